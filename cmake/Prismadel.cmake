@@ -1,0 +1,106 @@
+# Helpers shared by every CMakeLists.txt of the project.
+
+# Adds every immediate sub-folder of the current folder that holds a CMakeLists.txt,
+# so a new folder joins the build without editing its parent.
+function(prismadel_add_subfolders)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()
+
+# prismadel_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [LABELS threads ...] [ENV VAR=value ...] [XVFB])
+# One test executable, registered with CTest as one test. Tests labelled "threads"
+# also join the ThreadSanitizer tree. XVFB runs the test under xvfb-run -a.
+function(prismadel_add_gtest name)
+  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  set(in_tree FALSE)
+  if(PRISMADEL_TREE STREQUAL "full")
+    set(in_tree TRUE)
+  elseif(PRISMADEL_TREE STREQUAL "threads" AND "threads" IN_LIST T_LABELS)
+    set(in_tree TRUE)
+  endif()
+  if(NOT in_tree)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
+  if(T_XVFB)
+    add_test(NAME ${name} COMMAND xvfb-run -a $<TARGET_FILE:${name}>)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
+  set(env "PRISMADEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
+          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
+          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+          ${T_ENV})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  if(T_LABELS)
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  endif()
+  if("threads" IN_LIST T_LABELS)
+    add_dependencies(threads_tests ${name})
+  endif()
+endfunction()
+
+# prismadel_add_fuzzer(NAME SOURCES f.cpp ... LIBS lib ... CORPUS dir)
+# The source defines LLVMFuzzerTestOneInput. In the fuzz tree it becomes a libFuzzer
+# program; in the full tree it is linked with a replay driver and every file of the
+# corpus folder (seeds and every input that ever crashed) runs as an ordinary test.
+function(prismadel_add_fuzzer name)
+  cmake_parse_arguments(F "" "CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(PRISMADEL_TREE STREQUAL "fuzz")
+    add_executable(${name} ${F_SOURCES})
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    add_dependencies(fuzz_targets ${name})
+    set_property(GLOBAL APPEND PROPERTY PRISMADEL_FUZZERS "${name}=${F_CORPUS}")
+    file(APPEND ${PROJECT_BINARY_DIR}/fuzzers.txt "${name} ${F_CORPUS}\n")
+  elseif(PRISMADEL_TREE STREQUAL "full")
+    add_executable(${name}_replay ${F_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    target_link_libraries(${name}_replay PRIVATE ${F_LIBS})
+    target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
+    add_test(NAME ${name}_replay COMMAND ${name}_replay ${F_CORPUS})
+    set_tests_properties(${name}_replay PROPERTIES LABELS "fuzz-replay"
+      ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+  endif()
+endfunction()
+
+# prismadel_add_benchmark(NAME SOURCES b.cpp ... LIBS lib ...): built in the full tree, never run by CI.
+function(prismadel_add_benchmark name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT PRISMADEL_TREE STREQUAL "full")
+    return()
+  endif()
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+endfunction()
+
+# True when the current tree builds ordinary libraries and programs (not only fuzzers
+# or thread tests). Partial trees still configure every library; only the targets
+# their umbrella target depends on are built.
+macro(prismadel_full_tree_only)
+  if(NOT PRISMADEL_TREE STREQUAL "full")
+    return()
+  endif()
+endmacro()
+
+# prismadel_embed_resources(<target> <folder>): compiles the string table and blobs of
+# <folder> (relative to the source root, e.g. resources/player) into <target>.
+function(prismadel_embed_resources target folder)
+  set(in_dir ${PROJECT_SOURCE_DIR}/${folder})
+  string(MAKE_C_IDENTIFIER ${folder} ident)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_${ident}_resources.cpp)
+  file(GLOB deps CONFIGURE_DEPENDS ${in_dir}/*)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DIN_DIR=${in_dir} -DOUT=${out} -P ${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake
+    DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake
+    COMMENT "Embedding ${folder} into ${target}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,58 @@
+// UTF-16 text, the form every stored and shown text takes, and its conversions.
+// UTF-8 is the form for paths, logs and the OS; UTF-32 for font rasterisers.
+// Invalid input never fails a conversion: a bad sequence becomes U+FFFD.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+std::u32string Utf16ToUtf32(std::u16string_view utf16);
+std::u16string Utf32ToUtf16(std::u32string_view utf32);
+
+// Windows code page 1252 (western), used where old files carry 8-bit text.
+std::u16string Cp1252ToUtf16(std::string_view bytes);
+// True when the bytes are well-formed UTF-8.
+bool IsValidUtf8(std::string_view bytes);
+
+// ASCII-only case folding, so results never depend on the user's locale.
+constexpr char16_t AsciiToLower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
+constexpr char16_t AsciiToUpper(char16_t c) { return (c >= u'a' && c <= u'z') ? char16_t(c - 32) : c; }
+std::u16string AsciiLower(std::u16string_view s);
+std::u16string AsciiUpper(std::u16string_view s);
+std::string AsciiLower(std::string_view s);
+bool AsciiEqualsNoCase(std::u16string_view a, std::u16string_view b);
+bool AsciiStartsWithNoCase(std::u16string_view s, std::u16string_view prefix);
+bool AsciiEndsWithNoCase(std::u16string_view s, std::u16string_view suffix);
+// Ordinal comparison ignoring ASCII case: <0, 0, >0.
+int AsciiCompareNoCase(std::u16string_view a, std::u16string_view b);
+
+// Length of a terminated UTF-16 buffer (wcslen).
+size_t Utf16Length(const char16_t* s);
+
+// wcstol: skips leading white space, takes an optional sign, an optional "0x"
+// when base is 16 or 0, and as many digits as fit; *consumed gets the number of
+// units used (0 when no digits). Overflow clamps to LONG_MIN/LONG_MAX.
+long ParseLong(std::u16string_view s, size_t* consumed = nullptr, int base = 10);
+// wcstoul with the same rules (a leading '-' negates modulo 2^32 as the C runtime does).
+unsigned long ParseULong(std::u16string_view s, size_t* consumed = nullptr, int base = 10);
+// _wtol / atol: ParseLong in base 10, 0 when nothing parses.
+inline long WToL(std::u16string_view s) { return ParseLong(s, nullptr, 10); }
+// _wtof / atof, independent of the locale: leading white space, then the longest
+// prefix that forms a decimal number; 0.0 when nothing parses.
+double ParseDouble(std::u16string_view s, size_t* consumed = nullptr);
+double ParseDouble(std::string_view s, size_t* consumed = nullptr);
+
+// Shortest text that reads back as the same value ("%g"-like, never a decimal comma).
+std::string FormatDouble(double value);
+std::u16string FormatDouble16(double value);
+
+// Printf-free conversions of integers.
+std::u16string ToU16(long long value);
+inline std::u16string ToU16(std::string_view ascii) { return Utf8ToUtf16(ascii); }
+
+}  // namespace platform

@@ -1,0 +1,83 @@
+#include "platform/core/text.h"
+
+#include <climits>
+#include <clocale>
+#include <gtest/gtest.h>
+
+using namespace platform;
+
+TEST(Text, Utf8Utf16Utf32RoundTrip) {
+  const std::string utf8 = "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80";  // A é € 😀
+  const std::u16string utf16 = u"A\u00E9\u20AC\U0001F600";
+  EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
+  EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
+  EXPECT_EQ(Utf16ToUtf32(utf16), U"A\u00E9\u20AC\U0001F600");
+  EXPECT_EQ(Utf32ToUtf16(U"A\u00E9\u20AC\U0001F600"), utf16);
+}
+
+TEST(Text, BadSequencesBecomeReplacementCharacters) {
+  struct Case {
+    std::string in;
+    std::u16string out;
+  } cases[] = {
+      {"\xFF", u"\uFFFD"},
+      {"a\xC3", u"a\uFFFD"},                 // truncated pair at the end
+      {"\xE2\x82", u"\uFFFD\uFFFD"},         // truncated triple
+      {"\xC0\xAF", u"\uFFFD\uFFFD"},         // overlong
+      {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},  // encoded surrogate
+      {std::string("a\0b", 3), std::u16string(u"a\0b", 3)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Utf8ToUtf16(c.in), c.out) << c.in;
+  EXPECT_EQ(Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
+  EXPECT_FALSE(IsValidUtf8("\xC3"));
+  EXPECT_TRUE(IsValidUtf8("\xC3\xA9"));
+}
+
+TEST(Text, Cp1252AndAsciiCase) {
+  EXPECT_EQ(Cp1252ToUtf16("\x80\xE9\x9F"), u"\u20AC\u00E9\u0178");
+  EXPECT_TRUE(AsciiEqualsNoCase(u"Gallery", u"gALLERY"));
+  EXPECT_FALSE(AsciiEqualsNoCase(u"\u00C9", u"\u00E9"));  // only ASCII folds
+  EXPECT_TRUE(AsciiStartsWithNoCase(u"HTTPS://x", u"https://"));
+  EXPECT_TRUE(AsciiEndsWithNoCase(u"a.JPG", u".jpg"));
+  EXPECT_LT(AsciiCompareNoCase(u"abc", u"ABD"), 0);
+  EXPECT_EQ(AsciiLower(std::u16string_view(u"MiXeD")), u"mixed");
+}
+
+TEST(Text, IntegerParsingLikeTheCRuntime) {
+  struct Case {
+    std::u16string in;
+    int base;
+    long value;
+    size_t used;
+  } cases[] = {
+      {u"  42abc", 10, 42, 4},   {u"-17", 10, -17, 3},     {u"+8", 10, 8, 2},
+      {u"0x1F", 16, 31, 4},      {u"0x1F", 0, 31, 4},      {u"010", 0, 8, 3},
+      {u"abc", 10, 0, 0},        {u"", 10, 0, 0},          {u"-", 10, 0, 0},
+      {u"99999999999999999999", 10, LONG_MAX, 20},         {u"-99999999999999999999", 10, LONG_MIN, 21},
+      {u"0x", 16, 0, 1},
+  };
+  for (const auto& c : cases) {
+    size_t used = 123;
+    EXPECT_EQ(ParseLong(c.in, &used, c.base), c.value) << Utf16ToUtf8(c.in);
+    EXPECT_EQ(used, c.used) << Utf16ToUtf8(c.in);
+  }
+  EXPECT_EQ(ParseULong(u"FFFFFFFF", nullptr, 16), 0xFFFFFFFFul);
+  EXPECT_EQ(WToL(u"12.5"), 12);
+}
+
+TEST(Text, NumbersIgnoreTheLocale) {
+  // A decimal-comma locale must not change how numbers read or print.
+  const char* previous = std::setlocale(LC_NUMERIC, nullptr);
+  std::string saved = previous ? previous : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");
+  size_t used = 0;
+  EXPECT_DOUBLE_EQ(ParseDouble(u" 1.5e2x", &used), 150.0);
+  EXPECT_EQ(used, 6u);
+  EXPECT_DOUBLE_EQ(ParseDouble(u"+0.25"), 0.25);
+  EXPECT_DOUBLE_EQ(ParseDouble(u"1,5"), 1.0);
+  EXPECT_DOUBLE_EQ(ParseDouble(u"nothing", &used), 0.0);
+  EXPECT_EQ(used, 0u);
+  EXPECT_EQ(FormatDouble(0.1), "0.1");
+  EXPECT_EQ(FormatDouble(-2.5), "-2.5");
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
