@@ -1,0 +1,143 @@
+#include "foundation/paths.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "platform/core/text.h"
+
+namespace nsTolvar {
+namespace {
+
+// Replaces every occurrence of `from` (left to right, non-overlapping) by `to`.
+bool ReplaceAll(std::u16string& text, std::u16string_view from, std::u16string_view to) {
+  bool changed = false;
+  size_t pos = 0;
+  while ((pos = text.find(from, pos)) != std::u16string::npos) {
+    text.replace(pos, from.size(), to);
+    pos += to.size();
+    changed = true;
+  }
+  return changed;
+}
+
+// The canonical folder form; `changed` tells whether anything was rewritten.
+std::u16string CanonicalFolder(std::u16string_view input, char16_t sep, bool& changed) {
+  std::u16string path(input);
+  changed = false;
+  if (path.empty() || path.back() != sep) {
+    path.push_back(sep);
+    changed = true;
+  }
+  const std::u16string single(1, sep);
+  const std::u16string dot = single + u"." + single;
+  changed |= ReplaceAll(path, dot, single);
+  const std::u16string dotdot = single + u".." + single;
+  for (;;) {
+    const size_t at = path.find(dotdot);
+    if (at == std::u16string::npos || at == 0) break;
+    const size_t start = path.rfind(sep, at - 1);
+    if (start == std::u16string::npos) break;  // follows the first name, as in "C:\..\"
+    const std::u16string pattern = path.substr(start, at + dotdot.size() - start);
+    ReplaceAll(path, pattern, single);
+    changed = true;
+  }
+  return path;
+}
+
+bool FolderExists(const std::string& path, int& err) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0) {
+    err = errno;
+    return false;
+  }
+  err = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
+  return err == 0;
+}
+
+}  // namespace
+
+bool NormalizePath(uint32_t size, char16_t* buffer, char16_t separator) {
+  if (!buffer) return false;
+  try {
+    bool changed = false;
+    const std::u16string result =
+        CanonicalFolder(std::u16string_view(buffer, platform::Utf16Length(buffer)), separator, changed);
+    if (result.size() >= size) return false;
+    if (changed) {
+      result.copy(buffer, result.size());
+      buffer[result.size()] = 0;
+    }
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool NormalizePath(std::u16string& path, uint32_t size, char16_t separator) {
+  bool changed = false;
+  std::u16string result = CanonicalFolder(path, separator, changed);
+  if (result.size() >= size) return false;
+  path = std::move(result);
+  return true;
+}
+
+HRESULT CreateFolderPath(std::u16string_view subPath, std::u16string_view baseFolder, char16_t separator) {
+  return HrGuard([&]() -> HRESULT {
+    int err = 0;
+    if (!FolderExists(platform::Utf16ToUtf8(baseFolder), err)) {
+      return (err == EACCES || err == EPERM) ? E_ACCESSDENIED : HR_PATH_NOT_FOUND;
+    }
+    std::u16string base(baseFolder);
+    if (!NormalizePath(base, 262, separator)) return E_INVALIDARG;
+    if (FolderExists(platform::Utf16ToUtf8(base + std::u16string(subPath)), err)) return S_OK;
+    std::u16string current = base;
+    size_t pos = 0;
+    while (pos <= subPath.size()) {
+      size_t next = subPath.find(separator, pos);
+      if (next == std::u16string_view::npos) next = subPath.size();
+      if (next > pos) {
+        current.append(subPath.substr(pos, next - pos));
+        current.push_back(separator);
+        const std::string native = platform::Utf16ToUtf8(current);
+        if (!FolderExists(native, err) && ::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) {
+          return HRESULT_FROM_WIN32(Win32FromErrno(errno));
+        }
+      }
+      pos = next + 1;
+    }
+    return S_OK;
+  });
+}
+
+std::u16string NormalizeUrl(std::u16string_view url) {
+  std::u16string out(url);
+  const size_t query = out.find(u'?');
+  const size_t end = query == std::u16string::npos ? out.size() : query;
+  for (size_t i = 0; i < end; ++i) {
+    if (out[i] == u'\\') out[i] = u'/';
+  }
+  if (!platform::AsciiStartsWithNoCase(out, u"https://") && !platform::AsciiStartsWithNoCase(out, u"http://")) {
+    out.insert(0, u"http://");
+  }
+  return out;
+}
+
+bool NormalizeUrl(char16_t* buffer, uint32_t size) {
+  if (!buffer) return false;
+  try {
+    const std::u16string result = NormalizeUrl(std::u16string_view(buffer, platform::Utf16Length(buffer)));
+    if (result.size() >= size) return false;
+    result.copy(buffer, result.size());
+    buffer[result.size()] = 0;
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
+
+bool StringEquals(const char16_t* cstring, std::u16string_view text) {
+  if (!cstring) ThrowHr(E_FAIL);
+  return std::u16string_view(cstring) == text;
+}
+
+}  // namespace nsTolvar

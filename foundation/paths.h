@@ -1,0 +1,43 @@
+// Folder paths in one canonical form (always ending with the separator), chains
+// of folders created below a base, web addresses in the form the downloaders
+// expect, and an ordinal comparison of a C string with a string.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/core/hresult.h"
+
+namespace nsTolvar {
+
+// The separator of folder paths on this system. Stored documents keep their own
+// text; this is for paths handed to the file system.
+inline constexpr char16_t kPathSeparator = u'/';
+
+// Rewrites the path in `buffer` (a terminated UTF-16 text of at most `size`
+// units including the terminator) into its folder form: a trailing separator is
+// added, "<s>.<s>" collapses in one pass, "<s>name<s>..<s>" collapses while a
+// separator precedes it. False, with the buffer unchanged, for a null buffer or
+// when the result (without terminator) has `size` units or more.
+bool NormalizePath(uint32_t size, char16_t* buffer, char16_t separator = kPathSeparator);
+// The same on a string: false when the result would reach `size` units.
+bool NormalizePath(std::u16string& path, uint32_t size = 260, char16_t separator = kPathSeparator);
+
+// Makes sure every folder of baseFolder + subPath exists. 0x80070003 (or
+// E_ACCESSDENIED) when the base folder does not exist; the first failed creation
+// returns its error and the folders made before it stay.
+HRESULT CreateFolderPath(std::u16string_view subPath, std::u16string_view baseFolder,
+                         char16_t separator = kPathSeparator);
+
+// Rewrites the web address in `buffer`: backslashes before the query become
+// slashes; an address without "http://" or "https://" gets "http://" in front.
+// Secure addresses keep their scheme. False, with the buffer unchanged, when the
+// result does not fit.
+bool NormalizeUrl(char16_t* buffer, uint32_t size);
+std::u16string NormalizeUrl(std::u16string_view url);
+
+// Ordinal, case-sensitive equality. A null C string throws HrError{E_FAIL}.
+bool StringEquals(const char16_t* cstring, std::u16string_view text);
+
+}  // namespace nsTolvar

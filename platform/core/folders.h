@@ -1,0 +1,34 @@
+// Where files live on Linux: the XDG base and user folders in place of the
+// Windows shell folders. Paths are UTF-8 and have no trailing slash.
+#pragma once
+
+#include <string>
+
+#include "platform/core/hresult.h"
+
+namespace platform {
+
+std::string HomeFolder();
+std::string ConfigHome();  // $XDG_CONFIG_HOME or ~/.config
+std::string CacheHome();   // $XDG_CACHE_HOME or ~/.cache: temporary files, downloads, logs
+std::string DataHome();    // $XDG_DATA_HOME or ~/.local/share: per-user application data
+// All-users application data: $PRISMADEL_COMMON_DATA or /var/lib.
+std::string CommonDataFolder();
+
+enum class UserFolder { Desktop, Documents, Pictures, Videos };
+// The XDG user directory (from user-dirs.dirs), or a default below the home folder.
+std::string UserFolderPath(UserFolder which);
+
+// The running executable (from /proc/self/exe) and its folder.
+std::string ExecutablePath();
+std::string ExecutableFolder();
+
+// Creates `path` and any missing parents; the last folder gets `mode` (0700 for
+// private folders). Fails with E_ACCESSDENIED when the last folder is a symbolic
+// link or not owned by this user, so a private folder cannot be redirected.
+HRESULT EnsureFolder(const std::string& path, unsigned mode = 0700, bool requirePrivate = false);
+
+// open() with O_NOFOLLOW | O_CLOEXEC added: a symbolic link in the last component fails.
+int OpenNoFollow(const std::string& path, int flags, unsigned mode = 0600);
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+#include "foundation/paths.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "platform/core/text.h"
+
+using namespace nsTolvar;
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
+
+namespace {
+
+std::u16string WithSeparator(std::u16string text, char16_t sep) {
+  for (auto& c : text) {
+    if (c == u'\\') c = sep;
+  }
+  return text;
+}
+
+}  // namespace
+
+class NormalizePathBothSeparators : public ::testing::TestWithParam<char16_t> {};
+
+TEST_P(NormalizePathBothSeparators, RewritesIntoFolderForm) {
+  const char16_t sep = GetParam();
+  struct Case {
+    std::u16string in;
+    std::u16string out;
+  } cases[] = {
+      {u"C:\\Data", u"C:\\Data\\"},
+      {u"C:\\A\\.\\B\\", u"C:\\A\\B\\"},
+      {u"C:\\A\\B\\..\\C\\", u"C:\\A\\C\\"},
+      {u"C:\\A\\B\\..\\..\\C", u"C:\\C\\"},
+      {u"a\\.\\.\\b\\", u"a\\.\\b\\"},  // one pass, no overlapping matches
+      {u"C:\\..\\x\\", u"C:\\..\\x\\"},  // nothing before the first name to remove
+      {u"", u"\\"},
+  };
+  for (const auto& c : cases) {
+    char16_t buf[64] = {};
+    const std::u16string in = WithSeparator(c.in, sep);
+    in.copy(buf, in.size());
+    EXPECT_TRUE(NormalizePath(64, buf, sep)) << Utf16ToUtf8(in);
+    EXPECT_EQ(std::u16string(buf), WithSeparator(c.out, sep)) << Utf16ToUtf8(in);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, NormalizePathBothSeparators, ::testing::Values(u'\\', u'/'));
+
+TEST(NormalizePath, RefusesWhatDoesNotFitAndLeavesTheBuffer) {
+  char16_t buf[8] = u"abcdefg";  // 7 units without separator: the result needs 8 + terminator
+  EXPECT_FALSE(NormalizePath(8, buf, u'/'));
+  EXPECT_EQ(std::u16string(buf), u"abcdefg");
+  EXPECT_FALSE(NormalizePath(8, nullptr));
+  char16_t fits[8] = u"abcdef";
+  EXPECT_TRUE(NormalizePath(8, fits, u'/'));
+  EXPECT_EQ(std::u16string(fits), u"abcdef/");
+}
+
+TEST(CreateFolderPath, CreatesTheChainBelowAnExistingBase) {
+  const std::string base = ::testing::TempDir() + "paths_test_" + std::to_string(getpid());
+  std::filesystem::remove_all(base);
+  EXPECT_EQ(CreateFolderPath(u"A/B/C", Utf8ToUtf16(base)), HR_PATH_NOT_FOUND);
+  EXPECT_FALSE(std::filesystem::exists(base));
+  std::filesystem::create_directories(base);
+  EXPECT_EQ(CreateFolderPath(u"A//B/C/", Utf8ToUtf16(base)), S_OK);
+  EXPECT_TRUE(std::filesystem::is_directory(base + "/A/B/C"));
+  EXPECT_EQ(CreateFolderPath(u"A/B/C", Utf8ToUtf16(base + "/")), S_OK);  // already there
+  // A file in the way fails the chain at that point.
+  { std::FILE* f = std::fopen((base + "/F").c_str(), "w"); std::fclose(f); }
+  EXPECT_TRUE(FAILED(CreateFolderPath(u"F/G", Utf8ToUtf16(base))));
+  std::filesystem::remove_all(base);
+}
+
+TEST(NormalizeUrl, SlashesBeforeTheQuerySchemeWhenMissing) {
+  struct Case {
+    std::u16string in;
+    std::u16string out;
+  } cases[] = {
+      {u"HTTPS://Host\\a\\b?x=\\y", u"HTTPS://Host/a/b?x=\\y"},  // secure stays secure
+      {u"https://host/p", u"https://host/p"},
+      {u"HTTP://host\\p", u"HTTP://host/p"},
+      {u"host\\p", u"http://host/p"},
+      {u"ftp://host", u"http://ftp://host"},
+  };
+  for (const auto& c : cases) {
+    char16_t buf[64] = {};
+    c.in.copy(buf, c.in.size());
+    EXPECT_TRUE(NormalizeUrl(buf, 64));
+    EXPECT_EQ(std::u16string(buf), c.out) << Utf16ToUtf8(c.in);
+  }
+  char16_t small[10] = u"abc";  // needs "http://abc": 10 units, does not fit
+  EXPECT_FALSE(NormalizeUrl(small, 10));
+  EXPECT_EQ(std::u16string(small), u"abc");
+}
+
+TEST(StringEquals, OrdinalAndNullThrows) {
+  EXPECT_TRUE(StringEquals(u"Abc", u"Abc"));
+  EXPECT_FALSE(StringEquals(u"Abc", u"abc"));
+  EXPECT_EQ(HrGuard([] { StringEquals(nullptr, u"x"); }), E_FAIL);
+}
