@@ -1,0 +1,38 @@
+#include "scene_model/mesh_file_importer.h"
+
+#include <map>
+#include <mutex>
+
+namespace {
+
+struct Registry {
+  std::mutex lock;
+  std::map<uint16_t, MeshFileImporter> importers;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+}  // namespace
+
+void RegisterMeshFileImporter(uint16_t kind, MeshFileImporter importer) {
+  Registry& r = TheRegistry();
+  std::lock_guard<std::mutex> guard(r.lock);
+  if (importer) r.importers[kind] = std::move(importer);
+  else r.importers.erase(kind);
+}
+
+HRESULT ImportMeshFile(uint16_t kind, const std::u16string& path, uint32_t importFlags, MeshSubsetInfo& out) {
+  MeshFileImporter importer;
+  {
+    Registry& r = TheRegistry();
+    std::lock_guard<std::mutex> guard(r.lock);
+    const auto it = r.importers.find(kind);
+    if (it != r.importers.end()) importer = it->second;
+  }
+  out.Clear();
+  if (!importer) return E_NOTIMPL;
+  return HrGuard([&] { return importer(path, importFlags, out); }, E_OUTOFMEMORY);
+}
