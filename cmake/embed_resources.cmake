@@ -18,7 +18,7 @@ foreach(f ${files})
         set(text "${CMAKE_MATCH_2}")
         # Keep the text's escapes (\n, \t, \\) as C escapes; quote the rest.
         string(REPLACE "\"" "\\\"" text "${text}")
-        string(APPEND strings "  {${id}u, u8\"${text}\"},\n")
+        string(APPEND strings "  {${id}u, \"${text}\"},\n")
       endif()
     endforeach()
   elseif(f MATCHES "^([0-9]+)")
