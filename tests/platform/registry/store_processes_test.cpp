@@ -1,0 +1,135 @@
+// Several processes share one store: what one writes the others read, are
+// told about, and never see half-written.
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "platform/registry/key_change_notifier.h"
+#include "registry_fixture.h"
+
+using namespace platform::registry;
+
+namespace {
+
+constexpr const char16_t* kKey = u"Software\\Vexmora\\Prismadel\\Shared";
+
+// Runs `body` in a forked child, which ends with _exit (no test machinery).
+template <typename F>
+pid_t Fork(F body) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(0);
+  }
+  return pid;
+}
+
+int WaitExit(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+}  // namespace
+
+TEST_F(RegistryTest, ValueWrittenByAnotherProcessIsReadAndNotified) {
+  HKEY key = Create(HKEY_CURRENT_USER, kKey);
+  std::unique_ptr<KeyChangeNotifier> notifier;
+  ASSERT_EQ(KeyChangeNotifier::Open(key, nullptr, notifier), 0);
+
+  const pid_t child = Fork([] {
+    HKEY k;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &k) != 0) _exit(1);
+    DWORD v = 42;
+    _exit(RegSetValueExW(k, u"FromChild", 0, REG_DWORD, reinterpret_cast<uint8_t*>(&v), 4) ? 2 : 0);
+  });
+  ASSERT_EQ(WaitExit(child), 0);
+
+  pollfd p{notifier->fd(), POLLIN, 0};
+  ASSERT_EQ(poll(&p, 1, 10000), 1);
+  EXPECT_TRUE(notifier->ConsumeEvents());
+  EXPECT_FALSE(notifier->ConsumeEvents());  // one batch, one notification
+  EXPECT_EQ(GetDword(key, u"FromChild"), 42u);
+  RegCloseKey(key);
+}
+
+// A writer killed at any moment leaves either the old or the new value: the
+// reader checks every value it sees while the writer runs and after its death.
+TEST_F(RegistryTest, KilledWriterNeverLeavesATornValue) {
+  constexpr size_t kSize = 256 * 1024;
+  HKEY key = Create(HKEY_CURRENT_USER, kKey);
+  const std::string first(kSize, 'A');
+  ASSERT_EQ(RegSetValueExW(key, u"Blob", 0, REG_BINARY, reinterpret_cast<const uint8_t*>(first.data()),
+                           kSize), 0);
+
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t writer = Fork([&] {
+    HKEY k;
+    if (RegOpenKeyExW(HKEY_CURRENT_USER, kKey, 0, KEY_SET_VALUE, &k) != 0) _exit(1);
+    std::string data(kSize, 'B');
+    for (unsigned i = 0;; ++i) {
+      std::fill(data.begin(), data.end(), static_cast<char>('B' + i % 20));
+      RegSetValueExW(k, u"Blob", 0, REG_BINARY, reinterpret_cast<const uint8_t*>(data.data()), kSize);
+      if (i == 3) (void)!write(ready[1], "x", 1);
+    }
+  });
+  close(ready[1]);
+  char c;
+  ASSERT_EQ(read(ready[0], &c, 1), 1);  // the writer is well into its loop
+  close(ready[0]);
+
+  auto checkWhole = [&] {
+    std::string got(kSize + 16, '\0');
+    DWORD size = static_cast<DWORD>(got.size());
+    ASSERT_EQ(RegQueryValueExW(key, u"blob", nullptr, nullptr, reinterpret_cast<uint8_t*>(got.data()), &size), 0);
+    ASSERT_EQ(size, kSize);
+    got.resize(size);
+    EXPECT_EQ(got.find_first_not_of(got[0]), std::string::npos) << "torn value";
+  };
+  for (int i = 0; i < 20; ++i) checkWhole();
+  kill(writer, SIGKILL);
+  EXPECT_EQ(WaitExit(writer), 128 + SIGKILL);
+  checkWhole();
+  RegCloseKey(key);
+}
+
+#ifdef PRISMADEL_REG_TOOL
+TEST_F(RegistryTest, CommandLineToolShowsWhatWasWritten) {
+  HKEY key = Create(HKEY_CURRENT_USER, u"Software\\Vexmora\\Prismadel\\Settings");
+  ASSERT_EQ(SetDword(key, u"QualityResolution", 7), 0);
+  ASSERT_EQ(SetText(key, u"Folder", u"/opt/p"), 0);
+  RegCloseKey(key);
+
+  auto run = [](const std::string& args) {
+    std::string out;
+    FILE* f = popen((std::string(PRISMADEL_REG_TOOL) + " " + args + " 2>&1").c_str(), "r");
+    if (!f) return out;
+    char buf[4096];
+    size_t n;
+    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    out += "exit=" + std::to_string(WEXITSTATUS(pclose(f)));
+    return out;
+  };
+  const std::string dump = run("dump HKCU");
+  EXPECT_NE(dump.find("[HKEY_CURRENT_USER\\Software\\Vexmora\\Prismadel\\Settings]\n"
+                      "\"Folder\"=\"/opt/p\"\n"
+                      "\"QualityResolution\"=dword:00000007\n"), std::string::npos) << dump;
+  EXPECT_EQ(run("get 'HKCU\\Software\\Vexmora\\Prismadel\\Settings' qualityresolution"),
+            "\"QualityResolution\"=dword:00000007\nexit=0");
+  EXPECT_EQ(run("set 'HKCU\\Software\\Vexmora\\Prismadel\\Settings' Mode dword:0000000a"), "exit=0");
+  EXPECT_EQ(run("set 'HKLM\\Software\\X' Mode 'hex:0,1'").substr(0, 6), "prisma");  // bad hex is refused
+  HKEY settings;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vexmora\\Prismadel\\Settings", 0, KEY_READ, &settings), 0);
+  EXPECT_EQ(GetDword(settings, u"Mode"), 10u);
+  EXPECT_EQ(run("delete 'HKCU\\Software\\Vexmora\\Prismadel\\Settings' Mode"), "exit=0");
+  LONG err;
+  GetDword(settings, u"Mode", &err);
+  EXPECT_EQ(err, LONG(ERROR_FILE_NOT_FOUND));
+  EXPECT_NE(run("get 'HKCU\\Software\\Vexmora\\Prismadel\\Settings' Mode").find("exit=1"), std::string::npos);
+  RegCloseKey(settings);
+}
+#endif
