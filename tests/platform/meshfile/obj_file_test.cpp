@@ -1,0 +1,246 @@
+#include "platform/meshfile/obj_file.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/meshfile/file_bytes.h"
+
+namespace {
+
+using meshfile::ObjCorner;
+using meshfile::ObjImportLists;
+using meshfile::ObjReadRequest;
+using meshfile::ObjSubset;
+using meshfile::ReadObj;
+using namespace std::string_literals;
+
+class ObjFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("meshfile_obj_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+
+  std::string Write(const std::string& name, const std::string& text) {
+    const std::string path = (dir_ / name).string();
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  std::vector<ObjSubset> Read(const std::string& text, bool materials, ObjImportLists* lists = nullptr,
+                              HRESULT expected = S_OK) {
+    ObjReadRequest request;
+    request.bytes = text;
+    request.path = (dir_ / "model.obj").string();
+    request.importMaterials = materials;
+    request.lists = lists;
+    std::vector<ObjSubset> subsets;
+    EXPECT_EQ(ReadObj(request, subsets), expected);
+    return subsets;
+  }
+
+  std::filesystem::path dir_;
+};
+
+// Groups and material switches, no normals, no texture coordinates.
+const std::string kGroups =
+    "mtllib colours.mtl\n"
+    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\n"
+    "g cube\nusemtl red\nf 1 2 3\nf 1 3 4\n"
+    "usemtl blue\nf 1 2 3 4\n"
+    "g ball\nusemtl green\nf 4 3 2\n";
+
+const std::string kLibrary =
+    "newmtl red\nKd 1 0 0\n"
+    "newmtl blue\nKd 0 0 1\nKs 0.5 0.5 0.5\nNs 20\nd 0.5\nmap_Kd  tex\\blue.png  \n"
+    "newmtl green\nKd -0.5 2 0.5\nd -HALO 0.25\n";
+
+TEST_F(ObjFile, GroupsAndMaterialSwitchesMakeSubsets) {
+  Write("colours.mtl", kLibrary);
+  ObjImportLists lists;
+  const std::vector<ObjSubset> s = Read(kGroups, true, &lists);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[0].name, u"cube.1.red");
+  EXPECT_EQ(s[1].name, u"cube.2.blue");
+  EXPECT_EQ(s[2].name, u"ball.1.green");
+
+  EXPECT_EQ(s[0].colour, 0xFFFF0000u);
+  EXPECT_EQ(s[0].specular, 0xFFFFFFFFu);
+  EXPECT_EQ(s[0].power, 100.0f);
+  EXPECT_TRUE(s[0].imported);
+  EXPECT_TRUE(s[0].picture.empty());
+
+  EXPECT_EQ(s[1].colour, 0x7F0000FFu);  // d 0.5
+  EXPECT_EQ(s[1].specular, 0xFF7F7F7Fu);
+  EXPECT_EQ(s[1].power, 20.0f);
+  EXPECT_EQ(s[1].picture, u"tex\\blue.png");
+  // Kd -0.5 2 0.5: each channel limited to 0..1 before it becomes a byte.
+  EXPECT_EQ(s[2].colour, 0x3F00FF7Fu);  // d -halo 0.25 gives alpha 63
+
+  EXPECT_EQ(lists.groupFaceCounts, (std::vector<int32_t>{2, 2, 1}));
+  EXPECT_EQ(lists.positions.size(), 4u);
+  EXPECT_TRUE(lists.normals.empty());
+  EXPECT_TRUE(lists.texCoords.empty());
+  EXPECT_EQ(lists.corners.size(), 15u);
+}
+
+TEST_F(ObjFile, WithoutMaterialImportOneSubsetPerGroup) {
+  Write("colours.mtl", kLibrary);
+  const std::vector<ObjSubset> s = Read(kGroups, false);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_EQ(s[0].name, u"cube");
+  EXPECT_EQ(s[1].name, u"ball");
+  for (const ObjSubset& x : s) {
+    EXPECT_EQ(x.colour, 0xFFFFFFFFu);
+    EXPECT_FALSE(x.imported);
+  }
+  // Faces without any group: one unnamed default subset.
+  const std::vector<ObjSubset> plain = Read("v 0 0 0\nf 1 1 1\n", true);
+  ASSERT_EQ(plain.size(), 1u);
+  EXPECT_EQ(plain[0].name, u"");
+  EXPECT_EQ(plain[0].power, 100.0f);
+}
+
+TEST_F(ObjFile, MissingLibraryKeepsDefaults) {
+  const std::vector<ObjSubset> s = Read(kGroups, true);
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_EQ(s[1].name, u"cube.2.blue");
+  EXPECT_EQ(s[1].colour, 0xFFFFFFFFu);
+  EXPECT_FALSE(s[1].imported);
+}
+
+TEST_F(ObjFile, FaceCornersFanOutAndResolveNegativeIndices) {
+  ObjImportLists lists;
+  std::string text;
+  for (int i = 0; i < 10; ++i) text += "v " + std::to_string(i) + " 0 1\n";
+  text += "f 1/2/3 4/5/6 7/8/9 10/11/12\n"
+          "f -1 -2 -3\n"
+          "f 1//7 2/8 3/9/\n";
+  Read(text, false, &lists);
+  auto p = [&](size_t i) { return lists.corners[i].position; };
+  ASSERT_EQ(lists.corners.size(), 12u);
+  EXPECT_EQ((std::vector<int32_t>{p(0), p(1), p(2), p(3), p(4), p(5)}), (std::vector<int32_t>{1, 7, 4, 1, 10, 7}));
+  EXPECT_EQ(lists.corners[0].normal, 3);
+  EXPECT_EQ(lists.corners[0].texCoord, 2);
+  EXPECT_EQ((std::vector<int32_t>{p(6), p(7), p(8)}), (std::vector<int32_t>{10, 8, 9}));
+  const ObjCorner& a = lists.corners[9];   // 1//7
+  const ObjCorner& b = lists.corners[11];  // 2/8
+  const ObjCorner& c = lists.corners[10];  // 3/9/
+  EXPECT_EQ((std::vector<int32_t>{a.position, a.texCoord, a.normal}), (std::vector<int32_t>{1, 0, 7}));
+  EXPECT_EQ((std::vector<int32_t>{b.position, b.texCoord, b.normal}), (std::vector<int32_t>{2, 8, 0}));
+  EXPECT_EQ((std::vector<int32_t>{c.position, c.texCoord, c.normal}), (std::vector<int32_t>{3, 9, 0}));
+  EXPECT_EQ(lists.groupFaceCounts, (std::vector<int32_t>{4}));
+  // z changes sign for the left-handed system.
+  EXPECT_EQ(lists.positions[3][2], -1.0f);
+}
+
+TEST_F(ObjFile, LinesWithFewerThanThreeCornersAreNoFaces) {
+  // The group "lines" holds only a point and a line: neither the counting
+  // reader nor the geometry reader may give it a subset.
+  const std::string text = "v 0 0 0\nv 1 0 0\nv 0 1 0\ng lines\nf 1\nf 1 2\ng tri\nf 1 2 3\n";
+  ObjImportLists lists;
+  const std::vector<ObjSubset> counted = Read(text, false);
+  const std::vector<ObjSubset> built = Read(text, false, &lists);
+  ASSERT_EQ(counted.size(), 1u);
+  ASSERT_EQ(built.size(), 1u);
+  EXPECT_EQ(counted[0].name, u"tri");
+  EXPECT_EQ(lists.groupFaceCounts, (std::vector<int32_t>{1}));
+}
+
+TEST_F(ObjFile, TextEncodingsAndLocale) {
+  const char* old = std::setlocale(LC_NUMERIC, nullptr);
+  const std::string saved = old ? old : "C";
+  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // a decimal-comma locale, where installed
+  const struct {
+    const char* what;
+    std::string bytes;
+    std::u16string name;
+  } cases[] = {
+      {"UTF-8", "g caf\xC3\xA9\nv 1.5 0 0\nf 1 1 1\n", u"caf\u00E9"},
+      {"UTF-8 with mark", "\xEF\xBB\xBFg caf\xC3\xA9\nv 1.5 0 0\nf 1 1 1\n", u"caf\u00E9"},
+      {"CP1252", "g caf\xE9 \x80\nv 1.5 0 0\nf 1 1 1\n", u"caf\u00E9 \u20AC"},
+      {"UTF-16LE", "\xFF\xFEg\0 \0\xE9\0\n\0v\0 \0001\0.\0005\0\n\0f\0 \0001\0 \0001\0 \0001\0"s, u"\u00E9"},
+      {"UTF-16BE", "\xFE\xFF\0g\0 \0\xE9\0\n\0v\0 \0001\0.\0005\0\n\0f\0 \0001\0 \0001\0 \0001"s, u"\u00E9"},
+      {"tabs and CR", "g\tname\r\nv 1.5\t0 0\r\nf 1 1 1\r\n", u"name"},
+  };
+  for (const auto& c : cases) {
+    ObjImportLists lists;
+    const std::vector<ObjSubset> s = Read(c.bytes, false, &lists);
+    ASSERT_EQ(s.size(), 1u) << c.what;
+    EXPECT_EQ(s[0].name, c.name) << c.what;
+    ASSERT_EQ(lists.positions.size(), 1u) << c.what;
+    EXPECT_EQ(lists.positions[0][0], 1.5f) << c.what;
+  }
+  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST_F(ObjFile, KeywordsAreExactAndLongLinesComeInPieces) {
+  // "G" and "F" are no keywords, comments are skipped, and a line longer
+  // than a piece ends the group name at the piece's end.
+  const std::string longName(5000, 'a');
+  const std::string text = "# f 1 1 1\nG upper\nv 0 0 0\nF 1 1 1\ng " + longName + "\nf 1 1 1\n";
+  const std::vector<ObjSubset> s = Read(text, false);
+  ASSERT_EQ(s.size(), 1u);
+  EXPECT_EQ(s[0].name, std::u16string(4092, u'a'));
+}
+
+TEST_F(ObjFile, CornersExpandOnlyWithinTheirLists) {
+  const std::string head = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0.25 0.75\n";
+  const struct {
+    const char* face;
+    HRESULT hr;
+  } cases[] = {
+      {"f 1/1/1 2 3/1", S_OK},
+      {"f -3/-1/-1 -2 -1", S_OK},
+      {"f x 2 3", E_UNEXPECTED},        // no number: position 0
+      {"f 0 2 3", E_UNEXPECTED},
+      {"f 4 2 3", E_UNEXPECTED},
+      {"f -4 2 3", E_UNEXPECTED},       // before the first position
+      {"f 1//2 2 3", E_UNEXPECTED},     // only one normal
+      {"f 1/-2 2 3", E_UNEXPECTED},     // only one texture coordinate
+      {"f 99999999999 2 3", E_UNEXPECTED},
+      {"f -99999999999 2 3", E_UNEXPECTED},
+  };
+  for (const auto& c : cases) {
+    ObjImportLists lists;
+    Read(head + c.face + "\n", false, &lists);
+    std::vector<meshfile::ObjVertex> vertices;
+    EXPECT_EQ(meshfile::ExpandObjCorners(lists, vertices), c.hr) << c.face;
+    if (c.hr == S_OK) {
+      ASSERT_EQ(vertices.size(), 3u);
+      EXPECT_EQ(vertices[0].normal[2], -1.0f) << c.face;
+      EXPECT_EQ(vertices[0].texCoord[1], 0.25f) << c.face;
+      EXPECT_EQ(vertices[1].normal[2], 0.0f) << c.face;  // no normal: zeros
+    }
+  }
+}
+
+TEST_F(ObjFile, LibraryPathsAcceptBothSeparators) {
+  EXPECT_EQ(meshfile::ObjSiblingPath("C:\\m\\a.obj", u"lib.mtl"), "C:/m/lib.mtl");
+  EXPECT_EQ(meshfile::ObjSiblingPath("dir/a.obj", u"sub\\x.mtl"), "dir/sub/x.mtl");
+  EXPECT_EQ(meshfile::ObjSiblingPath("a.obj", u"x.mtl"), "x.mtl");
+}
+
+TEST_F(ObjFile, OneLineOf100MegabytesIsReadInPieces) {
+  std::string text = "v";
+  text.reserve(100u << 20);
+  while (text.size() < (100u << 20)) text += " 1.25 2 3";
+  const std::string path = Write("long.obj", text);
+  text.clear();
+  text.shrink_to_fit();
+  std::string bytes;
+  ASSERT_EQ(meshfile::ReadFileBytes(path, bytes), S_OK);
+  ObjImportLists lists;
+  const std::vector<ObjSubset> s = Read(bytes, true, &lists);
+  EXPECT_TRUE(s.empty());
+  ASSERT_EQ(lists.positions.size(), 1u);
+  EXPECT_EQ(lists.positions[0][0], 1.25f);
+}
+
+}  // namespace
