@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "foundation/paths.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/file_types.h"
 #include "scene_model/format_constants.h"
@@ -25,8 +26,14 @@ std::u16string Trimmed(const std::u16string* text) {
   return text->substr(begin, end - begin);
 }
 
-// Web addresses are kept in the form the downloaders expect.
-std::u16string NormalizeSourceUrl(std::u16string text) { return text; }
+// Web addresses are kept in the form the downloaders expect, unless that form
+// would not fit the longest address the downloaders take.
+constexpr size_t kUrlLimit = 2083;
+
+std::u16string NormalizeSourceUrl(std::u16string text) {
+  std::u16string normalized = nsTolvar::NormalizeUrl(text);
+  return normalized.size() < kUrlLimit ? normalized : text;
+}
 
 }  // namespace
 

@@ -226,6 +226,20 @@ TEST(SourceSetters, TrimKindsAndRefusals) {
   EXPECT_EQ(font.GetSourceKind(), SourceKind::None);
 }
 
+TEST(SourceSetters, UrlsAreNormalisedWhenTheyFit) {
+  CdxDataTexture picture;
+  EXPECT_EQ(picture.SetSourceUrl(u" www.host.com\\a\\b.png?x=\\y "), S_OK);
+  EXPECT_EQ(picture.GetSourceKind(), SourceKind::Url);
+  EXPECT_EQ(picture.SourceText(), u"http://www.host.com/a/b.png?x=\\y");
+  // A normalised form of 2083 units or more does not fit: the text is kept.
+  const std::u16string longUrl = u"host\\" + std::u16string(2071, u'a');  // 2076 + 7 units
+  EXPECT_EQ(picture.SetSourceUrl(longUrl), S_OK);
+  EXPECT_TRUE(picture.SourceText() == longUrl);
+  const std::u16string fits = longUrl.substr(0, longUrl.size() - 1);
+  picture.SetSourceUrl(fits);
+  EXPECT_TRUE(picture.SourceText() == u"http://host/" + std::u16string(2070, u'a'));
+}
+
 TEST(SourceSetters, SourceStringOnlyForTextKinds) {
   CdxDataTexture picture;
   std::u16string out = u"unchanged";
