@@ -58,8 +58,10 @@ class MovieWriter {
   HRESULT Result() const { return result_; }
 
   // Opens the movie. E_ABORT after a failed construction; E_UNEXPECTED when
-  // already writing; the folder's error (for example E_ACCESSDENIED or
-  // 0x80070003 for a missing folder) when the file cannot be created there.
+  // already writing; E_INVALIDARG for a size above 16384 or a rate above 1000
+  // frames per second (the file keeps times to the millisecond); the folder's
+  // error (E_ACCESSDENIED, or 0x80070003 for a missing folder) when the movie
+  // cannot be created there, E_ACCESSDENIED when the name is a folder's.
   HRESULT BeginWriting();
 
   // One frame of exactly the frame size at 32 bits per pixel; E_INVALIDARG for

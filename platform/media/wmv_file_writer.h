@@ -38,15 +38,16 @@ class WmvFileWriter {
   WmvFileWriter& operator=(const WmvFileWriter&) = delete;
 
   // Creates the temporary file beside `path` (UTF-8) and writes the header.
-  // Errors: E_INVALIDARG for bad settings (zero or odd output size, zero frame
-  // size, a frame rate that is not positive, a quantiser out of range); the
-  // folder's or file system's error as HRESULT_FROM_WIN32; E_FAIL when the
-  // encoder refuses.
+  // Errors: E_INVALIDARG for bad settings (a size of 0 or above 16384, an odd
+  // output size, a rate not above 0 or above 1000 frames per second, a
+  // quantiser out of range) or an empty path; E_ACCESSDENIED when the path
+  // names a folder; the folder's or file system's error as HRESULT_FROM_WIN32;
+  // E_FAIL when the encoder refuses.
   HRESULT Open(const std::string& path, const WmvSettings& settings);
 
   // Encodes one frame of frameWidth x frameHeight x 4 bytes (BGRA, bottom row
-  // first), shown at `time100ns` (100-nanosecond units, as the movie stores
-  // times to the millisecond). E_UNEXPECTED when not open; a write error is
+  // first), shown at `time100ns` (100-nanosecond units; the file keeps
+  // milliseconds). E_UNEXPECTED when not open; a write error is
   // returned here and again by Finish.
   HRESULT WriteFrame(const void* pixels, int64_t time100ns);
 

@@ -262,6 +262,26 @@ TEST_F(MovieFolder, UnwritablePlacesFailBeginWriting) {
   EXPECT_EQ(Entries(), (std::vector<std::string>{"a-folder", "plain-file"}));
 }
 
+// Values the constructor accepts but the file cannot hold.
+TEST_F(MovieFolder, BeginWritingRefusesRatesAndSizesBeyondTheFile) {
+  struct Case {
+    const char* what;
+    uint16_t outputWidth, frameWidth;
+    double fps;
+  } cases[] = {
+      {"more than one frame per millisecond", 64, 64, 1001},
+      {"output wider than 16384", 16386, 64, 30},
+      {"frame wider than 16384", 64, 16385, 30},
+  };
+  std::u16string file = Path16("out.wmv");
+  for (const Case& c : cases) {
+    MovieWriter writer(file.c_str(), c.outputWidth, 48, c.frameWidth, 48, 4, 3, c.fps, 0, nullptr);
+    ASSERT_EQ(writer.Result(), S_OK) << c.what;
+    EXPECT_EQ(writer.BeginWriting(), E_INVALIDARG) << c.what;
+  }
+  EXPECT_TRUE(Entries().empty());
+}
+
 TEST_F(MovieFolder, OnlyPicturesOfTheFrameSizeAreTaken) {
   std::u16string file = Path16("out.wmv");
   MovieWriter writer(file.c_str(), 64, 48, 32, 24, 4, 3, 30, 0, nullptr);
