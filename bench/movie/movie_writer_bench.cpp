@@ -60,13 +60,22 @@ const std::vector<std::vector<uint32_t>>& Frames() {
   return frames;
 }
 
-std::string BenchFolder() {
-  static const std::string dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "movie-bench-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) std::abort();
-    return pattern;
-  }();
-  return dir;
+// A private folder for the movies, removed when the program ends.
+struct Folder {
+  std::string path;
+  Folder() {
+    path = (std::filesystem::temp_directory_path() / "movie-bench-XXXXXX").string();
+    if (!mkdtemp(path.data())) std::abort();
+  }
+  ~Folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
+const std::string& BenchFolder() {
+  static const Folder folder;
+  return folder.path;
 }
 
 void BM_MovieWriter(benchmark::State& state) {
