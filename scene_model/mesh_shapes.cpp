@@ -1,7 +1,5 @@
 #include "scene_model/mesh_shapes.h"
 
-#include <cfloat>
-
 #include "platform/core/text.h"
 
 namespace {
@@ -88,7 +86,7 @@ bool BuiltInShapeVariable(uint32_t code, ShapeVariable& out) {
       return true;
     }
   }
-  out = {0.0f, FLT_MIN, FLT_MAX};
+  out = ShapeVariable{};
   return false;
 }
 

@@ -2,6 +2,7 @@
 // their material subsets (count and names) and their one tunable variable.
 #pragma once
 
+#include <cfloat>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,8 +26,8 @@ const std::vector<std::u16string_view>& BuiltInShapeSubsetNames(uint32_t code);
 // when the shape has none.
 struct ShapeVariable {
   float defaultValue = 0.0f;
-  float minimum = 0.0f;
-  float maximum = 0.0f;
+  float minimum = FLT_MIN;
+  float maximum = FLT_MAX;
 };
 bool BuiltInShapeVariable(uint32_t code, ShapeVariable& out);
 

@@ -2,6 +2,9 @@
 
 #include "scene_model/cdx_data_base.h"
 #include "scene_model/embedded_data_map.h"
+#include "scene_model/material_record.h"
+#include "scene_model/texture_cube_record.h"
+#include "scene_model/texture_record.h"
 
 void RebindEmbeddedSource(CdxDataBase& record, EmbeddedDataMap* sourceMap, EmbeddedDataMap* targetMap) {
   record.SetMap(targetMap);
@@ -25,4 +28,25 @@ void RebindEmbeddedSource(CdxDataBase& record, EmbeddedDataMap* sourceMap, Embed
     record.AssignSource(SourceKind::None, record.SourceGuid(), record.SourceNumber(), record.SourceText());
   }
   record.SetModified(modified);
+}
+
+void CopyTexture(CdxDataTexture& target, const CdxDataTexture& source, EmbeddedDataMap* targetMap) {
+  if (&target == &source) return;
+  target = source;
+  RebindEmbeddedSource(target, source.Map(), targetMap);
+}
+
+void CopyMaterial(CdxDataMaterial& target, const CdxDataMaterial& source, EmbeddedDataMap* targetMap) {
+  if (&target == &source) return;
+  target = source;
+  target.SetMap(targetMap);
+  RebindEmbeddedSource(target.Picture(), source.Picture().Map(), targetMap);
+}
+
+void CopyTextureCube(CdxDataTextureCube& target, const CdxDataTextureCube& source, EmbeddedDataMap* targetMap) {
+  if (&target == &source) return;
+  target = source;
+  RebindEmbeddedSource(target, source.Map(), targetMap);
+  for (int i = 0; i < CdxDataTextureCube::kFaceCount; ++i)
+    RebindEmbeddedSource(target.Face(i), source.Face(i).Map(), targetMap);
 }

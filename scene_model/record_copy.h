@@ -5,6 +5,9 @@
 
 class CdxDataBase;
 class EmbeddedDataMap;
+class CdxDataTexture;
+class CdxDataMaterial;
+class CdxDataTextureCube;
 
 // Binds `record` (a fresh copy whose source fields came from a record of
 // `sourceMap`'s document) to `targetMap`. An embedded source whose entry exists
@@ -12,3 +15,8 @@ class EmbeddedDataMap;
 // gains one use. A copy whose entry cannot be found (or has no name) loses its
 // embedded source. The modified flag is left as the copy had it.
 void RebindEmbeddedSource(CdxDataBase& record, EmbeddedDataMap* sourceMap, EmbeddedDataMap* targetMap);
+
+// Deep copies of the records that carry picture sources, bound to `targetMap`.
+void CopyTexture(CdxDataTexture& target, const CdxDataTexture& source, EmbeddedDataMap* targetMap);
+void CopyMaterial(CdxDataMaterial& target, const CdxDataMaterial& source, EmbeddedDataMap* targetMap);
+void CopyTextureCube(CdxDataTextureCube& target, const CdxDataTextureCube& source, EmbeddedDataMap* targetMap);

@@ -1,0 +1,326 @@
+#include "scene_model/data_file.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "foundation/string_scrambler.h"
+#include "platform/core/text.h"
+#include "scene_model/record_copy.h"
+
+namespace {
+
+// The units of a string as a reader gets them back: at most 65535, ended by a 0 unit.
+size_t StoredLength(const std::u16string& s) {
+  const size_t end = s.find(u'\0');
+  const size_t length = end == std::u16string::npos ? s.size() : end;
+  return length > format::kMaxStringUnits ? format::kMaxStringUnits : length;
+}
+
+template <typename Album>
+void ReadAlbums(ByteStream* stream, EmbeddedDataMap* map, std::map<uint8_t, std::unique_ptr<Album>>& albums) {
+  const uint8_t count = stream->ReadU8();
+  for (uint8_t i = 0; i < count; ++i) {
+    auto album = std::make_unique<Album>();
+    ThrowIfFailed(album->Read(stream, 0, map));
+    const uint8_t id = album->Id();
+    if (albums.find(id) == albums.end()) albums[id] = std::move(album);  // the first of an id stays
+  }
+}
+
+template <typename Album>
+void WriteAlbums(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map,
+                 const std::map<uint8_t, std::unique_ptr<Album>>& albums) {
+  const uint8_t count = static_cast<uint8_t>(albums.size() > kMaxAlbumsPerKind ? kMaxAlbumsPerKind : albums.size());
+  stream->WriteU8(count);
+  auto it = albums.begin();
+  for (uint8_t i = 0; i < count; ++i, ++it) ThrowIfFailed(it->second->Write(stream, flags, map));
+}
+
+template <typename Album>
+HRESULT AddAlbum(std::map<uint8_t, std::unique_ptr<Album>>& albums, Album** out, uint8_t* outId) {
+  if (out) *out = nullptr;
+  // A full map refuses: the stored count is one byte, and a 256th album would
+  // be dropped at the next save.
+  if (albums.size() >= kMaxAlbumsPerKind) return HR_ALBUM_IDS_IN_USE;
+  uint8_t id = 0;
+  while (id < kMaxAlbumsPerKind && albums.find(id) != albums.end()) ++id;
+  if (id == kMaxAlbumsPerKind) return HR_ALBUM_IDS_IN_USE;
+  return HrGuard(
+      [&] {
+        auto album = std::make_unique<Album>(id);
+        if (out) *out = album.get();
+        if (outId) *outId = id;
+        albums[id] = std::move(album);
+      },
+      E_UNEXPECTED);
+}
+
+// Temporary file beside the target; removed unless committed.
+class PendingFile {
+ public:
+  ~PendingFile() {
+    if (file_) std::fclose(file_);
+    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  }
+
+  HRESULT Create(const std::string& target) {
+    tempPath_ = target + ".XXXXXX";
+    const int fd = ::mkstemp(tempPath_.data());
+    if (fd < 0) {
+      const int err = errno;
+      tempPath_.clear();
+      return err == ENOENT ? HR_PATH_NOT_FOUND : err == EACCES || err == EPERM ? E_ACCESSDENIED : E_HANDLE;
+    }
+    // The saved file gets the target's permissions, or those a new file would get.
+    struct stat st;
+    mode_t mode;
+    if (::stat(target.c_str(), &st) == 0) {
+      mode = st.st_mode & 07777;
+    } else {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    file_ = ::fdopen(fd, "wb");
+    if (!file_) {
+      ::close(fd);
+      return E_HANDLE;
+    }
+    return S_OK;
+  }
+
+  FILE* Handle() const { return file_; }
+
+  // Flushes to disk and renames over the target.
+  HRESULT Commit(const std::string& target) {
+    const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    if (!flushed || !closed) return HR_SHORT_DATA;
+    if (::rename(tempPath_.c_str(), target.c_str()) != 0) return HRESULT_FROM_WIN32(Win32FromErrno(errno));
+    tempPath_.clear();
+    return S_OK;
+  }
+
+ private:
+  std::string tempPath_;
+  FILE* file_ = nullptr;
+};
+
+}  // namespace
+
+CdxDataFile::CdxDataFile() : CdxDataBase(format::kTagDocument, 0) { Reset(); }
+
+CdxDataFile::~CdxDataFile() { Clear(false); }
+
+void CdxDataFile::Reset() {
+  ResetBase();
+  saveFlags = 0;
+  folder.clear();
+  author.clear();
+  title.clear();
+  subject.clear();
+  comments.clear();
+  copyright.clear();
+  reservedText.clear();
+  reservedNumber = 0;
+  reservedMarker = 0;
+}
+
+void CdxDataFile::Clear(bool reset) {
+  scenes_.clear();
+  textureAlbums_.clear();
+  textAlbums_.clear();
+  embedded_.Clear();
+  if (reset) Reset();
+}
+
+HRESULT CdxDataFile::Read(ByteStream*, uint32_t, EmbeddedDataMap*) { return E_NOTIMPL; }
+
+uint64_t CdxDataFile::ComputeIntegrityValue() const {
+  uint32_t low = (reservedMarker << 16) ^ static_cast<uint32_t>(reservedNumber) ^ format::kIntegrityMaskLow;
+  uint32_t high = static_cast<uint32_t>(reservedNumber >> 32) ^ format::kIntegrityMaskHigh;
+  for (const std::u16string* text : {&author, &title, &subject, &comments, &copyright, &reservedText}) {
+    // Exactly the units a reader gets back are covered, so whatever saves also loads.
+    const uint16_t count = static_cast<uint16_t>(StoredLength(*text));
+    uint64_t h = 0;
+    if (SUCCEEDED(nsTolvar::HashString64(count, text->data(), &h, format::kStringHashSeed))) {
+      low ^= static_cast<uint32_t>(h);
+      high ^= static_cast<uint32_t>(h >> 32);
+    }
+  }
+  return (static_cast<uint64_t>(high) << 32) | low;
+}
+
+HRESULT CdxDataFile::ReadDocument(ByteStream* stream) {
+  if (!stream) return E_POINTER;
+  return RecordGuard([&] {
+    Clear(true);
+    ThrowIfFailed(ReadHeader(stream, *this, kVersion, &embedded_));
+    uint64_t storedIntegrity = 0;
+    if (Version() > 1) {
+      storedIntegrity = stream->ReadU64();
+      reservedMarker = stream->ReadU32() ^ format::kMarkerMask;
+    }
+    if (Version() > 2) saveFlags = stream->ReadU16();
+    for (std::u16string* s : {&folder, &author, &title, &subject, &comments, &copyright, &reservedText})
+      ReadString(stream, *s);
+    reservedNumber = stream->ReadU64();
+    ReadAlbums(stream, &embedded_, textureAlbums_);
+    ReadAlbums(stream, &embedded_, textAlbums_);
+    ReadRecordList(stream, stream->ReadU16(), 0, &embedded_, scenes_);
+    if (Version() > 3) ThrowIfFailed(ReadEmbeddedDataSection(stream, embedded_));
+    if (Version() > 1 && ComputeIntegrityValue() != storedIntegrity) ThrowHr(HR_INTEGRITY_MISMATCH);
+  });
+}
+
+HRESULT CdxDataFile::Load(const char* utf8Path) {
+  if (!utf8Path) return E_POINTER;
+  FileStream file;
+  const HRESULT hr = file.Open(utf8Path, "rb");
+  if (FAILED(hr)) return hr;
+  return ReadDocument(&file);
+}
+
+HRESULT CdxDataFile::Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) {
+  return RecordGuard([&] {
+    ThrowIfFailed(WriteHeader(stream, *this, kVersion, flags, map));
+    stream->WriteU64(ComputeIntegrityValue());
+    stream->WriteU32(reservedMarker ^ format::kMarkerMask);
+    stream->WriteU16(saveFlags);
+    for (const std::u16string* s : {&folder, &author, &title, &subject, &comments, &copyright, &reservedText})
+      WriteString(stream, *s);
+    stream->WriteU64(reservedNumber);
+    WriteAlbums(stream, flags, map, textureAlbums_);
+    WriteAlbums(stream, flags, map, textAlbums_);
+    WriteRecordList(stream, flags, map, scenes_);
+    embedded_.RemoveUnused();
+    ThrowIfFailed(WriteEmbeddedDataSection(embedded_, stream));
+  });
+}
+
+HRESULT CdxDataFile::Save(const char* utf8Path, uint16_t flags) {
+  if (!utf8Path) return E_POINTER;
+  const std::string target(utf8Path);
+  PendingFile pending;
+  HRESULT hr = pending.Create(target);
+  if (FAILED(hr)) return hr;
+  SetFolderFromPath(platform::Utf8ToUtf16(target));
+  ResetEmbeddedUseCounts();
+  saveFlags = flags;
+  if (flags & format::kSavePackage) saveFlags |= format::kSaveEmbedFiles;
+  FileStream stream(pending.Handle());
+  hr = Write(&stream, saveFlags, &embedded_);
+  if (FAILED(hr)) return hr;
+  return pending.Commit(target);
+}
+
+void CdxDataFile::SetFolderFromPath(const std::u16string& path) {
+  const size_t slash = path.find_last_of(u"\\/");
+  folder = slash == std::u16string::npos ? std::u16string() : path.substr(0, slash + 1);
+  SetModified();
+}
+
+HRESULT CdxDataFile::SetTitle(const std::u16string* text) {
+  title = text ? *text : std::u16string();
+  SetModified();
+  return S_OK;
+}
+
+HRESULT CdxDataFile::AddFirstScene(std::unique_ptr<CdxDataScene> scene) {
+  if (!scene) return E_POINTER;
+  if (!scenes_.empty()) return kSceneAlreadyPresent;
+  scenes_.push_back(std::move(scene));
+  SetModified();
+  return S_OK;
+}
+
+HRESULT CdxDataFile::AddTextureAlbum(CdxDataTextureAlbum** album, uint8_t* id) {
+  const HRESULT hr = AddAlbum(textureAlbums_, album, id);
+  if (SUCCEEDED(hr)) SetModified();
+  return hr;
+}
+
+HRESULT CdxDataFile::AddTextAlbum(CdxDataTextAlbum** album, uint8_t* id) {
+  const HRESULT hr = AddAlbum(textAlbums_, album, id);
+  if (SUCCEEDED(hr)) SetModified();
+  return hr;
+}
+
+HRESULT CdxDataFile::DeleteTextureAlbum(uint8_t id) {
+  if (textureAlbums_.erase(id) == 0) return S_FALSE;
+  SetModified();
+  for (const auto& scene : scenes_)
+    for (const auto& object : scene->ObjectList()) object->ClearAlbumPictures(id);
+  return S_OK;
+}
+
+HRESULT CdxDataFile::CountTextureAlbumReferences(uint8_t id, uint32_t* count) const {
+  if (!count) return E_POINTER;
+  *count = 0;
+  if (textureAlbums_.find(id) == textureAlbums_.end()) return S_FALSE;
+  for (const auto& scene : scenes_)
+    for (const auto& object : scene->ObjectList()) *count += object->CountAlbumPictures(id);
+  return S_OK;
+}
+
+HRESULT CdxDataFile::DeleteTextAlbum(uint8_t id) {
+  if (textAlbums_.erase(id) == 0) return S_FALSE;
+  SetModified();
+  for (const auto& scene : scenes_)
+    for (const auto& object : scene->ObjectList())
+      if (object->values.overlayAlbumId == id) object->DetachOverlayAlbum();
+  return S_OK;
+}
+
+HRESULT CdxDataFile::CreateObjectFromFile(std::unique_ptr<CdxDataObject>* object, const char* utf8Path,
+                                          bool keepMaterials) {
+  if (!object) return E_POINTER;
+  object->reset();
+  if (!utf8Path) return E_POINTER;
+  return HrGuard(
+      [&] {
+        auto created = std::make_unique<CdxDataObject>();
+        const HRESULT hr = created->LoadFromFile(utf8Path, &embedded_, keepMaterials);
+        if (SUCCEEDED(hr)) *object = std::move(created);
+        return hr;
+      },
+      E_UNEXPECTED);
+}
+
+void CdxDataFile::CopyFrom(const CdxDataFile& other) {
+  if (this == &other) return;
+  Clear(true);
+  CdxDataBase::operator=(other);
+  SetMap(&embedded_);
+  saveFlags = other.saveFlags;
+  folder = other.folder;
+  author = other.author;
+  title = other.title;
+  subject = other.subject;
+  comments = other.comments;
+  copyright = other.copyright;
+  reservedText = other.reservedText;
+  reservedNumber = other.reservedNumber;
+  reservedMarker = other.reservedMarker;
+  for (const auto& [name, entry] : other.embedded_.All()) embedded_.Put(name, entry);  // shares the bytes
+  for (const auto& [id, album] : other.textureAlbums_) {
+    auto copy = std::make_unique<CdxDataTextureAlbum>();
+    copy->CopyFrom(*album, &embedded_);
+    textureAlbums_[id] = std::move(copy);
+  }
+  for (const auto& [id, album] : other.textAlbums_) {
+    auto copy = std::make_unique<CdxDataTextAlbum>();
+    copy->CopyFrom(*album, &embedded_);
+    textAlbums_[id] = std::move(copy);
+  }
+  for (const auto& scene : other.scenes_) {
+    auto copy = std::make_unique<CdxDataScene>();
+    copy->CopyFrom(*scene, &embedded_);
+    scenes_.push_back(std::move(copy));
+  }
+}
