@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -106,12 +108,41 @@ bool IsDir(const std::string& path) {
 unsigned FolderMode(Hive hive) { return hive == Hive::CurrentUser ? 0700 : 0755; }
 unsigned FileMode(Hive hive) { return hive == Hive::CurrentUser ? 0600 : 0644; }
 
+int RemoveTree(int dirFd);
+
+// Removes what writers that died left in .tmp: entries named after a process
+// that no longer runs, and anything older than any write can take.
+void RemoveLeftovers(const std::string& tmpDir) {
+  DIR* d = opendir(tmpDir.c_str());
+  if (!d) return;
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    std::string_view n = e->d_name;
+    if (n == "." || n == "..") continue;
+    if (n.starts_with("deleted-")) n.remove_prefix(8);
+    const long pid = std::strtol(std::string(n).c_str(), nullptr, 10);
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    const bool dead = pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+    if (!dead && now - st.st_mtime < 600) continue;
+    if (S_ISDIR(st.st_mode)) {
+      const int fd = openat(dirfd(d), e->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+      if (fd >= 0) RemoveTree(fd);
+      unlinkat(dirfd(d), e->d_name, AT_REMOVEDIR);
+    } else {
+      unlinkat(dirfd(d), e->d_name, 0);
+    }
+  }
+  closedir(d);
+}
+
 // Writes `bytes` to `target` through a temporary file in the hive's .tmp
 // folder, so the target is either the old or the new file. 0 or an errno.
 int WriteFileAtomically(Hive hive, const std::string& target, const std::string& bytes) {
   if (!g_writable[static_cast<int>(hive)]) return EACCES;
   const std::string tmpDir = HivePath(hive) + "/.tmp";
   if (mkdir(tmpDir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  RemoveLeftovers(tmpDir);
   std::string tmp = tmpDir + "/" + std::to_string(getpid()) + "-XXXXXX";
   const int fd = mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return errno;

@@ -94,6 +94,13 @@ TEST_F(RegistryTest, KilledWriterNeverLeavesATornValue) {
   kill(writer, SIGKILL);
   EXPECT_EQ(WaitExit(writer), 128 + SIGKILL);
   checkWhole();
+  // The next write clears what the dead writer left in the temporary folder
+  // (whether or not the kill came mid-write, one leftover is certain).
+  FILE* leftover = fopen((root_ + "/HKCU/.tmp/" + std::to_string(writer) + "-left").c_str(), "w");
+  ASSERT_NE(leftover, nullptr);
+  fclose(leftover);
+  ASSERT_EQ(SetDword(key, u"After", 1), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(root_ + "/HKCU/.tmp"));
   RegCloseKey(key);
 }
 
