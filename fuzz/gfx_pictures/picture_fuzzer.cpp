@@ -1,0 +1,21 @@
+// Any bytes through the picture header reader and the decoder: no crash, no
+// read outside the input, and a decoded picture always matches its header.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+
+#include "platform/gfx/picture_loader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  gfx::PictureHeader header;
+  if (FAILED(gfx::ReadPictureHeader(data, size, &header))) return 0;
+  gfx::DecodedPicture picture;
+  if (SUCCEEDED(gfx::DecodePicture(data, size, &picture))) {
+    const size_t expected = size_t(picture.width) * picture.height * 4;
+    if (picture.width != header.info.Width || picture.height != header.info.Height || picture.faces.empty()) std::abort();
+    for (const auto& face : picture.faces) {
+      if (face.size() != expected) std::abort();
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,300 @@
+// Textures on the recording device (no GL needed): picture headers and their
+// format numbers, decoding, requested sizes, the video-memory budget, damaged
+// files, locks and the cube fill.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+#include "picture_files.h"
+#include "platform/gfx/recording_device.h"
+#include "platform/gfx/texture_loader.h"
+
+namespace gfx::test {
+namespace {
+
+class Textures : public ::testing::Test {
+ protected:
+  Textures() : device_(ComPtr<RecordingDevice>::Attach(new RecordingDevice(Device::Settings{}))) {}
+
+  static uint32_t TexelAt(BaseTexture* t, UINT face, UINT x, UINT y) {
+    const uint8_t* p = t->Bits(face, 0) + y * t->Pitch(0) + x * BytesPerPixel(t->Format());
+    uint32_t v = 0;
+    std::memcpy(&v, p, BytesPerPixel(t->Format()));
+    return v;
+  }
+
+  ComPtr<RecordingDevice> device_;
+};
+
+// 2x2 RGBA: red, green / blue, half-transparent white.
+const Bytes kRgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 128};
+
+TEST_F(Textures, HeadersReportSizeAndFormatNumbers) {
+  const Bytes palette = {255, 0, 0, 0, 255, 0};
+  struct Case {
+    const char* name;
+    Bytes file;
+    D3DFORMAT format;
+    D3DXIMAGE_FILEFORMAT fileFormat;
+    UINT width, height;
+  } cases[] = {
+      {"png rgba", MakePng(2, 2, 6, kRgba), D3DFMT_A8R8G8B8, D3DXIFF_PNG, 2, 2},
+      {"png rgb", MakePng(3, 1, 2, Bytes(9, 7)), D3DFMT_X8R8G8B8, D3DXIFF_PNG, 3, 1},
+      {"png grey", MakePng(1, 2, 0, Bytes(2, 9)), D3DFMT_L8, D3DXIFF_PNG, 1, 2},
+      {"png grey alpha", MakePng(1, 1, 4, Bytes(2, 9)), D3DFMT_A8L8, D3DXIFF_PNG, 1, 1},
+      {"png palette", MakePng(2, 1, 3, {0, 1}, palette, {255, 0}), D3DFMT_P8, D3DXIFF_PNG, 2, 1},
+      {"tga", MakeTga(2, 2, Bytes(16, 1)), D3DFMT_A8R8G8B8, D3DXIFF_TGA, 2, 2},
+      {"bmp", SaveWithSdl("BMP", 5, 3, Bytes(60, 9)), D3DFMT_R8G8B8, D3DXIFF_BMP, 5, 3},
+      {"jpeg", SaveWithSdl("JPG", 8, 4, Bytes(128, 200)), D3DFMT_X8R8G8B8, D3DXIFF_JPG, 8, 4},
+      {"gif", MakeGif(), D3DFMT_P8, D3DXIFF_GIF, 2, 1},
+      {"dds", MakeDds({}, Bytes(64, 1)), D3DFMT_A8R8G8B8, D3DXIFF_DDS, 4, 4},
+      {"dds dxt1", MakeDds({.fourCc = D3DFMT_DXT1}, Bytes(8, 0)), D3DFMT_DXT1, D3DXIFF_DDS, 4, 4},
+  };
+  for (const Case& c : cases) {
+    D3DXIMAGE_INFO info;
+    ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(c.file.data(), UINT(c.file.size()), &info), S_OK) << c.name;
+    EXPECT_EQ(info.Format, c.format) << c.name;
+    EXPECT_EQ(info.ImageFileFormat, c.fileFormat) << c.name;
+    EXPECT_EQ(info.Width, c.width) << c.name;
+    EXPECT_EQ(info.Height, c.height) << c.name;
+    EXPECT_EQ(info.ResourceType, D3DRTYPE_TEXTURE) << c.name;
+    // Every one of them also decodes into a texture.
+    ComPtr<Texture> t;
+    EXPECT_EQ(D3DXCreateTextureFromFileInMemory(device_.Get(), c.file.data(), UINT(c.file.size()),
+                                                t.ReleaseAndGetAddressOf()),
+              S_OK)
+        << c.name;
+  }
+}
+
+TEST_F(Textures, PaletteAlphaComesFromTheTransparencyChunk) {
+  const Bytes png = MakePng(2, 1, 3, {0, 1}, {255, 0, 0, 0, 255, 0}, {255, 10});
+  PALETTEENTRY palette[256];
+  D3DXIMAGE_INFO info;
+  ComPtr<Texture> t;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_.Get(), png.data(), UINT(png.size()), D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 0, &info, palette, t.ReleaseAndGetAddressOf()),
+            S_OK);
+  EXPECT_EQ(info.Format, D3DFMT_P8);
+  EXPECT_EQ(palette[0].peRed, 255);
+  EXPECT_EQ(palette[0].peFlags, 255);
+  EXPECT_EQ(palette[1].peGreen, 255);
+  EXPECT_EQ(palette[1].peFlags, 10);
+  EXPECT_EQ(palette[2].peFlags, 0);  // entries the picture does not have
+  // Palettes become A8R8G8B8 texels.
+  EXPECT_EQ(t->Format(), D3DFMT_A8R8G8B8);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 1, 0), 0x0A00FF00u);
+}
+
+TEST_F(Textures, DecodedTexelsKeepTheirPlaceAndChannels) {
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {{"png", MakePng(2, 2, 6, kRgba)},
+               {"tga", MakeTga(2, 2, {0, 0, 255, 255, 0, 255, 0, 255, 255, 0, 0, 255, 255, 255, 255, 128})}};
+  for (const Case& c : cases) {
+    ComPtr<Texture> t;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_.Get(), c.file.data(), UINT(c.file.size()),
+                                                t.ReleaseAndGetAddressOf()),
+              S_OK)
+        << c.name;
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(t->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), S_OK);
+    EXPECT_EQ(locked.Pitch, 8);
+    auto at = [&](int x, int y) {
+      uint32_t v;
+      std::memcpy(&v, static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch + x * 4, 4);
+      return v;
+    };
+    EXPECT_EQ(at(0, 0), 0xFFFF0000u) << c.name;
+    EXPECT_EQ(at(1, 0), 0xFF00FF00u) << c.name;
+    EXPECT_EQ(at(0, 1), 0xFF0000FFu) << c.name;
+    EXPECT_EQ(at(1, 1), 0x80FFFFFFu) << c.name;
+    t->UnlockRect(0);
+  }
+  // The GIF's transparent index reads as alpha 0.
+  const Bytes gif = MakeGif();
+  ComPtr<Texture> t;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_.Get(), gif.data(), UINT(gif.size()), t.ReleaseAndGetAddressOf()),
+            S_OK);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 1, 0) >> 24, 0u);
+}
+
+TEST_F(Textures, RequestedSizesAndOwnSizes) {
+  const Bytes png = MakePng(6, 3, 2, Bytes(54, 100));
+  struct Case {
+    UINT width, height, expectW, expectH;
+  } cases[] = {{D3DX_DEFAULT, D3DX_DEFAULT, 6, 3}, {0, 0, 6, 3}, {3, 1, 3, 1}, {1, 1, 1, 1}, {12, 6, 12, 6}};
+  for (const Case& c : cases) {
+    ComPtr<Texture> t;
+    D3DXIMAGE_INFO info;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_.Get(), png.data(), UINT(png.size()), c.width, c.height,
+                                                  D3DX_DEFAULT, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                                  D3DX_DEFAULT, 0, &info, nullptr, t.ReleaseAndGetAddressOf()),
+              S_OK);
+    EXPECT_EQ(t->Width(), c.expectW);
+    EXPECT_EQ(t->Height(), c.expectH);
+    EXPECT_EQ(info.Width, 6u);  // the source's information, whatever was asked
+    EXPECT_EQ(TexelAt(t.Get(), 0, c.expectW - 1, c.expectH - 1), 0xFF646464u);
+  }
+}
+
+TEST_F(Textures, BudgetSizesAndBadRequestsAreDefinedFailures) {
+  ComPtr<Texture> t;
+  // 16384 x 16384 x 4 bytes and its chain exceed the default 1 GiB: refused before any allocation.
+  EXPECT_EQ(device_->CreateTexture(16384, 16384, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t.ReleaseAndGetAddressOf()),
+            D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(device_->Memory()->Used(), 0u);
+  EXPECT_EQ(device_->CreateTexture(0, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t.ReleaseAndGetAddressOf()),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->CreateTexture(16385, 1, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t.ReleaseAndGetAddressOf()),
+            D3DERR_INVALIDCALL);
+  EXPECT_EQ(device_->CreateTexture(4, 4, 1, 0, D3DFMT_DXT1, D3DPOOL_DEFAULT, t.ReleaseAndGetAddressOf()),
+            D3DERR_INVALIDCALL);
+  ASSERT_EQ(device_->CreateTexture(1, 1, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_EQ(t->GetLevelCount(), 1u);
+  ASSERT_EQ(device_->CreateTexture(5, 3, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, t.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_EQ(t->GetLevelCount(), 3u);  // 5x3, 2x1, 1x1
+  t.Reset();
+  EXPECT_EQ(device_->Memory()->Used(), 0u);  // released textures give their bytes back
+
+  // A picture larger than the budget allows fails as out of video memory; its halves fit.
+  const Bytes png = MakePng(64, 32, 2, Bytes(64 * 32 * 3, 50));
+  device_->SetVideoMemoryBudget(4000);  // below 64x32x4, above 32x16 with its chain (2732)
+  auto load = [&](UINT w, UINT h) {
+    return D3DXCreateTextureFromFileInMemoryEx(device_.Get(), png.data(), UINT(png.size()), w, h, D3DX_DEFAULT, 0,
+                                               D3DFMT_UNKNOWN, D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr,
+                                               nullptr, t.ReleaseAndGetAddressOf());
+  };
+  EXPECT_EQ(load(D3DX_DEFAULT, D3DX_DEFAULT), D3DERR_OUTOFVIDEOMEMORY);
+  EXPECT_EQ(load(32, 16), S_OK);
+  // The budget counts what is held: a second one does not fit beside it.
+  ComPtr<Texture> first = t;
+  EXPECT_EQ(load(32, 16), D3DERR_OUTOFVIDEOMEMORY);
+}
+
+TEST_F(Textures, DamagedPicturesAreInvalidData) {
+  Bytes png = MakePng(2, 2, 6, kRgba);
+  Bytes truncated(png.begin(), png.begin() + 40);
+  Bytes huge = MakePng(2, 2, 6, kRgba);
+  huge[16] = 0x00, huge[17] = 0x01, huge[18] = 0x00, huge[19] = 0x00;  // width 65536 in the header
+  Bytes badData = png;
+  badData[png.size() - 20] ^= 0xFF;  // inside IDAT: decoding fails
+  Bytes dds = MakeDds({}, Bytes(64, 1));
+  Bytes shortDds(dds.begin(), dds.end() - 1);
+  Bytes cubeMissingFace = MakeDds({.cube = true, .faceMask = 0x7C00}, Bytes(64 * 6, 1));
+  Bytes dxt5Short = MakeDds({.width = 8, .height = 8, .fourCc = D3DFMT_DXT5}, Bytes(63, 0));
+  const struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {{"empty", {}},
+               {"noise", Bytes(100, 0xA5)},
+               {"truncated png", truncated},
+               {"png over the size cap", huge},
+               {"png with damaged pixels", badData},
+               {"short dds", shortDds},
+               {"cube without all faces", cubeMissingFace},
+               {"short dxt5", dxt5Short},
+               {"tga of width 0", MakeTga(0, 2, {})}};
+  for (const Case& c : cases) {
+    ComPtr<Texture> t;
+    const HRESULT hr = D3DXCreateTextureFromFileInMemory(device_.Get(), c.file.empty() ? nullptr : c.file.data(),
+                                                         UINT(c.file.size()), t.ReleaseAndGetAddressOf());
+    EXPECT_TRUE(hr == D3DXERR_INVALIDDATA || hr == D3DERR_INVALIDCALL) << c.name << " " << std::hex << hr;
+    EXPECT_FALSE(t) << c.name;
+  }
+  D3DXIMAGE_INFO info;
+  EXPECT_EQ(D3DXGetImageInfoFromFileW(u"/nonexistent/picture.png", &info), D3DXERR_INVALIDDATA);
+}
+
+TEST_F(Textures, CubeMapsComeFromCubeDdsFilesOnly) {
+  Bytes faces;
+  for (uint8_t f = 0; f < 6; ++f) {
+    for (int i = 0; i < 16; ++i) faces.insert(faces.end(), {uint8_t(f * 10), 0, 0, 255});
+  }
+  const Bytes dds = MakeDds({.cube = true}, faces);
+  D3DXIMAGE_INFO info;
+  ASSERT_EQ(D3DXGetImageInfoFromFileInMemory(dds.data(), UINT(dds.size()), &info), S_OK);
+  EXPECT_EQ(info.ResourceType, D3DRTYPE_CUBETEXTURE);
+  ComPtr<CubeTexture> cube;
+  ASSERT_EQ(D3DXCreateCubeTextureFromFileInMemory(device_.Get(), dds.data(), UINT(dds.size()), cube.ReleaseAndGetAddressOf()),
+            S_OK);
+  for (UINT f = 0; f < 6; ++f) EXPECT_EQ(TexelAt(cube.Get(), f, 3, 3), 0xFF000000u | (f * 10)) << "face " << f;
+  const Bytes flat = MakeDds({}, Bytes(64, 1));
+  EXPECT_EQ(D3DXCreateCubeTextureFromFileInMemory(device_.Get(), flat.data(), UINT(flat.size()), cube.ReleaseAndGetAddressOf()),
+            D3DXERR_INVALIDDATA);
+}
+
+TEST_F(Textures, Dxt1BlocksDecode) {
+  // Colour 0 pure red (0xF800), colour 1 pure blue (0x001F); rows use indices 0, 1, 2, 3.
+  const Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+  const Bytes dds = MakeDds({.fourCc = D3DFMT_DXT1}, block);
+  ComPtr<Texture> t;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_.Get(), dds.data(), UINT(dds.size()), t.ReleaseAndGetAddressOf()),
+            S_OK);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), 0xFFFF0000u);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 1, 2), 0xFF0000FFu);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 2, 3), 0xFFAA0055u);  // two thirds red, one third blue
+}
+
+TEST_F(Textures, LocksFollowDirect3DRules) {
+  ComPtr<Texture> t;
+  ASSERT_EQ(device_->CreateTexture(4, 4, 0, 0, D3DFMT_X8R8G8B8, D3DPOOL_MANAGED, t.ReleaseAndGetAddressOf()), S_OK);
+  D3DLOCKED_RECT locked;
+  const uint64_t before = t->Revision();
+  ASSERT_EQ(t->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), S_OK);
+  EXPECT_EQ(t->LockRect(0, &locked, nullptr, 0), D3DERR_INVALIDCALL);  // already locked
+  ASSERT_EQ(t->UnlockRect(0), S_OK);
+  EXPECT_EQ(t->UnlockRect(0), D3DERR_INVALIDCALL);
+  EXPECT_EQ(t->Revision(), before);  // a read-only lock changes nothing
+  ASSERT_EQ(t->LockRect(0, &locked, nullptr, 0), S_OK);
+  std::memset(locked.pBits, 0x80, size_t(locked.Pitch) * 4);
+  ASSERT_EQ(t->UnlockRect(0), S_OK);
+  EXPECT_GT(t->Revision(), before);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), 0x80808080u);
+  D3DSURFACE_DESC desc;
+  ASSERT_EQ(t->GetLevelDesc(1, &desc), S_OK);
+  EXPECT_EQ(desc.Width, 2u);
+  EXPECT_EQ(desc.Format, D3DFMT_X8R8G8B8);
+  EXPECT_EQ(t->LockRect(3, &locked, nullptr, 0), D3DERR_INVALIDCALL);
+}
+
+TEST_F(Textures, CubeFillPassesUnnormalisedDirectionsPerFace) {
+  ComPtr<CubeTexture> cube;
+  ASSERT_EQ(D3DXCreateCubeTexture(device_.Get(), 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.ReleaseAndGetAddressOf()),
+            S_OK);
+  struct Seen {
+    std::vector<D3DXVECTOR3> directions;
+  } seen;
+  auto fill = [](D3DXVECTOR4* out, const D3DXVECTOR3* d, const D3DXVECTOR3*, void* data) {
+    static_cast<Seen*>(data)->directions.push_back(*d);
+    *out = D3DXVECTOR4(d->x * 0.5f + 0.5f, d->y * 0.5f + 0.5f, d->z * 0.5f + 0.5f, 1.0f);
+  };
+  ASSERT_EQ(D3DXFillCubeTexture(cube.Get(), fill, &seen), S_OK);
+  ASSERT_EQ(seen.directions.size(), 6u * 16u);
+  // Faces +X, -X, +Y, -Y, +Z, -Z: the major component is exactly +-1 and the others within it.
+  const int axis[6] = {0, 0, 1, 1, 2, 2};
+  const float sign[6] = {1, -1, 1, -1, 1, -1};
+  for (size_t i = 0; i < seen.directions.size(); ++i) {
+    const size_t face = i / 16;
+    const float c[3] = {seen.directions[i].x, seen.directions[i].y, seen.directions[i].z};
+    EXPECT_EQ(c[axis[face]], sign[face]) << "texel " << i;
+    for (int k = 0; k < 3; ++k) {
+      if (k != axis[face]) {
+        EXPECT_LT(std::fabs(c[k]), 1.0f);
+      }
+    }
+  }
+  // Row 0 of +Z looks up (+y), column 0 looks left (-x): Direct3D's face orientation.
+  EXPECT_GT(seen.directions[4 * 16 + 0].y, 0.0f);
+  EXPECT_LT(seen.directions[4 * 16 + 0].x, 0.0f);
+  // The first texel of +X: (1, 0.75, 0.75) in colour.
+  EXPECT_EQ(TexelAt(cube.Get(), 0, 0, 0), 0xFFFFDFDFu);
+}
+
+}  // namespace
+}  // namespace gfx::test
