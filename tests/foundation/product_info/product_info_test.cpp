@@ -10,6 +10,7 @@
 #include "foundation/settings.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "platform/registry/registry_fixture.h"
 
 using namespace nsTolvar;
 using platform::Utf8ToUtf16;
@@ -18,14 +19,7 @@ namespace {
 
 class ProductInfoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/prismadel-product-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv("PRISMADEL_REGISTRY_ROOT", root_.c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
+  void SetUp() override { setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1); }
 
   // Stores DirInstallation with any type and bytes.
   static void SetInstallValue(DWORD type, const void* data, DWORD size) {
@@ -40,7 +34,8 @@ class ProductInfoTest : public ::testing::Test {
   }
   static std::u16string ExeFolder() { return Utf8ToUtf16(platform::ExecutableFolder() + "/"); }
 
-  std::string root_;
+  TempRegistryRoot store_;
+  const std::string root_ = store_.path();
 };
 
 }  // namespace

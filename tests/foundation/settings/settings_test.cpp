@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <functional>
 
 #include "foundation/settings.h"
+#include "platform/registry/registry_fixture.h"
 
 using namespace nsTolvar;
 using platform::registry::Hive;
@@ -17,16 +17,6 @@ constexpr const char16_t* kProduct = u"Prismadel";
 
 class SettingsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/prismadel-settings-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv("PRISMADEL_REGISTRY_ROOT", root_.c_str(), 1);
-  }
-  void TearDown() override {
-    SetHiveWritableForTesting(Hive::CurrentUser, true);
-    std::filesystem::remove_all(root_);
-  }
   // Lays down an administrator's policy value (the policy branch is read-only
   // for the program itself).
   static void WritePolicy(HKEY root, const char16_t* section, const char16_t* name, DWORD type,
@@ -41,7 +31,7 @@ class SettingsTest : public ::testing::Test {
     RegCloseKey(key);
     SetHiveWritableForTesting(hive, false);
   }
-  std::string root_;
+  TempRegistryRoot store_;
 };
 
 }  // namespace

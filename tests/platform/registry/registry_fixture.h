@@ -1,5 +1,5 @@
-// Every test gets its own store below a fresh temporary folder, with the
-// default write rights (policy hives read-only).
+// Tests of the settings store and of what is built on it get a store of
+// their own in a temporary folder.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,19 +10,26 @@
 
 #include "platform/registry/registry.h"
 
-class RegistryTest : public ::testing::Test {
- protected:
-  void SetUp() override {
+// A store of its own below a fresh temporary folder (PRISMADEL_REGISTRY_ROOT),
+// with the default write rights (policy hives read-only); removed at the end.
+class TempRegistryRoot {
+ public:
+  TempRegistryRoot() {
     char tmpl[] = "/tmp/prismadel-registry-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    root_ = tmpl;
-    setenv("PRISMADEL_REGISTRY_ROOT", root_.c_str(), 1);
+    if (mkdtemp(tmpl)) path_ = tmpl;
+    setenv("PRISMADEL_REGISTRY_ROOT", path_.c_str(), 1);
     ResetRights();
   }
-  void TearDown() override {
+  ~TempRegistryRoot() {
     ResetRights();
-    std::filesystem::remove_all(root_);
+    if (!path_.empty()) std::filesystem::remove_all(path_);
   }
+  TempRegistryRoot(const TempRegistryRoot&) = delete;
+  TempRegistryRoot& operator=(const TempRegistryRoot&) = delete;
+
+  const std::string& path() const { return path_; }
+
+ private:
   static void ResetRights() {
     using platform::registry::Hive;
     using platform::registry::SetHiveWritableForTesting;
@@ -31,6 +38,13 @@ class RegistryTest : public ::testing::Test {
     SetHiveWritableForTesting(Hive::PolicyCurrentUser, false);
     SetHiveWritableForTesting(Hive::PolicyLocalMachine, false);
   }
+
+  std::string path_;
+};
+
+class RegistryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_FALSE(store_.path().empty()); }
 
   // Creates the key (with its parents) and returns it open for everything.
   HKEY Create(HKEY root, const char16_t* path) {
@@ -64,5 +78,6 @@ class RegistryTest : public ::testing::Test {
   }
   bool Exists(const std::string& rel) const { return std::filesystem::exists(root_ + "/" + rel); }
 
-  std::string root_;
+  TempRegistryRoot store_;
+  const std::string root_ = store_.path();
 };
