@@ -158,7 +158,8 @@ void CdxDataBase::AddEmbeddedReference() {
   if (!map_) ThrowHr(E_POINTER);
   if (sourceKind_ != SourceKind::Embedded) ThrowHr(TYPE_E_UNSUPFORMAT);
   EmbeddedDataEntry* entry = map_->Find(sourceText_);
-  if (!entry) ThrowHr(HR_EMBEDDED_ENTRY_MISSING);
+  // An entry whose embedding failed holds no file: as good as missing.
+  if (!entry || FAILED(entry->status)) ThrowHr(HR_EMBEDDED_ENTRY_MISSING);
   ++entry->useCount;
 }
 
@@ -183,8 +184,11 @@ void CdxDataBase::EmbedSourceFile() {
   const bool showable = tag_ == format::kTagMesh ? IsMeshFileName(name) : IsLoadablePictureFile(name);
   if (!showable) fail(TYPE_E_UNSUPFORMAT, HR_CANNOT_EMBED);
 
+  // Before start-up has set the gallery folder a placeholder path stays as it
+  // is (and is not found) rather than becoming a path relative to the
+  // working folder.
   std::u16string path = name;
-  ExpandGalleryPlaceholder(path, &GalleryFolder());
+  ExpandGalleryPlaceholder(path, GalleryFolder().empty() ? nullptr : &GalleryFolder());
   const std::string diskPath = StoredPathToDisk(path);
 
   struct stat st;

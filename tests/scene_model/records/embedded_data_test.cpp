@@ -202,6 +202,51 @@ TEST_F(Embedding, GalleryPathsAreReadFromTheGalleryButNamedAsStored) {
   EXPECT_EQ(map.Find(u"<GALLERY>\\Sky\\a.tga")->size, 3u);
 }
 
+// The smallest record with the mesh tag: a file source and nothing else.
+class MeshLike : public CdxDataBase {
+ public:
+  MeshLike() : CdxDataBase(format::kTagMesh, 0x0B) {}
+  HRESULT Read(ByteStream* s, uint32_t, EmbeddedDataMap* m) override { return ReadHeader(s, *this, 3, m); }
+  HRESULT Write(ByteStream* s, uint32_t f, EmbeddedDataMap* m) override { return WriteHeader(s, *this, 3, f, m); }
+  void Reset() override { ResetBase(); }
+  void Clear(bool reset) override {
+    if (reset) Reset();
+  }
+};
+
+TEST_F(Embedding, MeshRecordsEmbedOnlyMeshFiles) {
+  struct Case {
+    std::string file;
+    HRESULT result;
+  };
+  const Case cases[] = {{"ship.x", S_OK}, {"ship.OBJ", S_OK}, {"ship.PMDLX", S_OK}, {"ship.png", HR_CANNOT_EMBED},
+                        {"ship.xml", HR_CANNOT_EMBED}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    MeshLike mesh;
+    mesh.SetSourceFile(U16(folder.File(c.file, "data")));
+    EXPECT_EQ(Save(mesh), c.result);
+    EXPECT_EQ(mesh.GetSourceKind(), c.result == S_OK ? SourceKind::Embedded : SourceKind::File);
+  }
+}
+
+TEST_F(Embedding, AKindOneRecordDoesNotCountAFailedEntry) {
+  CdxDataTexture failed, named;
+  failed.SetSourceFile(U16(folder.path() / "missing.png"));
+  EXPECT_EQ(Save(failed), HR_CANNOT_EMBED);
+  named.AssignSource(SourceKind::Embedded, {}, 0, U16(folder.path() / "missing.png"));
+  EXPECT_EQ(Save(named), HR_EMBEDDED_ENTRY_MISSING);
+}
+
+TEST_F(Embedding, PlaceholderWithoutGalleryFolderIsNotFound) {
+  CdxDataTexture picture;
+  picture.SetSourceFile(u"<GALLERY>\\a.png");
+  EXPECT_EQ(Save(picture), HR_CANNOT_EMBED);
+  HRESULT code = S_OK;
+  EXPECT_TRUE(map.TakeFailed(nullptr, &code));
+  EXPECT_EQ(code, HR_FILE_NOT_FOUND);
+}
+
 TEST(TextureSource, EmbeddedKindOnlyWithData) {
   EmbeddedDataMap map;
   map.Put(u"has.png", EmbeddedDataEntry{std::make_shared<std::vector<uint8_t>>(2), S_OK, 2, 0, 0});
