@@ -1,10 +1,7 @@
 #include "scene_model/directx_import.h"
 
 #include "platform/core/text.h"
-#include "scene_model/mesh_file_importer.h"
 #include "scene_model/mesh_import_paths.h"
-#include "scene_model/mesh_shapes.h"
-#include "scene_model/wavefront_import.h"
 
 namespace {
 
@@ -55,13 +52,4 @@ HRESULT ReadXFileSubsets(const std::u16string* path, MeshSubsetInfo* subsets) {
         return S_OK;
       },
       E_UNEXPECTED);
-}
-
-void RegisterMeshFileReaders() {
-  RegisterMeshFileImporter(kMeshFileDirectX, [](const std::u16string& path, uint32_t, MeshSubsetInfo& out) {
-    return ReadXFileSubsets(&path, &out);
-  });
-  RegisterMeshFileImporter(kMeshFileWavefront, [](const std::u16string& path, uint32_t flags, MeshSubsetInfo& out) {
-    return ReadObjFile(&path, &out, flags, nullptr);
-  });
 }

@@ -18,7 +18,3 @@ HRESULT ReadXFileSubsets(const std::u16string* path, MeshSubsetInfo* subsets);
 // A colour component in 0..255: 255 from 1 up, (x × 255 + 0.5) truncated above
 // 0, else 0.
 uint32_t XColorComponent(float x);
-
-// Registers the .x and .obj readers with the mesh record's importer seam.
-// Safe to call more than once.
-void RegisterMeshFileReaders();

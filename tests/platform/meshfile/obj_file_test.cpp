@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -153,10 +154,7 @@ TEST_F(ObjFile, LinesWithFewerThanThreeCornersAreNoFaces) {
   EXPECT_EQ(lists.groupFaceCounts, (std::vector<int32_t>{1}));
 }
 
-TEST_F(ObjFile, TextEncodingsAndLocale) {
-  const char* old = std::setlocale(LC_NUMERIC, nullptr);
-  const std::string saved = old ? old : "C";
-  std::setlocale(LC_NUMERIC, "de_DE.UTF-8");  // a decimal-comma locale, where installed
+TEST_F(ObjFile, TextEncodings) {
   const struct {
     const char* what;
     std::string bytes;
@@ -177,7 +175,27 @@ TEST_F(ObjFile, TextEncodingsAndLocale) {
     ASSERT_EQ(lists.positions.size(), 1u) << c.what;
     EXPECT_EQ(lists.positions[0][0], 1.5f) << c.what;
   }
-  std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+TEST_F(ObjFile, DecimalCommaLocaleChangesNoNumber) {
+  const std::string saved = std::setlocale(LC_ALL, nullptr);
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) {
+    // Build the locale beside the test when the system has none installed.
+    const std::string cmd = "localedef -i de_DE -f UTF-8 '" + (dir_ / "de_DE.UTF-8").string() + "' >/dev/null 2>&1";
+    if (std::system(cmd.c_str()) == 0) {
+      setenv("LOCPATH", dir_.c_str(), 1);
+      std::setlocale(LC_ALL, "de_DE.UTF-8");
+    }
+  }
+  const bool comma = std::string(std::localeconv()->decimal_point) == ",";
+  ObjImportLists lists;
+  if (comma) Read("v 1.5 -2.25 0.125\nvt 0.5 0.25\n", false, &lists);
+  std::setlocale(LC_ALL, saved.c_str());
+  unsetenv("LOCPATH");
+  if (!comma) GTEST_SKIP() << "no decimal-comma locale available";
+  ASSERT_EQ(lists.positions.size(), 1u);
+  EXPECT_EQ(lists.positions[0], (std::array<float, 3>{1.5f, -2.25f, -0.125f}));
+  EXPECT_EQ(lists.texCoords[0], (std::array<float, 2>{0.5f, 0.75f}));
 }
 
 TEST_F(ObjFile, KeywordsAreExactAndLongLinesComeInPieces) {

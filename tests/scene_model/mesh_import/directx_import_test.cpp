@@ -7,7 +7,7 @@
 #include "import_test_folder.h"
 #include "platform/meshfile/x_fixtures.h"
 #include "scene_model/mesh_import_paths.h"
-#include "scene_model/mesh_file_importer.h"
+#include "scene_model/mesh_file_readers.h"
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/studio_texts.h"
 

@@ -3,8 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "import_test_folder.h"
-#include "scene_model/directx_import.h"
-#include "scene_model/mesh_file_importer.h"
+#include "scene_model/mesh_file_readers.h"
 #include "scene_model/mesh_shapes.h"
 
 namespace {
