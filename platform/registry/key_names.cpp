@@ -92,19 +92,27 @@ std::u16string UnescapeFileName(std::string_view fileName) {
     }
     return true;
   };
+  std::string raw;  // unescaped bytes, UTF-8 as a person typed them
+  auto flush = [&] {
+    out += Utf8ToUtf16(raw);
+    raw.clear();
+  };
   for (size_t i = 0; i < fileName.size(); ++i) {
     unsigned v;
     if (fileName[i] == '%' && i + 1 < fileName.size() && fileName[i + 1] == 'u' &&
         hex(fileName.substr(i + 2), 4, v)) {
+      flush();
       out.push_back(static_cast<char16_t>(v));
       i += 5;
     } else if (fileName[i] == '%' && hex(fileName.substr(i + 1), 2, v)) {
+      flush();
       out.push_back(static_cast<char16_t>(v));
       i += 2;
     } else {
-      out.push_back(static_cast<unsigned char>(fileName[i]));
+      raw.push_back(fileName[i]);
     }
   }
+  flush();
   return out;
 }
 

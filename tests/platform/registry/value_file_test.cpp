@@ -93,6 +93,9 @@ TEST(KeyNames, EscapedFileNamesStayInsideTheFolder) {
     EXPECT_EQ(KeyFileName(c.name), c.key);
     EXPECT_EQ(UnescapeFileName(c.key), platform::AsciiLower(c.name));
   }
+  // A folder a person made by hand, named in UTF-8.
+  EXPECT_EQ(UnescapeFileName("caf\xc3\xa9%20x"), u"caf\u00e9 x");
+
   // Too long for a file name: a hash of the lower-cased name, the same for any case.
   const std::u16string longName(200, u'\u00e9');
   EXPECT_EQ(ValueFileName(longName).size(), 17u + 2u);
