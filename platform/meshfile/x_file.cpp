@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <unordered_map>
@@ -286,6 +287,10 @@ class Parser {
             const uint32_t n = ReadCount(2);
             ReadFloats(mesh.texCoords, size_t{n} * 2);
             SkipRest();
+          } else if (type == "DeclData") {
+            ParseHeader();
+            ParseDeclData(mesh);
+            SkipRest();
           } else if (type == "MeshMaterialList") {
             ParseHeader();
             ParseMaterialList(mesh, depth + 1);
@@ -294,6 +299,60 @@ class Parser {
           }
         },
         [](const MaterialSlot&) {});
+  }
+
+  // Vertex data in the form of a vertex declaration: the float normals and
+  // first texture coordinates are taken, other elements skipped.
+  void ParseDeclData(MeshPart& mesh) {
+    // Size in u32 words of each declaration type, by type number.
+    static constexpr uint32_t kTypeWords[] = {1, 2, 3, 4, 1, 1, 1, 2, 1, 1, 2, 1, 2, 1, 1, 1, 2};
+    constexpr uint32_t kFloat2 = 1, kFloat3 = 2, kUsageNormal = 3, kUsageTexCoord = 5;
+    struct Element {
+      uint32_t type, usage, usageIndex, offset;
+    };
+    const uint32_t count = ReadCount(4);
+    std::vector<Element> elements;
+    uint32_t stride = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+      Element e{};
+      e.type = ReadInt();
+      ReadInt();  // method
+      e.usage = ReadInt();
+      e.usageIndex = ReadInt();
+      if (e.type >= std::size(kTypeWords)) BadData();
+      e.offset = stride;
+      stride += kTypeWords[e.type];
+      elements.push_back(e);
+    }
+    const uint32_t words = ReadCount(1);
+    std::vector<uint32_t> data;
+    data.reserve(words);
+    for (uint32_t i = 0; i < words; ++i) data.push_back(ReadInt());
+    const size_t vertices = mesh.positions.size() / 3;
+    if (stride == 0 || data.size() / stride < vertices) BadData();
+    auto floatAt = [&](size_t at) {
+      float f;
+      std::memcpy(&f, &data[at], 4);
+      return f;
+    };
+    for (const Element& e : elements) {
+      if (e.type == kFloat3 && e.usage == kUsageNormal && e.usageIndex == 0) {
+        mesh.hasNormals = true;
+        mesh.normals.clear();
+        for (size_t v = 0; v < vertices; ++v) {
+          for (uint32_t k = 0; k < 3; ++k) mesh.normals.push_back(floatAt(v * stride + e.offset + k));
+        }
+        // One normal per vertex: the normal faces are the faces.
+        mesh.normalFaceSizes = mesh.faceSizes;
+        mesh.normalFaceIndices = mesh.faceIndices;
+      } else if (e.type == kFloat2 && e.usage == kUsageTexCoord && e.usageIndex == 0) {
+        mesh.hasTexCoords = true;
+        mesh.texCoords.clear();
+        for (size_t v = 0; v < vertices; ++v) {
+          for (uint32_t k = 0; k < 2; ++k) mesh.texCoords.push_back(floatAt(v * stride + e.offset + k));
+        }
+      }
+    }
   }
 
   void ParseMaterialList(MeshPart& mesh, int depth) {

@@ -107,6 +107,16 @@ class TextTokenizer final : public XTokenizer {
       }
       ++end;
     }
+    // Object names may start with a digit ("1_Box"): a number that runs on
+    // into name characters is a name.
+    if (std::isdigit(static_cast<unsigned char>(s_[pos_])) && end < s_.size() &&
+        IsNameChar(static_cast<unsigned char>(s_[end]))) {
+      while (end < s_.size() && IsNameChar(static_cast<unsigned char>(s_[end]))) ++end;
+      t.type = XTok::Name;
+      t.text.assign(s_.substr(pos_, end - pos_));
+      pos_ = end;
+      return;
+    }
     const char* first = s_.data() + pos_;
     const char* last = s_.data() + end;
     if (*first == '+') ++first;

@@ -90,6 +90,19 @@ Mesh { 4; 0;0;0;, 1;0;0;, 1;1;0;, 0;1;0;; 2; 3;0,1,2;, 3;0,2,3;;
   EXPECT_FLOAT_EQ(m.normals[3 * 3 + 2], 1);
 }
 
+TEST(XFile, DeclarationDataGivesNormalsAndTextureCoordinates) {
+  // Float bits: 1.0 = 1065353216, 0.5 = 1056964608, -1.0 = 3212836864.
+  const XMeshData m = Read(xfixtures::kTextHeader + R"(
+Frame 1_Box { Mesh 2_Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;;
+  DeclData { 2; 2;0;3;0;, 1;0;5;0;;
+    15; 0,0,3212836864,0,0, 0,0,3212836864,1065353216,0, 0,0,3212836864,0,1056964608; }
+} }
+)");
+  ASSERT_EQ(m.VertexCount(), 3u);
+  EXPECT_EQ(m.normals, (std::vector<float>{0, 0, -1, 0, 0, -1, 0, 0, -1}));
+  EXPECT_EQ(m.texCoords, (std::vector<float>{0, 0, 1, 0, 0, 0.5f}));
+}
+
 TEST(XFile, BinaryAndCompressedFormsReadLikeText) {
   const XMeshData bin = Read(xfixtures::BinaryTwoMaterials());
   ASSERT_EQ(bin.VertexCount(), 4u);
@@ -147,6 +160,9 @@ TEST(XFile, DamagedFilesGiveCodesNotCrashes) {
        HR_SHORT_DATA},
       {"huge vertex count", h + "Mesh { 4000000000; 1;2;3;; }", HR_SHORT_DATA},
       {"huge face size", h + "Mesh { " + "3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 4000000000; 0, 1, 2;; }", HR_SHORT_DATA},
+      {"declaration data too short", h + "Mesh { " + tri + "3;0,1,2;; DeclData { 1; 2;0;3;0;; 3; 0,0,0; } }",
+       HR_SHORT_DATA},
+      {"declaration type unknown", h + "Mesh { " + tri + "3;0,1,2;; DeclData { 1; 77;0;3;0;; 0; } }", HR_SHORT_DATA},
       {"negative index", h + "Mesh { " + tri + "3;0,-1,2;; }", HR_SHORT_DATA},
       {"nesting too deep", deep, HR_SHORT_DATA},
       {"binary list longer than the file", "xof 0303bin 0032\x06\x00\xff\xff\xff\x00"s, HR_SHORT_DATA},
