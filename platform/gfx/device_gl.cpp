@@ -17,6 +17,8 @@ namespace gfx {
 
 namespace {
 
+bool ContextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT || glXGetCurrentContext() != nullptr; }
+
 // Set to false when the device goes, so GL names outliving it are not deleted
 // on a context that no longer exists.
 using AliveToken = std::shared_ptr<bool>;
@@ -190,12 +192,18 @@ class GlDevice : public Device {
   explicit GlDevice(const Settings& settings) : Device(settings), alive_(std::make_shared<bool>(true)) {}
 
   ~GlDevice() override {
+    *alive_ = false;
+    // Released after its context went (a holder outliving the window): the
+    // names went with the context, and a GL call now would end the process.
+    if (!ContextCurrent()) return;
     DestroyTargets();
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &streamVbo_);
     glDeleteBuffers(1, &streamIbo_);
     glDeleteSamplers(GLsizei(samplers_.size()), samplers_.data());
     glDeleteSamplers(1, &spriteSampler_);
+    // The sprite program still deletes its name while the context is there.
+    *alive_ = true;
     spriteProgram_.Reset();
     *alive_ = false;
   }
@@ -759,7 +767,7 @@ HRESULT CreateGlDevice(const Device::Settings& settings, Device** out) {
   *out = nullptr;
   if (settings.width == 0 || settings.height == 0) return D3DERR_INVALIDCALL;
   // Without a current context every GL call would end the process.
-  if (eglGetCurrentContext() == EGL_NO_CONTEXT && glXGetCurrentContext() == nullptr) {
+  if (!ContextCurrent()) {
     Log("OpenGL device: no current context");
     return E_FAIL;
   }
