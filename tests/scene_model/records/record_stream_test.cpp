@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <new>
+#include <stdexcept>
 
 #include "fixture_bytes.h"
 #include "scene_model/embedded_data_map.h"
@@ -196,6 +198,22 @@ TEST(RecordStream, TruncationAndShortWritesAtEveryField) {
     EXPECT_EQ(c.reader->Read(&in, 0, nullptr), S_OK);
     EXPECT_EQ(in.Remaining(), 0u);
   }
+}
+
+// A stream whose transfers raise something other than an HRESULT.
+class ThrowingStream : public ByteStream {
+ public:
+  bool ReadBytes(void*, size_t) override { throw std::runtime_error("disk gone"); }
+  bool WriteBytes(const void*, size_t) override { throw std::bad_alloc(); }
+};
+
+TEST(RecordStream, OtherExceptionsBecomeUnexpected) {
+  ThrowingStream stream;
+  CdxDataMaterial material;
+  EXPECT_EQ(material.Read(&stream, 0, nullptr), E_UNEXPECTED);
+  EXPECT_EQ(material.Write(&stream, 0, nullptr), E_UNEXPECTED);
+  EmbeddedDataMap map;
+  EXPECT_EQ(ReadEmbeddedDataSection(&stream, map), E_UNEXPECTED);
 }
 
 TEST(SourceSetters, TrimKindsAndRefusals) {
