@@ -13,7 +13,7 @@
 namespace nsTolvar {
 namespace {
 
-// As many change descriptors as one wait of the original design took.
+// One wait covers the two signals and at most this many watches.
 constexpr size_t kMaxWatchesPerWait = 62;
 
 int NewSignal() { return ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC); }
