@@ -1,0 +1,137 @@
+#include "platform/gfx/text_layout.h"
+
+#include <algorithm>
+
+#include "platform/core/text.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr int kTabStopChars = 8;
+
+struct Line {
+  std::u32string text;  // spaces at a word-break edge removed
+  int width = 0;
+};
+
+class Measurer {
+ public:
+  Measurer(GlyphAtlas& atlas, DWORD format) : atlas_(atlas), format_(format) {
+    tab_ = std::max(1, kTabStopChars * atlas.AverageCharWidth());
+  }
+  // The pen position after `ch` drawn at `x`.
+  int Advance(char32_t ch, int x) {
+    if (ch == U'\t') return (format_ & DT_EXPANDTABS) ? (x / tab_ + 1) * tab_ : x + atlas_.Glyph(U' ').advance;
+    return x + atlas_.Glyph(ch).advance;
+  }
+  int Width(const std::u32string& s) {
+    int x = 0;
+    for (char32_t ch : s) x = Advance(ch, x);
+    return x;
+  }
+
+ private:
+  GlyphAtlas& atlas_;
+  DWORD format_;
+  int tab_;
+};
+
+bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
+
+// Breaks one paragraph into lines no wider than `maxWidth` where it can.
+void BreakParagraph(const std::u32string& para, int maxWidth, Measurer& m, std::vector<Line>* lines) {
+  Line line;
+  size_t i = 0;
+  while (i < para.size()) {
+    size_t blankEnd = i;
+    while (blankEnd < para.size() && IsBlank(para[blankEnd])) ++blankEnd;
+    size_t wordEnd = blankEnd;
+    while (wordEnd < para.size() && !IsBlank(para[wordEnd])) ++wordEnd;
+    std::u32string candidate = line.text + para.substr(i, wordEnd - i);
+    const int width = m.Width(candidate);
+    if (width > maxWidth && !line.text.empty() && wordEnd > blankEnd) {
+      lines->push_back(line);  // the blanks at the break are dropped
+      line.text = para.substr(blankEnd, wordEnd - blankEnd);
+      line.width = m.Width(line.text);
+    } else {
+      line.text = std::move(candidate);
+      line.width = width;
+    }
+    i = wordEnd;
+  }
+  // Blanks after the last word are kept for measuring, as on any line without a break.
+  lines->push_back(line);
+}
+
+}  // namespace
+
+int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD format, D3DCOLOR color,
+               std::vector<TextQuad>* quads) {
+  if (!rect) return 0;
+  Measurer m(atlas, format);
+  const std::u32string all = platform::Utf16ToUtf32(text);
+  const bool single = format & DT_SINGLELINE;
+  const int maxWidth = rect->right - rect->left;
+
+  std::vector<Line> lines;
+  std::u32string para;
+  auto endParagraph = [&] {
+    if (single || !(format & DT_WORDBREAK)) lines.push_back({para, m.Width(para)});
+    else BreakParagraph(para, maxWidth, m, &lines);
+    para.clear();
+  };
+  for (size_t i = 0; i < all.size(); ++i) {
+    const char32_t ch = all[i];
+    if (ch == U'\r' || ch == U'\n') {
+      if (single) continue;
+      if (ch == U'\r' && i + 1 < all.size() && all[i + 1] == U'\n') ++i;
+      endParagraph();
+    } else {
+      para.push_back(ch);
+    }
+  }
+  if (!all.empty()) endParagraph();
+
+  const int lineHeight = atlas.LineHeight();
+  const int height = static_cast<int>(lines.size()) * lineHeight;
+  int widest = 0;
+  for (const Line& l : lines) widest = std::max(widest, l.width);
+  if (format & DT_CALCRECT) {
+    rect->right = rect->left + widest;
+    rect->bottom = rect->top + height;
+    return height;
+  }
+
+  int top = rect->top;
+  if (single && (format & DT_VCENTER)) top += (rect->bottom - rect->top - lineHeight) / 2;
+  else if (single && (format & DT_BOTTOM)) top = rect->bottom - lineHeight;
+  const bool clip = !(format & DT_NOCLIP);
+  for (size_t n = 0; n < lines.size() && quads; ++n) {
+    const Line& line = lines[n];
+    int x = rect->left;
+    if (format & DT_CENTER) x += (maxWidth - line.width) / 2;
+    else if (format & DT_RIGHT) x = rect->right - line.width;
+    const int baseline = top + static_cast<int>(n) * lineHeight + atlas.Ascent();
+    int pen = 0;
+    for (char32_t ch : line.text) {
+      const AtlasGlyph g = atlas.Glyph(ch);  // a copy: later glyphs may rehash the table
+      const int gx = x + pen + g.left, gy = baseline - g.top;
+      pen = m.Advance(ch, pen);
+      if (g.width == 0 || IsBlank(ch)) continue;
+      int l = gx, t = gy, r = gx + g.width, b = gy + g.height;
+      if (clip) {
+        l = std::max(l, rect->left);
+        t = std::max(t, rect->top);
+        r = std::min(r, rect->right);
+        b = std::min(b, rect->bottom);
+        if (l >= r || t >= b) continue;
+      }
+      quads->push_back({float(l), float(t), float(r), float(b), float(g.x + l - gx), float(g.y + t - gy),
+                        float(g.x + r - gx), float(g.y + b - gy), color});
+    }
+  }
+  return top - rect->top + height;
+}
+
+}  // namespace gfx
