@@ -103,14 +103,13 @@ void CThreadScheduledEventsManager::Stop(bool deleteOnExit) {
       delete this;
       return;
     }
-    // The worker may delete this manager as soon as it sees the stop signal,
-    // so everything done here on `this` happens before that signal.
+    // The worker may delete this manager as soon as it can take the lock
+    // after the stop signal, so everything done here on `this` (the notify
+    // too) happens while the lock is held.
     thread_.detach();
-    {
-      std::lock_guard lock(signalMutex_);
-      deleteOnExit_ = true;
-      stopSignalled_ = true;
-    }
+    std::lock_guard lock(signalMutex_);
+    deleteOnExit_ = true;
+    stopSignalled_ = true;
     signal_.notify_all();
     return;
   }
