@@ -107,6 +107,7 @@ DWORD Mesh::Index(size_t i) const {
 }
 
 void Mesh::SetIndex(size_t i, DWORD value) {
+  ++revision_;
   if (Has32BitIndices()) {
     std::memcpy(&indices_[i * 4], &value, 4);
   } else {
