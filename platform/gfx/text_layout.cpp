@@ -67,7 +67,7 @@ void BreakParagraph(const std::u32string& para, int maxWidth, Measurer& m, std::
 }  // namespace
 
 int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD format, D3DCOLOR color,
-               std::vector<TextQuad>* quads) {
+               std::vector<SpriteQuad>* quads) {
   if (!rect) return 0;
   Measurer m(atlas, format);
   const std::u32string all = platform::Utf16ToUtf32(text);

@@ -9,6 +9,7 @@
 #include "platform/gfx/d3dx_math.h"
 #include "platform/gfx/device_types.h"
 #include "platform/gfx/glyph_atlas.h"
+#include "platform/gfx/sprite.h"
 
 inline constexpr DWORD DT_TOP = 0x0;
 inline constexpr DWORD DT_LEFT = 0x0;
@@ -25,16 +26,8 @@ inline constexpr DWORD DT_NOPREFIX = 0x800;
 
 namespace gfx {
 
-// One glyph to draw: where in the back buffer and where in the atlas, one
-// texel to one pixel.
-struct TextQuad {
-  float dstLeft, dstTop, dstRight, dstBottom;
-  float srcLeft, srcTop, srcRight, srcBottom;
-  D3DCOLOR color;
-};
-
 // Lays out `text` in `rect` and appends its glyph quads to `quads` (which may
-// be null). Returns the height of the text: lines x line height, or with
+// be null): back-buffer pixels and atlas texels, one texel to one pixel. Returns the height of the text: lines x line height, or with
 // DT_VCENTER / DT_BOTTOM on a single line the distance from the rectangle's
 // top to the bottom of the text. With DT_CALCRECT nothing is drawn and the
 // rectangle becomes the text's extent: right = left + widest line, bottom =
@@ -44,6 +37,6 @@ struct TextQuad {
 // tab is as wide as a space. A word wider than the rectangle stays whole on
 // its own line. Spaces where a line is broken are not drawn.
 int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD format, D3DCOLOR color,
-               std::vector<TextQuad>* quads);
+               std::vector<SpriteQuad>* quads);
 
 }  // namespace gfx

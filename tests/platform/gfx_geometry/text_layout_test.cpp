@@ -8,7 +8,7 @@ namespace {
 
 using gfx::ComPtr;
 using gfx::GlyphAtlas;
-using gfx::TextQuad;
+using gfx::SpriteQuad;
 
 ComPtr<GlyphAtlas> Atlas(int height = -16) {
   platform::LogFont f;
@@ -27,8 +27,8 @@ RECT Measure(GlyphAtlas& a, std::u16string_view text, DWORD format, int width = 
   return r;
 }
 
-std::vector<TextQuad> Draw(GlyphAtlas& a, std::u16string_view text, RECT r, DWORD format) {
-  std::vector<TextQuad> q;
+std::vector<SpriteQuad> Draw(GlyphAtlas& a, std::u16string_view text, RECT r, DWORD format) {
+  std::vector<SpriteQuad> q;
   gfx::LayoutText(a, text, &r, format, 0xFF112233u, &q);
   return q;
 }
@@ -110,9 +110,9 @@ TEST(TextLayout, QuadsMapTexelsOneToOneAndStayInTheRectangle) {
   ComPtr<GlyphAtlas> a = Atlas();
   const RECT box{0, 0, 40, 10};  // narrower and lower than the text
   const std::u16string text = u"Hello, World\nsecond line";
-  const std::vector<TextQuad> clipped = Draw(*a, text, box, DT_WORDBREAK);
+  const std::vector<SpriteQuad> clipped = Draw(*a, text, box, DT_WORDBREAK);
   ASSERT_FALSE(clipped.empty());
-  for (const TextQuad& q : clipped) {
+  for (const SpriteQuad& q : clipped) {
     EXPECT_GE(q.dstLeft, box.left);
     EXPECT_GE(q.dstTop, box.top);
     EXPECT_LE(q.dstRight, box.right);
@@ -121,13 +121,13 @@ TEST(TextLayout, QuadsMapTexelsOneToOneAndStayInTheRectangle) {
     EXPECT_EQ(q.srcBottom - q.srcTop, q.dstBottom - q.dstTop);
     EXPECT_LE(q.srcRight, a->Width());
     EXPECT_LE(q.srcBottom, a->Height());
-    EXPECT_EQ(q.color, 0xFF112233u);
+    EXPECT_EQ(q.colour, 0xFF112233u);
   }
-  const std::vector<TextQuad> all = Draw(*a, text, box, DT_WORDBREAK | DT_NOCLIP);
+  const std::vector<SpriteQuad> all = Draw(*a, text, box, DT_WORDBREAK | DT_NOCLIP);
   EXPECT_GT(all.size(), clipped.size());
-  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const TextQuad& q) { return q.dstBottom > box.bottom; }));
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [&](const SpriteQuad& q) { return q.dstBottom > box.bottom; }));
   // Measuring draws nothing.
-  std::vector<TextQuad> none;
+  std::vector<SpriteQuad> none;
   RECT r = box;
   EXPECT_EQ(gfx::LayoutText(*a, text, &r, DT_CALCRECT, 0, &none), 2 * a->LineHeight());
   EXPECT_TRUE(none.empty());
