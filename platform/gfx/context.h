@@ -18,12 +18,23 @@ class GlContext {
     *width = 0;
     *height = 0;
   }
-  // 0 for the default framebuffer of the window (or none).
+  // True when there is a window whose default framebuffer Present draws into.
   virtual bool HasWindow() const { return false; }
+  // True once the window went away under us (a foreign parent closed).
+  virtual bool Closed() { return false; }
+  virtual void SetSwapInterval(int /*interval*/) {}
 };
 
 // An OpenGL 3.3 core context on Mesa's surfaceless platform: no display, no
 // window. Null (with `error` set) when EGL, the platform or the version is missing.
 std::unique_ptr<GlContext> CreateHeadlessContext(std::string* error);
+
+// An OpenGL 3.3 core context on an SDL2 window (an SDL_Window*, created with
+// SDL_WINDOW_OPENGL); the window stays the caller's.
+std::unique_ptr<GlContext> CreateSdlContext(void* sdlWindow, std::string* error);
+
+// A window of our own, with a visual OpenGL can draw on, inside a foreign X
+// window `parent`, filling it and following its size; and a GLX context on it.
+std::unique_ptr<GlContext> CreateChildWindowContext(unsigned long parent, std::string* error);
 
 }  // namespace gfx
