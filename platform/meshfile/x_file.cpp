@@ -121,7 +121,8 @@ class Parser {
   }
 
   // A count read from the file, refused when the rest of the data could not
-  // possibly hold that many values of `minBytes` each.
+  // possibly hold that many items of `valuesPerItem` values each, so a bad
+  // count cannot make us reserve memory the file does not justify.
   uint32_t ReadCount(size_t valuesPerItem) {
     const uint32_t n = ReadInt();
     if (n != 0 && tokens_.Remaining() / valuesPerItem < n - 1) BadData();
@@ -203,9 +204,7 @@ class Parser {
       name = std::move(tok_.text);
       Advance();
     }
-    if (tok_.type == XTok::Guid) {  // a template's own GUID sits inside the braces
-      Advance();
-    }
+    if (tok_.type == XTok::Guid) Advance();  // tolerated before the brace as well
     if (tok_.type != XTok::OBrace) BadData();
     Advance();
     if (tok_.type == XTok::Guid) {
