@@ -8,7 +8,7 @@
 #include "platform/meshfile/x_fixtures.h"
 #include "scene_model/mesh_import_paths.h"
 #include "scene_model/mesh_file_readers.h"
-#include "scene_model/mesh_shapes.h"
+#include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 
 namespace {
@@ -153,13 +153,13 @@ TEST_F(DirectXImport, FailuresAreReported) {
   EXPECT_TRUE(info.names.empty());
 }
 
-TEST_F(DirectXImport, MeshRecordImportsThroughTheReaders) {
+TEST_F(DirectXImport, ObjectFromMeshFileTakesTheMaterials) {
   RegisterMeshFileReaders();
   const std::u16string path = Write("chair.x", xfixtures::kUnusedMiddle);
-  MeshSubsetInfo info;
-  ASSERT_EQ(ImportMeshFile(kMeshFileDirectX, path, 1, info), S_OK);
-  ASSERT_EQ(info.names.size(), 3u);
-  EXPECT_EQ(info.colours[2], 0xFF0000FFu);
+  const std::unique_ptr<CdxDataObject> object = CdxDataObject::CreateFromMeshFile(path, 1);
+  ASSERT_EQ(object->mesh.GetSubsetCount(), 3);
+  EXPECT_EQ(object->mesh.subsetInfo.colours[2], 0xFF0000FFu);
+  for (uint16_t i = 0; i < 3; ++i) EXPECT_NE(object->FindMaterial(i), nullptr) << i;
 }
 
 }  // namespace

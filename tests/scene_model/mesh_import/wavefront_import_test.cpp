@@ -4,7 +4,7 @@
 
 #include "import_test_folder.h"
 #include "scene_model/mesh_file_readers.h"
-#include "scene_model/mesh_shapes.h"
+#include "scene_model/object_record.h"
 
 namespace {
 
@@ -102,14 +102,18 @@ TEST_F(WavefrontImport, FailuresAreReported) {
   EXPECT_EQ(info.names, (std::vector<std::u16string>{u".1.a"}));
 }
 
-TEST_F(WavefrontImport, MeshRecordImportsThroughTheReaders) {
+TEST_F(WavefrontImport, ObjectFromMeshFileTakesTheMaterials) {
   RegisterMeshFileReaders();
   Write("lib/colours.mtl", kLibrary);
   const std::u16string path = Write("model.obj", kModel);
-  MeshSubsetInfo info;
-  ASSERT_EQ(ImportMeshFile(kMeshFileWavefront, path, 1, info), S_OK);
-  ASSERT_EQ(info.names.size(), 3u);
-  EXPECT_EQ(info.names[1], u"cube.2.wood");
+  const std::unique_ptr<CdxDataObject> object = CdxDataObject::CreateFromMeshFile(path, 1);
+  ASSERT_EQ(object->mesh.GetSubsetCount(), 3);
+  EXPECT_EQ(object->mesh.subsetInfo.names[1], u"cube.2.wood");
+  for (uint16_t i = 0; i < 3; ++i) EXPECT_NE(object->FindMaterial(i), nullptr) << i;
+  // Without material import the subsets are the groups, and no material is made.
+  const std::unique_ptr<CdxDataObject> plain = CdxDataObject::CreateFromMeshFile(path, 0);
+  ASSERT_EQ(plain->mesh.GetSubsetCount(), 2);
+  EXPECT_EQ(plain->FindMaterial(0), nullptr);
 }
 
 }  // namespace
