@@ -43,7 +43,7 @@ HRESULT InflateBlock(std::string_view packed, std::string_view dictionary, size_
 
 }  // namespace
 
-HRESULT InflateMsZipBlocks(std::string_view data, std::string& out) {
+HRESULT InflateMsZipBlocks(std::string_view data, std::string& out, size_t limit) {
   return HrGuard([&]() -> HRESULT {
     size_t pos = 0;
     size_t previous = out.size();
@@ -55,7 +55,7 @@ HRESULT InflateMsZipBlocks(std::string_view data, std::string& out) {
       pos += 4;
       if (packed < 2 || packed > data.size() - pos) return HR_SHORT_DATA;
       if (data[pos] != 'C' || data[pos + 1] != 'K') return HR_SHORT_DATA;
-      if (out.size() + unpacked > kMaxInflatedXFileSize) return TYPE_E_SIZETOOBIG;
+      if (out.size() + unpacked > limit) return TYPE_E_SIZETOOBIG;
       const size_t blockStart = out.size();
       // The dictionary is copied: `out` may move while it grows.
       const std::string dictionary = out.substr(previous, previousSize);

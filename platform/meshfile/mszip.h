@@ -17,7 +17,7 @@ inline constexpr size_t kMaxInflatedXFileSize = size_t{256} << 20;
 
 // Inflates the blocks that follow the file header and the size word (`data`
 // starts at the first block) and appends them to `out`. Bad blocks give
-// 0x8007000D, output beyond the limit TYPE_E_SIZETOOBIG.
-HRESULT InflateMsZipBlocks(std::string_view data, std::string& out);
+// 0x8007000D, output beyond `limit` bytes TYPE_E_SIZETOOBIG.
+HRESULT InflateMsZipBlocks(std::string_view data, std::string& out, size_t limit = kMaxInflatedXFileSize);
 
 }  // namespace meshfile

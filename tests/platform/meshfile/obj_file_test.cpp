@@ -208,6 +208,18 @@ TEST_F(ObjFile, KeywordsAreExactAndLongLinesComeInPieces) {
   EXPECT_EQ(s[0].name, std::u16string(4092, u'a'));
 }
 
+TEST_F(ObjFile, BinaryGarbageIsReadAsText) {
+  std::string garbage;
+  for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) % 251));
+  for (const std::string& bytes : {garbage, "f " + garbage, "\xFF\xFE" + garbage}) {
+    ObjImportLists lists;
+    Read(bytes, true, &lists);
+    std::vector<meshfile::ObjVertex> vertices;
+    const HRESULT hr = meshfile::ExpandObjCorners(lists, vertices);
+    EXPECT_TRUE(hr == S_OK || hr == E_UNEXPECTED);
+  }
+}
+
 TEST_F(ObjFile, CornersExpandOnlyWithinTheirLists) {
   const std::string head = "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nvt 0.25 0.75\n";
   const struct {

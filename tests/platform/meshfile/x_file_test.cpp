@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <set>
 
+#include "platform/meshfile/mszip.h"
 #include "platform/meshfile/x_fixtures.h"
 
 namespace {
@@ -177,6 +178,16 @@ TEST(XFile, DamagedFilesGiveCodesNotCrashes) {
     EXPECT_EQ(ReadXFile(c.bytes, m), c.hr) << c.what;
     EXPECT_TRUE(m.positions.empty() && m.materials.empty()) << c.what;
   }
+}
+
+TEST(XFile, CompressedOutputIsLimited) {
+  // Blocks of zeros compress to almost nothing; the output stops at the limit.
+  const std::string file = xfixtures::Compress("xof 0303txt 0032" + std::string(40000, '\0'), 4000);
+  std::string out;
+  EXPECT_EQ(meshfile::InflateMsZipBlocks(std::string_view(file).substr(20), out, 40000), S_OK);
+  EXPECT_EQ(out.size(), 40000u);
+  out.clear();
+  EXPECT_EQ(meshfile::InflateMsZipBlocks(std::string_view(file).substr(20), out, 39999), TYPE_E_SIZETOOBIG);
 }
 
 TEST(XFile, EveryTruncationInsideAnObjectFails) {
