@@ -1,7 +1,9 @@
 #include "scene_model/data_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,66 @@ HRESULT AddAlbum(std::map<uint8_t, std::unique_ptr<Album>>& albums, Album** out,
       },
       E_UNEXPECTED);
 }
+
+// Documents are many small fields around a few large embedded files: small
+// transfers go through a buffer, large ones straight to or from the file.
+class BufferedFile final : public ByteStream {
+ public:
+  static constexpr size_t kCapacity = 256 * 1024;
+
+  explicit BufferedFile(FILE* file) : file_(file), buffer_(kCapacity) {
+    struct stat st;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
+  }
+
+  bool ReadBytes(void* data, size_t size) override {
+    auto* out = static_cast<uint8_t*>(data);
+    while (size != 0) {
+      if (begin_ == end_) {
+        if (size >= kCapacity) return Consumed(std::fread(out, size, 1, file_) == 1, size);
+        begin_ = 0;
+        end_ = std::fread(buffer_.data(), 1, kCapacity, file_);
+        if (end_ == 0) return false;
+      }
+      const size_t n = std::min(size, end_ - begin_);
+      std::memcpy(out, buffer_.data() + begin_, n);
+      begin_ += n;
+      consumed_ += n;
+      out += n;
+      size -= n;
+    }
+    return true;
+  }
+
+  bool WriteBytes(const void* data, size_t size) override {
+    if (size > kCapacity - end_ && !Flush()) return false;
+    if (size >= kCapacity) return std::fwrite(data, size, 1, file_) == 1;
+    std::memcpy(buffer_.data() + end_, data, size);
+    end_ += size;
+    return true;
+  }
+
+  uint64_t Remaining() const override { return size_ == kUnknownRemaining ? size_ : size_ - consumed_; }
+
+  bool Flush() {
+    const bool ok = end_ == 0 || std::fwrite(buffer_.data(), end_, 1, file_) == 1;
+    end_ = 0;
+    return ok;
+  }
+
+ private:
+  bool Consumed(bool ok, size_t size) {
+    if (ok) consumed_ += size;
+    return ok;
+  }
+
+  FILE* file_;
+  std::vector<uint8_t> buffer_;
+  size_t begin_ = 0;
+  size_t end_ = 0;
+  uint64_t consumed_ = 0;
+  uint64_t size_ = kUnknownRemaining;
+};
 
 // Temporary file beside the target; removed unless committed.
 class PendingFile {
@@ -183,7 +245,8 @@ HRESULT CdxDataFile::Load(const char* utf8Path) {
   FileStream file;
   const HRESULT hr = file.Open(utf8Path, "rb");
   if (FAILED(hr)) return hr;
-  return ReadDocument(&file);
+  BufferedFile buffered(file.Handle());
+  return ReadDocument(&buffered);
 }
 
 HRESULT CdxDataFile::Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) {
@@ -213,8 +276,9 @@ HRESULT CdxDataFile::Save(const char* utf8Path, uint16_t flags) {
   ResetEmbeddedUseCounts();
   saveFlags = flags;
   if (flags & format::kSavePackage) saveFlags |= format::kSaveEmbedFiles;
-  FileStream stream(pending.Handle());
+  BufferedFile stream(pending.Handle());
   hr = Write(&stream, saveFlags, &embedded_);
+  if (SUCCEEDED(hr) && !stream.Flush()) hr = HR_SHORT_DATA;
   if (FAILED(hr)) return hr;
   return pending.Commit(target);
 }

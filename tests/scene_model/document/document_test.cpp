@@ -330,6 +330,14 @@ TEST_F(TempFolder, SaveAndLoadFiles) {
   ASSERT_EQ(loaded.Save(again.c_str(), 0), S_OK);
   EXPECT_EQ(ReadFile(again).size(), ReadFile(path).size());
 
+  // Files cut short fail like streams do (the file reader buffers).
+  const std::vector<uint8_t> bytes = ReadFile(path);
+  for (size_t length = 0; length < bytes.size(); length += 37) {
+    WriteFile(Path("cut.pmdli"), {bytes.begin(), bytes.begin() + long(length)});
+    CdxDataFile cut;
+    ASSERT_EQ(cut.Load(Path("cut.pmdli").c_str()), HR_SHORT_DATA) << length;
+  }
+
   EXPECT_EQ(loaded.Load(Path("missing.pmdli").c_str()), HR_FILE_NOT_FOUND);
   EXPECT_EQ(doc.Save(Path("no/such/folder/x.pmdli").c_str(), 0), HR_PATH_NOT_FOUND);
 }
