@@ -1,9 +1,12 @@
 #include "platform/gfx/mesh.h"
 
+#include <meshoptimizer.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <new>
 #include <stdexcept>
 #include <numeric>
@@ -219,17 +222,50 @@ HRESULT Mesh::GenerateAdjacency(float epsilon, DWORD* adjacency) const {
   return S_OK;
 }
 
+// Reorders the faces of each run of equal attributes for the post-transform
+// vertex cache. The optimiser copies each triangle's corners in their order,
+// so every output triangle is found again among the run's faces.
+void Mesh::ReorderForVertexCache(std::vector<DWORD>* faceOrder) const {
+  std::vector<DWORD>& order = *faceOrder;
+  for (size_t start = 0; start < order.size();) {
+    size_t end = start;
+    while (end < order.size() && attributes_[order[end]] == attributes_[order[start]]) ++end;
+    std::vector<unsigned> in, out((end - start) * 3);
+    std::multimap<std::array<unsigned, 3>, DWORD> faceOf;
+    for (size_t n = start; n < end; ++n) {
+      const std::array<unsigned, 3> t{Index(size_t{order[n]} * 3), Index(size_t{order[n]} * 3 + 1),
+                                      Index(size_t{order[n]} * 3 + 2)};
+      in.insert(in.end(), t.begin(), t.end());
+      faceOf.emplace(t, order[n]);
+    }
+    meshopt_optimizeVertexCache(out.data(), in.data(), in.size(), numVertices_);
+    std::vector<DWORD> run;
+    for (size_t k = 0; k < out.size(); k += 3) {
+      auto it = faceOf.find({out[k], out[k + 1], out[k + 2]});
+      if (it == faceOf.end()) break;  // not expected: the run keeps its order
+      run.push_back(it->second);
+      faceOf.erase(it);
+    }
+    if (run.size() == end - start) std::copy(run.begin(), run.end(), order.begin() + ptrdiff_t(start));
+    start = end;
+  }
+}
+
 HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adjacencyOut, DWORD* faceRemap,
                               std::vector<DWORD>* vertexRemap) {
-  const bool sort = flags & D3DXMESHOPT_ATTRSORT;
+  const bool cache = flags & (D3DXMESHOPT_VERTEXCACHE | D3DXMESHOPT_STRIPREORDER);
+  const bool sort = cache || (flags & D3DXMESHOPT_ATTRSORT);
   const bool compact = sort || (flags & D3DXMESHOPT_COMPACT);
   if (adjacencyOut && !adjacencyIn) return D3DERR_INVALIDCALL;
+  for (size_t i = 0; i < size_t{numFaces_} * 3; ++i)
+    if (Index(i) >= numVertices_) return D3DXERR_INVALIDDATA;
 
   std::vector<DWORD> faceOrder(numFaces_);  // new face -> old face
   std::iota(faceOrder.begin(), faceOrder.end(), 0);
   if (sort)
     std::stable_sort(faceOrder.begin(), faceOrder.end(),
                      [&](DWORD a, DWORD b) { return attributes_[a] < attributes_[b]; });
+  if (cache) ReorderForVertexCache(&faceOrder);
   std::vector<DWORD> newFaceOf(numFaces_);
   for (DWORD n = 0; n < numFaces_; ++n) newFaceOf[faceOrder[n]] = n;
 
@@ -257,7 +293,6 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adja
     std::vector<DWORD> newIndexOf(numVertices_, kNoAdjacentFace);
     vertexOrder.clear();
     for (DWORD& i : indices) {
-      if (i >= numVertices_) return D3DXERR_INVALIDDATA;
       if (newIndexOf[i] == kNoAdjacentFace) {
         newIndexOf[i] = static_cast<DWORD>(vertexOrder.size());
         vertexOrder.push_back(i);

@@ -54,8 +54,9 @@ class Mesh : public RefCounted {
 
   // Supports D3DXMESHOPT_ATTRSORT (faces sorted by attribute, stable, and the
   // attribute table rebuilt), D3DXMESHOPT_COMPACT (unused vertices dropped,
-  // vertices renumbered in order of first use) and D3DXMESHOPT_VERTEXCACHE
-  // (faces reordered within each subset); ATTRSORT implies COMPACT.
+  // vertices renumbered in order of first use) and D3DXMESHOPT_VERTEXCACHE or
+  // STRIPREORDER (faces reordered within each subset for the vertex cache).
+  // VERTEXCACHE implies ATTRSORT, and ATTRSORT implies COMPACT.
   // `faceRemap` gets the old face number of each new face, `vertexRemap` the
   // old vertex number of each new vertex (numVertices entries at most).
   HRESULT OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adjacencyOut, DWORD* faceRemap,
@@ -81,6 +82,8 @@ class Mesh : public RefCounted {
   void Touch() { ++revision_; }
 
  private:
+  void ReorderForVertexCache(std::vector<DWORD>* faceOrder) const;
+
   gfx::Device* device_;
   DWORD options_;
   DWORD fvf_;

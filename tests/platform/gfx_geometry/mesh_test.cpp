@@ -182,6 +182,41 @@ ComPtr<ID3DXMesh> ThreeAttributes() {
   return MakeMesh(v, {0, 1, 2, 1, 2, 3, 2, 3, 4, 3, 4, 5, 4, 5, 0, 5, 0, 1}, {2, 0, 1, 0, 2, 1});
 }
 
+// Faces in attribute order with a table of three subsets whose vertex ranges
+// cover their faces; each face keeps the corners it had before.
+void CheckSortedByAttribute(const ID3DXMesh& m, const std::vector<DWORD>& faceRemap,
+                            const std::vector<DWORD>& vertexRemap) {
+  const std::vector<DWORD> before{2, 0, 1, 0, 2, 1};
+  const std::vector<DWORD> corners{0, 1, 2, 1, 2, 3, 2, 3, 4, 3, 4, 5, 4, 5, 0, 5, 0, 1};
+  EXPECT_EQ(m.Attributes(), (std::vector<DWORD>{0, 0, 1, 1, 2, 2}));
+  EXPECT_EQ(m.GetNumVertices(), 6u);  // the unused vertex is gone
+  ASSERT_EQ(vertexRemap.size(), 6u);
+  const std::vector<Vertex> v = Vertices(m);
+  for (DWORD f = 0; f < 6; ++f) {
+    EXPECT_EQ(before[faceRemap[f]], m.Attributes()[f]);
+    for (int k = 0; k < 3; ++k) {
+      const DWORD now = m.Index(f * 3 + k);
+      EXPECT_EQ(vertexRemap[now], corners[faceRemap[f] * 3 + k]);
+      EXPECT_EQ(v[now].p.x, float(vertexRemap[now]));
+    }
+  }
+  DWORD size = 0;
+  m.GetAttributeTable(nullptr, &size);
+  ASSERT_EQ(size, 3u);
+  std::vector<D3DXATTRIBUTERANGE> table(size);
+  m.GetAttributeTable(table.data(), &size);
+  for (DWORD t = 0; t < 3; ++t) {
+    EXPECT_EQ(table[t].AttribId, t);
+    EXPECT_EQ(table[t].FaceStart, 2 * t);
+    EXPECT_EQ(table[t].FaceCount, 2u);
+    for (DWORD f = table[t].FaceStart; f < table[t].FaceStart + 2; ++f)
+      for (int k = 0; k < 3; ++k) {
+        EXPECT_GE(m.Index(f * 3 + k), table[t].VertexStart);
+        EXPECT_LT(m.Index(f * 3 + k), table[t].VertexStart + table[t].VertexCount);
+      }
+  }
+}
+
 TEST(Mesh, OptimizeByAttributeSortsCompactsAndBuildsTheTable) {
   ComPtr<ID3DXMesh> m = ThreeAttributes();
   std::vector<DWORD> adj(18);
@@ -189,35 +224,17 @@ TEST(Mesh, OptimizeByAttributeSortsCompactsAndBuildsTheTable) {
   std::vector<DWORD> adjOut(18), faceRemap(6), vertexRemap;
   ASSERT_EQ(m->OptimizeInplace(D3DXMESHOPT_ATTRSORT, adj.data(), adjOut.data(), faceRemap.data(), &vertexRemap), S_OK);
   EXPECT_EQ(faceRemap, (std::vector<DWORD>{1, 3, 2, 5, 0, 4}));
-  EXPECT_EQ(m->Attributes(), (std::vector<DWORD>{0, 0, 1, 1, 2, 2}));
-  EXPECT_EQ(m->GetNumVertices(), 6u);  // the unused vertex is gone
-  ASSERT_EQ(vertexRemap.size(), 6u);
-  // Every face still has the positions it had.
-  const std::vector<Vertex> v = Vertices(*m);
-  for (DWORD f = 0; f < 6; ++f)
-    for (int k = 0; k < 3; ++k) {
-      const DWORD oldIndex = vertexRemap[m->Index(f * 3 + k)];
-      EXPECT_EQ(v[m->Index(f * 3 + k)].p.x, float(oldIndex));
-    }
-  DWORD size = 0;
-  m->GetAttributeTable(nullptr, &size);
-  ASSERT_EQ(size, 3u);
-  std::vector<D3DXATTRIBUTERANGE> table(size);
-  m->GetAttributeTable(table.data(), &size);
-  for (DWORD t = 0; t < 3; ++t) {
-    EXPECT_EQ(table[t].AttribId, t);
-    EXPECT_EQ(table[t].FaceStart, 2 * t);
-    EXPECT_EQ(table[t].FaceCount, 2u);
-    for (DWORD f = table[t].FaceStart; f < table[t].FaceStart + 2; ++f)
-      for (int k = 0; k < 3; ++k) {
-        EXPECT_GE(m->Index(f * 3 + k), table[t].VertexStart);
-        EXPECT_LT(m->Index(f * 3 + k), table[t].VertexStart + table[t].VertexCount);
-      }
-  }
+  CheckSortedByAttribute(*m, faceRemap, vertexRemap);
+
   // Adjacency follows the faces to their new places.
   std::vector<DWORD> fresh(18);
   m->GenerateAdjacency(0, fresh.data());
   EXPECT_EQ(adjOut, fresh);
+
+  // Reordering for the vertex cache sorts by attribute as well.
+  ComPtr<ID3DXMesh> cached = ThreeAttributes();
+  ASSERT_EQ(cached->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE, nullptr, nullptr, faceRemap.data(), &vertexRemap), S_OK);
+  CheckSortedByAttribute(*cached, faceRemap, vertexRemap);
 }
 
 TEST(Mesh, ConcatenateOffsetsTheSecondMeshsAttributes) {
