@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -268,11 +269,16 @@ HRESULT CdxDataFile::Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* 
 
 HRESULT CdxDataFile::Save(const char* utf8Path, uint16_t flags) {
   if (!utf8Path) return E_POINTER;
-  const std::string target(utf8Path);
+  // Saving through a link replaces the file it names, not the link.
+  std::string target(utf8Path);
+  if (char* real = ::realpath(utf8Path, nullptr)) {
+    target = real;
+    std::free(real);
+  }
   PendingFile pending;
   HRESULT hr = pending.Create(target);
   if (FAILED(hr)) return hr;
-  SetFolderFromPath(platform::Utf8ToUtf16(target));
+  SetFolderFromPath(platform::Utf8ToUtf16(utf8Path));
   ResetEmbeddedUseCounts();
   saveFlags = flags;
   if (flags & format::kSavePackage) saveFlags |= format::kSaveEmbedFiles;

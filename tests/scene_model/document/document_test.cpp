@@ -279,6 +279,17 @@ TEST(DocumentTest, LoadedAlbumsWithIdsOneTo255GainNoNewAlbum) {
   EXPECT_EQ(reloaded.TextureAlbumMap().count(255), 1u);
 }
 
+TEST(DocumentTest, AtMost255AlbumsOfAKindAreStored) {
+  CdxDataFile doc;
+  for (int id = 0; id <= 255; ++id) doc.TextureAlbumMap()[uint8_t(id)] = std::make_unique<CdxDataTextureAlbum>(uint8_t(id));
+  const std::vector<uint8_t> bytes = DocumentBytes(doc);
+  EXPECT_EQ(bytes[StringUnitOffset(bytes, 7) - 2 + 8], 255);  // the count after the reserved number
+  CdxDataFile loaded;
+  ASSERT_EQ(LoadBytes(loaded, bytes), S_OK);
+  EXPECT_EQ(loaded.TextureAlbumMap().size(), 255u);
+  EXPECT_EQ(loaded.TextureAlbumMap().count(255), 0u);
+}
+
 TEST(DocumentTest, DeletingAlbumsCleansTheirUsers) {
   CdxDataFile doc;
   FillSampleDocument(doc);
@@ -340,6 +351,21 @@ TEST_F(TempFolder, SaveAndLoadFiles) {
 
   EXPECT_EQ(loaded.Load(Path("missing.pmdli").c_str()), HR_FILE_NOT_FOUND);
   EXPECT_EQ(doc.Save(Path("no/such/folder/x.pmdli").c_str(), 0), HR_PATH_NOT_FOUND);
+}
+
+TEST_F(TempFolder, SavingThroughALinkReplacesTheLinkedFile) {
+  CdxDataFile doc;
+  FillSampleDocument(doc);
+  const std::string real = Path("real.pmdli"), link = Path("link.pmdli");
+  WriteFile(real, {1, 2, 3});
+  ASSERT_EQ(::chmod(real.c_str(), 0640), 0);
+  fs::create_symlink(real, link);
+  ASSERT_EQ(doc.Save(link.c_str(), 0), S_OK);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ReadFile(real), DocumentBytes(doc));
+  struct stat st;
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);  // the saved file keeps the permissions it had
 }
 
 TEST_F(TempFolder, FailedSaveLeavesThePreviousFile) {

@@ -81,6 +81,7 @@ TEST(ObjectRecordTest, OldVersionsRead) {
   } cases[] = {
       {{1, 0xFF, 0x08, 0}, 0x00FF, 0x08, 0},                // one-byte count widened, not 0xFFFF
       {{2, 0xFF, 0x10, 0}, 0x00FF, 0x18, 0},                // no layer bit: main layer added
+      {{3, 0x00FF, 0x28, 0}, 0x00FF, 0x28, 0},              // two-byte counts, no extra flags yet
       {{4, 0xFFFF, 0x300000, 0}, 0xFFFF, 0x300008, 10},     // maximum quality
       {{4, 0xFFFF, 0x300001, 1}, 0xFFFF, 0x300001, 100},    // highest tessellation wins
       {{4, 12, 0x100008, 0}, 12, 0x100008, -1},
