@@ -1,0 +1,99 @@
+// render-scene [--width W] [--height H] [--samples N] OUTPUT.png
+// Renders the built-in test scene on a headless OpenGL context and writes it
+// as a PNG. Documents cannot be rendered yet: that needs the scene runtime.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/gfx/context.h"
+#include "platform/gfx/device.h"
+#include "tools/render-scene/test_scene.h"
+
+namespace {
+
+int Usage() {
+  std::fprintf(stderr, "usage: render-scene [--width W] [--height H] [--samples N] OUTPUT.png\n");
+  return 2;
+}
+
+bool ParseSize(const char* text, UINT* out, UINT low, UINT high) {
+  const std::string_view s(text);
+  UINT v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high) return false;
+  *out = v;
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gfx::Device::Settings settings;
+  settings.width = 800;
+  settings.height = 600;
+  settings.samples = 4;
+  std::string output;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a(argv[i]);
+    UINT* target = a == "--width" ? &settings.width : a == "--height" ? &settings.height
+                                                    : a == "--samples" ? &settings.samples : nullptr;
+    if (target) {
+      if (i + 1 >= argc || !ParseSize(argv[++i], target, target == &settings.samples ? 0 : 1, 8192)) return Usage();
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else if (output.empty()) {
+      output = a;
+    } else {
+      return Usage();
+    }
+  }
+  if (output.empty()) return Usage();
+
+  std::string error;
+  auto context = gfx::CreateHeadlessContext(&error);
+  if (!context) {
+    std::fprintf(stderr, "render-scene: %s\n", error.c_str());
+    return 1;
+  }
+  gfx::ComPtr<gfx::Device> device;
+  if (FAILED(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
+    std::fprintf(stderr, "render-scene: no OpenGL device\n");
+    return 1;
+  }
+  if (FAILED(render_scene::DrawTestScene(device.Get(), &error))) {
+    std::fprintf(stderr, "render-scene: %s\n", error.c_str());
+    return 1;
+  }
+  gfx::ComPtr<gfx::Surface> target, copy;
+  device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
+  device->CreateOffscreenPlainSurface(settings.width, settings.height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                      copy.ReleaseAndGetAddressOf());
+  if (!copy || FAILED(device->GetRenderTargetData(target.Get(), copy.Get()))) {
+    std::fprintf(stderr, "render-scene: the frame could not be read back\n");
+    return 1;
+  }
+  D3DLOCKED_RECT locked;
+  copy->LockRect(&locked, nullptr, D3DLOCK_READONLY);
+  // Read-back rows are top first, BGRA bytes: exactly an ARGB8888 surface.
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(locked.pBits, int(settings.width), int(settings.height),
+                                                            32, locked.Pitch, SDL_PIXELFORMAT_ARGB8888);
+  // Write to a temporary name first so a failed write leaves no half PNG in place.
+  const std::string temporary = output + ".part";
+  const bool written = surface && IMG_SavePNG(surface, temporary.c_str()) == 0 &&
+                       std::rename(temporary.c_str(), output.c_str()) == 0;
+  if (surface) SDL_FreeSurface(surface);
+  copy->UnlockRect();
+  if (!written) {
+    std::remove(temporary.c_str());
+    std::fprintf(stderr, "render-scene: cannot write %s\n", output.c_str());
+    return 1;
+  }
+  std::printf("%s\n", output.c_str());
+  return 0;
+}
