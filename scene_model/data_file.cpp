@@ -130,12 +130,18 @@ class PendingFile {
   }
 
   HRESULT Create(const std::string& target) {
+    struct stat existing;
+    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+      // A device or pipe is written in place: renaming over it would replace it.
+      file_ = std::fopen(target.c_str(), "wb");
+      return file_ ? S_OK : OpenFailure(errno);
+    }
     tempPath_ = target + ".XXXXXX";
     const int fd = ::mkstemp(tempPath_.data());
     if (fd < 0) {
       const int err = errno;
       tempPath_.clear();
-      return err == ENOENT ? HR_PATH_NOT_FOUND : err == EACCES || err == EPERM ? E_ACCESSDENIED : E_HANDLE;
+      return OpenFailure(err);
     }
     // The saved file gets the target's permissions, or those a new file would get.
     struct stat st;
@@ -158,12 +164,18 @@ class PendingFile {
 
   FILE* Handle() const { return file_; }
 
+  static HRESULT OpenFailure(int err) {
+    return err == ENOENT ? HR_PATH_NOT_FOUND : err == EACCES || err == EPERM ? E_ACCESSDENIED : E_HANDLE;
+  }
+
   // Flushes to disk and renames over the target.
   HRESULT Commit(const std::string& target) {
-    const bool flushed = std::fflush(file_) == 0 && ::fsync(::fileno(file_)) == 0;
+    const bool inPlace = tempPath_.empty();
+    const bool flushed = std::fflush(file_) == 0 && (inPlace || ::fsync(::fileno(file_)) == 0);
     const bool closed = std::fclose(file_) == 0;
     file_ = nullptr;
     if (!flushed || !closed) return HR_SHORT_DATA;
+    if (inPlace) return S_OK;
     if (::rename(tempPath_.c_str(), target.c_str()) != 0) return HRESULT_FROM_WIN32(Win32FromErrno(errno));
     tempPath_.clear();
     return S_OK;

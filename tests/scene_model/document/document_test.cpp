@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "byte_writer.h"
 #include "platform/core/text.h"
@@ -366,6 +367,22 @@ TEST_F(TempFolder, SavingThroughALinkReplacesTheLinkedFile) {
   struct stat st;
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the saved file keeps the permissions it had
+}
+
+TEST_F(TempFolder, SavingIntoAPipeWritesInPlace) {
+  // Only regular files are replaced by renaming; a pipe (or device) is written
+  // through and stays what it is.
+  const std::string pipe = Path("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  std::vector<uint8_t> received;
+  std::thread reader([&] { received = ReadFile(pipe); });
+  CdxDataFile doc;
+  FillSampleDocument(doc);
+  EXPECT_EQ(doc.Save(pipe.c_str(), 0), S_OK);
+  reader.join();
+  EXPECT_EQ(received, DocumentBytes(doc));
+  EXPECT_TRUE(fs::is_fifo(pipe));
+  EXPECT_EQ(FileCount(), 1u);
 }
 
 TEST_F(TempFolder, FailedSaveLeavesThePreviousFile) {
