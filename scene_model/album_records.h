@@ -15,82 +15,6 @@
 
 inline constexpr uint8_t kNoAlbumId = 0xFF;
 
-class CdxDataTextureAlbum : public CdxDataBase {
- public:
-  static constexpr uint32_t kVersion = 2;
-  using Pictures = std::vector<std::unique_ptr<CdxDataTexture>>;
-
-  CdxDataTextureAlbum();
-  explicit CdxDataTextureAlbum(uint8_t id);
-  ~CdxDataTextureAlbum() override = default;
-  CdxDataTextureAlbum(const CdxDataTextureAlbum&) = delete;
-  CdxDataTextureAlbum& operator=(const CdxDataTextureAlbum&) = delete;
-
-  HRESULT Read(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
-  HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
-  void Reset() override;
-  void Clear(bool reset) override;
-
-  // A deep copy whose pictures belong to `targetMap`'s document.
-  void CopyFrom(const CdxDataTextureAlbum& other, EmbeddedDataMap* targetMap);
-
-  HRESULT RemoveAllPictures();
-  HRESULT AddPictureFile(const std::u16string& path);
-  HRESULT AddPictureUrl(const std::u16string& url);
-  HRESULT AddPictureFolder(const std::u16string& folder);
-
-  uint8_t Id() const { return id_; }
-  void SetId(uint8_t id) { id_ = id; }
-  const std::u16string& Name() const { return name_; }
-  void SetName(const std::u16string* name);
-  const Pictures& PictureList() const { return pictures_; }
-
- private:
-  template <typename Setter>
-  HRESULT AddPicture(Setter&& setSource);
-
-  uint8_t id_ = kNoAlbumId;
-  std::u16string name_;
-  Pictures pictures_;
-};
-
-class CdxDataTextAlbum : public CdxDataBase {
- public:
-  static constexpr uint32_t kVersion = 2;
-  using Texts = std::vector<std::unique_ptr<CdxDataText>>;
-
-  CdxDataTextAlbum();
-  explicit CdxDataTextAlbum(uint8_t id);
-  ~CdxDataTextAlbum() override = default;
-  CdxDataTextAlbum(const CdxDataTextAlbum&) = delete;
-  CdxDataTextAlbum& operator=(const CdxDataTextAlbum&) = delete;
-
-  HRESULT Read(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
-  HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
-  void Reset() override;
-  void Clear(bool reset) override;
-
-  void CopyFrom(const CdxDataTextAlbum& other, EmbeddedDataMap* targetMap);
-
-  void SetName(const std::u16string* name);
-  HRESULT RemoveAllTexts();
-  // Appends a copy of `text`.
-  HRESULT AddText(const CdxDataText& text);
-
-  uint8_t Id() const { return id_; }
-  void SetId(uint8_t id) { id_ = id; }
-  const std::u16string& Name() const { return name_; }
-  const std::u16string& SecondText() const { return secondText_; }
-  void SetSecondText(const std::u16string& text) { secondText_ = text; SetModified(); }
-  const Texts& TextList() const { return texts_; }
-
- private:
-  uint8_t id_ = kNoAlbumId;
-  std::u16string name_;
-  std::u16string secondText_;
-  Texts texts_;
-};
-
 // Reads `count` child records into `list`, each created empty; a failed child is
 // dropped and ends the read with its code. Writes at most 65535 children.
 template <typename Record>
@@ -110,3 +34,123 @@ void WriteRecordList(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map,
   stream->WriteU16(count);
   for (uint16_t i = 0; i < count; ++i) ThrowIfFailed(list[i]->Write(stream, flags, map));
 }
+
+// What both kinds share: id, name and a list of owned items, stored as the
+// header, the id, the name, the kind's own texts, the count and the items.
+template <typename Item>
+class CdxDataAlbum : public CdxDataBase {
+ public:
+  static constexpr uint32_t kVersion = 2;
+  using Items = std::vector<std::unique_ptr<Item>>;
+
+  HRESULT Read(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override {
+    return RecordGuard([&] {
+      Clear(true);
+      ThrowIfFailed(ReadHeader(stream, *this, kVersion, map));
+      id_ = stream->ReadU8();
+      ReadString(stream, name_);
+      ReadOwnTexts(stream);
+      ReadRecordList(stream, stream->ReadU16(), flags, map, items_);
+    });
+  }
+
+  HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override {
+    return RecordGuard([&] {
+      ThrowIfFailed(WriteHeader(stream, *this, kVersion, flags, map));
+      stream->WriteU8(id_);
+      WriteString(stream, name_);
+      WriteOwnTexts(stream);
+      WriteRecordList(stream, flags, map, items_);
+    });
+  }
+
+  void Reset() override {
+    ResetBase();
+    id_ = kNoAlbumId;
+    name_.clear();
+    ResetOwnTexts();
+  }
+
+  void Clear(bool reset) override {
+    items_.clear();
+    if (reset) Reset();
+  }
+
+  uint8_t Id() const { return id_; }
+  void SetId(uint8_t id) { id_ = id; }
+  const std::u16string& Name() const { return name_; }
+  void SetName(const std::u16string* name) {
+    name_ = name ? *name : std::u16string();
+    SetModified();
+  }
+
+ protected:
+  CdxDataAlbum(uint32_t tag, uint16_t acceptedKinds) : CdxDataBase(tag, acceptedKinds) {}
+
+  virtual void ReadOwnTexts(ByteStream*) {}
+  virtual void WriteOwnTexts(ByteStream*) {}
+  virtual void ResetOwnTexts() {}
+
+  // The album part of a copy; the items are the caller's.
+  void CopyAlbumFrom(const CdxDataAlbum& other, EmbeddedDataMap* targetMap);
+
+  uint8_t id_ = kNoAlbumId;
+  std::u16string name_;
+  Items items_;
+};
+
+class CdxDataTextureAlbum : public CdxDataAlbum<CdxDataTexture> {
+ public:
+  using Pictures = Items;
+
+  CdxDataTextureAlbum();
+  explicit CdxDataTextureAlbum(uint8_t id);
+  CdxDataTextureAlbum(const CdxDataTextureAlbum&) = delete;
+  CdxDataTextureAlbum& operator=(const CdxDataTextureAlbum&) = delete;
+
+  // A deep copy whose pictures belong to `targetMap`'s document.
+  void CopyFrom(const CdxDataTextureAlbum& other, EmbeddedDataMap* targetMap);
+
+  HRESULT RemoveAllPictures();
+  // Each appends a picture with that source; a text the source setter refuses
+  // still appends a picture, without a source.
+  HRESULT AddPictureFile(const std::u16string& path);
+  HRESULT AddPictureUrl(const std::u16string& url);
+  HRESULT AddPictureFolder(const std::u16string& folder);
+
+  const Pictures& PictureList() const { return items_; }
+
+ private:
+  template <typename Setter>
+  HRESULT AddPicture(Setter&& setSource);
+};
+
+class CdxDataTextAlbum : public CdxDataAlbum<CdxDataText> {
+ public:
+  using Texts = Items;
+
+  CdxDataTextAlbum();
+  explicit CdxDataTextAlbum(uint8_t id);
+  CdxDataTextAlbum(const CdxDataTextAlbum&) = delete;
+  CdxDataTextAlbum& operator=(const CdxDataTextAlbum&) = delete;
+
+  void CopyFrom(const CdxDataTextAlbum& other, EmbeddedDataMap* targetMap);
+
+  HRESULT RemoveAllTexts();
+  // Appends a copy of `text`.
+  HRESULT AddText(const CdxDataText& text);
+
+  const std::u16string& SecondText() const { return secondText_; }
+  void SetSecondText(const std::u16string& text) {
+    secondText_ = text;
+    SetModified();
+  }
+  const Texts& TextList() const { return items_; }
+
+ private:
+  void ReadOwnTexts(ByteStream* stream) override { ReadString(stream, secondText_); }
+  void WriteOwnTexts(ByteStream* stream) override { WriteString(stream, secondText_); }
+  void ResetOwnTexts() override { secondText_.clear(); }
+
+  std::u16string secondText_;
+};

@@ -52,6 +52,15 @@ void AdvanceOnePeriod(std::tm& tm, size_t tokenCount) {
   }
 }
 
+// The next marker "prefix ... >" at or after pos: where it starts and where its
+// first ">" is. False when there is no prefix or no ">" after it.
+bool FindMarker(std::u16string_view s, std::u16string_view prefix, size_t pos, size_t& start, size_t& close) {
+  start = s.find(prefix, pos);
+  if (start == std::u16string_view::npos) return false;
+  close = s.find(u'>', start + prefix.size());
+  return close != std::u16string_view::npos;
+}
+
 }  // namespace
 
 TextSegment::TextSegment(std::u16string_view source, uint32_t segmentKind, CountdownTimes times)
@@ -197,11 +206,8 @@ bool BuildTextSegments(std::u16string_view line, TextSegmentList& list, uint32_t
   if (line.empty()) return false;
   bool result = false;
   size_t pos = 0;
-  while (pos < line.size()) {
-    const size_t start = line.find(kFieldMarkerPrefix, pos);
-    if (start == std::u16string_view::npos) break;
-    const size_t close = line.find(u'>', start + kFieldMarkerPrefix.size());
-    if (close == std::u16string_view::npos) break;
+  size_t start = 0, close = 0;
+  while (pos < line.size() && FindMarker(line, kFieldMarkerPrefix, pos, start, close)) {
     const std::u16string_view marker = line.substr(start, close + 1 - start);
     const size_t eq = marker.find(u'=');
     if (eq == std::u16string_view::npos) {
@@ -257,11 +263,8 @@ bool ReplaceFieldMarkerPrefix(std::u16string& s, std::u16string_view from, std::
   if (from.empty()) return false;
   bool result = false;
   size_t pos = 0;
-  while (pos < s.size()) {
-    const size_t start = s.find(from, pos);
-    if (start == std::u16string::npos) break;
-    const size_t close = s.find(u'>', start + from.size());
-    if (close == std::u16string::npos) break;
+  size_t start = 0, close = 0;
+  while (pos < s.size() && FindMarker(s, from, pos, start, close)) {
     const std::u16string oldMarker = s.substr(start, close + 1 - start);
     const size_t eq = oldMarker.find(u'=', from.size());
     if (eq == std::u16string::npos) {
