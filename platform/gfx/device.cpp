@@ -178,8 +178,8 @@ void BaseTexture::UpdateMipLevels() {
 static void FillDesc(const BaseTexture& t, UINT level, D3DSURFACE_DESC* desc) {
   desc->Format = t.Format();
   desc->Type = D3DRTYPE_SURFACE;
-  desc->Usage = 0;
-  desc->Pool = D3DPOOL_MANAGED;
+  desc->Usage = t.Usage();
+  desc->Pool = t.Pool();
   desc->MultiSampleType = D3DMULTISAMPLE_NONE;
   desc->MultiSampleQuality = 0;
   desc->Width = t.LevelWidth(level);
@@ -318,6 +318,36 @@ HRESULT Device::SetFVF(DWORD fvf) {
   return D3D_OK;
 }
 
+HRESULT Device::CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, VertexDeclaration** out) {
+  if (!elements || !out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  VertexLayout l;
+  uint32_t end = 0;
+  for (size_t i = 0; elements[i].Stream != 0xFF; ++i) {
+    const D3DVERTEXELEMENT9& e = elements[i];
+    if (i >= 64 || e.Stream != 0 || e.UsageIndex != 0) return D3DERR_INVALIDCALL;
+    int32_t* slot = nullptr;
+    uint32_t size = 0;
+    if (e.Usage == D3DDECLUSAGE_POSITION && e.Type == D3DDECLTYPE_FLOAT3) slot = &l.position, size = 12;
+    else if (e.Usage == D3DDECLUSAGE_NORMAL && e.Type == D3DDECLTYPE_FLOAT3) slot = &l.normal, size = 12;
+    else if (e.Usage == D3DDECLUSAGE_COLOR && e.Type == D3DDECLTYPE_D3DCOLOR) slot = &l.colour, size = 4;
+    else if (e.Usage == D3DDECLUSAGE_TEXCOORD && e.Type == D3DDECLTYPE_FLOAT2) slot = &l.texcoord, size = 8;
+    if (!slot || *slot >= 0) return D3DERR_INVALIDCALL;
+    *slot = e.Offset;
+    end = std::max(end, uint32_t(e.Offset) + size);
+  }
+  if (l.position < 0) return D3DERR_INVALIDCALL;
+  l.stride = end;
+  return HrGuard([&] { *out = new VertexDeclaration(l); });
+}
+
+HRESULT Device::SetVertexDeclaration(VertexDeclaration* declaration) {
+  if (!declaration) return D3DERR_INVALIDCALL;
+  Note("SetVertexDeclaration", declaration->Layout().stride);
+  layout_ = declaration->Layout();
+  return D3D_OK;
+}
+
 HRESULT Device::BeginScene() {
   if (inScene_) return D3DERR_INVALIDCALL;
   Note("BeginScene");
@@ -332,7 +362,7 @@ HRESULT Device::EndScene() {
   return D3D_OK;
 }
 
-HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD /*usage*/, D3DFORMAT format,
+HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                               D3DPOOL pool, Texture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
@@ -349,6 +379,8 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD /*usag
     try {
       *out = new Texture(D3DRTYPE_TEXTURE, width, height, levels, format, counts ? memory_ : nullptr,
                          bytes);
+      (*out)->pool_ = pool;
+      (*out)->usage_ = usage;
     } catch (...) {
       if (counts) memory_->Give(bytes);
       throw;
@@ -357,7 +389,7 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD /*usag
   });
 }
 
-HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD /*usage*/, D3DFORMAT format,
+HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format,
                                   D3DPOOL pool, CubeTexture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
@@ -371,6 +403,8 @@ HRESULT Device::CreateCubeTexture(UINT edge, UINT levels, DWORD /*usage*/, D3DFO
     try {
       *out = new CubeTexture(D3DRTYPE_CUBETEXTURE, edge, edge, levels, format,
                              counts ? memory_ : nullptr, bytes);
+      (*out)->pool_ = pool;
+      (*out)->usage_ = usage;
     } catch (...) {
       if (counts) memory_->Give(bytes);
       throw;

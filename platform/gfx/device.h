@@ -70,6 +70,8 @@ class BaseTexture : public RefCounted {
   void UpdateMipLevels();
   void MarkChanged() { ++revision_; }
   uint64_t Revision() const { return revision_; }
+  D3DPOOL Pool() const { return pool_; }
+  DWORD Usage() const { return usage_; }
 
   // The back end's GPU copy and the revision it holds.
   ComPtr<GpuObject> gpu;
@@ -91,6 +93,8 @@ class BaseTexture : public RefCounted {
   uint64_t revision_ = 1;
   std::shared_ptr<VideoMemory> memory_;
   uint64_t bytes_;
+  D3DPOOL pool_ = D3DPOOL_MANAGED;
+  DWORD usage_ = 0;
 
   friend class Device;
 };
@@ -148,6 +152,16 @@ struct VertexLayout {
 // two-component texture coordinates); stride 0 when the format has bits we do not draw.
 VertexLayout LayoutFromFvf(DWORD fvf);
 
+// A vertex declaration: the layout of stream 0.
+class VertexDeclaration : public RefCounted {
+ public:
+  explicit VertexDeclaration(const VertexLayout& layout) : layout_(layout) {}
+  const VertexLayout& Layout() const { return layout_; }
+
+ private:
+  VertexLayout layout_;
+};
+
 // A buffer of vertex or index data on the GPU (uploaded by the back end).
 class GpuBuffer : public RefCounted {
  public:
@@ -192,6 +206,10 @@ class Device : public RefCounted {
   HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
   HRESULT SetTexture(DWORD stage, BaseTexture* texture);
   HRESULT SetFVF(DWORD fvf);
+  // Positions (FLOAT3), normals (FLOAT3), colours (D3DCOLOR) and one set of
+  // texture coordinates (FLOAT2), all in stream 0; anything else is D3DERR_INVALIDCALL.
+  HRESULT CreateVertexDeclaration(const D3DVERTEXELEMENT9* elements, VertexDeclaration** out);
+  HRESULT SetVertexDeclaration(VertexDeclaration* declaration);
 
   // ---- Frame ----
   virtual HRESULT Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
@@ -296,3 +314,4 @@ using IDirect3DBaseTexture9 = gfx::BaseTexture;
 using IDirect3DTexture9 = gfx::Texture;
 using IDirect3DCubeTexture9 = gfx::CubeTexture;
 using IDirect3DSurface9 = gfx::Surface;
+using IDirect3DVertexDeclaration9 = gfx::VertexDeclaration;

@@ -365,14 +365,16 @@ class GlDevice : public Device {
 
   HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) override {
     const VertexLayout& layout = CurrentLayout();
-    if (!vertices || count == 0 || layout.stride == 0 || stride != layout.stride) return D3DERR_INVALIDCALL;
+    if (!vertices || count == 0 || layout.stride == 0 || stride < layout.stride) return D3DERR_INVALIDCALL;
     GLenum mode;
     GLsizei n;
     if (!Primitive(type, count, &mode, &n)) return D3DERR_INVALIDCALL;
     if (!PrepareDraw()) return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ARRAY_BUFFER, streamVbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(size_t(n) * stride), vertices, GL_STREAM_DRAW);
-    BindLayout(layout, streamVbo_);
+    VertexLayout strided = layout;
+    strided.stride = stride;
+    BindLayout(strided, streamVbo_);
     glDrawArrays(mode, 0, n);
     return D3D_OK;
   }

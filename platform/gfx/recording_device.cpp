@@ -84,7 +84,9 @@ void RecordingDevice::SetProgram(ShaderProgram* program, const std::vector<Progr
 }
 
 HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, const void* vertices, UINT stride) {
-  if (!vertices || count == 0 || stride != CurrentLayout().stride || !program_) return D3DERR_INVALIDCALL;
+  if (!vertices || count == 0 || CurrentLayout().stride == 0 || stride < CurrentLayout().stride || !program_) {
+    return D3DERR_INVALIDCALL;
+  }
   Note("DrawPrimitiveUP", type, count, stride);
   return D3D_OK;
 }

@@ -19,6 +19,13 @@ HRESULT D3DXCreateSprite(Device* device, Sprite** out) {
   return HrGuard([&] { *out = new Sprite(device); });
 }
 
+HRESULT D3DXCreateLine(Device* device, ScreenLine** out) {
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (!device) return D3DERR_INVALIDCALL;
+  return HrGuard([&] { *out = new ScreenLine(device); });
+}
+
 HRESULT Sprite::Begin(DWORD flags) {
   if (begun_) return D3DERR_INVALIDCALL;
   flags_ = flags;

@@ -56,6 +56,22 @@ class Sprite : public RefCounted {
 
 HRESULT D3DXCreateSprite(Device* device, Sprite** out);
 
+// The line object the renderer creates with the sprite; nothing draws with it,
+// so it only lives through device loss and reset.
+class ScreenLine : public RefCounted {
+ public:
+  HRESULT OnLostDevice() { return S_OK; }
+  HRESULT OnResetDevice() { return S_OK; }
+
+ private:
+  friend HRESULT D3DXCreateLine(Device* device, ScreenLine** out);
+  explicit ScreenLine(Device* device) : device_(ComPtr<Device>::Share(device)) {}
+  ComPtr<Device> device_;
+};
+
+HRESULT D3DXCreateLine(Device* device, ScreenLine** out);
+
 }  // namespace gfx
 
 using ID3DXSprite = gfx::Sprite;
+using ID3DXLine = gfx::ScreenLine;

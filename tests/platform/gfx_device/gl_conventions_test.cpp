@@ -148,6 +148,35 @@ TEST_F(GlConventions, RowVectorMatrixTranslatesAndViewportIsTopLeft) {
   EXPECT_TRUE(Near(32, 23, 0, 0));
 }
 
+TEST_F(GlConventions, VertexDeclarationDrawsLikeTheFlexibleFormat) {
+  // Position, colour, texture coordinate: the 24-byte layout the renderer declares.
+  const D3DVERTEXELEMENT9 elements[] = {{0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+                                        {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+                                        {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+                                        D3DDECL_END()};
+  ComPtr<VertexDeclaration> declaration;
+  ASSERT_EQ(device_->CreateVertexDeclaration(elements, declaration.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_EQ(declaration->Layout().stride, 24u);
+  ASSERT_EQ(device_->SetVertexDeclaration(declaration.Get()), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+  DrawScreenRect(2, 2, 6, 6, 0xFF00FF80);
+  ReadFrame();
+  EXPECT_TRUE(Near(3, 3, 0x00FF80, 0));
+  // Elements the layer cannot draw, a second position or no position at all are refused.
+  const D3DVERTEXELEMENT9 bad[][3] = {
+      {{0, 0, D3DDECLTYPE_FLOAT4, 0, D3DDECLUSAGE_POSITION, 0}, D3DDECL_END(), D3DDECL_END()},
+      {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, {1, 12, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0},
+       D3DDECL_END()},
+      {{0, 0, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0}, {0, 12, D3DDECLTYPE_FLOAT3, 0, D3DDECLUSAGE_POSITION, 0},
+       D3DDECL_END()},
+      {{0, 0, D3DDECLTYPE_FLOAT2, 0, D3DDECLUSAGE_TEXCOORD, 0}, D3DDECL_END(), D3DDECL_END()},
+  };
+  for (const auto& b : bad) {
+    EXPECT_EQ(device_->CreateVertexDeclaration(b, declaration.ReleaseAndGetAddressOf()), D3DERR_INVALIDCALL);
+    EXPECT_FALSE(declaration);
+  }
+}
+
 TEST_F(GlConventions, ClipDepthRunsFromZeroToOneAndDepthTestIsLessEqual) {
   device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
   DrawScreenRect(0, 0, 8, 8, 0xFFFF0000, -0.01f);  // in front of the near plane: clipped
