@@ -146,6 +146,122 @@ class CdxDataObject : public CdxDataBase {
   std::u16string disappearCondition;
   std::u16string disappearVariable;
 
+  // ---- Editing accessors (object_accessors.cpp) ----------------------------
+  // The studio changes an object only through these. Optional inputs are
+  // pointers (null keeps the value), optional outputs too (null skips them).
+  // Setters mark the record they change modified unless noted. Subset keys name
+  // a mesh subset; kOwnMaterialKey names the own material. Material setters give
+  // a subset its own material (with defaults) when it has none; material getters
+  // never do: they return S_FALSE, with only the preset outputs written.
+
+  // Placement, flags and motion.
+  void SetName(const std::u16string* text);  // does not mark the object modified
+  void SetOriginOffsets(const ValueRange& x, const ValueRange& y, const ValueRange& z);
+  // Also returns the scale-by to 0 ("Mesh Shape").
+  void SetScale(const ValueRange& x, const ValueRange& y, const ValueRange& z);
+  void SetScaleOptional(const ValueRange* x, const ValueRange* y, const ValueRange* z, const uint8_t* scaleBy);
+  void GetScale(ValueRange* x, ValueRange* y, ValueRange* z, uint8_t* scaleBy) const;
+  void SetRotation(const ValueRange* x, const ValueRange* y, const ValueRange* z);
+  void SetOrientation(const ValueRange* x, const ValueRange* y, const ValueRange* z);
+  void GetOrientation(ValueRange* x, ValueRange* y, ValueRange* z) const;
+  // An object without a layer goes to the main layer; not marked modified.
+  void EnsureLayer();
+  // Both return the stored flags. A layer in `add` replaces the current layer.
+  uint32_t SetFlags(uint32_t flags);
+  uint32_t ModifyFlags(uint32_t remove, uint32_t add);
+  // 0 counts as 1; a count not below the mesh's subset count means all (0xFFFF).
+  void SetSubsetsDrawn(uint16_t count);
+  // Effects are motion, twist and expand/shrink (intro, outro) or oscillate,
+  // orbit/rotate and breathe (main).
+  HRESULT SetIntroMotion(const std::array<MotionEffectFlags, 3>& effects, const ValueRange& delay,
+                         const ValueRange& duration, const ValueRange& speed);
+  HRESULT GetIntroMotion(std::array<MotionEffectFlags, 3>& effects, ValueRange& delay, ValueRange& duration,
+                         ValueRange& speed) const;
+  HRESULT SetMainMotion(const MotionEffectFlags* oscillate, const MotionEffectFlags* orbitRotate,
+                        const MotionEffectFlags* breathe, const ValueRange* speed, const ValueRange* range);
+  HRESULT GetMainMotion(std::array<MotionEffectFlags, 3>& effects, ValueRange& speed, ValueRange& range) const;
+  HRESULT SetOutroMotion(const std::array<MotionEffectFlags, 3>& effects, const ValueRange& delay,
+                         const ValueRange& duration, const ValueRange& speed);
+  HRESULT GetOutroMotion(std::array<MotionEffectFlags, 3>& effects, ValueRange& delay, ValueRange& duration,
+                         ValueRange& speed) const;
+  // A count of 0 counts as 1.
+  HRESULT SetMotionCycle(uint32_t count, const ValueRange& delay);
+  HRESULT SetMotionOrientation(const ValueRange* x, const ValueRange* y, const ValueRange* z);
+  void SetAppearanceCondition(const std::u16string* text);  // does not mark the object modified
+  void SetDisappearanceCondition(const std::u16string* text);
+  // Texture-coordinate scales of the own material's picture; aspects are width / height.
+  HRESULT GetPictureScale(const float* pictureAspect, float objectAspect, float screenAspect, float* u,
+                          float* v) const;
+
+  // Overlay text. Kind 1: an own text (copied out); 16: a story album; 0: none.
+  HRESULT GetOverlayText(uint8_t* albumId, CdxDataText* text, uint16_t* kind) const;
+  // A copy of `text` becomes the own text (none when all its lines are empty or
+  // `text` is null); the story album is dropped in every successful case.
+  HRESULT SetOverlayText(const CdxDataText* text);
+  void DeleteOverlayText();  // album id and modified flag untouched
+  HRESULT SetOverlayLayout(const uint32_t* title, const uint32_t* body, const uint32_t* footer);
+  HRESULT GetOverlayLayout(uint32_t* title, uint32_t* body, uint32_t* footer) const;
+  // Delay and duration are single values (both ends of the range). A mode
+  // without scrolling (at most 0xFFFF) has no duration.
+  HRESULT SetOverlayIntro(const uint32_t* mode, const float* delay, const float* duration);
+  HRESULT GetOverlayIntro(float* delay, uint32_t* mode, float* duration) const;
+  HRESULT SetOverlayOutro(const uint32_t* mode, const float* delay, const float* duration);
+  HRESULT GetOverlayOutro(float* delay, uint32_t* mode, float* duration) const;
+
+  // Subset materials.
+  // The subset's material, or null when it has none (FindMaterial above);
+  // GetOrCreateMaterial creates it with defaults (null only when that fails).
+  CdxDataMaterial* GetOrCreateMaterial(uint16_t key) noexcept;
+  HRESULT EnsureMaterial(uint16_t key);  // E_FAIL when none could be made
+  HRESULT RemoveMaterial(uint16_t key);  // S_FALSE when the subset has none
+  HRESULT GetMaterialFill(uint16_t key, uint32_t* colour, uint32_t* colour2, uint8_t* fillType,
+                          float* fillAngle) const;
+  HRESULT SetMaterialFill(uint16_t key, const uint8_t* fillType, const uint32_t* colour, const uint32_t* colour2,
+                          const float* fillAngle);
+  HRESULT SetMaterialColor(uint16_t key, uint32_t colour);  // solid fill
+  HRESULT SetMaterialColors(uint16_t key, uint8_t fillType, uint32_t colour, uint32_t colour2, float fillAngle);
+  HRESULT GetMaterialSpecularColor(uint16_t key, uint32_t* colour) const;
+  HRESULT SetMaterialSpecularColor(uint16_t key, uint32_t colour);
+  // The picture's source: kind, album id (kind 16) and path, URL or folder text.
+  HRESULT GetMaterialPicture(uint16_t key, uint16_t* kind, uint8_t* albumId, std::u16string* text) const;
+  HRESULT SetMaterialPicture(uint16_t key, const std::u16string* text, uint16_t kind);
+  HRESULT SetMaterialPictureAlbum(uint16_t key, uint8_t albumId);
+  HRESULT GetMaterialPictureScaling(uint16_t key, uint8_t* scaleBy, float* scaleX, float* scaleY,
+                                    uint8_t* centre) const;
+  // A scale of 0 counts as 1.
+  HRESULT SetMaterialPictureScaling(uint16_t key, const uint8_t* scaleBy, const float* scaleX, const float* scaleY,
+                                    const uint8_t* centre);
+  HRESULT GetMaterialPictureOffset(uint16_t key, float* x, float* y) const;  // percent
+  HRESULT SetMaterialPictureOffset(uint16_t key, const float* x, const float* y);
+  HRESULT GetMaterialPictureTiling(uint16_t key, uint8_t* x, uint8_t* y) const;
+  HRESULT SetMaterialPictureTiling(uint16_t key, const uint8_t* x, const uint8_t* y);
+  HRESULT ResetMaterialPictureTiling(uint16_t key);  // Wrap in X and Y
+  // Lit is 1 for lighting modes 1 and 2. Lit with a power of 0 is mode 1, with
+  // any other power mode 2; unlit keeps the power; null lit keeps on/off.
+  HRESULT GetMaterialLighting(uint16_t key, uint8_t* lit, float* specularPower) const;
+  HRESULT SetMaterialLighting(uint16_t key, const uint8_t* lit, const float* specularPower);
+  HRESULT SetMaterialLightingPower(uint16_t key, uint8_t lit, float specularPower);
+  HRESULT GetMaterialReflectivity(uint16_t key, float* percent) const;
+  HRESULT SetMaterialReflectivity(uint16_t key, float percent);
+  HRESULT GetMaterialPictureVariable(uint16_t key, uint8_t* flag, std::u16string* text) const;
+  HRESULT GetMaterialBorderColor(uint16_t key, uint32_t* colour) const;
+  HRESULT SetMaterialBorderColor(uint16_t key, uint32_t colour);
+  HRESULT GetMaterialIntroEffect(uint16_t key, EffectFlagWords* effect, ValueRange* duration) const;
+  HRESULT SetMaterialIntroEffect(uint16_t key, const EffectFlagWords* effect, const ValueRange* duration);
+  HRESULT GetMaterialMainEffect(uint16_t key, EffectFlagWords* effect, ValueRange* speed) const;
+  HRESULT SetMaterialMainEffect(uint16_t key, const EffectFlagWords* effect, const ValueRange* speed);
+  HRESULT GetMaterialOutroEffect(uint16_t key, EffectFlagWords* effect, ValueRange* delay,
+                                 ValueRange* duration) const;
+  HRESULT SetMaterialOutroEffect(uint16_t key, const EffectFlagWords* effect, const ValueRange* delay,
+                                 const ValueRange* duration);
+
+  // Album references of the materials' pictures (own material first, then the
+  // subsets in key order). Clearing empties those sources: S_OK when any was
+  // cleared. Counting: S_OK when the count is above 0. Both S_FALSE otherwise.
+  HRESULT ClearTextureAlbumReferences(uint8_t albumId);
+  HRESULT CountTextureAlbumReferences(uint8_t albumId, uint32_t* count) const;
+  // ---- end of editing accessors ----------------------------------------------
+
  private:
   bool HasOverlay() const { return values.overlayAlbumId != kNoOverlayAlbum || ownText_ != nullptr; }
   void ApplyTessellationLevel();
