@@ -1,33 +1,54 @@
-// The framework's window, device lifecycle and frame loop over SDL2.
+// The framework's window, device lifecycle and main loop.
 #include "platform/gfx/framework.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 
-#include "platform/core/text.h"
+#include "platform/gfx/framework_window.h"
 
 namespace gfx {
 
-struct Framework::Window {
-  SDL_Window* sdl = nullptr;
-  ~Window() {
-    if (sdl) SDL_DestroyWindow(sdl);
+struct Framework::Impl {
+  SDL_Window* window = nullptr;           // the SDL main window; null in a foreign parent
+  std::unique_ptr<GlContext> context;     // SDL context or the child window
+  ChildWindowContext* child = nullptr;    // `context` when it is a foreign parent's child
+  struct Popup {
+    SDL_Window* window;
+    WindowId id;
+    PopupProcFn proc;
+    void* context;
+  };
+  std::vector<Popup> popups;
+  uint32_t buttons = 0;  // mouse buttons down on the main window, SDL_BUTTON masks
+
+  ~Impl() {
+    context.reset();
+    for (const Popup& p : popups) SDL_DestroyWindow(p.window);
+    if (window) SDL_DestroyWindow(window);
   }
+  GlContext* Gl() const { return context.get(); }
 };
 
 namespace {
 
-// SDL's video subsystem, shared by every framework of the process.
-bool InitVideo() {
-  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+WindowId X11Id(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
+  return WindowId(info.info.x11.window);
 }
+
+constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 
 }  // namespace
 
-std::optional<unsigned long> ParseWindowId(std::string_view text) {
+bool InitFrameworkVideo();  // framework_system.cpp
+
+std::optional<WindowId> ParseWindowId(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
   int base = 10;
@@ -35,287 +56,643 @@ std::optional<unsigned long> ParseWindowId(std::string_view text) {
     text.remove_prefix(2);
     base = 16;
   }
-  unsigned long id = 0;
+  WindowId id = 0;
   const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id, base);
   if (text.empty() || ec != std::errc() || end != text.data() + text.size() || id == 0) return std::nullopt;
   return id;
 }
 
-Framework::Framework(FrameworkCallbacks callbacks) : callbacks_(std::move(callbacks)) {}
-
-Framework::~Framework() {
-  DestroyDevice();
-  context_.reset();
-  window_.reset();
+Framework::Framework() : impl_(std::make_unique<Impl>()) {
+  clock_ = [] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+  };
+  powerSource_ = GetSystemPowerStatus;
 }
 
-HRESULT Framework::CreateWindow(const WindowOptions& options) {
-  options_ = options;
-  if (!InitVideo()) {
-    Log(std::string("framework: no video: ") + SDL_GetError());
-    return E_FAIL;
-  }
-  std::string error;
-  if (options.parentWindow) {
-    context_ = CreateChildWindowContext(options.parentWindow, &error);
-    if (!context_) {
-      Log("framework: " + error);
-      return E_FAIL;
+Framework::~Framework() { Shutdown(); }
+
+HRESULT Framework::Init(std::string_view extraCommandLine) {
+  // Switches of the form -name:value separated by blanks; only -forcevsync is known.
+  size_t pos = 0;
+  while (pos < extraCommandLine.size()) {
+    const size_t end = std::min(extraCommandLine.find(' ', pos), extraCommandLine.size());
+    const std::string_view word = extraCommandLine.substr(pos, end - pos);
+    constexpr std::string_view kVsync = "-forcevsync:";
+    if (word.substr(0, kVsync.size()) == kVsync) {
+      const std::string_view value = word.substr(kVsync.size());
+      if (value == "0" || value == "1") forceVsync_ = value == "1" ? 1 : 0;
+      else Log("framework: bad switch " + std::string(word));
+    } else if (!word.empty()) {
+      Log("framework: unknown switch " + std::string(word));
     }
-    settings_.windowed = true;
-    return S_OK;
+    pos = end + 1;
   }
-  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
-  int x = int(SDL_WINDOWPOS_CENTERED_DISPLAY(options.display)), y = x;
-  int w = int(options.width), h = int(options.height);
-  switch (options.mode) {
-    case WindowMode::Windowed: flags |= SDL_WINDOW_RESIZABLE; break;
-    case WindowMode::FixedSize: break;
-    case WindowMode::FullScreenDesktop: {
-      flags |= SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS;
-      SDL_Rect bounds;
-      if (SDL_GetDisplayBounds(options.display, &bounds) == 0) {
-        x = bounds.x, y = bounds.y, w = bounds.w, h = bounds.h;
-      }
-      break;
-    }
-  }
-  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the device draws into its own framebuffer
-  window_ = std::make_unique<Window>();
-  window_->sdl = SDL_CreateWindow(options.titleUtf8.c_str(), x, y, w, h, flags);
-  if (!window_->sdl) {
-    Log(std::string("framework: no window: ") + SDL_GetError());
+  if (!InitFrameworkVideo()) {
+    Fail(kExitNoDisplay, std::string("no video: ") + SDL_GetError());
     return E_FAIL;
   }
-  context_ = CreateSdlContext(window_->sdl, &error);
-  if (!context_) {
-    Log("framework: " + error);
-    return E_FAIL;
-  }
-  settings_.windowed = options.mode != WindowMode::FullScreenDesktop;
+  initialised_ = true;
   return S_OK;
 }
 
-D3DSURFACE_DESC Framework::BackBufferDesc() const {
-  D3DSURFACE_DESC desc = device_->BackBufferDesc();
-  desc.Format = settings_.backBufferFormat;
-  return desc;
+void Framework::SetHotkeyHandling(bool altEnter, bool escape, bool pause) {
+  hotkeyAltEnter_ = altEnter, hotkeyEscape_ = escape, hotkeyPause_ = pause;
+}
+
+void Framework::SetCursorSettings(bool show, bool clip) {
+  showCursorFullScreen_ = show, clipCursorFullScreen_ = clip;
+  ApplyCursor();
+}
+
+void Framework::SetCallbackDeviceAcceptable(IsDeviceAcceptableFn fn, void* c) { acceptable_ = {fn, c}; }
+void Framework::SetCallbackModifyDeviceSettings(ModifyDeviceSettingsFn fn, void* c) { modify_ = {fn, c}; }
+void Framework::SetCallbackDeviceCreated(DeviceCreatedFn fn, void* c) { created_ = {fn, c}; }
+void Framework::SetCallbackDeviceReset(DeviceResetFn fn, void* c) { reset_ = {fn, c}; }
+void Framework::SetCallbackDeviceLost(DeviceLostFn fn, void* c) { lost_ = {fn, c}; }
+void Framework::SetCallbackDeviceDestroyed(DeviceDestroyedFn fn, void* c) { destroyed_ = {fn, c}; }
+void Framework::SetCallbackFrameMove(FrameMoveFn fn, void* c) { frameMove_ = {fn, c}; }
+void Framework::SetCallbackFrameRender(FrameRenderFn fn, void* c) { frameRender_ = {fn, c}; }
+void Framework::SetCallbackMsgProc(MsgProcFn fn, void* c) { msgProc_ = {fn, c}; }
+void Framework::SetCallbackKeyboard(KeyboardFn fn, void* c) { keyboard_ = {fn, c}; }
+void Framework::SetCallbackMouse(MouseFn fn, bool moves, void* c) {
+  mouse_ = {fn, c};
+  mouseMoves_ = moves;
+}
+void Framework::SetCallbackFrameCapture(FrameRenderFn fn, void* c) { capture_ = {fn, c}; }
+
+void Framework::SetClockForTesting(std::function<double()> seconds) { clock_ = std::move(seconds); }
+void Framework::SetPowerSourceForTesting(std::function<bool(SystemPowerStatus*)> source) {
+  powerSource_ = std::move(source);
+}
+
+double Framework::Now() const { return clock_(); }
+
+void Framework::Fail(int exitCode, std::string_view what) {
+  Log("framework: " + std::string(what));
+  if (exitCode_ == kExitOk) exitCode_ = exitCode;
+  quitting_ = true;
+}
+
+bool Framework::SendMessage(UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!msgProc_.fn) return false;
+  bool handled = false;
+  msgProc_.fn(GetWindow(), msg, wParam, lParam, &handled, msgProc_.context);
+  return handled;
+}
+
+// The callback may narrow the window's sizes; equal minimum and maximum make a
+// window of fixed size. Our windows have no frame, so these are client sizes.
+void Framework::SendMinMaxInfo() {
+  if (!impl_->window) return;
+  MINMAXINFO info;
+  int w = 0, h = 0;
+  SDL_GetWindowSize(impl_->window, &w, &h);
+  SDL_Rect bounds{0, 0, 16384, 16384};
+  SDL_GetDisplayBounds(std::max(SDL_GetWindowDisplayIndex(impl_->window), 0), &bounds);
+  info.ptMaxSize = {bounds.w, bounds.h};
+  info.ptMaxPosition = {bounds.x, bounds.y};
+  info.ptMaxTrackSize = {16384, 16384};
+  info.ptMinTrackSize = {1, 1};
+  const MINMAXINFO before = info;
+  if (!SendMessage(WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info))) return;
+  if (info.ptMinTrackSize.x != before.ptMinTrackSize.x || info.ptMinTrackSize.y != before.ptMinTrackSize.y) {
+    SDL_SetWindowMinimumSize(impl_->window, std::max(info.ptMinTrackSize.x, 1), std::max(info.ptMinTrackSize.y, 1));
+  }
+  if (info.ptMaxTrackSize.x != before.ptMaxTrackSize.x || info.ptMaxTrackSize.y != before.ptMaxTrackSize.y) {
+    SDL_SetWindowMaximumSize(impl_->window, std::max(info.ptMaxTrackSize.x, 1), std::max(info.ptMaxTrackSize.y, 1));
+  }
+  const bool fixed = info.ptMinTrackSize.x == info.ptMaxTrackSize.x && info.ptMinTrackSize.y == info.ptMaxTrackSize.y;
+  SDL_SetWindowResizable(impl_->window, fixed ? SDL_FALSE : SDL_TRUE);
+  if (fixed && (w != info.ptMaxTrackSize.x || h != info.ptMaxTrackSize.y)) {
+    SDL_SetWindowSize(impl_->window, info.ptMaxTrackSize.x, info.ptMaxTrackSize.y);
+  }
+}
+
+HRESULT Framework::CreateWindow(std::string_view title, WindowId parent) {
+  if (impl_->context || impl_->window) return E_FAIL;  // one window per framework
+  if (!initialised_ && FAILED(Init())) return E_FAIL;
+  title_ = std::string(title);
+  std::string error;
+  if (parent) {
+    auto child = CreateChildWindow(parent, &error);
+    if (!child) {
+      Fail(kExitNoDisplay, "no window in the parent: " + error);
+      return E_FAIL;
+    }
+    impl_->child = child.get();
+    impl_->context = std::move(child);
+    parent_ = parent;
+  } else {
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the device draws into a framebuffer of its own
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    impl_->window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
+                                     kDefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (!impl_->window) {
+      Fail(kExitNoDisplay, std::string("no window: ") + SDL_GetError());
+      return E_FAIL;
+    }
+    impl_->context = CreateSdlContext(impl_->window, &error);
+    if (!impl_->context) {
+      Fail(kExitNoDisplay, error);
+      return E_FAIL;
+    }
+  }
+  SendMessage(WM_CREATE, 0, 0);
+  SendMinMaxInfo();
+  return S_OK;
+}
+
+HRESULT Framework::CreateDevice(bool windowed, UINT width, UINT height, bool allowLarger,
+                                D3DMULTISAMPLE_TYPE multiSample) {
+  DeviceSettings s;
+  s.windowed = windowed;
+  s.width = width;
+  s.height = height;
+  s.allowLargerThanDisplay = allowLarger;
+  s.multiSampleType = multiSample;
+  return CreateDevice(s);
+}
+
+// Puts the window into the wanted mode and size; the back buffer then takes the
+// window's drawable size.
+HRESULT Framework::ApplyWindowMode(const DeviceSettings& wanted) {
+  SDL_Window* window = impl_->window;
+  if (!window) return S_OK;  // a foreign parent decides our size
+  const int display = std::clamp(int(wanted.adapterOrdinal), 0, std::max(SDL_GetNumVideoDisplays() - 1, 0));
+  const bool fullScreenNow = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  if (!wanted.windowed) {
+    if (fullScreenNow && SDL_GetWindowDisplayIndex(window) == display) return S_OK;
+    if (!fullScreenNow) {
+      int w = 0, h = 0;
+      SDL_GetWindowSize(window, &w, &h);
+      windowedWidth_ = UINT(w), windowedHeight_ = UINT(h);
+    }
+    SDL_SetWindowFullscreen(window, 0);
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
+      Log(std::string("framework: no full screen: ") + SDL_GetError());
+      return E_FAIL;
+    }
+    return S_OK;
+  }
+  if (fullScreenNow) SDL_SetWindowFullscreen(window, 0);
+  int w = int(wanted.width ? wanted.width : (windowedWidth_ ? windowedWidth_ : kDefaultWidth));
+  int h = int(wanted.height ? wanted.height : (windowedHeight_ ? windowedHeight_ : kDefaultHeight));
+  if (!wanted.allowLargerThanDisplay) {
+    SDL_Rect usable;
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable) == 0) {
+      w = std::min(w, usable.w);
+      h = std::min(h, usable.h);
+    }
+  }
+  int cw = 0, ch = 0;
+  SDL_GetWindowSize(window, &cw, &ch);
+  if (cw != w || ch != h) SDL_SetWindowSize(window, w, h);
+  return S_OK;
 }
 
 HRESULT Framework::CreateDevice(const DeviceSettings& requested) {
-  if (!context_ || !context_->MakeCurrent()) return E_FAIL;
-  DeviceSettings settings = requested;
-  settings.windowed = settings_.windowed;
-  // Windows that follow their window (resizable, full screen, foreign parent) take its drawable size.
-  if (options_.mode != WindowMode::FixedSize || options_.parentWindow) {
-    int w = 0, h = 0;
-    context_->DrawableSize(&w, &h);
-    if (w > 0 && h > 0) settings.width = UINT(w), settings.height = UINT(h);
-  }
-  if (callbacks_.modifyDeviceSettings && !callbacks_.modifyDeviceSettings(settings)) return E_ABORT;
-  Device::Settings deviceSettings;
-  deviceSettings.width = settings.width;
-  deviceSettings.height = settings.height;
-  deviceSettings.samples = settings.multiSampleType;
-  HRESULT hr = CreateGlDevice(deviceSettings, device_.ReleaseAndGetAddressOf());
-  if (FAILED(hr)) return hr;
-  D3DCAPS9 caps;
-  device_->GetDeviceCaps(&caps);
-  if (callbacks_.isDeviceAcceptable &&
-      !callbacks_.isDeviceAcceptable(caps, D3DFMT_X8R8G8B8, settings.backBufferFormat, settings.windowed)) {
-    device_.Reset();
-    Log("framework: no acceptable device");
+  if (device_) return E_FAIL;
+  if (!impl_->context && FAILED(CreateWindow("Direct3D Window"))) return E_FAIL;
+  DeviceSettings wanted = requested;
+  if (parent_) wanted.windowed = true;  // a child of a foreign window is never full screen
+  if (forceVsync_ >= 0) wanted.vsync = forceVsync_ == 1;
+  if (!impl_->context->MakeCurrent()) {
+    Fail(kExitCreatingDevice, "the window's context did not become current");
     return E_FAIL;
   }
-  settings.multiSampleType = device_->Samples();
-  settings_ = settings;
-  device_->SetPresentContext(context_.get());
-  context_->SetSwapInterval(settings.vsync ? 1 : 0);
-  if (callbacks_.onCreateDevice) {
-    hr = callbacks_.onCreateDevice(device_.Get(), BackBufferDesc());
+  if (FAILED(ApplyWindowMode(wanted))) {
+    Fail(kExitCreatingDevice, "the window mode could not be set");
+    return E_FAIL;
+  }
+  if (impl_->window) SDL_ShowWindow(impl_->window);
+  int w = 0, h = 0;
+  impl_->context->DrawableSize(&w, &h);
+  Device::Settings deviceSettings;
+  deviceSettings.width = UINT(std::max(w, 1));
+  deviceSettings.height = UINT(std::max(h, 1));
+  deviceSettings.samples = wanted.multiSampleType;
+  HRESULT hr = CreateGlDevice(deviceSettings, device_.ReleaseAndGetAddressOf());
+  if (FAILED(hr)) {
+    Fail(kExitCreatingDevice, "no device");
+    return hr;
+  }
+  D3DCAPS9 caps;
+  device_->GetDeviceCaps(&caps);
+  const bool acceptable = !acceptable_.fn || acceptable_.fn(caps, wanted.adapterFormat, wanted.backBufferFormat,
+                                                            wanted.windowed, acceptable_.context);
+  if (!acceptable || (modify_.fn && !modify_.fn(&wanted, modify_.context))) {
+    device_.Reset();
+    Fail(kExitNoCompatibleDevice, "no compatible device");
+    return E_FAIL;
+  }
+  if (wanted.multiSampleType != deviceSettings.samples) {
+    hr = device_->ResizeBackBuffer(deviceSettings.width, deviceSettings.height, wanted.multiSampleType);
     if (FAILED(hr)) {
-      if (callbacks_.onDestroyDevice) callbacks_.onDestroyDevice();
       device_.Reset();
+      Fail(kExitCreatingDevice, "no back buffer");
       return hr;
     }
   }
-  if (callbacks_.onResetDevice) {
-    hr = callbacks_.onResetDevice(device_.Get(), BackBufferDesc());
+  settings_ = wanted;
+  settings_.width = device_->BackBufferWidth();
+  settings_.height = device_->BackBufferHeight();
+  settings_.multiSampleType = device_->Samples() > 1 ? D3DMULTISAMPLE_TYPE(device_->Samples()) : D3DMULTISAMPLE_NONE;
+  device_->SetPresentContext(impl_->context.get());
+  impl_->context->SetSwapInterval(settings_.vsync ? 1 : 0);
+
+  const D3DSURFACE_DESC desc = GetBackBufferSurfaceDesc();
+  if (created_.fn) {
+    hr = created_.fn(device_.Get(), &desc, created_.context);
     if (FAILED(hr)) {
-      if (callbacks_.onLostDevice) callbacks_.onLostDevice();
-      DestroyDevice();
+      // Whatever the callback made before it failed is released by its destroyed twin.
+      if (destroyed_.fn) destroyed_.fn(destroyed_.context);
+      device_->SetPresentContext(nullptr);
+      device_.Reset();
+      Fail(kExitCreatingDeviceObjects, "the device-created callback failed");
       return hr;
     }
   }
-  lastCounter_ = SDL_GetPerformanceCounter();
+  deviceObjectsCreated_ = true;
+  if (reset_.fn) {
+    hr = reset_.fn(device_.Get(), &desc, reset_.context);
+    if (FAILED(hr)) {
+      if (lost_.fn) lost_.fn(lost_.context);
+      Fail(kExitResettingDeviceObjects, "the device-reset callback failed");
+      FinishDevice();
+      return hr;
+    }
+  }
+  deviceObjectsReset_ = true;
+  timeStarted_ = false;
+  ApplyCursor();
   return S_OK;
 }
 
-void Framework::DestroyDevice() {
+HRESULT Framework::ChangeDevice(const DeviceSettings& requested) {
+  if (!device_) return E_FAIL;
+  DeviceSettings wanted = requested;
+  if (parent_) wanted.windowed = true;
+  if (forceVsync_ >= 0) wanted.vsync = forceVsync_ == 1;
+  // The application may refuse the change; the device then stays as it is.
+  if (modify_.fn && !modify_.fn(&wanted, modify_.context)) return E_ABORT;
+  if (wanted.windowed != settings_.windowed && acceptable_.fn) {
+    D3DCAPS9 caps;
+    device_->GetDeviceCaps(&caps);
+    if (!acceptable_.fn(caps, wanted.adapterFormat, wanted.backBufferFormat, wanted.windowed, acceptable_.context)) {
+      return E_ABORT;
+    }
+  }
+  if (FAILED(ApplyWindowMode(wanted))) return E_FAIL;
+  impl_->context->MakeCurrent();
+  if (deviceObjectsReset_ && lost_.fn) lost_.fn(lost_.context);
+  deviceObjectsReset_ = false;
+  int w = 0, h = 0;
+  impl_->context->DrawableSize(&w, &h);
+  HRESULT hr = device_->ResizeBackBuffer(UINT(std::max(w, 1)), UINT(std::max(h, 1)), wanted.multiSampleType);
+  if (FAILED(hr)) {
+    Fail(kExitResettingDevice, "no back buffer of the new size");
+    FinishDevice();
+    return hr;
+  }
+  settings_ = wanted;
+  settings_.width = device_->BackBufferWidth();
+  settings_.height = device_->BackBufferHeight();
+  settings_.multiSampleType = device_->Samples() > 1 ? D3DMULTISAMPLE_TYPE(device_->Samples()) : D3DMULTISAMPLE_NONE;
+  impl_->context->SetSwapInterval(settings_.vsync ? 1 : 0);
+  const D3DSURFACE_DESC desc = GetBackBufferSurfaceDesc();
+  if (reset_.fn) {
+    hr = reset_.fn(device_.Get(), &desc, reset_.context);
+    if (FAILED(hr)) {
+      if (lost_.fn) lost_.fn(lost_.context);
+      Fail(kExitResettingDeviceObjects, "the device-reset callback failed");
+      FinishDevice();
+      return hr;
+    }
+  }
+  deviceObjectsReset_ = true;
+  ApplyCursor();
+  return S_OK;
+}
+
+HRESULT Framework::ToggleFullScreen() {
+  if (!device_ || parent_) return E_FAIL;
+  DeviceSettings wanted = settings_;
+  wanted.windowed = !settings_.windowed;
+  wanted.width = wanted.height = 0;  // the display's size, or the window's size before
+  return ChangeDevice(wanted);
+}
+
+// Lost (when reset), destroyed, and the device goes.
+void Framework::FinishDevice() {
   if (!device_) return;
-  if (context_) context_->MakeCurrent();
-  if (callbacks_.onLostDevice) callbacks_.onLostDevice();
-  if (callbacks_.onDestroyDevice) callbacks_.onDestroyDevice();
+  if (impl_->context) impl_->context->MakeCurrent();
+  if (deviceObjectsReset_ && lost_.fn) lost_.fn(lost_.context);
+  deviceObjectsReset_ = false;
+  if (deviceObjectsCreated_ && destroyed_.fn) destroyed_.fn(destroyed_.context);
+  deviceObjectsCreated_ = false;
   device_->SetPresentContext(nullptr);
   device_.Reset();
 }
 
-HRESULT Framework::ResetDevice(const DeviceSettings& requested) {
-  if (!device_) return E_FAIL;
-  DeviceSettings settings = requested;
-  settings.windowed = settings_.windowed;
-  if (callbacks_.modifyDeviceSettings && !callbacks_.modifyDeviceSettings(settings)) return E_ABORT;
-  if (callbacks_.onLostDevice) callbacks_.onLostDevice();
-  HRESULT hr = device_->ResizeBackBuffer(settings.width, settings.height, settings.multiSampleType);
-  if (FAILED(hr)) return hr;
-  settings.multiSampleType = device_->Samples();
-  settings_ = settings;
-  context_->SetSwapInterval(settings.vsync ? 1 : 0);
-  return callbacks_.onResetDevice ? callbacks_.onResetDevice(device_.Get(), BackBufferDesc()) : S_OK;
+void Framework::Shutdown() {
+  FinishDevice();
+  impl_ = std::make_unique<Impl>();
+  parent_ = 0;
 }
 
-HRESULT Framework::ToggleFullScreen() {
-  if (!window_ || !window_->sdl) return E_FAIL;
-  const bool toFullScreen = settings_.windowed;
-  if (SDL_SetWindowFullscreen(window_->sdl, toFullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) return E_FAIL;
-  int w = 0, h = 0;
-  context_->DrawableSize(&w, &h);
-  DeviceSettings settings = settings_;
-  settings_.windowed = !toFullScreen;
-  if (w > 0 && h > 0) settings.width = UINT(w), settings.height = UINT(h);
-  settings.windowed = settings_.windowed;
-  return ResetDevice(settings);
-}
-
-void Framework::SetVsync(bool on) {
-  settings_.vsync = on;
-  if (context_) context_->SetSwapInterval(on ? 1 : 0);
-}
-
-void Framework::SetWindowTitle(std::u16string_view title) {
-  if (window_ && window_->sdl) SDL_SetWindowTitle(window_->sdl, platform::Utf16ToUtf8(title).c_str());
+void Framework::PostQuit(int exitCode) {
+  if (!quitting_) exitCode_ = exitCode;
+  quitting_ = true;
 }
 
 void Framework::Pause(bool pauseTime, bool pauseRendering) {
+  const bool timeWasPaused = IsTimePaused();
   timePauses_ = std::max(0, timePauses_ + (pauseTime ? 1 : -1));
   renderPauses_ = std::max(0, renderPauses_ + (pauseRendering ? 1 : -1));
+  // Time skips the paused span: the base moves forward by its length.
+  if (!timeWasPaused && IsTimePaused()) pausedAt_ = Now();
+  if (timeWasPaused && !IsTimePaused()) baseTime_ += Now() - pausedAt_;
 }
 
-void Framework::Quit(int exitCode) {
-  exitCode_ = exitCode;
-  running_ = false;
+Device* Framework::GetDevice() const { return device_.Get(); }
+
+D3DSURFACE_DESC Framework::GetBackBufferSurfaceDesc() const {
+  D3DSURFACE_DESC desc;
+  if (!device_) return desc;
+  desc = device_->BackBufferDesc();
+  desc.Format = settings_.backBufferFormat;
+  return desc;
 }
 
-void Framework::UpdateTime() {
-  const uint64_t now = SDL_GetPerformanceCounter();
-  const double seconds = double(now - lastCounter_) / double(SDL_GetPerformanceFrequency());
-  lastCounter_ = now;
-  if (IsTimePaused()) {
+WindowId Framework::GetWindow() const {
+  if (impl_->child) return impl_->child->Window();
+  return X11Id(impl_->window);
+}
+
+void Framework::SetWindowTitle(std::string_view title) {
+  title_ = std::string(title);
+  if (impl_->window) SDL_SetWindowTitle(impl_->window, title_.c_str());
+}
+
+void Framework::SetWindowClientSize(UINT width, UINT height) {
+  if (!impl_->window || width == 0 || height == 0) return;
+  SDL_SetWindowSize(impl_->window, int(width), int(height));
+}
+
+void Framework::ApplyCursor() {
+  if (!impl_->window) return;
+  const bool fullScreen = !settings_.windowed && device_;
+  SDL_ShowCursor(!fullScreen || showCursorFullScreen_ ? SDL_ENABLE : SDL_DISABLE);
+  SDL_SetWindowGrab(impl_->window, fullScreen && clipCursorFullScreen_ ? SDL_TRUE : SDL_FALSE);
+}
+
+// A new drawable size gives the device a new back buffer (lost, then reset).
+void Framework::CheckSize() {
+  if (!device_ || minimised_) return;
+  int w = 0, h = 0;
+  impl_->context->DrawableSize(&w, &h);
+  if (w <= 0 || h <= 0 || (UINT(w) == settings_.width && UINT(h) == settings_.height)) return;
+  DeviceSettings wanted = settings_;
+  wanted.width = UINT(w);
+  wanted.height = UINT(h);
+  ChangeDevice(wanted);
+}
+
+// Losing the focus in full screen pauses until it comes back (one level).
+void Framework::Deactivate(bool active) {
+  if (active == active_) return;
+  active_ = active;
+  if (!active && !settings_.windowed && !pausedForDeactivation_) {
+    pausedForDeactivation_ = true;
+    Pause(true, true);
+  } else if (active && pausedForDeactivation_) {
+    pausedForDeactivation_ = false;
+    Pause(false, false);
+  }
+}
+
+void Framework::PollPower(double now) {
+  if (lastPowerPoll_ >= 0.0 && now - lastPowerPoll_ < 1.0) return;
+  lastPowerPoll_ = now;
+  SystemPowerStatus status;
+  if (!powerSource_ || !powerSource_(&status)) return;
+  const std::optional<SystemPowerStatus> before = lastPower_;
+  lastPower_ = status;
+  if (!before) return;  // the first reading is the baseline
+  if (status.ACLineStatus == before->ACLineStatus && status.BatteryFlag == before->BatteryFlag) return;
+  SendMessage(WM_POWERBROADCAST, PBT_APMPOWERSTATUSCHANGE, 0);
+  const auto low = [](const SystemPowerStatus& s) { return s.ACLineStatus == 0 && s.BatteryFlag != 255 && (s.BatteryFlag & 2); };
+  if (low(status) && !low(*before)) SendMessage(WM_POWERBROADCAST, PBT_APMBATTERYLOW, 0);
+}
+
+void Framework::Render() {
+  const double now = Now();
+  if (!timeStarted_) {
+    timeStarted_ = true;
+    baseTime_ = now;
+    if (IsTimePaused()) pausedAt_ = now;
+    time_ = 0.0;
     elapsed_ = 0.0f;
+  } else if (IsTimePaused()) {
+    elapsed_ = 0.0f;
+  } else {
+    const double t = now - baseTime_;
+    elapsed_ = float(std::max(t - time_, 0.0));
+    time_ = std::max(t, time_);
+  }
+  if (IsRenderingPaused() || minimised_) {
+    // Nothing to draw: wait for the next event rather than spin.
+    SDL_WaitEventTimeout(nullptr, 50);
     return;
   }
-  time_ += seconds;
-  elapsed_ = float(seconds);
-}
-
-void Framework::HandleEvent(const SDL_Event& e) {
-  if (callbacks_.onMessage && callbacks_.onMessage(e)) return;
-  switch (e.type) {
-    case SDL_QUIT:
-      Quit(0);
-      break;
-    case SDL_WINDOWEVENT:
-      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && device_ && options_.mode != WindowMode::FixedSize) {
-        int w = 0, h = 0;
-        context_->DrawableSize(&w, &h);
-        if (w > 0 && h > 0 && (UINT(w) != settings_.width || UINT(h) != settings_.height)) {
-          DeviceSettings s = settings_;
-          s.width = UINT(w), s.height = UINT(h);
-          ResetDevice(s);
-        }
-      } else if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-        Quit(0);
-      }
-      break;
-    case SDL_KEYDOWN:
-    case SDL_KEYUP:
-      if (callbacks_.onKeyboard) {
-        callbacks_.onKeyboard(e.key.keysym.sym, e.type == SDL_KEYDOWN, (e.key.keysym.mod & KMOD_ALT) != 0);
-      }
-      break;
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEWHEEL:
-      if (callbacks_.onMouse) {
-        int x = 0, y = 0;
-        const Uint32 buttons = SDL_GetMouseState(&x, &y);
-        const int wheel = e.type == SDL_MOUSEWHEEL ? e.wheel.y * 120 : 0;  // 120 per notch
-        callbacks_.onMouse(buttons & SDL_BUTTON_LMASK, buttons & SDL_BUTTON_RMASK, buttons & SDL_BUTTON_MMASK, wheel,
-                           x, y);
-      }
-      break;
-    default:
-      break;
-  }
+  impl_->context->MakeCurrent();
+  if (frameMove_.fn) frameMove_.fn(time_, elapsed_, frameMove_.context);
+  if (frameRender_.fn) frameRender_.fn(device_.Get(), time_, elapsed_, frameRender_.context);
+  if (!device_) return;  // the render callback shut the framework down
+  device_->Present();
+  if (capture_.fn) capture_.fn(device_.Get(), time_, elapsed_, capture_.context);
 }
 
 bool Framework::Step() {
-  SDL_Event e;
-  while (running_ && SDL_PollEvent(&e)) HandleEvent(e);
-  if (running_ && context_ && context_->Closed()) Quit(0);
-  if (!running_ || !device_) return running_;
-  UpdateTime();
-  if (IsRenderingPaused()) {
-    SDL_Delay(10);
-    return running_;
+  if (ended_) return false;
+  ProcessEvents();
+  if (!quitting_ && impl_->child && impl_->child->Closed()) PostQuit(0);
+  if (!quitting_ && impl_->child && device_) {
+    int w = 0, h = 0;
+    impl_->child->DrawableSize(&w, &h);
+    if ((UINT(w) != settings_.width || UINT(h) != settings_.height) &&
+        !SendMessage(WM_SIZE, SIZE_RESTORED, MakeLParam(w, h))) {
+      CheckSize();
+    }
   }
-  if (callbacks_.onFrameMove) callbacks_.onFrameMove(time_, elapsed_);
-  if (callbacks_.onFrameRender) callbacks_.onFrameRender(device_.Get(), time_, elapsed_);
-  device_->Present();
-  if (callbacks_.onCapture) callbacks_.onCapture(device_.Get(), time_, elapsed_);
-  return running_;
+  if (!quitting_) PollPower(Now());
+  if (!quitting_ && device_) Render();
+  if (quitting_) {
+    Shutdown();
+    ended_ = true;
+    return false;
+  }
+  return true;
 }
 
 int Framework::MainLoop() {
+  if (!device_ && !quitting_) {
+    Fail(kExitCreatingDevice, "the main loop was started without a device");
+  }
   while (Step()) {
   }
-  DestroyDevice();
   return exitCode_;
 }
 
-std::vector<DisplayInfo> Framework::EnumerateDisplays() {
-  std::vector<DisplayInfo> displays;
-  if (!InitVideo()) return displays;
-  const int count = SDL_GetNumVideoDisplays();
-  for (int i = 0; i < count; ++i) {
-    DisplayInfo d;
-    d.index = i;
-    if (const char* name = SDL_GetDisplayName(i)) d.name = name;
-    SDL_Rect r;
-    if (SDL_GetDisplayBounds(i, &r) == 0) d.x = r.x, d.y = r.y, d.width = r.w, d.height = r.h;
-    SDL_DisplayMode mode;
-    if (SDL_GetDesktopDisplayMode(i, &mode) == 0) d.refreshRate = mode.refresh_rate;
-    displays.push_back(d);
+void Framework::ProcessEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    const Uint32 mainId = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
+    Uint32 windowId = 0;
+    switch (e.type) {
+      case SDL_WINDOWEVENT: windowId = e.window.windowID; break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: windowId = e.key.windowID; break;
+      case SDL_MOUSEMOTION: windowId = e.motion.windowID; break;
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: windowId = e.button.windowID; break;
+      case SDL_MOUSEWHEEL: windowId = e.wheel.windowID; break;
+      default: break;
+    }
+    if (e.type == SDL_QUIT) {  // SIGTERM or SIGINT: a clean end
+      PostQuit(0);
+      continue;
+    }
+    // Popup windows get their own messages.
+    auto popup = std::find_if(impl_->popups.begin(), impl_->popups.end(), [&](const Impl::Popup& p) {
+      return windowId != 0 && SDL_GetWindowID(p.window) == windowId;
+    });
+    if (popup != impl_->popups.end()) {
+      const Impl::Popup p = *popup;
+      switch (e.type) {
+        case SDL_MOUSEMOTION: p.proc(p.id, WM_MOUSEMOVE, 0, MakeLParam(e.motion.x, e.motion.y), p.context); break;
+        case SDL_MOUSEBUTTONDOWN: {
+          const UINT msg = e.button.button == SDL_BUTTON_LEFT     ? WM_LBUTTONDOWN
+                           : e.button.button == SDL_BUTTON_RIGHT  ? WM_RBUTTONDOWN
+                           : e.button.button == SDL_BUTTON_MIDDLE ? WM_MBUTTONDOWN
+                                                                  : WM_XBUTTONDOWN;
+          p.proc(p.id, msg, 0, MakeLParam(e.button.x, e.button.y), p.context);
+          break;
+        }
+        case SDL_MOUSEWHEEL: p.proc(p.id, WM_MOUSEWHEEL, WPARAM(uint16_t(e.wheel.y * 120)) << 16, 0, p.context); break;
+        default: break;
+      }
+      continue;
+    }
+    if (windowId != mainId || mainId == 0) continue;
+    switch (e.type) {
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: {
+            const WPARAM kind = (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MAXIMIZED) ? SIZE_MAXIMIZED : SIZE_RESTORED;
+            if (!SendMessage(WM_SIZE, kind, MakeLParam(e.window.data1, e.window.data2))) CheckSize();
+            break;
+          }
+          case SDL_WINDOWEVENT_MINIMIZED:
+            if (!SendMessage(WM_SIZE, SIZE_MINIMIZED, 0)) minimised_ = true;
+            break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            if (minimised_) {
+              minimised_ = false;
+              CheckSize();
+            }
+            break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+          case SDL_WINDOWEVENT_FOCUS_LOST: {
+            const bool active = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+            if (!SendMessage(WM_ACTIVATEAPP, active ? 1 : 0, 0)) Deactivate(active);
+            break;
+          }
+          case SDL_WINDOWEVENT_CLOSE:
+            if (!SendMessage(WM_CLOSE, 0, 0)) PostQuit(0);
+            break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        const bool down = e.type == SDL_KEYDOWN;
+        const UINT vk = VirtualKeyFromSdl(e.key.keysym.sym);
+        const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        if (keyboard_.fn) keyboard_.fn(vk, down, alt, keyboard_.context);
+        if (!down || e.key.repeat) break;
+        if (vk == VK_ESCAPE && hotkeyEscape_) {
+          if (!SendMessage(WM_CLOSE, 0, 0)) PostQuit(0);
+        } else if (vk == VK_RETURN && alt && hotkeyAltEnter_) {
+          ToggleFullScreen();
+        } else if (vk == VK_PAUSE && hotkeyPause_) {
+          // Toggles the time pause alone; the rendering level stays as it is.
+          const int renderLevel = renderPauses_;
+          Pause(!IsTimePaused(), false);
+          renderPauses_ = renderLevel;
+        }
+        break;
+      }
+      case SDL_MOUSEMOTION:
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP:
+      case SDL_MOUSEWHEEL: {
+        int x = 0, y = 0, wheel = 0;
+        if (e.type == SDL_MOUSEMOTION) {
+          if (!mouseMoves_) break;
+          x = e.motion.x, y = e.motion.y;
+        } else if (e.type == SDL_MOUSEWHEEL) {
+          SDL_GetMouseState(&x, &y);
+          wheel = e.wheel.y * 120 * (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1 : 1);
+        } else {
+          x = e.button.x, y = e.button.y;
+          const uint32_t bit = SDL_BUTTON(e.button.button);
+          impl_->buttons = e.type == SDL_MOUSEBUTTONDOWN ? impl_->buttons | bit : impl_->buttons & ~bit;
+        }
+        const uint32_t b = impl_->buttons;
+        if (mouse_.fn) {
+          mouse_.fn(b & SDL_BUTTON_LMASK, b & SDL_BUTTON_RMASK, b & SDL_BUTTON_MMASK, b & SDL_BUTTON_X1MASK,
+                    b & SDL_BUTTON_X2MASK, wheel, x, y, mouse_.context);
+        }
+        break;
+      }
+      default: break;
+    }
   }
-  return displays;
 }
 
-PowerInfo Framework::GetPowerInfo() {
-  PowerInfo info;
-  int seconds = -1, percent = -1;
-  switch (SDL_GetPowerInfo(&seconds, &percent)) {
-    case SDL_POWERSTATE_ON_BATTERY: info.acLineStatus = 0; break;
-    case SDL_POWERSTATE_NO_BATTERY:
-    case SDL_POWERSTATE_CHARGING:
-    case SDL_POWERSTATE_CHARGED: info.acLineStatus = 1; break;
-    default: break;
+WindowId Framework::CreatePopupWindow(const RECT& rect, PopupProcFn proc, void* userContext) {
+  if (!proc || (!initialised_ && FAILED(Init()))) return 0;
+  const int w = std::max(rect.right - rect.left, 1), h = std::max(rect.bottom - rect.top, 1);
+  SDL_Window* window = SDL_CreateWindow("", rect.left, rect.top, w, h,
+                                        SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR);
+  if (!window) {
+    Log(std::string("framework: no popup window: ") + SDL_GetError());
+    return 0;
   }
-  if (percent >= 0) info.batteryLifePercent = uint8_t(std::min(percent, 100));
-  info.batteryLifeSeconds = seconds;
-  return info;
+  if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+    SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    SDL_UpdateWindowSurface(window);
+  }
+  const WindowId id = X11Id(window);
+  impl_->popups.push_back({window, id, proc, userContext});
+  return id;
+}
+
+void Framework::DestroyPopupWindow(WindowId window) {
+  auto& popups = impl_->popups;
+  for (auto it = popups.begin(); it != popups.end(); ++it) {
+    if (it->id == window) {
+      SDL_DestroyWindow(it->window);
+      popups.erase(it);
+      return;
+    }
+  }
 }
 
 }  // namespace gfx

@@ -1,8 +1,13 @@
-// The application framework around the device: one window (an SDL2 window, or
-// a child of a foreign X window), its OpenGL context and device, the device's
-// created/reset/lost/destroyed callbacks, the frame loop with a counted pause
-// of time and of rendering, a capture hook after each presented frame, and the
-// display and power information the player reads.
+// The application framework of the graphics layer: one window (an SDL2 window,
+// or a child window of our own inside a foreign X window), its OpenGL context and
+// the device, the main loop with its callbacks, time with counted pauses, input,
+// displays, power status and keep-awake.
+//
+// Callback order over a run: IsDeviceAcceptable, ModifyDeviceSettings, Created,
+// Reset, then frames (FrameMove, FrameRender, present, capture hook); a resize,
+// a full-screen toggle or a new sample count sends ModifyDeviceSettings (which
+// may refuse it: the device then stays as it is), Lost and Reset; the end sends
+// Lost then Destroyed.
 #pragma once
 
 #include <cstdint>
@@ -10,132 +15,311 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
-
-union SDL_Event;
+#include "platform/gfx/device_types.h"
 
 namespace gfx {
 
-struct DeviceSettings {
-  bool windowed = true;
-  UINT width = 640, height = 480;  // back buffer; windowed it follows the window's client size
-  UINT multiSampleType = 0;        // 0 none, 2..16 samples (the device grants at most what it has)
-  bool vsync = true;
-  D3DFORMAT backBufferFormat = D3DFMT_X8R8G8B8;
+// An X11 window id (0 = none). The main window of the framework and the parent
+// given for a foreign window are both of this kind.
+using WindowId = unsigned long;
+using WPARAM = uintptr_t;
+using LPARAM = intptr_t;
+using LRESULT = intptr_t;
+
+// ---- Window messages the framework sends to the message callback ----------------
+inline constexpr UINT WM_CREATE = 0x0001;
+inline constexpr UINT WM_SIZE = 0x0005;
+inline constexpr UINT WM_CLOSE = 0x0010;
+inline constexpr UINT WM_ACTIVATEAPP = 0x001C;
+inline constexpr UINT WM_GETMINMAXINFO = 0x0024;  // lParam: MINMAXINFO*
+inline constexpr UINT WM_MOUSEMOVE = 0x0200;      // only to popup windows
+inline constexpr UINT WM_LBUTTONDOWN = 0x0201;
+inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
+inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
+inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
+inline constexpr UINT WM_XBUTTONDOWN = 0x020B;
+inline constexpr UINT WM_POWERBROADCAST = 0x0218;
+inline constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
+inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
+
+inline constexpr WPARAM SIZE_RESTORED = 0;
+inline constexpr WPARAM SIZE_MINIMIZED = 1;
+inline constexpr WPARAM SIZE_MAXIMIZED = 2;
+
+inline constexpr WPARAM PBT_APMBATTERYLOW = 9;
+inline constexpr WPARAM PBT_APMPOWERSTATUSCHANGE = 10;
+
+inline constexpr LPARAM MakeLParam(int low, int high) {
+  return LPARAM(uint32_t(uint16_t(low)) | (uint32_t(uint16_t(high)) << 16));
+}
+
+struct POINT {
+  int32_t x = 0, y = 0;
+};
+// Sizes are client-area sizes: our windows have no frame of their own.
+struct MINMAXINFO {
+  POINT ptReserved;
+  POINT ptMaxSize;
+  POINT ptMaxPosition;
+  POINT ptMaxTrackSize;
+  POINT ptMinTrackSize;
 };
 
-enum class WindowMode {
-  Windowed,           // resizable window
-  FixedSize,          // window of exactly the requested size, not resizable
-  FullScreenDesktop,  // borderless, the whole of the chosen display at its desktop mode
-};
+// ---- Virtual-key codes passed to the keyboard callback ----------------------------
+inline constexpr UINT VK_BACK = 0x08, VK_TAB = 0x09, VK_RETURN = 0x0D, VK_SHIFT = 0x10, VK_CONTROL = 0x11,
+                      VK_MENU = 0x12, VK_PAUSE = 0x13, VK_CAPITAL = 0x14, VK_ESCAPE = 0x1B, VK_SPACE = 0x20,
+                      VK_PRIOR = 0x21, VK_NEXT = 0x22, VK_END = 0x23, VK_HOME = 0x24, VK_LEFT = 0x25,
+                      VK_UP = 0x26, VK_RIGHT = 0x27, VK_DOWN = 0x28, VK_SNAPSHOT = 0x2C, VK_INSERT = 0x2D,
+                      VK_DELETE = 0x2E, VK_LWIN = 0x5B, VK_RWIN = 0x5C, VK_APPS = 0x5D, VK_NUMPAD0 = 0x60,
+                      VK_MULTIPLY = 0x6A, VK_ADD = 0x6B, VK_SUBTRACT = 0x6D, VK_DECIMAL = 0x6E,
+                      VK_DIVIDE = 0x6F, VK_F1 = 0x70, VK_NUMLOCK = 0x90, VK_SCROLL = 0x91;
+// Letters and digits are their upper-case ASCII codes ('A', '0'); keys without a
+// code of their own come as 0.
+UINT VirtualKeyFromSdl(int sdlKeycode);
 
-struct WindowOptions {
-  std::string titleUtf8 = "";
-  WindowMode mode = WindowMode::Windowed;
-  int display = 0;  // display for full screen (and where a window is centred)
-  UINT width = 640, height = 480;
-  // A foreign X window to draw into (the screen saver's preview): we create a
-  // child window of our own inside it. 0: none.
-  unsigned long parentWindow = 0;
-  bool hidden = false;  // for tests: no window shown
+// ---- Power and keep-awake ------------------------------------------------------
+// The system power status in the usual shape: ACLineStatus 0 offline, 1 online,
+// 255 unknown; BatteryFlag bits 1 high, 2 low, 4 critical (always with 2), 8
+// charging, 128 no battery, 255 unknown; percent and seconds 255 / 0xFFFFFFFF when unknown.
+struct SystemPowerStatus {
+  uint8_t ACLineStatus = 255;
+  uint8_t BatteryFlag = 255;
+  uint8_t BatteryLifePercent = 255;
+  uint8_t SystemStatusFlag = 0;
+  uint32_t BatteryLifeTime = 0xFFFFFFFFu;
+  uint32_t BatteryFullLifeTime = 0xFFFFFFFFu;
 };
+// From SDL_GetPowerInfo; false when the video subsystem is not initialised.
+bool GetSystemPowerStatus(SystemPowerStatus* status);
 
-struct FrameworkCallbacks {
-  std::function<bool(const D3DCAPS9& caps, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat, bool windowed)>
-      isDeviceAcceptable;
-  std::function<bool(DeviceSettings& settings)> modifyDeviceSettings;
-  std::function<HRESULT(Device* device, const D3DSURFACE_DESC& backBuffer)> onCreateDevice;
-  std::function<HRESULT(Device* device, const D3DSURFACE_DESC& backBuffer)> onResetDevice;
-  std::function<void()> onLostDevice;
-  std::function<void()> onDestroyDevice;
-  std::function<void(double time, float elapsed)> onFrameMove;
-  std::function<void(Device* device, double time, float elapsed)> onFrameRender;
-  // Runs right after a frame was presented (only when rendering ran).
-  std::function<void(Device* device, double time, float elapsed)> onCapture;
-  // Every window event first; true means handled (no keyboard or mouse callback).
-  std::function<bool(const SDL_Event& event)> onMessage;
-  std::function<void(int32_t key, bool down, bool altDown)> onKeyboard;
-  std::function<void(bool left, bool right, bool middle, int wheelDelta, int x, int y)> onMouse;
-};
+inline constexpr DWORD ES_SYSTEM_REQUIRED = 0x00000001;
+inline constexpr DWORD ES_DISPLAY_REQUIRED = 0x00000002;
+inline constexpr DWORD ES_CONTINUOUS = 0x80000000;
+// Keeps the display awake while ES_DISPLAY_REQUIRED or ES_SYSTEM_REQUIRED is in
+// `flags`, lets it sleep otherwise (the screen saver of the desktop is inhibited
+// or allowed). Returns the previous flags.
+DWORD SetThreadExecutionState(DWORD flags);
 
+// ---- Displays -----------------------------------------------------------------
 struct DisplayInfo {
   int index = 0;
   std::string name;
-  int x = 0, y = 0, width = 0, height = 0;
-  int refreshRate = 0;
+  RECT bounds;        // desktop coordinates
+  RECT usableBounds;  // without panels, where the desktop reports them
+  bool primary = false;
+};
+// Needs the framework initialised (or SDL video). Display 0 is the primary one.
+std::vector<DisplayInfo> EnumerateDisplays();
+
+// ---- Device settings -------------------------------------------------------------
+enum D3DDEVTYPE : uint32_t { D3DDEVTYPE_HAL = 1, D3DDEVTYPE_REF = 2 };
+
+struct DeviceSettings {
+  UINT adapterOrdinal = 0;  // the display used in full screen
+  D3DDEVTYPE deviceType = D3DDEVTYPE_HAL;
+  D3DFORMAT adapterFormat = D3DFMT_X8R8G8B8;
+  D3DFORMAT backBufferFormat = D3DFMT_X8R8G8B8;
+  bool windowed = true;
+  UINT width = 0, height = 0;  // the window's client size; in full screen the display's
+  D3DMULTISAMPLE_TYPE multiSampleType = D3DMULTISAMPLE_NONE;
+  DWORD multiSampleQuality = 0;
+  bool vsync = true;
+  bool allowLargerThanDisplay = false;  // windowed: may the window exceed its display
 };
 
-struct PowerInfo {
-  uint8_t acLineStatus = 255;        // 0 battery, 1 mains, 255 unknown
-  uint8_t batteryLifePercent = 255;  // 255 unknown
-  int32_t batteryLifeSeconds = -1;   // -1 unknown
-};
+// ---- Callbacks ------------------------------------------------------------------
+using IsDeviceAcceptableFn = bool (*)(const D3DCAPS9& caps, D3DFORMAT adapterFormat, D3DFORMAT backBufferFormat,
+                                      bool windowed, void* userContext);
+using ModifyDeviceSettingsFn = bool (*)(DeviceSettings* settings, void* userContext);
+using DeviceCreatedFn = HRESULT (*)(Device* device, const D3DSURFACE_DESC* backBuffer, void* userContext);
+using DeviceResetFn = HRESULT (*)(Device* device, const D3DSURFACE_DESC* backBuffer, void* userContext);
+using DeviceLostFn = void (*)(void* userContext);
+using DeviceDestroyedFn = void (*)(void* userContext);
+using FrameMoveFn = void (*)(double time, float elapsedTime, void* userContext);
+using FrameRenderFn = void (*)(Device* device, double time, float elapsedTime, void* userContext);
+// Sets *noFurtherProcessing to keep the framework's own handling of the message.
+using MsgProcFn = LRESULT (*)(WindowId window, UINT msg, WPARAM wParam, LPARAM lParam, bool* noFurtherProcessing,
+                              void* userContext);
+using KeyboardFn = void (*)(UINT virtualKey, bool keyDown, bool altDown, void* userContext);
+// wheelDelta: 120 per notch away from the user.
+using MouseFn = void (*)(bool left, bool right, bool middle, bool side1, bool side2, int wheelDelta, int x, int y,
+                         void* userContext);
+// The procedure of a popup window (see CreatePopupWindow).
+using PopupProcFn = void (*)(WindowId window, UINT msg, WPARAM wParam, LPARAM lParam, void* userContext);
 
-// An X window id as given on a command line: "0x1a00003" (hexadecimal) or
-// "27262979" (decimal). Nothing for text that is neither or is 0.
-std::optional<unsigned long> ParseWindowId(std::string_view text);
+// Exit codes of MainLoop besides the one given to PostQuit.
+enum FrameworkExit : int {
+  kExitOk = 0,
+  kExitNoDisplay = 2,            // no window system or no OpenGL 3.3 context
+  kExitNoCompatibleDevice = 3,   // refused by IsDeviceAcceptable or ModifyDeviceSettings
+  kExitCreatingDevice = 5,       // the device could not be made
+  kExitResettingDevice = 6,      // a new back buffer could not be made
+  kExitCreatingDeviceObjects = 7,   // the created callback failed
+  kExitResettingDeviceObjects = 8,  // the reset callback failed
+};
 
 class Framework {
  public:
-  explicit Framework(FrameworkCallbacks callbacks);
-  ~Framework();
+  Framework();
+  ~Framework();  // ends the device (lost, destroyed) and the window
   Framework(const Framework&) = delete;
   Framework& operator=(const Framework&) = delete;
 
-  HRESULT CreateWindow(const WindowOptions& options);
-  // Asks the acceptance and modify callbacks, makes the device and runs the
-  // created and reset callbacks. E_FAIL when the device is not acceptable.
-  HRESULT CreateDevice(const DeviceSettings& settings);
-  // Runs until Quit (or the window is closed); returns the exit code.
-  int MainLoop();
-  // One pass of the loop: events, then (unless paused) frame move, render,
-  // present and capture. False once the loop should end.
-  bool Step();
-  void Quit(int exitCode);
+  // Starts SDL video. `extraCommandLine` may hold "-forcevsync:0" or "-forcevsync:1".
+  HRESULT Init(std::string_view extraCommandLine = {});
 
-  // Counted like the original: each true adds one, each false takes one away.
+  // Escape closes the window; Alt+Enter toggles full screen; Pause toggles the
+  // time pause. Defaults: all three on.
+  void SetHotkeyHandling(bool altEnterTogglesFullScreen, bool escapeQuits, bool pauseTogglesTimePause);
+  // Cursor in full screen: shown or hidden, confined to the window or not. Defaults: shown, not confined.
+  void SetCursorSettings(bool showCursorWhenFullScreen, bool clipCursorWhenFullScreen);
+
+  void SetCallbackDeviceAcceptable(IsDeviceAcceptableFn fn, void* userContext = nullptr);
+  void SetCallbackModifyDeviceSettings(ModifyDeviceSettingsFn fn, void* userContext = nullptr);
+  void SetCallbackDeviceCreated(DeviceCreatedFn fn, void* userContext = nullptr);
+  void SetCallbackDeviceReset(DeviceResetFn fn, void* userContext = nullptr);
+  void SetCallbackDeviceLost(DeviceLostFn fn, void* userContext = nullptr);
+  void SetCallbackDeviceDestroyed(DeviceDestroyedFn fn, void* userContext = nullptr);
+  void SetCallbackFrameMove(FrameMoveFn fn, void* userContext = nullptr);
+  void SetCallbackFrameRender(FrameRenderFn fn, void* userContext = nullptr);
+  void SetCallbackMsgProc(MsgProcFn fn, void* userContext = nullptr);
+  void SetCallbackKeyboard(KeyboardFn fn, void* userContext = nullptr);
+  // Moves are reported only with `includeMouseMove`.
+  void SetCallbackMouse(MouseFn fn, bool includeMouseMove = false, void* userContext = nullptr);
+  // Runs once per frame right after the frame was presented, only when the
+  // render callback ran in that frame. The device's back buffer still holds the
+  // frame then (GetRenderTarget, GetRenderTargetData).
+  void SetCallbackFrameCapture(FrameRenderFn fn, void* userContext = nullptr);
+
+  // Replaces the clock (seconds, monotonic) and the power status source; for tests.
+  void SetClockForTesting(std::function<double()> seconds);
+  void SetPowerSourceForTesting(std::function<bool(SystemPowerStatus*)> source);
+
+  // Creates the main window (hidden until the device exists) and sends WM_CREATE
+  // and WM_GETMINMAXINFO. With `parent` (an X window id) the window is a child of
+  // our own inside it, filling its client area and following its size.
+  HRESULT CreateWindow(std::string_view title, WindowId parent = 0);
+  // Creates the OpenGL context and the device, then runs the acceptable, modify,
+  // created and reset callbacks. Without a window one is made ("Direct3D Window",
+  // 640 x 480). Width and height 0 take the window's present size.
+  HRESULT CreateDevice(bool windowed, UINT width, UINT height, bool allowLargerThanDisplay = false,
+                       D3DMULTISAMPLE_TYPE multiSample = D3DMULTISAMPLE_NONE);
+  HRESULT CreateDevice(const DeviceSettings& settings);
+  // A new sample count, vsync, display, size or windowed flag on the live device:
+  // modify, lost, reset (the device and the created objects stay).
+  HRESULT ChangeDevice(const DeviceSettings& settings);
+  HRESULT ToggleFullScreen();
+
+  // Runs until PostQuit, a closed window or a fatal failure; returns the exit code.
+  int MainLoop();
+  // One turn of the loop: the pending events, the power poll and one frame.
+  // False once the loop has ended. For tests and for callers with their own loop.
+  bool Step();
+  void PostQuit(int exitCode = 0);
+  // Ends the device (lost, destroyed) and the window; MainLoop does it on its way out.
+  void Shutdown();
+  int ExitCode() const { return exitCode_; }
+
+  // Counted pauses: true adds a level, false removes one (never below 0). Time
+  // stands still while its level is above 0; frames are not drawn while the
+  // rendering level is.
   void Pause(bool pauseTime, bool pauseRendering);
   bool IsTimePaused() const { return timePauses_ > 0; }
   bool IsRenderingPaused() const { return renderPauses_ > 0; }
-  double GetTime() const { return time_; }
-  float GetElapsedTime() const { return elapsed_; }
+  double GetTime() const { return time_; }             // seconds of unpaused time, at the last frame
+  float GetElapsedTime() const { return elapsed_; }     // since the frame before
 
-  void SetVsync(bool on);
-  // New back-buffer size or multisampling: lost, then reset.
-  HRESULT ResetDevice(const DeviceSettings& settings);
-  HRESULT ToggleFullScreen();
-  void SetWindowTitle(std::u16string_view title);
-
-  Device* GetDevice() const { return device_.Get(); }
+  Device* GetDevice() const;
   const DeviceSettings& GetDeviceSettings() const { return settings_; }
+  D3DSURFACE_DESC GetBackBufferSurfaceDesc() const;
   bool IsWindowed() const { return settings_.windowed; }
+  bool IsActive() const { return active_; }
+  WindowId GetWindow() const;       // the window we draw into (our child in a foreign parent)
+  WindowId GetParentWindow() const { return parent_; }
+  void SetWindowTitle(std::string_view title);
+  // The client size of the window (windowed mode; nothing in a foreign parent).
+  void SetWindowClientSize(UINT width, UINT height);
 
-  static std::vector<DisplayInfo> EnumerateDisplays();
-  static PowerInfo GetPowerInfo();
+  // A borderless, always-on-top popup window (black) with its own procedure,
+  // which gets WM_MOUSEMOVE (wParam 0, lParam x | y << 16) and the button and
+  // wheel messages. Zero on failure.
+  WindowId CreatePopupWindow(const RECT& rect, PopupProcFn proc, void* userContext = nullptr);
+  void DestroyPopupWindow(WindowId window);
+
+  struct Impl;  // the window back end (SDL or foreign X parent)
 
  private:
-  void HandleEvent(const SDL_Event& event);
-  void DestroyDevice();
-  void UpdateTime();
-  D3DSURFACE_DESC BackBufferDesc() const;
+  void Fail(int exitCode, std::string_view what);
+  bool SendMessage(UINT msg, WPARAM wParam, LPARAM lParam);  // true: handled by the callback
+  void SendMinMaxInfo();
+  void PollPower(double now);
+  double Now() const;
+  HRESULT ApplyWindowMode(const DeviceSettings& wanted);
+  void FinishDevice();
+  void CheckSize();
+  void ApplyCursor();
+  void Render();
+  void ProcessEvents();
+  void Deactivate(bool active);
 
-  FrameworkCallbacks callbacks_;
-  WindowOptions options_;
+  std::unique_ptr<Impl> impl_;
   DeviceSettings settings_;
-  struct Window;
-  std::unique_ptr<Window> window_;
-  std::unique_ptr<GlContext> context_;
   ComPtr<Device> device_;
-  bool running_ = true;
-  int exitCode_ = 0;
+  bool initialised_ = false;
+  bool deviceObjectsCreated_ = false;
+  bool deviceObjectsReset_ = false;
+  bool quitting_ = false;
+  bool ended_ = false;
+  int exitCode_ = kExitOk;
+  int forceVsync_ = -1;
+  bool active_ = true;
+  bool minimised_ = false;
+  bool pausedForDeactivation_ = false;
+  WindowId parent_ = 0;
+  UINT windowedWidth_ = 0, windowedHeight_ = 0;  // restored when full screen ends
+  std::string title_;
+
+  bool hotkeyAltEnter_ = true, hotkeyEscape_ = true, hotkeyPause_ = true;
+  bool showCursorFullScreen_ = true, clipCursorFullScreen_ = false;
+
   int timePauses_ = 0, renderPauses_ = 0;
-  double time_ = 0.0;
+  double time_ = 0.0;          // framework time at the last frame
   float elapsed_ = 0.0f;
-  uint64_t lastCounter_ = 0;
+  double baseTime_ = 0.0;      // clock value at time 0, moved forward over pauses
+  double pausedAt_ = 0.0;      // clock value when time was paused
+  bool timeStarted_ = false;
+  std::function<double()> clock_;
+
+  std::function<bool(SystemPowerStatus*)> powerSource_;
+  std::optional<SystemPowerStatus> lastPower_;
+  double lastPowerPoll_ = -1.0;
+
+  template <typename Fn>
+  struct Slot {
+    Fn fn = nullptr;
+    void* context = nullptr;
+  };
+  Slot<IsDeviceAcceptableFn> acceptable_;
+  Slot<ModifyDeviceSettingsFn> modify_;
+  Slot<DeviceCreatedFn> created_;
+  Slot<DeviceResetFn> reset_;
+  Slot<DeviceLostFn> lost_;
+  Slot<DeviceDestroyedFn> destroyed_;
+  Slot<FrameMoveFn> frameMove_;
+  Slot<FrameRenderFn> frameRender_;
+  Slot<FrameRenderFn> capture_;
+  Slot<MsgProcFn> msgProc_;
+  Slot<KeyboardFn> keyboard_;
+  Slot<MouseFn> mouse_;
+  bool mouseMoves_ = false;
 };
+
+// Reads an X window id written in hex ("0x1a00003") or decimal; nullopt when the
+// text is not a whole number that fits or is 0.
+std::optional<WindowId> ParseWindowId(std::string_view text);
 
 }  // namespace gfx

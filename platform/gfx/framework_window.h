@@ -1,0 +1,23 @@
+// The framework's own view of a child window inside a foreign X window: the
+// context that draws there, plus the id of the window we made.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/context.h"
+
+namespace gfx {
+
+class ChildWindowContext : public GlContext {
+ public:
+  // Our child window (what the frame is drawn into).
+  virtual unsigned long Window() const = 0;
+};
+
+// Makes a child window with a GL-capable visual inside `parent`, filling it, and
+// an OpenGL 3.3 core GLX context on it, current on return. Null (with `error`)
+// when there is no X display, the parent does not exist, or GLX lacks what we need.
+std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error);
+
+}  // namespace gfx

@@ -1,0 +1,309 @@
+// The framework with an SDL window on a virtual X server: the order of the
+// device callbacks, resets on new sizes, counted pauses against a clock the test
+// moves, the capture hook, device failures, fixed-size windows, power messages,
+// a clean end on SIGTERM, and the display list.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "recorder.h"
+
+namespace gfx::test {
+namespace {
+
+TEST(WindowIdText, HexadecimalOrDecimal) {
+  struct Case {
+    const char* text;
+    std::optional<WindowId> id;
+  } cases[] = {{"0x1a00003", 0x1a00003ul}, {"0X1A00003", 0x1a00003ul}, {"27262979", 27262979ul},
+               {" 42 ", 42ul},             {"0", std::nullopt},        {"0x0", std::nullopt},
+               {"", std::nullopt},         {"0x", std::nullopt},       {"12ab", std::nullopt},
+               {"-5", std::nullopt},       {"99999999999999999999999", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(ParseWindowId(c.text), c.id) << c.text;
+}
+
+TEST(VirtualKeys, SdlKeysMapToTheirCodes) {
+  struct Case {
+    int sdl;
+    UINT vk;
+  } cases[] = {{'a', 'A'},          {'z', 'Z'},         {'0', '0'},           {SDLK_F1, VK_F1},
+               {SDLK_F12, VK_F1 + 11}, {SDLK_KP_1, VK_NUMPAD0 + 1}, {SDLK_KP_9, VK_NUMPAD0 + 9},
+               {SDLK_KP_0, VK_NUMPAD0}, {SDLK_PAUSE, VK_PAUSE}, {SDLK_LALT, VK_MENU}, {SDLK_RALT, VK_MENU},
+               {SDLK_ESCAPE, VK_ESCAPE}, {SDLK_RETURN, VK_RETURN}, {SDLK_VOLUMEUP, 0}};
+  for (const Case& c : cases) EXPECT_EQ(VirtualKeyFromSdl(c.sdl), c.vk) << c.sdl;
+}
+
+class FrameworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fw_.SetClockForTesting([this] { return clock_; });
+    fw_.SetPowerSourceForTesting([this](SystemPowerStatus* s) {
+      *s = power_;
+      return true;
+    });
+    ASSERT_EQ(fw_.Init("-forcevsync:0"), S_OK);
+    recorder_.Attach(fw_);
+  }
+
+  void Open(UINT width = 160, UINT height = 120, D3DMULTISAMPLE_TYPE samples = D3DMULTISAMPLE_NONE) {
+    ASSERT_EQ(fw_.CreateWindow("framework test"), S_OK);
+    ASSERT_EQ(fw_.CreateDevice(true, width, height, false, samples), S_OK);
+  }
+
+  double clock_ = 100.0;
+  SystemPowerStatus power_;
+  Recorder recorder_;
+  Framework fw_;
+};
+
+TEST_F(FrameworkTest, CallbacksComeInTheirOrderOverARun) {
+  Open();
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(fw_.Step());
+  fw_.PostQuit(7);
+  EXPECT_FALSE(fw_.Step());
+  EXPECT_EQ(fw_.ExitCode(), 7);
+  EXPECT_EQ(recorder_.Sequence(), "acceptable modify created reset frame lost destroyed");
+  EXPECT_EQ(recorder_.Count("render"), 3u);  // none after the quit
+  EXPECT_EQ(recorder_.Count("capture"), 3u);  // once after every presented frame
+  EXPECT_EQ(recorder_.messages.front(), WM_CREATE);
+  ASSERT_EQ(recorder_.resets.size(), 1u);
+  EXPECT_EQ(recorder_.resets[0].Width, 160u);
+  EXPECT_EQ(recorder_.resets[0].Height, 120u);
+  EXPECT_EQ(recorder_.resets[0].Format, D3DFMT_X8R8G8B8);
+  EXPECT_FALSE(fw_.Step());  // ended for good
+  EXPECT_EQ(fw_.GetDevice(), nullptr);
+}
+
+TEST_F(FrameworkTest, CaptureSeesEachFrameAtTheBackBufferSize) {
+  Open(96, 72, D3DMULTISAMPLE_TYPE(4));
+  ASSERT_TRUE(fw_.Step());
+  ASSERT_TRUE(fw_.Step());
+  ASSERT_EQ(recorder_.captures.size(), 2u);
+  for (const auto& c : recorder_.captures) {
+    EXPECT_EQ(c.width, 96u);
+    EXPECT_EQ(c.height, 72u);
+    EXPECT_EQ(c.pixel & 0x00FFFFFFu, kClearColour & 0x00FFFFFFu);
+  }
+  // No frame drawn, nothing captured.
+  fw_.Pause(false, true);
+  fw_.Pause(true, true);
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_EQ(recorder_.captures.size(), 2u);
+}
+
+TEST_F(FrameworkTest, NewSizesAndSampleCountsSendLostThenReset) {
+  Open();
+  ASSERT_TRUE(fw_.Step());
+  size_t mark = recorder_.calls.size();
+  fw_.SetWindowClientSize(200, 100);
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_EQ(recorder_.Sequence(mark), "modify lost reset frame");
+  EXPECT_EQ(recorder_.resets.back().Width, 200u);
+  EXPECT_EQ(recorder_.resets.back().Height, 100u);
+  EXPECT_EQ(recorder_.captures.back().width, 200u);
+  EXPECT_NE(std::find(recorder_.messages.begin(), recorder_.messages.end(), WM_SIZE), recorder_.messages.end());
+
+  // More samples than the device has: the reset reports what it granted.
+  mark = recorder_.calls.size();
+  DeviceSettings s = fw_.GetDeviceSettings();
+  s.multiSampleType = D3DMULTISAMPLE_TYPE(16);
+  ASSERT_EQ(fw_.ChangeDevice(s), S_OK);
+  EXPECT_EQ(recorder_.Sequence(mark), "modify lost reset");
+  D3DCAPS9 caps;
+  fw_.GetDevice()->GetDeviceCaps(&caps);
+  const UINT granted = recorder_.resets.back().MultiSampleType;
+  EXPECT_LT(granted, 16u);
+  if (granted > 1) {
+    EXPECT_TRUE(caps.MultiSampleTypes & (1u << (granted - 1)));
+  }
+  EXPECT_EQ(fw_.GetDeviceSettings().multiSampleType, granted);
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_EQ(recorder_.captures.back().pixel & 0x00FFFFFFu, kClearColour & 0x00FFFFFFu);
+}
+
+TEST_F(FrameworkTest, FullScreenTogglesResetAtTheDisplaySizeAndBack) {
+  Open(160, 120);
+  ASSERT_TRUE(fw_.Step());
+  const auto displays = EnumerateDisplays();
+  ASSERT_FALSE(displays.empty());
+  size_t mark = recorder_.calls.size();
+  ASSERT_EQ(fw_.ToggleFullScreen(), S_OK);
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_EQ(recorder_.Sequence(mark).substr(0, 23), "modify acceptable lost ");
+  EXPECT_FALSE(fw_.IsWindowed());
+  EXPECT_EQ(recorder_.resets.back().Width, UINT(displays[0].bounds.right - displays[0].bounds.left));
+  EXPECT_EQ(recorder_.resets.back().Height, UINT(displays[0].bounds.bottom - displays[0].bounds.top));
+  ASSERT_EQ(fw_.ToggleFullScreen(), S_OK);
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_TRUE(fw_.IsWindowed());
+  EXPECT_EQ(recorder_.resets.back().Width, 160u);
+  EXPECT_EQ(recorder_.resets.back().Height, 120u);
+}
+
+TEST_F(FrameworkTest, SwallowedSizeMessagesKeepTheBackBuffer) {
+  recorder_.swallow = WM_SIZE;
+  Open();
+  const size_t mark = recorder_.calls.size();
+  fw_.SetWindowClientSize(200, 100);
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_EQ(recorder_.Sequence(mark), "frame");
+  EXPECT_EQ(recorder_.captures.back().width, 160u);
+}
+
+TEST_F(FrameworkTest, CountedPausesStopTimeAndFrames) {
+  Open();
+  ASSERT_TRUE(fw_.Step());  // time starts at 0 with the first frame
+  clock_ += 1.0;
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_DOUBLE_EQ(fw_.GetTime(), 1.0);
+  EXPECT_FLOAT_EQ(fw_.GetElapsedTime(), 1.0f);
+
+  clock_ += 1.0;
+  fw_.Pause(true, true);
+  fw_.Pause(true, true);
+  EXPECT_TRUE(fw_.IsTimePaused());
+  EXPECT_TRUE(fw_.IsRenderingPaused());
+  clock_ += 3.0;
+  const size_t renders = recorder_.Count("render");
+  ASSERT_TRUE(fw_.Step());
+  fw_.Pause(false, false);  // one level left
+  clock_ += 1.0;
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_EQ(recorder_.Count("render"), renders);
+  EXPECT_TRUE(fw_.IsRenderingPaused());
+  fw_.Pause(false, false);
+  clock_ += 1.0;
+  ASSERT_TRUE(fw_.Step());
+  // Time ran 1 s before the pause and 1 s after it.
+  EXPECT_EQ(recorder_.Count("render"), renders + 1);
+  EXPECT_DOUBLE_EQ(recorder_.renderTimes.back(), 3.0);
+  EXPECT_FLOAT_EQ(recorder_.renderElapsed.back(), 2.0f);
+
+  // Levels never go below zero: one pause after surplus resumes still pauses.
+  fw_.Pause(false, false);
+  fw_.Pause(true, true);
+  EXPECT_TRUE(fw_.IsRenderingPaused());
+  fw_.Pause(false, false);
+
+  // Time alone: frames go on at a standing time.
+  fw_.Pause(true, false);
+  clock_ += 5.0;
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_DOUBLE_EQ(recorder_.renderTimes.back(), 3.0);
+  EXPECT_FLOAT_EQ(recorder_.renderElapsed.back(), 0.0f);
+}
+
+TEST_F(FrameworkTest, DeviceFailuresEndTheRunWithTheirCodes) {
+  struct Case {
+    const char* name;
+    bool acceptable;
+    HRESULT create, reset;
+    const char* sequence;
+    int exitCode;
+  } cases[] = {
+      {"refused", false, S_OK, S_OK, "acceptable", kExitNoCompatibleDevice},
+      {"create fails", true, E_OUTOFMEMORY, S_OK, "acceptable modify created destroyed", kExitCreatingDeviceObjects},
+      {"reset fails", true, S_OK, E_FAIL, "acceptable modify created reset lost destroyed",
+       kExitResettingDeviceObjects},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Framework fw;
+    Recorder r;
+    r.Attach(fw);
+    r.acceptable = c.acceptable;
+    r.createResult = c.create;
+    r.resetResult = c.reset;
+    ASSERT_EQ(fw.CreateWindow("failing device"), S_OK);
+    EXPECT_TRUE(FAILED(fw.CreateDevice(true, 64, 48)));
+    EXPECT_EQ(fw.MainLoop(), c.exitCode);
+    EXPECT_EQ(r.Sequence(), c.sequence);
+    EXPECT_EQ(fw.GetDevice(), nullptr);
+  }
+}
+
+TEST_F(FrameworkTest, MinMaxInfoFixesTheWindowSize) {
+  recorder_.fixedSize = {240, 180};
+  ASSERT_EQ(fw_.CreateWindow("fixed"), S_OK);
+  ASSERT_EQ(fw_.CreateDevice(true, 240, 180, true), S_OK);
+  EXPECT_EQ(recorder_.resets.back().Width, 240u);
+  fw_.SetWindowClientSize(400, 300);  // beyond the maximum the window allows
+  ASSERT_TRUE(fw_.Step());
+  EXPECT_EQ(recorder_.captures.back().width, 240u);
+  EXPECT_EQ(recorder_.captures.back().height, 180u);
+}
+
+TEST_F(FrameworkTest, PowerChangesBecomePowerBroadcasts) {
+  Open();
+  auto powerMessages = [&] {
+    std::vector<UINT> out;
+    for (UINT m : recorder_.messages) {
+      if (m >= 1000) out.push_back(m - 1000);
+    }
+    recorder_.messages.clear();
+    return out;
+  };
+  struct Case {
+    const char* name;
+    uint8_t ac, flag;
+    double advance;
+    std::vector<UINT> expected;
+  } cases[] = {
+      {"baseline on mains", 1, 1, 0.0, {}},
+      {"unplugged", 0, 1, 1.5, {PBT_APMPOWERSTATUSCHANGE}},
+      {"within a second: not polled", 0, 2, 0.5, {}},
+      {"battery low", 0, 2, 1.0, {PBT_APMPOWERSTATUSCHANGE, PBT_APMBATTERYLOW}},
+      {"critical stays low", 0, 6, 1.0, {PBT_APMPOWERSTATUSCHANGE}},
+      {"no change", 0, 6, 1.0, {}},
+      {"plugged in", 1, 8 | 2, 1.0, {PBT_APMPOWERSTATUSCHANGE}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    power_.ACLineStatus = c.ac;
+    power_.BatteryFlag = c.flag;
+    clock_ += c.advance;
+    ASSERT_TRUE(fw_.Step());
+    EXPECT_EQ(powerMessages(), c.expected);
+  }
+}
+
+TEST_F(FrameworkTest, TerminationSignalEndsTheRunCleanly) {
+  Open();
+  ASSERT_TRUE(fw_.Step());
+  std::raise(SIGTERM);
+  EXPECT_EQ(fw_.MainLoop(), 0);
+  EXPECT_EQ(recorder_.calls.back(), "destroyed");
+}
+
+TEST(Displays, TheVirtualScreenIsThePrimaryDisplay) {
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  const int width = DisplayWidth(x, DefaultScreen(x)), height = DisplayHeight(x, DefaultScreen(x));
+  XCloseDisplay(x);
+  const auto displays = EnumerateDisplays();
+  ASSERT_EQ(displays.size(), 1u);
+  EXPECT_TRUE(displays[0].primary);
+  EXPECT_EQ(displays[0].bounds.left, 0);
+  EXPECT_EQ(displays[0].bounds.top, 0);
+  EXPECT_EQ(displays[0].bounds.right, width);
+  EXPECT_EQ(displays[0].bounds.bottom, height);
+}
+
+TEST(KeepAwake, ExecutionStateInhibitsTheScreenSaverWhileTheDisplayIsRequired) {
+  Framework fw;
+  ASSERT_EQ(fw.Init(), S_OK);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());  // allowed unless asked for
+  SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+  EXPECT_FALSE(SDL_IsScreenSaverEnabled());
+  EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
+  EXPECT_TRUE(SDL_IsScreenSaverEnabled());
+}
+
+}  // namespace
+}  // namespace gfx::test
