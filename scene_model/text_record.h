@@ -16,7 +16,7 @@ class CdxDataText : public CdxDataBase {
 
   CdxDataText();
   CdxDataText(const CdxDataText& other);
-  // A copy that belongs to `targetMap`'s document (see CopyRecordSource).
+  // A copy that belongs to `targetMap`'s document (its source re-bound there).
   CdxDataText(const CdxDataText& other, EmbeddedDataMap* targetMap);
   CdxDataText& operator=(const CdxDataText& other);
   ~CdxDataText() override = default;
