@@ -63,7 +63,7 @@ void CdxDataObject::Reset() {
   appearVariable.clear();
   disappearCondition.clear();
   disappearVariable.clear();
-  ownText_.release();  // Reset never frees; Clear does that first
+  ownText_.reset();
   mesh.Clear(true);
   ownMaterial.Clear(true);
   for (CdxDataFont& f : fonts) f.Clear(true);
