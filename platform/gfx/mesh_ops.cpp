@@ -305,20 +305,54 @@ HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* e
   };
 
   try {
-    std::vector<DWORD> order(n);
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](DWORD a, DWORD b) { return floats(a, 0, 0) < floats(b, 0, 0); });
+    // Vertices at one point: corners that adjacent faces share across an
+    // edge, or without adjacency, vertices at exactly the same position.
+    std::vector<DWORD> point(n);
+    std::iota(point.begin(), point.end(), 0);
+    std::function<DWORD(DWORD)> find = [&](DWORD v) { return point[v] == v ? v : point[v] = find(point[v]); };
+    auto join = [&](DWORD a, DWORD b) { point[find(a)] = find(b); };
+    const DWORD faces = mesh->GetNumFaces();
+    if (adjacencyIn) {
+      auto distance = [&](DWORD a, DWORD b) {
+        float d = 0;
+        for (int k = 0; k < 3; ++k) d += std::fabs(floats(a, l.position, k) - floats(b, l.position, k));
+        return d;
+      };
+      for (DWORD f = 0; f < faces; ++f)
+        for (int k = 0; k < 3; ++k) {
+          const DWORD g = adjacencyIn[f * 3 + k];
+          if (g >= faces) continue;
+          for (int j = 0; j < 3; ++j) {
+            if (adjacencyIn[g * 3 + j] != f) continue;
+            const DWORD a = mesh->Index(f * 3 + k), b = mesh->Index(f * 3 + (k + 1) % 3);
+            const DWORD c = mesh->Index(g * 3 + j), d = mesh->Index(g * 3 + (j + 1) % 3);
+            if (distance(a, d) + distance(b, c) <= distance(a, c) + distance(b, d)) join(a, d), join(b, c);
+            else join(a, c), join(b, d);
+            break;
+          }
+        }
+    } else {
+      std::vector<DWORD> order(n);
+      std::iota(order.begin(), order.end(), 0);
+      auto key = [&](DWORD v) {
+        return std::array<float, 3>{floats(v, l.position, 0), floats(v, l.position, 1), floats(v, l.position, 2)};
+      };
+      std::stable_sort(order.begin(), order.end(), [&](DWORD a, DWORD b) { return key(a) < key(b); });
+      for (size_t i = 1; i < n; ++i)
+        if (key(order[i]) == key(order[i - 1])) join(order[i], order[i - 1]);
+    }
+    // Within a point, each vertex joins the first earlier vertex it matches.
+    std::unordered_map<DWORD, std::vector<DWORD>> leaders;  // point -> vertices that stay
     std::vector<DWORD> rep(n);
-    for (size_t i = 0; i < n; ++i) {
-      const DWORD a = order[i];
-      rep[a] = a;
-      DWORD best = kNoAdjacentFace;  // the lowest-numbered matching group leader
-      for (size_t j = i; j-- > 0;) {
-        const DWORD b = order[j];
-        if (floats(a, 0, 0) - floats(b, 0, 0) > eps.Position) break;
-        if (rep[b] == b && b < best && same(a, b)) best = b;
-      }
-      if (best != kNoAdjacentFace) rep[a] = best;
+    for (DWORD v = 0; v < n; ++v) {
+      std::vector<DWORD>& list = leaders[find(v)];
+      rep[v] = v;
+      for (DWORD leader : list)
+        if ((flags & D3DXWELDEPSILONS_WELDALL) || same(v, leader)) {
+          rep[v] = leader;
+          break;
+        }
+      if (rep[v] == v) list.push_back(v);
     }
     for (size_t i = 0; i < size_t{mesh->GetNumFaces()} * 3; ++i) mesh->SetIndex(i, rep[mesh->Index(i)]);
     mesh->Touch();

@@ -38,11 +38,14 @@ HRESULT D3DXCreateTorus(gfx::Device* device, float innerRadius, float outerRadiu
 HRESULT D3DXCleanMesh(DWORD cleanType, ID3DXMesh* in, const DWORD* adjacencyIn, ID3DXMesh** out,
                       DWORD* adjacencyOut);
 
-// Merges vertices whose every component differs by no more than its epsilon
-// from the first vertex of the group, then drops vertices no face uses
-// (unless D3DXWELDEPSILONS_DONOTREMOVEVERTICES). Welding is decided by the
-// values alone, so `adjacencyIn` is only passed through; faces keep their
-// order. `vertexRemap` gets the old number of each remaining vertex.
+// Merges vertices that lie at one point and whose every component differs by
+// no more than its epsilon from an earlier vertex there (any two at one point
+// with D3DXWELDEPSILONS_WELDALL), then drops vertices no face uses (unless
+// D3DXWELDEPSILONS_DONOTREMOVEVERTICES). The points come from the adjacency:
+// the corners two adjacent faces share across their edge; without adjacency,
+// vertices at exactly the same position. Vertices merely near each other are
+// never welded. Faces keep their order; `vertexRemap` gets the old number of
+// each remaining vertex.
 HRESULT D3DXWeldVertices(ID3DXMesh* mesh, DWORD flags, const D3DXWELDEPSILONS* epsilons,
                          const DWORD* adjacencyIn, DWORD* adjacencyOut, DWORD* faceRemap,
                          std::vector<DWORD>* vertexRemap);

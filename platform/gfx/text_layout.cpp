@@ -10,7 +10,7 @@ namespace {
 
 constexpr int kTabStopChars = 8;
 
-struct Line {
+struct TextLine {
   std::u32string text;  // spaces at a word-break edge removed
   int width = 0;
 };
@@ -40,8 +40,8 @@ class Measurer {
 bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 
 // Breaks one paragraph into lines no wider than `maxWidth` where it can.
-void BreakParagraph(const std::u32string& para, int maxWidth, Measurer& m, std::vector<Line>* lines) {
-  Line line;
+void BreakParagraph(const std::u32string& para, int maxWidth, Measurer& m, std::vector<TextLine>* lines) {
+  TextLine line;
   size_t i = 0;
   while (i < para.size()) {
     size_t blankEnd = i;
@@ -74,7 +74,7 @@ int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD fo
   const bool single = format & DT_SINGLELINE;
   const int maxWidth = rect->right - rect->left;
 
-  std::vector<Line> lines;
+  std::vector<TextLine> lines;
   std::u32string para;
   auto endParagraph = [&] {
     if (single || !(format & DT_WORDBREAK)) lines.push_back({para, m.Width(para)});
@@ -96,7 +96,7 @@ int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD fo
   const int lineHeight = atlas.LineHeight();
   const int height = static_cast<int>(lines.size()) * lineHeight;
   int widest = 0;
-  for (const Line& l : lines) widest = std::max(widest, l.width);
+  for (const TextLine& l : lines) widest = std::max(widest, l.width);
   if (format & DT_CALCRECT) {
     rect->right = rect->left + widest;
     rect->bottom = rect->top + height;
@@ -108,7 +108,7 @@ int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD fo
   else if (single && (format & DT_BOTTOM)) top = rect->bottom - lineHeight;
   const bool clip = !(format & DT_NOCLIP);
   for (size_t n = 0; n < lines.size() && quads; ++n) {
-    const Line& line = lines[n];
+    const TextLine& line = lines[n];
     int x = rect->left;
     if (format & DT_CENTER) x += (maxWidth - line.width) / 2;
     else if (format & DT_RIGHT) x = rect->right - line.width;

@@ -307,32 +307,46 @@ TEST(Mesh, CleanSplitsBowtiesAndBackToBackFaces) {
   EXPECT_EQ(used.size(), 6u);
 }
 
-TEST(Mesh, WeldUsesEachComponentsEpsilon) {
+TEST(Mesh, WeldMergesVerticesAtOnePointWithinEachComponentsEpsilon) {
   struct Case {
-    float position, normal;
+    float normal;
+    bool adjacency;
     DWORD vertices;
   } cases[] = {
-      {0.1f, 0.001f, 24},  // corners differ in their normals
-      {0.1f, 2.0f, 8},     // normals ignored: one vertex per corner
-      {0.0f, 2.0f, 8},     // exact positions still weld
+      {0.001f, true, 24},  // the corners of the sides differ in their normals
+      {2.0f, true, 8},     // normals ignored: one vertex per corner
+      {2.0f, false, 8},    // without adjacency, equal positions are one point
   };
   for (const Case& c : cases) {
     ComPtr<ID3DXMesh> cube = Cube(false);
     D3DXComputeNormals(cube.Get(), nullptr);
+    std::vector<DWORD> adj(36);
+    cube->GenerateAdjacency(1e-6f, adj.data());
     D3DXWELDEPSILONS eps;
-    eps.Position = c.position;
+    eps.Position = 0.1f;
     eps.Normal = c.normal;
-    ASSERT_EQ(D3DXWeldVertices(cube.Get(), 0, &eps, nullptr, nullptr, nullptr, nullptr), S_OK);
+    ASSERT_EQ(D3DXWeldVertices(cube.Get(), 0, &eps, c.adjacency ? adj.data() : nullptr, nullptr, nullptr, nullptr),
+              S_OK);
     EXPECT_EQ(cube->GetNumVertices(), c.vertices) << c.normal;
     EXPECT_EQ(cube->GetNumFaces(), 12u);
   }
-  // Texture coordinates that differ keep vertices apart at a zero epsilon.
-  ComPtr<ID3DXMesh> quad = MakeMesh({{{0, 0, 0}, {}, 0, 0}, {{0, 1, 0}, {}}, {{1, 1, 0}, {}}, {{0, 0, 0}, {}, 1, 0}},
-                                    {0, 1, 2, 3, 2, 1});
+  // Texture coordinates that differ keep vertices apart at a zero epsilon;
+  // vertices that are only near each other (two separate triangles 0.05
+  // apart) stay apart although the position epsilon is 0.1.
+  ComPtr<ID3DXMesh> m = MakeMesh({{{0, 0, 0}, {}, 0, 0},
+                                  {{0, 1, 0}, {}},
+                                  {{1, 1, 0}, {}},
+                                  {{0, 0, 0}, {}, 1, 0},
+                                  {{0.05f, 0, 5}, {}},
+                                  {{0.05f, 1, 5}, {}},
+                                  {{1.05f, 1, 5}, {}}},
+                                 {0, 1, 2, 3, 2, 1, 4, 5, 6});
   D3DXWELDEPSILONS eps;
   eps.Position = 0.1f;
-  ASSERT_EQ(D3DXWeldVertices(quad.Get(), 0, &eps, nullptr, nullptr, nullptr, nullptr), S_OK);
-  EXPECT_EQ(quad->GetNumVertices(), 4u);
+  ASSERT_EQ(D3DXWeldVertices(m.Get(), 0, &eps, nullptr, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(m->GetNumVertices(), 7u);
+  ASSERT_EQ(D3DXWeldVertices(m.Get(), D3DXWELDEPSILONS_WELDALL, &eps, nullptr, nullptr, nullptr, nullptr), S_OK);
+  EXPECT_EQ(m->GetNumVertices(), 6u);
 }
 
 TEST(Mesh, SimplifyKeepsOuterAndSubsetBorders) {
