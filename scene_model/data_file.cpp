@@ -1,13 +1,17 @@
 #include "scene_model/data_file.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <fmt/format.h>
 
 #include "foundation/string_scrambler.h"
 #include "platform/core/text.h"
@@ -136,24 +140,21 @@ class PendingFile {
       file_ = std::fopen(target.c_str(), "wb");
       return file_ ? S_OK : OpenFailure(errno);
     }
-    tempPath_ = target + ".XXXXXX";
-    const int fd = ::mkstemp(tempPath_.data());
+    // Created like any new file (the umask applies), then given the permissions
+    // of the file it replaces.
+    int fd = -1;
+    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
+      tempPath_ = target + fmt::format(".{:08x}.tmp", NextTempNumber());
+      fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
       const int err = errno;
       tempPath_.clear();
       return OpenFailure(err);
     }
-    // The saved file gets the target's permissions, or those a new file would get.
     struct stat st;
-    mode_t mode;
-    if (::stat(target.c_str(), &st) == 0) {
-      mode = st.st_mode & 07777;
-    } else {
-      const mode_t mask = ::umask(0);
-      ::umask(mask);
-      mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
+    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
     file_ = ::fdopen(fd, "wb");
     if (!file_) {
       ::close(fd);
@@ -163,6 +164,12 @@ class PendingFile {
   }
 
   FILE* Handle() const { return file_; }
+
+  static uint32_t NextTempNumber() {
+    static std::atomic<uint32_t> counter{0};
+    static const uint32_t start = static_cast<uint32_t>(std::random_device{}());
+    return start + counter.fetch_add(1) * 0x9E3779B9u;
+  }
 
   static HRESULT OpenFailure(int err) {
     return err == ENOENT ? HR_PATH_NOT_FOUND : err == EACCES || err == EPERM ? E_ACCESSDENIED : E_HANDLE;
