@@ -185,6 +185,14 @@ class PendingFile {
     if (inPlace) return S_OK;
     if (::rename(tempPath_.c_str(), target.c_str()) != 0) return HRESULT_FROM_WIN32(Win32FromErrno(errno));
     tempPath_.clear();
+    // The rename itself reaches the disk with the folder.
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+      ::fsync(dir);
+      ::close(dir);
+    }
     return S_OK;
   }
 
