@@ -57,27 +57,41 @@ Mesh::Mesh(gfx::Device* device, DWORD options, DWORD fvf, const FvfLayout& layou
 
 HRESULT Mesh::LockVertexBuffer(DWORD flags, void** data) {
   if (!data) return D3DERR_INVALIDCALL;
-  if (!(flags & D3DLOCK_READONLY)) ++revision_;
+  if (!(flags & D3DLOCK_READONLY)) {
+    ++revision_;
+    writeLocked_ = true;
+  }
   *data = vertices_.data();
   return S_OK;
 }
-HRESULT Mesh::UnlockVertexBuffer() { return S_OK; }
+HRESULT Mesh::UnlockVertexBuffer() { return EndWrite(); }
 
 HRESULT Mesh::LockIndexBuffer(DWORD flags, void** data) {
   if (!data) return D3DERR_INVALIDCALL;
-  if (!(flags & D3DLOCK_READONLY)) ++revision_;
+  if (!(flags & D3DLOCK_READONLY)) {
+    ++revision_;
+    writeLocked_ = true;
+  }
   *data = indices_.data();
   return S_OK;
 }
-HRESULT Mesh::UnlockIndexBuffer() { return S_OK; }
+HRESULT Mesh::UnlockIndexBuffer() { return EndWrite(); }
 
 HRESULT Mesh::LockAttributeBuffer(DWORD flags, DWORD** data) {
   if (!data) return D3DERR_INVALIDCALL;
-  if (!(flags & D3DLOCK_READONLY)) ++revision_;
+  if (!(flags & D3DLOCK_READONLY)) {
+    ++revision_;
+    writeLocked_ = true;
+  }
   *data = attributes_.data();
   return S_OK;
 }
-HRESULT Mesh::UnlockAttributeBuffer() { return S_OK; }
+HRESULT Mesh::UnlockAttributeBuffer() { return EndWrite(); }
+
+HRESULT Mesh::EndWrite() {
+  if (std::exchange(writeLocked_, false)) ++revision_;
+  return S_OK;
+}
 
 HRESULT Mesh::GetAttributeTable(D3DXATTRIBUTERANGE* table, DWORD* size) const {
   if (!size) return D3DERR_INVALIDCALL;

@@ -16,8 +16,8 @@ class Device;
 
 class Mesh : public RefCounted {
  public:
-  // Use CreateMeshFVF; `device` may be null for a mesh that is only computed
-  // with (it cannot be drawn).
+  // Made by D3DXCreateMeshFVF; `device` may be null for a mesh that is only
+  // computed with (it cannot be drawn).
   Mesh(Device* device, DWORD options, DWORD fvf, const FvfLayout& layout, DWORD faces, DWORD vertices);
 
   DWORD GetNumFaces() const { return numFaces_; }
@@ -30,8 +30,9 @@ class Mesh : public RefCounted {
   gfx::Device* OwnerDevice() const { return device_; }
 
   // Direct access in the style of buffer locks. A lock without
-  // D3DLOCK_READONLY counts as a change. Locks do not nest-check: the data
-  // stays where it is until the mesh is destroyed or reshaped by an operation.
+  // D3DLOCK_READONLY counts as a change, at the lock and again at the unlock.
+  // Locks are not counted: the data stays where it is until the mesh is
+  // destroyed or reshaped by an operation.
   HRESULT LockVertexBuffer(DWORD flags, void** data);
   HRESULT UnlockVertexBuffer();
   HRESULT LockIndexBuffer(DWORD flags, void** data);
@@ -83,6 +84,7 @@ class Mesh : public RefCounted {
 
  private:
   void ReorderForVertexCache(std::vector<DWORD>* faceOrder) const;
+  HRESULT EndWrite();
 
   gfx::Device* device_;
   DWORD options_;
@@ -95,6 +97,7 @@ class Mesh : public RefCounted {
   std::vector<DWORD> attributes_;
   std::vector<D3DXATTRIBUTERANGE> table_;
   uint64_t revision_ = 1;
+  bool writeLocked_ = false;  // a writing lock is open
 };
 
 }  // namespace gfx

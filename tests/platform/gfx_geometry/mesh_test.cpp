@@ -112,8 +112,13 @@ TEST(Mesh, WritingLocksChangeTheRevision) {
   void* p = nullptr;
   m->LockVertexBuffer(D3DLOCK_READONLY, &p);
   EXPECT_EQ(m->Revision(), before);
+  m->UnlockVertexBuffer();
+  EXPECT_EQ(m->Revision(), before);
   m->LockIndexBuffer(0, &p);
-  EXPECT_GT(m->Revision(), before);
+  const uint64_t locked = m->Revision();
+  EXPECT_GT(locked, before);
+  m->UnlockIndexBuffer();  // a copy taken while locked is stale
+  EXPECT_GT(m->Revision(), locked);
 }
 
 TEST(Mesh, CloneKeepsSharedElementsAndZeroesNewOnes) {
