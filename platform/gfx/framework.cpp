@@ -43,6 +43,7 @@ WindowId X11Id(SDL_Window* window) {
 }
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
+constexpr Uint32 kIdleMs = 20;  // a turn of the loop while nothing is drawn
 
 }  // namespace
 
@@ -505,8 +506,7 @@ void Framework::Render() {
     time_ = std::max(t, time_);
   }
   if (IsRenderingPaused() || minimised_) {
-    // Nothing to draw: wait for the next event rather than spin.
-    SDL_WaitEventTimeout(nullptr, 50);
+    SDL_Delay(kIdleMs);  // nothing to draw: yield rather than spin
     return;
   }
   impl_->context->MakeCurrent();
@@ -549,8 +549,11 @@ int Framework::MainLoop() {
 }
 
 void Framework::ProcessEvents() {
+  // Every queued event, also those queued after the last pump (polling would
+  // stop at SDL's pump marker and leave them for the next turn).
+  SDL_PumpEvents();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
     const Uint32 mainId = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
     Uint32 windowId = 0;
     switch (e.type) {
