@@ -43,10 +43,14 @@ bool ReadPng(const uint8_t* d, size_t n, PictureHeader* h) {
   h->info.ImageFileFormat = D3DXIFF_PNG;
   const uint8_t colourType = d[25];
   bool transparency = false;
+  bool pixels = false, end = false;
+  // Every chunk must lie wholly inside the data, up to IEND: the decoder does
+  // not stop cleanly on a cut-off file, so such files are refused here.
   size_t pos = 8;
-  while (pos + 12 <= n) {
+  while (!end) {
+    if (n - pos < 12) return false;
     const uint32_t length = Be32(d + pos);
-    if (length > n - pos - 12) break;
+    if (length > n - pos - 12) return false;
     const uint8_t* type = d + pos + 4;
     const uint8_t* body = d + pos + 8;
     if (std::memcmp(type, "PLTE", 4) == 0) {
@@ -59,11 +63,14 @@ bool ReadPng(const uint8_t* d, size_t n, PictureHeader* h) {
       if (colourType == 3) {
         for (uint32_t i = 0; i < length && i < 256; ++i) h->palette[i].peFlags = body[i];
       }
-    } else if (std::memcmp(type, "IDAT", 4) == 0 || std::memcmp(type, "IEND", 4) == 0) {
-      break;
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      pixels = true;
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      end = true;
     }
     pos += size_t(length) + 12;
   }
+  if (!pixels) return false;
   switch (colourType) {
     case 0: h->info.Format = transparency ? D3DFMT_A8L8 : D3DFMT_L8; break;
     case 2: h->info.Format = transparency ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8; break;
@@ -123,9 +130,40 @@ bool ReadBmp(const uint8_t* d, size_t n, PictureHeader* h) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
+// GIF: the decoder makes its picture the size of the first image (not of the
+// logical screen), and after a damaged image it goes on looking for another
+// one anywhere in the bytes. So the first image is found here, capped, and only
+// the bytes up to its end (and a trailer) are decoded. Returns the end offset, 0 when none.
+size_t GifFirstImage(const uint8_t* d, size_t n, uint32_t* width, uint32_t* height) {
+  if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0)) return 0;
+  auto skipSubBlocks = [&](size_t pos) -> size_t {  // returns the offset after the empty block, or 0
+    while (pos < n && d[pos] != 0) pos += size_t(d[pos]) + 1;
+    return pos < n ? pos + 1 : 0;
+  };
+  size_t pos = 13;
+  if (d[10] & 0x80) pos += size_t(3) << ((d[10] & 7) + 1);  // global colour table
+  while (pos < n) {
+    if (d[pos] == 0x21) {  // extension: label, then sub-blocks
+      if (n - pos < 2 || !(pos = skipSubBlocks(pos + 2))) return 0;
+    } else if (d[pos] == 0x2C) {
+      if (n - pos < 11) return 0;
+      *width = Le16(d + pos + 5);
+      *height = Le16(d + pos + 7);
+      const uint8_t flags = d[pos + 9];
+      pos += 10;
+      if (flags & 0x80) pos += size_t(3) << ((flags & 7) + 1);  // local colour table
+      if (pos >= n || d[pos] < 2 || d[pos] > 11) return 0;      // LZW minimum code size
+      return skipSubBlocks(pos + 1);
+    } else {
+      return 0;  // the trailer or anything else before an image: no picture
+    }
+  }
+  return 0;
+}
+
 bool ReadGif(const uint8_t* d, size_t n, PictureHeader* h) {
-  if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0)) return false;
-  if (!SetSize(h, Le16(d + 6), Le16(d + 8))) return false;
+  uint32_t w = 0, hgt = 0;
+  if (!GifFirstImage(d, n, &w, &hgt) || !SetSize(h, w, hgt)) return false;
   h->info.ImageFileFormat = D3DXIFF_GIF;
   h->info.Format = D3DFMT_P8;
   return true;
@@ -187,6 +225,15 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out) {
   HRESULT hr = ReadPictureHeader(data, size, &header);
   if (FAILED(hr)) return hr;
   if (header.info.ImageFileFormat == D3DXIFF_DDS) return DecodeDds(data, size, out);
+  std::vector<uint8_t> firstImage;
+  if (header.info.ImageFileFormat == D3DXIFF_GIF) {
+    uint32_t w, h;
+    const size_t end = GifFirstImage(data, size, &w, &h);
+    firstImage.assign(data, data + end);
+    firstImage.push_back(0x3B);
+    data = firstImage.data();
+    size = firstImage.size();
+  }
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, 0x7FFFFFFF)));
   if (!rw) return E_OUTOFMEMORY;
   SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, SdlType(header.info.ImageFileFormat));
