@@ -24,6 +24,7 @@ struct Framework::Impl {
   };
   std::vector<Popup> popups;
   uint32_t buttons = 0;  // mouse buttons down on the main window, SDL_BUTTON masks
+  MonitorPowerProbe monitor;
 
   ~Impl() {
     context.reset();
@@ -68,6 +69,7 @@ Framework::Framework() : impl_(std::make_unique<Impl>()) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   };
   powerSource_ = GetSystemPowerStatus;
+  monitorSource_ = [this] { return impl_->monitor.Read(); };
 }
 
 Framework::~Framework() { Shutdown(); }
@@ -125,6 +127,7 @@ void Framework::SetClockForTesting(std::function<double()> seconds) { clock_ = s
 void Framework::SetPowerSourceForTesting(std::function<bool(SystemPowerStatus*)> source) {
   powerSource_ = std::move(source);
 }
+void Framework::SetMonitorPowerSourceForTesting(std::function<int()> source) { monitorSource_ = std::move(source); }
 
 double Framework::Now() const { return clock_(); }
 
@@ -479,6 +482,12 @@ void Framework::Deactivate(bool active) {
 void Framework::PollPower(double now) {
   if (lastPowerPoll_ >= 0.0 && now - lastPowerPoll_ < 1.0) return;
   lastPowerPoll_ = now;
+  // The monitor going to low power or off, and coming back on.
+  const int monitor = monitorSource_ ? monitorSource_() : kMonitorUnknown;
+  if (monitor != kMonitorUnknown && monitor != lastMonitor_) {
+    lastMonitor_ = monitor;
+    SendMessage(WM_SYSCOMMAND, SC_MONITORPOWER, LPARAM(monitor));
+  }
   SystemPowerStatus status;
   if (!powerSource_ || !powerSource_(&status)) return;
   const std::optional<SystemPowerStatus> before = lastPower_;

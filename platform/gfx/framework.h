@@ -3,6 +3,9 @@
 // the device, the main loop with its callbacks, time with counted pauses, input,
 // displays, power status and keep-awake.
 //
+// Every second the loop reads the power status and the monitor's power state
+// (DPMS) and sends WM_POWERBROADCAST and WM_SYSCOMMAND (SC_MONITORPOWER) on changes.
+//
 // Callback order over a run: IsDeviceAcceptable, ModifyDeviceSettings, Created,
 // Reset, then frames (FrameMove, FrameRender, present, capture hook); a resize,
 // a full-screen toggle or a new sample count sends ModifyDeviceSettings (which
@@ -42,6 +45,7 @@ inline constexpr UINT WM_RBUTTONDOWN = 0x0204;
 inline constexpr UINT WM_MBUTTONDOWN = 0x0207;
 inline constexpr UINT WM_MOUSEWHEEL = 0x020A;
 inline constexpr UINT WM_XBUTTONDOWN = 0x020B;
+inline constexpr UINT WM_SYSCOMMAND = 0x0112;  // only SC_MONITORPOWER: lParam 1 low power, 2 off, -1 on
 inline constexpr UINT WM_POWERBROADCAST = 0x0218;
 inline constexpr UINT WM_ENTERSIZEMOVE = 0x0231;
 inline constexpr UINT WM_EXITSIZEMOVE = 0x0232;
@@ -50,6 +54,7 @@ inline constexpr WPARAM SIZE_RESTORED = 0;
 inline constexpr WPARAM SIZE_MINIMIZED = 1;
 inline constexpr WPARAM SIZE_MAXIMIZED = 2;
 
+inline constexpr WPARAM SC_MONITORPOWER = 0xF170;
 inline constexpr WPARAM PBT_APMBATTERYLOW = 9;
 inline constexpr WPARAM PBT_APMPOWERSTATUSCHANGE = 10;
 
@@ -195,9 +200,11 @@ class Framework {
   // frame then (GetRenderTarget, GetRenderTargetData).
   void SetCallbackFrameCapture(FrameRenderFn fn, void* userContext = nullptr);
 
-  // Replaces the clock (seconds, monotonic) and the power status source; for tests.
+  // Replaces the clock (seconds, monotonic), the power status source and the
+  // monitor's power state (-1 on, 1 low power, 2 off, -2 unknown); for tests.
   void SetClockForTesting(std::function<double()> seconds);
   void SetPowerSourceForTesting(std::function<bool(SystemPowerStatus*)> source);
+  void SetMonitorPowerSourceForTesting(std::function<int()> source);
 
   // Creates the main window (hidden until the device exists) and sends WM_CREATE
   // and WM_GETMINMAXINFO. With `parent` (an X window id) the window is a child of
@@ -296,6 +303,8 @@ class Framework {
 
   std::function<bool(SystemPowerStatus*)> powerSource_;
   std::optional<SystemPowerStatus> lastPower_;
+  std::function<int()> monitorSource_;
+  int lastMonitor_ = -1;  // on
   double lastPowerPoll_ = -1.0;
 
   template <typename Fn>

@@ -21,3 +21,27 @@ class ChildWindowContext : public GlContext {
 std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error);
 
 }  // namespace gfx
+
+namespace gfx {
+
+// The monitor's power state, as the framework's power poll reads it.
+inline constexpr int kMonitorUnknown = -2;  // no DPMS, or DPMS disabled
+inline constexpr int kMonitorOn = -1;
+inline constexpr int kMonitorLowPower = 1;
+inline constexpr int kMonitorOff = 2;
+
+// Reads DPMS over a connection of its own, opened on first use.
+class MonitorPowerProbe {
+ public:
+  MonitorPowerProbe() = default;
+  ~MonitorPowerProbe();
+  MonitorPowerProbe(const MonitorPowerProbe&) = delete;
+  MonitorPowerProbe& operator=(const MonitorPowerProbe&) = delete;
+  int Read();
+
+ private:
+  void* display_ = nullptr;
+  bool opened_ = false;
+};
+
+}  // namespace gfx

@@ -273,6 +273,31 @@ TEST_F(FrameworkTest, PowerChangesBecomePowerBroadcasts) {
   }
 }
 
+TEST_F(FrameworkTest, MonitorPowerChangesBecomeMonitorPowerCommands) {
+  int monitor = -1;
+  std::vector<LPARAM> commands;
+  fw_.SetMonitorPowerSourceForTesting([&] { return monitor; });
+  fw_.SetCallbackMsgProc(
+      [](WindowId, UINT msg, WPARAM wParam, LPARAM lParam, bool*, void* c) -> LRESULT {
+        if (msg == WM_SYSCOMMAND && wParam == SC_MONITORPOWER) static_cast<std::vector<LPARAM>*>(c)->push_back(lParam);
+        return 0;
+      },
+      &commands);
+  Open();
+  struct Case {
+    int state;
+    std::vector<LPARAM> expected;
+  } cases[] = {{-1, {}}, {2, {2}}, {2, {}}, {-1, {-1}}, {1, {1}}, {-2, {}}, {-1, {-1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.state);
+    monitor = c.state;
+    clock_ += 1.0;
+    ASSERT_TRUE(fw_.Step());
+    EXPECT_EQ(commands, c.expected);
+    commands.clear();
+  }
+}
+
 TEST_F(FrameworkTest, TerminationSignalEndsTheRunCleanly) {
   Open();
   ASSERT_TRUE(fw_.Step());
