@@ -30,7 +30,10 @@ void ReadRecordList(ByteStream* stream, uint32_t count, uint32_t flags, Embedded
 template <typename Record>
 void WriteRecordList(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map,
                      const std::vector<std::unique_ptr<Record>>& list) {
-  const uint16_t count = list.size() > 0xFFFF ? 0xFFFF : static_cast<uint16_t>(list.size());
+  // A longer list cannot be stored: fail the write (the previous file stays)
+  // rather than drop the records past the count.
+  if (list.size() > 0xFFFF) ThrowHr(TYPE_E_SIZETOOBIG);
+  const auto count = static_cast<uint16_t>(list.size());
   stream->WriteU16(count);
   for (uint16_t i = 0; i < count; ++i) ThrowIfFailed(list[i]->Write(stream, flags, map));
 }

@@ -114,6 +114,7 @@ uint32_t CdxDataScene::FirstUnusedId(uint32_t start) const {
 
 HRESULT CdxDataScene::AddObject(std::unique_ptr<CdxDataObject> object, bool assignId) {
   if (!object) return E_POINTER;
+  if (objects_.size() >= 0xFFFF) return TYPE_E_SIZETOOBIG;  // the stored count is 16 bits
   return HrGuard(
       [&] {
         if (assignId) {
@@ -128,6 +129,7 @@ HRESULT CdxDataScene::AddObject(std::unique_ptr<CdxDataObject> object, bool assi
 
 HRESULT CdxDataScene::AddLight(std::unique_ptr<CdxDataObject> object) {
   if (!object) return E_POINTER;
+  if (lights_.size() >= 0xFFFF) return TYPE_E_SIZETOOBIG;
   return HrGuard(
       [&] {
         object->values.listFlag = kListLights;
