@@ -404,6 +404,10 @@ void Framework::FinishDevice() {
 
 void Framework::Shutdown() {
   FinishDevice();
+  if (impl_->window) {
+    SDL_ShowCursor(SDL_ENABLE);  // the cursor is the process's, not the window's
+    SDL_SetWindowGrab(impl_->window, SDL_FALSE);
+  }
   impl_ = std::make_unique<Impl>();
   parent_ = 0;
 }

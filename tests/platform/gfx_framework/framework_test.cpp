@@ -80,6 +80,42 @@ TEST_F(FrameworkTest, CallbacksComeInTheirOrderOverARun) {
   EXPECT_EQ(fw_.GetDevice(), nullptr);
 }
 
+TEST(FrameworkSwitches, ForceVsyncOverridesTheRequestedSetting) {
+  struct Case {
+    const char* commandLine;
+    bool requested, expected;
+  } cases[] = {{"-forcevsync:0", true, false},
+               {"-forcevsync:1", false, true},
+               {"", false, false},
+               {"-forcevsync:2 -unknown", true, true}};  // bad values are logged and ignored
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.commandLine);
+    Framework fw;
+    ASSERT_EQ(fw.Init(c.commandLine), S_OK);
+    DeviceSettings s;
+    s.width = 32, s.height = 32;
+    s.vsync = c.requested;
+    ASSERT_EQ(fw.CreateDevice(s), S_OK);  // in the default window
+    EXPECT_EQ(fw.GetDeviceSettings().vsync, c.expected);
+    EXPECT_NE(fw.GetWindow(), 0ul);
+  }
+}
+
+TEST(FrameworkWindows, WindowsLargerThanTheDisplayOnlyWhenAllowed) {
+  const auto displays = EnumerateDisplays();
+  ASSERT_FALSE(displays.empty());
+  const UINT displayWidth = UINT(displays[0].usableBounds.right - displays[0].usableBounds.left);
+  const UINT displayHeight = UINT(displays[0].usableBounds.bottom - displays[0].usableBounds.top);
+  const UINT width = displayWidth + 200, height = displayHeight + 100;
+  for (bool allow : {false, true}) {
+    SCOPED_TRACE(allow);
+    Framework fw;
+    ASSERT_EQ(fw.CreateDevice(true, width, height, allow), S_OK);
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, allow ? width : displayWidth);
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, allow ? height : displayHeight);
+  }
+}
+
 TEST_F(FrameworkTest, CaptureSeesEachFrameAtTheBackBufferSize) {
   Open(96, 72, D3DMULTISAMPLE_TYPE(4));
   ASSERT_TRUE(fw_.Step());
