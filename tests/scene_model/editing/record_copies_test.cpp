@@ -311,4 +311,34 @@ TEST(RecordCopiesTest, WholeDocumentCopyKeepsEntryStateAndRebindsRecords) {
   EXPECT_EQ(copy.TextureAlbumMap().at(0)->Name(), u"Holiday");
 }
 
+TEST(ValueRangeTest, SetOrdersAndDiffersIgnoresTheSpareWord) {
+  ValueRange r;
+  r.set = 0;
+  r.second = 1;
+  r.reserved = 9;
+  r.Set(5, 2);
+  EXPECT_EQ(r.minimum, 2.0f);
+  EXPECT_EQ(r.maximum, 5.0f);
+  EXPECT_EQ(r.set, 1);
+  EXPECT_EQ(r.second, 0);
+
+  struct Case {
+    const char* name;
+    void (*change)(ValueRange&);
+    bool differs;
+  };
+  const Case cases[] = {
+      {"spare word only", [](ValueRange& v) { v.reserved = 7; }, false},
+      {"set flag", [](ValueRange& v) { v.set = 0; }, true},
+      {"second flag", [](ValueRange& v) { v.second = 1; }, true},
+      {"minimum", [](ValueRange& v) { v.minimum = 2.0000002f; }, true},
+      {"maximum", [](ValueRange& v) { v.maximum = 4.9999995f; }, true},
+  };
+  for (const Case& c : cases) {
+    ValueRange other = ValueRange::Of(2, 5);
+    c.change(other);
+    EXPECT_EQ(ValueRange::Of(2, 5).Differs(other), c.differs) << c.name;
+  }
+}
+
 }  // namespace
