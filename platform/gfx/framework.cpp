@@ -242,9 +242,16 @@ HRESULT Framework::ApplyWindowMode(const DeviceSettings& wanted) {
     }
     return S_OK;
   }
-  if (fullScreenNow) SDL_SetWindowFullscreen(window, 0);
-  int w = int(wanted.width ? wanted.width : (windowedWidth_ ? windowedWidth_ : kDefaultWidth));
-  int h = int(wanted.height ? wanted.height : (windowedHeight_ ? windowedHeight_ : kDefaultHeight));
+  // A size of 0 keeps the window's present size, or the one it had before full screen.
+  int cw = 0, ch = 0;
+  SDL_GetWindowSize(window, &cw, &ch);
+  if (fullScreenNow) {
+    SDL_SetWindowFullscreen(window, 0);
+    cw = int(windowedWidth_ ? windowedWidth_ : kDefaultWidth);
+    ch = int(windowedHeight_ ? windowedHeight_ : kDefaultHeight);
+  }
+  int w = wanted.width ? int(wanted.width) : cw;
+  int h = wanted.height ? int(wanted.height) : ch;
   if (!wanted.allowLargerThanDisplay) {
     SDL_Rect usable;
     if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(window), 0), &usable) == 0) {
@@ -252,7 +259,6 @@ HRESULT Framework::ApplyWindowMode(const DeviceSettings& wanted) {
       h = std::min(h, usable.h);
     }
   }
-  int cw = 0, ch = 0;
   SDL_GetWindowSize(window, &cw, &ch);
   if (cw != w || ch != h) SDL_SetWindowSize(window, w, h);
   return S_OK;

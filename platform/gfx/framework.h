@@ -210,7 +210,8 @@ class Framework {
   // and WM_GETMINMAXINFO. With `parent` (an X window id) the window is a child of
   // our own inside it, filling its client area and following its size.
   HRESULT CreateWindow(std::string_view title, WindowId parent = 0);
-  // Creates the OpenGL context and the device, then runs the acceptable, modify,
+  // Creates the OpenGL context and the device, then runs the acceptable, modify
+  // (which may change the sample count and vsync),
   // created and reset callbacks. Without a window one is made ("Direct3D Window",
   // 640 x 480). Width and height 0 take the window's present size.
   HRESULT CreateDevice(bool windowed, UINT width, UINT height, bool allowLargerThanDisplay = false,

@@ -116,6 +116,21 @@ TEST(FrameworkWindows, WindowsLargerThanTheDisplayOnlyWhenAllowed) {
   }
 }
 
+TEST(FrameworkWindows, SizeZeroTakesTheWindowsSizeOrTheDefaultWindow) {
+  {
+    Framework fw;  // no window made: the default one
+    ASSERT_EQ(fw.CreateDevice(true, 0, 0), S_OK);
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, 640u);
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, 480u);
+  }
+  Framework fw;  // a window sized before the device, as a fixed-size window is
+  ASSERT_EQ(fw.CreateWindow("sized"), S_OK);
+  fw.SetWindowClientSize(300, 200);
+  ASSERT_EQ(fw.CreateDevice(true, 0, 0), S_OK);
+  EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, 300u);
+  EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, 200u);
+}
+
 TEST_F(FrameworkTest, CaptureSeesEachFrameAtTheBackBufferSize) {
   Open(96, 72, D3DMULTISAMPLE_TYPE(4));
   ASSERT_TRUE(fw_.Step());
