@@ -1,5 +1,5 @@
-// Picture headers are read by our own code (size caps, formats, PNG palettes);
-// the pixels of BMP, JPEG, PNG, TGA and GIF come from SDL2_image.
+// Picture headers are read by our own code (size caps, formats, palettes); the
+// pixels of BMP, JPEG, PNG and TGA come from SDL2_image, those of GIF from our own reader.
 #include "platform/gfx/picture_loader.h"
 
 #include <SDL2/SDL.h>
@@ -10,6 +10,7 @@
 
 #include "platform/core/text.h"
 #include "platform/gfx/dds_reader.h"
+#include "platform/gfx/picture_loader_gif.h"
 
 namespace gfx {
 
@@ -130,42 +131,18 @@ bool ReadBmp(const uint8_t* d, size_t n, PictureHeader* h) {
   return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
-// GIF: the decoder makes its picture the size of the first image (not of the
-// logical screen), and after a damaged image it goes on looking for another
-// one anywhere in the bytes. So the first image is found here, capped, and only
-// the bytes up to its end (and a trailer) are decoded. Returns the end offset, 0 when none.
-size_t GifFirstImage(const uint8_t* d, size_t n, uint32_t* width, uint32_t* height) {
-  if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0)) return 0;
-  auto skipSubBlocks = [&](size_t pos) -> size_t {  // returns the offset after the empty block, or 0
-    while (pos < n && d[pos] != 0) pos += size_t(d[pos]) + 1;
-    return pos < n ? pos + 1 : 0;
-  };
-  size_t pos = 13;
-  if (d[10] & 0x80) pos += size_t(3) << ((d[10] & 7) + 1);  // global colour table
-  while (pos < n) {
-    if (d[pos] == 0x21) {  // extension: label, then sub-blocks
-      if (n - pos < 2 || !(pos = skipSubBlocks(pos + 2))) return 0;
-    } else if (d[pos] == 0x2C) {
-      if (n - pos < 11) return 0;
-      *width = Le16(d + pos + 5);
-      *height = Le16(d + pos + 7);
-      const uint8_t flags = d[pos + 9];
-      pos += 10;
-      if (flags & 0x80) pos += size_t(3) << ((flags & 7) + 1);  // local colour table
-      if (pos >= n || d[pos] < 2 || d[pos] > 11) return 0;      // LZW minimum code size
-      return skipSubBlocks(pos + 1);
-    } else {
-      return 0;  // the trailer or anything else before an image: no picture
-    }
-  }
-  return 0;
-}
-
 bool ReadGif(const uint8_t* d, size_t n, PictureHeader* h) {
-  uint32_t w = 0, hgt = 0;
-  if (!GifFirstImage(d, n, &w, &hgt) || !SetSize(h, w, hgt)) return false;
+  GifImage g;
+  if (!ParseGif(d, n, &g) || !SetSize(h, g.width, g.height)) return false;
   h->info.ImageFileFormat = D3DXIFF_GIF;
   h->info.Format = D3DFMT_P8;
+  h->hasPalette = true;
+  for (size_t i = 0; i < 256; ++i) {
+    const bool in = i < g.colours.size() / 3;
+    h->palette[i] = in ? PALETTEENTRY{g.colours[i * 3], g.colours[i * 3 + 1], g.colours[i * 3 + 2], 255}
+                       : PALETTEENTRY{0, 0, 0, 255};
+  }
+  if (g.transparent >= 0) h->palette[size_t(g.transparent)].peFlags = 0;
   return true;
 }
 
@@ -188,13 +165,15 @@ bool ReadTga(const uint8_t* d, size_t n, PictureHeader* h) {
   return true;
 }
 
-const char* SdlType(D3DXIMAGE_FILEFORMAT f) {
-  switch (f) {
-    case D3DXIFF_BMP: return "BMP";
-    case D3DXIFF_JPG: return "JPG";
-    case D3DXIFF_PNG: return "PNG";
-    case D3DXIFF_TGA: return "TGA";
-    case D3DXIFF_GIF: return "GIF";
+// The decoder of exactly the format the header names: SDL2_image's general
+// loader guesses the format from the bytes and would also try SVG, XCF, PCX
+// and the rest on data that only looks like them.
+SDL_Surface* DecodeWithSdl(D3DXIMAGE_FILEFORMAT format, SDL_RWops* rw) {
+  switch (format) {
+    case D3DXIFF_BMP: return IMG_LoadBMP_RW(rw);
+    case D3DXIFF_JPG: return IMG_LoadJPG_RW(rw);
+    case D3DXIFF_PNG: return IMG_LoadPNG_RW(rw);
+    case D3DXIFF_TGA: return IMG_LoadTGA_RW(rw);
     default: return nullptr;
   }
 }
@@ -214,6 +193,10 @@ HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) 
   if (IsDds(data, size)) return ReadDdsHeader(data, size, out);
   if (ReadPng(data, size, out) || ReadJpeg(data, size, out) || ReadBmp(data, size, out) ||
       ReadGif(data, size, out) || ReadTga(data, size, out)) {
+    // Without a palette of the file's own (or one without transparency), every entry is opaque.
+    if (!out->hasPalette) {
+      for (auto& e : out->palette) e.peFlags = 255;
+    }
     return S_OK;
   }
   return D3DXERR_INVALIDDATA;
@@ -225,18 +208,21 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out) {
   HRESULT hr = ReadPictureHeader(data, size, &header);
   if (FAILED(hr)) return hr;
   if (header.info.ImageFileFormat == D3DXIFF_DDS) return DecodeDds(data, size, out);
-  std::vector<uint8_t> firstImage;
   if (header.info.ImageFileFormat == D3DXIFF_GIF) {
-    uint32_t w, h;
-    const size_t end = GifFirstImage(data, size, &w, &h);
-    firstImage.assign(data, data + end);
-    firstImage.push_back(0x3B);
-    data = firstImage.data();
-    size = firstImage.size();
+    GifImage g;
+    ParseGif(data, size, &g);  // succeeded in ReadPictureHeader
+    return HrGuard([&] {
+      out->header = header;
+      out->width = g.width;
+      out->height = g.height;
+      out->faces.resize(1);
+      DecodeGif(g, &out->faces[0]);
+    });
   }
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, 0x7FFFFFFF)));
   if (!rw) return E_OUTOFMEMORY;
-  SDL_Surface* surface = IMG_LoadTyped_RW(rw, 1, SdlType(header.info.ImageFileFormat));
+  SDL_Surface* surface = DecodeWithSdl(header.info.ImageFileFormat, rw);
+  SDL_RWclose(rw);
   if (!surface) return D3DXERR_INVALIDDATA;
   // The decoder must agree with the header we capped by.
   if (uint32_t(surface->w) != header.info.Width || uint32_t(surface->h) != header.info.Height) {

@@ -1,5 +1,5 @@
-// Pictures from files or memory: BMP, JPEG, PNG, TGA and GIF through SDL2_image,
-// DDS through our own reader. The header is read first, so the size is known
+// Pictures from files or memory: BMP, JPEG, PNG and TGA through SDL2_image, GIF
+// and DDS through our own readers. The header is read first, so the size is known
 // (and capped) before anything is decoded.
 #pragma once
 

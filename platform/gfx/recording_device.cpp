@@ -36,6 +36,22 @@ void RecordingDevice::Note(const char* call, uint32_t a, uint32_t b, uint32_t c)
   calls_.push_back({call, a, b, c, program_});
 }
 
+void RecordingDevice::NoteDraw(const char* call, uint32_t a, uint32_t b, uint32_t c) {
+  Note(call, a, b, c);
+  if (keepValues_ && params_) {
+    values_.push_back(*params_);
+    calls_.back().values = int32_t(values_.size() - 1);
+  }
+}
+
+const ProgramParam* RecordingDevice::ValueOf(const RecordedCall& draw, std::string_view name) const {
+  if (draw.values < 0) return nullptr;
+  for (const auto& p : values_.at(size_t(draw.values))) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
 HRESULT RecordingDevice::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR colour, float z,
                                DWORD /*stencil*/) {
   if ((flags & (D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) == 0 || (count && !rects)) {
@@ -87,14 +103,14 @@ HRESULT RecordingDevice::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT count, cons
   if (!vertices || count == 0 || CurrentLayout().stride == 0 || stride < CurrentLayout().stride || !program_) {
     return D3DERR_INVALIDCALL;
   }
-  Note("DrawPrimitiveUP", type, count, stride);
+  NoteDraw("DrawPrimitiveUP", type, count, stride);
   return D3D_OK;
 }
 
 HRESULT RecordingDevice::DrawIndexed(const VertexLayout& layout, GpuBuffer* vertices, GpuBuffer* indices,
                                      bool /*indices32*/, UINT firstIndex, UINT triangleCount) {
   if (!vertices || !indices || layout.stride == 0 || !program_) return D3DERR_INVALIDCALL;
-  Note("DrawIndexed", layout.stride, firstIndex, triangleCount);
+  NoteDraw("DrawIndexed", layout.stride, firstIndex, triangleCount);
   return D3D_OK;
 }
 

@@ -14,6 +14,7 @@ struct RecordedCall {
   const char* call;  // "SetRenderState", "Clear", "Draw", ...
   uint32_t a = 0, b = 0, c = 0;
   const ShaderProgram* program = nullptr;  // for draws: the program (technique pass) in use
+  int32_t values = -1;                     // for draws with KeepValues on: index of the values' copy
 };
 
 class RecordingDevice : public Device {
@@ -21,7 +22,10 @@ class RecordingDevice : public Device {
   explicit RecordingDevice(const Settings& settings);
 
   const std::vector<RecordedCall>& Calls() const { return calls_; }
-  void ClearCalls() { calls_.clear(); }
+  void ClearCalls() {
+    calls_.clear();
+    values_.clear();
+  }
   // The calls named `call`, in order.
   std::vector<RecordedCall> CallsNamed(std::string_view call) const;
 
@@ -42,6 +46,12 @@ class RecordingDevice : public Device {
 
   // The parameters the current program would read at the last draw.
   const std::vector<ProgramParam>* LastParams() const { return params_; }
+  // With `keep`, every draw keeps a copy of the values its program read
+  // (slower: for tests that check what each draw was given).
+  void KeepValues(bool keep) { keepValues_ = keep; }
+  const std::vector<ProgramParam>& ValuesOf(const RecordedCall& draw) const { return values_.at(size_t(draw.values)); }
+  // The value named `name` in a draw's copy, or null.
+  const ProgramParam* ValueOf(const RecordedCall& draw, std::string_view name) const;
   // Device capabilities to report (tests of the anisotropy and multisample rules).
   D3DCAPS9 caps;
 
@@ -50,7 +60,11 @@ class RecordingDevice : public Device {
   void Note(const char* call, uint32_t a, uint32_t b, uint32_t c) override;
 
  private:
+  void NoteDraw(const char* call, uint32_t a, uint32_t b, uint32_t c);
+
   std::vector<RecordedCall> calls_;
+  std::vector<std::vector<ProgramParam>> values_;
+  bool keepValues_ = false;
   const ShaderProgram* program_ = nullptr;
   const std::vector<ProgramParam>* params_ = nullptr;
   D3DCOLOR clearColour_ = 0;

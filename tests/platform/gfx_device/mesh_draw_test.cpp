@@ -68,6 +68,24 @@ TEST_F(MeshRecording, SubsetsWithoutTableGroupFacesByAttribute) {
   EXPECT_EQ(draws[1].c, 2u);
 }
 
+TEST_F(MeshRecording, KeptValuesShowWhatEachDrawWasGiven) {
+  const DWORD attributes[4] = {0, 0, 1, 1};
+  ComPtr<Mesh> mesh = TwoQuads(device_.Get(), attributes);
+  params_.resize(1);
+  params_[0].name = "g_rgbaOjectDiffuse";
+  params_[0].type = ParamType::Float4;
+  device_->KeepValues(true);
+  for (DWORD subset = 0; subset < 2; ++subset) {
+    params_[0].f[0] = float(subset) + 0.5f;
+    ASSERT_EQ(mesh->DrawSubset(subset), S_OK);
+  }
+  const auto draws = device_->CallsNamed("DrawIndexed");
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(device_->ValueOf(draws[0], "g_rgbaOjectDiffuse")->f[0], 0.5f);
+  EXPECT_EQ(device_->ValueOf(draws[1], "g_rgbaOjectDiffuse")->f[0], 1.5f);
+  EXPECT_EQ(device_->ValueOf(draws[1], "g_nothing"), nullptr);
+}
+
 TEST_F(MeshRecording, AttributeTableRangesAreDrawnAsTheyStand) {
   const DWORD attributes[4] = {0, 0, 3, 3};
   ComPtr<Mesh> mesh = TwoQuads(device_.Get(), attributes);

@@ -7,7 +7,9 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,78 @@ inline Bytes MakeGif() {
           0x21, 0xF9, 4, 1, 0, 0, 1, 0,                          // colour 1 transparent
           0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0,                       // image 2x1
           2, 2, 0x44, 0x0A, 0, 0x3B};                            // LZW data: codes clear, 0, 1, end
+}
+
+// A GIF of `w` x `h` palette indices (16 colours: entry i is (16i, 255 - 16i, 8i)),
+// LZW-compressed as encoders do; rows stored interlaced when asked.
+inline Bytes MakeGif(uint16_t w, uint16_t h, const Bytes& indices, bool interlaced, int transparent = -1) {
+  const int minCode = 4, clear = 1 << minCode, end = clear + 1;
+  Bytes order;
+  if (interlaced) {
+    const int starts[4] = {0, 4, 2, 1}, steps[4] = {8, 8, 4, 2};
+    for (int pass = 0; pass < 4; ++pass) {
+      for (int y = starts[pass]; y < h; y += steps[pass]) {
+        order.insert(order.end(), indices.begin() + y * w, indices.begin() + (y + 1) * w);
+      }
+    }
+  } else {
+    order = indices;
+  }
+  Bytes packed;
+  uint32_t bits = 0;
+  int count = 0, codeWidth = minCode + 1, next = end + 1;
+  auto emit = [&](int code) {
+    bits |= uint32_t(code) << count;
+    count += codeWidth;
+    while (count >= 8) {
+      packed.push_back(uint8_t(bits));
+      bits >>= 8;
+      count -= 8;
+    }
+  };
+  std::map<std::pair<int, int>, int> table;
+  emit(clear);
+  int prefix = order[0];
+  for (size_t i = 1; i < order.size(); ++i) {
+    const auto key = std::pair(prefix, int(order[i]));
+    if (auto it = table.find(key); it != table.end()) {
+      prefix = it->second;
+      continue;
+    }
+    emit(prefix);
+    if (next < 4096) {
+      table[key] = next;
+      // The decoder widens its codes one entry later than it could: after this entry.
+      if (next == (1 << codeWidth) && codeWidth < 12) ++codeWidth;
+      ++next;
+    }
+    prefix = order[i];
+  }
+  emit(prefix);
+  emit(end);
+  if (count > 0) packed.push_back(uint8_t(bits));
+
+  Bytes gif = {'G', 'I', 'F', '8', '9', 'a'};
+  PutLe16(gif, w);
+  PutLe16(gif, h);
+  gif.insert(gif.end(), {0xF3, 0, 0});  // a global table of 16 entries
+  for (int i = 0; i < 16; ++i) gif.insert(gif.end(), {uint8_t(16 * i), uint8_t(255 - 16 * i), uint8_t(8 * i)});
+  if (transparent >= 0) gif.insert(gif.end(), {0x21, 0xF9, 4, 1, 0, 0, uint8_t(transparent), 0});
+  gif.push_back(0x2C);
+  PutLe16(gif, 0);
+  PutLe16(gif, 0);
+  PutLe16(gif, w);
+  PutLe16(gif, h);
+  gif.push_back(interlaced ? 0x40 : 0);
+  gif.push_back(uint8_t(minCode));
+  for (size_t at = 0; at < packed.size(); at += 255) {
+    const size_t n = std::min<size_t>(255, packed.size() - at);
+    gif.push_back(uint8_t(n));
+    gif.insert(gif.end(), packed.begin() + long(at), packed.begin() + long(at + n));
+  }
+  gif.push_back(0);
+  gif.push_back(0x3B);
+  return gif;
 }
 
 struct DdsOptions {

@@ -115,13 +115,54 @@ TEST_F(Textures, DecodedTexelsKeepTheirPlaceAndChannels) {
     EXPECT_EQ(at(1, 1), 0x80FFFFFFu) << c.name;
     t->UnlockRect(0);
   }
-  // The GIF's transparent index reads as alpha 0.
+  // The GIF's transparent index reads as alpha 0, in the texels and in the palette.
   const Bytes gif = MakeGif();
+  PictureHeader header;
+  ASSERT_EQ(ReadPictureHeader(gif.data(), gif.size(), &header), S_OK);
+  EXPECT_EQ(header.palette[0].peRed, 255);
+  EXPECT_EQ(header.palette[0].peFlags, 255);
+  EXPECT_EQ(header.palette[1].peFlags, 0);
   ComPtr<Texture> t;
   ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_.Get(), gif.data(), UINT(gif.size()), t.ReleaseAndGetAddressOf()),
             S_OK);
   EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), 0xFFFF0000u);
   EXPECT_EQ(TexelAt(t.Get(), 0, 1, 0) >> 24, 0u);
+}
+
+// Our GIF reader against SDL2_image's on pictures the latter reads well:
+// compressed codes of growing width, interlaced rows, a transparent entry.
+TEST_F(Textures, GifTexelsMatchAnotherDecoder) {
+  const uint16_t w = 37, h = 23;
+  Bytes indices(size_t(w) * h);
+  for (size_t i = 0; i < indices.size(); ++i) indices[i] = uint8_t((i / 7 + i % 5 + (i / w) % 3) % 16);
+  for (const bool interlaced : {false, true}) {
+    const Bytes gif = MakeGif(w, h, indices, interlaced, 3);
+    DecodedPicture ours;
+    ASSERT_EQ(DecodePicture(gif.data(), gif.size(), &ours), S_OK);
+    SDL_Surface* theirs = IMG_LoadTyped_RW(SDL_RWFromConstMem(gif.data(), int(gif.size())), 1, "GIF");
+    ASSERT_NE(theirs, nullptr) << SDL_GetError();
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(theirs, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_EQ(ours.width, uint32_t(argb->w));
+    ASSERT_EQ(ours.height, uint32_t(argb->h));
+    int differences = 0;
+    for (int y = 0; y < argb->h; ++y) {
+      for (int x = 0; x < argb->w; ++x) {
+        uint32_t a, b;
+        std::memcpy(&a, static_cast<uint8_t*>(argb->pixels) + y * argb->pitch + x * 4, 4);
+        std::memcpy(&b, ours.faces[0].data() + (size_t(y) * w + x) * 4, 4);
+        // Transparent texels only need to agree on being transparent.
+        if ((a >> 24) == 0 && (b >> 24) == 0) continue;
+        differences += a != b;
+      }
+    }
+    EXPECT_EQ(differences, 0) << (interlaced ? "interlaced" : "progressive");
+    // The first texel is entry 0, (0, 255, 0).
+    uint32_t first;
+    std::memcpy(&first, ours.faces[0].data(), 4);
+    EXPECT_EQ(first, 0xFF00FF00u);
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(theirs);
+  }
 }
 
 TEST_F(Textures, RequestedSizesAndOwnSizes) {
