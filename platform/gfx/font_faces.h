@@ -28,7 +28,8 @@ struct FontFile {
 HRESULT FindFontFile(std::u16string_view face, int weight, bool italic, FontFile* out);
 
 // The FreeType face of a file, opened on first use and kept for the life of
-// the process; null when the file cannot be read.
+// the process; null when the file cannot be read. Faces are shared by every
+// user on the render thread, so each sets its size before loading glyphs.
 FT_Face OpenFontFace(const FontFile& file);
 
 // True for the faces whose characters are drawn through the symbol table.
