@@ -85,14 +85,10 @@ struct Flattener {
   }
 };
 
-double SignedArea(const Contour& c) {
-  double a = 0;
-  for (size_t i = 0; i < c.size(); ++i) {
-    const Point& p = c[i];
-    const Point& q = c[(i + 1) % c.size()];
-    a += p.x * q.y - q.x * p.y;
-  }
-  return a / 2;
+// Removes points at the end that repeat the first one.
+void DropClosingPoints(Contour* c) {
+  while (c->size() > 1 && std::fabs(c->front().x - c->back().x) < 1e-12 && std::fabs(c->front().y - c->back().y) < 1e-12)
+    c->pop_back();
 }
 
 // Fills the region the contours enclose (non-zero rule) with triangles.
@@ -116,23 +112,25 @@ class CapTessellator {
   CapTessellator(const CapTessellator&) = delete;
   CapTessellator& operator=(const CapTessellator&) = delete;
 
+  // The outline of the filled region: overlaps merged, crossings resolved,
+  // outer contours counter-clockwise and holes clockwise, so the filled side
+  // is always on the left.
+  bool Outline(const std::vector<Contour>& contours, std::vector<Contour>* outline) {
+    gluTessProperty(tess_, GLU_TESS_BOUNDARY_ONLY, GL_TRUE);
+    const bool ok = Run(contours);
+    gluTessProperty(tess_, GLU_TESS_BOUNDARY_ONLY, GL_FALSE);
+    if (!ok) return false;
+    for (size_t n = 0; n < starts_.size(); ++n) {
+      const size_t end = n + 1 < starts_.size() ? starts_[n + 1] : corners_.size();
+      Contour& c = outline->emplace_back();
+      for (size_t i = starts_[n]; i < end; ++i) c.push_back({corners_[i]->xyz[0], corners_[i]->xyz[1]});
+    }
+    return true;
+  }
+
   // Triangles as point triples, each with a positive area (counter-clockwise in x, y).
   bool Fill(const std::vector<Contour>& contours, std::vector<Point>* triangles) {
-    if (!tess_) return false;
-    points_.clear();
-    corners_.clear();
-    failed_ = false;
-    gluTessBeginPolygon(tess_, this);
-    for (const Contour& c : contours) {
-      gluTessBeginContour(tess_);
-      for (const Point& p : c) {
-        TessPoint& t = points_.emplace_back(TessPoint{{p.x, p.y, 0}});
-        gluTessVertex(tess_, t.xyz, &t);
-      }
-      gluTessEndContour(tess_);
-    }
-    gluTessEndPolygon(tess_);
-    if (failed_) return false;
+    if (!Run(contours)) return false;
     for (size_t i = 0; i + 2 < corners_.size(); i += 3) {
       Point a{corners_[i]->xyz[0], corners_[i]->xyz[1]}, b{corners_[i + 1]->xyz[0], corners_[i + 1]->xyz[1]},
           c{corners_[i + 2]->xyz[0], corners_[i + 2]->xyz[1]};
@@ -146,10 +144,32 @@ class CapTessellator {
   }
 
  private:
+  bool Run(const std::vector<Contour>& contours) {
+    if (!tess_) return false;
+    points_.clear();
+    corners_.clear();
+    starts_.clear();
+    failed_ = false;
+    gluTessBeginPolygon(tess_, this);
+    for (const Contour& c : contours) {
+      gluTessBeginContour(tess_);
+      for (const Point& p : c) {
+        TessPoint& t = points_.emplace_back(TessPoint{{p.x, p.y, 0}});
+        gluTessVertex(tess_, t.xyz, &t);
+      }
+      gluTessEndContour(tess_);
+    }
+    gluTessEndPolygon(tess_);
+    return !failed_;
+  }
+
   struct TessPoint {
     GLdouble xyz[3];
   };
-  static void Begin(GLenum, void*) {}
+  static void Begin(GLenum, void* self) {
+    auto* me = static_cast<CapTessellator*>(self);
+    me->starts_.push_back(me->corners_.size());
+  }
   static void EdgeFlag(GLboolean, void*) {}
   static void Vertex(void* vertex, void* self) {
     static_cast<CapTessellator*>(self)->corners_.push_back(static_cast<TessPoint*>(vertex));
@@ -163,6 +183,7 @@ class CapTessellator {
   GLUtesselator* tess_;
   std::deque<TessPoint> points_;  // stable addresses while the tessellator runs
   std::vector<const TessPoint*> corners_;
+  std::vector<size_t> starts_;  // where each primitive begins in corners_
   bool failed_ = false;
 };
 
@@ -177,18 +198,19 @@ class TextBuilder {
 
   // Adds one glyph's outline, already flattened, at its place.
   bool AddGlyph(const std::vector<Contour>& raw) {
-    std::vector<Contour> contours;
-    double total = 0;
+    std::vector<Contour> contours, outline;
     for (Contour c : raw) {
-      while (c.size() > 1 && std::fabs(c.front().x - c.back().x) < 1e-12 && std::fabs(c.front().y - c.back().y) < 1e-12)
-        c.pop_back();
-      if (c.size() < 3) continue;
-      total += SignedArea(c);
-      contours.push_back(std::move(c));
+      DropClosingPoints(&c);
+      if (c.size() >= 3) contours.push_back(std::move(c));
     }
     if (contours.empty()) return true;
+    // Caps and sides are both built on the outline of the filled region, so
+    // overlapping contours (accents, synthesised bold) still close the solid.
+    if (!tess_.Outline(contours, &outline)) return false;
+    for (Contour& c : outline) DropClosingPoints(&c);
+    std::erase_if(outline, [](const Contour& c) { return c.size() < 3; });
     std::vector<Point> triangles;
-    if (!tess_.Fill(contours, &triangles)) return false;
+    if (!tess_.Fill(outline, &triangles)) return false;
     for (size_t i = 0; i < triangles.size(); i += 3) {
       // Counter-clockwise in x, y faces +z (the back); the front cap turns it round.
       const uint32_t back = Add(triangles[i], 0, 1), b2 = Add(triangles[i + 1], 0, 1), b3 = Add(triangles[i + 2], 0, 1);
@@ -198,7 +220,7 @@ class TextBuilder {
       indices_.insert(indices_.end(), {f1, f3, f2});
     }
     if (depth_ != 0)
-      for (const Contour& c : contours) AddSides(c, total > 0);
+      for (const Contour& c : outline) AddSides(c);
     return true;
   }
 
@@ -226,16 +248,14 @@ class TextBuilder {
     return static_cast<uint32_t>(vertices_.size() - 1);
   }
 
-  // Walls along one contour. The filled side of an edge is on the left for a
-  // glyph whose outlines run counter-clockwise overall, else on the right.
-  void AddSides(const Contour& c, bool counterClockwise) {
+  // Walls along one outline contour, whose filled side is on the left.
+  void AddSides(const Contour& c) {
     const size_t n = c.size();
     std::vector<Point> normals(n);  // outward, per edge i -> i + 1
     for (size_t i = 0; i < n; ++i) {
       const Point& a = c[i];
       const Point& b = c[(i + 1) % n];
-      double nx = b.y - a.y, ny = a.x - b.x;  // right of the edge
-      if (!counterClockwise) nx = -nx, ny = -ny;
+      const double nx = b.y - a.y, ny = a.x - b.x;  // right of the edge: outwards
       const double len = std::hypot(nx, ny);
       normals[i] = len > 0 ? Point{nx / len, ny / len} : Point{0, 0};
     }
@@ -256,8 +276,7 @@ class TextBuilder {
         vertices_.push_back({{float(p.x), float(p.y), z}, {float(nrm.x), float(nrm.y), 0.0f}});
       const uint32_t af = base, bf = base + 1, ab = base + 2, bb = base + 3;
       // (af, bf, bb) faces the right of a -> b.
-      if (counterClockwise) indices_.insert(indices_.end(), {af, bf, bb, af, bb, ab});
-      else indices_.insert(indices_.end(), {af, bb, bf, af, ab, bb});
+      indices_.insert(indices_.end(), {af, bf, bb, af, bb, ab});
     }
   }
 

@@ -96,10 +96,20 @@ TEST(Text3d, LetterAHasExactNormalsAndPlausibleExtent) {
 }
 
 // A closed solid: every edge between two positions is walked once each way.
+// Composed letters whose accent overlaps the base and synthesised bold (whose
+// widened contours overlap) must close as well as plain letters.
 TEST(Text3d, SolidIsClosed) {
-  for (const char16_t* text : {u"A", u"B", u"g%"}) {
-    ComPtr<ID3DXMesh> m = Text(text);
-    ASSERT_TRUE(m);
+  struct Case {
+    const char16_t* text;
+    std::u16string_view face;
+    int weight;
+  } cases[] = {
+      {u"A", u"Arial", 400},       {u"B", u"Arial", 400},       {u"g%", u"Times New Roman", 400},
+      {u"\u00C5\u00C7\u0104", u"Arial", 700}, {u"$2", u"Symbola", 700},
+  };
+  for (const Case& c : cases) {
+    ComPtr<ID3DXMesh> m;
+    ASSERT_EQ(D3DXCreateTextW(nullptr, Font(c.face, c.weight), c.text, kFine, 0.5f, m.ReleaseAndGetAddressOf()), S_OK);
     const std::vector<Vertex> v = Vertices(*m);
     using Key = std::tuple<float, float, float, float, float, float>;
     std::map<Key, int> edges;
@@ -111,7 +121,7 @@ TEST(Text3d, SolidIsClosed) {
       }
     int open = 0;
     for (const auto& [edge, balance] : edges) open += balance != 0;
-    EXPECT_EQ(open, 0) << "open edges in " << static_cast<int>(text[0]);
+    EXPECT_EQ(open, 0) << "open edges in " << platform::Utf16ToUtf8(c.text);
   }
 }
 
