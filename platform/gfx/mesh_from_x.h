@@ -1,5 +1,5 @@
 // Meshes from DirectX .x data: the file reader's merged geometry turned into
-// a mesh with an attribute table. Users link platform_meshfile as well.
+// a mesh with an attribute table.
 #pragma once
 
 #include <string>
