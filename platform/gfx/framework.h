@@ -211,9 +211,9 @@ class Framework {
   // our own inside it, filling its client area and following its size.
   HRESULT CreateWindow(std::string_view title, WindowId parent = 0);
   // Creates the OpenGL context and the device, then runs the acceptable, modify
-  // (which may change the sample count and vsync),
-  // created and reset callbacks. Without a window one is made ("Direct3D Window",
-  // 640 x 480). Width and height 0 take the window's present size.
+  // (which may change the sample count and vsync), created and reset callbacks.
+  // Without a window one is made ("Direct3D Window", 640 x 480). Width and
+  // height 0 take the window's present size; full screen takes the display's.
   HRESULT CreateDevice(bool windowed, UINT width, UINT height, bool allowLargerThanDisplay = false,
                        D3DMULTISAMPLE_TYPE multiSample = D3DMULTISAMPLE_NONE);
   HRESULT CreateDevice(const DeviceSettings& settings);
@@ -258,9 +258,9 @@ class Framework {
   WindowId CreatePopupWindow(const RECT& rect, PopupProcFn proc, void* userContext = nullptr);
   void DestroyPopupWindow(WindowId window);
 
+ private:
   struct Impl;  // the window back end (SDL or foreign X parent)
 
- private:
   void Fail(int exitCode, std::string_view what);
   bool SendMessage(UINT msg, WPARAM wParam, LPARAM lParam);  // true: handled by the callback
   void SendMinMaxInfo();
