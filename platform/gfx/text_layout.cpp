@@ -1,6 +1,7 @@
 #include "platform/gfx/text_layout.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/core/text.h"
 
@@ -39,8 +40,10 @@ class Measurer {
 
 bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 
+int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
+
 // Breaks one paragraph into lines no wider than `maxWidth` where it can.
-void BreakParagraph(const std::u32string& para, int maxWidth, Measurer& m, std::vector<TextLine>* lines) {
+void BreakParagraph(const std::u32string& para, int64_t maxWidth, Measurer& m, std::vector<TextLine>* lines) {
   TextLine line;
   size_t i = 0;
   while (i < para.size()) {
@@ -72,7 +75,8 @@ int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD fo
   Measurer m(atlas, format);
   const std::u32string all = platform::Utf16ToUtf32(text);
   const bool single = format & DT_SINGLELINE;
-  const int maxWidth = rect->right - rect->left;
+  // Positions in 64 bits: callers pass rectangles reaching to the largest int.
+  const int64_t maxWidth = int64_t{rect->right} - rect->left;
 
   std::vector<TextLine> lines;
   std::u32string para;
@@ -98,40 +102,40 @@ int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD fo
   int widest = 0;
   for (const TextLine& l : lines) widest = std::max(widest, l.width);
   if (format & DT_CALCRECT) {
-    rect->right = rect->left + widest;
-    rect->bottom = rect->top + height;
+    rect->right = Clamp32(int64_t{rect->left} + widest);
+    rect->bottom = Clamp32(int64_t{rect->top} + height);
     return height;
   }
 
-  int top = rect->top;
-  if (single && (format & DT_VCENTER)) top += (rect->bottom - rect->top - lineHeight) / 2;
-  else if (single && (format & DT_BOTTOM)) top = rect->bottom - lineHeight;
+  int64_t top = rect->top;
+  if (single && (format & DT_VCENTER)) top += (int64_t{rect->bottom} - rect->top - lineHeight) / 2;
+  else if (single && (format & DT_BOTTOM)) top = int64_t{rect->bottom} - lineHeight;
   const bool clip = !(format & DT_NOCLIP);
   for (size_t n = 0; n < lines.size() && quads; ++n) {
     const TextLine& line = lines[n];
-    int x = rect->left;
+    int64_t x = rect->left;
     if (format & DT_CENTER) x += (maxWidth - line.width) / 2;
-    else if (format & DT_RIGHT) x = rect->right - line.width;
-    const int baseline = top + static_cast<int>(n) * lineHeight + atlas.Ascent();
+    else if (format & DT_RIGHT) x = int64_t{rect->right} - line.width;
+    const int64_t baseline = top + static_cast<int64_t>(n) * lineHeight + atlas.Ascent();
     int pen = 0;
     for (char32_t ch : line.text) {
       const AtlasGlyph g = atlas.Glyph(ch);  // a copy: later glyphs may rehash the table
-      const int gx = x + pen + g.left, gy = baseline - g.top;
+      const int64_t gx = x + pen + g.left, gy = baseline - g.top;
       pen = m.Advance(ch, pen);
       if (g.width == 0 || IsBlank(ch)) continue;
-      int l = gx, t = gy, r = gx + g.width, b = gy + g.height;
+      int64_t l = gx, t = gy, r = gx + g.width, b = gy + g.height;
       if (clip) {
-        l = std::max(l, rect->left);
-        t = std::max(t, rect->top);
-        r = std::min(r, rect->right);
-        b = std::min(b, rect->bottom);
+        l = std::max<int64_t>(l, rect->left);
+        t = std::max<int64_t>(t, rect->top);
+        r = std::min<int64_t>(r, rect->right);
+        b = std::min<int64_t>(b, rect->bottom);
         if (l >= r || t >= b) continue;
       }
       quads->push_back({float(l), float(t), float(r), float(b), float(g.x + l - gx), float(g.y + t - gy),
                         float(g.x + r - gx), float(g.y + b - gy), color});
     }
   }
-  return top - rect->top + height;
+  return Clamp32(top - rect->top + height);
 }
 
 }  // namespace gfx

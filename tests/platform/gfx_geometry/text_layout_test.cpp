@@ -131,6 +131,11 @@ TEST(TextLayout, QuadsMapTexelsOneToOneAndStayInTheRectangle) {
   RECT r = box;
   EXPECT_EQ(gfx::LayoutText(*a, text, &r, DT_CALCRECT, 0, &none), 2 * a->LineHeight());
   EXPECT_TRUE(none.empty());
+  // Rectangles reaching to the ends of the int range, as measuring passes them.
+  for (DWORD format : {DWORD{DT_CALCRECT | DT_WORDBREAK}, DWORD{DT_SINGLELINE | DT_VCENTER | DT_CENTER}}) {
+    RECT huge{-100, -100, INT32_MAX, INT32_MAX};
+    EXPECT_GT(gfx::LayoutText(*a, text, &huge, format, 0, &none), 0);
+  }
 }
 
 }  // namespace
