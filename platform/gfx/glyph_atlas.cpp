@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -35,9 +37,9 @@ HRESULT GlyphAtlas::Create(const platform::LogFont& font, GlyphAtlas** out) {
   double ascent = face->ascender, descent = -double(face->descender);
   if (os2 && os2->usWinAscent + os2->usWinDescent > 0) ascent = os2->usWinAscent, descent = os2->usWinDescent;
   const double cellUnits = ascent + descent > 0 ? ascent + descent : face->units_per_EM;
-  const int height = font.lfHeight == 0 ? kDefaultCellHeight : std::abs(font.lfHeight);
+  const int64_t height = font.lfHeight == 0 ? kDefaultCellHeight : std::llabs(int64_t{font.lfHeight});
   if (height > kMaxPixelHeight) return E_INVALIDARG;
-  const double em = font.lfHeight < 0 ? height : height * face->units_per_EM / cellUnits;
+  const double em = font.lfHeight < 0 ? double(height) : double(height) * face->units_per_EM / cellUnits;
 
   GlyphAtlas* atlas = nullptr;
   try {

@@ -27,8 +27,8 @@ class GlyphAtlas : public RefCounted {
  public:
   // The font's height follows the GDI rule: negative lfHeight is the
   // character height (one em) in pixels, positive the cell height (ascent
-  // plus descent), 0 a cell of 16 pixels. Weight, italic and face as for
-  // FindFontFile; missing styles are synthesised.
+  // plus descent), 0 a cell of 16 pixels; above 1024 pixels E_INVALIDARG.
+  // Weight, italic and face as for FindFontFile; missing styles are synthesised.
   static HRESULT Create(const platform::LogFont& font, GlyphAtlas** out);
 
   // The glyph of `ch`, rasterised and packed on first use. Characters the

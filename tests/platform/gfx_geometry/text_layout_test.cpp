@@ -56,6 +56,14 @@ TEST(GlyphAtlas, PacksCoverageAndKeepsItWhileGrowing) {
   const gfx::AtlasGlyph space = a->Glyph(U' ');
   EXPECT_EQ(space.width, 0);
   EXPECT_GT(space.advance, 0);
+
+  for (int32_t height : {INT32_MIN, 1025, INT32_MAX}) {
+    platform::LogFont f;
+    f.lfHeight = height;
+    GlyphAtlas* bad = reinterpret_cast<GlyphAtlas*>(8);
+    EXPECT_EQ(GlyphAtlas::Create(f, &bad), E_INVALIDARG) << height;
+    EXPECT_EQ(bad, nullptr);
+  }
 }
 
 TEST(TextLayout, WordBreaksAtTheRectangleEdge) {
