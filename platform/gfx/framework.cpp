@@ -48,8 +48,6 @@ constexpr Uint32 kIdleMs = 20;  // a turn of the loop while nothing is drawn
 
 }  // namespace
 
-bool InitFrameworkVideo();  // framework_system.cpp
-
 std::optional<WindowId> ParseWindowId(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/gfx/framework.h"
+#include "platform/gfx/framework_window.h"
 
 namespace gfx {
 

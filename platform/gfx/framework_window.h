@@ -1,5 +1,6 @@
-// The framework's own view of a child window inside a foreign X window: the
-// context that draws there, plus the id of the window we made.
+// Internal pieces of the framework: the start of SDL video, the child window
+// inside a foreign X window (its context plus the id of the window we made), and
+// the monitor's power state.
 #pragma once
 
 #include <memory>
@@ -14,6 +15,9 @@ class ChildWindowContext : public GlContext {
   // Our child window (what the frame is drawn into).
   virtual unsigned long Window() const = 0;
 };
+
+// Starts SDL's video subsystem once for the process (framework_system.cpp).
+bool InitFrameworkVideo();
 
 // Makes a child window with a GL-capable visual inside `parent`, filling it, and
 // an OpenGL 3.3 core GLX context on it, current on return. Null (with `error`)
