@@ -68,7 +68,6 @@ enum D3DRENDERSTATETYPE : uint32_t {
   D3DRS_CULLMODE = 22,
   D3DRS_ZFUNC = 23,
   D3DRS_ALPHABLENDENABLE = 27,
-  D3DRS_SCISSORTESTENABLE = 174,
 };
 inline constexpr uint32_t kRenderStateCount = 210;
 
