@@ -96,12 +96,6 @@ class GlxChildWindow : public ChildWindowContext {
         height_ = e.xconfigure.height;
         XResizeWindow(display_, child_, unsigned(std::max(width_, 1)), unsigned(std::max(height_, 1)));
         XSync(display_, False);  // before GL asks the window for its size
-        // Mesa's software GLX reads a window's size again only after a swap; one
-        // more swap of the frame on show makes the next frame fill the new size.
-        if (glXGetCurrentContext() == context_) {
-          glXSwapBuffers(display_, child_);
-          XSync(display_, False);
-        }
       }
     }
     if (g_lastError == BadWindow || g_lastError == BadDrawable) closed_ = true;

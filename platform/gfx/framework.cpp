@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <charconv>
@@ -41,6 +42,30 @@ WindowId X11Id(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   return WindowId(info.info.x11.window);
+}
+
+// Mesa's software rasteriser reads a window's size again only after a swap, so
+// the first frame after a change would fill only the old size. One black frame
+// swapped at once makes the next one fill the window. The GL state the device
+// relies on is put back.
+void SwapBlackFrame(GlContext* context) {
+  GLint drawFramebuffer = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
+  GLfloat clear[4];
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  GLboolean mask[4];
+  glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+  const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  context->SwapBuffers();
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  glColorMask(mask[0], mask[1], mask[2], mask[3]);
+  if (scissor) glEnable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
 }
 
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
@@ -360,6 +385,7 @@ HRESULT Framework::ChangeDevice(const DeviceSettings& requested) {
   deviceObjectsReset_ = false;
   int w = 0, h = 0;
   impl_->context->DrawableSize(&w, &h);
+  if (UINT(w) != settings_.width || UINT(h) != settings_.height) SwapBlackFrame(impl_->context.get());
   HRESULT hr = device_->ResizeBackBuffer(UINT(std::max(w, 1)), UINT(std::max(h, 1)), wanted.multiSampleType);
   if (FAILED(hr)) {
     Fail(kExitResettingDevice, "no back buffer of the new size");

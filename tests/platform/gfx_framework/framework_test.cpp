@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <csignal>
 #include <SDL2/SDL.h>
@@ -158,6 +159,17 @@ TEST_F(FrameworkTest, NewSizesAndSampleCountsSendLostThenReset) {
   EXPECT_EQ(recorder_.resets.back().Width, 200u);
   EXPECT_EQ(recorder_.resets.back().Height, 100u);
   EXPECT_EQ(recorder_.captures.back().width, 200u);
+  // The window shows the whole frame, also beyond the old width.
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  XSync(x, False);
+  for (int px : {10, 170, 199}) {
+    XImage* image = XGetImage(x, fw_.GetWindow(), px, 50, 1, 1, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(XGetPixel(image, 0, 0) & 0x00FFFFFFu, kClearColour & 0x00FFFFFFu) << px;
+    XDestroyImage(image);
+  }
+  XCloseDisplay(x);
   EXPECT_NE(std::find(recorder_.messages.begin(), recorder_.messages.end(), WM_SIZE), recorder_.messages.end());
 
   // More samples than the device has: the reset reports what it granted.
