@@ -207,6 +207,13 @@ TEST_F(FrameworkTest, FullScreenTogglesResetAtTheDisplaySizeAndBack) {
   EXPECT_TRUE(fw_.IsWindowed());
   EXPECT_EQ(recorder_.resets.back().Width, 160u);
   EXPECT_EQ(recorder_.resets.back().Height, 120u);
+
+  // A display that does not exist: the last one there is.
+  DeviceSettings s = fw_.GetDeviceSettings();
+  s.windowed = false;
+  s.adapterOrdinal = 7;
+  ASSERT_EQ(fw_.ChangeDevice(s), S_OK);
+  EXPECT_EQ(recorder_.resets.back().Width, UINT(displays.back().bounds.right - displays.back().bounds.left));
 }
 
 TEST_F(FrameworkTest, SwallowedSizeMessagesKeepTheBackBuffer) {
