@@ -15,9 +15,9 @@ struct Vertex {
 };
 
 // Two quads side by side (left: faces 0-1, right: faces 2-3) in clip space.
-ComPtr<Mesh> TwoQuads(Device* device, const DWORD attributes[4]) {
+ComPtr<Mesh> TwoQuads(Device* device, const DWORD attributes[4], bool wideIndices = false) {
   ComPtr<Mesh> mesh;
-  EXPECT_EQ(D3DXCreateMeshFVF(4, 8, 0, 0x112, device, mesh.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_EQ(D3DXCreateMeshFVF(4, 8, wideIndices ? D3DXMESH_32BIT : 0, 0x112, device, mesh.ReleaseAndGetAddressOf()), S_OK);
   Vertex* v = nullptr;
   mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
   const float xs[2][2] = {{-1.0f, 0.0f}, {0.0f, 1.0f}};
@@ -29,10 +29,16 @@ ComPtr<Mesh> TwoQuads(Device* device, const DWORD attributes[4]) {
     v[q * 4 + 3] = {x0, -1, 0.5f, 0, 0, -1, 0, 1};
   }
   mesh->UnlockVertexBuffer();
-  uint16_t* i = nullptr;
-  mesh->LockIndexBuffer(0, reinterpret_cast<void**>(&i));
+  void* i = nullptr;
+  mesh->LockIndexBuffer(0, &i);
   const uint16_t indices[12] = {0, 1, 2, 0, 2, 3, 4, 5, 6, 4, 6, 7};
-  std::memcpy(i, indices, sizeof indices);
+  for (int k = 0; k < 12; ++k) {
+    if (wideIndices) {
+      static_cast<uint32_t*>(i)[k] = indices[k];
+    } else {
+      static_cast<uint16_t*>(i)[k] = indices[k];
+    }
+  }
   mesh->UnlockIndexBuffer();
   DWORD* a = nullptr;
   mesh->LockAttributeBuffer(0, &a);
@@ -125,18 +131,21 @@ TEST_F(MeshPixels, OneSubsetDrawsOnlyItsFaces) {
   const D3DXVECTOR4 green(0, 1, 0, 1);
   effect->SetVector("g_rgbaOjectDiffuse", &green);
   const DWORD attributes[4] = {0, 0, 1, 1};
-  ComPtr<Mesh> mesh = TwoQuads(device_.Get(), attributes);
-  device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-  effect->SetTechnique("T_CA");
-  UINT passes = 0;
-  effect->Begin(&passes, 0);
-  effect->BeginPass(0);
-  ASSERT_EQ(mesh->DrawSubset(1), S_OK);
-  effect->EndPass();
-  effect->End();
-  ReadFrame();
-  EXPECT_TRUE(Near(10, 24, 0x000000, 0));
-  EXPECT_TRUE(Near(50, 24, 0x00FF00, 0));
+  for (const bool wide : {false, true}) {
+    ComPtr<Mesh> mesh = TwoQuads(device_.Get(), attributes, wide);
+    ASSERT_EQ(mesh->Has32BitIndices(), wide);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    effect->SetTechnique("T_CA");
+    UINT passes = 0;
+    effect->Begin(&passes, 0);
+    effect->BeginPass(0);
+    ASSERT_EQ(mesh->DrawSubset(1), S_OK);
+    effect->EndPass();
+    effect->End();
+    ReadFrame();
+    EXPECT_TRUE(Near(10, 24, 0x000000, 0)) << (wide ? "32-bit" : "16-bit");
+    EXPECT_TRUE(Near(50, 24, 0x00FF00, 0)) << (wide ? "32-bit" : "16-bit");
+  }
 }
 
 }  // namespace

@@ -270,16 +270,35 @@ TEST_F(Textures, CubeMapsComeFromCubeDdsFilesOnly) {
             D3DXERR_INVALIDDATA);
 }
 
-TEST_F(Textures, Dxt1BlocksDecode) {
-  // Colour 0 pure red (0xF800), colour 1 pure blue (0x001F); rows use indices 0, 1, 2, 3.
-  const Bytes block = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
-  const Bytes dds = MakeDds({.fourCc = D3DFMT_DXT1}, block);
-  ComPtr<Texture> t;
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_.Get(), dds.data(), UINT(dds.size()), t.ReleaseAndGetAddressOf()),
-            S_OK);
-  EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), 0xFFFF0000u);
-  EXPECT_EQ(TexelAt(t.Get(), 0, 1, 2), 0xFF0000FFu);
-  EXPECT_EQ(TexelAt(t.Get(), 0, 2, 3), 0xFFAA0055u);  // two thirds red, one third blue
+TEST_F(Textures, DxtBlocksDecode) {
+  // Colour 0 pure red (0xF800), colour 1 pure blue (0x001F); every row uses indices 0, 1, 2, 3.
+  const Bytes colours = {0x00, 0xF8, 0x1F, 0x00, 0xE4, 0xE4, 0xE4, 0xE4};
+  // DXT3: 4 bits of alpha per texel, row 0 = 0, 5, 10, 15 (x 17).
+  Bytes dxt3 = {0x50, 0xF0 | 0x0A, 0, 0, 0, 0, 0, 0};
+  dxt3.insert(dxt3.end(), colours.begin(), colours.end());
+  // DXT5: alpha 0 = 255, alpha 1 = 0 (eight-step ramp); texel 0 code 0, texel 1 code 1, texel 2 code 2.
+  Bytes dxt5 = {255, 0, 0x08 | (2 << 6), 0, 0, 0, 0, 0};
+  dxt5.insert(dxt5.end(), colours.begin(), colours.end());
+  struct Case {
+    const char* name;
+    uint32_t fourCc;
+    Bytes block;
+    uint32_t texel0, texel1, texel2;
+  } cases[] = {
+      {"dxt1", D3DFMT_DXT1, colours, 0xFFFF0000u, 0xFF0000FFu, 0xFFAA0055u},  // texel 2: two thirds red
+      {"dxt3", D3DFMT_DXT3, dxt3, 0x00FF0000u, 0x550000FFu, 0xAAAA0055u},
+      {"dxt5", D3DFMT_DXT5, dxt5, 0xFFFF0000u, 0x000000FFu, 0xDAAA0055u},  // (6 x 255 + 0) / 7 = 218
+  };
+  for (const Case& c : cases) {
+    const Bytes dds = MakeDds({.fourCc = c.fourCc}, c.block);
+    ComPtr<Texture> t;
+    ASSERT_EQ(D3DXCreateTextureFromFileInMemory(device_.Get(), dds.data(), UINT(dds.size()), t.ReleaseAndGetAddressOf()),
+              S_OK)
+        << c.name;
+    EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), c.texel0) << c.name;
+    EXPECT_EQ(TexelAt(t.Get(), 0, 1, 0), c.texel1) << c.name;
+    EXPECT_EQ(TexelAt(t.Get(), 0, 2, 0), c.texel2) << c.name;
+  }
 }
 
 TEST_F(Textures, LocksFollowDirect3DRules) {
