@@ -188,6 +188,15 @@ TEST_F(FrameworkTest, NewSizesAndSampleCountsSendLostThenReset) {
   EXPECT_EQ(fw_.GetDeviceSettings().multiSampleType, granted);
   ASSERT_TRUE(fw_.Step());
   EXPECT_EQ(recorder_.captures.back().pixel & 0x00FFFFFFu, kClearColour & 0x00FFFFFFu);
+
+  // A change the application refuses leaves the device as it is.
+  recorder_.modifyResult = false;
+  mark = recorder_.calls.size();
+  s.multiSampleType = D3DMULTISAMPLE_NONE;
+  EXPECT_EQ(fw_.ChangeDevice(s), E_ABORT);
+  EXPECT_EQ(recorder_.Sequence(mark), "modify");
+  EXPECT_EQ(fw_.GetDeviceSettings().multiSampleType, granted);
+  ASSERT_TRUE(fw_.Step());
 }
 
 TEST_F(FrameworkTest, FullScreenTogglesResetAtTheDisplaySizeAndBack) {
@@ -272,14 +281,16 @@ TEST_F(FrameworkTest, CountedPausesStopTimeAndFrames) {
 TEST_F(FrameworkTest, DeviceFailuresEndTheRunWithTheirCodes) {
   struct Case {
     const char* name;
-    bool acceptable;
+    bool acceptable, modify;
     HRESULT create, reset;
     const char* sequence;
     int exitCode;
   } cases[] = {
-      {"refused", false, S_OK, S_OK, "acceptable", kExitNoCompatibleDevice},
-      {"create fails", true, E_OUTOFMEMORY, S_OK, "acceptable modify created destroyed", kExitCreatingDeviceObjects},
-      {"reset fails", true, S_OK, E_FAIL, "acceptable modify created reset lost destroyed",
+      {"refused", false, true, S_OK, S_OK, "acceptable", kExitNoCompatibleDevice},
+      {"settings refused", true, false, S_OK, S_OK, "acceptable modify", kExitNoCompatibleDevice},
+      {"create fails", true, true, E_OUTOFMEMORY, S_OK, "acceptable modify created destroyed",
+       kExitCreatingDeviceObjects},
+      {"reset fails", true, true, S_OK, E_FAIL, "acceptable modify created reset lost destroyed",
        kExitResettingDeviceObjects},
   };
   for (const Case& c : cases) {
@@ -288,6 +299,7 @@ TEST_F(FrameworkTest, DeviceFailuresEndTheRunWithTheirCodes) {
     Recorder r;
     r.Attach(fw);
     r.acceptable = c.acceptable;
+    r.modifyResult = c.modify;
     r.createResult = c.create;
     r.resetResult = c.reset;
     ASSERT_EQ(fw.CreateWindow("failing device"), S_OK);

@@ -26,6 +26,7 @@ struct Recorder {
   };
   std::vector<Capture> captures;
   bool acceptable = true;
+  bool modifyResult = true;
   HRESULT createResult = S_OK;
   HRESULT resetResult = S_OK;
   MINMAXINFO* lastMinMax = nullptr;
@@ -58,8 +59,9 @@ struct Recorder {
         this);
     fw.SetCallbackModifyDeviceSettings(
         [](DeviceSettings*, void* c) {
-          static_cast<Recorder*>(c)->calls.push_back("modify");
-          return true;
+          auto* r = static_cast<Recorder*>(c);
+          r->calls.push_back("modify");
+          return r->modifyResult;
         },
         this);
     fw.SetCallbackDeviceCreated(
