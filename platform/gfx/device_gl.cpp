@@ -84,6 +84,16 @@ class GlProgram : public ShaderProgram {
 
 enum Attribute : GLuint { kPosition = 0, kNormal = 1, kColour = 2, kTexCoord = 3 };
 
+// The info log of a shader or program (glGetShaderiv/InfoLog or glGetProgramiv/InfoLog).
+template <typename GetIv, typename GetLog>
+void AppendInfoLog(GLuint object, GetIv getIv, GetLog getLog, std::string* log) {
+  GLint size = 0;
+  getIv(object, GL_INFO_LOG_LENGTH, &size);
+  std::string text(size_t(std::max(size, 1)), '\0');
+  getLog(object, size, nullptr, text.data());
+  if (log) *log += text.c_str();
+}
+
 GLuint Compile(GLenum type, std::string_view source, std::string* log) {
   GLuint shader = glCreateShader(type);
   const GLchar* text = source.data();
@@ -93,11 +103,7 @@ GLuint Compile(GLenum type, std::string_view source, std::string* log) {
   GLint ok = GL_FALSE;
   glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
   if (!ok) {
-    GLint size = 0;
-    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &size);
-    std::string text(size_t(std::max(size, 1)), '\0');
-    glGetShaderInfoLog(shader, size, nullptr, text.data());
-    if (log) *log += text.c_str();
+    AppendInfoLog(shader, glGetShaderiv, glGetShaderInfoLog, log);
     glDeleteShader(shader);
     return 0;
   }
@@ -125,11 +131,7 @@ GLuint Link(std::string_view vs, std::string_view fs, std::string* log) {
   GLint ok = GL_FALSE;
   glGetProgramiv(program, GL_LINK_STATUS, &ok);
   if (!ok) {
-    GLint size = 0;
-    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &size);
-    std::string text(size_t(std::max(size, 1)), '\0');
-    glGetProgramInfoLog(program, size, nullptr, text.data());
-    if (log) *log += text.c_str();
+    AppendInfoLog(program, glGetProgramiv, glGetProgramInfoLog, log);
     glDeleteProgram(program);
     return 0;
   }

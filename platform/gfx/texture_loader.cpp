@@ -84,6 +84,14 @@ void Store(const std::vector<uint8_t>& bgra, BaseTexture* t, UINT face) {
   }
 }
 
+// Reads the file at `path` and hands its bytes to `load`.
+template <typename Load>
+HRESULT FromFile(std::u16string_view path, Load load) {
+  std::vector<uint8_t> bytes;
+  const HRESULT hr = gfx::ReadPictureFile(path, &bytes);
+  return FAILED(hr) ? hr : load(bytes.data(), UINT(bytes.size()));
+}
+
 HRESULT CheckSize(const PictureHeader& header, UINT width, UINT height, UINT* w, UINT* h) {
   *w = OwnSize(width) ? header.info.Width : width;
   *h = OwnSize(height) ? header.info.Height : height;
@@ -103,10 +111,7 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
 
 HRESULT D3DXGetImageInfoFromFileW(std::u16string_view path, D3DXIMAGE_INFO* info) {
   if (!info) return D3DERR_INVALIDCALL;
-  std::vector<uint8_t> bytes;
-  const HRESULT hr = gfx::ReadPictureFile(path, &bytes);
-  if (FAILED(hr)) return hr;
-  return D3DXGetImageInfoFromFileInMemory(bytes.data(), UINT(bytes.size()), info);
+  return FromFile(path, [&](const uint8_t* data, UINT size) { return D3DXGetImageInfoFromFileInMemory(data, size, info); });
 }
 
 HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UINT size, UINT width, UINT height,
@@ -157,12 +162,10 @@ HRESULT D3DXCreateTextureFromFileExW(Device* device, std::u16string_view path, U
                                      PALETTEENTRY* palette, Texture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
-  std::vector<uint8_t> bytes;
-  const HRESULT hr = gfx::ReadPictureFile(path, &bytes);
-  if (FAILED(hr)) return hr;
-  return D3DXCreateTextureFromFileInMemoryEx(device, bytes.data(), UINT(bytes.size()), width, height, mipLevels,
-                                             usage, format, pool, filter, mipFilter, colourKey, sourceInfo, palette,
-                                             out);
+  return FromFile(path, [&](const uint8_t* data, UINT size) {
+    return D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, mipLevels, usage, format, pool,
+                                               filter, mipFilter, colourKey, sourceInfo, palette, out);
+  });
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(Device* device, const void* data, UINT size, Texture** out) {
@@ -197,10 +200,9 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(Device* device, const void* data, 
 HRESULT D3DXCreateCubeTextureFromFileW(Device* device, std::u16string_view path, CubeTexture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
-  std::vector<uint8_t> bytes;
-  const HRESULT hr = gfx::ReadPictureFile(path, &bytes);
-  if (FAILED(hr)) return hr;
-  return D3DXCreateCubeTextureFromFileInMemory(device, bytes.data(), UINT(bytes.size()), out);
+  return FromFile(path, [&](const uint8_t* data, UINT size) {
+    return D3DXCreateCubeTextureFromFileInMemory(device, data, size, out);
+  });
 }
 
 HRESULT D3DXCreateTexture(Device* device, UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,

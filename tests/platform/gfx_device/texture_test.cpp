@@ -3,10 +3,15 @@
 // files, locks and the cube fill.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "picture_files.h"
+#include "platform/core/text.h"
 #include "platform/gfx/recording_device.h"
 #include "platform/gfx/texture_loader.h"
 
@@ -299,6 +304,33 @@ TEST_F(Textures, DxtBlocksDecode) {
     EXPECT_EQ(TexelAt(t.Get(), 0, 1, 0), c.texel1) << c.name;
     EXPECT_EQ(TexelAt(t.Get(), 0, 2, 0), c.texel2) << c.name;
   }
+}
+
+TEST_F(Textures, FilesLoadLikeTheirBytes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("gfx-textures-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  auto write = [&](const char* name, const Bytes& bytes) {
+    const auto path = dir / name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    return platform::Utf8ToUtf16(path.string());
+  };
+  const std::u16string png = write("picture.png", MakePng(2, 2, 6, kRgba));
+  Bytes faces(6 * 64, 9);
+  const std::u16string cube = write("cube.dds", MakeDds({.cube = true}, faces));
+  D3DXIMAGE_INFO info;
+  ASSERT_EQ(D3DXGetImageInfoFromFileW(png, &info), S_OK);
+  EXPECT_EQ(info.ImageFileFormat, D3DXIFF_PNG);
+  ComPtr<Texture> t;
+  ASSERT_EQ(D3DXCreateTextureFromFileExW(device_.Get(), png, 4, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, D3DX_DEFAULT,
+                                         D3DX_DEFAULT, 0, &info, nullptr, t.ReleaseAndGetAddressOf()),
+            S_OK);
+  EXPECT_EQ(t->Width(), 4u);
+  EXPECT_EQ(TexelAt(t.Get(), 0, 0, 0), 0xFFFF0000u);
+  ComPtr<CubeTexture> c;
+  ASSERT_EQ(D3DXCreateCubeTextureFromFileW(device_.Get(), cube, c.ReleaseAndGetAddressOf()), S_OK);
+  EXPECT_EQ(c->Width(), 4u);
+  EXPECT_EQ(D3DXCreateCubeTextureFromFileW(device_.Get(), png, c.ReleaseAndGetAddressOf()), D3DXERR_INVALIDDATA);
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(Textures, LocksFollowDirect3DRules) {
