@@ -110,5 +110,12 @@ HRESULT CreateEffectPool(EffectPool** out);
 
 }  // namespace gfx
 
+// The same under the names the renderer uses.
+inline HRESULT D3DXCreateEffectPool(gfx::EffectPool** out) { return gfx::CreateEffectPool(out); }
+inline HRESULT D3DXCreateEffectFromResourceW(gfx::Device* device, uint32_t resourceId, DWORD flags,
+                                             gfx::EffectPool* pool, gfx::Effect** out) {
+  return gfx::CreateEffectFromResource(device, resourceId, flags, pool, out);
+}
+
 using ID3DXEffect = gfx::Effect;
 using ID3DXEffectPool = gfx::EffectPool;

@@ -5,7 +5,10 @@
 
 #include "platform/gfx/text_layout.h"
 
-namespace gfx {
+using gfx::Device;
+using gfx::Font;
+using gfx::GlyphAtlas;
+using gfx::ComPtr;
 
 HRESULT D3DXCreateFontIndirectW(Device* device, const platform::LogFont& font, Font** out) {
   if (!out) return D3DERR_INVALIDCALL;
@@ -38,6 +41,8 @@ HRESULT D3DXCreateFontW(Device* device, int32_t height, UINT width, UINT weight,
   if (!font.SetFaceName(face)) return D3DERR_INVALIDCALL;
   return D3DXCreateFontIndirectW(device, font, out);
 }
+
+namespace gfx {
 
 BaseTexture* Font::AtlasTexture() {
   const int w = atlas_->Width(), h = atlas_->Height();

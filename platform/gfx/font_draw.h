@@ -10,6 +10,17 @@
 #include "platform/gfx/sprite.h"
 
 namespace gfx {
+class Font;
+}  // namespace gfx
+
+// Global, like the other creation functions of the layer.
+HRESULT D3DXCreateFontIndirectW(gfx::Device* device, const platform::LogFont& font, gfx::Font** out);
+// The arguments as the renderer passes them; `face` of at most 31 units.
+HRESULT D3DXCreateFontW(gfx::Device* device, int32_t height, UINT width, UINT weight, UINT mipLevels, bool italic,
+                        DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
+                        std::u16string_view face, gfx::Font** out);
+
+namespace gfx {
 
 class Font : public RefCounted {
  public:
@@ -22,7 +33,7 @@ class Font : public RefCounted {
   const platform::LogFont& Description() const { return description_; }
 
  private:
-  friend HRESULT D3DXCreateFontIndirectW(Device* device, const platform::LogFont& font, Font** out);
+  friend HRESULT(::D3DXCreateFontIndirectW)(gfx::Device* device, const platform::LogFont& font, gfx::Font** out);
   Font() = default;
   // The atlas as an A8R8G8B8 texture (white, alpha = coverage), refreshed when it changed.
   BaseTexture* AtlasTexture();
@@ -33,12 +44,6 @@ class Font : public RefCounted {
   uint64_t textureRevision_ = 0;
   platform::LogFont description_;
 };
-
-HRESULT D3DXCreateFontIndirectW(Device* device, const platform::LogFont& font, Font** out);
-// The arguments as the renderer passes them; `face` of at most 31 units.
-HRESULT D3DXCreateFontW(Device* device, int32_t height, UINT width, UINT weight, UINT mipLevels, bool italic,
-                        DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
-                        std::u16string_view face, Font** out);
 
 }  // namespace gfx
 

@@ -12,6 +12,12 @@ constexpr D3DRENDERSTATETYPE kSavedStates[4] = {D3DRS_ALPHABLENDENABLE, D3DRS_SR
 
 }  // namespace
 
+}  // namespace gfx
+
+using gfx::Device;
+using gfx::ScreenLine;
+using gfx::Sprite;
+
 HRESULT D3DXCreateSprite(Device* device, Sprite** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
@@ -25,6 +31,8 @@ HRESULT D3DXCreateLine(Device* device, ScreenLine** out) {
   if (!device) return D3DERR_INVALIDCALL;
   return HrGuard([&] { *out = new ScreenLine(device); });
 }
+
+namespace gfx {
 
 HRESULT Sprite::Begin(DWORD flags) {
   if (begun_) return D3DERR_INVALIDCALL;

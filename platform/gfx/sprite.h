@@ -14,6 +14,15 @@ inline constexpr DWORD D3DXSPRITE_DONOTMODIFY_RENDERSTATE = 0x40;
 inline constexpr DWORD D3DXSPRITE_DONOTADDREFTEXTURE = 0x100;
 
 namespace gfx {
+class Sprite;
+class ScreenLine;
+}  // namespace gfx
+
+// Global, like the other creation functions of the layer.
+HRESULT D3DXCreateSprite(gfx::Device* device, gfx::Sprite** out);
+HRESULT D3DXCreateLine(gfx::Device* device, gfx::ScreenLine** out);
+
+namespace gfx {
 
 // A rectangle of a texture placed on the back buffer: destination in pixels,
 // source in texels, both left/top inclusive and right/bottom exclusive.
@@ -39,7 +48,7 @@ class Sprite : public RefCounted {
   Device* GetDevice() const { return device_.Get(); }
 
  private:
-  friend HRESULT D3DXCreateSprite(Device* device, Sprite** out);
+  friend HRESULT(::D3DXCreateSprite)(gfx::Device* device, gfx::Sprite** out);
   explicit Sprite(Device* device) : device_(ComPtr<Device>::Share(device)) {}
   struct Batch {
     ComPtr<BaseTexture> texture;
@@ -54,8 +63,6 @@ class Sprite : public RefCounted {
   DWORD saved_[4] = {};
 };
 
-HRESULT D3DXCreateSprite(Device* device, Sprite** out);
-
 // The line object the renderer creates with the sprite; nothing draws with it,
 // so it only lives through device loss and reset.
 class ScreenLine : public RefCounted {
@@ -64,12 +71,10 @@ class ScreenLine : public RefCounted {
   HRESULT OnResetDevice() { return S_OK; }
 
  private:
-  friend HRESULT D3DXCreateLine(Device* device, ScreenLine** out);
+  friend HRESULT(::D3DXCreateLine)(gfx::Device* device, gfx::ScreenLine** out);
   explicit ScreenLine(Device* device) : device_(ComPtr<Device>::Share(device)) {}
   ComPtr<Device> device_;
 };
-
-HRESULT D3DXCreateLine(Device* device, ScreenLine** out);
 
 }  // namespace gfx
 
