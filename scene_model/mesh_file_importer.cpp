@@ -1,5 +1,7 @@
 #include "scene_model/mesh_file_importer.h"
 
+#include "scene_model/mesh_file_readers.h"
+
 #include <map>
 #include <mutex>
 
@@ -32,6 +34,7 @@ HRESULT ImportMeshFile(uint16_t kind, const std::u16string& path, uint32_t impor
     const auto it = r.importers.find(kind);
     if (it != r.importers.end()) importer = it->second;
   }
+  if (!importer) importer = BuiltInMeshFileReader(kind);
   out.Clear();
   if (!importer) return E_NOTIMPL;
   return HrGuard([&] { return importer(path, importFlags, out); }, E_OUTOFMEMORY);

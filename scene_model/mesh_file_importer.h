@@ -1,7 +1,7 @@
 // The seam between the mesh record and the mesh-file readers, which live in
 // their own library: a reader registers itself for a mesh file kind, and the
-// mesh record asks through ImportMeshFile. Without a registered reader an
-// import reports E_NOTIMPL.
+// mesh record asks through ImportMeshFile. A registered reader wins over the
+// built-in one; an import reports E_NOTIMPL for kinds without a reader of their own.
 #pragma once
 
 #include <cstdint>
