@@ -14,49 +14,14 @@
 #include <vector>
 
 #include "platform/core/text.h"
+#include "bench/scene_model/generated_document.h"
 #include "scene_model/data_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kScenes = 20;
-constexpr int kObjectsPerScene = 100;
-constexpr int kEmbeddedFiles = 64;
-constexpr size_t kEmbeddedFileSize = 1 << 20;
-
-void BuildDocument(CdxDataFile& doc) {
-  doc.title = u"Benchmark";
-  doc.author = u"Generator";
-  for (int i = 0; i < kEmbeddedFiles; ++i) {
-    EmbeddedDataEntry entry;
-    entry.data = std::make_shared<std::vector<uint8_t>>(kEmbeddedFileSize, uint8_t(i));
-    entry.size = uint32_t(kEmbeddedFileSize);
-    entry.status = S_OK;
-    doc.Embedded().Put(u"picture" + platform::ToU16(i) + u".png", entry);
-  }
-  CdxDataTextAlbum* stories = nullptr;
-  doc.AddTextAlbum(&stories, nullptr);
-  int picture = 0;
-  for (int s = 0; s < kScenes; ++s) {
-    auto scene = std::make_unique<CdxDataScene>();
-    for (int o = 0; o < kObjectsPerScene; ++o) {
-      auto object = std::make_unique<CdxDataObject>(uint32_t{0x10000000});
-      object->name = u"Object " + platform::ToU16(o);
-      CdxDataMaterial& m = object->MaterialForEdit(uint16_t(o % 6));
-      m.Picture().AssignSource(SourceKind::Embedded, Guid{}, 0,
-                               u"picture" + platform::ToU16(picture++ % kEmbeddedFiles) + u".png");
-      if (o % 10 == 0) {
-        CdxDataText text;
-        const std::u16string title = u"Title", body = u"Body of the overlay text";
-        text.SetLines(&title, &body, nullptr);
-        object->SetOwnText(&text);
-      }
-      scene->AddObject(std::move(object), true);
-    }
-    doc.SceneList().push_back(std::move(scene));
-  }
-}
+using bench_documents::BuildDocument;
 
 struct Fixture {
   Fixture() {
