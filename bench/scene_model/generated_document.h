@@ -2,6 +2,8 @@
 // 64 MiB of embedded pictures, every tenth object with an overlay text.
 #pragma once
 
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,19 @@ inline void BuildDocument(CdxDataFile& doc) {
     }
     doc.SceneList().push_back(std::move(scene));
   }
+}
+
+// Saves the generated document as <new temporary folder>/bench.pmdli and
+// returns that path; the caller removes the folder.
+inline std::string SaveGeneratedDocument(std::filesystem::path& dir) {
+  char pattern[] = "/tmp/model-bench-XXXXXX";
+  if (!mkdtemp(pattern)) std::abort();
+  dir = pattern;
+  const std::string path = (dir / "bench.pmdli").string();
+  CdxDataFile doc;
+  BuildDocument(doc);
+  if (doc.Save(path.c_str(), 0) != S_OK) std::abort();
+  return path;
 }
 
 }  // namespace bench_documents

@@ -18,17 +18,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using bench_documents::BuildDocument;
-
 struct Fixture {
   Fixture() {
-    char pattern[] = "/tmp/model-copy-bench-XXXXXX";
-    if (!mkdtemp(pattern)) std::abort();
-    dir = pattern;
-    path = (dir / "bench.pmdli").string();
-    CdxDataFile doc;
-    BuildDocument(doc);
-    if (doc.Save(path.c_str(), 0) != S_OK) std::abort();
+    path = bench_documents::SaveGeneratedDocument(dir);
     if (loaded.Load(path.c_str()) != S_OK) std::abort();
   }
   ~Fixture() { fs::remove_all(dir); }
