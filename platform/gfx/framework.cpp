@@ -350,16 +350,8 @@ HRESULT Framework::CreateDevice(const DeviceSettings& requested) {
     }
   }
   deviceObjectsCreated_ = true;
-  if (reset_.fn) {
-    hr = reset_.fn(device_.Get(), &desc, reset_.context);
-    if (FAILED(hr)) {
-      if (lost_.fn) lost_.fn(lost_.context);
-      Fail(kExitResettingDeviceObjects, "the device-reset callback failed");
-      FinishDevice();
-      return hr;
-    }
-  }
-  deviceObjectsReset_ = true;
+  hr = ResetDeviceObjects();
+  if (FAILED(hr)) return hr;
   timeStarted_ = false;
   ApplyCursor();
   return S_OK;
@@ -397,17 +389,8 @@ HRESULT Framework::ChangeDevice(const DeviceSettings& requested) {
   settings_.height = device_->BackBufferHeight();
   settings_.multiSampleType = device_->Samples() > 1 ? D3DMULTISAMPLE_TYPE(device_->Samples()) : D3DMULTISAMPLE_NONE;
   impl_->context->SetSwapInterval(settings_.vsync ? 1 : 0);
-  const D3DSURFACE_DESC desc = GetBackBufferSurfaceDesc();
-  if (reset_.fn) {
-    hr = reset_.fn(device_.Get(), &desc, reset_.context);
-    if (FAILED(hr)) {
-      if (lost_.fn) lost_.fn(lost_.context);
-      Fail(kExitResettingDeviceObjects, "the device-reset callback failed");
-      FinishDevice();
-      return hr;
-    }
-  }
-  deviceObjectsReset_ = true;
+  hr = ResetDeviceObjects();
+  if (FAILED(hr)) return hr;
   ApplyCursor();
   return S_OK;
 }
@@ -421,6 +404,21 @@ HRESULT Framework::ToggleFullScreen() {
 }
 
 // Lost (when reset), destroyed, and the device goes.
+HRESULT Framework::ResetDeviceObjects() {
+  const D3DSURFACE_DESC desc = GetBackBufferSurfaceDesc();
+  if (reset_.fn) {
+    const HRESULT hr = reset_.fn(device_.Get(), &desc, reset_.context);
+    if (FAILED(hr)) {
+      if (lost_.fn) lost_.fn(lost_.context);
+      Fail(kExitResettingDeviceObjects, "the device-reset callback failed");
+      FinishDevice();
+      return hr;
+    }
+  }
+  deviceObjectsReset_ = true;
+  return S_OK;
+}
+
 void Framework::FinishDevice() {
   if (!device_) return;
   if (impl_->context) impl_->context->MakeCurrent();

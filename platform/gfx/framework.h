@@ -268,6 +268,9 @@ class Framework {
   double Now() const;
   HRESULT ApplyWindowMode(const DeviceSettings& wanted);
   void FinishDevice();
+  // Runs the reset callback for the current back buffer; on failure sends lost,
+  // records the exit code and ends the device.
+  HRESULT ResetDeviceObjects();
   void CheckSize();
   void ApplyCursor();
   void Render();
