@@ -60,7 +60,7 @@ std::string FormatTime(const std::string& format, const std::tm& tm, size_t maxL
       i += 2;
       switch (conv) {
         case 'x': glibc += "%A, %B %-d, %Y"; break;
-        case 'c': glibc += "%A, %B %-d, %Y %H:%M:%S"; break;
+        case 'c': glibc += "%A, %B %-d, %Y, %H:%M:%S"; break;
         case 'd': case 'H': case 'I': case 'j': case 'm': case 'M':
         case 'S': case 'U': case 'w': case 'W': case 'y': case 'Y':
           glibc += "%-";

@@ -80,7 +80,7 @@ TEST(Clock, FormatTimeUnderstandsTheHashFlag) {
   tm.tm_sec = 7;
   tm.tm_wday = 6;
   EXPECT_EQ(FormatTime("%#x", tm), "Saturday, March 4, 1995");
-  EXPECT_EQ(FormatTime("%#c", tm), "Saturday, March 4, 1995 09:05:07");
+  EXPECT_EQ(FormatTime("%#c", tm), "Saturday, March 4, 1995, 09:05:07");
   EXPECT_EQ(FormatTime("%#d.%#m %H", tm), "4.3 09");
   EXPECT_EQ(FormatTime("%Y%Y%Y", tm, 8), "");  // too long
 }
