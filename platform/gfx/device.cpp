@@ -2,6 +2,8 @@
 // Direct3D defaults, textures and surfaces held in system memory, the budget.
 #include "platform/gfx/device.h"
 
+#include "platform/gfx/fvf.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -16,13 +18,6 @@ LogSink g_logSink;
 
 constexpr UINT kMaxTextureSize = 16384;
 
-// Flexible vertex format bits the layer draws.
-constexpr DWORD kFvfXyz = 0x002;
-constexpr DWORD kFvfPositionMask = 0x400E;
-constexpr DWORD kFvfNormal = 0x010;
-constexpr DWORD kFvfDiffuse = 0x040;
-constexpr DWORD kFvfTexCountMask = 0xF00;
-constexpr DWORD kFvfTexCountShift = 8;
 
 UINT FullChain(UINT w, UINT h) {
   UINT levels = 1;
@@ -84,24 +79,24 @@ uint32_t BytesPerPixel(D3DFORMAT format) {
 
 VertexLayout LayoutFromFvf(DWORD fvf) {
   VertexLayout l;
-  if ((fvf & kFvfPositionMask) != kFvfXyz) return l;
+  if ((fvf & D3DFVF_POSITION_MASK) != D3DFVF_XYZ) return l;
   uint32_t offset = 0;
   l.position = 0;
   offset += 12;
-  if (fvf & kFvfNormal) {
+  if (fvf & D3DFVF_NORMAL) {
     l.normal = int32_t(offset);
     offset += 12;
   }
-  if (fvf & kFvfDiffuse) {
+  if (fvf & D3DFVF_DIFFUSE) {
     l.colour = int32_t(offset);
     offset += 4;
   }
-  const DWORD texCount = (fvf & kFvfTexCountMask) >> kFvfTexCountShift;
+  const DWORD texCount = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
   // Two-component coordinates only (the size bits above 0xFFFF must be 0).
   if ((fvf >> 16) != 0) return {};
   if (texCount >= 1) l.texcoord = int32_t(offset);
   offset += texCount * 8;
-  if (fvf & ~(kFvfXyz | kFvfNormal | kFvfDiffuse | kFvfTexCountMask)) return {};
+  if (fvf & ~(D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEXCOUNT_MASK)) return {};
   l.stride = offset;
   return l;
 }
