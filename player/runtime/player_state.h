@@ -1,0 +1,34 @@
+// What the player application fills in at start-up and the renderer only reads:
+// quality settings, the loaded document, the log switch and the log's path.
+// One instance per process (Player()); tests assign a fresh PlayerState to it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "platform/core/hresult.h"
+
+class CdxDataFile;
+
+struct PlayerState {
+  // "QualityResolution" and "QualityMultiplier" under Settings\ScreenSaver, 0..10.
+  int QualityResolution = 5;
+  int QualityMultiplier = 5;
+  // g_theDocument: the loaded document, owned by the player application.
+  CdxDataFile* theDocument = nullptr;
+  // g_lastLoadResult: S_FALSE before any load.
+  HRESULT lastLoadResult = S_FALSE;
+  // g_startTickCount: the seed of every runtime build of this run.
+  uint32_t startTickCount = 0;
+  // GalleryFolder: the install folder followed by "Gallery" and the separator.
+  std::u16string galleryFolder;
+  // g_bLogOn: verbose log lines are formatted only when set.
+  bool logOn = false;
+  // g_strLogPath (UTF-8; empty: no log) and g_strLogHeader.
+  std::string logPath;
+  std::string logHeader;
+  // Set at start and by every device creation and reset; cleared when a header line is written.
+  bool logHeaderDue = true;
+};
+
+PlayerState& Player();
