@@ -1,0 +1,169 @@
+// Fixed-step placement, sizing, turning and layering of the selected object,
+// the drag commits and the overlay alignment buttons.
+#include <numbers>
+
+#include "studio_fixture.h"
+
+namespace {
+
+class ArrangementTest : public StudioTest {};
+
+TEST_F(ArrangementTest, GridPositionsSetTheirAxesOnly) {
+  struct Row {
+    uint32_t id;
+    float x, y;
+  };
+  const Row rows[] = {
+      {32952, 0.25f, 0.75f}, {32953, 0.25f, 0.5f}, {32954, 0.25f, 0.25f}, {32955, 0.5f, 0.75f},
+      {32956, 0.5f, 0.5f},   {32957, 0.5f, 0.25f}, {32958, 0.75f, 0.75f}, {32959, 0.75f, 0.5f},
+      {32960, 0.75f, 0.25f}, {32806, 0.5f, 0.3f},  {33004, 0.1f, 0.5f},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    CdxDataObject& o = BlankWithObject();
+    o.values.position[0] = ValueRange::Of(0.1f, 0.2f);
+    o.values.position[1] = ValueRange::Of(0.3f, 0.3f);
+    EXPECT_TRUE(doc.ExecuteCommand(r.id));
+    EXPECT_FLOAT_EQ(o.values.position[0].maximum, r.x == 0.1f ? 0.2f : r.x);
+    EXPECT_FLOAT_EQ(o.values.position[0].minimum, r.x);
+    EXPECT_FLOAT_EQ(o.values.position[1].minimum, r.y);
+    EXPECT_FLOAT_EQ(o.values.position[1].maximum, r.y);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"controls", "views(1)"}));
+  }
+}
+
+TEST_F(ArrangementTest, TheGalleryIndexPicksARow) {
+  const std::pair<int, std::pair<float, float>> rows[] = {
+      {0, {0.25f, 0.75f}}, {1, {0.5f, 0.75f}}, {5, {0.75f, 0.5f}}, {8, {0.75f, 0.25f}}, {9, {0.5f, 0.5f}}};
+  for (const auto& [index, xy] : rows) {
+    CdxDataObject& o = BlankWithObject();
+    doc.SetPositionFromGallery(index);
+    EXPECT_EQ(o.values.position[0].minimum, xy.first) << index;
+    EXPECT_EQ(o.values.position[1].minimum, xy.second) << index;
+    EXPECT_EQ(host.Take().back(), "gallery(clear)");
+  }
+}
+
+TEST_F(ArrangementTest, RotationStepsSnapToZeroAndDoNotWrap) {
+  CdxDataObject& o = BlankWithObject();
+  doc.ExecuteCommand(32872);
+  doc.ExecuteCommand(32873);
+  EXPECT_EQ(o.values.orientation[0].minimum, 0.0f);
+  EXPECT_FALSE(std::signbit(o.values.orientation[0].minimum));
+  doc.ExecuteCommand(32870);  // Y counter-clockwise
+  doc.ExecuteCommand(32874);
+  EXPECT_EQ(o.values.orientation[1].maximum, 0.0f);
+  for (int i = 0; i < 32; ++i) doc.ExecuteCommand(32875);
+  EXPECT_NEAR(o.values.orientation[2].minimum, 2 * std::numbers::pi_v<float>, 1e-5f);
+}
+
+TEST_F(ArrangementTest, ArrowKeysNudgePositionOrScale) {
+  struct Row {
+    uint32_t key;
+    bool shift, ctrl;
+    float dx, dy;
+  };
+  const Row rows[] = {
+      {kKeyRight, true, false, 0.01f, 0},  {kKeyLeft, false, false, -0.05f, 0}, {kKeyUp, false, false, 0, 0.05f},
+      {kKeyUp, false, true, 0, 0.05f},     {kKeyDown, true, true, 0, -0.01f},   {0x41, false, false, 0, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.key);
+    CdxDataObject& o = BlankWithObject();
+    const ObjectValues before = o.values;
+    doc.NudgeSelectedObject(r.key, r.shift, r.ctrl);
+    const RangeTriple& moved = r.ctrl ? o.values.scale : o.values.position;
+    const RangeTriple& was = r.ctrl ? before.scale : before.position;
+    EXPECT_NEAR(moved[0].minimum - was[0].minimum, r.dx, 1e-6f);
+    EXPECT_NEAR(moved[0].maximum - was[0].maximum, r.dx, 1e-6f);
+    EXPECT_NEAR(moved[1].minimum - was[1].minimum, r.dy, 1e-6f);
+    EXPECT_EQ(doc.UndoStack().Position(), (r.dx != 0 || r.dy != 0) ? 2 : 1);
+  }
+}
+
+TEST_F(ArrangementTest, ScaleStepsGoThroughZero) {
+  CdxDataObject& o = BlankWithObject();
+  o.values.scale[2] = ValueRange::Of(0.05f, 0.05f);
+  doc.ExecuteCommand(32966);
+  doc.ExecuteCommand(32966);
+  EXPECT_NEAR(o.values.scale[2].minimum, -0.05f, 1e-6f);
+  doc.ExecuteCommand(32961);
+  EXPECT_NEAR(o.values.scale[0].maximum, 1.05f, 1e-6f);
+}
+
+TEST_F(ArrangementTest, LayerVisibilityAndChildToggles) {
+  struct Row {
+    uint32_t id;
+    uint32_t flagsBefore;
+    uint32_t flagsAfter;
+    bool checkedBefore;
+  };
+  const Row rows[] = {
+      {32919, 0x28, 0x21, false},        {32919, 0x21, 0x28, true},  {33017, 0x21, 0x2E, false},
+      {33017, 0x2E, 0x28, true},         {32918, 0x28, 0x10000028, true},
+      {32918, 0x10000020, 0x28, false},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.id);
+    CdxDataObject& o = BlankWithObject();
+    o.values.objectFlags = r.flagsBefore;
+    EXPECT_EQ(doc.QueryCommand(r.id), (CommandState{true, r.checkedBefore}));
+    doc.ExecuteCommand(r.id);
+    EXPECT_EQ(o.values.objectFlags, r.flagsAfter);
+    EXPECT_EQ(host.Take(), (std::vector<std::string>{"controls", "tree", "views(1)"}));
+  }
+
+  CdxDataObject& o = BlankWithObject();
+  doc.ExecuteCommand(32920);
+  EXPECT_EQ(o.values.childId, 1u);
+  EXPECT_EQ(doc.QueryCommand(32920), (CommandState{true, true}));
+  EXPECT_EQ(doc.QueryCommand(32918), (CommandState{false, true}));  // greyed for a child
+  doc.ExecuteCommand(32918);
+  EXPECT_EQ(o.values.objectFlags & 0x10000000, 0u);
+
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  for (uint32_t id : {32918u, 32919u, 33017u, 32920u, 32956u, 32961u, 32872u})
+    EXPECT_EQ(doc.QueryCommand(id), (CommandState{})) << id;
+}
+
+TEST_F(ArrangementTest, AlignmentButtonsFollowTheirEffectNotTheirNames) {
+  CdxDataObject& o = BlankWithObject();
+  CdxDataText text;
+  const std::u16string t = u"T", empty, f = u"F";
+  text.SetLines(&t, &empty, &f);
+  o.SetOverlayText(&text);
+
+  EXPECT_TRUE(doc.ExecuteCommand(33096));  // named "footer right"
+  EXPECT_EQ(o.values.textAlignment[2], 0u);
+  EXPECT_TRUE(doc.ExecuteCommand(33094));  // named "footer left"
+  EXPECT_EQ(o.values.textAlignment[2], 2u);
+  EXPECT_EQ(doc.QueryCommand(33094), (CommandState{true, true}));
+  EXPECT_EQ(doc.QueryCommand(33096), (CommandState{true, false}));
+  EXPECT_EQ(host.Take(), (std::vector<std::string>{"controls", "controls"}));  // refresh false: no views
+
+  // An empty body line greys the body's buttons; a story album enables them.
+  EXPECT_EQ(doc.QueryCommand(33092), (CommandState{false, false}));
+  EXPECT_EQ(doc.QueryCommand(33102), (CommandState{false, false}));
+  o.DetachOverlayAlbum();
+  EXPECT_EQ(doc.QueryCommand(33097), (CommandState{false, false}));
+  o.values.overlayAlbumId = 3;
+  EXPECT_EQ(doc.QueryCommand(33091), (CommandState{true, true}));
+  EXPECT_EQ(doc.QueryCommand(33092), (CommandState{true, false}));
+}
+
+TEST_F(ArrangementTest, DragCommitsReplaceWholeRanges) {
+  CdxDataObject& o = BlankWithObject();
+  const ValueRange x = ValueRange::Of(0.1f, 0.4f);
+  const ValueRange z = ValueRange::Of(-1.0f, 1.0f);
+  EXPECT_TRUE(doc.SetObjectPosition(&x, nullptr));
+  EXPECT_TRUE(doc.SetObjectScale(nullptr, &x, nullptr));
+  EXPECT_TRUE(doc.SetObjectOrientation(z));
+  EXPECT_FALSE(o.values.position[0].Differs(x));
+  EXPECT_FALSE(o.values.scale[1].Differs(x));
+  EXPECT_FALSE(o.values.orientation[2].Differs(z));
+  EXPECT_EQ(doc.UndoStack().Position(), 4);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  EXPECT_FALSE(doc.SetObjectOrientation(z));
+}
+
+}  // namespace

@@ -1,0 +1,118 @@
+// Whole-document undo: the ten-slot history, redo, cancelled edits and what
+// the frame is told.
+#include "studio_fixture.h"
+
+namespace {
+
+class UndoTest : public StudioTest {
+ protected:
+  // Edit n names the selected object "n".
+  void Edit(int n) {
+    ASSERT_TRUE(doc.ApplyPropertyChange(nullptr, property_code::kName, std::u16string(1, char16_t(u'A' + n)), {},
+                                        nullptr, true, kOwnMaterialKey));
+  }
+  std::u16string State() {
+    const auto& objects = Scene().ObjectList();
+    return objects.empty() ? u"" : objects.back()->name;
+  }
+  void Reselect() { doc.SetSelection(doc.CurrentScene(), Scene().ObjectList().back().get()); }
+};
+
+TEST_F(UndoTest, TwelveEditsThenNineUndosEndAtTheThirdEdit) {
+  BlankWithObject();
+  for (int n = 1; n <= 12; ++n) Edit(n);
+  for (int i = 0; i < 9; ++i) {
+    ASSERT_TRUE(doc.CanUndo()) << i;
+    doc.StepUndo(true);
+  }
+  EXPECT_EQ(State(), u"D");  // the state after edit 3
+  EXPECT_FALSE(doc.CanUndo());
+  EXPECT_EQ(doc.QueryCommand(57643), (CommandState{false, false}));
+  doc.StepUndo(true);
+  EXPECT_EQ(State(), u"D");
+}
+
+TEST_F(UndoTest, ScriptedSequences) {
+  struct Step {
+    char op;  // 'e' edit, 'u' undo, 'r' redo, 'c' edit whose dialog was cancelled
+    int n;
+  };
+  struct Script {
+    const char* what;
+    std::vector<Step> steps;
+    std::u16string state;
+    bool canUndo, canRedo;
+  };
+  const Script scripts[] = {
+      {"edit edit undo redo", {{'e', 1}, {'e', 2}, {'u', 0}, {'r', 0}}, u"C", true, false},
+      {"edit undo edit drops redo", {{'e', 1}, {'u', 0}, {'e', 2}}, u"C", true, false},
+      {"undo redo undo", {{'e', 1}, {'e', 2}, {'u', 0}, {'r', 0}, {'u', 0}}, u"B", true, true},
+      {"undo after a cancelled dialog", {{'e', 1}, {'e', 2}, {'c', 0}, {'u', 0}}, u"B", true, true},
+      {"a cancelled dialog after undo keeps redo", {{'e', 1}, {'e', 2}, {'u', 0}, {'c', 0}, {'r', 0}}, u"C", true,
+       false},
+  };
+  for (const Script& s : scripts) {
+    SCOPED_TRACE(s.what);
+    BlankWithObject();
+    for (const Step& st : s.steps) {
+      if (st.op == 'e') {
+        Reselect();
+        Edit(st.n);
+      } else if (st.op == 'u' || st.op == 'r') {
+        doc.StepUndo(st.op == 'u');
+      } else {
+        doc.PushUndoSnapshot();
+        doc.DropUndoSnapshot();
+      }
+    }
+    EXPECT_EQ(State(), s.state);
+    EXPECT_EQ(doc.CanUndo(), s.canUndo);
+    EXPECT_EQ(doc.CanRedo(), s.canRedo);
+  }
+}
+
+TEST_F(UndoTest, AnEditThatChangesNothingKeepsTheRedoHistory) {
+  BlankWithObject();
+  Edit(1);
+  Edit(2);
+  doc.StepUndo(true);
+  Reselect();
+  const PropertyValue sameName(std::u16string(u"B"));
+  EXPECT_TRUE(doc.ApplyPropertyChange(nullptr, property_code::kName, sameName, {}, nullptr, true, kOwnMaterialKey));
+  EXPECT_FALSE(doc.ApplyPropertyChange(nullptr, 0x10002, u"x", {}, nullptr, true, kOwnMaterialKey));
+  EXPECT_TRUE(doc.CanRedo());
+  doc.StepUndo(false);
+  EXPECT_EQ(State(), u"C");
+}
+
+TEST_F(UndoTest, RecordingOffCoversASheetWithTheSnapshotBeforeIt) {
+  BlankWithObject();
+  doc.PushUndoSnapshot();
+  doc.UndoStack().recording = false;
+  Edit(1);
+  Edit(2);
+  doc.UndoStack().recording = true;
+  EXPECT_EQ(doc.UndoStack().Position(), 2);
+  doc.StepUndo(true);
+  EXPECT_EQ(State(), u"Square");
+}
+
+TEST_F(UndoTest, UndoSelectsNothingAndShowsTheFirstScene) {
+  BlankWithObject();
+  auto second = std::make_unique<CdxDataScene>();
+  CdxDataScene* scene2 = second.get();
+  doc.Record().SceneList().push_back(std::move(second));
+  doc.SetSelection(scene2, nullptr);
+  doc.InsertObject2D(5);
+  host.Take();
+  doc.SetModifiedFlag(false);
+
+  doc.StepUndo(true);
+  EXPECT_EQ(doc.SelectedObject(), nullptr);
+  EXPECT_EQ(doc.CurrentScene(), doc.Record().SceneList().front().get());
+  EXPECT_TRUE(doc.Record().SceneList()[1]->ObjectList().empty());
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(host.Take(), (std::vector<std::string>{"select(null)", "tree", "views(1)"}));
+}
+
+}  // namespace
