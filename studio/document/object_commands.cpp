@@ -41,6 +41,16 @@ std::u16string ShapeName(const CdxDataObject& object) {
   return name;
 }
 
+// A built-in shape named after itself, its variable at the shape's default.
+std::unique_ptr<CdxDataObject> NewShapeObject(uint32_t shapeCode) {
+  auto object = std::make_unique<CdxDataObject>(shapeCode);
+  object->name = ShapeName(*object);
+  float value = 0.0f;
+  if (GetBuiltInShapeVariable(shapeCode, &value, nullptr, KindBit(SourceKind::GuidNumber), Guid{}))
+    object->mesh.SetVariable(value);
+  return object;
+}
+
 void SetHalfScale(CdxDataObject& object, bool meshShape) {
   const ValueRange half = ValueRange::Of(0.5f, 0.5f);
   const uint8_t byMesh = 0;
@@ -94,13 +104,7 @@ bool StudioDocument::AddToScene(std::unique_ptr<CdxDataObject> object, bool assi
 void StudioDocument::InsertObject2D(uint32_t shapeCode) {
   if (!currentScene_) return;
   try {
-    auto object = std::make_unique<CdxDataObject>(shapeCode);
-    object->name = ShapeName(*object);
-    float value = 0.0f;
-    ValueRange range;
-    if (GetBuiltInShapeVariable(shapeCode, &value, &range, KindBit(SourceKind::GuidNumber), Guid{}))
-      object->mesh.SetVariable(value);
-    AddToScene(std::move(object), false);
+    AddToScene(NewShapeObject(shapeCode), false);
   } catch (...) {
     // Nothing was added.
   }
@@ -109,12 +113,7 @@ void StudioDocument::InsertObject2D(uint32_t shapeCode) {
 void StudioDocument::InsertObject3D(uint32_t shapeCode) {
   if (!currentScene_ || shapeCode == 0) return;
   try {
-    auto object = std::make_unique<CdxDataObject>(shapeCode);
-    object->name = ShapeName(*object);
-    float value = 0.0f;
-    ValueRange range;
-    if (GetBuiltInShapeVariable(shapeCode, &value, &range, KindBit(SourceKind::GuidNumber), Guid{}))
-      object->mesh.SetVariable(value);
+    auto object = NewShapeObject(shapeCode);
     // Tunnels are seen from inside.
     if (shapeCode >= kFirstTunnel && shapeCode <= kLastTunnel) object->ModifyFlags(kCullBackFaces, 0);
     SetHalfScale(*object, true);

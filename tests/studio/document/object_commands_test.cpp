@@ -10,6 +10,14 @@ constexpr char kTriangleObj[] =
     "v 0 0 0\nv 1 0 0\nv 0 1 0\n"
     "usemtl red\nf 1 2 3\n";
 
+EmbeddedDataEntry EntryOf(std::vector<uint8_t> bytes) {
+  EmbeddedDataEntry entry;
+  entry.size = static_cast<uint32_t>(bytes.size());
+  entry.data = std::make_shared<std::vector<uint8_t>>(std::move(bytes));
+  entry.status = S_OK;
+  return entry;
+}
+
 class ObjectCommandsTest : public StudioTest {
  protected:
   std::string WriteFile(const std::string& name, const std::string& bytes) {
@@ -165,10 +173,7 @@ TEST_F(ObjectCommandsTest, DeletingLetsTheFrameGoBeforeTheObjectDoes) {
 
 TEST_F(ObjectCommandsTest, TheClipboardKeepsItsEmbeddedBytesAcrossNewAndOpen) {
   CdxDataObject& o = BlankWithObject();
-  EmbeddedDataEntry entry;
-  entry.data = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{1, 2, 3});
-  entry.size = 3;
-  entry.status = S_OK;
+  const EmbeddedDataEntry entry = EntryOf({1, 2, 3});
   doc.Record().Embedded().Put(u"pic.png", entry);
   const std::u16string name = u"pic.png";
   o.SetMaterialPicture(kOwnMaterialKey, &name, 2);
@@ -207,10 +212,7 @@ TEST_F(ObjectCommandsTest, ImportingReadsObjectAndMeshFiles) {
 
   // An object file, its extension in lower case, with an embedded picture.
   EmbeddedDataMap map;
-  EmbeddedDataEntry entry;
-  entry.data = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{9, 9});
-  entry.size = 2;
-  entry.status = S_OK;
+  const EmbeddedDataEntry entry = EntryOf({9, 9});
   map.Put(u"star.png", entry);
   CdxDataObject source;
   CopyRecord(source, CdxDataObject(0x605u), &map);
@@ -229,10 +231,7 @@ TEST_F(ObjectCommandsTest, ImportingReadsObjectAndMeshFiles) {
 TEST_F(ObjectCommandsTest, ADamagedFileLeavesTheDocumentAsItWas) {
   ASSERT_TRUE(doc.NewDocument({}));
   EmbeddedDataMap map;
-  EmbeddedDataEntry entry;
-  entry.data = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{9, 9});
-  entry.size = 2;
-  entry.status = S_OK;
+  const EmbeddedDataEntry entry = EntryOf({9, 9});
   map.Put(u"a.png", entry);
   CdxDataObject source(1u);
   const std::string whole = WriteObjectFile("whole.pmdlo", source, map);

@@ -156,15 +156,20 @@ class PropertyEngineTest : public StudioTest {
     }
     return o;
   }
+  // The object of the case's fixture, and what it should become.
+  CdxDataObject& PrepareWithExpected(const CodeCase& c, CdxDataObject& expected) {
+    CdxDataObject& o = Prepare(c.fixture);
+    CopyRecord(expected, o, o.Map());
+    if (c.expect) c.expect(expected);
+    return o;
+  }
 };
 
 TEST_F(PropertyEngineTest, EachCodeChangesItsFieldAndReportsItsRefreshes) {
   for (const CodeCase& c : Cases()) {
     SCOPED_TRACE(c.what);
-    CdxDataObject& o = Prepare(c.fixture);
     CdxDataObject expected;
-    CopyRecord(expected, o, o.Map());
-    if (c.expect) c.expect(expected);
+    CdxDataObject& o = PrepareWithExpected(c, expected);
 
     bool redraw = false, tree = false;
     EXPECT_EQ(doc.ApplyPropertyValue(c.code, c.value, c.maximum, c.key, redraw, tree), c.result);
@@ -177,10 +182,8 @@ TEST_F(PropertyEngineTest, EachCodeChangesItsFieldAndReportsItsRefreshes) {
 TEST_F(PropertyEngineTest, TheChangeEntryTakesOneSnapshotOnlyForARealChange) {
   for (const CodeCase& c : Cases()) {
     SCOPED_TRACE(c.what);
-    CdxDataObject& o = Prepare(c.fixture);
     CdxDataObject expected;
-    CopyRecord(expected, o, o.Map());
-    if (c.expect) c.expect(expected);
+    CdxDataObject& o = PrepareWithExpected(c, expected);
     doc.SetModifiedFlag(false);
     const int before = doc.UndoStack().Position();
     const bool changes = c.result && StoredObjectForm(o) != StoredObjectForm(expected);
