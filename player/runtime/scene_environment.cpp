@@ -312,8 +312,8 @@ int32_t BytesPerPixelOf(D3DFORMAT format) {
 gfx::ComPtr<IDirect3DCubeTexture9> FilledCube(IDirect3DDevice9* device, uint32_t edge, D3DFORMAT format,
                                               CubeFillContext* context) {
   gfx::ComPtr<IDirect3DCubeTexture9> cube;
-  if (edge == 0 || edge > ReflectionCubeEdgeLimit(device)) {
-    WriteLog(E_INVALIDARG, "Reflection cube of %u texels refused", edge);
+  if (const uint32_t limit = ReflectionCubeEdgeLimit(device); edge == 0 || edge > limit) {
+    WriteLog(E_INVALIDARG, "Reflection cube edge %u refused (at most %u)", edge, limit);
     return nullptr;
   }
   if (FAILED(D3DXCreateCubeTexture(device, edge, 1, 0, format, D3DPOOL_MANAGED, cube.ReleaseAndGetAddressOf())))

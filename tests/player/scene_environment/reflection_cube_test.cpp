@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/core/resources.h"
@@ -243,6 +244,17 @@ TEST_F(ReflectionCubePixels, WhateverFailsTheBackgroundColourReflects) {
   // Not even the background cube: no reflection, and the effect keeps its own.
   device_->SetVideoMemoryBudget(device_->Memory()->Used());
   EXPECT_FALSE(Make(0, 0x1000001).texture);
+}
+
+TEST_F(ReflectionCubePixels, RefusedCubeSizesAreLogged) {
+  const std::filesystem::path log = std::filesystem::temp_directory_path() / "scene_environment_refused.log";
+  std::filesystem::remove(log);
+  Player().logPath = log.string();
+  EXPECT_EQ(Make(0, 2049).texture->Width(), 2u);
+  std::ifstream in(log);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("2049"), std::string::npos) << text;
+  std::filesystem::remove(log);
 }
 
 TEST_F(ReflectionCubePixels, PathsExpandTheGalleryFolder) {
