@@ -1,5 +1,6 @@
 #include "platform/meshfile/obj_file.h"
 
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -157,7 +158,7 @@ std::array<float, N> ReadFloats(std::u16string_view s, size_t* read = nullptr) {
     size_t used = 0;
     const double d = platform::ParseDouble(s, &used);
     if (used == 0) break;
-    v[n] = static_cast<float>(d);
+    v[n] = d > FLT_MAX ? HUGE_VALF : d < -FLT_MAX ? -HUGE_VALF : static_cast<float>(d);  // no undefined cast
     s.remove_prefix(used);
   }
   if (read) *read = n;
@@ -266,11 +267,13 @@ class ObjReader {
     } else if (k == u"v" || k == u"vn") {
       if (!lists_) return;
       auto v = ReadFloats<3>(line.args);
+      RefuseNonFinite(v);
       v[2] = -v[2];
       (k == u"v" ? lists_->positions : lists_->normals).push_back(v);
     } else if (k == u"vt") {
       if (!lists_) return;
       auto v = ReadFloats<2>(line.args);
+      RefuseNonFinite(v);
       lists_->texCoords.push_back({v[0], 1.0f - v[1]});
     } else if (k == u"g") {
       if (CloseSubset()) switches_ = 0;
@@ -285,6 +288,14 @@ class ObjReader {
       if (!request_.importMaterials) return;
       UseMaterial(std::u16string(Trim(line.args)));
     }
+  }
+
+  // A NaN or infinite coordinate ("nan", "inf", or beyond the float range)
+  // would spoil the bounds of the whole mesh: the file is bad data.
+  template <size_t N>
+  static void RefuseNonFinite(const std::array<float, N>& v) {
+    for (float c : v)
+      if (!std::isfinite(c)) ThrowHr(HR_SHORT_DATA);
   }
 
   void UseMaterial(std::u16string name) {

@@ -50,8 +50,10 @@ struct ObjReadRequest {
 };
 
 // Appends the subsets of the text to `subsets` as they close. Memory failures
-// give E_UNEXPECTED; the subsets closed before stay. Index ranges are not
-// checked here (see ExpandObjCorners). A library that cannot be read is skipped.
+// give E_UNEXPECTED, and a coordinate that is not a finite float (when the
+// geometry is asked for) 0x8007000D; the subsets closed before stay. Index
+// ranges are not checked here (see ExpandObjCorners). A library that cannot be
+// read is skipped.
 HRESULT ReadObj(const ObjReadRequest& request, std::vector<ObjSubset>& subsets);
 
 // The library path of "mtllib <name>": the .obj's folder (up to its last "/" or

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -129,9 +130,15 @@ class Parser {
     return n;
   }
 
+  // Vertex data. A value that is not a finite float (NaN, infinite, or beyond
+  // the float range) would spoil the bounds of the whole mesh: bad data.
   void ReadFloats(std::vector<float>& out, size_t count) {
     out.reserve(out.size() + count);
-    for (size_t i = 0; i < count; ++i) out.push_back(ReadFloat());
+    for (size_t i = 0; i < count; ++i) {
+      SkipSeparators();
+      if (!(std::abs(tok_.number) <= FLT_MAX)) BadData();
+      out.push_back(ReadFloat());
+    }
   }
 
   void ReadFaces(std::vector<uint32_t>& sizes, std::vector<uint32_t>& indices) {

@@ -154,6 +154,28 @@ TEST_F(ObjFile, LinesWithFewerThanThreeCornersAreNoFaces) {
   EXPECT_EQ(lists.groupFaceCounts, (std::vector<int32_t>{1}));
 }
 
+TEST_F(ObjFile, NonFiniteCoordinatesAreBadData) {
+  const std::string face = "g g\nf 1 2 3\n";
+  const char* bad[] = {
+      "v nan 0 0\nv 1 0 0\nv 0 1 0\n",   "v 0 0 0\nv 1 inf 0\nv 0 1 0\n",
+      "v 0 0 0\nv 1 0 0\nv 0 1 -Infinity\n", "v 1e39 0 0\nv 1 0 0\nv 0 1 0\n",  // beyond a float
+      "v 0 0 1e999\nv 1 0 0\nv 0 1 0\n",   "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn NaN 0 1\n",
+      "v 0 0 0\nv 1 0 0\nv 0 1 0\nvt 0 inf\n",
+  };
+  for (const char* lines : bad) {
+    ObjImportLists lists;
+    Read(lines + face, false, &lists, HR_SHORT_DATA);
+    // Counting subsets reads no coordinates, so the studio still lists the group.
+    EXPECT_EQ(Read(lines + face, false).size(), 1u) << lines;
+  }
+  // The extremes of the float range and values too small for it are numbers.
+  ObjImportLists lists;
+  Read("v 3.4e38 -3.4e38 1e-60\nv 1 0 0\nv 0 1 0\n" + face, false, &lists);
+  ASSERT_EQ(lists.positions.size(), 3u);
+  EXPECT_EQ(lists.positions[0][0], 3.4e38f);
+  EXPECT_EQ(lists.positions[0][2], 0.0f);
+}
+
 TEST_F(ObjFile, TextEncodings) {
   const struct {
     const char* what;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -176,6 +177,35 @@ TEST(XFile, DamagedFilesGiveCodesNotCrashes) {
     XMeshData m;
     m.positions = {1, 2, 3};
     EXPECT_EQ(ReadXFile(c.bytes, m), c.hr) << c.what;
+    EXPECT_TRUE(m.positions.empty() && m.materials.empty()) << c.what;
+  }
+}
+
+TEST(XFile, NonFiniteVertexDataIsBadData) {
+  const std::string h = xfixtures::kTextHeader;
+  auto binary = [](float position, float normal) {
+    xfixtures::BinaryWriter b;
+    b.Name("Mesh").Open().Ints({3}).Floats({position, 0, 0, 1, 0, 0, 0, 1, 0}).Ints({1, 3, 0, 1, 2});
+    b.Name("MeshNormals").Open().Ints({1}).Floats({0, 0, normal}).Ints({1, 3, 0, 0, 0}).Close();
+    b.Close();
+    return b.Bytes();
+  };
+  const struct {
+    const char* what;
+    std::string bytes;
+    HRESULT hr;
+  } cases[] = {
+      {"text position beyond a float", h + "Mesh { 3; 1e39;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; }", HR_SHORT_DATA},
+      {"text texture coordinate", h + "Mesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,2;; "
+                                      "MeshTextureCoords { 3; 0;0;, -1e300;0;, 0;1;; } }", HR_SHORT_DATA},
+      {"binary NaN position", binary(NAN, 1), HR_SHORT_DATA},
+      {"binary infinite normal", binary(0, INFINITY), HR_SHORT_DATA},
+      {"binary finite", binary(-3.4e38f, 1), S_OK},
+  };
+  for (const auto& c : cases) {
+    XMeshData m;
+    EXPECT_EQ(ReadXFile(c.bytes, m), c.hr) << c.what;
+    if (c.hr == S_OK) continue;
     EXPECT_TRUE(m.positions.empty() && m.materials.empty()) << c.what;
   }
 }
