@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "player/runtime/file_meshes.h"
 #include "player/runtime/flat_shapes.h"
 #include "player/runtime/mesh_assembly.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/solid_shapes.h"
+#include "player/runtime/text_meshes.h"
 #include "scene_model/embedded_data_map.h"
 
 namespace {
@@ -20,6 +22,8 @@ constexpr uint32_t kLastGlyph = 0xF10004FF;
 struct ShapeCall {
   BuiltMesh** out;
   gfx::Device* device;
+  CdxDataMesh* record;
+  uint32_t objectFlags;
   uint32_t code;
   uint16_t segments;
   uint16_t roundingSteps;
@@ -88,11 +92,16 @@ struct CatalogueRow {
   ShapeBuilder build;
 };
 
-HRESULT NotBuilt(const ShapeCall&) { return E_NOTIMPL; }
+HRESULT Text(const ShapeCall& c) { return BuildTextMesh(*c.record, c.out, c.device, c.objectFlags); }
+
+HRESULT Glyph(const ShapeCall& c) {
+  const HRESULT hr = PrepareGlyphRecord(*c.record);
+  return FAILED(hr) ? hr : Text(c);
+}
 
 // Tested in order; the first row whose range holds the code builds.
 const CatalogueRow kCatalogue[] = {
-    {0xF1000000, kLastGlyph, NotBuilt},  // symbol glyphs: text meshes
+    {0xF1000000, kLastGlyph, Glyph},
     {0x3, 0x32,
      [](const ShapeCall& c) {
        const float start = (c.code % 2 == 1 || c.code == 4) ? 0.0f : kPi / float(c.code);
@@ -153,7 +162,7 @@ const CatalogueRow kCatalogue[] = {
      [](const ShapeCall& c) {
        return FAILED(BuildTorus(c.out, c.device, c.segments, c.variable)) ? E_UNEXPECTED : S_OK;
      }},
-    {0xF0000000, 0xF0000000, NotBuilt},  // 3D text: text meshes
+    {0xF0000000, 0xF0000000, Text},
 };
 
 bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
@@ -163,14 +172,14 @@ bool SameFont(const CdxDataFont& a, const CdxDataFont& b) {
          a.FaceName() == b.FaceName();
 }
 
-HRESULT BuildBuiltInShape(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record) {
+HRESULT BuildBuiltInShape(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uint32_t objectFlags) {
   if (!record.SourceGuid().IsNil()) return E_NOTIMPL;
   const uint32_t code = record.SourceNumber();
   if (code > kLastGlyph) return E_FAIL;
   const MeshDetail detail = ComputeMeshDetail(Player().QualityResolution, record.tessellationLevel);
   float variable = 0;
   record.GetVariable(&variable);
-  const ShapeCall call{out, device, code, detail.segments, detail.roundingSteps, variable};
+  const ShapeCall call{out, device, &record, objectFlags, code, detail.segments, detail.roundingSteps, variable};
   for (const CatalogueRow& row : kCatalogue)
     if (code >= row.first && code <= row.last) return row.build(call);
   return E_NOTIMPL;
@@ -217,9 +226,19 @@ HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uin
   }
   HRESULT hr = E_FAIL;
   switch (record.GetSourceKind()) {
-    case SourceKind::Embedded:
-    case SourceKind::File: hr = E_NOTIMPL; break;
-    case SourceKind::GuidNumber: hr = BuildBuiltInShape(out, device, record); break;
+    case SourceKind::Embedded: {
+      // Without such an entry the name is read as a path.
+      EmbeddedDataEntry* data = record.FindEmbeddedData();
+      if (data && data->HoldsData()) {
+        const auto size = static_cast<uint32_t>(std::min<size_t>(data->size, data->data->size()));
+        hr = BuildMeshFromFile(device, record, out, &record.SourceText(), data->data->data(), size, &data->spare);
+      } else {
+        hr = BuildMeshFromFile(device, record, out, &record.SourceText(), nullptr, 0, nullptr);
+      }
+      break;
+    }
+    case SourceKind::File: hr = BuildMeshFromFile(device, record, out, &record.SourceText(), nullptr, 0, nullptr); break;
+    case SourceKind::GuidNumber: hr = BuildBuiltInShape(out, device, record, objectFlags); break;
     default: hr = E_NOTIMPL; break;
   }
   if (FAILED(hr) || !*out) {

@@ -3,12 +3,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/gfx/effect.h"
 #include "player/runtime/mesh_builder.h"
 #include "player/runtime/player_state.h"
+#include "scene_model/embedded_data_map.h"
 
 namespace render_scene {
 
@@ -31,6 +34,26 @@ const std::vector<std::vector<ShapeSpec>> kRows = {
     {{0x25A}, {0x45A}, {0x2B4}, {0x4B4}, {0x704}, {0x705}, {0x0}, {0x618}},
 };
 
+// A little house as Wavefront text, to stand for an imported mesh: walls
+// (a box 2 wide, 1.5 deep, 1 high) and a roof, in two groups.
+const char kHouseObj[] =
+    "v -1 0 -0.75\nv 1 0 -0.75\nv 1 1 -0.75\nv -1 1 -0.75\n"
+    "v -1 0 0.75\nv 1 0 0.75\nv 1 1 0.75\nv -1 1 0.75\nv -1 1.8 0\nv 1 1.8 0\n"
+    "g walls\nf 1 2 3 4\nf 6 5 8 7\nf 5 1 4 8\nf 2 6 7 3\nf 5 6 2 1\n"
+    "g roof\nf 4 3 10 9\nf 7 8 9 10\nf 8 4 9\nf 3 7 10\n";
+
+// The last row: 3D text, two symbol glyphs and the house.
+enum class Extra { Text, Glyph, Mesh };
+struct ExtraSpec {
+  Extra kind;
+  uint32_t code;
+  float x;
+};
+const ExtraSpec kExtras[] = {{Extra::Text, kShapeText3D, -2.6f},
+                             {Extra::Glyph, 0xF1000122, 0.6f},
+                             {Extra::Glyph, 0xF1000434, 1.85f},
+                             {Extra::Mesh, 0, 3.6f}};
+
 const D3DXVECTOR4 kPalette[] = {
     {0.85f, 0.25f, 0.2f, 1}, {0.2f, 0.55f, 0.9f, 1},  {0.95f, 0.8f, 0.2f, 1},
     {0.3f, 0.8f, 0.35f, 1},  {0.75f, 0.35f, 0.85f, 1}, {0.95f, 0.55f, 0.15f, 1},
@@ -52,6 +75,11 @@ HRESULT DrawShapeRows(gfx::Device* device, std::string* error) {
     D3DXMATRIX world;
   };
   std::vector<Placed> placed;
+  auto fail = [&](const std::string& what, HRESULT hr) {
+    *error = fmt::format("{} was not built (0x{:08X})", what, static_cast<uint32_t>(hr));
+    ReleaseAllMeshes();
+    return hr;
+  };
   for (size_t r = 0; r < kRows.size(); ++r) {
     for (size_t c = 0; c < kRows[r].size(); ++c) {
       CdxDataMesh record;
@@ -59,11 +87,7 @@ HRESULT DrawShapeRows(gfx::Device* device, std::string* error) {
       if (kRows[r][c].variable >= 0) record.SetVariable(kRows[r][c].variable);
       BuiltMesh* mesh = nullptr;
       const HRESULT hr = BuildMesh(&mesh, device, record, 0);
-      if (FAILED(hr)) {
-        *error = fmt::format("shape 0x{:X} was not built (0x{:08X})", kRows[r][c].code, static_cast<uint32_t>(hr));
-        ReleaseAllMeshes();
-        return hr;
-      }
+      if (FAILED(hr)) return fail(fmt::format("shape 0x{:X}", kRows[r][c].code), hr);
       // Solids are turned to show their top and a side; flat shapes face the viewer.
       D3DXMATRIX spin, move;
       if (kRows[r][c].code >= 0x10000000) {
@@ -74,14 +98,44 @@ HRESULT DrawShapeRows(gfx::Device* device, std::string* error) {
       } else {
         D3DXMatrixIdentity(&spin);
       }
-      D3DXMatrixTranslation(&move, (float(c) - 3.5f) * 1.25f, (2.0f - float(r)) * 1.25f, 0);
+      D3DXMatrixTranslation(&move, (float(c) - 3.5f) * 1.25f, (2.5f - float(r)) * 1.25f, 0);
       placed.push_back({mesh, spin * move});
     }
+  }
+  EmbeddedDataMap embedded;
+  EmbeddedDataEntry house;
+  house.data = std::make_shared<std::vector<uint8_t>>(std::begin(kHouseObj), std::end(kHouseObj) - 1);
+  house.size = static_cast<uint32_t>(house.data->size());
+  house.status = S_OK;
+  embedded.Put(u"house.obj", house);
+  for (const ExtraSpec& e : kExtras) {
+    CdxDataMesh record;
+    if (e.kind == Extra::Mesh) {
+      record.SetMap(&embedded);
+      record.AssignSource(SourceKind::Embedded, Guid{}, 0, u"house.obj");
+    } else {
+      record.SetShape(Guid{}, e.code);
+      if (e.kind == Extra::Text) {
+        const std::u16string text = u"Text 3D", face = u"DejaVu Serif";
+        record.SetText(&text);
+        record.font.Set(&face, 700, false, 1.0f);
+      }
+    }
+    BuiltMesh* mesh = nullptr;
+    const HRESULT hr = BuildMesh(&mesh, device, record, 0);
+    if (FAILED(hr)) return fail(e.kind == Extra::Mesh ? "the imported mesh" : fmt::format("text 0x{:X}", e.code), hr);
+    // An object's size is measured in its mesh's extent (a line of text).
+    const float fit = mesh->extentIsUnit ? 1.1f : 0.9f / std::max(mesh->extent[1], 0.001f);
+    D3DXMATRIX scale, spin, move;
+    D3DXMatrixScaling(&scale, fit, fit, fit);
+    D3DXMatrixRotationY(&spin, e.kind == Extra::Mesh ? -0.5f : e.kind == Extra::Glyph ? -0.25f : 0.0f);
+    D3DXMatrixTranslation(&move, e.x, -3.75f, 0);
+    placed.push_back({mesh, scale * spin * move});
   }
 
   const UINT w = device->BackBufferWidth(), h = device->BackBufferHeight();
   D3DXMATRIX view, projection;
-  const D3DXVECTOR3 eye(0, 0, -9.5f), at(0, 0, 0), up(0, 1, 0);
+  const D3DXVECTOR3 eye(0, 0, -11.0f), at(0, 0, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
   D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, float(w) / float(h), 0.1f, 100.0f);
   effect->SetMatrix("g_mView", &view);

@@ -1,6 +1,7 @@
-// Built-in shapes as the player builds them, in rows under one light, each
-// subset in a colour of its own (front and sides differ, a basket differs
-// from its balloon), so a person can see what the mesh builder makes.
+// Built-in shapes as the player builds them, in rows under one light, then
+// 3D text, symbol glyphs and an imported mesh; each subset in a colour of its
+// own (front and sides differ, a basket differs from its balloon), so a
+// person can see what the mesh builder makes.
 #pragma once
 
 #include <string>
