@@ -1,6 +1,7 @@
 #include "player/runtime/file_meshes.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 
@@ -32,13 +33,19 @@ const std::string kBoxObj =
     "g front\nf 1 4 3 2\nf 5 6 7 8\n"
     "g rest\nf 1 2 6 5\nf 3 4 8 7\nf 1 5 8 4\nf 2 3 7 6\n";
 
-// A bumpy grid of n x n quads: something simplification can thin out.
-std::string GridX(int n) {
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.9g", v);
+  return text;
+}
+
+// A bumpy grid of n x n quads, `unit` apart: something simplification can thin out.
+std::string GridX(int n, double unit = 1) {
   std::string s = "xof 0303txt 0032\nMesh {\n" + std::to_string((n + 1) * (n + 1)) + ";\n";
   for (int y = 0; y <= n; ++y)
     for (int x = 0; x <= n; ++x)
-      s += std::to_string(x) + ";" + std::to_string(y) + ";" +
-           std::to_string(0.3 * std::sin(x * 0.4) * std::cos(y * 0.3)) + ";" + (x == n && y == n ? ";\n" : ",\n");
+      s += Number(x * unit) + ";" + Number(y * unit) + ";" + Number(0.3 * unit * std::sin(x * 0.4) * std::cos(y * 0.3)) +
+           ";" + (x == n && y == n ? ";\n" : ",\n");
   s += std::to_string(n * n) + ";\n";
   for (int y = 0; y < n; ++y)
     for (int x = 0; x < n; ++x) {
@@ -200,6 +207,27 @@ TEST_F(FileMeshes, SimplificationFollowsTheQuality) {
   EXPECT_GE(faces[1], 3200u * 7 / 12 * 3 / 4);
   EXPECT_LE(faces[0], 3200u * 2 / 12 + 16);
   EXPECT_LT(faces[0], faces[1]);
+}
+
+TEST_F(FileMeshes, ModelsInAnyUnitLoseTheSameDetail) {
+  // The weld and adjacency tolerances follow the model's size, as the fit
+  // does: a model drawn in tiny units keeps its corners apart.
+  std::vector<DWORD> faces;
+  int n = 0;
+  for (double unit : {1e-7, 1.0, 1000.0}) {
+    ReleaseAllMeshes();
+    CdxDataMesh record = FileRecord(Write("grid" + std::to_string(n++) + ".x", GridX(24, unit)));
+    BuiltMesh* m = nullptr;
+    ASSERT_EQ(BuildMesh(&m, Device(), record, 0), S_OK) << unit;
+    faces.push_back(m->mesh->GetNumFaces());
+    D3DXVECTOR3 lo, hi;
+    GetMeshBounds(*m, &lo, &hi);
+    EXPECT_NEAR(hi.x - lo.x, 1.0f, 1e-4) << unit;
+    EXPECT_NEAR(hi.y - lo.y, 1.0f, 1e-4) << unit;
+  }
+  EXPECT_LT(faces[1], 24u * 24 * 2);
+  EXPECT_EQ(faces[0], faces[1]);
+  EXPECT_EQ(faces[2], faces[1]);
 }
 
 TEST_F(FileMeshes, BadFilesFailCleanly) {
