@@ -13,12 +13,14 @@
 
 #include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
+#include "tools/render-scene/shape_row.h"
 #include "tools/render-scene/test_scene.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: render-scene [--width W] [--height H] [--samples N] OUTPUT.png\n");
+  std::fprintf(stderr, "usage: render-scene [--width W] [--height H] [--samples N] [--shapes] OUTPUT.png\n"
+                       "  --shapes  the built-in shapes of the mesh builder instead of the test scene\n");
   return 2;
 }
 
@@ -39,11 +41,14 @@ int main(int argc, char** argv) {
   settings.height = 600;
   settings.samples = 4;
   std::string output;
+  bool shapes = false;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a(argv[i]);
     UINT* target = a == "--width" ? &settings.width : a == "--height" ? &settings.height
                                                     : a == "--samples" ? &settings.samples : nullptr;
-    if (target) {
+    if (a == "--shapes") {
+      shapes = true;
+    } else if (target) {
       if (i + 1 >= argc || !ParseSize(argv[++i], target, target == &settings.samples ? 0 : 1, 8192)) return Usage();
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
@@ -66,7 +71,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render-scene: no OpenGL device\n");
     return 1;
   }
-  if (FAILED(render_scene::DrawTestScene(device.Get(), &error))) {
+  if (FAILED(shapes ? render_scene::DrawShapeRows(device.Get(), &error)
+                    : render_scene::DrawTestScene(device.Get(), &error))) {
     std::fprintf(stderr, "render-scene: %s\n", error.c_str());
     return 1;
   }
