@@ -113,4 +113,8 @@ void SetHiveWritableForTesting(Hive hive, bool writable);
 // watchers and the command-line tool.
 LONG ExistingKeyFolders(HKEY key, const char16_t* subKey, std::vector<std::string>& folders);
 
+// The value files of `key` that reads pass over because they cannot be read
+// (damaged, edited wrongly, too large), as paths; for the command-line tool.
+LONG DamagedValueFiles(HKEY key, std::vector<std::string>& paths);
+
 }  // namespace platform::registry
