@@ -53,14 +53,18 @@ std::string TempName(const std::string& folder, const std::string& base, uint32_
   return fmt::format(".{}.{:08x}{}", Prefix(base, room), number, kTempSuffix);
 }
 
-HRESULT FromErrno(int err) { return HrFromErrno(err, HR_PATH_NOT_FOUND); }
-
 }  // namespace
+
+HRESULT AtomicFile::Fail(int err) {
+  lastErrno_ = err;
+  return HrFromErrno(err, HR_PATH_NOT_FOUND);
+}
 
 AtomicFile::~AtomicFile() { Discard(); }
 
 HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& options) {
   if (fd_ >= 0) return E_UNEXPECTED;
+  lastErrno_ = 0;
   if (target.empty()) return E_INVALIDARG;
   target_ = target;
   if (options.userPath) {
@@ -71,15 +75,15 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   }
   struct stat existing {};
   const bool exists = ::lstat(target_.c_str(), &existing) == 0;
-  if (exists && S_ISDIR(existing.st_mode)) return FromErrno(EISDIR);
+  if (exists && S_ISDIR(existing.st_mode)) return Fail(EISDIR);
   if (exists && options.userPath && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
     fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    return fd_ >= 0 ? S_OK : FromErrno(errno);
+    return fd_ >= 0 ? S_OK : Fail(errno);
   }
   const bool replacing = exists && S_ISREG(existing.st_mode);
   // Renaming needs only the folder to be writable; the file itself must be too,
   // or a read-only file would be replaced where opening it would be refused.
-  if (replacing && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return FromErrno(errno);
+  if (replacing && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
 
   const std::string folder = FolderOf(target_);
   const std::string base = BaseOf(target_);
@@ -93,7 +97,7 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   }
   if (fd_ < 0) {
     tempPath_.clear();
-    return FromErrno(err);
+    return Fail(err);
   }
   if (replacing) {
     // The replacement keeps the owner; a file of someone else that the caller
@@ -101,13 +105,13 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
       if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0 && existing.st_uid != ::geteuid()) {
         Discard();
-        return E_ACCESSDENIED;
+        return Fail(EACCES);
       }
     }
     if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
       err = errno;
       Discard();
-      return FromErrno(err);
+      return Fail(err);
     }
   }
   return S_OK;
@@ -119,8 +123,8 @@ HRESULT AtomicFile::Write(const void* data, size_t size) {
   while (size > 0) {
     const ssize_t n = ::write(fd_, p, size);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return FromErrno(errno);
-    if (n == 0) return FromErrno(EIO);
+    if (n < 0) return Fail(errno);
+    if (n == 0) return Fail(EIO);
     p += n;
     size -= static_cast<size_t>(n);
   }
@@ -132,7 +136,7 @@ HRESULT AtomicFile::Commit() {
   if (tempPath_.empty()) {  // a device written in place
     const int fd = fd_;
     fd_ = -1;
-    return ::close(fd) == 0 ? S_OK : FromErrno(errno);
+    return ::close(fd) == 0 ? S_OK : Fail(errno);
   }
   int err = ::fsync(fd_) == 0 ? 0 : errno;
   const int fd = fd_;
@@ -141,7 +145,7 @@ HRESULT AtomicFile::Commit() {
   if (err == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) err = errno;
   if (err != 0) {
     Discard();
-    return FromErrno(err);
+    return Fail(err);
   }
   tempPath_.clear();
   const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -159,11 +163,13 @@ void AtomicFile::Discard() {
   tempPath_.clear();
 }
 
-HRESULT WriteFileAtomically(const std::string& target, std::string_view bytes, const AtomicFileOptions& options) {
+HRESULT WriteFileAtomically(const std::string& target, std::string_view bytes, const AtomicFileOptions& options,
+                            int* failedErrno) {
   AtomicFile file;
   HRESULT hr = file.Begin(target, options);
   if (SUCCEEDED(hr)) hr = file.Write(bytes.data(), bytes.size());
   if (SUCCEEDED(hr)) hr = file.Commit();
+  if (failedErrno) *failedErrno = file.LastErrno();
   return hr;
 }
 

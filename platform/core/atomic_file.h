@@ -45,16 +45,22 @@ class AtomicFile {
 
   // The path the temporary file has (empty when writing in place).
   const std::string& TempPath() const { return tempPath_; }
+  // The errno behind the last failure (0 when there was none, or when it was
+  // no system call's), for callers whose results are Win32 error numbers.
+  int LastErrno() const { return lastErrno_; }
 
  private:
+  HRESULT Fail(int err);
+
   std::string target_;
   std::string tempPath_;
   int fd_ = -1;
+  int lastErrno_ = 0;
 };
 
-// The whole replacement in one call.
+// The whole replacement in one call; `failedErrno` (optional) gets LastErrno().
 HRESULT WriteFileAtomically(const std::string& target, std::string_view bytes,
-                            const AtomicFileOptions& options = {});
+                            const AtomicFileOptions& options = {}, int* failedErrno = nullptr);
 
 // True for the names AtomicFile gives its temporary files, so folder watchers
 // and listings can pass over them.

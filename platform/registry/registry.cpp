@@ -159,9 +159,10 @@ void RemoveStaleTempFiles(const std::string& dir) {
 int WriteFileAtomically(Hive hive, const std::string& target, const std::string& bytes) {
   if (!g_writable[static_cast<int>(hive)]) return EACCES;
   RemoveStaleTempFiles(target.substr(0, target.rfind('/')));
-  const HRESULT hr = platform::WriteFileAtomically(target, bytes, {.newMode = FileMode(hive)});
+  int err = 0;
+  const HRESULT hr = platform::WriteFileAtomically(target, bytes, {.newMode = FileMode(hive)}, &err);
   if (SUCCEEDED(hr)) return 0;
-  return hr == E_ACCESSDENIED ? EACCES : hr == HR_PATH_NOT_FOUND ? ENOENT : EIO;
+  return err != 0 ? err : EIO;
 }
 
 // Creates the folders of `loc` that are missing, each with its .name file.
