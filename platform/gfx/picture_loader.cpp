@@ -5,7 +5,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/core/text.h"
@@ -266,18 +270,29 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out) {
 HRESULT ReadPictureFile(std::u16string_view path, std::vector<uint8_t>* out) {
   if (!out) return E_POINTER;
   const std::string name = platform::Utf16ToUtf8(path);
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return D3DXERR_INVALIDDATA;
+  // Opening never waits (a pipe named like a picture would wait for a writer),
+  // and only regular files are read.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return D3DXERR_INVALIDDATA;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    return D3DXERR_INVALIDDATA;
+  }
   HRESULT hr = HrGuard([&]() -> HRESULT {
     out->clear();
+    out->reserve(size_t(st.st_size));
     uint8_t buffer[65536];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-      if (out->size() + got > kMaxFileBytes) return D3DXERR_INVALIDDATA;
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return D3DXERR_INVALIDDATA;
+      if (got == 0) return S_OK;
+      if (out->size() + size_t(got) > kMaxFileBytes) return D3DXERR_INVALIDDATA;
       out->insert(out->end(), buffer, buffer + got);
     }
-    return std::ferror(f) ? D3DXERR_INVALIDDATA : S_OK;
   });
-  std::fclose(f);
+  ::close(fd);
   return hr;
 }
 

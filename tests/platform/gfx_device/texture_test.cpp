@@ -3,6 +3,7 @@
 // files, locks and the cube fill.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -404,6 +405,18 @@ TEST_F(Textures, FilesLoadLikeTheirBytes) {
   ASSERT_EQ(D3DXCreateCubeTextureFromFileW(device_.Get(), cube, c.ReleaseAndGetAddressOf()), S_OK);
   EXPECT_EQ(c->Width(), 4u);
   EXPECT_EQ(D3DXCreateCubeTextureFromFileW(device_.Get(), png, c.ReleaseAndGetAddressOf()), D3DXERR_INVALIDDATA);
+
+  // Only regular files within the size cap are read, and none is waited for:
+  // a pipe named like a picture, a folder, a file larger than the cap (sparse).
+  const auto fifo = dir / "pipe.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.png");
+  const auto big = dir / "big.png";
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, (uintmax_t(512) << 20) + 1);
+  for (const auto& path : {fifo, dir / "folder.png", big}) {
+    EXPECT_EQ(D3DXGetImageInfoFromFileW(platform::Utf8ToUtf16(path.string()), &info), D3DXERR_INVALIDDATA) << path;
+  }
   std::filesystem::remove_all(dir);
 }
 
