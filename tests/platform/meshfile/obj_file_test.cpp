@@ -267,11 +267,18 @@ TEST_F(ObjFile, ALibraryNamedOnManyLinesIsOpenedOnce) {
   text += kGroups;
   const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
   ASSERT_GE(watch, 0);
-  ASSERT_GE(::inotify_add_watch(watch, (dir_ / "colours.mtl").c_str(), IN_OPEN), 0);
+  // Closes are watched too: identical events in a row would be merged into one.
+  ASSERT_GE(::inotify_add_watch(watch, (dir_ / "colours.mtl").c_str(), IN_OPEN | IN_CLOSE), 0);
   const std::vector<ObjSubset> s = Read(text, true);
   int opens = 0;
   alignas(inotify_event) char buffer[4096];
-  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) opens += int(n / ssize_t(sizeof(inotify_event)));
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      opens += (event->mask & IN_OPEN) != 0;
+      at += ssize_t(sizeof(inotify_event) + event->len);
+    }
+  }
   ::close(watch);
   EXPECT_LE(opens, 2);  // "colours.mtl" and "./colours.mtl" name it differently
   ASSERT_EQ(s.size(), 3u);
