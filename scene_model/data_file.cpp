@@ -15,6 +15,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/text.h"
 #include "scene_model/record_copy.h"
+#include "scene_model/record_list.h"
 
 namespace {
 
