@@ -111,7 +111,7 @@ unsigned FileMode(Hive hive) { return hive == Hive::CurrentUser ? 0600 : 0644; }
 
 int RemoveTree(int dirFd);
 
-// Removes what writers that died left in .tmp: entries named after a process
+// Removes what deleters that died left in .tmp: entries named after a process
 // that no longer runs, and anything older than any write can take.
 void RemoveLeftovers(const std::string& tmpDir) {
   DIR* d = opendir(tmpDir.c_str());

@@ -3,9 +3,10 @@
 // queries, case-insensitive names that keep their case), kept as files.
 //
 // Layout: a key is a folder, a value is one readable file in it (see
-// key_names.h and value_file.h). Writes go to a temporary file in the hive's
-// .tmp folder and are renamed into place, so readers never see half a value
-// and the last writer wins; several processes may use the store at once.
+// key_names.h and value_file.h). Writes go through platform::AtomicFile (a
+// hidden temporary file beside the value, renamed into place), so readers never
+// see half a value and the last writer wins; several processes may use the
+// store at once. The hive's .tmp folder holds key folders being deleted.
 //
 // Hives (PRISMADEL_REGISTRY_ROOT=DIR moves all of them below DIR):
 //   HKEY_CURRENT_USER   ${XDG_CONFIG_HOME:-~/.config}/Vexmora/registry/HKCU   (DIR/HKCU)
