@@ -2,7 +2,6 @@
 // times. The archive format itself is platform::ZipReader's business.
 #include "foundation/zip_extract.h"
 
-#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <fcntl.h>
@@ -11,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/text.h"
 #include "platform/zip/zip_reader.h"
 
@@ -60,52 +60,6 @@ time_t DosTimeToUnix(uint32_t dosDateTime) {
   return std::mktime(&tm);
 }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-  while (size > 0) {
-    const ssize_t n = ::write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// A new, exclusively created file in the destination folder that the entry's
-// data goes into before it is renamed to its real name. Removed unless kept.
-class PartFile {
- public:
-  explicit PartFile(const std::string& folder) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100 && fd_ < 0; ++attempt) {
-      path_ = folder + ".unzip-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".part";
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd_ < 0 && errno != EEXIST) break;
-    }
-  }
-  ~PartFile() {
-    CloseFd();
-    if (!kept_) ::unlink(path_.c_str());
-  }
-  bool IsOpen() const { return fd_ >= 0; }
-  int Fd() const { return fd_; }
-  bool CloseFd() {
-    if (fd_ < 0) return true;
-    const bool ok = ::close(fd_) == 0;
-    fd_ = -1;
-    return ok;
-  }
-  bool RenameTo(const std::string& target) {
-    kept_ = ::rename(path_.c_str(), target.c_str()) == 0;
-    return kept_;
-  }
-
- private:
-  std::string path_;
-  int fd_ = -1;
-  bool kept_ = false;
-};
-
 struct ExtractionBudget {
   uint64_t bytesLeft;
 };
@@ -119,10 +73,11 @@ HRESULT ExtractCurrentEntry(platform::ZipReader& reader, const std::string& fold
   if (entry.uncompressedSize > budget.bytesLeft) return E_FAIL;
 
   if (!reader.OpenEntry()) return E_FAIL;
-  PartFile out(folder);
+  // The entry's name is replaced, never a file a link of that name points to.
+  platform::AtomicFile out;
   // An output that cannot be created fails the package: the caller would
   // otherwise take a package with missing files for a complete one.
-  if (!out.IsOpen()) return E_FAIL;
+  if (FAILED(out.Begin(folder + base))) return E_FAIL;
 
   for (;;) {
     const long n = reader.Read(buffer.data(), static_cast<unsigned>(buffer.size()));
@@ -131,7 +86,7 @@ HRESULT ExtractCurrentEntry(platform::ZipReader& reader, const std::string& fold
     const auto count = static_cast<uint64_t>(n);
     if (count > budget.bytesLeft) return E_FAIL;
     budget.bytesLeft -= count;
-    if (!WriteAll(out.Fd(), buffer.data(), static_cast<size_t>(n))) return E_FAIL;
+    if (FAILED(out.Write(buffer.data(), static_cast<size_t>(n)))) return E_FAIL;
   }
 
   // Linux keeps no settable creation time: the modification time carries the
@@ -140,10 +95,10 @@ HRESULT ExtractCurrentEntry(platform::ZipReader& reader, const std::string& fold
     const timespec times[2] = {{0, UTIME_OMIT}, {t, 0}};
     ::futimens(out.Fd(), times);
   }
-  if (!out.CloseFd()) return E_FAIL;
-  // The CRC is only checked once the entry has been read to its end.
+  // The CRC is only checked once the entry has been read to its end; a file
+  // only appears once it has been.
   if (!reader.CloseEntry()) return E_FAIL;
-  if (!out.RenameTo(folder + base)) return E_FAIL;
+  if (FAILED(out.Commit())) return E_FAIL;
   return S_OK;
 }
 
@@ -152,6 +107,8 @@ HRESULT ExtractCurrentEntry(platform::ZipReader& reader, const std::string& fold
 HRESULT ExtractZipPackage(const char16_t* destinationFolder, const char16_t* zipPath,
                           const ZipExtractLimits& limits) {
   if (!destinationFolder || !zipPath) return E_POINTER;
+  // An empty destination would otherwise become the root folder.
+  if (!*destinationFolder) return E_INVALIDARG;
   return HrGuard(
       [&]() -> HRESULT {
         platform::ZipReader reader;

@@ -10,33 +10,11 @@
 #include <vector>
 
 #include "scene_model/cdx_data_base.h"
+#include "scene_model/record_list.h"
 #include "scene_model/text_record.h"
 #include "scene_model/texture_record.h"
 
 inline constexpr uint8_t kNoAlbumId = 0xFF;
-
-// Reads `count` child records into `list`, each created empty; a failed child is
-// dropped and ends the read with its code. Writes at most 65535 children.
-template <typename Record>
-void ReadRecordList(ByteStream* stream, uint32_t count, uint32_t flags, EmbeddedDataMap* map,
-                    std::vector<std::unique_ptr<Record>>& list) {
-  for (uint32_t i = 0; i < count; ++i) {
-    auto child = std::make_unique<Record>();
-    ThrowIfFailed(child->Read(stream, flags, map));
-    list.push_back(std::move(child));
-  }
-}
-
-template <typename Record>
-void WriteRecordList(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map,
-                     const std::vector<std::unique_ptr<Record>>& list) {
-  // A longer list cannot be stored: fail the write (the previous file stays)
-  // rather than drop the records past the count.
-  if (list.size() > 0xFFFF) ThrowHr(TYPE_E_SIZETOOBIG);
-  const auto count = static_cast<uint16_t>(list.size());
-  stream->WriteU16(count);
-  for (uint16_t i = 0; i < count; ++i) ThrowIfFailed(list[i]->Write(stream, flags, map));
-}
 
 // What both kinds share: id, name and a list of owned items, stored as the
 // header, the id, the name, the kind's own texts, the count and the items.

@@ -20,13 +20,6 @@
 class EmbeddedDataMap;
 struct EmbeddedDataEntry;
 
-// The outermost handler of a record operation: a thrown HrError is returned,
-// anything else (allocation failures included) becomes E_UNEXPECTED.
-template <typename F>
-HRESULT RecordGuard(F&& body) noexcept {
-  return HrGuard(std::forward<F>(body), E_UNEXPECTED);
-}
-
 class CdxDataBase {
  public:
   virtual ~CdxDataBase() = default;

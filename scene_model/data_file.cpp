@@ -1,12 +1,10 @@
 #include "scene_model/data_file.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <random>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,8 +12,10 @@
 #include <fmt/format.h>
 
 #include "foundation/string_scrambler.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/text.h"
 #include "scene_model/record_copy.h"
+#include "scene_model/record_list.h"
 
 namespace {
 
@@ -75,6 +75,7 @@ class BufferedFile final : public ByteStream {
     struct stat st;
     if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) size_ = static_cast<uint64_t>(st.st_size);
   }
+  explicit BufferedFile(platform::AtomicFile* out) : out_(out), buffer_(kCapacity) {}
 
   bool ReadBytes(void* data, size_t size) override {
     auto* out = static_cast<uint8_t*>(data);
@@ -97,7 +98,7 @@ class BufferedFile final : public ByteStream {
 
   bool WriteBytes(const void* data, size_t size) override {
     if (size > kCapacity - end_ && !Flush()) return false;
-    if (size >= kCapacity) return std::fwrite(data, size, 1, file_) == 1;
+    if (size >= kCapacity) return SUCCEEDED(out_->Write(data, size));
     std::memcpy(buffer_.data() + end_, data, size);
     end_ += size;
     return true;
@@ -106,7 +107,7 @@ class BufferedFile final : public ByteStream {
   uint64_t Remaining() const override { return size_ == kUnknownRemaining ? size_ : size_ - consumed_; }
 
   bool Flush() {
-    const bool ok = end_ == 0 || std::fwrite(buffer_.data(), end_, 1, file_) == 1;
+    const bool ok = end_ == 0 || SUCCEEDED(out_->Write(buffer_.data(), end_));
     end_ = 0;
     return ok;
   }
@@ -117,88 +118,13 @@ class BufferedFile final : public ByteStream {
     return ok;
   }
 
-  FILE* file_;
+  FILE* file_ = nullptr;
+  platform::AtomicFile* out_ = nullptr;
   std::vector<uint8_t> buffer_;
   size_t begin_ = 0;
   size_t end_ = 0;
   uint64_t consumed_ = 0;
   uint64_t size_ = kUnknownRemaining;
-};
-
-// Temporary file beside the target; removed unless committed.
-class PendingFile {
- public:
-  ~PendingFile() {
-    if (file_) std::fclose(file_);
-    if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
-  }
-
-  HRESULT Create(const std::string& target) {
-    struct stat existing;
-    if (::stat(target.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-      // A device or pipe is written in place: renaming over it would replace it.
-      file_ = std::fopen(target.c_str(), "wb");
-      return file_ ? S_OK : OpenFailure(errno);
-    }
-    // Created like any new file (the umask applies), then given the permissions
-    // of the file it replaces.
-    int fd = -1;
-    for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-      tempPath_ = target + fmt::format(".{:08x}.tmp", NextTempNumber());
-      fd = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-      if (fd < 0 && errno != EEXIST) break;
-    }
-    if (fd < 0) {
-      const int err = errno;
-      tempPath_.clear();
-      return OpenFailure(err);
-    }
-    struct stat st;
-    if (::stat(target.c_str(), &st) == 0) ::fchmod(fd, st.st_mode & 07777);
-    file_ = ::fdopen(fd, "wb");
-    if (!file_) {
-      ::close(fd);
-      return E_HANDLE;
-    }
-    return S_OK;
-  }
-
-  FILE* Handle() const { return file_; }
-
-  static uint32_t NextTempNumber() {
-    static std::atomic<uint32_t> counter{0};
-    static const uint32_t start = static_cast<uint32_t>(std::random_device{}());
-    return start + counter.fetch_add(1) * 0x9E3779B9u;
-  }
-
-  static HRESULT OpenFailure(int err) {
-    return err == ENOENT ? HR_PATH_NOT_FOUND : err == EACCES || err == EPERM ? E_ACCESSDENIED : E_HANDLE;
-  }
-
-  // Flushes to disk and renames over the target.
-  HRESULT Commit(const std::string& target) {
-    const bool inPlace = tempPath_.empty();
-    const bool flushed = std::fflush(file_) == 0 && (inPlace || ::fsync(::fileno(file_)) == 0);
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    if (!flushed || !closed) return HR_SHORT_DATA;
-    if (inPlace) return S_OK;
-    if (::rename(tempPath_.c_str(), target.c_str()) != 0) return HRESULT_FROM_WIN32(Win32FromErrno(errno));
-    tempPath_.clear();
-    // The rename itself reaches the disk with the folder.
-    const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir >= 0) {
-      ::fsync(dir);
-      ::close(dir);
-    }
-    return S_OK;
-  }
-
- private:
-  std::string tempPath_;
-  FILE* file_ = nullptr;
 };
 
 }  // namespace
@@ -297,23 +223,19 @@ HRESULT CdxDataFile::Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* 
 HRESULT CdxDataFile::Save(const char* utf8Path, uint16_t flags) {
   if (!utf8Path) return E_POINTER;
   // Saving through a link replaces the file it names, not the link.
-  std::string target(utf8Path);
-  if (char* real = ::realpath(utf8Path, nullptr)) {
-    target = real;
-    std::free(real);
-  }
-  PendingFile pending;
-  HRESULT hr = pending.Create(target);
+  platform::AtomicFile pending;
+  HRESULT hr = pending.Begin(utf8Path, {.userPath = true});
   if (FAILED(hr)) return hr;
   SetFolderFromPath(platform::Utf8ToUtf16(utf8Path));
   ResetEmbeddedUseCounts();
   saveFlags = flags;
   if (flags & format::kSavePackage) saveFlags |= format::kSaveEmbedFiles;
-  BufferedFile stream(pending.Handle());
+  BufferedFile stream(&pending);
   hr = Write(&stream, saveFlags, &embedded_);
   if (SUCCEEDED(hr) && !stream.Flush()) hr = HR_SHORT_DATA;
   if (FAILED(hr)) return hr;
-  return pending.Commit(target);
+  // A file that cannot reach the disk is a short write like any other.
+  return FAILED(pending.Commit()) ? HR_SHORT_DATA : S_OK;
 }
 
 void CdxDataFile::SetFolderFromPath(const std::u16string& path) {

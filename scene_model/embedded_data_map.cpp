@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "scene_model/cdx_data_base.h"
 #include "scene_model/format_constants.h"
 
 EmbeddedDataEntry* EmbeddedDataMap::Find(const std::u16string& name) {
@@ -50,7 +49,7 @@ HRESULT ReadEmbeddedDataSection(ByteStream* stream, EmbeddedDataMap& map) {
     const uint16_t count = stream->ReadU16();
     for (uint16_t i = 0; i < count; ++i) {
       std::u16string name;
-      CdxDataBase::ReadString(stream, name);
+      ReadDocumentString(*stream, name);
       EmbeddedDataEntry entry;
       entry.size = stream->ReadU32();
       // A stored size is bounded like an embedded file, and by what the stream
@@ -74,7 +73,7 @@ HRESULT WriteEmbeddedDataSection(const EmbeddedDataMap& map, ByteStream* stream)
     size_t written = 0;
     for (const auto& [name, entry] : map.All()) {
       if (written++ == count) break;
-      CdxDataBase::WriteString(stream, name);
+      WriteDocumentString(*stream, name);
       const uint32_t size = entry.data && entry.data->size() >= entry.size ? entry.size : 0;
       stream->WriteU32(size);
       if (size != 0) stream->WriteExact(entry.data->data(), size);

@@ -1,9 +1,11 @@
 #include "scene_model/mesh_file_importer.h"
 
-#include "scene_model/mesh_file_readers.h"
-
 #include <map>
 #include <mutex>
+
+#include "scene_model/directx_import.h"
+#include "scene_model/mesh_shapes.h"
+#include "scene_model/wavefront_import.h"
 
 namespace {
 
@@ -24,6 +26,19 @@ void RegisterMeshFileImporter(uint16_t kind, MeshFileImporter importer) {
   std::lock_guard<std::mutex> guard(r.lock);
   if (importer) r.importers[kind] = std::move(importer);
   else r.importers.erase(kind);
+}
+
+MeshFileImporter BuiltInMeshFileReader(uint16_t kind) {
+  switch (kind) {
+    case kMeshFileDirectX:
+      return [](const std::u16string& path, uint32_t, MeshSubsetInfo& out) { return ReadXFileSubsets(&path, &out); };
+    case kMeshFileWavefront:
+      return [](const std::u16string& path, uint32_t flags, MeshSubsetInfo& out) {
+        return ReadObjFile(&path, &out, flags, nullptr);
+      };
+    default:
+      return {};
+  }
 }
 
 HRESULT ImportMeshFile(uint16_t kind, const std::u16string& path, uint32_t importFlags, MeshSubsetInfo& out) {

@@ -41,9 +41,9 @@ class CdxDataMesh : public CdxDataBase {
   HRESULT HasVariable(uint8_t* out) const;
   bool HasCustomScale() const;
   uint16_t GetSubsetCount() const;
-  // Takes the file as the mesh's source and reads its subsets through the
-  // registered mesh-file reader; the reader's result (E_NOTIMPL without one, a
-  // failure for a path that is no readable mesh file kind).
+  // Takes the file as the mesh's source and reads its subsets through
+  // ImportMeshFile (a registered reader, else the built-in .x or .obj reader);
+  // the reader's result, E_FAIL for a path of no mesh file kind.
   HRESULT SetMeshFile(const std::u16string& path, uint32_t importFlags);
 
   // True when the stored record carries the 3D text font.

@@ -13,6 +13,7 @@
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/hresult.h"
@@ -26,6 +27,13 @@ struct Guid {
   bool IsNil() const;
   friend bool operator==(const Guid& a, const Guid& b);
 };
+
+// The outermost handler of a record operation: a thrown HrError is returned,
+// anything else (allocation failures included) becomes E_UNEXPECTED.
+template <typename F>
+HRESULT RecordGuard(F&& body) noexcept {
+  return HrGuard(std::forward<F>(body), E_UNEXPECTED);
+}
 
 inline constexpr uint64_t kUnknownRemaining = std::numeric_limits<uint64_t>::max();
 

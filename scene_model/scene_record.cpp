@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "scene_model/album_records.h"
+#include "scene_model/record_list.h"
 #include "scene_model/record_copy.h"
 
 namespace {

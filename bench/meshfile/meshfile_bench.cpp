@@ -2,6 +2,10 @@
 // player reads these files while it builds a scene.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -85,8 +89,40 @@ void BM_ReadObj(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
 
+// A small file that names one material library on every line: the library is
+// read once, so the time grows with the file, not with its square.
+void BM_ReadObjRepeatedLibrary(benchmark::State& state) {
+  char folder[] = "/tmp/meshfile-bench-XXXXXX";
+  if (!mkdtemp(folder)) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string library = std::string(folder) + "/lib.mtl";
+  std::string text;
+  for (int i = 0; i < 500; ++i) text += "newmtl m" + std::to_string(i) + "\nKd 0.5 0.25 1\n";
+  if (FILE* f = std::fopen(library.c_str(), "wb")) {
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+  }
+  std::string bytes;
+  for (int64_t i = 0; i < state.range(0); ++i) bytes += "mtllib lib.mtl\n";
+  bytes += "v 0 0 0\nusemtl m7\nf 1 1 1\n";
+  for (auto _ : state) {
+    meshfile::ObjReadRequest request;
+    request.bytes = bytes;
+    request.path = std::string(folder) + "/model.obj";
+    request.importMaterials = true;
+    std::vector<meshfile::ObjSubset> subsets;
+    benchmark::DoNotOptimize(meshfile::ReadObj(request, subsets));
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+  std::remove(library.c_str());
+  rmdir(folder);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReadObjRepeatedLibrary)->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadTextX)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadBinaryX)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadObj)->Arg(100)->Arg(300)->Unit(benchmark::kMillisecond);

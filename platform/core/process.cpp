@@ -1,5 +1,7 @@
 #include "platform/core/process.h"
 
+#include <string_view>
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -95,9 +97,16 @@ HRESULT SpawnProcess(const SpawnOptions& options, ChildProcess& child) {
   for (const auto& a : options.argv) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
 
-  std::vector<std::string> envStrings;
+  // An extra entry replaces the parent's variable of the same name: with two,
+  // the child's getenv would find only the first.
+  auto nameOf = [](std::string_view entry) { return entry.substr(0, entry.find('=')); };
   std::vector<char*> envp;
-  for (char** e = environ; e && *e; ++e) envp.push_back(*e);
+  for (char** e = environ; e && *e; ++e) {
+    const std::string_view name = nameOf(*e);
+    bool replaced = false;
+    for (const auto& extra : options.env) replaced = replaced || nameOf(extra) == name;
+    if (!replaced) envp.push_back(*e);
+  }
   for (const auto& e : options.env) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 

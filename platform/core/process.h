@@ -14,7 +14,7 @@ struct SpawnOptions {
   std::vector<std::string> argv;  // argv[0] is the program: a path, or a name looked up in PATH
   bool pipeStdin = false;         // give the parent a pipe to the child's standard input
   bool pipeStdout = false;        // ... and from its standard output
-  std::vector<std::string> env;   // extra NAME=value entries on top of the parent's environment
+  std::vector<std::string> env;   // NAME=value entries on top of the parent's environment (replacing its own)
 };
 
 // A started child. The destructor closes the pipes but neither waits nor kills:

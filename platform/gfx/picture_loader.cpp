@@ -5,7 +5,11 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
-#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 
 #include "platform/core/text.h"
@@ -83,27 +87,41 @@ bool ReadPng(const uint8_t* d, size_t n, PictureHeader* h) {
   return true;
 }
 
+// Markers are read as the decoder reads them, so the size checked here is the
+// size it decodes: TEM and RST0-7 stand alone, every other marker up to the
+// first scan carries a length, and the frame header must come once, before the
+// first scan. A file that hid one frame header from one reader and another from
+// the other would pass a small size here and then decode a huge frame.
 bool ReadJpeg(const uint8_t* d, size_t n, PictureHeader* h) {
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+  bool frame = false;
   size_t pos = 2;
-  while (pos + 4 <= n) {
+  while (pos + 2 <= n) {
     if (d[pos] != 0xFF) return false;
     const uint8_t marker = d[pos + 1];
-    if (marker == 0xFF) {
+    if (marker == 0xFF) {  // fill byte
       ++pos;
       continue;
     }
-    const uint16_t length = Be16(d + pos + 2);
-    const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-    if (frame) {
-      if (pos + 10 > n) return false;
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      pos += 2;
+      continue;
+    }
+    if (marker == 0xD8 || marker == 0xD9) return false;  // a second start, or the end before any scan
+    if (marker == 0xDA) return frame;
+    if (n - pos < 4) return false;
+    const size_t length = Be16(d + pos + 2);
+    if (length < 2 || length > n - pos - 2) return false;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (frame || length < 8) return false;
+      const uint8_t components = d[pos + 9];
+      if (length != 8 + 3 * size_t(components)) return false;
       if (!SetSize(h, Be16(d + pos + 7), Be16(d + pos + 5))) return false;
       h->info.ImageFileFormat = D3DXIFF_JPG;
-      h->info.Format = d[pos + 9] == 1 ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
-      return true;
+      h->info.Format = components == 1 ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
+      frame = true;
     }
-    if (length < 2) return false;
-    pos += size_t(length) + 2;
+    pos += length + 2;
   }
   return false;
 }
@@ -252,18 +270,29 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out) {
 HRESULT ReadPictureFile(std::u16string_view path, std::vector<uint8_t>* out) {
   if (!out) return E_POINTER;
   const std::string name = platform::Utf16ToUtf8(path);
-  std::FILE* f = std::fopen(name.c_str(), "rb");
-  if (!f) return D3DXERR_INVALIDDATA;
+  // Opening never waits (a pipe named like a picture would wait for a writer),
+  // and only regular files are read.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return D3DXERR_INVALIDDATA;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    return D3DXERR_INVALIDDATA;
+  }
   HRESULT hr = HrGuard([&]() -> HRESULT {
     out->clear();
+    out->reserve(size_t(st.st_size));
     uint8_t buffer[65536];
-    for (size_t got; (got = std::fread(buffer, 1, sizeof buffer, f)) > 0;) {
-      if (out->size() + got > kMaxFileBytes) return D3DXERR_INVALIDDATA;
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return D3DXERR_INVALIDDATA;
+      if (got == 0) return S_OK;
+      if (out->size() + size_t(got) > kMaxFileBytes) return D3DXERR_INVALIDDATA;
       out->insert(out->end(), buffer, buffer + got);
     }
-    return std::ferror(f) ? D3DXERR_INVALIDDATA : S_OK;
   });
-  std::fclose(f);
+  ::close(fd);
   return hr;
 }
 

@@ -41,7 +41,8 @@ struct DecodedPicture {
 // D3DXERR_INVALIDDATA for pictures that do not decode; E_OUTOFMEMORY when memory runs out.
 HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out);
 
-// Reads a whole file (at most 512 MB). D3DXERR_INVALIDDATA when it cannot be read.
+// Reads a whole regular file (at most 512 MB) without ever waiting on it.
+// D3DXERR_INVALIDDATA when it cannot be read, is larger, or is not a regular file.
 HRESULT ReadPictureFile(std::u16string_view path, std::vector<uint8_t>* out);
 
 }  // namespace gfx

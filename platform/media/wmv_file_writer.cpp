@@ -1,5 +1,7 @@
 #include "platform/media/wmv_file_writer.h"
 
+#include "platform/core/atomic_file.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,7 +9,6 @@
 #include <cerrno>
 #include <cmath>
 #include <deque>
-#include <random>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -42,8 +43,8 @@ bool ValidSettings(const WmvSettings& s) {
 
 struct WmvFileWriter::State {
   std::string path;
-  std::string tempPath;
-  int fd = -1;
+  platform::AtomicFile file;
+  int fd = -1;  // file's descriptor while it is open
   int ioErrno = 0;
   HRESULT failure = S_OK;  // first failure after Open; Finish then discards
 
@@ -75,10 +76,6 @@ struct WmvFileWriter::State {
     scaler = nullptr;
     av_frame_free(&frame);
     av_packet_free(&packet);
-    if (fd >= 0) {
-      ::close(fd);
-      fd = -1;
-    }
   }
 
   HRESULT FromAv(int err) const {
@@ -113,22 +110,17 @@ struct WmvFileWriter::State {
   }
 
   HRESULT CreateTempFile() {
-    size_t slash = path.rfind('/');
-    std::string dir = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (base.empty()) return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    if (dir.back() != '/') dir += '/';
-    std::random_device random;
-    for (int attempt = 0; attempt < 64; ++attempt) {
-      // Hidden and marked, so a left-over file from a crash is recognisable.
-      tempPath = dir + "." + base.substr(0, 200) + ".partial-" + std::to_string(random() % 1000000);
-      fd = ::open(tempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd >= 0) return S_OK;
-      if (errno != EEXIST) break;
-    }
-    int err = errno;
-    tempPath.clear();
-    return HrFromFileErrno(err);
+    if (path.back() == '/') return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
+    const HRESULT hr = file.Begin(path);
+    if (FAILED(hr)) return FileFailure(hr);
+    fd = file.Fd();
+    return S_OK;
+  }
+
+  // The file's failures as the Win32 errors this writer reports.
+  HRESULT FileFailure(HRESULT hr) const {
+    const int err = file.LastErrno();
+    return err == 0 ? hr : HrFromFileErrno(err);
   }
 
   HRESULT OpenEncoder() {
@@ -252,21 +244,15 @@ struct WmvFileWriter::State {
     if (err < 0) return FromAv(err);
     avio_flush(io);
     if (ioErrno != 0) return HrFromFileErrno(ioErrno);
-    if (::fsync(fd) != 0) return HrFromFileErrno(errno);
-    int closing = fd;
     fd = -1;
-    if (::close(closing) != 0) return HrFromFileErrno(errno);
-    if (::rename(tempPath.c_str(), path.c_str()) != 0) return HrFromFileErrno(errno);
-    tempPath.clear();
-    return S_OK;
+    hr = file.Commit();
+    return FAILED(hr) ? FileFailure(hr) : S_OK;
   }
 
   void RemoveTemp() {
     Release();
-    if (!tempPath.empty()) {
-      ::unlink(tempPath.c_str());
-      tempPath.clear();
-    }
+    fd = -1;
+    file.Discard();
   }
 };
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "platform/core/text.h"
 #include "platform/meshfile/file_bytes.h"
@@ -25,6 +26,8 @@ namespace {
 constexpr size_t kMaxPiece = 4094;
 // Corner tokens read from one face line.
 constexpr size_t kMaxCorners = 4095;
+// Bytes of all material libraries of one file together.
+constexpr uint64_t kMaxLibraryBytes = uint64_t(64) << 20;
 
 // Hands out the text as UTF-16 units, whatever its encoding: a 16-bit text
 // after a byte-order mark, UTF-8 (with or without its mark), or else CP1252.
@@ -281,9 +284,16 @@ class ObjReader {
       materialName_.clear();
     } else if (k == u"mtllib") {
       if (!request_.importMaterials) return;
-      std::string bytes;
+      // A library named again is not read again, and all libraries together
+      // stay within a budget: a small file could otherwise name a large one
+      // on every line.
       const std::string path = ObjSiblingPath(request_.path, Trim(line.args));
-      if (SUCCEEDED(ReadFileBytes(path, bytes))) ReadLibrary(bytes, library_);
+      if (!libraryPaths_.insert(path).second) return;
+      std::string bytes;
+      if (SUCCEEDED(ReadFileBytes(path, bytes, kMaxLibraryBytes - libraryBytes_))) {
+        libraryBytes_ += bytes.size();
+        ReadLibrary(bytes, library_);
+      }
     } else if (k == u"usemtl") {
       if (!request_.importMaterials) return;
       UseMaterial(std::u16string(Trim(line.args)));
@@ -393,6 +403,8 @@ class ObjReader {
   ObjImportLists* lists_;
   std::vector<ObjSubset>& subsets_;
   MaterialLibrary library_;
+  std::set<std::string> libraryPaths_;
+  uint64_t libraryBytes_ = 0;
   std::u16string group_;
   std::u16string materialName_;
   int switches_ = 0;

@@ -18,6 +18,7 @@
 #include <optional>
 #include <unordered_map>
 
+#include "platform/core/atomic_file.h"
 #include "platform/core/folders.h"
 #include "platform/core/hresult.h"
 #include "platform/core/text.h"
@@ -110,7 +111,7 @@ unsigned FileMode(Hive hive) { return hive == Hive::CurrentUser ? 0600 : 0644; }
 
 int RemoveTree(int dirFd);
 
-// Removes what writers that died left in .tmp: entries named after a process
+// Removes what deleters that died left in .tmp: entries named after a process
 // that no longer runs, and anything older than any write can take.
 void RemoveLeftovers(const std::string& tmpDir) {
   DIR* d = opendir(tmpDir.c_str());
@@ -136,33 +137,32 @@ void RemoveLeftovers(const std::string& tmpDir) {
   closedir(d);
 }
 
-// Writes `bytes` to `target` through a temporary file in the hive's .tmp
-// folder, so the target is either the old or the new file. 0 or an errno.
+// Removes the temporary files that writers which died left beside the values:
+// no write takes anywhere near ten minutes.
+void RemoveStaleTempFiles(const std::string& dir) {
+  DIR* d = opendir(dir.c_str());
+  if (!d) return;
+  const time_t now = time(nullptr);
+  while (dirent* e = readdir(d)) {
+    if (!platform::IsAtomicFileTempName(e->d_name)) continue;
+    struct stat st;
+    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+        now - st.st_mtime >= 600) {
+      unlinkat(dirfd(d), e->d_name, 0);
+    }
+  }
+  closedir(d);
+}
+
+// Writes `bytes` to `target` so that readers see the old or the new value,
+// never a part. 0 or an errno.
 int WriteFileAtomically(Hive hive, const std::string& target, const std::string& bytes) {
   if (!g_writable[static_cast<int>(hive)]) return EACCES;
-  const std::string tmpDir = HivePath(hive) + "/.tmp";
-  if (mkdir(tmpDir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
-  RemoveLeftovers(tmpDir);
-  std::string tmp = tmpDir + "/" + std::to_string(getpid()) + "-XXXXXX";
-  const int fd = mkostemp(tmp.data(), O_CLOEXEC);
-  if (fd < 0) return errno;
+  RemoveStaleTempFiles(target.substr(0, target.rfind('/')));
   int err = 0;
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      err = errno;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (err == 0 && fchmod(fd, FileMode(hive)) != 0) err = errno;
-  if (err == 0 && fdatasync(fd) != 0) err = errno;
-  if (close(fd) != 0 && err == 0) err = errno;
-  if (err == 0 && rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-  if (err != 0) unlink(tmp.c_str());
-  return err;
+  const HRESULT hr = platform::WriteFileAtomically(target, bytes, {.newMode = FileMode(hive)}, &err);
+  if (SUCCEEDED(hr)) return 0;
+  return err != 0 ? err : EIO;
 }
 
 // Creates the folders of `loc` that are missing, each with its .name file.
@@ -187,18 +187,26 @@ int CreateKeyFolders(const Location& loc) {
   return 0;
 }
 
+// The whole file, or nullopt when it cannot be read or is larger than any
+// file the store writes.
 std::optional<std::string> ReadWholeFile(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   std::string out;
   char buf[16384];
+  bool ok = true;
   for (;;) {
     const ssize_t n = read(fd, buf, sizeof buf);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0 || out.size() > (64u << 20)) break;
+    if (n < 0 || out.size() + static_cast<size_t>(n) > kMaxValueFileBytes) {
+      ok = false;
+      break;
+    }
+    if (n == 0) break;
     out.append(buf, static_cast<size_t>(n));
   }
   close(fd);
+  if (!ok) return std::nullopt;
   return out;
 }
 
@@ -217,8 +225,9 @@ std::vector<std::string> ListDir(const std::string& dir, bool folders) {
   if (!d) return names;
   while (dirent* e = readdir(d)) {
     const std::string n = e->d_name;
-    if (n.empty() || n[0] == '.') continue;
+    // Dot files are the store's own, except the default value's ".v".
     const bool isValue = n.ends_with(kValueSuffix);
+    if (n.empty() || (n[0] == '.' && !(isValue && n == kValueSuffix))) continue;
     if (folders ? (!isValue && IsDir(dir + "/" + n)) : isValue) names.push_back(n);
   }
   closedir(d);
@@ -266,6 +275,7 @@ int RemoveKeyFolder(const Location& loc) {
   if (!g_writable[static_cast<int>(loc.hive)]) return EACCES;
   const std::string tmpDir = HivePath(loc.hive) + "/.tmp";
   if (mkdir(tmpDir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  RemoveLeftovers(tmpDir);
   std::string grave = tmpDir + "/deleted-" + std::to_string(getpid()) + "-XXXXXX";
   if (!mkdtemp(grave.data())) return errno;
   const std::string target = grave + "/key";
@@ -453,6 +463,22 @@ LONG ExistingKeyFolders(HKEY key, const char16_t* subKey, std::vector<std::strin
   return folders.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
 }
 
+LONG DamagedValueFiles(HKEY key, std::vector<std::string>& paths) {
+  KeyRef ref;
+  const LONG err = Resolve(key, KEY_QUERY_VALUE, ref);
+  if (err != ERROR_SUCCESS) return err;
+  paths.clear();
+  for (const auto& loc : ReadLocations(ref)) {
+    for (const auto& file : ListDir(loc.dir, false)) {
+      const std::string path = loc.dir + "/" + file;
+      auto text = ReadWholeFile(path);
+      auto value = text ? ParseValueFile(*text) : std::nullopt;
+      if (!value || ValueFileName(value->name) != file) paths.push_back(path);
+    }
+  }
+  return ERROR_SUCCESS;
+}
+
 }  // namespace platform::registry
 
 using namespace platform::registry;
@@ -536,6 +562,8 @@ LONG RegSetValueExW(HKEY key, const char16_t* valueName, DWORD, DWORD type, cons
   StoredValue value{std::u16string(name), type,
                     std::string(reinterpret_cast<const char*>(data), data ? size : 0)};
   const std::string text = FormatValueFile(value);
+  // What readers would refuse is not written either.
+  if (text.size() > kMaxValueFileBytes) return ERROR_INVALID_PARAMETER;
   const auto locs = WriteLocations(ref);
   for (size_t i = 0; i < locs.size(); ++i) {
     const bool last = i + 1 == locs.size();

@@ -3,9 +3,10 @@
 // queries, case-insensitive names that keep their case), kept as files.
 //
 // Layout: a key is a folder, a value is one readable file in it (see
-// key_names.h and value_file.h). Writes go to a temporary file in the hive's
-// .tmp folder and are renamed into place, so readers never see half a value
-// and the last writer wins; several processes may use the store at once.
+// key_names.h and value_file.h). Writes go through platform::AtomicFile (a
+// hidden temporary file beside the value, renamed into place), so readers never
+// see half a value and the last writer wins; several processes may use the
+// store at once. The hive's .tmp folder holds key folders being deleted.
 //
 // Hives (PRISMADEL_REGISTRY_ROOT=DIR moves all of them below DIR):
 //   HKEY_CURRENT_USER   ${XDG_CONFIG_HOME:-~/.config}/Vexmora/registry/HKCU   (DIR/HKCU)
@@ -112,5 +113,9 @@ void SetHiveWritableForTesting(Hive hive, bool writable);
 // folders that exist. ERROR_FILE_NOT_FOUND when there is none; for change
 // watchers and the command-line tool.
 LONG ExistingKeyFolders(HKEY key, const char16_t* subKey, std::vector<std::string>& folders);
+
+// The value files of `key` that reads pass over because they cannot be read
+// (damaged, edited wrongly, too large), as paths; for the command-line tool.
+LONG DamagedValueFiles(HKEY key, std::vector<std::string>& paths);
 
 }  // namespace platform::registry

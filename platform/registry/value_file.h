@@ -3,12 +3,17 @@
 // it, yet every value reads back byte for byte as it was written.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace platform::registry {
+
+// The largest value file the store writes or reads: 64 MiB of text, which holds
+// a little over 21 MiB of data written in hex.
+inline constexpr size_t kMaxValueFileBytes = size_t{64} << 20;
 
 struct StoredValue {
   std::u16string name;  // "" is the key's default value, written as @

@@ -6,8 +6,10 @@
 //   prismadel-reg get KEY NAME         one value ("" or @ for the default value)
 //   prismadel-reg set KEY NAME DATA    DATA: dword:0000001e, "text", hex:01,02, hex(b):..
 //   prismadel-reg delete KEY [NAME]    one value, or without NAME the key and all below it
+//   prismadel-reg delete --force ROOT  everything in a whole root
 //
 // KEY is ROOT\path with ROOT one of HKCU, HKLM, HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE.
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,8 +49,29 @@ bool ParseKey(const std::string& text, KeyArg& out) {
   return true;
 }
 
+// The store's errors in words, beside their numbers.
+const char* Reason(LONG err) {
+  struct Entry {
+    uint32_t code;
+    const char* text;
+  };
+  static constexpr Entry kReasons[] = {
+      {ERROR_FILE_NOT_FOUND, "no such key or value"},
+      {ERROR_ACCESS_DENIED, "access denied"},
+      {ERROR_INVALID_HANDLE, "invalid key handle"},
+      {ERROR_INVALID_PARAMETER, "invalid name or data"},
+      {ERROR_MORE_DATA, "more data than the buffer holds"},
+      {ERROR_NO_MORE_ITEMS, "no more items"},
+      {ERROR_KEY_DELETED, "the key was deleted"},
+  };
+  for (const auto& e : kReasons) {
+    if (e.code == static_cast<uint32_t>(err)) return e.text;
+  }
+  return "unexpected failure";
+}
+
 int Fail(const std::string& what, LONG err) {
-  std::fprintf(stderr, "prismadel-reg: %s (error %d)\n", what.c_str(), static_cast<int>(err));
+  std::fprintf(stderr, "prismadel-reg: %s: %s (error %d)\n", what.c_str(), Reason(err), static_cast<int>(err));
   return 1;
 }
 
@@ -80,13 +103,23 @@ bool PrintValue(HKEY key, const std::u16string& name) {
   return true;
 }
 
-void Dump(HKEY key, const std::string& title) {
+// Prints the key and everything below it; false when a value file was
+// passed over because it cannot be read.
+bool Dump(HKEY key, const std::string& title) {
+  bool clean = true;
   std::printf("[%s]\n", title.c_str());
   std::vector<char16_t> name(16384);
   for (DWORD i = 0;; ++i) {
     DWORD len = static_cast<DWORD>(name.size());
     if (RegEnumValueW(key, i, name.data(), &len, nullptr, nullptr, nullptr, nullptr) != 0) break;
     PrintValue(key, std::u16string(name.data(), len));
+  }
+  std::vector<std::string> damaged;
+  platform::registry::DamagedValueFiles(key, damaged);
+  for (const auto& path : damaged) {
+    std::fprintf(stderr, "prismadel-reg: %s in [%s] cannot be read: damaged value file\n", path.c_str(),
+                 title.c_str());
+    clean = false;
   }
   std::printf("\n");
   for (DWORD i = 0;; ++i) {
@@ -95,13 +128,15 @@ void Dump(HKEY key, const std::string& title) {
     const std::u16string sub(name.data(), len);
     HKEY child;
     if (RegOpenKeyExW(key, sub.c_str(), 0, KEY_READ, &child) != 0) continue;
-    Dump(child, title + "\\" + Utf16ToUtf8(sub));
+    clean = Dump(child, title + "\\" + Utf16ToUtf8(sub)) && clean;
     RegCloseKey(child);
   }
+  return clean;
 }
 
 int Usage() {
-  std::fputs("usage: prismadel-reg dump [KEY] | get KEY NAME | set KEY NAME DATA | delete KEY [NAME]\n",
+  std::fputs("usage: prismadel-reg dump [KEY] | get KEY NAME | set KEY NAME DATA | delete KEY [NAME]\n"
+             "       prismadel-reg delete --force ROOT\n",
              stderr);
   return 2;
 }
@@ -115,6 +150,7 @@ int main(int argc, char** argv) {
   if (cmd == "dump" && args.size() <= 2) {
     std::vector<std::string> keys = args.size() == 2 ? std::vector<std::string>{args[1]}
                                                      : std::vector<std::string>{"HKCU", "HKLM"};
+    bool clean = true;
     for (const auto& k : keys) {
       KeyArg arg;
       if (!ParseKey(k, arg)) return Usage();
@@ -122,10 +158,16 @@ int main(int argc, char** argv) {
       if (LONG e = RegOpenKeyExW(arg.root, arg.path.c_str(), 0, KEY_READ, &key); e != 0) {
         return Fail("cannot open " + k, e);
       }
-      Dump(key, arg.rootName + (arg.path.empty() ? "" : "\\" + Utf16ToUtf8(arg.path)));
+      clean = Dump(key, arg.rootName + (arg.path.empty() ? "" : "\\" + Utf16ToUtf8(arg.path))) && clean;
       RegCloseKey(key);
     }
-    return 0;
+    return clean ? 0 : 1;
+  }
+  // A whole root is deleted only when asked for twice over.
+  bool force = false;
+  if (cmd == "delete" && args.size() >= 2 && args[1] == "--force") {
+    force = true;
+    args.erase(args.begin() + 1);
   }
   if (args.size() < 2) return Usage();
   KeyArg arg;
@@ -158,6 +200,10 @@ int main(int argc, char** argv) {
   }
   if (cmd == "delete" && (args.size() == 2 || args.size() == 3)) {
     if (args.size() == 2) {
+      if (arg.path.empty() && !force) {
+        std::fprintf(stderr, "prismadel-reg: deleting all of %s needs --force\n", arg.rootName.c_str());
+        return 2;
+      }
       const LONG e = RegDeleteTreeW(arg.root, arg.path.c_str());
       return e == 0 ? 0 : Fail("cannot delete " + args[1], e);
     }

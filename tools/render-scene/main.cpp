@@ -1,6 +1,7 @@
 // render-scene [--width W] [--height H] [--samples N] OUTPUT.png
 // Renders the built-in test scene on a headless OpenGL context and writes it
-// as a PNG. Documents cannot be rendered yet: that needs the scene runtime.
+// as a PNG (W and H 1..8192, default 800x600; N multisamples, default 4).
+// Documents cannot be rendered yet: that needs the scene runtime.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
@@ -11,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/atomic_file.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
 #include "tools/render-scene/shape_row.h"
@@ -31,6 +33,30 @@ bool ParseSize(const char* text, UINT* out, UINT low, UINT high) {
   if (ec != std::errc() || end != s.data() + s.size() || v < low || v > high) return false;
   *out = v;
   return true;
+}
+
+// Encodes `surface` as PNG into `file`.
+HRESULT WritePng(SDL_Surface* surface, platform::AtomicFile& file) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return E_OUTOFMEMORY;
+  struct Sink {
+    platform::AtomicFile* file;
+    HRESULT hr;
+  } sink{&file, S_OK};
+  rw->hidden.unknown.data1 = &sink;
+  rw->write = [](SDL_RWops* ops, const void* data, size_t size, size_t count) -> size_t {
+    auto* s = static_cast<Sink*>(ops->hidden.unknown.data1);
+    if (FAILED(s->hr)) return 0;
+    s->hr = s->file->Write(data, size * count);
+    return SUCCEEDED(s->hr) ? count : 0;
+  };
+  rw->close = [](SDL_RWops* ops) -> int {
+    SDL_FreeRW(ops);
+    return 0;
+  };
+  const bool encoded = IMG_SavePNG_RW(surface, rw, 1) == 0;
+  if (FAILED(sink.hr)) return sink.hr;
+  return encoded ? S_OK : E_FAIL;
 }
 
 }  // namespace
@@ -89,15 +115,15 @@ int main(int argc, char** argv) {
   // Read-back rows are top first, BGRA bytes: exactly an ARGB8888 surface.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(locked.pBits, int(settings.width), int(settings.height),
                                                             32, locked.Pitch, SDL_PIXELFORMAT_ARGB8888);
-  // Write to a temporary name first so a failed write leaves no half PNG in place.
-  const std::string temporary = output + ".part";
-  const bool written = surface && IMG_SavePNG(surface, temporary.c_str()) == 0 &&
-                       std::rename(temporary.c_str(), output.c_str()) == 0;
+  // The picture goes through a temporary file, so a failed write leaves no half PNG in place.
+  platform::AtomicFile file;
+  HRESULT hr = surface ? file.Begin(output, {.userPath = true}) : E_OUTOFMEMORY;
+  if (SUCCEEDED(hr)) hr = WritePng(surface, file);
+  if (SUCCEEDED(hr)) hr = file.Commit();
   if (surface) SDL_FreeSurface(surface);
   copy->UnlockRect();
-  if (!written) {
-    std::remove(temporary.c_str());
-    std::fprintf(stderr, "render-scene: cannot write %s\n", output.c_str());
+  if (FAILED(hr)) {
+    std::fprintf(stderr, "render-scene: cannot write %s (error 0x%08X)\n", output.c_str(), static_cast<unsigned>(hr));
     return 1;
   }
   std::printf("%s\n", output.c_str());

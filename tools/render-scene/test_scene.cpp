@@ -185,7 +185,6 @@ HRESULT DrawTestScene(gfx::Device* device, std::string* error) {
   effect->SetFloat("g_fReflectionSize", 1.5f);
   effect->SetInt("g_iSamplerFilterMip", 0);
 
-  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
   device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
   device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_LINEAR);

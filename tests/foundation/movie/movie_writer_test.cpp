@@ -1,6 +1,7 @@
 #include "foundation/movie_writer.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -13,6 +14,7 @@
 
 #include "movie_reader.h"
 #include "platform/core/text.h"
+#include "support/other_user.h"
 
 namespace fs = std::filesystem;
 using nsTolvar::MovieBitmap;
@@ -260,6 +262,31 @@ TEST_F(MovieFolder, UnwritablePlacesFailBeginWriting) {
     EXPECT_EQ(writer.WriteSample(frame.data()), E_UNEXPECTED) << c.what;
   }
   EXPECT_EQ(Entries(), (std::vector<std::string>{"a-folder", "plain-file"}));
+}
+
+TEST_F(MovieFolder, ProtectedOutputsAreRefusedAndTheLongestNamesWritten) {
+  // An existing movie the user may not write stays as it was.
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  std::ofstream(dir_ / "theirs.wmv") << "old movie";
+  std::u16string theirs = Path16("theirs.wmv");
+  EXPECT_EQ(test_support::RunAsOtherUser([&] {
+              MovieWriter writer(theirs.c_str(), 64, 48, 64, 48, 4, 3, 30, 0, nullptr);
+              return writer.BeginWriting();
+            }),
+            E_ACCESSDENIED);
+
+  const std::string longest = std::string(251, 'm') + ".wmv";  // 255 bytes
+  std::u16string file = Path16(longest);
+  MovieWriter writer(file.c_str(), 64, 48, 64, 48, 4, 3, 30, 0, nullptr);
+  ASSERT_EQ(writer.BeginWriting(), S_OK);
+  std::vector<uint8_t> frame(64 * 48 * 4);
+  ASSERT_EQ(writer.WriteSample(frame.data()), S_OK);
+  ASSERT_EQ(writer.Close(), S_OK);
+  EXPECT_EQ(Entries(), (std::vector<std::string>{longest, "theirs.wmv"}));
+  std::ifstream in(dir_ / "theirs.wmv");
+  std::string old;
+  std::getline(in, old);
+  EXPECT_EQ(old, "old movie");
 }
 
 // Values the constructor accepts but the file cannot hold.

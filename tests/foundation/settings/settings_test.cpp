@@ -194,6 +194,8 @@ TEST_F(SettingsTest, ClearHints) {
   char16_t name[32];
   DWORD len = 32;
   EXPECT_EQ(RegEnumValueW(key, 0, name, &len, nullptr, nullptr, nullptr, nullptr), LONG(ERROR_NO_MORE_ITEMS));
+  // The unnamed default value goes too.
+  EXPECT_EQ(RegQueryValueExW(key, u"", nullptr, nullptr, nullptr, nullptr), LONG(ERROR_FILE_NOT_FOUND));
   DWORD kept = 0;
   EXPECT_EQ(ReadSettingDword(HKEY_CURRENT_USER, false, kMaker, kProduct, u"Hints\\Sub", u"Kept", &kept), S_OK);
 

@@ -4,6 +4,7 @@
 #include <zip.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
+#include "support/other_user.h"
 
 namespace fs = std::filesystem;
 using nsTolvar::ExtractZipPackage;
@@ -172,6 +174,21 @@ TEST_F(ZipExtractTest, OutputThatCannotBeCreatedFailsTheExtraction) {
   EXPECT_EQ(Extract(), E_FAIL);
   EXPECT_EQ(ListFolder(dest_), (std::vector<std::string>{"a.txt", "taken"}));
   EXPECT_EQ(Extract((root_ / "missing-folder").string()), E_FAIL);
+  // An empty destination is refused, not taken for the root folder.
+  EXPECT_EQ(Extract(""), E_INVALIDARG);
+  EXPECT_FALSE(fs::exists("/a.txt"));
+}
+
+TEST_F(ZipExtractTest, FilesTheUserMayNotWriteAreNotReplaced) {
+  WriteZip(zip_, {{"theirs.txt", "new"}});
+  ASSERT_EQ(::chmod(dest_.c_str(), 0777), 0);
+  std::ofstream(dest_ / "theirs.txt") << "kept";
+  ASSERT_EQ(::chmod((dest_ / "theirs.txt").c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(zip_.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(root_.c_str(), 0755), 0);
+  EXPECT_EQ(test_support::RunAsOtherUser([&] { return Extract(); }), E_FAIL);
+  EXPECT_EQ(ReadFile(dest_ / "theirs.txt"), "kept");
+  EXPECT_EQ(ListFolder(dest_), std::vector<std::string>{"theirs.txt"});
 }
 
 TEST_F(ZipExtractTest, SymbolicLinkInTheDestinationIsReplacedNotFollowed) {

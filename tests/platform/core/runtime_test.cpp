@@ -146,6 +146,23 @@ TEST(Process, SpawnsWithArgvAndPipesWithoutAShell) {
   EXPECT_STREQ(buf, "got:hi:$(touch /nonexistent-x); *\n");  // the argument arrived as text
   EXPECT_EQ(child.Wait(), 0);
 
+  // Extra variables replace the parent's of the same name instead of being
+  // listed a second time, where the child would never see them.
+  setenv("PRISMADEL_SPAWN_TEST", "parent", 1);
+  SpawnOptions withEnv;
+  withEnv.argv = {"sh", "-c", "echo \"$PRISMADEL_SPAWN_TEST\"; env | grep -c '^PRISMADEL_SPAWN_TEST='"};
+  withEnv.env = {"PRISMADEL_SPAWN_TEST=child"};
+  withEnv.pipeStdout = true;
+  ChildProcess envChild;
+  ASSERT_EQ(SpawnProcess(withEnv, envChild), S_OK);
+  std::string out(64, '\0');
+  got = 0;
+  for (ssize_t n; (n = read(envChild.StdoutFd(), out.data() + got, out.size() - got)) > 0;) got += size_t(n);
+  out.resize(got);
+  EXPECT_EQ(out, "child\n1\n");
+  EXPECT_EQ(envChild.Wait(), 0);
+  unsetenv("PRISMADEL_SPAWN_TEST");
+
   ChildProcess missing;
   SpawnOptions bad;
   bad.argv = {"/no/such/program"};

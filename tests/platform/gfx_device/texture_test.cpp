@@ -3,6 +3,7 @@
 // files, locks and the cube fill.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -257,6 +258,80 @@ TEST_F(Textures, DamagedPicturesAreInvalidData) {
   EXPECT_EQ(D3DXGetImageInfoFromFileW(u"/nonexistent/picture.png", &info), D3DXERR_INVALIDDATA);
 }
 
+// `jpeg` with its frame header moved behind a TEM marker, sized width x height,
+// and a second one of decoyWidth x decoyHeight inside a comment exactly where a
+// reader that gives TEM a length would look next.
+Bytes HideFrameBehindTem(const Bytes& jpeg, uint16_t width, uint16_t height, uint16_t decoyWidth,
+                         uint16_t decoyHeight) {
+  size_t pos = 2, sof = 0;
+  while (jpeg[pos + 1] != 0xDA) {
+    if (jpeg[pos + 1] == 0xC0) sof = pos;
+    pos += 2 + size_t(jpeg[pos + 2] << 8 | jpeg[pos + 3]);
+  }
+  auto frame = [&](uint16_t w, uint16_t h) {
+    Bytes f(jpeg.begin() + long(sof), jpeg.begin() + long(sof) + 19);
+    f[5] = uint8_t(h >> 8), f[6] = uint8_t(h), f[7] = uint8_t(w >> 8), f[8] = uint8_t(w);
+    return f;
+  };
+  Bytes out = {0xFF, 0xD8, 0xFF, 0x01};
+  const Bytes real = frame(width, height);
+  out.insert(out.end(), real.begin(), real.end());
+  const size_t decoyAt = 2 + 2 + size_t(real[0] << 8 | real[1]);  // TEM's "length" is the next marker
+  const size_t comment = out.size();
+  const size_t length = decoyAt + 19 - (comment + 2);
+  out.insert(out.end(), {0xFF, 0xFE, uint8_t(length >> 8), uint8_t(length)});
+  out.resize(decoyAt, 0);
+  const Bytes decoy = frame(decoyWidth, decoyHeight);
+  out.insert(out.end(), decoy.begin(), decoy.end());
+  out.insert(out.end(), jpeg.begin() + 2, jpeg.begin() + long(sof));
+  out.insert(out.end(), jpeg.begin() + long(sof) + 19, jpeg.end());
+  return out;
+}
+
+TEST_F(Textures, JpegMarkersAreReadAsTheDecoderReadsThem) {
+  const Bytes jpeg = SaveWithSdl("JPG", 8, 8, Bytes(256, 200));
+  ASSERT_EQ(jpeg[2], 0xFF);
+  Bytes restart = {0xFF, 0xD8, 0xFF, 0xD3};  // RST3 has no length
+  restart.insert(restart.end(), jpeg.begin() + 2, jpeg.end());
+  // The frame header twice: the decoder refuses the second.
+  Bytes twoFrames = jpeg;
+  for (size_t pos = 2; twoFrames[pos + 1] != 0xDA; pos += 2 + size_t(twoFrames[pos + 2] << 8 | twoFrames[pos + 3])) {
+    if (twoFrames[pos + 1] != 0xC0) continue;
+    const Bytes copy(twoFrames.begin() + long(pos), twoFrames.begin() + long(pos) + 19);
+    twoFrames.insert(twoFrames.begin() + long(pos) + 19, copy.begin(), copy.end());
+    break;
+  }
+  const struct Case {
+    const char* name;
+    Bytes file;
+    UINT width, height;  // 0: refused
+  } cases[] = {
+      {"frame header behind TEM", HideFrameBehindTem(jpeg, 8, 8, 1, 1), 8, 8},
+      {"huge frame behind TEM", HideFrameBehindTem(jpeg, 12000, 12000, 16, 16), 0, 0},
+      {"restart marker before the frame", restart, 8, 8},
+      {"second frame header", twoFrames, 0, 0},
+      {"scan before any frame", {0xFF, 0xD8, 0xFF, 0xDA, 0x00, 0x02, 0xFF, 0xD9}, 0, 0},
+  };
+  for (const Case& c : cases) {
+    D3DXIMAGE_INFO info{};
+    const HRESULT hr = D3DXGetImageInfoFromFileInMemory(c.file.data(), UINT(c.file.size()), &info);
+    ComPtr<Texture> t;
+    const HRESULT decoded = D3DXCreateTextureFromFileInMemoryEx(
+        device_.Get(), c.file.data(), UINT(c.file.size()), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+        D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, t.ReleaseAndGetAddressOf());
+    if (c.width == 0) {
+      EXPECT_EQ(hr, D3DXERR_INVALIDDATA) << c.name;
+      EXPECT_EQ(decoded, D3DXERR_INVALIDDATA) << c.name;
+      continue;
+    }
+    ASSERT_EQ(hr, S_OK) << c.name;
+    EXPECT_EQ(info.Width, c.width) << c.name;
+    EXPECT_EQ(info.Height, c.height) << c.name;
+    ASSERT_EQ(decoded, S_OK) << c.name;
+    EXPECT_EQ(t->Width(), c.width) << c.name;
+  }
+}
+
 TEST_F(Textures, CubeMapsComeFromCubeDdsFilesOnly) {
   Bytes faces;
   for (uint8_t f = 0; f < 6; ++f) {
@@ -330,6 +405,18 @@ TEST_F(Textures, FilesLoadLikeTheirBytes) {
   ASSERT_EQ(D3DXCreateCubeTextureFromFileW(device_.Get(), cube, c.ReleaseAndGetAddressOf()), S_OK);
   EXPECT_EQ(c->Width(), 4u);
   EXPECT_EQ(D3DXCreateCubeTextureFromFileW(device_.Get(), png, c.ReleaseAndGetAddressOf()), D3DXERR_INVALIDDATA);
+
+  // Only regular files within the size cap are read, and none is waited for:
+  // a pipe named like a picture, a folder, a file larger than the cap (sparse).
+  const auto fifo = dir / "pipe.jpg";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_directory(dir / "folder.png");
+  const auto big = dir / "big.png";
+  std::ofstream(big).close();
+  std::filesystem::resize_file(big, (uintmax_t(512) << 20) + 1);
+  for (const auto& path : {fifo, dir / "folder.png", big}) {
+    EXPECT_EQ(D3DXGetImageInfoFromFileW(platform::Utf8ToUtf16(path.string()), &info), D3DXERR_INVALIDDATA) << path;
+  }
   std::filesystem::remove_all(dir);
 }
 

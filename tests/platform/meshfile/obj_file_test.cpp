@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -277,6 +280,52 @@ TEST_F(ObjFile, LibraryPathsAcceptBothSeparators) {
   EXPECT_EQ(meshfile::ObjSiblingPath("C:\\m\\a.obj", u"lib.mtl"), "C:/m/lib.mtl");
   EXPECT_EQ(meshfile::ObjSiblingPath("dir/a.obj", u"sub\\x.mtl"), "dir/sub/x.mtl");
   EXPECT_EQ(meshfile::ObjSiblingPath("a.obj", u"x.mtl"), "x.mtl");
+}
+
+TEST_F(ObjFile, ALibraryNamedOnManyLinesIsOpenedOnce) {
+  Write("colours.mtl", kLibrary);
+  std::string text;
+  for (int i = 0; i < 200; ++i) text += i % 2 ? "mtllib colours.mtl\n" : "mtllib ./colours.mtl\n";
+  text += kGroups;
+  const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+  ASSERT_GE(watch, 0);
+  // Closes are watched too: identical events in a row would be merged into one.
+  ASSERT_GE(::inotify_add_watch(watch, (dir_ / "colours.mtl").c_str(), IN_OPEN | IN_CLOSE), 0);
+  const std::vector<ObjSubset> s = Read(text, true);
+  int opens = 0;
+  alignas(inotify_event) char buffer[4096];
+  for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+    for (ssize_t at = 0; at < n;) {
+      const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+      opens += (event->mask & IN_OPEN) != 0;
+      at += ssize_t(sizeof(inotify_event) + event->len);
+    }
+  }
+  ::close(watch);
+  EXPECT_LE(opens, 2);  // "colours.mtl" and "./colours.mtl" name it differently
+  ASSERT_EQ(s.size(), 3u);
+  EXPECT_TRUE(s[0].imported);
+}
+
+TEST_F(ObjFile, LibrariesAndMeshFilesHaveASizeCap) {
+  // A library beyond the budget of all libraries is passed over unread.
+  const std::string big = Write("big.mtl", "newmtl huge\nKd 0 1 0\n");
+  std::filesystem::resize_file(big, (uintmax_t(64) << 20) + 1);
+  Write("colours.mtl", kLibrary);
+  const std::vector<ObjSubset> s =
+      Read("mtllib big.mtl\nmtllib colours.mtl\nv 0 0 0\ng a\nusemtl huge\nf 1 1 1\nusemtl red\nf 1 1 1\n", true);
+  ASSERT_EQ(s.size(), 2u);
+  EXPECT_FALSE(s[0].imported);
+  EXPECT_TRUE(s[1].imported);
+
+  // Mesh files larger than the cap are refused before anything is read.
+  const std::string huge = Write("huge.obj", "v 0 0 0\n");
+  std::filesystem::resize_file(huge, meshfile::kMaxMeshFileBytes + 1);
+  std::string bytes;
+  EXPECT_EQ(meshfile::ReadFileBytes(huge, bytes), E_OUTOFMEMORY);
+  EXPECT_TRUE(bytes.empty());
+  EXPECT_EQ(meshfile::ReadFileBytes(Write("ten.obj", "0123456789"), bytes, 9), E_OUTOFMEMORY);
+  EXPECT_EQ(meshfile::ReadFileBytes(Write("ten.obj", "0123456789"), bytes, 10), S_OK);
 }
 
 TEST_F(ObjFile, OneLineOf100MegabytesIsReadInPieces) {

@@ -1,7 +1,10 @@
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 
 #include "platform/registry/key_change_notifier.h"
+#include "platform/registry/value_file.h"
 #include "registry_fixture.h"
 
 using namespace platform::registry;
@@ -20,6 +23,7 @@ TEST_F(RegistryTest, Win32Semantics) {
   const uint64_t q = 0x1122334455667788ull;
   ASSERT_EQ(RegSetValueExW(key, u"Big", 0, REG_QWORD, reinterpret_cast<const uint8_t*>(&q), 8), 0);
   ASSERT_EQ(RegSetValueExW(key, u"Bin", 0, REG_BINARY, reinterpret_cast<const uint8_t*>(&q), 8), 0);
+  ASSERT_EQ(SetText(key, u"", u"default"), 0);
   HKEY sub = Create(key, u"Sub");
 
   struct Case {
@@ -60,10 +64,10 @@ TEST_F(RegistryTest, Win32Semantics) {
        LONG(ERROR_ACCESS_DENIED)},
       {"deleting a missing value", [&] { return RegDeleteValueW(key, u"Nope"); }, LONG(ERROR_FILE_NOT_FOUND)},
       {"enumerating past the end",
-       [&] { char16_t n[32]; DWORD len = 32; return RegEnumValueW(key, 4, n, &len, nullptr, nullptr, nullptr, nullptr); },
+       [&] { char16_t n[32]; DWORD len = 32; return RegEnumValueW(key, 5, n, &len, nullptr, nullptr, nullptr, nullptr); },
        LONG(ERROR_NO_MORE_ITEMS)},
       {"enumerated name too long for the buffer",
-       [&] { char16_t n[3]; DWORD len = 3; return RegEnumValueW(key, 0, n, &len, nullptr, nullptr, nullptr, nullptr); },
+       [&] { char16_t n[3]; DWORD len = 3; return RegEnumValueW(key, 1, n, &len, nullptr, nullptr, nullptr, nullptr); },
        LONG(ERROR_MORE_DATA)},
       {"writing without write access",
        [&] { HKEY ro; EXPECT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, kProduct, 0, KEY_READ, &ro), 0);
@@ -71,7 +75,7 @@ TEST_F(RegistryTest, Win32Semantics) {
   };
   for (const auto& c : cases) EXPECT_EQ(c.op(), c.expected) << c.what;
 
-  // Enumeration keeps the spelling of the writer.
+  // Enumeration keeps the spelling of the writer and shows the unnamed default value.
   std::vector<std::u16string> names;
   char16_t n[64];
   for (DWORD i = 0;; ++i) {
@@ -79,7 +83,7 @@ TEST_F(RegistryTest, Win32Semantics) {
     if (RegEnumValueW(key, i, n, &len, nullptr, nullptr, nullptr, nullptr) != 0) break;
     names.emplace_back(n, len);
   }
-  EXPECT_EQ(names, (std::vector<std::u16string>{u"Big", u"Bin", u"Name", u"Quality"}));
+  EXPECT_EQ(names, (std::vector<std::u16string>{u"", u"Big", u"Bin", u"Name", u"Quality"}));
   DWORD len = 64;
   ASSERT_EQ(RegEnumKeyExW(key, 0, n, &len, nullptr, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(std::u16string(n, len), u"Sub");
@@ -105,8 +109,40 @@ TEST_F(RegistryTest, StoredAsReadableFiles) {
   EXPECT_EQ(ReadFile(dir + "qualityresolution.v"), "\"QualityResolution\"=dword:0000001e\n");
   EXPECT_EQ(ReadFile(dir + ".v"), "@=\"x\"\n");
   EXPECT_EQ(ReadFile(dir + ".name"), "ScreenSaver");
-  // Nothing is left behind in the temporary folder.
-  EXPECT_TRUE(std::filesystem::is_empty(root_ + "/HKCU/.tmp"));
+  // No temporary file is left behind.
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(root_ + "/" + dir)) files.push_back(e.path().filename());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{".name", ".v", "qualityresolution.v"}));
+}
+
+TEST_F(RegistryTest, DeletingAKeysContentsTakesItsDefaultValue) {
+  HKEY key = Create(HKEY_CURRENT_USER, kProduct);
+  ASSERT_EQ(SetText(key, u"", u"x"), 0);
+  ASSERT_EQ(SetDword(key, u"Named", 1), 0);
+  RegCloseKey(Create(key, u"Sub"));
+  ASSERT_EQ(RegDeleteTreeW(key, nullptr), 0);
+  EXPECT_EQ(RegQueryValueExW(key, u"", nullptr, nullptr, nullptr, nullptr), LONG(ERROR_FILE_NOT_FOUND));
+  EXPECT_FALSE(Exists("HKCU/software/vexmora/prismadel/.v"));
+  RegCloseKey(key);
+}
+
+TEST_F(RegistryTest, ValuesLargerThanReadersTakeAreRefusedWhenWritten) {
+  HKEY key = Create(HKEY_CURRENT_USER, kProduct);
+  // Binary data is stored as three characters a byte: 22 MiB would not read back.
+  const std::string big(22u << 20, '\x5a');
+  EXPECT_EQ(RegSetValueExW(key, u"Big", 0, REG_BINARY, reinterpret_cast<const uint8_t*>(big.data()),
+                           static_cast<DWORD>(big.size())),
+            LONG(ERROR_INVALID_PARAMETER));
+  EXPECT_FALSE(Exists("HKCU/software/vexmora/prismadel/big.v"));
+  // The largest value that fits reads back whole.
+  const std::string fits((kMaxValueFileBytes - 16) / 3, '\x5a');
+  ASSERT_EQ(RegSetValueExW(key, u"Big", 0, REG_BINARY, reinterpret_cast<const uint8_t*>(fits.data()),
+                           static_cast<DWORD>(fits.size())), 0);
+  DWORD size = 0;
+  EXPECT_EQ(RegQueryValueExW(key, u"Big", nullptr, nullptr, nullptr, &size), 0);
+  EXPECT_EQ(size, fits.size());
+  RegCloseKey(key);
 }
 
 TEST_F(RegistryTest, NamesThatWouldLeaveTheFolderAreRefused) {

@@ -1,11 +1,15 @@
 // Several processes share one store: what one writes the others read, are
 // told about, and never see half-written.
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 
 #include "platform/registry/key_change_notifier.h"
 #include "registry_fixture.h"
@@ -94,13 +98,16 @@ TEST_F(RegistryTest, KilledWriterNeverLeavesATornValue) {
   kill(writer, SIGKILL);
   EXPECT_EQ(WaitExit(writer), 128 + SIGKILL);
   checkWhole();
-  // The next write clears what the dead writer left in the temporary folder
-  // (whether or not the kill came mid-write, one leftover is certain).
-  FILE* leftover = fopen((root_ + "/HKCU/.tmp/" + std::to_string(writer) + "-left").c_str(), "w");
-  ASSERT_NE(leftover, nullptr);
-  fclose(leftover);
+  // A later write clears what dead writers left beside the values once it is
+  // older than any write takes; a newer one may belong to a live writer.
+  const std::string folder = root_ + "/HKCU/software/vexmora/prismadel/shared/";
+  const std::string stale = folder + ".blob.v.0badf00d.tmp", fresh = folder + ".blob.v.00c0ffee.tmp";
+  for (const std::string& path : {stale, fresh}) std::ofstream(path) << "left";
+  const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
+  ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), hourAgo, 0), 0);
   ASSERT_EQ(SetDword(key, u"After", 1), 0);
-  EXPECT_TRUE(std::filesystem::is_empty(root_ + "/HKCU/.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(stale));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
   RegCloseKey(key);
 }
 
@@ -138,5 +145,22 @@ TEST_F(RegistryTest, CommandLineToolShowsWhatWasWritten) {
   EXPECT_EQ(err, LONG(ERROR_FILE_NOT_FOUND));
   EXPECT_NE(run("get 'HKCU\\Software\\Vexmora\\Prismadel\\Settings' Mode").find("exit=1"), std::string::npos);
   RegCloseKey(settings);
+
+  // Failures say why in words; a value file that cannot be read is reported,
+  // the default value is shown, and a whole root is only deleted with --force.
+  EXPECT_EQ(run("get 'HKCU\\Software\\Absent' X"),
+            "prismadel-reg: cannot open HKCU\\Software\\Absent: no such key or value (error 2)\nexit=1");
+  EXPECT_EQ(run("set 'HKCU\\Software\\Vexmora\\Prismadel\\Settings' @ '\"dflt\"'"), "exit=0");
+  const std::string folder = root_ + "/HKCU/software/vexmora/prismadel/settings/";
+  std::ofstream(folder + "broken.v") << "\"Broken\"=dword:zz\n";
+  const std::string damaged = run("dump 'HKCU\\Software\\Vexmora\\Prismadel\\Settings'");
+  EXPECT_NE(damaged.find("@=\"dflt\"\n"), std::string::npos) << damaged;
+  EXPECT_NE(damaged.find(folder + "broken.v in [HKEY_CURRENT_USER\\Software\\Vexmora\\Prismadel\\Settings]"
+                         " cannot be read: damaged value file"), std::string::npos) << damaged;
+  EXPECT_NE(damaged.find("exit=1"), std::string::npos) << damaged;
+  EXPECT_EQ(run("delete HKCU"), "prismadel-reg: deleting all of HKEY_CURRENT_USER needs --force\nexit=2");
+  EXPECT_TRUE(std::filesystem::exists(folder + "broken.v"));
+  EXPECT_EQ(run("delete --force HKCU"), "exit=0");
+  EXPECT_EQ(run("dump HKCU"), "[HKEY_CURRENT_USER]\n\nexit=0");
 }
 #endif

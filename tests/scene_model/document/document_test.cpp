@@ -16,6 +16,7 @@
 #include "byte_writer.h"
 #include "platform/core/text.h"
 #include "sample_document.h"
+#include "support/other_user.h"
 
 namespace {
 
@@ -367,6 +368,42 @@ TEST_F(TempFolder, SavingThroughALinkReplacesTheLinkedFile) {
   struct stat st;
   ASSERT_EQ(::stat(real.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);  // the saved file keeps the permissions it had
+}
+
+TEST_F(TempFolder, SavingRefusesDocumentsTheUserMayNotWrite) {
+  // A read-only document of the user's own, and one of another user in a folder
+  // the user may write to: refused as opening them would be, and left as they were.
+  ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+  const std::string mine = Path("read-only.pmdli"), theirs = Path("theirs.pmdli");
+  WriteFile(mine, {1, 2, 3});
+  ASSERT_EQ(::chmod(mine.c_str(), 0444), 0);
+  ASSERT_EQ(::chown(mine.c_str(), test_support::kOtherUid, test_support::kOtherGid), 0);
+  WriteFile(theirs, {4, 5, 6});
+  ASSERT_EQ(::chmod(theirs.c_str(), 0644), 0);
+  for (const std::string& path : {mine, theirs}) {
+    struct stat before {}, after {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    const HRESULT hr = test_support::RunAsOtherUser([&] {
+      CdxDataFile doc;
+      FillSampleDocument(doc);
+      return doc.Save(path.c_str(), 0);
+    });
+    EXPECT_EQ(hr, E_ACCESSDENIED) << path;
+    ASSERT_EQ(::stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << path;
+    EXPECT_EQ(after.st_uid, before.st_uid) << path;
+  }
+  EXPECT_EQ(FileCount(), 2u);
+}
+
+TEST_F(TempFolder, DocumentsWithTheLongestNameSave) {
+  CdxDataFile doc;
+  FillSampleDocument(doc);
+  const std::string name = std::string(249, 'd') + ".pmdli";  // 255 bytes
+  ASSERT_EQ(doc.Save(Path(name.c_str()).c_str(), 0), S_OK);
+  ASSERT_EQ(doc.Save(Path(name.c_str()).c_str(), 0), S_OK);
+  EXPECT_EQ(ReadFile(Path(name.c_str())), DocumentBytes(doc));
+  EXPECT_EQ(FileCount(), 1u);
 }
 
 TEST_F(TempFolder, SavingIntoAPipeWritesInPlace) {

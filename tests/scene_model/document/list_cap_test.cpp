@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "scene_model/album_records.h"
+#include "scene_model/record_list.h"
 #include "scene_model/font_record.h"
 #include "scene_model/record_stream.h"
 

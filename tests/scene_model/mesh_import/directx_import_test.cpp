@@ -7,7 +7,6 @@
 #include "import_test_folder.h"
 #include "platform/meshfile/x_fixtures.h"
 #include "scene_model/mesh_import_paths.h"
-#include "scene_model/mesh_file_readers.h"
 #include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 
@@ -154,7 +153,6 @@ TEST_F(DirectXImport, FailuresAreReported) {
 }
 
 TEST_F(DirectXImport, ObjectFromMeshFileTakesTheMaterials) {
-  RegisterMeshFileReaders();
   const std::u16string path = Write("chair.x", xfixtures::kUnusedMiddle);
   const std::unique_ptr<CdxDataObject> object = CdxDataObject::CreateFromMeshFile(path, 1);
   ASSERT_EQ(object->mesh.GetSubsetCount(), 3);

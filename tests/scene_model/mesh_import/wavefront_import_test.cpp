@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "import_test_folder.h"
-#include "scene_model/mesh_file_readers.h"
 #include "scene_model/object_record.h"
 
 namespace {
@@ -103,7 +102,6 @@ TEST_F(WavefrontImport, FailuresAreReported) {
 }
 
 TEST_F(WavefrontImport, ObjectFromMeshFileTakesTheMaterials) {
-  RegisterMeshFileReaders();
   Write("lib/colours.mtl", kLibrary);
   const std::u16string path = Write("model.obj", kModel);
   const std::unique_ptr<CdxDataObject> object = CdxDataObject::CreateFromMeshFile(path, 1);

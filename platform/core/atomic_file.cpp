@@ -1,0 +1,187 @@
+#include "platform/core/atomic_file.h"
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <random>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+namespace platform {
+namespace {
+
+constexpr std::string_view kTempSuffix = ".tmp";
+constexpr size_t kRandomDigits = 8;  // ".%08x" before the suffix
+
+uint32_t NextTempNumber() {
+  static std::atomic<uint32_t> counter{0};
+  static const uint32_t start = static_cast<uint32_t>(std::random_device{}());
+  return start + counter.fetch_add(1) * 0x9E3779B9u;
+}
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string BaseOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// At most `limit` bytes of `s`, cut before a UTF-8 continuation byte so the
+// name stays readable.
+std::string_view Prefix(std::string_view s, size_t limit) {
+  if (s.size() <= limit) return s;
+  size_t n = limit;
+  while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) --n;
+  return s.substr(0, n);
+}
+
+// "." + as much of the target's name as fits + ".xxxxxxxx.tmp": hidden, and
+// within the folder's name limit whatever the target's name length.
+std::string TempName(const std::string& folder, const std::string& base, uint32_t number) {
+  long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+  if (nameMax <= 0 || nameMax > 4096) nameMax = NAME_MAX;
+  const size_t fixed = 1 + 1 + kRandomDigits + kTempSuffix.size();
+  const size_t room = static_cast<size_t>(nameMax) > fixed ? static_cast<size_t>(nameMax) - fixed : 0;
+  return fmt::format(".{}.{:08x}{}", Prefix(base, room), number, kTempSuffix);
+}
+
+}  // namespace
+
+HRESULT AtomicFile::Fail(int err) {
+  lastErrno_ = err;
+  return HrFromErrno(err, HR_PATH_NOT_FOUND);
+}
+
+AtomicFile::~AtomicFile() { Discard(); }
+
+HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& options) {
+  if (fd_ >= 0) return E_UNEXPECTED;
+  lastErrno_ = 0;
+  if (target.empty()) return E_INVALIDARG;
+  target_ = target;
+  if (options.userPath) {
+    if (char* real = ::realpath(target.c_str(), nullptr)) {
+      target_ = real;
+      std::free(real);
+    }
+  }
+  struct stat existing {};
+  const bool exists = ::lstat(target_.c_str(), &existing) == 0;
+  if (exists && S_ISDIR(existing.st_mode)) return Fail(EISDIR);
+  if (exists && options.userPath && !S_ISREG(existing.st_mode) && !S_ISLNK(existing.st_mode)) {
+    fd_ = ::open(target_.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    return fd_ >= 0 ? S_OK : Fail(errno);
+  }
+  const bool replacing = exists && S_ISREG(existing.st_mode);
+  // Renaming needs only the folder to be writable; the file itself must be too,
+  // or a read-only file would be replaced where opening it would be refused.
+  if (replacing && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
+
+  const std::string folder = FolderOf(target_);
+  const std::string base = BaseOf(target_);
+  const unsigned mode = replacing ? 0600 : options.newMode;
+  int err = 0;
+  for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
+    tempPath_ = folder + "/" + TempName(folder, base, NextTempNumber());
+    fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    err = errno;
+    if (fd_ < 0 && err != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    tempPath_.clear();
+    return Fail(err);
+  }
+  if (replacing) {
+    // The replacement keeps the owner; a file of someone else that the caller
+    // cannot hand back to them is not the caller's to replace.
+    if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
+      if (::fchown(fd_, existing.st_uid, existing.st_gid) != 0 && existing.st_uid != ::geteuid()) {
+        Discard();
+        return Fail(EACCES);
+      }
+    }
+    if (::fchmod(fd_, existing.st_mode & 07777) != 0) {
+      err = errno;
+      Discard();
+      return Fail(err);
+    }
+  }
+  return S_OK;
+}
+
+HRESULT AtomicFile::Write(const void* data, size_t size) {
+  if (fd_ < 0) return E_UNEXPECTED;
+  const auto* p = static_cast<const char*>(data);
+  while (size > 0) {
+    const ssize_t n = ::write(fd_, p, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return Fail(errno);
+    if (n == 0) return Fail(EIO);
+    p += n;
+    size -= static_cast<size_t>(n);
+  }
+  return S_OK;
+}
+
+HRESULT AtomicFile::Commit() {
+  if (fd_ < 0) return E_UNEXPECTED;
+  if (tempPath_.empty()) {  // a device written in place
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0 ? S_OK : Fail(errno);
+  }
+  int err = ::fsync(fd_) == 0 ? 0 : errno;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) err = errno;
+  if (err != 0) {
+    Discard();
+    return Fail(err);
+  }
+  tempPath_.clear();
+  const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return S_OK;
+}
+
+void AtomicFile::Discard() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
+  tempPath_.clear();
+}
+
+HRESULT WriteFileAtomically(const std::string& target, std::string_view bytes, const AtomicFileOptions& options,
+                            int* failedErrno) {
+  AtomicFile file;
+  HRESULT hr = file.Begin(target, options);
+  if (SUCCEEDED(hr)) hr = file.Write(bytes.data(), bytes.size());
+  if (SUCCEEDED(hr)) hr = file.Commit();
+  if (failedErrno) *failedErrno = file.LastErrno();
+  return hr;
+}
+
+bool IsAtomicFileTempName(std::string_view fileName) {
+  const size_t tail = 1 + kRandomDigits + kTempSuffix.size();
+  if (fileName.size() < 1 + tail || fileName[0] != '.' || !fileName.ends_with(kTempSuffix)) return false;
+  const std::string_view digits = fileName.substr(fileName.size() - tail, tail - kTempSuffix.size());
+  if (digits[0] != '.') return false;
+  for (char c : digits.substr(1)) {
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  }
+  return true;
+}
+
+}  // namespace platform
