@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <map>
@@ -35,6 +37,10 @@ struct Route {
 class LoopbackHttpServer {
  public:
   LoopbackHttpServer() {
+    // A proxy from the environment would carry the requests elsewhere.
+    for (const char* var : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
+      ::unsetenv(var);
+    }
     listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
