@@ -88,45 +88,54 @@ HRESULT StoryAlbum::Rss(const char16_t* url) {
   DownloadCache cache(u"rss");
   DownloadCache::Slot slot;
   std::u16string base;
-  const HRESULT hr = HrGuard(
-      [&]() -> HRESULT {
-        HRESULT step = DownloadCache::CreateFolder();
-        if (FAILED(step)) {
-          WriteLog(step, "StoryAlbum::Rss, FAILED folder \"%s%s\"", U8(DownloadCache::TempFolder()),
-                   U8(DownloadCache::RelativeDataPath()));
-          return step;
-        }
-        step = DownloadCache::BaseName(address, base);
-        if (FAILED(step)) {
-          WriteLog(step, "StoryAlbum::Rss, FAILED hash");
-          return step;
-        }
-        ThrowIfFailed(cache.FindSlot(address, base, slot));
-        if (!cache.IsFresh(base, slot)) {
-          nsTolvar::InternetClient client(u"2.1.1");
-          const HRESULT got = client.DownloadToFile(address.c_str(), slot.file.c_str(), 0);
-          if (FAILED(got)) {
-            WriteLog(got, "StoryAlbum::Rss FAILED download \"%s\"", U8(address));
-            if (!FileExists(slot.file)) {
-              const std::u16string body =
-                  platform::LoadString(kStringNewsDownloadFailed).value_or(u"Failed to download news.");
-              AddArticle(nullptr, &body, &address);
-              return got;
-            }
-          } else {
-            downloaded = true;
+  HRESULT hr;
+  try {
+    hr = [&]() -> HRESULT {
+      HRESULT step = DownloadCache::CreateFolder();
+      if (FAILED(step)) {
+        WriteLog(step, "StoryAlbum::Rss, FAILED folder \"%s%s\"", U8(DownloadCache::TempFolder()),
+                 U8(DownloadCache::RelativeDataPath()));
+        return step;
+      }
+      step = DownloadCache::BaseName(address, base);
+      if (FAILED(step)) {
+        WriteLog(step, "StoryAlbum::Rss, FAILED hash");
+        return step;
+      }
+      ThrowIfFailed(cache.FindSlot(address, base, slot));
+      if (!cache.IsFresh(base, slot)) {
+        nsTolvar::InternetClient client(u"2.1.1");
+        const HRESULT got = client.DownloadToFile(address.c_str(), slot.file.c_str(), 0);
+        if (FAILED(got)) {
+          WriteLog(got, "StoryAlbum::Rss FAILED download \"%s\"", U8(address));
+          if (!FileExists(slot.file)) {
+            const std::u16string body =
+                platform::LoadString(kStringNewsDownloadFailed).value_or(u"Failed to download news.");
+            AddArticle(nullptr, &body, &address);
+            return got;
           }
+        } else {
+          downloaded = true;
         }
-        feed = ReadFeedFile(U8(slot.file));
-        if (downloaded) {
-          cache.Remember(address, base, slot, platform::Time64() + feed.timeToLive * 60);
-        }
-        return feed.result;
-      },
-      E_OUTOFMEMORY);
+      }
+      feed = ReadFeedFile(U8(slot.file));
+      if (downloaded) {
+        cache.Remember(address, base, slot, platform::Time64() + feed.timeToLive * 60);
+      }
+      return feed.result;
+    }();
+  } catch (const HrError& e) {
+    hr = e.hr;
+  } catch (...) {
+    hr = E_OUTOFMEMORY;
+  }
   // The articles read so far are shown whatever ended the reading.
-  SortArticlesNewestFirst(feed.articles);
-  for (const FeedArticle& a : feed.articles) AddArticle(&a.title, &a.description, &a.dateText);
+  try {
+    SortArticlesNewestFirst(feed.articles);
+    for (const FeedArticle& a : feed.articles) AddArticle(&a.title, &a.description, &a.dateText);
+  } catch (...) {
+    return E_OUTOFMEMORY;
+  }
   return hr;
 }
 

@@ -311,6 +311,7 @@ bool CdxTexture::Compress(gfx::Device* device, const CdxTexture* requester) {
 
 HRESULT HandleTextureLoadFailure(CdxTexture** out, gfx::Device* device, HRESULT failure, bool* replaced) {
   if (replaced) *replaced = false;
+  if (!out || !*out) return E_POINTER;
   if (!FAILED(failure)) return E_FAIL;
   CdxTexture* entry = *out;
   if (!entry->path.empty() && failure == D3DXERR_INVALIDDATA && !FileExists(entry->path)) {
