@@ -14,7 +14,7 @@
 
 namespace platform::xml {
 
-// Error results, in the numbering of the pull reader the product was built on.
+// Error results as the feed code reports and logs them.
 inline constexpr HRESULT MX_E_INPUTEND = MakeHr(0xC00CEE01u);
 inline constexpr HRESULT MX_E_ENCODING = MakeHr(0xC00CEE02u);
 inline constexpr HRESULT WC_E_SYNTAX = MakeHr(0xC00CEE2Du);
