@@ -1,0 +1,150 @@
+#include "platform/net/http_get.h"
+
+#include <curl/curl.h>
+
+#include <memory>
+#include <mutex>
+
+namespace platform::net {
+namespace {
+
+void GlobalInit() {
+  static std::once_flag once;
+  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+HRESULT FromWin32(uint32_t code) { return HRESULT_FROM_WIN32(code); }
+
+HRESULT HrFromCurl(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return S_OK;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+      return FromWin32(ERROR_INTERNET_UNRECOGNIZED_SCHEME);
+    case CURLE_URL_MALFORMAT:
+      return FromWin32(ERROR_INTERNET_INVALID_URL);
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return FromWin32(ERROR_INTERNET_NAME_NOT_RESOLVED);
+    case CURLE_COULDNT_CONNECT:
+      return FromWin32(ERROR_INTERNET_CANNOT_CONNECT);
+    case CURLE_OPERATION_TIMEDOUT:
+      return FromWin32(ERROR_INTERNET_TIMEOUT);
+    case CURLE_TOO_MANY_REDIRECTS:
+      return FromWin32(ERROR_HTTP_REDIRECT_FAILED);
+    case CURLE_FILESIZE_EXCEEDED:
+      return FromWin32(ERROR_FILE_TOO_LARGE);
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_BAD_CONTENT_ENCODING:
+      return FromWin32(ERROR_INTERNET_CONNECTION_RESET);
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_USE_SSL_FAILED:
+      return FromWin32(ERROR_INTERNET_SECURE_FAILURE);
+    case CURLE_OUT_OF_MEMORY:
+      return E_OUTOFMEMORY;
+    case CURLE_ABORTED_BY_CALLBACK:
+      return FromWin32(ERROR_INTERNET_CONNECTION_ABORTED);
+    default:
+      return FromWin32(ERROR_INTERNET_INTERNAL_ERROR);
+  }
+}
+
+struct Transfer {
+  CURL* curl;
+  const BodySink* sink;
+  uint64_t maxBytes;
+  uint64_t received = 0;
+  HRESULT sinkResult = S_OK;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (n > t->maxBytes - t->received) {
+    t->sinkResult = FromWin32(ERROR_FILE_TOO_LARGE);
+    return 0;
+  }
+  t->received += n;
+  long status = 0;
+  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  const HRESULT hr = (*t->sink)(status, data, n);
+  if (FAILED(hr)) {
+    t->sinkResult = hr;
+    return 0;  // not n: curl stops with CURLE_WRITE_ERROR
+  }
+  return n;
+}
+
+struct CurlDeleter {
+  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct SlistDeleter {
+  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) {
+  if (status) *status = 0;
+  if (!sink) return E_POINTER;
+  GlobalInit();
+  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  if (!curl) return E_OUTOFMEMORY;
+  CURL* c = curl.get();
+
+  std::unique_ptr<curl_slist, SlistDeleter> headers;
+  for (const std::string& h : request.headers) {
+    curl_slist* next = curl_slist_append(headers.get(), h.c_str());
+    if (!next) return E_OUTOFMEMORY;
+    headers.release();
+    headers.reset(next);
+  }
+
+  Transfer transfer{c, &sink, request.limits.maxBodyBytes};
+  const HttpLimits& lim = request.limits;
+  bool ok = curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_MAXREDIRS, lim.maxRedirects) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, lim.connectTimeoutSeconds) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, lim.lowSpeedBytesPerSecond) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lim.lowSpeedSeconds) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_TIMEOUT, lim.totalTimeoutSeconds) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+                             static_cast<curl_off_t>(lim.maxBodyBytes)) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
+  if (ok && !request.userAgent.empty()) {
+    ok = curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str()) == CURLE_OK;
+  }
+  // Without these the transfer could run unverified or over another scheme.
+  if (!ok) return FromWin32(ERROR_INTERNET_INTERNAL_ERROR);
+
+  const CURLcode code = curl_easy_perform(c);
+  long httpStatus = 0;
+  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
+  if (status) *status = httpStatus;
+  if (code == CURLE_WRITE_ERROR && FAILED(transfer.sinkResult)) return transfer.sinkResult;
+  return HrFromCurl(code);
+}
+
+}  // namespace platform::net

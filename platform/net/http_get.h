@@ -1,0 +1,58 @@
+// One HTTP GET over libcurl with the rules every download of the product
+// follows: only http and https (redirects included), TLS peers and host names
+// verified, a connect timeout, a low-speed timeout and an overall timeout, a cap
+// on the body's size, and a transfer that breaks or ends short reported as a
+// failure. The machine's proxy settings (the *_proxy environment) apply.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/hresult.h"
+
+namespace platform::net {
+
+// Win32 codes of the internet layer, wrapped as HRESULT_FROM_WIN32.
+inline constexpr uint32_t ERROR_FILE_TOO_LARGE = 223;
+inline constexpr uint32_t ERROR_INTERNET_TIMEOUT = 12002;
+inline constexpr uint32_t ERROR_INTERNET_INTERNAL_ERROR = 12004;
+inline constexpr uint32_t ERROR_INTERNET_INVALID_URL = 12005;
+inline constexpr uint32_t ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
+inline constexpr uint32_t ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+inline constexpr uint32_t ERROR_INTERNET_CANNOT_CONNECT = 12029;
+inline constexpr uint32_t ERROR_INTERNET_CONNECTION_ABORTED = 12030;
+inline constexpr uint32_t ERROR_INTERNET_CONNECTION_RESET = 12031;
+inline constexpr uint32_t ERROR_HTTP_REDIRECT_FAILED = 12156;
+inline constexpr uint32_t ERROR_INTERNET_SECURE_FAILURE = 12175;
+
+struct HttpLimits {
+  long connectTimeoutSeconds = 20;
+  // A transfer slower than lowSpeedBytesPerSecond for lowSpeedSeconds is aborted.
+  long lowSpeedBytesPerSecond = 16;
+  long lowSpeedSeconds = 30;
+  long totalTimeoutSeconds = 600;
+  uint64_t maxBodyBytes = uint64_t{64} << 20;
+  long maxRedirects = 10;
+};
+
+struct HttpRequest {
+  std::string url;                   // UTF-8
+  std::string userAgent;             // empty: none sent
+  std::vector<std::string> headers;  // "Name: value"
+  bool followRedirects = true;
+  HttpLimits limits;
+};
+
+// Receives the body in pieces with the response's status; a failure stops the
+// transfer and is returned.
+using BodySink = std::function<HRESULT(long status, const char* data, size_t size)>;
+
+// Runs the request. *status receives the final HTTP status (0 when none came).
+// S_OK only when the whole body arrived (Content-Length honoured) and every
+// piece was accepted; the status itself is the caller's to judge.
+HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status);
+
+}  // namespace platform::net
