@@ -15,7 +15,7 @@ namespace {
 using platform::AsciiEqualsNoCase;
 using platform::AsciiToLower;
 
-constexpr uint32_t kDisplayAndSystemRequired = ES_CONTINUOUS | ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED;
+constexpr uint32_t kDisplayAndSystemRequired = gfx::ES_CONTINUOUS | gfx::ES_DISPLAY_REQUIRED | gfx::ES_SYSTEM_REQUIRED;
 
 // The words that must match whole, in the order they are tried.
 struct SwitchWord {

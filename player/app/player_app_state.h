@@ -13,14 +13,10 @@
 #include "foundation/movie_writer.h"
 #include "foundation/progress_dialog_worker.h"
 #include "platform/core/hresult.h"
+#include "platform/gfx/framework.h"
 #include "scene_model/data_file.h"
 
 class CPlaylistFile;
-
-// Thread execution-state flags kept while the player plays.
-inline constexpr uint32_t ES_SYSTEM_REQUIRED = 0x00000001u;
-inline constexpr uint32_t ES_DISPLAY_REQUIRED = 0x00000002u;
-inline constexpr uint32_t ES_CONTINUOUS = 0x80000000u;
 
 // "Never": no switch, end or change of pace is due.
 inline constexpr double kNever = DBL_MAX;
@@ -32,7 +28,7 @@ struct PlayerAppState {
   bool exitOnMouse = true;                       // g_bExitOnMouse
   bool exitOnKey = true;                         // g_bExitOnKey
   bool pauseKey = false;                         // g_bPauseKey
-  uint32_t executionState = ES_CONTINUOUS;       // g_dwExecutionState
+  uint32_t executionState = gfx::ES_CONTINUOUS;  // g_dwExecutionState
   bool reapplyExecutionState = true;             // g_bReapplyExecutionState
   // The window the player shows in: an X window id after c, p or a, or the
   // screen-saver host's window (-window-id, XSCREENSAVER_WINDOW). 0: none.
