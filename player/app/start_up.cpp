@@ -28,24 +28,23 @@ struct ModeRow {
   PlayerMode mode;
   StartUpAction action;
   bool logs;
-  bool blankWindows;
 };
 
 constexpr ModeRow kModes[] = {
-    {PlayerMode::Configure, StartUpAction::HandOver, false, false},
-    {PlayerMode::PreviewInWindow, StartUpAction::Play, false, false},
-    {PlayerMode::ScreenSaver, StartUpAction::Play, false, true},
-    {PlayerMode::Test, StartUpAction::Play, false, true},
-    {PlayerMode::ChangePassword, StartUpAction::Play, false, false},
-    {PlayerMode::Setup, StartUpAction::HandOver, false, false},
-    {PlayerMode::SetupSilent, StartUpAction::Nothing, false, false},
-    {PlayerMode::Upgrade, StartUpAction::HandOver, false, false},
-    {PlayerMode::UpgradeSilent, StartUpAction::Nothing, false, false},
-    {PlayerMode::PreviewFullScreen, StartUpAction::Play, true, true},
-    {PlayerMode::PreviewWindowed, StartUpAction::Play, true, false},
-    {PlayerMode::Movie, StartUpAction::Play, true, false},
-    {PlayerMode::PlayFile, StartUpAction::Play, false, true},
-    {PlayerMode::ImportPackage, StartUpAction::HandOver, false, false},
+    {PlayerMode::Configure, StartUpAction::HandOver, false},
+    {PlayerMode::PreviewInWindow, StartUpAction::Play, false},
+    {PlayerMode::ScreenSaver, StartUpAction::Play, false},
+    {PlayerMode::Test, StartUpAction::Play, false},
+    {PlayerMode::ChangePassword, StartUpAction::Play, false},
+    {PlayerMode::Setup, StartUpAction::HandOver, false},
+    {PlayerMode::SetupSilent, StartUpAction::Nothing, false},
+    {PlayerMode::Upgrade, StartUpAction::HandOver, false},
+    {PlayerMode::UpgradeSilent, StartUpAction::Nothing, false},
+    {PlayerMode::PreviewFullScreen, StartUpAction::Play, true},
+    {PlayerMode::PreviewWindowed, StartUpAction::Play, true},
+    {PlayerMode::Movie, StartUpAction::Play, true},
+    {PlayerMode::PlayFile, StartUpAction::Play, false},
+    {PlayerMode::ImportPackage, StartUpAction::HandOver, false},
 };
 
 const ModeRow& RowOf(PlayerMode mode) {
@@ -69,7 +68,47 @@ bool FileExists(const std::string& path) {
 
 StartUpAction ActionOfMode(PlayerMode mode) { return RowOf(mode).action; }
 bool ModeLogs(PlayerMode mode) { return RowOf(mode).logs; }
-bool ModeShowsBlankWindows(PlayerMode mode) { return RowOf(mode).blankWindows; }
+
+WindowPlan PlanWindow(PlayerMode mode, const PlayerAppState& app) {
+  WindowPlan plan;
+  switch (mode) {
+    case PlayerMode::PreviewInWindow:
+      plan.childOfParent = true;
+      plan.inputCallbacks = false;
+      plan.pacing = false;
+      break;
+    case PlayerMode::ScreenSaver:
+    case PlayerMode::Test:
+    case PlayerMode::PreviewFullScreen:
+    case PlayerMode::PlayFile:
+      plan.windowed = false;
+      plan.blankWindows = true;
+      break;
+    case PlayerMode::PreviewWindowed:
+      plan.renderSize = true;
+      break;
+    case PlayerMode::Movie:
+      plan.renderSize = true;
+      plan.allowLargerThanDisplay = true;
+      plan.movieCapture = true;
+      plan.vsync = "-forcevsync:0";  // movie time advances by frames, not by the clock
+      break;
+    case PlayerMode::ChangePassword:
+      plan.ownWindow = false;
+      plan.multisample = false;
+      plan.pacing = false;
+      break;
+    default:
+      break;
+  }
+  if (app.screenSaverHost) {
+    plan.childOfParent = true;
+    plan.windowed = true;
+    plan.blankWindows = false;
+    plan.inputCallbacks = false;
+  }
+  return plan;
+}
 
 void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime) {
   app.windowTitle = info.FullProductName();

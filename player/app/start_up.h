@@ -29,7 +29,24 @@ enum class StartUpAction { HandOver, Nothing, Play };
 // library; the silent set-up and upgrade do nothing; every other mode plays.
 StartUpAction ActionOfMode(PlayerMode mode);
 bool ModeLogs(PlayerMode mode);               // the studio's previews and movie job
-bool ModeShowsBlankWindows(PlayerMode mode);  // full-screen modes that cover other monitors
+
+// How a playing mode shows itself: the window, the device and what runs
+// around them. A screen-saver host's window takes the place of our own
+// full-screen window, and input and the end of the run belong to the host.
+struct WindowPlan {
+  bool childOfParent = false;     // a child window filling app.parentWindow (or the host's root window)
+  bool ownWindow = true;          // false: the framework's default window (change-password mode)
+  bool windowed = true;           // false: full screen on the primary display
+  bool renderSize = false;        // windowed at app.renderWidth x app.renderHeight, else the window's size
+  bool allowLargerThanDisplay = false;
+  bool blankWindows = false;      // black windows on the other monitors
+  bool inputCallbacks = true;     // mouse and keyboard rules
+  bool multisample = true;        // false: no multisampling
+  bool movieCapture = false;      // the capture hook and the movie set-up
+  bool pacing = true;             // frame pacing evaluated once the device exists
+  const char* vsync = "-forcevsync:1";
+};
+WindowPlan PlanWindow(PlayerMode mode, const PlayerAppState& app);
 
 // The window title and the gallery folder (install folder + "Gallery/") of
 // the runtime and of the document model.

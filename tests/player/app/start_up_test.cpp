@@ -27,7 +27,47 @@ TEST(StartUpModes, EveryModeHasItsAction) {
   for (int m = 0; m <= 13; ++m) {
     EXPECT_EQ(ActionOfMode(static_cast<PlayerMode>(m)), expected[m]) << m;
     EXPECT_EQ(ModeLogs(static_cast<PlayerMode>(m)), m >= 9 && m <= 11) << m;
-    EXPECT_EQ(ModeShowsBlankWindows(static_cast<PlayerMode>(m)), m == 2 || m == 3 || m == 9 || m == 12) << m;
+  }
+}
+
+TEST(StartUpModes, WindowPlanTable) {
+  const struct {
+    PlayerMode mode;
+    bool host, child, own, windowed, renderSize, larger, blank, input, multisample, capture, pacing;
+    const char* vsync;
+  } cases[] = {
+      {PlayerMode::PreviewInWindow, false, true, true, true, false, false, false, false, true, false, false,
+       "-forcevsync:1"},
+      {PlayerMode::ScreenSaver, false, false, true, false, false, false, true, true, true, false, true, "-forcevsync:1"},
+      {PlayerMode::Test, false, false, true, false, false, false, true, true, true, false, true, "-forcevsync:1"},
+      {PlayerMode::ChangePassword, false, false, false, true, false, false, false, true, false, false, false,
+       "-forcevsync:1"},
+      {PlayerMode::PreviewFullScreen, false, false, true, false, false, false, true, true, true, false, true,
+       "-forcevsync:1"},
+      {PlayerMode::PreviewWindowed, false, false, true, true, true, false, false, true, true, false, true,
+       "-forcevsync:1"},
+      {PlayerMode::Movie, false, false, true, true, true, true, false, true, true, true, true, "-forcevsync:0"},
+      {PlayerMode::PlayFile, false, false, true, false, false, false, true, true, true, false, true, "-forcevsync:1"},
+      // Inside a screen-saver host: its window, its input, no blank windows; pacing as usual.
+      {PlayerMode::ScreenSaver, true, true, true, true, false, false, false, false, true, false, true,
+       "-forcevsync:1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(PlayerModeName(c.mode)) + (c.host ? " hosted" : ""));
+    PlayerAppState app;
+    app.screenSaverHost = c.host;
+    const WindowPlan p = PlanWindow(c.mode, app);
+    EXPECT_EQ(p.childOfParent, c.child);
+    EXPECT_EQ(p.ownWindow, c.own);
+    EXPECT_EQ(p.windowed, c.windowed);
+    EXPECT_EQ(p.renderSize, c.renderSize);
+    EXPECT_EQ(p.allowLargerThanDisplay, c.larger);
+    EXPECT_EQ(p.blankWindows, c.blank);
+    EXPECT_EQ(p.inputCallbacks, c.input);
+    EXPECT_EQ(p.multisample, c.multisample);
+    EXPECT_EQ(p.movieCapture, c.capture);
+    EXPECT_EQ(p.pacing, c.pacing);
+    EXPECT_STREQ(p.vsync, c.vsync);
   }
 }
 
