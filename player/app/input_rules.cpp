@@ -49,3 +49,17 @@ InputAction OnKeyboardRule(const PlayerAppState& app, unsigned virtualKey, bool 
   }
   return app.exitOnKey ? InputAction::Quit : InputAction::None;
 }
+
+InputAction BlankWindowRule::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
+  if (msg == gfx::WM_MOUSEMOVE) {
+    if (!firstTaken_) {
+      firstTaken_ = true;
+      firstWParam_ = wParam;
+      firstLParam_ = lParam;
+      return InputAction::None;
+    }
+    return wParam != firstWParam_ || lParam != firstLParam_ ? InputAction::Quit : InputAction::None;
+  }
+  // Every button, the wheel and the extra buttons.
+  return msg >= gfx::WM_LBUTTONDOWN && msg <= 0x020D ? InputAction::Quit : InputAction::None;
+}

@@ -27,3 +27,15 @@ class MouseRule {
 
 // Key-down events only; key-up events do nothing.
 InputAction OnKeyboardRule(const PlayerAppState& app, unsigned virtualKey, bool keyDown);
+
+// The black windows over the other monitors: the first mouse move over any of
+// them is only remembered; a later move elsewhere, or any button or wheel, quits.
+class BlankWindowRule {
+ public:
+  InputAction OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam);
+
+ private:
+  bool firstTaken_ = false;
+  uintptr_t firstWParam_ = 0;
+  intptr_t firstLParam_ = 0;
+};

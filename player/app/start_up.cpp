@@ -118,7 +118,7 @@ void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, Playe
 
 std::u16string PlayerCacheFolder(const nsTolvar::ProductInfo& info) {
   const std::u16string folder = info.TempFolder() + info.RelativeDataPath();
-  platform::EnsureFolder(Utf16ToUtf8(folder), 0700, true);
+  if (FAILED(platform::EnsureFolder(Utf16ToUtf8(folder), 0700, true))) return {};
   return folder + u"/";
 }
 
@@ -135,10 +135,12 @@ DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const 
   DocumentChoice choice;
   if (ModeLogs(mode)) {
     const std::u16string folder = PlayerCacheFolder(info);
-    choice.path = folder + u"Preview.dat";
+    choice.path = info.TempFolder() + info.RelativeDataPath() + u"/Preview.dat";
     runtime.logOn = true;
-    runtime.logPath = Utf16ToUtf8(folder + u"Result.log");
-    RotateLog(runtime.logPath);
+    if (!folder.empty()) {
+      runtime.logPath = Utf16ToUtf8(folder + u"Result.log");
+      RotateLog(runtime.logPath);
+    }
     runtime.logHeader = std::string(79, '=') + "\n";
   } else if (mode == PlayerMode::PlayFile) {
     choice.path = app.commandLinePath;

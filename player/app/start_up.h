@@ -53,6 +53,7 @@ WindowPlan PlanWindow(PlayerMode mode, const PlayerAppState& app);
 void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime);
 
 // The per-user cache folder of the product (ending with '/'), created private.
+// Empty when it cannot be made, or is a link or another user's folder.
 std::u16string PlayerCacheFolder(const nsTolvar::ProductInfo& info);
 
 struct DocumentChoice {
@@ -62,7 +63,7 @@ struct DocumentChoice {
 };
 
 // What to show in `mode`. The preview modes also set up the log: the previous
-// "Result.log" becomes "Result.bak". The screen-saver modes draw with the C
+// "Result.log" becomes "Result.bak"; without a private cache folder they log nothing. The screen-saver modes draw with the C
 // runtime's generator, which the caller seeds.
 DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const nsTolvar::ProductInfo& info,
                               PlayerState& runtime);

@@ -206,6 +206,15 @@ TEST(InputRules, Keys) {
   EXPECT_EQ(OnKeyboardRule(app, 'A', true), InputAction::Quit);
 }
 
+TEST(InputRules, BlankWindowsQuitOnAnyLaterMove) {
+  BlankWindowRule rule;
+  EXPECT_EQ(rule.OnMessage(gfx::WM_MOUSEMOVE, 0, 10 | 20 << 16), InputAction::None);
+  EXPECT_EQ(rule.OnMessage(gfx::WM_MOUSEMOVE, 0, 10 | 20 << 16), InputAction::None);  // repeated, no tolerance
+  EXPECT_EQ(rule.OnMessage(gfx::WM_MOUSEMOVE, 0, 11 | 20 << 16), InputAction::Quit);
+  for (unsigned msg = 0x0201; msg <= 0x020D; ++msg) EXPECT_EQ(BlankWindowRule().OnMessage(msg, 0, 0), InputAction::Quit);
+  EXPECT_EQ(BlankWindowRule().OnMessage(0x020E, 0, 0), InputAction::None);
+}
+
 class DisplayCaps : public PlayerAppTest {
  protected:
   uint32_t Stored(const char16_t* section, const char16_t* name) {

@@ -179,6 +179,17 @@ TEST_F(StartUp, PreviewModesUseTheCacheFolderAndRotateTheLog) {
   EXPECT_EQ(Read(Cache() / "Result.bak"), "last run");
 }
 
+TEST_F(StartUp, NoLogThroughALinkedCacheFolder) {
+  std::filesystem::create_directories(root_ / "elsewhere");
+  std::filesystem::create_directories(root_ / "cache" / "Vexmora");
+  std::filesystem::create_symlink(root_ / "elsewhere", Cache());
+  PlayerAppState app;
+  EXPECT_EQ(PlayerCacheFolder(info_), u"");
+  const DocumentChoice choice = ChooseDocument(PlayerMode::PreviewWindowed, app, info_, Player());
+  EXPECT_EQ(choice.path, Utf8ToUtf16((Cache() / "Preview.dat").string()));
+  EXPECT_TRUE(Player().logPath.empty());
+}
+
 TEST_F(StartUp, PlayFileTellsPlaylistsByExtension) {
   const struct {
     const char16_t* path;
