@@ -79,6 +79,7 @@ struct PlayerAppState {
   uint16_t movieAspectX = 0, movieAspectY = 0;   // g_wMovieAspectX, g_wMovieAspectY
 
   // Window.
+  gfx::WindowId mainWindow = 0;                  // g_hMainWindow: the framework's window, from WM_CREATE
   std::u16string windowTitle;                    // g_szWindowTitle: also every message box's caption
 };
 
