@@ -49,38 +49,39 @@ HRESULT BuildDemoDocument(CdxDataFile& document) {
   // The shiny shapes reflect a rainbow room around the scene.
   scene->Reflections().SetMode(CdxDataTextureCube::kModeRainbowRoom);
 
-  // The floor: a flat cube showing the gallery picture, tiled.
-  auto floor = Shape(kShapeCube, u"Floor", 0.5f, 0.12f, 0.0f, 1.0f);
-  floor->SetScale(Fixed(3.0f), Fixed(0.05f), Fixed(2.0f));
+  // Shapes fit a unit cube and scale with the smaller side of the screen.
+  // A thin panel along the bottom showing the gallery picture, tiled.
+  auto panel = Shape(kShapeCube, u"Panel", 0.5f, 0.14f, 0.0f, 1.0f);
+  panel->SetScale(Fixed(1.0f), Fixed(0.2f), Fixed(0.02f));
   const std::u16string picture = kGalleryPicture;
-  if (HRESULT hr = floor->SetMaterialPicture(kOwnMaterialKey, &picture, kFileSource); FAILED(hr)) return hr;
-  const float tiles = 4.0f;
-  floor->SetMaterialPictureScaling(kOwnMaterialKey, nullptr, &tiles, &tiles, nullptr);
-  floor->ResetMaterialPictureTiling(kOwnMaterialKey);
+  if (HRESULT hr = panel->SetMaterialPicture(kOwnMaterialKey, &picture, kFileSource); FAILED(hr)) return hr;
+  const float tiles = 3.0f;
+  panel->SetMaterialPictureScaling(kOwnMaterialKey, nullptr, &tiles, &tiles, nullptr);
+  panel->ResetMaterialPictureTiling(kOwnMaterialKey);
 
   // A reflecting torus turning on its Y axis.
-  auto torus = Shape(kShapeTorus, u"Ring", 0.3f, 0.5f, 0.0f, 0.6f);
+  auto torus = Shape(kShapeTorus, u"Ring", 0.28f, 0.5f, 0.0f, 0.3f);
   torus->SetMaterialColor(kOwnMaterialKey, 0xFFD0D8E0u);
   torus->SetMaterialReflectivity(kOwnMaterialKey, 70.0f);
   Spin(*torus, u"Rotate Y-axis Oscillate (Start middle)", 0.5f);
 
   // A red sphere sliding in from the right, and a golden star turning in place.
-  auto sphere = Shape(kShapeSphere, u"Ball", 0.7f, 0.45f, 0.0f, 0.45f);
+  auto sphere = Shape(kShapeSphere, u"Ball", 0.72f, 0.48f, 0.0f, 0.22f);
   sphere->SetMaterialColor(kOwnMaterialKey, 0xFFC03020u);
   sphere->SetMaterialReflectivity(kOwnMaterialKey, 25.0f);
   SlideIn(*sphere, u"Slide Left", 2.0f);
 
-  auto star = Shape(kShapeFiveStar, u"Star", 0.5f, 0.72f, 0.0f, 0.35f);
+  auto star = Shape(kShapeFiveStar, u"Star", 0.5f, 0.62f, 0.0f, 0.22f);
   star->SetMaterialColor(kOwnMaterialKey, 0xFFE0B040u);
   Spin(*star, u"Orbit Y-axis (Start right)", 0.25f);
 
-  // A line of 3D text across the top.
+  // A line of 3D text across the top; a text line is a tenth of the screen high at scale 1.
   const std::u16string words = u"Prismadel";
   auto text = std::make_unique<CdxDataObject>(&words);
   const std::u16string textName = u"Title";
   text->SetName(&textName);
-  text->values.position = {Fixed(0.5f), Fixed(0.88f), Fixed(0.0f)};
-  text->SetScale(Fixed(0.5f), Fixed(0.5f), Fixed(0.5f));
+  text->values.position = {Fixed(0.5f), Fixed(0.86f), Fixed(0.0f)};
+  text->SetScale(Fixed(1.2f), Fixed(1.2f), Fixed(1.2f));
   text->SetMaterialColor(kOwnMaterialKey, 0xFF60A0FFu);
   const float power = 60.0f;
   text->SetMaterialLighting(kOwnMaterialKey, &kLitWithHighlight, &power);
@@ -93,7 +94,7 @@ HRESULT BuildDemoDocument(CdxDataFile& document) {
   light->values.position = {Fixed(0.2f), Fixed(0.9f), Fixed(-1.0f)};
   light->SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFFu);
 
-  for (auto* object : {&floor, &torus, &sphere, &star, &text}) {
+  for (auto* object : {&panel, &torus, &sphere, &star, &text}) {
     if (HRESULT hr = scene->AddObject(std::move(*object), true); FAILED(hr)) return hr;
   }
   if (HRESULT hr = scene->AddLight(std::move(light)); FAILED(hr)) return hr;

@@ -7,7 +7,7 @@
 
 namespace demo_writer {
 
-// The gallery picture the demo's floor shows, as a stored path.
+// The gallery picture the demo's panel shows, as a stored path.
 inline constexpr char16_t kGalleryPicture[] = u"<GALLERY>\\Tiles.png";
 
 // Fills an empty document with the demo scene.
