@@ -107,3 +107,15 @@ function(prismadel_embed_resources target folder)
     COMMENT "Embedding ${folder} into ${target}")
   target_sources(${target} PRIVATE ${out})
 endfunction()
+
+# prismadel_install_program(<target>): the program goes to <prefix>/lib/prismadel/
+# (the install folder, beside Gallery/ and Templates/) and gets a link in
+# <prefix>/bin, so people start it by name while it finds its files beside itself.
+function(prismadel_install_program target)
+  install(TARGETS ${target} RUNTIME DESTINATION lib/prismadel COMPONENT programs)
+  install(CODE "
+    set(bin \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/bin\")
+    file(MAKE_DIRECTORY \"\${bin}\")
+    file(CREATE_LINK \"../lib/prismadel/$<TARGET_FILE_NAME:${target}>\" \"\${bin}/$<TARGET_FILE_NAME:${target}>\" SYMBOLIC)
+  " COMPONENT programs)
+endfunction()

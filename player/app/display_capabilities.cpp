@@ -1,0 +1,41 @@
+#include "player/app/display_capabilities.h"
+
+#include "foundation/product_info.h"
+#include "foundation/settings.h"
+#include "player/app/player_app_state.h"
+#include "player/app/player_settings.h"
+
+uint32_t MultiSampleTypeMask(const std::vector<uint32_t>& types, const std::vector<uint32_t>& conflicting) {
+  uint32_t mask = 0;
+  for (uint32_t t : types) {
+    if (t == 0 || t > 32) continue;
+    bool conflict = false;
+    for (uint32_t c : conflicting) conflict = conflict || c == t;
+    if (!conflict) mask |= 1u << (t - 1);
+  }
+  return mask;
+}
+
+bool RecordDisplayCapabilities(const nsTolvar::ProductInfo& info, bool windowed, uint32_t backBufferFormat,
+                               const std::function<uint32_t()>& mask) {
+  const char16_t* formatName = windowed ? u"D3DCAP-FormatW" : u"D3DCAP-FormatFS";
+  const char16_t* maskName = windowed ? u"D3DCAP-MultiSampleTypesW" : u"D3DCAP-MultiSampleTypesFS";
+  // A missing value never equals a real format, so the first reset records.
+  uint32_t stored = 0xFFFFFFFFu;
+  ReadSettingRaw32(info, kSettingsSection, formatName, &stored);
+  if (stored == backBufferFormat) return false;
+  const std::u16string maker = info.RegistryMakerName(), product = info.RegistryProductName();
+  nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(), kSettingsSection, maskName,
+                              mask ? mask() : 0);
+  nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(), kSettingsSection, formatName,
+                              backBufferFormat);
+  return true;
+}
+
+void WriteBackMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState& app, uint32_t obtained) {
+  if (obtained == app.multiSampleType) return;
+  app.multiSampleType = obtained;
+  const std::u16string maker = info.RegistryMakerName(), product = info.RegistryProductName();
+  nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(), kScreenSaverSection,
+                              app.windowed ? u"QualityMultiSampleTypeW" : u"QualityMultiSampleTypeFS", obtained);
+}

@@ -1,0 +1,79 @@
+#include "player/app/frame_pacing.h"
+
+#include <string>
+
+#include "platform/core/clock.h"
+#include "player/app/player_app_state.h"
+#include "player/runtime/diagnostic_log.h"
+#include "player/runtime/player_state.h"
+
+namespace {
+
+constexpr uint8_t kBatteryFlagLow = 2;
+constexpr int kLowBatteryInterval = 1000;
+
+std::string NowText() {
+  std::tm tm{};
+  platform::LocalTime64(platform::Time64(), tm);
+  return platform::FormatTime("%x %X", tm);
+}
+
+int IntervalFromEcoDelay(uint32_t delayMs) {
+  const int64_t interval = static_cast<int64_t>(delayMs) - 4;
+  return static_cast<int>(interval < 0 ? 0 : interval > 1000 ? 1000 : interval);
+}
+
+}  // namespace
+
+void UpdateFramePacing(PlayerAppState& app, const PlayerState& runtime, FramePacingHost& host) {
+  if (app.movieMode) {
+    app.frameInterval = 0;
+    return;
+  }
+  bool wantTimer = false;
+  gfx::SystemPowerStatus power;
+  if (host.GetPowerStatus(&power)) {
+    const bool slowOnLowBattery = app.batteryLowSlow == 1;
+    if (power.ACLineStatus != 0) {
+      app.frameInterval = app.acInterval;
+    } else if (power.BatteryFlag & kBatteryFlagLow) {
+      if (slowOnLowBattery) {
+        if (runtime.logOn && app.frameInterval != kLowBatteryInterval) {
+          WriteLog(S_OK, "SystemPowerStatus BATTERY LOW at %s (SLOWING)", NowText());
+        }
+        app.frameInterval = kLowBatteryInterval;
+        wantTimer = true;
+      } else {
+        app.frameInterval = app.batteryInterval;
+      }
+    } else {
+      app.frameInterval = app.batteryInterval;
+      wantTimer = slowOnLowBattery;
+    }
+  }
+
+  SceneEcoMode eco;
+  if (host.CurrentSceneEco(&eco)) {
+    app.ecoSwitchTime = eco.ecoTimeSeconds == 0 ? kNever : static_cast<double>(eco.ecoTimeSeconds);
+    uint32_t delay = eco.firstDelayMs;
+    if (host.FrameClock() >= app.ecoSwitchTime) {
+      delay = eco.secondDelayMs;
+      app.ecoSwitchTime = kNever;
+    }
+    const int ecoInterval = IntervalFromEcoDelay(delay);
+    if (ecoInterval > app.frameInterval) app.frameInterval = ecoInterval;
+  }
+
+  if (wantTimer && app.batteryTimer == 0) {
+    app.batteryTimer = host.StartBatteryTimer();
+  } else if (!wantTimer && app.batteryTimer != 0) {
+    host.KillBatteryTimer(app.batteryTimer);
+    app.batteryTimer = 0;
+  }
+}
+
+void PauseAndAllowSleep(PlayerAppState& app, FramePacingHost& host) {
+  host.PauseTimeAndRendering();
+  app.executionState = gfx::ES_CONTINUOUS;
+  host.SetExecutionState(app.executionState);
+}

@@ -1,0 +1,37 @@
+// The run modes that hand over to the options library (configure, set-up,
+// upgrade, import a package) and end. The library is loaded only by these
+// modes; until it can be loaded they end with a clear message instead.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "player/app/command_line.h"
+
+// The option codes the player sends.
+enum OptionCode : int {
+  kOptionStandaloneHost = 999,
+  kOptionPlayerSettings = 1100,
+  kOptionSetupWizard = 2000,
+  kOptionUpgradeWizard = 2001,
+  kOptionImportPackage = 2002,
+};
+
+// The library's entry points as the player calls them; text is UTF-8.
+struct OptionsEntryPoints {
+  std::function<int(int code)> doOption;
+  std::function<int(int code, const char* a, const char* b, const char* c)> doOptionS;
+};
+
+// Loads the options library. False, with a message for the user in `error`,
+// when it cannot be had. The one place that binds the library.
+bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error);
+
+using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
+
+// Runs the hand-over of `mode` (Configure, Setup, Upgrade or ImportPackage):
+// the stand-alone host code first, then the mode's own code. The library's
+// answers are not examined. False, with `error` set, when the library could
+// not be loaded; true for the silent modes, which do nothing.
+bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,
+                        const OptionsLoader& loader = LoadOptionsLibrary);

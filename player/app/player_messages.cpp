@@ -1,0 +1,76 @@
+#include "player/app/player_messages.h"
+
+#include <string>
+
+#include "platform/core/clock.h"
+#include "player/app/player_app_state.h"
+#include "player/runtime/diagnostic_log.h"
+#include "player/runtime/player_state.h"
+
+namespace {
+
+// The smallest window a person may size the player to.
+constexpr int32_t kMinimumClientWidth = 160;
+constexpr int32_t kMinimumClientHeight = 120;
+
+std::string NowText() {
+  std::tm tm{};
+  platform::LocalTime64(platform::Time64(), tm);
+  return platform::FormatTime("%x %X", tm);
+}
+
+}  // namespace
+
+gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, PlayerMessageHost& host, bool recording,
+                             gfx::WindowId window, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam,
+                             bool* noFurtherProcessing) {
+  bool swallow = false;
+  switch (msg) {
+    case gfx::WM_CREATE:
+      app.mainWindow = window;
+      if (app.movieMode) host.FixWindowClientSize(app.renderWidth, app.renderHeight);
+      break;
+    case gfx::WM_SIZE:
+    case gfx::WM_ENTERSIZEMOVE:
+    case gfx::WM_EXITSIZEMOVE:
+      swallow = app.movieMode;
+      break;
+    case gfx::WM_ACTIVATEAPP:
+      swallow = recording;  // losing the focus must not pause the recording
+      break;
+    case gfx::WM_GETMINMAXINFO:
+      if (auto* info = reinterpret_cast<gfx::MINMAXINFO*>(lParam)) {
+        if (app.movieMode) {
+          const gfx::POINT size{app.renderWidth, app.renderHeight};
+          info->ptMaxSize = info->ptMaxTrackSize = info->ptMinTrackSize = size;
+        } else {
+          info->ptMinTrackSize = {kMinimumClientWidth, kMinimumClientHeight};
+        }
+        swallow = true;
+      }
+      break;
+    case gfx::WM_SYSCOMMAND:
+      if (wParam == gfx::SC_MONITORPOWER && lParam != -1) {
+        host.PauseAndAllowSleep();
+        if (runtime.logOn) WriteLog(S_OK, "SC_MONITORPOWER PAUSED at %s\t(LP=%d)", NowText(), static_cast<int>(lParam));
+      }
+      break;
+    case gfx::WM_POWERBROADCAST:
+      if (runtime.logOn) {
+        WriteLog(S_OK, "WM_POWERBROADCAST DETECTED at %s\t(PBT=%d, L=%d)", NowText(), static_cast<int>(wParam),
+                 static_cast<int>(lParam));
+      }
+      if (wParam == gfx::PBT_APMBATTERYLOW) {
+        host.PauseAndAllowSleep();
+        if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST PAUSED at %s\t(PBT=%d)", NowText(), 9);
+      } else if (wParam == gfx::PBT_APMPOWERSTATUSCHANGE) {
+        if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST STATUS CHANGED at %s", NowText());
+        host.UpdateFramePacing();
+      }
+      break;
+    default:
+      break;
+  }
+  if (swallow && noFurtherProcessing) *noFurtherProcessing = true;
+  return 0;
+}

@@ -1,0 +1,26 @@
+// The player's window-message rules: it keeps the framework's window, fixes
+// the window's size while a movie records, pauses and lets the system sleep
+// when the monitor powers down or the battery runs low, and re-evaluates frame
+// pacing when the power source changes.
+#pragma once
+
+#include "platform/gfx/framework.h"
+
+struct PlayerAppState;
+struct PlayerState;
+
+// What the rules ask of the program.
+class PlayerMessageHost {
+ public:
+  virtual ~PlayerMessageHost() = default;
+  // Gives the window a fixed client size that cannot be changed by the user.
+  virtual void FixWindowClientSize(UINT width, UINT height) = 0;
+  virtual void PauseAndAllowSleep() = 0;
+  virtual void UpdateFramePacing() = 0;
+};
+
+// The message callback: always answers 0; `noFurtherProcessing` is set for the
+// messages the player swallows. `recording`: a movie writer exists.
+gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, PlayerMessageHost& host, bool recording,
+                             gfx::WindowId window, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam,
+                             bool* noFurtherProcessing);

@@ -1,0 +1,112 @@
+#include "player/app/player_settings.h"
+
+#include <cstring>
+#include <vector>
+
+#include "foundation/product_info.h"
+#include "foundation/settings.h"
+#include "platform/registry/registry.h"
+#include "player/app/player_app_state.h"
+#include "player/runtime/player_state.h"
+
+namespace {
+
+// Opens the current user's plain settings key of `section` for reading.
+class SettingsKey {
+ public:
+  SettingsKey(const nsTolvar::ProductInfo& info, const char16_t* section) {
+    std::u16string path;
+    const std::u16string maker = info.RegistryMakerName(), product = info.RegistryProductName();
+    if (!nsTolvar::BuildSettingsKeyPath(false, maker.c_str(), product.c_str(), section, path)) {
+      result_ = E_INVALIDARG;
+      return;
+    }
+    result_ = HRESULT_FROM_WIN32(static_cast<uint32_t>(RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key_)));
+  }
+  ~SettingsKey() {
+    if (key_) RegCloseKey(key_);
+  }
+  SettingsKey(const SettingsKey&) = delete;
+  SettingsKey& operator=(const SettingsKey&) = delete;
+
+  HRESULT result() const { return result_; }
+  HKEY get() const { return key_; }
+
+ private:
+  HKEY key_ = nullptr;
+  HRESULT result_ = E_FAIL;
+};
+
+}  // namespace
+
+HRESULT ReadSettingRaw32(const nsTolvar::ProductInfo& info, const char16_t* section, const char16_t* name,
+                         uint32_t* value) {
+  if (!value) return E_POINTER;
+  SettingsKey key(info, section);
+  if (FAILED(key.result())) return key.result();
+  uint8_t bytes[4];
+  std::memcpy(bytes, value, 4);
+  DWORD size = sizeof bytes;
+  const LONG err = RegQueryValueExW(key.get(), name, nullptr, nullptr, bytes, &size);
+  if (err != 0) return HRESULT_FROM_WIN32(static_cast<uint32_t>(err));
+  std::memcpy(value, bytes, 4);
+  return S_OK;
+}
+
+HRESULT ReadSettingText(const nsTolvar::ProductInfo& info, const char16_t* section, const char16_t* name,
+                        std::u16string* value) {
+  if (!value) return E_POINTER;
+  SettingsKey key(info, section);
+  if (FAILED(key.result())) return key.result();
+  DWORD type = REG_NONE, size = 0;
+  LONG err = RegQueryValueExW(key.get(), name, nullptr, &type, nullptr, &size);
+  if (err != 0) return HRESULT_FROM_WIN32(static_cast<uint32_t>(err));
+  if (type != REG_SZ && type != REG_EXPAND_SZ) return TYPE_E_TYPEMISMATCH;
+  std::u16string text(size / 2, u'\0');
+  std::vector<uint8_t> bytes(size);
+  err = RegQueryValueExW(key.get(), name, nullptr, &type, bytes.data(), &size);
+  if (err != 0) return HRESULT_FROM_WIN32(static_cast<uint32_t>(err));
+  std::memcpy(text.data(), bytes.data(), (size / 2) * 2);
+  text.resize(std::char_traits<char16_t>::length(text.c_str()));  // up to the first terminator
+  *value = std::move(text);
+  return S_OK;
+}
+
+HRESULT ReadBatteryLowSlow(const nsTolvar::ProductInfo& info, PlayerAppState& app) {
+  const std::u16string maker = info.RegistryMakerName(), product = info.RegistryProductName();
+  DWORD value = 0;
+  const HRESULT hr = nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, maker.c_str(), product.c_str(),
+                                                kScreenSaverSection, u"BatteryLowSlow", &value);
+  if (hr == S_OK) app.batteryLowSlow = value;
+  return hr;
+}
+
+int FrameIntervalFromDelay(uint32_t delay) {
+  const int64_t interval = static_cast<int64_t>(static_cast<int32_t>(delay)) - 4;
+  return static_cast<int>(interval < 0 ? 0 : interval > 1000 ? 1000 : interval);
+}
+
+uint32_t ClampQuality(uint32_t value) { return value > 10 ? 10 : value; }
+
+uint32_t ClampMultiSampleType(uint32_t value) { return value >= 16 ? 16 : value; }
+
+void ReadScreenSaverSettings(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime) {
+  uint32_t acDelay = 0, batteryDelay = 0;
+  ReadSettingRaw32(info, kScreenSaverSection, u"AcDelay", &acDelay);
+  app.acInterval = FrameIntervalFromDelay(acDelay);
+  ReadSettingRaw32(info, kScreenSaverSection, u"BatteryDelay", &batteryDelay);
+  app.batteryInterval = FrameIntervalFromDelay(batteryDelay);
+  ReadBatteryLowSlow(info, app);
+  uint32_t resolution = 5, multiplier = 5;
+  ReadSettingRaw32(info, kScreenSaverSection, u"QualityResolution", &resolution);
+  runtime.QualityResolution = static_cast<int>(ClampQuality(resolution));
+  ReadSettingRaw32(info, kScreenSaverSection, u"QualityMultiplier", &multiplier);
+  runtime.QualityMultiplier = static_cast<int>(ClampQuality(multiplier));
+}
+
+void ReadMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState& app) {
+  uint32_t type = 4;
+  ReadSettingRaw32(info, kScreenSaverSection,
+                   app.windowed ? u"QualityMultiSampleTypeW" : u"QualityMultiSampleTypeFS", &type);
+  app.multiSampleType = ClampMultiSampleType(type);
+}

@@ -1,0 +1,213 @@
+#include "player/app/start_up.h"
+
+#include <pthread.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "foundation/product_info.h"
+#include "platform/core/clock.h"
+#include "platform/core/crt_rand.h"
+#include "platform/core/folders.h"
+#include "platform/core/text.h"
+#include "player/app/player_app_state.h"
+#include "player/app/player_settings.h"
+#include "player/app/playlist_file.h"
+#include "player/runtime/diagnostic_log.h"
+#include "player/runtime/player_state.h"
+#include "scene_model/screen_saver_slots.h"
+#include "scene_model/studio_texts.h"
+
+namespace {
+
+using platform::Utf16ToUtf8;
+
+struct ModeRow {
+  PlayerMode mode;
+  StartUpAction action;
+  bool logs;
+};
+
+constexpr ModeRow kModes[] = {
+    {PlayerMode::Configure, StartUpAction::HandOver, false},
+    {PlayerMode::PreviewInWindow, StartUpAction::Play, false},
+    {PlayerMode::ScreenSaver, StartUpAction::Play, false},
+    {PlayerMode::Test, StartUpAction::Play, false},
+    {PlayerMode::ChangePassword, StartUpAction::Play, false},
+    {PlayerMode::Setup, StartUpAction::HandOver, false},
+    {PlayerMode::SetupSilent, StartUpAction::Nothing, false},
+    {PlayerMode::Upgrade, StartUpAction::HandOver, false},
+    {PlayerMode::UpgradeSilent, StartUpAction::Nothing, false},
+    {PlayerMode::PreviewFullScreen, StartUpAction::Play, true},
+    {PlayerMode::PreviewWindowed, StartUpAction::Play, true},
+    {PlayerMode::Movie, StartUpAction::Play, true},
+    {PlayerMode::PlayFile, StartUpAction::Play, false},
+    {PlayerMode::ImportPackage, StartUpAction::HandOver, false},
+};
+
+const ModeRow& RowOf(PlayerMode mode) {
+  for (const ModeRow& row : kModes) {
+    if (row.mode == mode) return row;
+  }
+  return kModes[static_cast<int>(PlayerMode::ScreenSaver)];
+}
+
+bool IsScreenSaverMode(PlayerMode mode) {
+  return mode == PlayerMode::PreviewInWindow || mode == PlayerMode::ScreenSaver || mode == PlayerMode::Test ||
+         mode == PlayerMode::ChangePassword;
+}
+
+bool FileExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+StartUpAction ActionOfMode(PlayerMode mode) { return RowOf(mode).action; }
+bool ModeLogs(PlayerMode mode) { return RowOf(mode).logs; }
+
+WindowPlan PlanWindow(PlayerMode mode, const PlayerAppState& app) {
+  WindowPlan plan;
+  switch (mode) {
+    case PlayerMode::PreviewInWindow:
+      plan.childOfParent = true;
+      plan.inputCallbacks = false;
+      plan.pacing = false;
+      break;
+    case PlayerMode::ScreenSaver:
+    case PlayerMode::Test:
+    case PlayerMode::PreviewFullScreen:
+    case PlayerMode::PlayFile:
+      plan.windowed = false;
+      plan.blankWindows = true;
+      break;
+    case PlayerMode::PreviewWindowed:
+      plan.renderSize = true;
+      break;
+    case PlayerMode::Movie:
+      plan.renderSize = true;
+      plan.allowLargerThanDisplay = true;
+      plan.movieCapture = true;
+      plan.vsync = "-forcevsync:0";  // movie time advances by frames, not by the clock
+      break;
+    case PlayerMode::ChangePassword:
+      plan.ownWindow = false;
+      plan.multisample = false;
+      plan.pacing = false;
+      break;
+    default:
+      break;
+  }
+  if (app.screenSaverHost) {
+    plan.childOfParent = true;
+    plan.windowed = true;
+    plan.blankWindows = false;
+    plan.inputCallbacks = false;
+  }
+  return plan;
+}
+
+void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime) {
+  app.windowTitle = info.FullProductName();
+  runtime.galleryFolder = info.InstallFolder() + u"Gallery/";
+  SetGalleryFolder(runtime.galleryFolder.c_str());
+}
+
+std::u16string PlayerCacheFolder(const nsTolvar::ProductInfo& info) {
+  const std::u16string folder = info.TempFolder() + info.RelativeDataPath();
+  if (FAILED(platform::EnsureFolder(Utf16ToUtf8(folder), 0700, true))) return {};
+  return folder + u"/";
+}
+
+void RotateLog(const std::string& logPath) {
+  if (!FileExists(logPath)) return;
+  const size_t slash = logPath.rfind('/');
+  const std::string backup = (slash == std::string::npos ? std::string() : logPath.substr(0, slash + 1)) + "Result.bak";
+  std::remove(backup.c_str());
+  std::rename(logPath.c_str(), backup.c_str());
+}
+
+DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const nsTolvar::ProductInfo& info,
+                              PlayerState& runtime) {
+  DocumentChoice choice;
+  if (ModeLogs(mode)) {
+    const std::u16string folder = PlayerCacheFolder(info);
+    choice.path = info.TempFolder() + info.RelativeDataPath() + u"/Preview.dat";
+    runtime.logOn = true;
+    if (!folder.empty()) {
+      runtime.logPath = Utf16ToUtf8(folder + u"Result.log");
+      RotateLog(runtime.logPath);
+    }
+    runtime.logHeader = std::string(79, '=') + "\n";
+  } else if (mode == PlayerMode::PlayFile) {
+    choice.path = app.commandLinePath;
+    choice.playlist = platform::AsciiEndsWithNoCase(app.commandLinePath, u".pmdliq");
+  } else if (IsScreenSaverMode(mode)) {
+    uint32_t active = 0, inactive = 0;
+    std::vector<std::u16string> paths;
+    CountScreenSaverSlots(info, &active, true, &inactive, &paths);
+    if (paths.empty()) {
+      choice.result = inactive > 0 ? kInactiveScreenSaverSlots : kNoScreenSaverFiles;
+    } else {
+      choice.path = paths[static_cast<size_t>(platform::CrtRand()) % paths.size()];
+    }
+  }
+  return choice;
+}
+
+HRESULT LoadChoice(const DocumentChoice& choice, PlayerAppState& app, CPlaylistFile& playlist, PlayerState& runtime) {
+  runtime.theDocument = &app.document;
+  HRESULT hr = choice.result;
+  if (!choice.path.empty()) {
+    if (choice.playlist) {
+      hr = OpenPlaylist(playlist, choice.path);
+      app.playlist = &playlist;
+      app.playlistItem = 0;
+      if (!playlist.items.empty()) {
+        CPlaylistItem& first = *playlist.items.front();
+        const std::u16string path = ResolvePlaylistItemPath(playlist.baseFolder, playlist.playlistFolder, first);
+        hr = app.document.Load(StoredPathToDisk(path).c_str());
+        app.switchTime = SUCCEEDED(hr) ? static_cast<double>(first.displayTime) : kErrorItemSeconds;
+      }
+    } else {
+      hr = app.document.Load(Utf16ToUtf8(choice.path).c_str());
+    }
+    if (FAILED(hr)) {
+      WriteLog(hr, "DataLoad (FAILED)");
+      app.document.Clear(true);
+    }
+  }
+  runtime.lastLoadResult = hr;
+  return hr;
+}
+
+StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const ArgumentContext& context,
+                             const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime,
+                             CPlaylistFile& playlist) {
+  StartUpResult result;
+  SetRunFolders(info, app, runtime);
+  ReadScreenSaverSettings(info, app, runtime);
+  const ParsedArguments parsed = ParsePlayerArguments(argv, context, app, &info);
+  result.mode = parsed.mode;
+  if (!parsed.error.empty()) {
+    result.error = parsed.error;
+    return result;
+  }
+  result.action = ActionOfMode(result.mode);
+  if (result.action != StartUpAction::Play) return result;
+
+  platform::CrtSrand(platform::GetTickCount());
+  LoadChoice(ChooseDocument(result.mode, app, info, runtime), app, playlist, runtime);
+  if (result.mode != PlayerMode::Movie) ReadMultiSampleType(info, app);
+  runtime.logHeaderDue = true;
+  return result;
+}
+
+bool SetIdlePriority() {
+  sched_param param{};
+  param.sched_priority = 0;
+  return pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0;
+}

@@ -1,0 +1,324 @@
+#include "player/app/start_up.h"
+
+#include <pthread.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "app_test_env.h"
+#include "platform/core/crt_rand.h"
+#include "platform/core/text.h"
+#include "player/app/options_hand_over.h"
+#include "player/app/player_settings.h"
+#include "player/app/playlist_file.h"
+#include "scene_model/screen_saver_slots.h"
+
+namespace {
+
+using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
+
+TEST(StartUpModes, EveryModeHasItsAction) {
+  using A = StartUpAction;
+  const A expected[] = {A::HandOver, A::Play, A::Play, A::Play, A::Play, A::HandOver, A::Nothing,
+                        A::HandOver, A::Nothing, A::Play, A::Play, A::Play, A::Play, A::HandOver};
+  for (int m = 0; m <= 13; ++m) {
+    EXPECT_EQ(ActionOfMode(static_cast<PlayerMode>(m)), expected[m]) << m;
+    EXPECT_EQ(ModeLogs(static_cast<PlayerMode>(m)), m >= 9 && m <= 11) << m;
+  }
+}
+
+TEST(StartUpModes, WindowPlanTable) {
+  const struct {
+    PlayerMode mode;
+    bool host, child, own, windowed, renderSize, larger, blank, input, multisample, capture, pacing;
+    const char* vsync;
+  } cases[] = {
+      {PlayerMode::PreviewInWindow, false, true, true, true, false, false, false, false, true, false, false,
+       "-forcevsync:1"},
+      {PlayerMode::ScreenSaver, false, false, true, false, false, false, true, true, true, false, true, "-forcevsync:1"},
+      {PlayerMode::Test, false, false, true, false, false, false, true, true, true, false, true, "-forcevsync:1"},
+      {PlayerMode::ChangePassword, false, false, false, true, false, false, false, true, false, false, false,
+       "-forcevsync:1"},
+      {PlayerMode::PreviewFullScreen, false, false, true, false, false, false, true, true, true, false, true,
+       "-forcevsync:1"},
+      {PlayerMode::PreviewWindowed, false, false, true, true, true, false, false, true, true, false, true,
+       "-forcevsync:1"},
+      {PlayerMode::Movie, false, false, true, true, true, true, false, true, true, true, true, "-forcevsync:0"},
+      {PlayerMode::PlayFile, false, false, true, false, false, false, true, true, true, false, true, "-forcevsync:1"},
+      // Inside a screen-saver host: its window, its input, no blank windows; pacing as usual.
+      {PlayerMode::ScreenSaver, true, true, true, true, false, false, false, false, true, false, true,
+       "-forcevsync:1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(PlayerModeName(c.mode)) + (c.host ? " hosted" : ""));
+    PlayerAppState app;
+    app.screenSaverHost = c.host;
+    const WindowPlan p = PlanWindow(c.mode, app);
+    EXPECT_EQ(p.childOfParent, c.child);
+    EXPECT_EQ(p.ownWindow, c.own);
+    EXPECT_EQ(p.windowed, c.windowed);
+    EXPECT_EQ(p.renderSize, c.renderSize);
+    EXPECT_EQ(p.allowLargerThanDisplay, c.larger);
+    EXPECT_EQ(p.blankWindows, c.blank);
+    EXPECT_EQ(p.inputCallbacks, c.input);
+    EXPECT_EQ(p.multisample, c.multisample);
+    EXPECT_EQ(p.movieCapture, c.capture);
+    EXPECT_EQ(p.pacing, c.pacing);
+    EXPECT_STREQ(p.vsync, c.vsync);
+  }
+}
+
+TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
+  std::string error;
+  EXPECT_FALSE(RunOptionsHandOver(PlayerMode::Configure, u"", &error));
+  EXPECT_NE(error.find("settings library is not available"), std::string::npos);
+
+  const struct {
+    PlayerMode mode;
+    const char* calls;
+  } cases[] = {
+      {PlayerMode::Configure, "999 1100 "},
+      {PlayerMode::Setup, "999 2000 "},
+      {PlayerMode::Upgrade, "999 2001 "},
+      {PlayerMode::ImportPackage, "999 2002:/home/u/p.pmdlip "},
+      {PlayerMode::SetupSilent, ""},
+      {PlayerMode::UpgradeSilent, ""},
+  };
+  for (const auto& c : cases) {
+    std::string calls;
+    const OptionsLoader loader = [&](OptionsEntryPoints* entry, std::string*) {
+      entry->doOption = [&](int code) {
+        calls += std::to_string(code) + " ";
+        return 0;
+      };
+      entry->doOptionS = [&](int code, const char* a, const char* b, const char* d) {
+        calls += std::to_string(code) + ":" + a + (b || d ? "!" : "") + " ";
+        return -1;  // not examined
+      };
+      return true;
+    };
+    EXPECT_TRUE(RunOptionsHandOver(c.mode, u"/home/u/p.pmdlip", nullptr, loader));
+    EXPECT_EQ(calls, c.calls);
+  }
+}
+
+TEST(StartUpModes, IdlePriorityOnItsOwnThread) {
+  bool set = false;
+  int policy = -1;
+  std::thread([&] {
+    set = SetIdlePriority();
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &policy, &param);
+  }).join();
+  EXPECT_TRUE(set);
+  EXPECT_EQ(policy, SCHED_IDLE);
+}
+
+class StartUp : public PlayerAppTest {
+ protected:
+  std::filesystem::path Cache() { return root_ / "cache" / "Vexmora" / "Prismadel"; }
+  static std::string Read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  // A document of one empty scene.
+  void SaveDocument(const std::filesystem::path& path) {
+    std::filesystem::create_directories(path.parent_path());
+    CdxDataFile doc;
+    ASSERT_EQ(doc.AddFirstScene(std::make_unique<CdxDataScene>()), S_OK);
+    ASSERT_EQ(doc.Save(path.c_str(), 0), S_OK);
+  }
+  void SavePlaylist(const std::filesystem::path& path, const std::vector<std::pair<std::string, uint32_t>>& items) {
+    CPlaylistFile playlist;
+    playlist.baseFolder = Utf8ToUtf16(path.parent_path().string()) + u"/";
+    for (const auto& [p, t] : items) {
+      auto item = std::make_unique<CPlaylistItem>();
+      item->path = Utf8ToUtf16(p);
+      item->displayTime = t;
+      playlist.items.push_back(std::move(item));
+    }
+    MemoryStream out;
+    ASSERT_EQ(playlist.Write(&out, 0, &playlist.embedded), S_OK);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(out.Bytes().data()), static_cast<std::streamsize>(out.Bytes().size()));
+  }
+  void MakeSlot(SlotScope scope, int n, bool active) {
+    const std::u16string path = ScreenSaverSlotPath(ScreenSaverSlotFolder(info_, scope), n);
+    std::ofstream(Utf16ToUtf8(path)) << "x";
+    if (!active) SetDword(kScreenSaverActiveSection, ScreenSaverSlotFlagName(scope, n).c_str(), 0);
+  }
+};
+
+TEST_F(StartUp, PreviewModesUseTheCacheFolderAndRotateTheLog) {
+  for (PlayerMode mode : {PlayerMode::PreviewFullScreen, PlayerMode::PreviewWindowed, PlayerMode::Movie}) {
+    Player() = PlayerState();
+    EXPECT_EQ(PlayerCacheFolder(info_), Utf8ToUtf16(Cache().string()) + u"/");
+    std::ofstream(Cache() / "Result.log") << "last run";
+    std::ofstream(Cache() / "Result.bak") << "older run";
+    PlayerAppState app;
+    const DocumentChoice choice = ChooseDocument(mode, app, info_, Player());
+    EXPECT_EQ(choice.path, Utf8ToUtf16((Cache() / "Preview.dat").string()));
+    EXPECT_FALSE(choice.playlist);
+    EXPECT_TRUE(Player().logOn);
+    EXPECT_EQ(Player().logPath, (Cache() / "Result.log").string());
+    EXPECT_EQ(Player().logHeader, std::string(79, '=') + "\n");
+    EXPECT_FALSE(std::filesystem::exists(Cache() / "Result.log"));
+    EXPECT_EQ(Read(Cache() / "Result.bak"), "last run");
+    struct stat st;
+    ASSERT_EQ(stat(Cache().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);  // private, never in a shared folder
+  }
+  // Without a log nothing moves.
+  PlayerAppState app;
+  ChooseDocument(PlayerMode::PreviewWindowed, app, info_, Player());
+  EXPECT_EQ(Read(Cache() / "Result.bak"), "last run");
+}
+
+TEST_F(StartUp, NoLogThroughALinkedCacheFolder) {
+  std::filesystem::create_directories(root_ / "elsewhere");
+  std::filesystem::create_directories(root_ / "cache" / "Vexmora");
+  std::filesystem::create_symlink(root_ / "elsewhere", Cache());
+  PlayerAppState app;
+  EXPECT_EQ(PlayerCacheFolder(info_), u"");
+  const DocumentChoice choice = ChooseDocument(PlayerMode::PreviewWindowed, app, info_, Player());
+  EXPECT_EQ(choice.path, Utf8ToUtf16((Cache() / "Preview.dat").string()));
+  EXPECT_TRUE(Player().logPath.empty());
+}
+
+TEST_F(StartUp, PlayFileTellsPlaylistsByExtension) {
+  const struct {
+    const char16_t* path;
+    bool playlist;
+  } cases[] = {{u"/a/list.pmdliq", true}, {u"/a/LIST.PMDLIQ", true}, {u"/a/show.pmdli", false},
+               {u"/a/show.pmdliq.pmdlip", false}, {u"", false}};
+  for (const auto& c : cases) {
+    PlayerAppState app;
+    app.commandLinePath = c.path;
+    const DocumentChoice choice = ChooseDocument(PlayerMode::PlayFile, app, info_, Player());
+    EXPECT_EQ(choice.path, c.path);
+    EXPECT_EQ(choice.playlist, c.playlist) << Utf16ToUtf8(c.path);
+  }
+}
+
+TEST_F(StartUp, ScreenSaverSlotChoice) {
+  PlayerAppState app;
+  EXPECT_EQ(ChooseDocument(PlayerMode::ScreenSaver, app, info_, Player()).result, kNoScreenSaverFiles);
+  MakeSlot(SlotScope::User, 1, false);
+  MakeSlot(SlotScope::Common, 2, false);
+  DocumentChoice choice = ChooseDocument(PlayerMode::Test, app, info_, Player());
+  EXPECT_EQ(choice.result, kInactiveScreenSaverSlots);
+  EXPECT_TRUE(choice.path.empty());
+
+  // Seed 1 draws 41 first: 41 % 3 picks the third active slot in list order.
+  MakeSlot(SlotScope::User, 2, true);
+  MakeSlot(SlotScope::User, 3, true);
+  MakeSlot(SlotScope::Common, 1, true);
+  platform::CrtSrand(1);
+  choice = ChooseDocument(PlayerMode::PreviewInWindow, app, info_, Player());
+  EXPECT_EQ(choice.path, ScreenSaverSlotPath(ScreenSaverSlotFolder(info_, SlotScope::Common), 1));
+  platform::CrtSrand(1);
+  EXPECT_EQ(ChooseDocument(PlayerMode::ChangePassword, app, info_, Player()).path, choice.path);
+}
+
+TEST_F(StartUp, LoadResultsAndPlaylistSwitchTimes) {
+  SaveDocument(root_ / "shows" / "good.pmdli");
+  SavePlaylist(root_ / "shows" / "good.pmdliq", {{(root_ / "shows" / "good.pmdli").string(), 42}});
+  SavePlaylist(root_ / "shows" / "bad.pmdliq", {{(root_ / "shows" / "gone.pmdli").string(), 42}});
+  SavePlaylist(root_ / "shows" / "empty.pmdliq", {});
+  Player().logPath = (root_ / "run.log").string();
+
+  const struct {
+    const char* name;
+    DocumentChoice choice;
+    HRESULT result;
+    double switchTime;
+    bool playlist;
+    size_t scenes;
+  } cases[] = {
+      {"document", {Utf8ToUtf16((root_ / "shows" / "good.pmdli").string()), false}, S_OK, kNever, false, 1},
+      {"missing document", {Utf8ToUtf16((root_ / "shows" / "gone.pmdli").string()), false}, HR_FILE_NOT_FOUND,
+       kNever, false, 0},
+      {"playlist", {Utf8ToUtf16((root_ / "shows" / "good.pmdliq").string()), true}, S_OK, 42.0, true, 1},
+      {"first item missing", {Utf8ToUtf16((root_ / "shows" / "bad.pmdliq").string()), true}, HR_FILE_NOT_FOUND,
+       15.0, true, 0},
+      {"no items", {Utf8ToUtf16((root_ / "shows" / "empty.pmdliq").string()), true}, S_OK, kNever, true, 0},
+      {"no slot file", {u"", false, kNoScreenSaverFiles}, kNoScreenSaverFiles, kNever, false, 0},
+      {"empty path", {}, S_FALSE, kNever, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    PlayerAppState app;
+    CPlaylistFile playlist;
+    EXPECT_EQ(LoadChoice(c.choice, app, playlist, Player()), c.result);
+    EXPECT_EQ(Player().lastLoadResult, c.result);
+    EXPECT_EQ(Player().theDocument, &app.document);
+    EXPECT_EQ(app.switchTime, c.switchTime);
+    EXPECT_EQ(app.playlist != nullptr, c.playlist);
+    EXPECT_EQ(app.document.SceneList().size(), c.scenes);
+  }
+  EXPECT_NE(Read(root_ / "run.log").find("DataLoad (FAILED)"), std::string::npos);
+}
+
+TEST_F(StartUp, PrepareRunsTheWholeDecision) {
+  SetDword(kScreenSaverSection, u"AcDelay", 33);
+  SetDword(kScreenSaverSection, u"QualityMultiSampleTypeFS", 2);
+  ArgumentContext context;
+  context.currentFolder = root_.string();
+  {
+    PlayerAppState app;
+    CPlaylistFile playlist;
+    const StartUpResult r = PrepareStartUp({"orvanta", "-f", "gone.pmdli"}, context, info_, app, Player(), playlist);
+    EXPECT_EQ(r.mode, PlayerMode::PlayFile);
+    EXPECT_EQ(r.action, StartUpAction::Play);
+    EXPECT_EQ(app.commandLinePath, Utf8ToUtf16((root_ / "gone.pmdli").string()));
+    EXPECT_EQ(Player().lastLoadResult, HR_FILE_NOT_FOUND);
+    EXPECT_EQ(app.acInterval, 29);
+    EXPECT_EQ(app.multiSampleType, 2u);
+    EXPECT_EQ(app.windowTitle, info_.FullProductName());
+    EXPECT_EQ(Player().galleryFolder, info_.InstallFolder() + u"Gallery/");
+  }
+  const struct {
+    std::vector<std::string> argv;
+    StartUpAction action;
+    bool error;
+  } cases[] = {
+      {{"orvanta"}, StartUpAction::HandOver, false},
+      {{"orvanta", "-setup", "-silent"}, StartUpAction::Nothing, false},
+      {{"orvanta", "/upgrade"}, StartUpAction::HandOver, false},
+      {{"orvanta", "--window-id", "nothing"}, StartUpAction::Nothing, true},
+  };
+  for (const auto& c : cases) {
+    PlayerAppState app;
+    CPlaylistFile playlist;
+    Player() = PlayerState();
+    const StartUpResult r = PrepareStartUp(c.argv, context, info_, app, Player(), playlist);
+    EXPECT_EQ(r.action, c.action) << c.argv.back();
+    EXPECT_EQ(!r.error.empty(), c.error) << c.argv.back();
+    EXPECT_EQ(Player().theDocument, nullptr);  // nothing loaded without playing
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PlayerAppStateTest, NothingIsDueBeforeTheFirstDevice) {
+  PlayerAppState& s = App();
+  EXPECT_EQ(s.switchTime, kNever);
+  EXPECT_EQ(s.endTime, kNever);
+  EXPECT_EQ(s.ecoSwitchTime, kNever);
+  EXPECT_EQ(s.playlistDirection, 1);   // the first step goes forward
+  EXPECT_TRUE(s.reapplyExecutionState);  // the first frame applies the execution state
+  EXPECT_EQ(s.executionState, gfx::ES_CONTINUOUS);
+  EXPECT_EQ(s.movieFrames, 1800u);
+  EXPECT_EQ(s.renderWidth, 720);
+  EXPECT_EQ(s.renderHeight, 540);
+  EXPECT_EQ(&App(), &s);
+}
+
+}  // namespace
