@@ -69,6 +69,7 @@ HRESULT SetSubsetMaterial(CdxObjectInstance& I, uint16_t key, CdxDataMaterial* m
 HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, gfx::Device* device) {
   return HrGuard([&] {
     static_cast<CdxDataObject&>(I) = object;
+    RefreshFrameSettings(I);
 
     DrawInstancePosition(I);
     DrawInstanceScale(I);
@@ -85,6 +86,7 @@ HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, gf
     const float x = RandomInRange(origin[0]);
     const float m = Screen().smallerSide;
     D3DXMatrixTranslation(&I.originOffsetMatrix, x * m, y * m, z * m);
+    SanitizeMotionMatrices(I);
 
     const ObjectValues& v = I.values;
     I.paddings = {v.overlayPadding[0] * 2, v.overlayPadding[1] * 2, v.textPadding[0][0] * 2, v.textPadding[0][1] * 2,

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "player/runtime/motion_timeline.h"
 #include "player/runtime/screen_geometry.h"
 
 namespace {
@@ -97,15 +98,15 @@ double ExplodeTerm(double k, double p, double q, bool intro) {
 }
 
 void Translate(CdxObjectInstance& I, uint8_t axis, float o, bool turned) {
-  D3DXMATRIX tb;
-  D3DXMatrixTranslation(&tb, axis == 0 ? o : 0.0f, axis == 1 ? o : 0.0f, axis == 2 ? o : 0.0f);
+  const float x = axis == 0 ? o : 0.0f, y = axis == 1 ? o : 0.0f, z = axis == 2 ? o : 0.0f;
   if (turned) {
-    D3DXMATRIX m;
+    D3DXMATRIX tb, m;
+    D3DXMatrixTranslation(&tb, x, y, z);
     D3DXMatrixMultiply(&m, &I.motionOrientationInverse, &tb);
     D3DXMatrixMultiply(&m, &m, &I.motionOrientationMatrix);
     D3DXMatrixMultiply(&I.placementMatrix, &m, &I.placementMatrix);
   } else {
-    D3DXMatrixMultiply(&I.placementMatrix, &tb, &I.placementMatrix);
+    PreTranslate(I.placementMatrix, x, y, z);
   }
 }
 
@@ -214,8 +215,6 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
         f[b.axis] *= 1.0f - v;
       }
     }
-    D3DXMATRIX sm;
-    D3DXMatrixScaling(&sm, f[0], f[1], f[2]);
-    D3DXMatrixMultiply(&I.scaleMatrix, &sm, &I.scaleMatrix);
+    PreScale(I.scaleMatrix, f[0], f[1], f[2]);
   }
 }

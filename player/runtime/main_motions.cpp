@@ -91,10 +91,10 @@ float ClockAngle(uint32_t code, const std::tm& lt) {
 }  // namespace
 
 void ApplyMainEffects(CdxObjectInstance& I, float tm) {
-  const std::array<uint64_t, 3>& words = I.values.mainEffects;
+  const std::array<uint64_t, 3>& words = I.frame.mainEffects;
   if ((words[0] | words[1] | words[2]) == 0) return;
   const ScreenGeometry& g = Screen();
-  const bool turned = I.values.mainWithOrientation != 0;
+  const bool turned = I.frame.mainWithOrientation != 0;
   float theta = I.mainSpeed * tm / kRpmFactor;
   // An endless intro with the main effect running gives a main time near -FLT_MAX.
   if (!(std::fabs(theta) <= 1.0e6f)) theta = SafeAngle(double(I.mainSpeed) * double(tm) / double(kRpmFactor));
@@ -171,9 +171,7 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
         if (Has(breathe, b.high, b.bit)) f[b.axis] *= beat;
       }
     }
-    D3DXMATRIX sm;
-    D3DXMatrixScaling(&sm, f[0], f[1], f[2]);
-    D3DXMatrixMultiply(&I.scaleMatrix, &sm, &I.scaleMatrix);
+    PreScale(I.scaleMatrix, f[0], f[1], f[2]);
   }
 
   // Oscillations, along axes that turn with an orbit applied before them.
@@ -184,15 +182,15 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
       for (const AxisBit& b : group == 0 ? kOscillateMinBits : kOscillateMidBits) {
         if (!Has(oscillate, b.high, b.bit)) continue;
         const float o = (group == 0 ? -cosT : sinT) * v * dims[b.axis];
-        D3DXMATRIX tr;
-        D3DXMatrixTranslation(&tr, b.axis == 0 ? o : 0.0f, b.axis == 1 ? o : 0.0f, b.axis == 2 ? o : 0.0f);
+        const float x = b.axis == 0 ? o : 0.0f, y = b.axis == 1 ? o : 0.0f, z = b.axis == 2 ? o : 0.0f;
         if (turned) {
-          D3DXMATRIX m;
+          D3DXMATRIX tr, m;
+          D3DXMatrixTranslation(&tr, x, y, z);
           D3DXMatrixMultiply(&m, &I.motionOrientationInverse, &tr);
           D3DXMatrixMultiply(&m, &m, &I.motionOrientationMatrix);
           D3DXMatrixMultiply(&I.placementMatrix, &m, &I.placementMatrix);
         } else {
-          D3DXMatrixMultiply(&I.placementMatrix, &tr, &I.placementMatrix);
+          PreTranslate(I.placementMatrix, x, y, z);
         }
       }
     }

@@ -27,7 +27,15 @@ Rgba Halved(const Rgba& c) { return {c[0] * 0.5f, c[1] * 0.5f, c[2] * 0.5f, c[3]
 
 float Unit(int r) { return float(r) / 32767.0f; }
 
-bool Gradient(const CdxMaterialState& s) { return (s.material.Fields().fillType & kFillGradientBit) != 0; }
+bool Gradient(const CdxMaterialState& s) { return (s.fillType & kFillGradientBit) != 0; }
+
+// The material fields the frame path reads, copied next to the state's other per-frame values.
+void CacheFields(CdxMaterialState& s) {
+  const MaterialFields& f = s.material.Fields();
+  s.fillType = f.fillType;
+  s.lighting = f.lighting;
+  s.mainEffect = f.mainEffect;
+}
 
 float SaturatingSum(float a, float b) { return kLargest - a <= b ? kLargest : a + b; }
 float NotNegative(float v) { return v < 0.0f ? kLargest : v; }
@@ -150,7 +158,7 @@ void ApplyFade(CdxMaterialState& s, float f) {
     for (int i = 0; i < 3; ++i) {
       s.colour1Out[i] = s.colour1Base[i] * g;
       if (gradient) s.colour2Out[i] = s.colour2Base[i] * g;
-      if (s.material.Fields().lighting == 2) s.specularOut[i] = s.specularBase[i] * g;
+      if (s.lighting == 2) s.specularOut[i] = s.specularBase[i] * g;
     }
   }
 }
@@ -199,7 +207,7 @@ void ColourMode(const Rgba& base, const Rgba& half, Rgba& out, uint32_t mode, fl
 }
 
 void ApplyMainEffect(CdxMaterialState& s, float t) {
-  const EffectFlagWords& effect = s.material.Fields().mainEffect;
+  const EffectFlagWords& effect = s.mainEffect;
   const uint32_t low = effect[0], high = effect[1];
   const bool gradient = Gradient(s);
   const double sd = double(s.mainSpeed) * t;
@@ -320,6 +328,7 @@ void ResetMaterialState(CdxMaterialState& s) {
   f.outroEffect = {};
   f.outroFirstRange = ValueRange::Of(kLargest, kLargest);
   f.outroSecondRange = ValueRange::Of(0.0f, 0.0f);
+  CacheFields(s);
   DeriveSpeedAndAnimated(s);
   s.textureOffsetOut = s.textureOffsetBase = {0.0f, 0.0f};
   s.textureScale = {1.0f, 1.0f};
@@ -333,6 +342,7 @@ void InitMaterialState(CdxMaterialState& s, CdxDataMaterial* source, gfx::Device
                        bool shared, SharedAlbumState* sharedAlbum) {
   if (!source || !device) return;
   s.material = *source;
+  CacheFields(s);
   s.objectAspect = objectAspect;
   s.sharedSource = shared ? source : nullptr;
   s.sharedAlbum = shared ? sharedAlbum : nullptr;
@@ -376,6 +386,7 @@ void SetMaterialColourFromMesh(CdxMaterialState& s, const Rgba& diffuse, float s
   f.specularPower = specularPower;
   f.fillType = 0;
   s.material.UpdateTransparency();
+  CacheFields(s);
   DrawColour1(s);
   ChooseMaterialTechnique(s);
 }
@@ -391,8 +402,8 @@ void PlaceMaterialPicture(CdxMaterialState& s) { PlacePicture(s, false); }
 void AnimateMaterialState(CdxMaterialState& s, gfx::Device* device) {
   if (!s.animated) return;
   const float now = TheFrameClock().sceneTime;
-  const MaterialFields& f = s.material.Fields();
   if (s.phase == 0) {
+    const MaterialFields& f = s.material.Fields();
     const float t1 = NotNegative(RandomInRange(f.introRange));
     const float d = NotNegative(RandomInRange(f.outroFirstRange));
     const float o = NotNegative(RandomInRange(f.outroSecondRange));
@@ -429,7 +440,7 @@ void AnimateMaterialState(CdxMaterialState& s, gfx::Device* device) {
   if (x < s.introEnd) {
     phase = 2;
     if (phase != s.phase) {
-      s.currentEffect = Word(f.introEffect);
+      s.currentEffect = Word(s.material.Fields().introEffect);
       s.phaseStart = 0.0f;
       s.phaseLength = s.introEnd;
       DrawColours(s);
@@ -437,7 +448,7 @@ void AnimateMaterialState(CdxMaterialState& s, gfx::Device* device) {
   } else if (x < s.mainEnd) {
     phase = 3;
     if (phase != s.phase) {
-      s.currentEffect = Word(f.introEffect);
+      s.currentEffect = Word(s.material.Fields().introEffect);
       ApplyFade(s, 1.0f);
       RebaseColours(s);
     }
@@ -448,14 +459,14 @@ void AnimateMaterialState(CdxMaterialState& s, gfx::Device* device) {
       // starts from the colours last shown.
       ApplyMainEffect(s, s.mainEnd - s.introEnd);
       RebaseColours(s);
-      s.currentEffect = Word(f.outroEffect);
+      s.currentEffect = Word(s.material.Fields().outroEffect);
       s.phaseStart = s.mainEnd;
       s.phaseLength = s.outroEnd - s.mainEnd;
     }
   } else {
     phase = 5;
     if (phase != s.phase) {
-      s.currentEffect = Word(f.outroEffect);
+      s.currentEffect = Word(s.material.Fields().outroEffect);
       ApplyFade(s, 0.0f);
       if (s.album) s.albumStepRequested = 1;
     }

@@ -51,33 +51,38 @@ struct SharedAlbumState {
 };
 
 struct CdxMaterialState {
-  const char* technique = nullptr;
-  CdxDataMaterial material;
-  float objectAspect = 1.0f;
-  CdxDataMaterial* sharedSource = nullptr;
-  SharedAlbumState* sharedAlbum = nullptr;  // with sharedSource: the object's album step
+  // Read or written every frame, kept together.
+  uint8_t animated = 0;
   uint8_t singleColour = 1;
-  PictureEntry* texture = nullptr;
-  PictureAlbum* album = nullptr;
-  Rgba colour1Base{}, colour1Half{}, colour1Out{};
-  Rgba colour2Base{}, colour2Half{}, colour2Out{};
-  Rgba specularBase{}, specularOut{};
+  uint8_t albumStepRequested = 0;
+  uint8_t fillType = 0;  // copies of the material's fill, lighting and main effect
+  uint8_t lighting = 0;
+  EffectFlagWords mainEffect{};
+  uint32_t phase = 0;
+  uint32_t cycle = 0, cycleNow = 0;
+  uint32_t albumCycle = 0;
+  uint64_t currentEffect = 0;
   float startTime = 0.0f;
   float objectOutroEnd = 0.0f;
   float cycleLength = 0.0f;
-  uint8_t animated = 0;
-  uint32_t phase = 0;
-  uint64_t currentEffect = 0;
   float phaseStart = 0.0f, phaseLength = 0.0f;
   float introEnd = 0.0f, mainEnd = 0.0f, outroEnd = 0.0f;
-  uint32_t cycle = 0, cycleNow = 0;
-  uint32_t albumCycle = 0;
-  uint8_t albumStepRequested = 0;
   float mainSpeed = 1.0f;
+  Rgba colour1Base{}, colour1Half{}, colour1Out{};
+  Rgba colour2Base{}, colour2Half{}, colour2Out{};
+  Rgba specularBase{}, specularOut{};
   std::array<float, 2> textureOffsetOut{}, textureOffsetBase{}, textureScale{1.0f, 1.0f};
+  std::array<float, 2> scanRange{}, scanPeriod{};
+  PictureAlbum* album = nullptr;
+
+  const char* technique = nullptr;
+  float objectAspect = 1.0f;
+  CdxDataMaterial* sharedSource = nullptr;
+  SharedAlbumState* sharedAlbum = nullptr;  // with sharedSource: the object's album step
+  PictureEntry* texture = nullptr;
   uint32_t addressU = 3, addressV = 3;
   uint32_t borderColour = 0xFF000000u;
-  std::array<float, 2> scanRange{}, scanPeriod{};
+  CdxDataMaterial material;
 
   CdxMaterialState();
 };

@@ -159,6 +159,27 @@ float SaturatingEnd(float previous, float addend) {
   return kForever - previous <= addend ? kForever : previous + addend;
 }
 
+void PreTranslate(D3DXMATRIX& m, float x, float y, float z) {
+  for (int j = 0; j < 4; ++j) m.m[3][j] = x * m.m[0][j] + y * m.m[1][j] + z * m.m[2][j] + m.m[3][j];
+}
+
+void PreScale(D3DXMATRIX& m, float x, float y, float z) {
+  const float f[3] = {x, y, z};
+  for (int i = 0; i < 3; ++i) {
+    for (int j = 0; j < 4; ++j) m.m[i][j] *= f[i];
+  }
+}
+
+void YawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll) {
+  const float cy = std::cos(yaw), sy = std::sin(yaw);
+  const float cp = std::cos(pitch), sp = std::sin(pitch);
+  const float cr = std::cos(roll), sr = std::sin(roll);
+  *out = D3DXMATRIX(cr * cy + sr * sp * sy, sr * cp, -cr * sy + sr * sp * cy, 0.0f,  //
+                    -sr * cy + cr * sp * sy, cr * cp, sr * sy + cr * sp * cy, 0.0f,  //
+                    cp * sy, -sp, cp * cy, 0.0f,                                      //
+                    0.0f, 0.0f, 0.0f, 1.0f);
+}
+
 float SafeAngle(double angle) {
   if (!std::isfinite(angle)) return 0.0f;
   if (std::fabs(angle) > 1.0e6) angle = std::fmod(angle, kTwoPi);
@@ -168,10 +189,23 @@ float SafeAngle(double angle) {
 void SanitizeMotionMatrices(CdxObjectInstance& I) {
   SanitizeMatrix(I.placementMatrix, true);
   SanitizeMatrix(I.scaleMatrix, false);
-  SanitizeMatrix(I.spinMatrix, false);
-  SanitizeMatrix(I.orientationMatrix, false);
   SanitizeMatrix(I.originOffsetMatrix, true);
 }
+
+namespace {
+
+// Per frame only translations (the placement's last row) and scalings (the
+// scale's diagonal) can grow without bound; turns are products of rotations.
+void SanitizeFrameMatrices(CdxObjectInstance& I) {
+  for (int c = 0; c < 3; ++c) {
+    float& t = I.placementMatrix.m[3][c];
+    if (!(std::fabs(t) <= kMaxTranslation)) t = Clamp(t, kMaxTranslation);
+    float& s = I.scaleMatrix.m[c][c];
+    if (!(std::fabs(s) <= kMaxLinear)) s = Clamp(s, kMaxLinear);
+  }
+}
+
+}  // namespace
 
 void BuildPlacementMatrix(CdxObjectInstance& I) {
   const ScreenGeometry& g = Screen();
@@ -210,6 +244,31 @@ void ComposeWorldMatrix(const CdxObjectInstance& I, D3DXMATRIX* out) {
   D3DXMatrixMultiply(out, &m, &I.placementMatrix);
 }
 
+void PrefetchInstance(const CdxObjectInstance* I) {
+  // The per-frame members lie together, from `frame` to `overlayText`.
+  const char* first = reinterpret_cast<const char*>(&I->frame);
+  const char* last = reinterpret_cast<const char*>(&I->overlayText);
+  for (const char* p = first; p <= last; p += 64) __builtin_prefetch(p);
+}
+
+void PrefetchMaterialStates(const CdxObjectInstance* I) {
+  if (!I->materialStates) return;
+  // The per-frame members of a state lie together, up to `album`.
+  const char* first = reinterpret_cast<const char*>(&I->materialStates[0]);
+  const char* last = reinterpret_cast<const char*>(&I->materialStates[0].album);
+  for (const char* p = first; p <= last; p += 64) __builtin_prefetch(p);
+}
+
+void EvaluateObjectMotions(const std::vector<CdxObjectInstance*>& list, gfx::Device* device) {
+  constexpr size_t kAhead = 8;
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + kAhead < n) PrefetchInstance(list[i + kAhead]);
+    if (i + kAhead / 2 < n) PrefetchMaterialStates(list[i + kAhead / 2]);
+    EvaluateObjectMotion(*list[i], device);
+  }
+}
+
 void EvaluateObjectMotion(CdxObjectInstance& I, gfx::Device* device) {
   const float T = TheFrameClock().sceneTime;
   if (I.phase == MotionPhase::NotStarted) SetUpTimeline(I);
@@ -232,14 +291,14 @@ void EvaluateObjectMotion(CdxObjectInstance& I, gfx::Device* device) {
     DrawMainMotionValues(I);
     BuildMotionOrientation(I);
   }
-  if (n >= I.values.cycleCount) {
+  if (n >= I.frame.cycleCount) {
     I.hiddenNow = 1;
     return;
   }
 
   float tm = t - I.introEnd;
-  if (!I.values.introWithMainEffect && tm < 0.0f) tm = 0.0f;
-  if (!I.values.outroWithMainEffect && tm > I.mainDuration) tm = I.mainDuration;
+  if (!I.frame.introWithMainEffect && tm < 0.0f) tm = 0.0f;
+  if (!I.frame.outroWithMainEffect && tm > I.mainDuration) tm = I.mainDuration;
 
   float p = 0.0f;
   if (t < I.introEnd) {
@@ -281,13 +340,16 @@ void EvaluateObjectMotion(CdxObjectInstance& I, gfx::Device* device) {
   if (I.hiddenNow) return;
 
   BuildPlacementMatrix(I);
-  D3DXMatrixRotationYawPitchRoll(&I.orientationMatrix, SafeAngle(I.orientation[1]), SafeAngle(I.orientation[0]),
-                                 SafeAngle(I.orientation[2]));
-  D3DXMatrixRotationYawPitchRoll(&I.spinMatrix, SafeAngle(double(I.spinSpeed[1]) * T),
-                                 SafeAngle(double(I.spinSpeed[0]) * T), SafeAngle(double(I.spinSpeed[2]) * T));
+  if (I.orientation != I.builtOrientation) {
+    YawPitchRoll(&I.orientationMatrix, SafeAngle(I.orientation[1]), SafeAngle(I.orientation[0]),
+                 SafeAngle(I.orientation[2]));
+    I.builtOrientation = I.orientation;
+  }
+  YawPitchRoll(&I.spinMatrix, SafeAngle(double(I.spinSpeed[1]) * T), SafeAngle(double(I.spinSpeed[0]) * T),
+               SafeAngle(double(I.spinSpeed[2]) * T));
   BuildScaleMatrix(I, I.scale, &I.scaleMatrix);
   if (I.motionActive) ApplyIntroOutroEffects(I, t, p);
   if (!I.hiddenNow) ApplyMainEffects(I, tm);
-  SanitizeMotionMatrices(I);
+  SanitizeFrameMatrices(I);
   if (!I.hiddenNow) RunOverlayTimeline(I, T);
 }

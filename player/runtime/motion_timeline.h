@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cfloat>
+#include <vector>
 
 #include "platform/gfx/device.h"
 #include "player/runtime/object_instance.h"
@@ -16,12 +17,27 @@ inline constexpr float kForever = FLT_MAX;
 float SaturatingEnd(float previous, float addend);
 
 void EvaluateObjectMotion(CdxObjectInstance& instance, gfx::Device* device);
+// Asks the processor for the parts of an instance the frame path reads: the
+// drawing order scatters instances in memory, so the frame loop prefetches a
+// few instances ahead of the one it animates.
+// The material states are prefetched separately (their address is read from
+// the instance), a few instances later than the instance itself.
+void PrefetchInstance(const CdxObjectInstance* instance);
+void PrefetchMaterialStates(const CdxObjectInstance* instance);
+// EvaluateObjectMotion for every instance of a list, in order, prefetching ahead.
+void EvaluateObjectMotions(const std::vector<CdxObjectInstance*>& list, gfx::Device* device);
 void BuildPlacementMatrix(CdxObjectInstance& instance);
 void DrawMainMotionValues(CdxObjectInstance& instance);
 void BuildMotionOrientation(CdxObjectInstance& instance);
 
 // scale x spin x origin offset x orientation x placement.
 void ComposeWorldMatrix(const CdxObjectInstance& instance, D3DXMATRIX* out);
+
+// m = translation(x, y, z) x m and m = scaling(x, y, z) x m, without a full product.
+void PreTranslate(D3DXMATRIX& m, float x, float y, float z);
+void PreScale(D3DXMATRIX& m, float x, float y, float z);
+// D3DXMatrixRotationYawPitchRoll in closed form (roll, then pitch, then yaw).
+void YawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll);
 
 // An angle that is safe to turn by: a non-finite angle is 0, a huge one is
 // taken modulo a full turn.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "player/runtime/instance_init.h"
 #include "player/runtime/motion_timeline.h"
@@ -58,6 +60,17 @@ CdxObjectInstance::CdxObjectInstance(const InstanceMesh* mesh) {
 
 CdxObjectInstance::~CdxObjectInstance() = default;
 
+void RefreshFrameSettings(CdxObjectInstance& I) {
+  const ObjectValues& v = I.values;
+  I.frame.mainEffects = v.mainEffects;
+  I.frame.cycleCount = v.cycleCount;
+  I.frame.objectFlags = v.objectFlags;
+  I.frame.scaleBy = v.scaleBy;
+  I.frame.introWithMainEffect = v.introWithMainEffect;
+  I.frame.outroWithMainEffect = v.outroWithMainEffect;
+  I.frame.mainWithOrientation = v.mainWithOrientation;
+}
+
 void RefreshSubsetsToDraw(CdxObjectInstance& I) {
   uint16_t n = I.values.subsetsDrawn;
   if (I.builtMesh) n = std::min(n, I.builtMesh->AttributeTableSize());
@@ -74,6 +87,7 @@ void SetSubsetsDrawn(CdxObjectInstance& I, uint16_t n) {
 
 void ResetInstanceRuntime(CdxObjectInstance& I) {
   I.Reset();
+  RefreshFrameSettings(I);
   I.materialCount = 0;
   I.materialStates.reset();
   I.subsetsToDraw = 0;
@@ -84,6 +98,7 @@ void ResetInstanceRuntime(CdxObjectInstance& I) {
                         &I.scaleMatrix, &I.motionOrientationMatrix, &I.motionOrientationInverse}) {
     D3DXMatrixIdentity(m);
   }
+  I.builtOrientation.fill(std::numeric_limits<float>::quiet_NaN());
   I.sharedInstanceData.reset();
   DrawInstanceSpin(I);
   DrawInstancePosition(I);
@@ -156,7 +171,7 @@ void DrawInstanceOrientation(CdxObjectInstance& I) {
 
 void BuildScaleMatrix(const CdxObjectInstance& I, const std::array<float, 3>& s, D3DXMATRIX* out) {
   const ScreenGeometry& g = Screen();
-  const uint8_t mode = I.values.scaleBy;
+  const uint8_t mode = I.frame.scaleBy;
   float x, y, z;
   switch (mode) {
     case 1: x = s[0] * g.W, y = s[1] * g.H, z = s[2] * g.D; break;
@@ -200,52 +215,67 @@ void SetSortKeySources(std::vector<CdxObjectInstance*>& drawn, uint8_t main, uin
 
 namespace {
 
-bool Translucent(const CdxObjectInstance* I) { return I->transparent || I->translucentNow; }
-
-// Drawing order: layer, then opaque before translucent, opaque near-to-far by
-// key, translucent far-to-near.
-bool DrawsBefore(const CdxObjectInstance* a, const CdxObjectInstance* b) {
-  const uint32_t la = a->values.objectFlags & kObjectLayerMask, lb = b->values.objectFlags & kObjectLayerMask;
-  if (la != lb) return la < lb;
-  const bool ta = Translucent(a), tb = Translucent(b);
-  if (ta != tb) return !ta;
-  return ta ? *a->sortKey > *b->sortKey : *a->sortKey < *b->sortKey;
+// Drawing order as one 64-bit key per instance: layer, then opaque before
+// translucent, opaque near-to-far by sort key, translucent far-to-near.
+uint64_t DrawingKey(const CdxObjectInstance* I) {
+  const uint64_t layer = I->frame.objectFlags & kObjectLayerMask;
+  const bool translucent = I->transparent || I->translucentNow;
+  uint32_t bits;
+  std::memcpy(&bits, I->sortKey, sizeof bits);
+  // Floats to unsigned integers in the same order (negative ones reversed).
+  bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+  if (translucent) bits = ~bits;
+  return (layer << 33) | (uint64_t(translucent) << 32) | bits;
 }
 
-// A stable merge sort with a scratch buffer that only grows, so sorting every
-// frame allocates nothing once the list has been sorted once.
+struct SortEntry {
+  uint64_t key;
+  CdxObjectInstance* instance;
+};
+
+// A stable merge sort over precomputed keys with scratch buffers that only
+// grow, so sorting every frame allocates nothing once the list was sorted once.
 void StableSort(std::vector<CdxObjectInstance*>& list) {
-  static std::vector<CdxObjectInstance*> scratch;
+  static std::vector<SortEntry> entries, scratch;
   const size_t n = list.size();
   if (n < 2) return;
-  if (scratch.size() < n) scratch.resize(n);
-  // Short runs by insertion, then bottom-up merges.
+  if (entries.size() < n) {
+    entries.resize(n);
+    scratch.resize(n);
+  }
+  bool sorted = true;
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n) __builtin_prefetch(&list[i + 8]->frame);
+    entries[i] = {DrawingKey(list[i]), list[i]};
+    if (i > 0 && entries[i].key < entries[i - 1].key) sorted = false;
+  }
+  if (sorted) return;
   constexpr size_t kRun = 16;
   for (size_t start = 0; start < n; start += kRun) {
     const size_t end = std::min(n, start + kRun);
     for (size_t i = start + 1; i < end; ++i) {
-      CdxObjectInstance* x = list[i];
+      const SortEntry x = entries[i];
       size_t j = i;
-      while (j > start && DrawsBefore(x, list[j - 1])) {
-        list[j] = list[j - 1];
+      while (j > start && x.key < entries[j - 1].key) {
+        entries[j] = entries[j - 1];
         --j;
       }
-      list[j] = x;
+      entries[j] = x;
     }
   }
-  CdxObjectInstance** from = list.data();
-  CdxObjectInstance** to = scratch.data();
+  SortEntry* from = entries.data();
+  SortEntry* to = scratch.data();
   for (size_t width = kRun; width < n; width *= 2) {
     for (size_t lo = 0; lo < n; lo += 2 * width) {
       const size_t mid = std::min(n, lo + width), hi = std::min(n, lo + 2 * width);
       size_t i = lo, j = mid, k = lo;
-      while (i < mid && j < hi) to[k++] = DrawsBefore(from[j], from[i]) ? from[j++] : from[i++];
+      while (i < mid && j < hi) to[k++] = from[j].key < from[i].key ? from[j++] : from[i++];
       while (i < mid) to[k++] = from[i++];
       while (j < hi) to[k++] = from[j++];
     }
     std::swap(from, to);
   }
-  if (from != list.data()) std::copy(from, from + n, list.data());
+  for (size_t i = 0; i < n; ++i) list[i] = from[i].instance;
 }
 
 }  // namespace
@@ -253,7 +283,11 @@ void StableSort(std::vector<CdxObjectInstance*>& list) {
 HRESULT SortSceneObjects(std::vector<CdxObjectInstance*>* drawn, uint8_t skipUpdate) {
   if (!drawn) return E_POINTER;
   if (!skipUpdate) {
-    for (CdxObjectInstance* I : *drawn) {
+    const size_t n = drawn->size();
+    for (size_t k = 0; k < n; ++k) {
+      if (k + 8 < n) __builtin_prefetch(&(*drawn)[k + 8]->materialStates);
+      if (k + 4 < n && (*drawn)[k + 4]->materialStates) __builtin_prefetch(&(*drawn)[k + 4]->materialStates[0].colour1Out);
+      CdxObjectInstance* I = (*drawn)[k];
       uint8_t now = 0;
       for (uint16_t i = 0; i < I->materialCount && !now; ++i) now = IsMaterialTranslucentNow(I->materialStates[i]);
       I->translucentNow = now;

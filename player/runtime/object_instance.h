@@ -81,35 +81,50 @@ class CdxObjectInstance : public CdxDataObject {
   CdxObjectInstance(const CdxObjectInstance&) = delete;
   CdxObjectInstance& operator=(const CdxObjectInstance&) = delete;
 
-  const InstanceMesh* builtMesh = nullptr;
-  uint16_t materialCount = 0;
-  std::unique_ptr<CdxMaterialState[]> materialStates;
-  uint16_t subsetsToDraw = 0;
+  // The object's settings the frame path reads, copied together so that a frame
+  // touches few cache lines per instance.
+  struct FrameSettings {
+    std::array<uint64_t, 3> mainEffects{};
+    uint32_t cycleCount = 1;
+    uint32_t objectFlags = 0;
+    uint8_t scaleBy = 0;
+    uint8_t introWithMainEffect = 0, outroWithMainEffect = 0, mainWithOrientation = 0;
+  };
+
+  // Read or written every frame.
+  FrameSettings frame;
+  MotionPhase phase = MotionPhase::NotStarted;
+  uint32_t cycleNumber = 0;
   uint8_t hiddenNow = 0;
+  uint8_t motionActive = 0;
+  uint8_t phaseOrientation = 0;
   uint8_t transparent = 0;
   uint8_t translucentNow = 0;
-  D3DXMATRIX orientationMatrix, spinMatrix, placementMatrix, originOffsetMatrix, scaleMatrix;
-  D3DXMATRIX motionOrientationMatrix, motionOrientationInverse;
-  std::array<float, 3> position{}, scale{}, spinSpeed{}, orientation{};
-  float aspect = 1.0f;
-  const float* sortKey = nullptr;
-  std::shared_ptr<CdxObjectSharedInstanceData> sharedInstanceData;
   uint8_t cullChanged = 0;
-
-  // Motion timeline.
-  uint32_t cycleNumber = 0;
-  uint8_t motionActive = 0;
-  MotionPhase phase = MotionPhase::NotStarted;
-  std::array<uint64_t, 3> effectWords{};
-  uint8_t phaseOrientation = 0;
+  uint16_t materialCount = 0;
+  uint16_t subsetsToDraw = 0;
   float introDelay = 0, introDuration = 0, mainDuration = 0, outroDuration = 0, cycleDelay = 0;
   float introEnd = 0, mainEnd = 0, outroEnd = 0, cycleLength = 0;
   float phaseStart = 0, phaseEnd = 0, phaseSpeed = 0;
   float mainSpeed = 0, mainRangeValue = 0, mainRangeCentre = 0, mainRangeHalf = 0;
+  std::array<float, 3> position{}, scale{}, spinSpeed{}, orientation{};
+  // The orientation orientationMatrix was built from (it changes per cycle only).
+  std::array<float, 3> builtOrientation{};
+  float aspect = 1.0f;
+  std::array<uint64_t, 3> effectWords{};
+  D3DXMATRIX placementMatrix, spinMatrix, scaleMatrix, orientationMatrix;
+  std::unique_ptr<CdxMaterialState[]> materialStates;
+  const InstanceMesh* builtMesh = nullptr;
+  const float* sortKey = nullptr;
+  CdxTextInstance* overlayText = nullptr;
+
+  // Changed per cycle or less often.
+  D3DXMATRIX originOffsetMatrix;
+  D3DXMATRIX motionOrientationMatrix, motionOrientationInverse;
+  std::shared_ptr<CdxObjectSharedInstanceData> sharedInstanceData;
 
   // Overlay text and its own timeline.
   StoryAlbum* overlayAlbum = nullptr;
-  CdxTextInstance* overlayText = nullptr;
   int32_t overlayPhase = 0;
   uint32_t overlayCycle = 0;
   float overlayStart = 0, overlayInEnd = 0, overlayRestEnd = 0, overlayOutEnd = 0, overlayCycleLength = 0;
@@ -149,5 +164,7 @@ void DrawInstanceScale(CdxObjectInstance& instance);
 void DrawInstanceAspect(CdxObjectInstance& instance);
 void DrawInstanceSpin(CdxObjectInstance& instance);
 void DrawInstanceOrientation(CdxObjectInstance& instance);
+// Copies the object's per-frame settings into instance.frame.
+void RefreshFrameSettings(CdxObjectInstance& instance);
 // subsetsToDraw from the object's subsets-drawn value and the mesh's attribute table.
 void RefreshSubsetsToDraw(CdxObjectInstance& instance);
