@@ -214,10 +214,14 @@ void ApplyMainEffect(CdxMaterialState& s, float t) {
   const float sp = static_cast<float>(sd);
   // Long runs keep the angle within a few turns; the slide colour repeats every six.
   const float theta = static_cast<float>(kTwoPi * (std::fabs(sd) > 1.0e6 ? std::fmod(sd, 6.0) : sd));
-  const int step2 = Step(sd, 2), step3 = Step(sd, 3), step7 = Step(sd, 7);
   const float global = GlobalFlickerLevel();
-
   const uint32_t colour = low & 0xFF;
+  const uint32_t transparency = low & 0xFF00;
+  const bool flipFlop = colour == 5 || colour == 7 || colour == 8 || transparency == 0x300 || transparency == 0x600;
+  const int step2 = flipFlop ? Step(sd, 2) : 0;
+  const int step3 = colour == 4 ? Step(sd, 3) : 0;
+  const int step7 = colour == 6 ? Step(sd, 7) : 0;
+
   if (colour != 0) {
     float factor = 1.0f;
     switch (colour) {
@@ -233,7 +237,6 @@ void ApplyMainEffect(CdxMaterialState& s, float t) {
     if (gradient) ColourMode(s.colour2Base, s.colour2Half, s.colour2Out, colour, factor, step3, step2, step7, theta);
   }
 
-  const uint32_t transparency = low & 0xFF00;
   if (transparency != 0) {
     float factor = -1.0f;
     switch (transparency) {
@@ -427,7 +430,7 @@ void AnimateMaterialState(CdxMaterialState& s, gfx::Device* device) {
   // A state whose object never set a cycle plays one endless cycle.
   const float cycleLength = s.cycleLength > 0.0f ? s.cycleLength : kLargest;
   const float e = now - s.startTime;
-  const float x = std::fmod(e, cycleLength);
+  const float x = e < cycleLength ? e : std::fmod(e, cycleLength);
   const float m = x - s.introEnd > 0.0f ? x - s.introEnd : 0.0f;
   const float q = e / cycleLength;
   s.cycleNow = !(q >= 0.0f) ? 0 : !(q < 9.2233715e18f) ? uint32_t(INT64_MAX) : uint32_t(int64_t(q));

@@ -280,7 +280,7 @@ void EvaluateObjectMotion(CdxObjectInstance& I, gfx::Device* device) {
     return;
   }
   const float u = T - I.introDelay;
-  const float t = std::fmod(u, I.cycleLength);
+  const float t = u < I.cycleLength ? u : std::fmod(u, I.cycleLength);
   const uint32_t n = CycleOf(u, I.cycleLength);
   if (n != I.cycleNumber) {
     I.cycleNumber = n;

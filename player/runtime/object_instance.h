@@ -112,13 +112,14 @@ class CdxObjectInstance : public CdxDataObject {
   std::array<float, 3> builtOrientation{};
   float aspect = 1.0f;
   std::array<uint64_t, 3> effectWords{};
-  D3DXMATRIX placementMatrix, spinMatrix, scaleMatrix, orientationMatrix;
+  D3DXMATRIX placementMatrix, spinMatrix, scaleMatrix;
   std::unique_ptr<CdxMaterialState[]> materialStates;
   const InstanceMesh* builtMesh = nullptr;
   const float* sortKey = nullptr;
   CdxTextInstance* overlayText = nullptr;
 
   // Changed per cycle or less often.
+  D3DXMATRIX orientationMatrix;
   D3DXMATRIX originOffsetMatrix;
   D3DXMATRIX motionOrientationMatrix, motionOrientationInverse;
   std::shared_ptr<CdxObjectSharedInstanceData> sharedInstanceData;
