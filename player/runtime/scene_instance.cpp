@@ -78,7 +78,9 @@ HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const Cd
   HRESULT hr = CreateSceneInstance(&built);
   if (FAILED(hr)) return hr;
   if (out) *out = built;
-  return HrGuard([&]() -> HRESULT {
+  // Whatever ends the build early (a light that cannot be built above all)
+  // gives E_UNEXPECTED; what was built stays.
+  const HRESULT result = HrGuard([&]() -> HRESULT {
     built->scene.CopyFrom(scene, nullptr);
     for (const auto& light : scene.LightList()) {
       if (light->values.objectFlags & kObjectFlagHidden) continue;
@@ -102,7 +104,8 @@ HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const Cd
     }
     for (CdxObjectInstance* instance : built->drawn) LinkReferencedInstances(*instance);
     return S_OK;
-  }, E_UNEXPECTED);
+  });
+  return FAILED(result) ? E_UNEXPECTED : result;
 }
 
 uint32_t SelectNextSceneInstance() {

@@ -156,6 +156,21 @@ TEST_F(MaterialStateTest, ColourModes) {
   }
 }
 
+TEST_F(MaterialStateTest, NegativeSpeedsStepBackwards) {
+  struct Case {
+    uint32_t mode;
+    float m;
+    Rgba rgb;
+  } cases[] = {{6, 0.5f, {1, 0, 0, 1}}, {6, 1.5f, {1, 0, 0.75f, 1}}, {6, 2.5f, {0.75f, 0, 1, 1}},
+               {7, 1.5f, {0, 0, 0, 1}}};
+  for (const Case& c : cases) {
+    CdxDataMaterial m = Material(0xFFFFFFFF, c.mode, 0, -1.0f);
+    CdxMaterialState s = Make(m);
+    At(s, c.m);
+    for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(s.colour1Out[i], c.rgb[i]) << c.mode << " at " << c.m;
+  }
+}
+
 TEST_F(MaterialStateTest, FlickerDrawsFromTheSequence) {
   CdxDataMaterial full = Material(0xFFFFFFFF, 1), half = Material(0xFFFFFFFF, 9);
   CdxMaterialState a = Make(full), b = Make(half);
@@ -292,6 +307,12 @@ TEST_F(MaterialStateTest, PicturePlacement) {
     EXPECT_NEAR(s.textureScale[0], c.u, 1e-5f) << int(c.mode) << " " << c.objectAspect;
     EXPECT_NEAR(s.textureScale[1], c.v, 1e-5f) << int(c.mode) << " " << c.objectAspect;
   }
+  // A stored picture scale of 0 counts as 1, as the editor stores it.
+  CdxDataMaterial zero;
+  zero.EditFields().pictureScaleX = 0.0f;
+  CdxMaterialState z;
+  InitMaterialState(z, &zero, device_.Get(), 1.0f, false);
+  EXPECT_EQ(z.textureScale[0], 1.0f);
   CdxDataMaterial centred;
   centred.EditFields().pictureCentre = 1;
   centred.EditFields().pictureScaleX = 0.5f;

@@ -57,6 +57,24 @@ TEST_F(SceneInstances_, BuildsEveryInstanceWithSharedData) {
   EXPECT_EQ(built->drawn.size(), 1u);
 }
 
+TEST_F(SceneInstances_, AFailedLightEndsTheBuild) {
+  CdxDataScene scene;
+  scene.AddObject(Object(2, 0), false);
+  auto light = Object(1, 0);
+  light->values.listFlag = 1;
+  scene.AddLight(std::move(light));
+  Services().buildMesh = [this](CdxDataObject& object, gfx::Device*, const InstanceMesh** out) {
+    if (object.values.listFlag == 1) return E_OUTOFMEMORY;
+    *out = mesh_.get();
+    return S_OK;
+  };
+  CdxSceneInstance* built = nullptr;
+  EXPECT_EQ(BuildSceneInstance(&built, device_.Get(), scene), E_UNEXPECTED);
+  ASSERT_NE(built, nullptr);
+  EXPECT_TRUE(built->drawn.empty());
+  EXPECT_EQ(SceneInstances().size(), 1u);
+}
+
 TEST_F(SceneInstances_, GroupedPositionsShareTheCyclesPosition) {
   CdxDataScene scene;
   auto object = Object(3, 0, 0x28 | kObjectFlagGroupedPosition);
