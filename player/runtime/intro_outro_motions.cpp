@@ -67,10 +67,6 @@ constexpr ScaleBit kShrinkBits[] = {{false, 0x00000002, 0}, {false, 0x00020000, 
 // as endless, and stays finite.
 constexpr double kMaxOffset = 1.0e9;
 
-bool Has(uint64_t word, bool high, uint32_t bit) {
-  return ((high ? uint32_t(word >> 32) : uint32_t(word)) & bit) != 0;
-}
-
 float LimitOffset(double o) {
   if (std::isnan(o)) return 0.0f;
   return static_cast<float>(o > kMaxOffset ? kMaxOffset : (o < -kMaxOffset ? -kMaxOffset : o));
@@ -97,29 +93,6 @@ double ExplodeTerm(double k, double p, double q, bool intro) {
   return whole - part;
 }
 
-void Translate(CdxObjectInstance& I, uint8_t axis, float o, bool turned) {
-  const float x = axis == 0 ? o : 0.0f, y = axis == 1 ? o : 0.0f, z = axis == 2 ? o : 0.0f;
-  if (turned) {
-    D3DXMATRIX tb, m;
-    D3DXMatrixTranslation(&tb, x, y, z);
-    D3DXMatrixMultiply(&m, &I.motionOrientationInverse, &tb);
-    D3DXMatrixMultiply(&m, &m, &I.motionOrientationMatrix);
-    D3DXMatrixMultiply(&I.placementMatrix, &m, &I.placementMatrix);
-  } else {
-    PreTranslate(I.placementMatrix, x, y, z);
-  }
-}
-
-void Rotate(D3DXMATRIX* out, uint8_t axis, float angle) {
-  if (axis == 0) {
-    D3DXMatrixRotationX(out, angle);
-  } else if (axis == 1) {
-    D3DXMatrixRotationY(out, angle);
-  } else {
-    D3DXMatrixRotationZ(out, angle);
-  }
-}
-
 }  // namespace
 
 void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
@@ -135,12 +108,12 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
 
   const uint64_t motion = I.effectWords[0];
   if (motion != 0) {
-    if (Has(motion, true, kHideBit)) {
+    if (HasEffectBit(motion, true, kHideBit)) {
       I.hiddenNow = 1;
       return;
     }
     for (const MotionBit& b : kMotionBits) {
-      if (!Has(motion, b.high, b.bit)) continue;
+      if (!HasEffectBit(motion, b.high, b.bit)) continue;
       const double sigma = b.sigma, dim = dims[b.axis], half = halves[b.axis];
       double o = 0.0;
       switch (b.family) {
@@ -169,7 +142,7 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
           break;
         }
       }
-      Translate(I, b.axis, LimitOffset(o), turned && b.family != Family::Gravity);
+      TranslatePlacement(I, b.axis, LimitOffset(o), turned && b.family != Family::Gravity);
     }
   }
 
@@ -177,11 +150,11 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
   if (twist != 0 && !I.hiddenNow) {
     const double pp = p;
     for (const TwistBit& b : kTwistBits) {
-      if (!Has(twist, b.high, b.bit)) continue;
+      if (!HasEffectBit(twist, b.high, b.bit)) continue;
       double phi = intro ? (1.0 - pp) * (1.0 - pp) * b.turn : -pp * pp * b.turn;
       if (!b.clockwise) phi = -phi;
       D3DXMATRIX rb;
-      Rotate(&rb, b.axis, static_cast<float>(phi));
+      RotationAbout(&rb, b.axis, static_cast<float>(phi));
       if (turned) {
         D3DXMATRIX m;
         D3DXMatrixMultiply(&m, &I.motionOrientationMatrix, &I.spinMatrix);
@@ -198,7 +171,7 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
     float f[3] = {1.0f, 1.0f, 1.0f};
     const float sf = I.phaseSpeed, q = sf * p;
     for (const ScaleBit& b : kExpandBits) {
-      if (!Has(sizeWord, b.high, b.bit)) continue;
+      if (!HasEffectBit(sizeWord, b.high, b.bit)) continue;
       if (intro) {
         const float v = (1.0f - sf) + q;
         f[b.axis] = v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
@@ -207,7 +180,7 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
       }
     }
     for (const ScaleBit& b : kShrinkBits) {
-      if (!Has(sizeWord, b.high, b.bit)) continue;
+      if (!HasEffectBit(sizeWord, b.high, b.bit)) continue;
       if (intro) {
         f[b.axis] *= (1.0f + sf) - q;
       } else {

@@ -14,20 +14,6 @@ constexpr double kTwoPi = 2.0 * kPi;
 // Revolutions per minute to radians per second, held as one constant.
 constexpr float kRpmFactor = 9.549296586f;  // 60 / 2pi
 
-bool Has(uint64_t word, bool high, uint32_t bit) {
-  return ((high ? uint32_t(word >> 32) : uint32_t(word)) & bit) != 0;
-}
-
-void Rotate(D3DXMATRIX* out, uint8_t axis, float angle) {
-  if (axis == 0) {
-    D3DXMatrixRotationX(out, angle);
-  } else if (axis == 1) {
-    D3DXMatrixRotationY(out, angle);
-  } else {
-    D3DXMatrixRotationZ(out, angle);
-  }
-}
-
 struct OrbitBit {
   bool high;
   uint32_t bit;
@@ -105,7 +91,7 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
   const uint64_t orbit = words[1];
   if (orbit != 0) {
     for (const OrbitBit& b : kOrbitBits) {
-      if (!Has(orbit, b.high, b.bit)) continue;
+      if (!HasEffectBit(orbit, b.high, b.bit)) continue;
       D3DXMATRIX tr, r;
       if (b.pauseTurn || b.axis == 0) {
         D3DXMatrixTranslation(&tr, 0.0f, 0.0f, -v * g.D * 0.5f);
@@ -114,7 +100,7 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
       } else {
         D3DXMatrixTranslation(&tr, 0.0f, v * g.H * 0.5f, 0.0f);
       }
-      Rotate(&r, b.axis, b.pauseTurn ? PauseTurnAngle(I.mainSpeed, tm) : -theta);
+      RotationAbout(&r, b.axis, b.pauseTurn ? PauseTurnAngle(I.mainSpeed, tm) : -theta);
       D3DXMATRIX m;
       D3DXMatrixMultiply(&m, &tr, &r);
       if (turned) D3DXMatrixMultiply(&m, &m, &I.motionOrientationMatrix);
@@ -124,9 +110,9 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
     const float alphaMid = static_cast<float>(kTwoPi) * (c - h * sinT);
     for (int group = 0; group < 2; ++group) {
       for (const AxisBit& b : group == 0 ? kRotateMinBits : kRotateMidBits) {
-        if (!Has(orbit, b.high, b.bit)) continue;
+        if (!HasEffectBit(orbit, b.high, b.bit)) continue;
         D3DXMATRIX r;
-        Rotate(&r, b.axis, SafeAngle(group == 0 ? alphaMin : alphaMid));
+        RotationAbout(&r, b.axis, SafeAngle(group == 0 ? alphaMin : alphaMid));
         if (turned) {
           D3DXMATRIX m;
           D3DXMatrixMultiply(&m, &r, &I.motionOrientationMatrix);
@@ -155,20 +141,20 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
   if (breathe != 0) {
     float f[3] = {1.0f, 1.0f, 1.0f};
     for (const AxisBit& b : kInhaleBits) {
-      if (Has(breathe, b.high, b.bit)) f[b.axis] = 1.0f + h * sinT;
+      if (HasEffectBit(breathe, b.high, b.bit)) f[b.axis] = 1.0f + h * sinT;
     }
     for (const AxisBit& b : kExhaleBits) {
-      if (Has(breathe, b.high, b.bit)) f[b.axis] *= 1.0f - h * sinT;
+      if (HasEffectBit(breathe, b.high, b.bit)) f[b.axis] *= 1.0f - h * sinT;
     }
     bool heart = false;
-    for (const AxisBit& b : kHeartBits) heart = heart || Has(breathe, b.high, b.bit);
+    for (const AxisBit& b : kHeartBits) heart = heart || HasEffectBit(breathe, b.high, b.bit);
     if (heart) {
       const double w = double(tm) * 5.0 * kPi;
       double r = std::fmod(w, 5.0 * kPi);
       if (r < 0.0) r += 5.0 * kPi;
       const float beat = r < kTwoPi ? static_cast<float>(1.0 + 0.1 * std::fabs(std::sin(w))) : 1.0f;
       for (const AxisBit& b : kHeartBits) {
-        if (Has(breathe, b.high, b.bit)) f[b.axis] *= beat;
+        if (HasEffectBit(breathe, b.high, b.bit)) f[b.axis] *= beat;
       }
     }
     PreScale(I.scaleMatrix, f[0], f[1], f[2]);
@@ -180,18 +166,8 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
     const float dims[3] = {g.W, g.H, g.D};
     for (int group = 0; group < 2; ++group) {
       for (const AxisBit& b : group == 0 ? kOscillateMinBits : kOscillateMidBits) {
-        if (!Has(oscillate, b.high, b.bit)) continue;
-        const float o = (group == 0 ? -cosT : sinT) * v * dims[b.axis];
-        const float x = b.axis == 0 ? o : 0.0f, y = b.axis == 1 ? o : 0.0f, z = b.axis == 2 ? o : 0.0f;
-        if (turned) {
-          D3DXMATRIX tr, m;
-          D3DXMatrixTranslation(&tr, x, y, z);
-          D3DXMatrixMultiply(&m, &I.motionOrientationInverse, &tr);
-          D3DXMatrixMultiply(&m, &m, &I.motionOrientationMatrix);
-          D3DXMatrixMultiply(&I.placementMatrix, &m, &I.placementMatrix);
-        } else {
-          PreTranslate(I.placementMatrix, x, y, z);
-        }
+        if (!HasEffectBit(oscillate, b.high, b.bit)) continue;
+        TranslatePlacement(I, b.axis, (group == 0 ? -cosT : sinT) * v * dims[b.axis], turned);
       }
     }
   }

@@ -180,6 +180,29 @@ void YawPitchRoll(D3DXMATRIX* out, float yaw, float pitch, float roll) {
                     0.0f, 0.0f, 0.0f, 1.0f);
 }
 
+void RotationAbout(D3DXMATRIX* out, uint8_t axis, float angle) {
+  if (axis == 0) {
+    D3DXMatrixRotationX(out, angle);
+  } else if (axis == 1) {
+    D3DXMatrixRotationY(out, angle);
+  } else {
+    D3DXMatrixRotationZ(out, angle);
+  }
+}
+
+void TranslatePlacement(CdxObjectInstance& I, uint8_t axis, float offset, bool turned) {
+  const float x = axis == 0 ? offset : 0.0f, y = axis == 1 ? offset : 0.0f, z = axis == 2 ? offset : 0.0f;
+  if (turned) {
+    D3DXMATRIX t, m;
+    D3DXMatrixTranslation(&t, x, y, z);
+    D3DXMatrixMultiply(&m, &I.motionOrientationInverse, &t);
+    D3DXMatrixMultiply(&m, &m, &I.motionOrientationMatrix);
+    D3DXMatrixMultiply(&I.placementMatrix, &m, &I.placementMatrix);
+  } else {
+    PreTranslate(I.placementMatrix, x, y, z);
+  }
+}
+
 float SafeAngle(double angle) {
   if (!std::isfinite(angle)) return 0.0f;
   if (std::fabs(angle) > 1.0e6) angle = std::fmod(angle, kTwoPi);
