@@ -1,8 +1,11 @@
 #include "player/runtime/instance_init.h"
 
+#include "platform/core/text.h"
+#include "player/runtime/diagnostic_log.h"
 #include "player/runtime/font_cache.h"
 #include "player/runtime/frame_clock.h"
 #include "player/runtime/motion_timeline.h"
+#include "player/runtime/player_state.h"
 #include "player/runtime/screen_geometry.h"
 #include "player/runtime/text_instance.h"
 #include "player/runtime/value_ranges.h"
@@ -102,6 +105,10 @@ HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, gf
     RuntimeServices& services = Services();
     if (v.overlayAlbumId != kNoOverlayAlbum) {
       I.overlayAlbum = services.findStoryAlbum ? services.findStoryAlbum(v.overlayAlbumId) : nullptr;
+      if (!I.overlayAlbum && Player().logOn) {
+        WriteLog(HRESULT_FROM_WIN32(ERROR_NOT_FOUND), "Object \"%s\": no story album %u for its overlay",
+                 platform::Utf16ToUtf8(I.name), unsigned(v.overlayAlbumId));
+      }
       if (I.overlayAlbum) {
         if (services.nextStoryText) I.overlayText = services.nextStoryText(I.overlayAlbum);
         if (services.storyAlbumHasTimeFields && services.storyAlbumHasTimeFields(I.overlayAlbum)) {

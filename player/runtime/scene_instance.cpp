@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/core/clock.h"
+#include "platform/core/text.h"
+#include "player/runtime/diagnostic_log.h"
 #include "player/runtime/object_instance.h"
 #include "player/runtime/player_state.h"
 
@@ -90,6 +92,10 @@ HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const Cd
     for (const auto& object : scene.ObjectList()) {
       if (object->values.childId == 0 && (object->values.objectFlags & kObjectFlagHidden)) continue;
       const uint32_t count = InstanceCountOf(*object, Player().QualityMultiplier);
+      if (count == kMaxInstancesPerObject && Player().logOn) {
+        WriteLog(S_FALSE, "Object \"%s\": at most %u instances are built",
+                 platform::Utf16ToUtf8(object->name), kMaxInstancesPerObject);
+      }
       if (count == 0) continue;
       std::shared_ptr<CdxObjectSharedInstanceData> shared;
       try {

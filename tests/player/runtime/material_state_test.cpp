@@ -411,4 +411,51 @@ TEST_F(MaterialStateTest, OutroStartsFromTheLastMainColour) {
   EXPECT_NEAR(s.colour1Base[0], 0.5f, 1e-4f);
 }
 
+TEST_F(MaterialStateTest, BindSetsTheEffectAndSamplerZero) {
+  gfx::ComPtr<gfx::Effect> effect;
+  ASSERT_EQ(D3DXCreateEffectFromResourceW(device_.Get(), 116, 0, nullptr, effect.ReleaseAndGetAddressOf()), S_OK);
+  CdxDataMaterial m;
+  MaterialFields& f = m.EditFields();
+  f.fillType = 0x80;
+  f.colour = 0xFF336699;
+  f.colour2 = 0x80FF0000;
+  f.fillAngle = 0.5f;
+  f.lighting = 2;
+  f.specularPower = 12.0f;
+  f.reflectivity = 0.25f;
+  f.tilingX = 2;
+  f.tilingY = 3;
+  f.pictureScaleY = 2.0f;
+  f.pictureBorderColour = 0xFF445566;
+  CdxMaterialState s;
+  InitMaterialState(s, &m, device_.Get(), 1.0f, false);
+  device_->ClearCalls();
+  BindMaterialState(s, device_.Get(), effect.Get());
+  EXPECT_STREQ(effect->GetCurrentTechnique(), "T_CSGL_R");
+  D3DXVECTOR4 v;
+  ASSERT_EQ(effect->GetVector("g_rgbaOjectDiffuse", &v), S_OK);
+  EXPECT_FLOAT_EQ(v.x, 0x33 / 255.0f);
+  EXPECT_FLOAT_EQ(v.w, 1.0f);
+  ASSERT_EQ(effect->GetVector("g_rgbaOjectDiffuse2", &v), S_OK);
+  EXPECT_FLOAT_EQ(v.w, 0x80 / 255.0f);
+  float value = 0.0f;
+  effect->GetFloat("g_fEffect1", &value);
+  EXPECT_EQ(value, 0.5f);
+  effect->GetFloat("g_fObjectSpecularPower", &value);
+  EXPECT_EQ(value, 12.0f);
+  effect->GetFloat("g_fReflectivity", &value);
+  EXPECT_EQ(value, 0.25f);
+  ASSERT_EQ(effect->GetVector("g_vTextureScale", &v), S_OK);
+  EXPECT_EQ(v.x, 1.0f);
+  EXPECT_EQ(v.y, 0.5f);
+  const auto calls = device_->CallsNamed("SetSamplerState");
+  ASSERT_EQ(calls.size(), 3u);
+  EXPECT_EQ(calls[0].b, uint32_t(D3DSAMP_ADDRESSU));
+  EXPECT_EQ(calls[0].c, 2u);
+  EXPECT_EQ(calls[1].b, uint32_t(D3DSAMP_ADDRESSV));
+  EXPECT_EQ(calls[1].c, 5u);
+  EXPECT_EQ(calls[2].b, uint32_t(D3DSAMP_BORDERCOLOR));
+  EXPECT_EQ(calls[2].c, 0u);  // no scale above 1 nor offset on a clamped axis
+}
+
 }  // namespace
