@@ -22,13 +22,24 @@ struct PlayerState {
   uint32_t startTickCount = 0;
   // GalleryFolder: the install folder followed by "Gallery" and the separator.
   std::u16string galleryFolder;
+  // g_strDefaultFontFace: the face of fonts whose description names none.
+  std::u16string defaultFontFace = u"Arial";
   // g_bLogOn: verbose log lines are formatted only when set.
   bool logOn = false;
-  // g_strLogPath (UTF-8; empty: no log) and g_strLogHeader.
+  // g_strLogPath (UTF-8; empty: no log) and g_strLogHeader (written once, then emptied).
   std::string logPath;
-  std::string logHeader;
+  std::string logHeader = std::string(79, '=') + "\n";
   // Set at start and by every device creation and reset; cleared when a header line is written.
   bool logHeaderDue = true;
 };
 
 PlayerState& Player();
+
+// Quality values of a settings value: absent gives 5, above 10 counts as 10.
+inline constexpr int kDefaultQuality = 5;
+inline constexpr int kMaxQuality = 10;
+
+// Reads "QualityResolution" and "QualityMultiplier" from the current user's
+// Settings\ScreenSaver key of `maker`/`product` into `state`, clamped; a value
+// that is absent or not a number keeps the default 5.
+void LoadQualitySettings(PlayerState& state, const char16_t* maker, const char16_t* product);

@@ -1,0 +1,31 @@
+// One 2D font per distinct font description, shared by every object that asks
+// for it; emptied at the next runtime build and at device destruction.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/gfx/font_draw.h"
+#include "scene_model/font_record.h"
+
+struct FontCacheEntry {
+  gfx::ComPtr<ID3DXFont> font;
+  CdxDataFont description;  // a default description for entries made by CreateFontEntry
+};
+
+// g_fontCache: owns its entries, in creation order.
+std::vector<std::unique_ptr<FontCacheEntry>>& FontCache();
+
+// The entry whose description has bitwise equal style, weight and size and the
+// same face (exact units); made when missing. E_POINTER without a device.
+HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, gfx::Device* device);
+
+// A new entry sized for the current screen (points on a 50-point-high screen);
+// an empty face means the player's default face, "Arial" when that is empty.
+// A size that gives no representable pixel height fails with E_INVALIDARG.
+HRESULT CreateFontEntry(FontCacheEntry** out, gfx::Device* device, float size, uint32_t weight, bool italic,
+                        const char16_t* face);
+
+void ReleaseAllFonts();
+void OnResetDeviceAllFonts();
+void OnLostDeviceAllFonts();

@@ -1,0 +1,15 @@
+// Drawing values from the ranges of object settings. Every draw of the runtime
+// consumes the one C-runtime-compatible sequence (platform::CrtRand), in a
+// fixed order, so a rebuilt scene repeats its random layout.
+#pragma once
+
+#include "scene_model/value_range.h"
+
+// min + rand() / 32767 x (max - min) in single precision when max > min;
+// otherwise the minimum, without a draw. The set flag is not consulted.
+float RandomInRange(const ValueRange& range);
+
+// Set flag 1, second flag 0, minimum = maximum = 0.
+void ResetRange(ValueRange& range);
+// Set flag 1, second flag 0, minimum = maximum = v.
+void SetSingleRange(ValueRange& range, float v);
