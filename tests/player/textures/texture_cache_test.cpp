@@ -68,7 +68,7 @@ TEST_F(TextureTest, SharedEntriesAndErrorPictures) {
   EXPECT_EQ(AcquireTexture(&missing, Device(), FileSource(Folder("gone.png"))), S_FALSE);
   ASSERT_TRUE(missing && missing->texture);
   EXPECT_EQ(missing->texture->Width(), 48u);
-  EXPECT_NE(FindLine(LogLines(), {"0x80070002", "CdxTexture::LoadFromFile", "gone.png\" (thrown)"}), -1);
+  EXPECT_NE(FindLine(LogLines(), {"WFILENOPE ", "CdxTexture::LoadFromFile", "gone.png\" (thrown)"}), -1);
   CdxTexture* damaged = nullptr;
   EXPECT_EQ(AcquireTexture(&damaged, Device(), FileSource(Write("bad.png", "not a picture"))), S_FALSE);
   ASSERT_TRUE(damaged && damaged->texture);
@@ -145,7 +145,7 @@ TEST_F(TextureTest, VideoMemoryLadder) {
   CdxTexture* big = nullptr;
   EXPECT_EQ(AcquireTexture(&big, Device(), FileSource(Write("big.bmp", Bmp(2000, 1500, false)))), S_FALSE);
   std::vector<std::string> lines = LogLines();
-  const int half = FindLine(lines, {"0x8876017C", "big.bmp\", 2000x1500 (half.1)"});
+  const int half = FindLine(lines, {"DOUTVMEM  ", "big.bmp\", 2000x1500 (half.1)"});
   ASSERT_NE(half, -1);
   EXPECT_NE(FindLine(lines, {"big.bmp\", 1000x750 (FAILED)"}, half), -1);  // decoding the cut file fails
   ReleaseAllTextures();
