@@ -1,0 +1,141 @@
+// libmendrix.so in child processes, as each kind of host loads it: one call, two
+// calls, no display, a display that does not answer, a host with its own wxApp.
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "options_library/options_client.h"
+#include "platform/core/process.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Outcome {
+  int exitCode = -1;
+  std::string output;
+};
+
+// The child's DISPLAY: spawned children inherit this process's variables first.
+class DisplayFor {
+ public:
+  explicit DisplayFor(const std::string& display) : saved_(std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "") {
+    if (display.empty()) ::unsetenv("DISPLAY");
+    else ::setenv("DISPLAY", display.c_str(), 1);
+  }
+  ~DisplayFor() { ::setenv("DISPLAY", saved_.c_str(), 1); }
+
+ private:
+  std::string saved_;
+};
+
+Outcome RunHost(const char* hostVariable, const std::vector<std::string>& calls, const std::string& display,
+                const std::vector<std::string>& env) {
+  DisplayFor scoped(display);
+  platform::SpawnOptions options;
+  options.argv.push_back(std::getenv(hostVariable));
+  for (const std::string& c : calls) options.argv.push_back(c);
+  options.pipeStdout = true;
+  options.env = env;
+  platform::ChildProcess child;
+  Outcome outcome;
+  if (FAILED(platform::SpawnProcess(options, child))) return outcome;
+  char buffer[4096];
+  for (;;) {
+    pollfd p{child.StdoutFd(), POLLIN, 0};
+    if (::poll(&p, 1, 60000) <= 0) break;
+    const ssize_t n = ::read(child.StdoutFd(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    outcome.output.append(buffer, static_cast<size_t>(n));
+  }
+  outcome.exitCode = child.Wait(60000);
+  if (outcome.exitCode == -2) {
+    child.Kill(9);
+    child.Wait();
+  }
+  return outcome;
+}
+
+class LibraryHosts : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::path(::testing::TempDir()) / ("mendrix_hosts_" + std::to_string(::getpid()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+    base_ = {"PRISMADEL_REGISTRY_ROOT=" + (root_ / "registry").string(),
+             "XDG_CONFIG_HOME=" + (root_ / "config").string(), "XDG_CACHE_HOME=" + (root_ / "cache").string(),
+             "XDG_DATA_HOME=" + (root_ / "data").string(), "PRISMADEL_COMMON_DATA=" + (root_ / "common").string(),
+             "MENDRIX_AUTOCLOSE_MS=400", "NO_AT_BRIDGE=1"};
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  fs::path root_;
+  std::vector<std::string> base_;
+};
+
+const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+
+}  // namespace
+
+TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
+  struct Case {
+    const char* name;
+    const char* host;
+    std::vector<std::string> calls;
+    std::string display;
+    std::string expected;
+  };
+  // A cancelled dialog gives 1; E_FAIL (0x80004005) for an unknown code needs no display;
+  // 0x80070578 says there is no display, on every call, without ending the host.
+  const std::vector<Case> cases = {
+      {"one call", "MENDRIX_TEST_HOST", {"999", "1103"}, kDisplay,
+       "result 999 0x00000000\nresult 1103 0x00000001\n"},
+      {"two calls", "MENDRIX_TEST_HOST", {"999", "1103", "1104"}, kDisplay,
+       "result 999 0x00000000\nresult 1103 0x00000001\nresult 1104 0x00000001\n"},
+      {"no display", "MENDRIX_TEST_HOST", {"999", "5000", "1100", "1103"}, "",
+       "result 999 0x00000000\nresult 5000 0x80004005\nresult 1100 0x80070578\nresult 1103 0x80070578\n"},
+      {"display that does not answer", "MENDRIX_TEST_HOST", {"999", "1100"}, ":4711",
+       "result 999 0x00000000\nresult 1100 0x80070578\n"},
+      {"host with its own application", "MENDRIX_TEST_HOST_APP", {"1103", "1000"}, kDisplay,
+       "result 1103 0x00000001\nresult 1000 0x00000001\n"},
+  };
+  ASSERT_FALSE(kDisplay.empty()) << "runs under xvfb-run";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Outcome outcome = RunHost(c.host, c.calls, c.display, base_);
+    EXPECT_EQ(outcome.exitCode, 0);
+    EXPECT_EQ(outcome.output, c.expected);
+  }
+}
+
+TEST(OptionsClient, MissingLibraryIsAClearResultAndMessage) {
+  const fs::path empty = fs::path(::testing::TempDir()) / ("mendrix_none_" + std::to_string(::getpid()));
+  fs::create_directories(empty);
+  options_client::Entries entries;
+  std::string message;
+  EXPECT_EQ(options_client::LoadFrom({empty.string()}, &entries, &message), options_client::kLibraryMissing);
+  EXPECT_NE(message.find("libmendrix.so"), std::string::npos);
+  EXPECT_NE(message.find(empty.string()), std::string::npos);
+  EXPECT_EQ(entries.DoOption, nullptr);
+  fs::remove_all(empty);
+}
+
+TEST(OptionsClient, LoadsEveryEntryPointFromTheLibraryFolder) {
+  options_client::Entries entries;
+  std::string message;
+  ASSERT_EQ(options_client::LoadFrom({std::getenv("MENDRIX_TEST_LIBDIR")}, &entries, &message), S_OK) << message;
+  EXPECT_NE(entries.DoOptionExtW, nullptr);
+  EXPECT_NE(entries.GetPreviewDatFileName, nullptr);
+  // An unknown code does nothing and needs no window.
+  EXPECT_EQ(entries.DoOption(2), static_cast<int>(0x80004005u));
+}
+
+TEST(OptionsClient, SearchesBesideTheProgramFirst) {
+  const std::vector<std::string> folders = options_client::SearchFolders();
+  ASSERT_GE(folders.size(), 2u);
+  EXPECT_EQ(folders[1], folders[0] + "/../lib/prismadel");
+}
