@@ -148,8 +148,11 @@ HRESULT GetPreviewDatFileNameImpl(const nsTolvar::ProductInfo& info, char* out, 
     out[0] = 0;
     const std::u16string sub = info.RelativeDataPath();
     const std::u16string temp = info.TempFolder();
-    if (HRESULT hr = nsTolvar::CreateFolderPath(sub, temp); FAILED(hr)) return hr;
-    const std::string path = Utf16ToUtf8(temp + sub) + "/" + (name ? std::string(name) : "Preview.dat");
+    // The user's cache folder may not exist yet on a fresh account; the product's
+    // folder in it is private, so no other user can swap the preview document.
+    const std::string folder = Utf16ToUtf8(temp + sub);
+    if (HRESULT hr = platform::EnsureFolder(folder, 0700, true); FAILED(hr)) return hr;
+    const std::string path = folder + "/" + (name ? std::string(name) : "Preview.dat");
     if (path.size() + 1 > static_cast<size_t>(cch)) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
     std::memcpy(out, path.c_str(), path.size() + 1);
     return S_OK;

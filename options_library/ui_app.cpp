@@ -130,7 +130,8 @@ int WxShell::Prompt(const std::u16string& text, PromptStyle style) {
   if (!art.empty()) {
     row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxRIGHT, 12);
   }
-  auto* message = new wxStaticText(&box, wxID_ANY, ToWx(text), wxDefaultPosition, wxDefaultSize, 0, "ID_MESSAGE");
+  auto* message = new wxStaticText(&box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "ID_MESSAGE");
+  message->SetLabelText(ToWx(text));
   message->Wrap(420);
   row->Add(message, 1);
   top->Add(row, 1, wxALL | wxEXPAND, 14);

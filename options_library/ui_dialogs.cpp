@@ -59,8 +59,17 @@ void LoadLayout(wxDialog* dialog, wxWindow* parent, const char* name) {
   }
 }
 
+// Only the group's own label turns bold: its controls keep the dialog's font (and
+// the line breaks their texts were wrapped with).
 void SetBoxBold(wxWindow* dialog, const char* name) {
-  if (auto* box = dynamic_cast<wxStaticBox*>(dialog->FindWindow(name))) box->SetFont(box->GetFont().Bold());
+  auto* box = dynamic_cast<wxStaticBox*>(dialog->FindWindow(name));
+  if (!box) return;
+  const wxFont normal = dialog->GetFont();
+  box->SetFont(normal.Bold());
+  for (wxWindow* child : box->GetChildren()) {
+    child->SetFont(normal);
+    child->InvalidateBestSize();
+  }
 }
 
 // The help button opens the product's help page for the dialog's topic.
@@ -100,8 +109,8 @@ void HeaderBand::Attach(wxWindow* dialog, bool clickableBanner) {
   auto* icon = new wxStaticBitmap(panel, wxID_ANY, pictures.product.Bitmap(), wxDefaultPosition, wxSize(32, 32), 0,
                                   "ID_ICON");
   sizer->Add(icon, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 8);
-  auto* product = new wxStaticText(panel, wxID_ANY, ToWx(State().info.ProductName()), wxDefaultPosition,
-                                   wxDefaultSize, 0, "ID_PRODUCT");
+  auto* product = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "ID_PRODUCT");
+  product->SetLabelText(ToWx(State().info.ProductName()));
   product->SetFont(product->GetFont().Bold());
   sizer->Add(product, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 8);
   sizer->AddStretchSpacer();
@@ -175,7 +184,9 @@ void AboutDialog::Prepare() {
         link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { OpenUrl(link_.c_str()); });
         row->Add(link, 0, wxALIGN_CENTER_VERTICAL);
       } else {
-        row->Add(new wxStaticText(message, wxID_ANY, ToWx(segment.text)), 0, wxALIGN_CENTER_VERTICAL);
+        auto* plain = new wxStaticText(message, wxID_ANY, wxString());
+        plain->SetLabelText(ToWx(segment.text));
+        row->Add(plain, 0, wxALIGN_CENTER_VERTICAL);
       }
     }
     column->Add(row, 0);
@@ -183,7 +194,7 @@ void AboutDialog::Prepare() {
   message->SetSizer(column);
   HeaderBand::Attach(this, true);
   Layout();
-  GetSizer()->Fit(this);
+  GetSizer()->SetSizeHints(this);
   Centre();
 }
 
@@ -200,7 +211,7 @@ HintDialog::HintDialog(wxWindow* parent, int hintId) {
   auto* message = Control<wxStaticText>(this, "ID_MESSAGE");
   const std::u16string text = hintId >= 0 ? platform::LoadString(static_cast<uint32_t>(hintId)).value_or(u"") : u"";
   message->SetFont(message->GetFont().Bold());
-  message->SetLabel(ToWx(text));
+  message->SetLabelText(ToWx(text));
   message->Wrap(380);
   message->SetMinSize(wxSize(380, std::max(64, message->GetBestSize().GetHeight())));
   auto* box = Control<wxCheckBox>(this, "ID_DONT_SHOW");
@@ -208,7 +219,7 @@ HintDialog::HintDialog(wxWindow* parent, int hintId) {
     ticked_ = box->GetValue();
     EndModal(wxID_OK);
   });
-  GetSizer()->Fit(this);
+  GetSizer()->SetSizeHints(this);
   Centre();
 }
 
@@ -221,8 +232,8 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
   if (form == SettingsForm::SlotsOnly) {
     for (const char* name : {"ID_QUALITY", "ID_ECO_MODE", "ID_ABOUT"}) Control<wxButton>(this, name)->Disable();
     FindWindow("ID_ABOUT")->Hide();
-    for (const char* name : {"ID_QUALITY_GROUP", "ID_ECO_GROUP"}) FindWindow(name)->Hide();
-    for (const char* name : {"ID_QUALITY_TEXT", "ID_ECO_TEXT", "ID_QUALITY", "ID_ECO_MODE"}) FindWindow(name)->Hide();
+    // Only the slot group stays: the window narrows to it.
+    for (const char* name : {"ID_QUALITY", "ID_ECO_MODE"}) GetSizer()->Hide(FindWindow(name)->GetContainingSizer(), true);
   } else {
     SetBoxBold(this, "ID_QUALITY_GROUP");
     SetBoxBold(this, "ID_ECO_GROUP");
@@ -250,7 +261,7 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
     RunModal(dialog);
   });
   Layout();
-  GetSizer()->Fit(this);
+  GetSizer()->SetSizeHints(this);
   Centre();
 }
 
@@ -310,7 +321,7 @@ QualityDialog::QualityDialog(wxWindow* parent) {
   multiplier_->SetValue(static_cast<int>(ClampLevel(values_.multiplier)));
   FindWindow("ID_RESET")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); });
   BindHelp(this, 10011);
-  GetSizer()->Fit(this);
+  GetSizer()->SetSizeHints(this);
   Centre();
 }
 
@@ -374,7 +385,7 @@ EcoModeDialog::EcoModeDialog(wxWindow* parent) {
     EndModal(wxID_OK);
   }, wxID_OK);
   BindHelp(this, 10012);
-  GetSizer()->Fit(this);
+  GetSizer()->SetSizeHints(this);
   Centre();
 }
 
@@ -447,7 +458,7 @@ ImportSlotDialog::ImportSlotDialog(wxWindow* parent, const std::u16string& packa
   // No OK button: Enter does not close the dialog.
   SetAffirmativeId(wxID_NONE);
   BindHelp(this, 10020);
-  GetSizer()->Fit(this);
+  GetSizer()->SetSizeHints(this);
   Centre();
 }
 
