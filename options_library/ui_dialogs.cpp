@@ -246,7 +246,10 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
   list_->AppendColumn("Title", wxLIST_FORMAT_LEFT, columns.title);
   FillSlotList();
 
-  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnOK(); }, wxID_OK);
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    StoreSlotFlags();
+    EndModal(wxID_OK);
+  }, wxID_OK);
   BindHelp(this, 10010);
   FindWindow("ID_QUALITY")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     QualityDialog dialog(this);
@@ -287,10 +290,7 @@ std::vector<SlotRow> SettingsDialog::CurrentRows() const {
   return rows;
 }
 
-void SettingsDialog::OnOK() {
-  WriteSlotFlags(State().info, CurrentRows());
-  EndModal(wxID_OK);
-}
+void SettingsDialog::StoreSlotFlags() { WriteSlotFlags(State().info, CurrentRows()); }
 
 // ---- Quality ----
 

@@ -71,9 +71,10 @@ class SettingsDialog : public wxDialog {
   void FillSlotList();
   // The rows as the list shows them now (check boxes included).
   std::vector<SlotRow> CurrentRows() const;
+  // What OK writes: every row's active flag.
+  void StoreSlotFlags();
 
  private:
-  void OnOK();
   SettingsForm form_;
   wxListCtrl* list_ = nullptr;
   std::vector<SlotRow> rows_;
