@@ -114,7 +114,8 @@ std::u16string AddVersionQuery(std::u16string address) {
 }
 
 int OpenUrl(const char16_t* address) {
-  if (!address) return 0;
+  // Nothing to open: no address at all, or only blanks.
+  if (!address || std::u16string_view(address).find_first_not_of(u' ') == std::u16string_view::npos) return 0;
   const std::u16string clean = CleanWebAddress(address);
   const std::u16string withQuery = AddVersionQuery(clean);
   if (SUCCEEDED(CurrentShell().OpenWithDesktop(Utf16ToUtf8(withQuery)))) return 1;
@@ -144,6 +145,11 @@ void WinHelp(uint32_t data, uint32_t command) {
 HRESULT GetPreviewDatFileNameImpl(const nsTolvar::ProductInfo& info, char* out, int cch, const char* name) {
   if (!out) return E_POINTER;
   if (cch <= 0) return E_INVALIDARG;
+  // A file name, not a path: it cannot leave the product's folder.
+  if (name && (name[0] == 0 || std::strchr(name, '/') || std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)) {
+    out[0] = 0;
+    return E_INVALIDARG;
+  }
   return HrGuard([&]() -> HRESULT {
     out[0] = 0;
     const std::u16string sub = info.RelativeDataPath();

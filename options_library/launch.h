@@ -50,7 +50,8 @@ void WinHelp(uint32_t data, uint32_t command);
 
 // The preview document's path into `out` (cch bytes with the terminator). On
 // failure out is emptied; a path that does not fit gives
-// HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER).
+// HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER); a name that is empty or not a
+// plain file name gives E_INVALIDARG.
 HRESULT GetPreviewDatFileNameImpl(const nsTolvar::ProductInfo& info, char* out, int cch, const char* name);
 
 // Writes folder/linkName.desktop, a launcher of `target` (a program path, quotes

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "foundation/ui/wizard_base.h"
 #include "options_library/library_state.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
@@ -62,6 +63,8 @@ HRESULT EnsureWindowSystem() {
     }
     state = WindowSystem::Own;
   }
+  // A one-page wizard of the automatic-button kind shows the library's "OK".
+  nsTolvar::CpsWizardBase::SetFinishText(ToWx(platform::LoadString(40001).value_or(u"OK")));
   SetShell(&WindowShell());
   return S_OK;
 }

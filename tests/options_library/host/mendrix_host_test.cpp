@@ -124,14 +124,44 @@ TEST(OptionsClient, MissingLibraryIsAClearResultAndMessage) {
   fs::remove_all(empty);
 }
 
-TEST(OptionsClient, LoadsEveryEntryPointFromTheLibraryFolder) {
-  options_client::Entries entries;
+TEST(OptionsClient, EveryEntryPointAnswersNullAndEmptyTextsWithoutAWindow) {
+  // The library reads its folders on first use: keep it out of the real home.
+  const fs::path root = fs::path(::testing::TempDir()) / ("mendrix_exports_" + std::to_string(::getpid()));
+  fs::remove_all(root);
+  for (const char* name : {"PRISMADEL_REGISTRY_ROOT", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
+    ::setenv(name, (root / name).c_str(), 1);
+  }
+  options_client::Entries e;
   std::string message;
-  ASSERT_EQ(options_client::LoadFrom({std::getenv("MENDRIX_TEST_LIBDIR")}, &entries, &message), S_OK) << message;
-  EXPECT_NE(entries.DoOptionExtW, nullptr);
-  EXPECT_NE(entries.GetPreviewDatFileName, nullptr);
-  // An unknown code does nothing and needs no window.
-  EXPECT_EQ(entries.DoOption(2), static_cast<int>(0x80004005u));
+  ASSERT_EQ(options_client::LoadFrom({std::getenv("MENDRIX_TEST_LIBDIR")}, &e, &message), S_OK) << message;
+  const int kFail = static_cast<int>(0x80004005u), kInvalid = static_cast<int>(0x80070057u);
+  EXPECT_EQ(e.DoOption(2), kFail);
+  EXPECT_EQ(e.DoOption(1010), kInvalid);  // no hint id
+  EXPECT_EQ(e.DoOptionN(1010, -1), kInvalid);
+  EXPECT_EQ(e.DoOptionS(2002, nullptr, nullptr, nullptr), kInvalid);
+  EXPECT_EQ(e.DoOptionS(3000, nullptr, "", nullptr), kInvalid);
+  EXPECT_EQ(e.DoOptionS(3000, "", "", ""), kFail);  // nothing to open
+  EXPECT_EQ(e.DoOptionS(5000, "", nullptr, ""), kFail);
+  for (const char* line : {static_cast<const char*>(nullptr), "", "0", "abc", "4294968396"}) {
+    e.DoOptionExtW(nullptr, nullptr, line, 0);  // does nothing
+  }
+  EXPECT_FALSE(e.EnsureCreateProcess(nullptr, false));
+  EXPECT_FALSE(e.EnsureCreateProcess("", false));
+  EXPECT_FALSE(e.EnsureCreateProcess("/no/such/orvanta /c", false));
+  EXPECT_FALSE(e.EnsureShellExecute(nullptr, nullptr, nullptr));
+  EXPECT_FALSE(e.EnsureShellExecute("open", "", ""));
+  char out[512] = "x";
+  EXPECT_EQ(e.GetPreviewDatFileName(nullptr, 512, nullptr), static_cast<int32_t>(0x80004003u));
+  EXPECT_EQ(e.GetPreviewDatFileName(out, 0, nullptr), kInvalid);
+  EXPECT_EQ(e.GetPreviewDatFileName(out, 512, ""), kInvalid);
+  EXPECT_EQ(e.GetPreviewDatFileName(out, 512, "../escape"), kInvalid);
+  EXPECT_STREQ(out, "");
+  ASSERT_EQ(e.GetPreviewDatFileName(out, 512, nullptr), S_OK);
+  EXPECT_EQ(std::string(out), (root / "XDG_CACHE_HOME" / "Vexmora" / "Prismadel" / "Preview.dat").string());
+  // The player's hand-over of an unknown code: marks the host, then E_FAIL.
+  EXPECT_EQ(options_client::HandOver(e, 5000), kFail);
+  EXPECT_EQ(options_client::HandOver(e, 2002, nullptr), kInvalid);
+  fs::remove_all(root);
 }
 
 TEST(OptionsClient, SearchesBesideTheProgramFirst) {

@@ -74,6 +74,8 @@ TEST_F(Launch, WebPagesCarryTheVersionAndFailuresNameTheAddress) {
     EXPECT_EQ(shell_.opened.back(), c.opened);
   }
   EXPECT_EQ(OpenUrl(nullptr), 0);
+  EXPECT_EQ(OpenUrl(u"  "), 0);
+  EXPECT_TRUE(shell_.prompts.empty());
   shell_.openResult = E_FAIL;
   EXPECT_EQ(OpenUrl(u"x.org/help/?"), 0);
   ASSERT_EQ(shell_.prompts.size(), 1u);
