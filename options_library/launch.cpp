@@ -1,6 +1,5 @@
 #include "options_library/launch.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include "foundation/product_info.h"
 #include "options_library/library_state.h"
 #include "options_library/message_format.h"
+#include "options_library/replace_file.h"
 #include "options_library/shell.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
@@ -220,17 +220,7 @@ HRESULT CreateDesktopShortcut(const char16_t* target, const char16_t* folder, co
     if (name.empty() || name.find('/') != std::string::npos) return E_INVALIDARG;
     const std::string path = dir + name + ".desktop";
     const std::string text = DesktopEntryText(program, name, description ? Utf16ToUtf8(description) : "");
-    const std::string temp = path + ".tmp" + std::to_string(::getpid());
-    const int fd = platform::OpenNoFollow(temp, O_WRONLY | O_CREAT | O_TRUNC, 0755);
-    if (fd < 0) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
-    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-      const int err = errno;
-      ::unlink(temp.c_str());
-      return HrFromErrno(err, HR_PATH_NOT_FOUND);
-    }
-    return S_OK;
+    return ReplaceFileWith(path, text, 0755);
   }, E_UNEXPECTED);
 }
 

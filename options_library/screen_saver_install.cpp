@@ -1,15 +1,16 @@
 #include "options_library/screen_saver_install.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "options_library/message_format.h"
+#include "options_library/replace_file.h"
 #include "options_library/shell.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
@@ -49,20 +50,6 @@ bool SafeProgramPath(const std::string& path) {
     if (!ok) return false;
   }
   return true;
-}
-
-HRESULT WriteWhole(const std::string& path, const std::string& text, unsigned mode) {
-  const std::string temp = path + ".tmp" + std::to_string(::getpid());
-  const int fd = platform::OpenNoFollow(temp, O_WRONLY | O_CREAT | O_TRUNC, mode);
-  if (fd < 0) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
-  const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
-  const bool closed = ::close(fd) == 0;
-  if (!written || !closed || ::rename(temp.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return HrFromErrno(err, HR_PATH_NOT_FOUND);
-  }
-  return S_OK;
 }
 
 }  // namespace
@@ -138,13 +125,13 @@ HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::strin
         existing = buffer.str();
       }
     }
-    if (hadFile) ThrowIfFailed(WriteWhole(paths.preferencesFile + ".bak", existing, 0600));
-    ThrowIfFailed(WriteWhole(paths.preferencesFile, AddScreenSaverEntry(existing, playerPath), 0600));
+    if (hadFile) ThrowIfFailed(ReplaceFileWith(paths.preferencesFile + ".bak", existing, 0600));
+    ThrowIfFailed(ReplaceFileWith(paths.preferencesFile, AddScreenSaverEntry(existing, playerPath), 0600));
     // The description only improves the settings program's page; a folder that
     // belongs to the system may not be writable.
     struct stat st{};
     if (::stat(paths.configFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      WriteWhole(paths.configFolder + "/orvanta.xml", ScreenSaverConfigXml(), 0644);
+      ReplaceFileWith(paths.configFolder + "/orvanta.xml", ScreenSaverConfigXml(), 0644);
     }
     return S_OK;
   }, E_UNEXPECTED);

@@ -1,6 +1,5 @@
 #include "options_library/setup_finish.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -9,6 +8,7 @@
 #include "foundation/product_info.h"
 #include "options_library/launch.h"
 #include "options_library/message_format.h"
+#include "options_library/replace_file.h"
 #include "options_library/screen_saver_install.h"
 #include "options_library/shell.h"
 #include "platform/core/folders.h"
@@ -110,18 +110,7 @@ HRESULT CopyFileReplacing(const std::string& from, const std::string& to) {
     if (!in) return HR_FILE_NOT_FOUND;
     std::ostringstream buffer;
     buffer << in.rdbuf();
-    const std::string bytes = buffer.str();
-    const std::string temp = to + ".tmp" + std::to_string(::getpid());
-    const int fd = platform::OpenNoFollow(temp, O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    if (fd < 0) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
-    const bool written = ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed || ::rename(temp.c_str(), to.c_str()) != 0) {
-      const int err = errno;
-      ::unlink(temp.c_str());
-      return HrFromErrno(err, HR_PATH_NOT_FOUND);
-    }
-    return S_OK;
+    return ReplaceFileWith(to, buffer.str(), 0600);
   }, E_UNEXPECTED);
 }
 
