@@ -402,10 +402,13 @@ bool EcoModeDialog::UpdateControls(bool clamp, bool readControls) {
     for (auto [edit, time] : {std::pair{mainsTime_, &values_.mainsTime}, std::pair{batteryTime_, &values_.batteryTime}}) {
       int value = 0;
       if (!ParseRedrawTime(FromWx(edit->GetValue()), &value)) {
-        // Leaving a field half typed is allowed; only a finished value is refused.
-        if (!clamp) return false;
+        // Leaving a field half typed is allowed; only a finished value is refused,
+        // once (the message box itself takes the focus away from the field).
+        if (!clamp || refusing_) return false;
+        refusing_ = true;
         CurrentShell().Prompt(u"Enter an integer.", PromptStyle::OkWarning);
         edit->SetFocus();
+        refusing_ = false;
         return false;
       }
       *time = value;

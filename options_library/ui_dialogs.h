@@ -115,6 +115,7 @@ class EcoModeDialog : public wxDialog {
   wxStaticText* mainsRate_ = nullptr;
   wxStaticText* batteryRate_ = nullptr;
   bool updating_ = false;
+  bool refusing_ = false;
 };
 
 class ImportSlotDialog : public wxDialog {

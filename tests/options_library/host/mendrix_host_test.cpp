@@ -1,5 +1,6 @@
 // libmendrix.so in child processes, as each kind of host loads it: one call, two
 // calls, no display, a display that does not answer, a host with its own wxApp.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
@@ -162,6 +163,19 @@ TEST(OptionsClient, EveryEntryPointAnswersNullAndEmptyTextsWithoutAWindow) {
   EXPECT_EQ(options_client::HandOver(e, 5000), kFail);
   EXPECT_EQ(options_client::HandOver(e, 2002, nullptr), kInvalid);
   fs::remove_all(root);
+}
+
+TEST(OptionsClient, OnlyTheEntryPointsAreExported) {
+  const std::string path = std::string(std::getenv("MENDRIX_TEST_LIBDIR")) + "/libmendrix.so";
+  void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  ASSERT_NE(handle, nullptr) << ::dlerror();
+  EXPECT_NE(::dlsym(handle, "DoOption"), nullptr);
+  // The library's own copies of the foundation, the model and wx glue stay inside.
+  for (const char* hidden : {"_ZN7mendrix5StateEv", "_ZN8platform15ModuleResourcesEv", "InitMendrixXmlResource",
+                             "_ZN7mendrix18DispatchOptionCodeEiPKDsS1_S1_iRNS_8OptionUiE"}) {
+    EXPECT_EQ(::dlsym(handle, hidden), nullptr) << hidden;
+  }
+  ::dlclose(handle);  // stays loaded (nodelete); the handle count only drops
 }
 
 TEST(OptionsClient, SearchesBesideTheProgramFirst) {
