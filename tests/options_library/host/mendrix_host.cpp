@@ -5,6 +5,7 @@
 //   N        DoOption(N)
 //   N:n      DoOptionN(N, n)
 //   S:N:txt  DoOptionS(N, txt, null, null)
+//   E:txt    DoOptionExtW(null, null, txt, 0), printed with the result 0
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -41,7 +42,9 @@ int main(int argc, char** argv) {
   for (int i = first; i < argc; ++i) {
     const std::string call = argv[i];
     int result = 0;
-    if (call.rfind("S:", 0) == 0) {
+    if (call.rfind("E:", 0) == 0) {
+      entries.DoOptionExtW(nullptr, nullptr, call.c_str() + 2, 0);  // returns nothing
+    } else if (call.rfind("S:", 0) == 0) {
       const size_t colon = call.find(':', 2);
       const int code = std::atoi(call.substr(2, colon - 2).c_str());
       result = entries.DoOptionS(code, call.substr(colon + 1).c_str(), nullptr, nullptr);

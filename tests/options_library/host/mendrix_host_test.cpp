@@ -97,6 +97,8 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
        "result 999 0x00000000\nresult 1103 0x00000001\n"},
       {"two calls", "MENDRIX_TEST_HOST", {"999", "1103", "1104"}, kDisplay,
        "result 999 0x00000000\nresult 1103 0x00000001\nresult 1104 0x00000001\n"},
+      {"launcher form", "MENDRIX_TEST_HOST", {"E:1100", "1104"}, kDisplay,
+       "result E:1100 0x00000000\nresult 1104 0x00000001\n"},
       {"no display", "MENDRIX_TEST_HOST", {"999", "5000", "1100", "1103"}, "",
        "result 999 0x00000000\nresult 5000 0x80004005\nresult 1100 0x80070578\nresult 1103 0x80070578\n"},
       {"display that does not answer", "MENDRIX_TEST_HOST", {"999", "1100"}, ":4711",
