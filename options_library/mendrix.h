@@ -10,6 +10,9 @@
 #define PRISMADEL_OPTIONS_LIBRARY_MENDRIX_H
 
 #include <stdint.h>
+#ifndef __cplusplus
+#include <stdbool.h>
+#endif
 
 #ifdef __cplusplus
 extern "C" {
