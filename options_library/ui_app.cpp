@@ -31,6 +31,7 @@ class LibraryApp : public wxApp {
 
 enum class WindowSystem { NotStarted, Own, Host, Unavailable };
 
+
 WindowSystem& SystemState() {
   static WindowSystem state = WindowSystem::NotStarted;
   return state;
@@ -50,6 +51,11 @@ HRESULT EnsureWindowSystem() {
   if (wxTheApp) {
     state = WindowSystem::Host;
   } else {
+    if (!DisplayAnswers(kDisplayProbeMs)) {
+      state = WindowSystem::Unavailable;
+      std::fprintf(stderr, "%s\n", platform::Utf16ToUtf8(platform::LoadString(40703).value_or(u"")).c_str());
+      return kNoDisplay;
+    }
     wxApp::SetInstance(new LibraryApp);
     // A window log target flushed without a display would abort the process.
     delete wxLog::SetActiveTarget(new wxLogStderr);

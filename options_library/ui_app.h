@@ -20,6 +20,15 @@ namespace mendrix {
 // No dialog can be shown: no DISPLAY, or an X server that does not answer.
 inline constexpr HRESULT kNoDisplay = HRESULT_FROM_WIN32(1400);  // ERROR_INVALID_WINDOW_HANDLE
 
+// How long a display may take to accept a first connection.
+inline constexpr int kDisplayProbeMs = 5000;
+
+// False when $DISPLAY names a display that does not open within timeoutMs (a
+// display that takes the connection but never answers would hold GTK's start for
+// ever). A child process makes the attempt. True when DISPLAY is unset: the
+// toolkit then decides (it may use Wayland).
+bool DisplayAnswers(int timeoutMs);
+
 // Makes sure wx runs: the host's application when it has one, otherwise one
 // started here on first use and kept for the life of the process (never cleaned
 // up: GTK cannot be started twice). kNoDisplay, with a message on standard error,

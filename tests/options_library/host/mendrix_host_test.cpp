@@ -2,7 +2,10 @@
 // calls, no display, a display that does not answer, a host with its own wxApp.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <poll.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -80,6 +83,34 @@ class LibraryHosts : public ::testing::Test {
 
 const std::string kDisplay = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
 
+// An X display number whose TCP port takes connections and never answers them.
+class SilentDisplay {
+ public:
+  SilentDisplay() {
+    for (int n = 40; n < 100 && display_.empty(); ++n) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_port = htons(static_cast<uint16_t>(6000 + n));
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(fd, 8) == 0) {
+        fd_ = fd;
+        display_ = "127.0.0.1:" + std::to_string(n);
+      } else {
+        ::close(fd);
+      }
+    }
+  }
+  ~SilentDisplay() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  const std::string& name() const { return display_; }
+
+ private:
+  int fd_ = -1;
+  std::string display_;
+};
+
 }  // namespace
 
 TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
@@ -92,7 +123,7 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
   };
   // A cancelled dialog gives 1; E_FAIL (0x80004005) for an unknown code needs no display;
   // 0x80070578 says there is no display, on every call, without ending the host.
-  const std::vector<Case> cases = {
+  std::vector<Case> cases = {
       {"one call", "MENDRIX_TEST_HOST", {"999", "1103"}, kDisplay,
        "result 999 0x00000000\nresult 1103 0x00000001\n"},
       {"two calls", "MENDRIX_TEST_HOST", {"999", "1103", "1104"}, kDisplay,
@@ -107,6 +138,10 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
        "result 1103 0x00000001\nresult 1000 0x00000001\n"},
   };
   ASSERT_FALSE(kDisplay.empty()) << "runs under xvfb-run";
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.name().empty());
+  cases.push_back({"display that takes the connection but never answers", "MENDRIX_TEST_HOST", {"999", "1100", "1103"},
+                   silent.name(), "result 999 0x00000000\nresult 1100 0x80070578\nresult 1103 0x80070578\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome outcome = RunHost(c.host, c.calls, c.display, base_);
