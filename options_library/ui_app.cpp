@@ -1,0 +1,169 @@
+#include "options_library/ui_app.h"
+
+#include <wx/app.h>
+#include <wx/init.h>
+#include <wx/log.h>
+#include <wx/artprov.h>
+#include <wx/sizer.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/timer.h>
+#include <wx/xrc/xmlres.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "foundation/ui/wizard_base.h"
+#include "options_library/library_state.h"
+#include "platform/core/resources.h"
+#include "platform/core/text.h"
+
+void InitMendrixXmlResource();
+
+namespace mendrix {
+
+namespace {
+
+class LibraryApp : public wxApp {
+ public:
+  bool OnInit() override { return true; }
+};
+
+enum class WindowSystem { NotStarted, Own, Host, Unavailable };
+
+
+WindowSystem& SystemState() {
+  static WindowSystem state = WindowSystem::NotStarted;
+  return state;
+}
+
+WxShell& WindowShell() {
+  static WxShell shell;
+  return shell;
+}
+
+}  // namespace
+
+HRESULT EnsureWindowSystem() {
+  WindowSystem& state = SystemState();
+  if (state == WindowSystem::Own || state == WindowSystem::Host) return S_OK;
+  if (state == WindowSystem::Unavailable) return kNoDisplay;
+  if (wxTheApp) {
+    state = WindowSystem::Host;
+  } else {
+    if (!DisplayAnswers(kDisplayProbeMs)) {
+      state = WindowSystem::Unavailable;
+      std::fprintf(stderr, "%s\n", platform::Utf16ToUtf8(platform::LoadString(40703).value_or(u"")).c_str());
+      return kNoDisplay;
+    }
+    wxApp::SetInstance(new LibraryApp);
+    // A window log target flushed without a display would abort the process.
+    delete wxLog::SetActiveTarget(new wxLogStderr);
+    static char name[] = "libmendrix";
+    static char* argv[] = {name, nullptr};
+    static int argc = 1;
+    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+      state = WindowSystem::Unavailable;
+      std::fprintf(stderr, "%s\n", platform::Utf16ToUtf8(platform::LoadString(40703).value_or(u"")).c_str());
+      return kNoDisplay;
+    }
+    state = WindowSystem::Own;
+  }
+  // A one-page wizard of the automatic-button kind shows the library's "OK".
+  nsTolvar::CpsWizardBase::SetFinishText(ToWx(platform::LoadString(40001).value_or(u"OK")));
+  SetShell(&WindowShell());
+  return S_OK;
+}
+
+wxXmlResource& Layouts() {
+  static wxXmlResource* layouts = [] {
+    auto* own = new wxXmlResource(0);
+    own->InitAllHandlers();
+    // The compiled layouts register into the current resource object.
+    wxXmlResource* host = wxXmlResource::Set(own);
+    InitMendrixXmlResource();
+    wxXmlResource::Set(host);
+    return own;
+  }();
+  return *layouts;
+}
+
+wxWindow* DialogParent() {
+  if (SystemState() != WindowSystem::Host || !wxTheApp) return nullptr;
+  return wxTheApp->GetTopWindow();
+}
+
+int RunModal(wxDialog& dialog) {
+  std::optional<wxTimer> autoClose;
+  if (const char* ms = std::getenv("MENDRIX_AUTOCLOSE_MS")) {
+    const int delay = std::atoi(ms);
+    if (delay > 0) {
+      autoClose.emplace();
+      autoClose->Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+        if (dialog.IsModal()) dialog.EndModal(wxID_CANCEL);
+      });
+      autoClose->StartOnce(delay);
+    }
+  }
+  const int result = dialog.ShowModal();
+  if (result == wxID_OK) return IDOK;
+  if (result == IDOK || result == 12325) return result;
+  return IDCANCEL;
+}
+
+wxString ToWx(const std::u16string& text) {
+  const std::string utf8 = platform::Utf16ToUtf8(text);
+  return wxString::FromUTF8(utf8.data(), utf8.size());
+}
+
+std::u16string FromWx(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.utf8_str();
+  return platform::Utf8ToUtf16(std::string_view(utf8.data(), utf8.length()));
+}
+
+int WxShell::Prompt(const std::u16string& text, PromptStyle style) {
+  const bool question = style == PromptStyle::YesNo || style == PromptStyle::YesNoWarning;
+  // Our own box rather than the native one, so that it ends like every other dialog.
+  wxDialog box(DialogParent(), wxID_ANY, ToWx(State().info.FullProductName()));
+  auto* top = new wxBoxSizer(wxVERTICAL);
+  auto* row = new wxBoxSizer(wxHORIZONTAL);
+  wxArtID art;
+  switch (style) {
+    case PromptStyle::OkWarning:
+    case PromptStyle::YesNoWarning: art = wxART_WARNING; break;
+    case PromptStyle::OkInformation: art = wxART_INFORMATION; break;
+    case PromptStyle::OkError: art = wxART_ERROR; break;
+    case PromptStyle::YesNo: art = wxART_QUESTION; break;
+    case PromptStyle::Ok: break;
+  }
+  if (!art.empty()) {
+    row->Add(new wxStaticBitmap(&box, wxID_ANY, wxArtProvider::GetBitmap(art, wxART_MESSAGE_BOX)), 0, wxRIGHT, 12);
+  }
+  auto* message = new wxStaticText(&box, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "ID_MESSAGE");
+  message->SetLabelText(ToWx(text));
+  message->Wrap(420);
+  row->Add(message, 1);
+  top->Add(row, 1, wxALL | wxEXPAND, 14);
+  top->Add(box.CreateSeparatedButtonSizer(question ? (wxYES_NO | wxNO_DEFAULT) : wxOK), 0, wxALL | wxEXPAND, 10);
+  box.SetSizerAndFit(top);
+  box.Centre();
+  for (int id : {wxID_YES, wxID_NO}) {
+    box.Bind(wxEVT_BUTTON, [&box, id](wxCommandEvent&) { box.EndModal(id); }, id);
+  }
+  if (question) box.SetEscapeId(wxID_NO);
+  RunModal(box);
+  if (question) return box.GetReturnCode() == wxID_YES ? IDYES : IDNO;
+  return IDOK;
+}
+
+int RunOption(int code, const char* s1, const char* s2, const char* s3, int n) {
+  std::optional<std::u16string> t1, t2, t3;
+  if (s1) t1 = platform::Utf8ToUtf16(s1);
+  if (s2) t2 = platform::Utf8ToUtf16(s2);
+  if (s3) t3 = platform::Utf8ToUtf16(s3);
+  static WindowUi ui;
+  return DispatchOptionCode(code, t1 ? t1->c_str() : nullptr, t2 ? t2->c_str() : nullptr,
+                            t3 ? t3->c_str() : nullptr, n, ui);
+}
+
+}  // namespace mendrix

@@ -1,0 +1,84 @@
+// The window side of the library: its wxApp in a host that has none, its dialog
+// layouts, the modal run of every dialog and the shell that prompts with
+// message boxes.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/window.h>
+
+#include <cstdio>
+#include <string>
+
+#include "options_library/dispatcher.h"
+#include "options_library/shell.h"
+#include "platform/core/hresult.h"
+
+class wxXmlResource;
+
+namespace mendrix {
+
+// No dialog can be shown: no DISPLAY, or an X server that does not answer.
+inline constexpr HRESULT kNoDisplay = HRESULT_FROM_WIN32(1400);  // ERROR_INVALID_WINDOW_HANDLE
+
+// How long a display may take to accept a first connection.
+inline constexpr int kDisplayProbeMs = 5000;
+
+// False when $DISPLAY names a display that does not open within timeoutMs (a
+// display that takes the connection but never answers would hold GTK's start for
+// ever). A child process makes the attempt. True when DISPLAY is unset: the
+// toolkit then decides (it may use Wayland).
+bool DisplayAnswers(int timeoutMs);
+
+// Makes sure wx runs: the host's application when it has one, otherwise one
+// started here on first use and kept for the life of the process (never cleaned
+// up: GTK cannot be started twice). kNoDisplay, with a message on standard error,
+// when there is no display; later calls give the same answer.
+HRESULT EnsureWindowSystem();
+
+// The library's own layouts (never the host's resource object).
+wxXmlResource& Layouts();
+
+// The parent of the library's dialogs: the host's main window, or none.
+wxWindow* DialogParent();
+
+// Runs a dialog modally and maps its end to IDOK, IDCANCEL or the sheet's
+// ID_WIZFINISH. MENDRIX_AUTOCLOSE_MS (for unattended runs) ends every dialog
+// with Cancel after that many milliseconds.
+int RunModal(wxDialog& dialog);
+
+// A named control of a loaded layout; a missing one is reported by name and
+// thrown as E_FAIL.
+template <typename T>
+T* Control(wxWindow* parent, const char* name) {
+  T* control = dynamic_cast<T*>(parent->FindWindow(name));
+  if (!control) {
+    std::fprintf(stderr, "options library: the layout has no control %s of the expected kind\n", name);
+    ThrowHr(E_FAIL);
+  }
+  return control;
+}
+
+wxString ToWx(const std::u16string& text);
+std::u16string FromWx(const wxString& text);
+
+class WxShell : public ConsoleShell {
+ public:
+  int Prompt(const std::u16string& text, PromptStyle style) override;
+};
+
+// The dialogs behind the option codes.
+class WindowUi : public OptionUi {
+ public:
+  int RunAbout(const char16_t* caption, const char16_t* body, const char16_t* link) override;
+  bool RunHint(int id) override;
+  int RunSettings(SettingsForm form) override;
+  int RunQuality() override;
+  int RunEcoMode() override;
+  int RunImport(const std::u16string& packagePath) override;
+  bool RunSetupWizard(SetupChoices& choices) override;
+};
+
+// The entry points' common road: UTF-8 texts in, the dispatcher with the window UI.
+int RunOption(int code, const char* s1, const char* s2, const char* s3, int n);
+
+}  // namespace mendrix

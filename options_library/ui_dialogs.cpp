@@ -1,0 +1,583 @@
+#include "options_library/ui_dialogs.h"
+
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dcclient.h>
+#include <wx/hyperlink.h>
+#include <wx/listctrl.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinbutt.h>
+#include <wx/statbmp.h>
+#include <wx/statbox.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <thread>
+
+#include "foundation/ui/image_plus.h"
+#include "options_library/launch.h"
+#include "options_library/library_state.h"
+#include "options_library/message_format.h"
+#include "options_library/setup_finish.h"
+#include "options_library/ui_app.h"
+#include "platform/core/resources.h"
+#include "platform/core/text.h"
+
+namespace mendrix {
+
+namespace {
+
+// The shared pictures, loaded once on first use and kept.
+struct Pictures {
+  nsTolvar::CImagePlus banner, band, product, slot, hint, header, watermark;
+};
+
+Pictures& SharedPictures() {
+  static Pictures* p = [] {
+    auto* pictures = new Pictures;
+    pictures->banner.LoadFromPngResource(1007);
+    pictures->band.LoadFromPngResource(1008);
+    pictures->header.LoadFromPngResource(1009);
+    pictures->watermark.LoadFromPngResource(1010);
+    pictures->product.LoadFromPngResource(900);
+    pictures->slot.LoadFromPngResource(1014);
+    pictures->hint.LoadFromPngResource(1016);
+    return pictures;
+  }();
+  return *p;
+}
+
+void LoadLayout(wxDialog* dialog, wxWindow* parent, const char* name) {
+  if (!Layouts().LoadDialog(dialog, parent, name)) {
+    std::fprintf(stderr, "options library: no layout %s\n", name);
+    ThrowHr(E_FAIL);
+  }
+}
+
+// Only the group's own label turns bold: its controls keep the dialog's font (and
+// the line breaks their texts were wrapped with).
+void SetBoxBold(wxWindow* dialog, const char* name) {
+  auto* box = dynamic_cast<wxStaticBox*>(dialog->FindWindow(name));
+  if (!box) return;
+  const wxFont normal = dialog->GetFont();
+  box->SetFont(normal.Bold());
+  for (wxWindow* child : box->GetChildren()) {
+    child->SetFont(normal);
+    child->InvalidateBestSize();
+  }
+}
+
+// The help button opens the product's help page for the dialog's topic.
+void BindHelp(wxDialog* dialog, uint32_t templateId) {
+  if (wxWindow* help = dialog->FindWindow(wxID_HELP)) {
+    help->Bind(wxEVT_BUTTON, [templateId](wxCommandEvent&) { WinHelp(templateId + 0x20000u, 1); });
+  }
+}
+
+const wxColour kBandColour(187, 221, 255);
+
+}  // namespace
+
+// ---- Header band ----
+
+void HeaderBand::Attach(wxWindow* dialog, bool clickableBanner) {
+  auto* panel = Control<wxPanel>(dialog, "ID_HEADER");
+  Pictures& pictures = SharedPictures();
+  const int bannerWidth = pictures.banner.IsNull() ? 161 : pictures.banner.GetWidth();
+  const int bannerHeight = pictures.banner.IsNull() ? 57 : pictures.banner.GetHeight();
+  panel->SetMinSize(wxSize(-1, bannerHeight));
+  panel->SetBackgroundColour(kBandColour);
+  panel->SetBackgroundStyle(wxBG_STYLE_PAINT);
+  const wxBitmap band = pictures.band.Bitmap();
+  panel->Bind(wxEVT_PAINT, [panel, band, bannerHeight](wxPaintEvent&) {
+    wxPaintDC dc(panel);
+    dc.SetBackground(wxBrush(kBandColour));
+    dc.Clear();
+    if (!band.IsOk() || band.GetWidth() <= 0) return;
+    for (int x = 0; x < panel->GetClientSize().GetWidth(); x += band.GetWidth()) {
+      dc.DrawBitmap(band, x, 0, true);
+    }
+    (void)bannerHeight;
+  });
+
+  auto* sizer = new wxBoxSizer(wxHORIZONTAL);
+  auto* icon = new wxStaticBitmap(panel, wxID_ANY, pictures.product.Bitmap(), wxDefaultPosition, wxSize(32, 32), 0,
+                                  "ID_ICON");
+  sizer->Add(icon, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 8);
+  auto* product = new wxStaticText(panel, wxID_ANY, wxString(), wxDefaultPosition, wxDefaultSize, 0, "ID_PRODUCT");
+  product->SetLabelText(ToWx(State().info.ProductName()));
+  product->SetFont(product->GetFont().Bold());
+  sizer->Add(product, 0, wxLEFT | wxALIGN_CENTER_VERTICAL, 8);
+  sizer->AddStretchSpacer();
+  auto* banner = new wxStaticBitmap(panel, wxID_ANY, pictures.banner.Bitmap(), wxDefaultPosition,
+                                    wxSize(bannerWidth, bannerHeight), 0, "ID_BANNER");
+  sizer->Add(banner, 0, wxALIGN_TOP);
+  if (clickableBanner) {
+    banner->SetCursor(wxCursor(wxCURSOR_HAND));
+    banner->SetToolTip(ToWx(kMakerWebAddress));
+    banner->Bind(wxEVT_LEFT_UP, [](wxMouseEvent&) { OpenUrl(kMakerWebAddress); });
+  }
+  panel->SetSizer(sizer);
+}
+
+// ---- About ----
+
+std::vector<std::vector<LinkSegment>> SplitLinkText(const std::u16string& body) {
+  std::vector<std::vector<LinkSegment>> lines(1);
+  size_t i = 0;
+  const auto addText = [&](std::u16string_view text, bool link) {
+    size_t start = 0;
+    for (size_t k = 0; k <= text.size(); ++k) {
+      if (k == text.size() || text[k] == u'\n') {
+        if (k > start) lines.back().push_back({std::u16string(text.substr(start, k - start)), link});
+        if (k < text.size()) lines.emplace_back();
+        start = k + 1;
+      }
+    }
+  };
+  while (i < body.size()) {
+    const size_t open = body.find(u"<a", i);
+    const size_t openEnd = open == std::u16string::npos ? open : body.find(u'>', open);
+    const size_t close = openEnd == std::u16string::npos ? openEnd : body.find(u"</a>", openEnd);
+    if (close == std::u16string::npos) {
+      addText(std::u16string_view(body).substr(i), false);
+      break;
+    }
+    addText(std::u16string_view(body).substr(i, open - i), false);
+    addText(std::u16string_view(body).substr(openEnd + 1, close - openEnd - 1), true);
+    i = close + 4;
+  }
+  return lines;
+}
+
+AboutDialog::AboutDialog(wxWindow* parent) : link_(kMakerWebAddress) { LoadLayout(this, parent, "IDD_ABOUT"); }
+
+void AboutDialog::SetTexts(const char16_t* caption, const char16_t* body, const char16_t* link) {
+  if (caption) caption_ = caption;
+  if (body) body_ = body;
+  if (link) link_ = link;
+}
+
+void AboutDialog::Prepare() {
+  if (prepared_) return;
+  prepared_ = true;
+  std::u16string body = body_;
+  if (body.empty()) {
+    body = FormatString(41100, {kVersionText, u"Copyright (C) Vexmora. All rights reserved."});
+  }
+  if (!caption_.empty()) SetTitle(ToWx(caption_));
+  auto* message = Control<wxPanel>(this, "ID_MESSAGE");
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  for (const std::vector<LinkSegment>& line : SplitLinkText(body)) {
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    if (line.empty()) row->AddSpacer(message->GetCharHeight());
+    for (const LinkSegment& segment : line) {
+      if (segment.link) {
+        auto* link = new wxHyperlinkCtrl(message, wxID_ANY, ToWx(segment.text), ToWx(link_), wxDefaultPosition,
+                                         wxDefaultSize, wxHL_DEFAULT_STYLE, "ID_LINK");
+        // Every anchor opens the dialog's link address, also when the text names another.
+        link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { OpenUrl(link_.c_str()); });
+        row->Add(link, 0, wxALIGN_CENTER_VERTICAL);
+      } else {
+        auto* plain = new wxStaticText(message, wxID_ANY, wxString());
+        plain->SetLabelText(ToWx(segment.text));
+        row->Add(plain, 0, wxALIGN_CENTER_VERTICAL);
+      }
+    }
+    column->Add(row, 0);
+  }
+  message->SetSizer(column);
+  HeaderBand::Attach(this, true);
+  Layout();
+  GetSizer()->SetSizeHints(this);
+  Centre();
+}
+
+int AboutDialog::ShowModal() {
+  Prepare();
+  return wxDialog::ShowModal();
+}
+
+// ---- Hint ----
+
+HintDialog::HintDialog(wxWindow* parent, int hintId) {
+  LoadLayout(this, parent, "IDD_HINT");
+  Control<wxStaticBitmap>(this, "ID_HINT_ICON")->SetBitmap(SharedPictures().hint.Bitmap());
+  auto* message = Control<wxStaticText>(this, "ID_MESSAGE");
+  const std::u16string text = hintId >= 0 ? platform::LoadString(static_cast<uint32_t>(hintId)).value_or(u"") : u"";
+  message->SetFont(message->GetFont().Bold());
+  message->SetLabelText(ToWx(text));
+  message->Wrap(380);
+  message->SetMinSize(wxSize(380, std::max(64, message->GetBestSize().GetHeight())));
+  auto* box = Control<wxCheckBox>(this, "ID_DONT_SHOW");
+  FindWindow(wxID_OK)->Bind(wxEVT_BUTTON, [this, box](wxCommandEvent&) {
+    ticked_ = box->GetValue();
+    EndModal(wxID_OK);
+  });
+  GetSizer()->SetSizeHints(this);
+  Centre();
+}
+
+// ---- Settings ----
+
+SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form) {
+  LoadLayout(this, parent, "IDD_SETTINGS");
+  SetBoxBold(this, "ID_SLOT_GROUP");
+  list_ = Control<wxListCtrl>(this, "ID_SLOT_LIST");
+  if (form == SettingsForm::SlotsOnly) {
+    for (const char* name : {"ID_QUALITY", "ID_ECO_MODE", "ID_ABOUT"}) Control<wxButton>(this, name)->Disable();
+    FindWindow("ID_ABOUT")->Hide();
+    // Only the slot group stays: the window narrows to it.
+    for (const char* name : {"ID_QUALITY", "ID_ECO_MODE"}) GetSizer()->Hide(FindWindow(name)->GetContainingSizer(), true);
+  } else {
+    SetBoxBold(this, "ID_QUALITY_GROUP");
+    SetBoxBold(this, "ID_ECO_GROUP");
+  }
+  HeaderBand::Attach(this, false);
+  list_->EnableCheckBoxes(true);
+  const SlotColumns columns =
+      SlotColumnWidths(list_->GetClientSize().GetWidth(), wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_));
+  list_->AppendColumn("Active", wxLIST_FORMAT_LEFT, columns.active);
+  list_->AppendColumn("Title", wxLIST_FORMAT_LEFT, columns.title);
+  FillSlotList();
+
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    StoreSlotFlags();
+    EndModal(wxID_OK);
+  }, wxID_OK);
+  BindHelp(this, 10010);
+  FindWindow("ID_QUALITY")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    QualityDialog dialog(this);
+    if (RunModal(dialog) == IDOK) dialog.Store();
+  });
+  FindWindow("ID_ECO_MODE")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    EcoModeDialog dialog(this);
+    RunModal(dialog);
+  });
+  FindWindow("ID_ABOUT")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    AboutDialog dialog(this);
+    RunModal(dialog);
+  });
+  Layout();
+  GetSizer()->SetSizeHints(this);
+  Centre();
+}
+
+void SettingsDialog::FillSlotList() {
+  list_->DeleteAllItems();
+  rows_ = ReadSlotRows(State().info);
+  const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const long item = list_->InsertItem(static_cast<long>(i), ToWx(rows_[i].label));
+    list_->SetItem(item, 1, ToWx(rows_[i].title));
+    list_->SetItemData(item, rows_[i].itemData);
+    list_->CheckItem(item, rows_[i].checked);
+    if (rows_[i].missing) list_->SetItemTextColour(item, grey);
+  }
+}
+
+std::vector<SlotRow> SettingsDialog::CurrentRows() const {
+  std::vector<SlotRow> rows = rows_;
+  for (long i = 0; i < list_->GetItemCount() && static_cast<size_t>(i) < rows.size(); ++i) {
+    rows[i].itemData = static_cast<uint32_t>(list_->GetItemData(i));
+    rows[i].checked = list_->IsItemChecked(i);
+  }
+  return rows;
+}
+
+void SettingsDialog::StoreSlotFlags() { WriteSlotFlags(State().info, CurrentRows()); }
+
+// ---- Quality ----
+
+QualityDialog::QualityDialog(wxWindow* parent) {
+  LoadLayout(this, parent, "IDD_QUALITY");
+  for (const char* name : {"ID_RESOLUTION_GROUP", "ID_MULTIPLIER_GROUP", "ID_SMOOTHING_GROUP"}) SetBoxBold(this, name);
+  resolution_ = Control<wxSlider>(this, "ID_RESOLUTION");
+  multiplier_ = Control<wxSlider>(this, "ID_MULTIPLIER");
+  fullScreenList_ = Control<wxChoice>(this, "ID_SMOOTHING_FS");
+  windowedList_ = Control<wxChoice>(this, "ID_SMOOTHING_W");
+  for (wxSlider* slider : {resolution_, multiplier_}) {
+    slider->SetRange(0, 10);
+    slider->SetTickFreq(1);
+    slider->SetPageSize(1);
+  }
+  values_ = ReadQualityValues(State().info);
+  fullScreen_ = SmoothingChoicesFor(values_.maskFullScreen, values_.samplesFullScreen);
+  windowed_ = SmoothingChoicesFor(values_.maskWindowed, values_.samplesWindowed);
+  const auto fill = [](wxChoice* list, const SmoothingChoices& choices) {
+    list->Clear();
+    for (const ComboEntry& e : choices.entries) list->Append(ToWx(e.text));
+    list->SetSelection(choices.selected);
+  };
+  fill(fullScreenList_, fullScreen_);
+  fill(windowedList_, windowed_);
+  Control<wxStaticText>(this, "ID_SMOOTHING_MESSAGE")->SetLabel(ToWx(SmoothingMessage(fullScreen_, windowed_)));
+  resolution_->SetValue(static_cast<int>(ClampLevel(values_.resolution)));
+  multiplier_->SetValue(static_cast<int>(ClampLevel(values_.multiplier)));
+  FindWindow("ID_RESET")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); });
+  BindHelp(this, 10011);
+  GetSizer()->SetSizeHints(this);
+  Centre();
+}
+
+void QualityDialog::ResetDefaults() {
+  resolution_->SetValue(5);
+  multiplier_->SetValue(5);
+  fullScreenList_->SetSelection(DefaultSmoothingSelection(fullScreen_));
+  windowedList_->SetSelection(DefaultSmoothingSelection(windowed_));
+}
+
+void QualityDialog::Store() {
+  WriteQualityValues(State().info, ClampLevel(resolution_->GetValue()), ClampLevel(multiplier_->GetValue()),
+                     SmoothingToStore(fullScreen_, fullScreenList_->GetSelection(), values_.samplesFullScreen),
+                     SmoothingToStore(windowed_, windowedList_->GetSelection(), values_.samplesWindowed));
+}
+
+// ---- Eco mode ----
+
+EcoModeDialog::EcoModeDialog(wxWindow* parent) {
+  LoadLayout(this, parent, "IDD_ECO_MODE");
+  for (const char* name : {"ID_RATE_GROUP", "ID_BATTERY_GROUP", "ID_POWER_GROUP"}) SetBoxBold(this, name);
+  mainsOn_ = Control<wxCheckBox>(this, "ID_MAINS_ON");
+  batteryOn_ = Control<wxCheckBox>(this, "ID_BATTERY_ON");
+  lowBattery_ = Control<wxCheckBox>(this, "ID_LOW_BATTERY");
+  mainsTime_ = Control<wxTextCtrl>(this, "ID_MAINS_TIME");
+  batteryTime_ = Control<wxTextCtrl>(this, "ID_BATTERY_TIME");
+  mainsRate_ = Control<wxStaticText>(this, "ID_MAINS_RATE");
+  batteryRate_ = Control<wxStaticText>(this, "ID_BATTERY_RATE");
+  values_ = ReadEcoValues(State().info);
+  UpdateControls(true, false);
+
+  const auto bindSpin = [this](const char* name, int EcoValues::*time) {
+    auto* spin = Control<wxSpinButton>(this, name);
+    spin->SetRange(-32768, 32767);
+    const auto step = [this, time](int delta) {
+      if (!UpdateControls(false, true)) return;
+      values_.*time = SpinRedrawTime(values_.*time, delta);
+      UpdateControls(true, false);
+    };
+    spin->Bind(wxEVT_SPIN_UP, [step](wxSpinEvent& e) { e.Veto(); step(-1); });
+    spin->Bind(wxEVT_SPIN_DOWN, [step](wxSpinEvent& e) { e.Veto(); step(1); });
+  };
+  bindSpin("ID_MAINS_SPIN", &EcoValues::mainsTime);
+  bindSpin("ID_BATTERY_SPIN", &EcoValues::batteryTime);
+  for (wxTextCtrl* edit : {mainsTime_, batteryTime_}) {
+    edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+      if (!updating_) UpdateControls(false, true);
+    });
+    edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
+      e.Skip();
+      CallAfter([this] { UpdateControls(true, true); });
+    });
+  }
+  for (wxCheckBox* box : {mainsOn_, batteryOn_}) {
+    box->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControls(false, true); });
+  }
+  FindWindow("ID_RESET")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); });
+  Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+    if (!UpdateControls(true, true)) return;
+    WriteEcoValues(State().info, values_);
+    EndModal(wxID_OK);
+  }, wxID_OK);
+  BindHelp(this, 10012);
+  GetSizer()->SetSizeHints(this);
+  Centre();
+}
+
+void EcoModeDialog::ResetDefaults() {
+  values_ = DefaultEcoValues();
+  UpdateControls(true, false);
+}
+
+bool EcoModeDialog::UpdateControls(bool clamp, bool readControls) {
+  if (readControls) {
+    values_.mainsOn = mainsOn_->GetValue();
+    values_.batteryOn = batteryOn_->GetValue();
+    values_.lowBatterySlow = lowBattery_->GetValue();
+    for (auto [edit, time] : {std::pair{mainsTime_, &values_.mainsTime}, std::pair{batteryTime_, &values_.batteryTime}}) {
+      int value = 0;
+      if (!ParseRedrawTime(FromWx(edit->GetValue()), &value)) {
+        // Leaving a field half typed is allowed; only a finished value is refused,
+        // once (the message box itself takes the focus away from the field).
+        if (!clamp || refusing_) return false;
+        refusing_ = true;
+        CurrentShell().Prompt(u"Enter an integer.", PromptStyle::OkWarning);
+        edit->SetFocus();
+        refusing_ = false;
+        return false;
+      }
+      *time = value;
+    }
+  }
+  if (clamp) {
+    values_.mainsTime = ClampRedrawTime(values_.mainsTime);
+    values_.batteryTime = ClampRedrawTime(values_.batteryTime);
+  }
+  Show();
+  return true;
+}
+
+void EcoModeDialog::Show() {
+  updating_ = true;
+  mainsOn_->SetValue(values_.mainsOn);
+  batteryOn_->SetValue(values_.batteryOn);
+  lowBattery_->SetValue(values_.lowBatterySlow);
+  const wxString mains = wxString::Format("%d", values_.mainsTime);
+  const wxString battery = wxString::Format("%d", values_.batteryTime);
+  if (mainsTime_->GetValue() != mains) mainsTime_->ChangeValue(mains);
+  if (batteryTime_->GetValue() != battery) batteryTime_->ChangeValue(battery);
+  mainsRate_->SetLabel(ToWx(RateLabel(values_.mainsOn, values_.mainsTime)));
+  batteryRate_->SetLabel(ToWx(RateLabel(values_.batteryOn, values_.batteryTime)));
+  mainsTime_->Enable(values_.mainsOn);
+  batteryTime_->Enable(values_.batteryOn);
+  updating_ = false;
+}
+
+// ---- Import to slot ----
+
+ImportSlotDialog::ImportSlotDialog(wxWindow* parent, const std::u16string& packagePath) {
+  LoadLayout(this, parent, "IDD_IMPORT_SLOT");
+  model_.Load(State().info, packagePath);
+  Control<wxTextCtrl>(this, "ID_IMPORTING")->ChangeValue(ToWx(model_.importingTitle()));
+  const wxBitmap icon = SharedPictures().slot.Bitmap();
+  for (int n = 1; n <= 3; ++n) {
+    const std::string suffix = std::to_string(n);
+    auto* title = Control<wxTextCtrl>(this, ("ID_SLOT" + suffix + "_TITLE").c_str());
+    auto* button = Control<wxButton>(this, ("ID_SLOT" + suffix).c_str());
+    title->ChangeValue(ToWx(model_.slotTitle(n)));
+    title->Enable(model_.slotExists(n));
+    if (icon.IsOk()) button->SetBitmap(icon);
+    button->Enable(model_.slotButtonEnabled(n));
+    button->Bind(wxEVT_BUTTON, [this, n](wxCommandEvent&) {
+      const int end = model_.ImportToSlot(State().info, n);
+      EndModal(end == IDOK ? wxID_OK : wxID_CANCEL);
+    });
+  }
+  // No OK button: Enter does not close the dialog.
+  SetAffirmativeId(wxID_NONE);
+  BindHelp(this, 10020);
+  GetSizer()->SetSizeHints(this);
+  Centre();
+}
+
+// ---- Set-up wizard finish page ----
+
+SetupFinishPage::SetupFinishPage() : CppWizardBase(ToWx(State().info.ProductName()), 10002) {
+  kind = nsTolvar::WizardPageKind::Finish;
+  buttons.declared = buttons.current = nsTolvar::PSWIZB_BACK | nsTolvar::PSWIZB_FINISH;
+  titleControlName = "ID_TITLE";
+}
+
+bool SetupFinishPage::CreatePage(wxWindow* book) {
+  if (!Layouts().LoadPanel(this, book, "IDD_WIZ_WELCOME_FINISH")) ThrowHr(E_FAIL);
+  Control<wxButton>(this, "ID_PLAY_EXAMPLE")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnPlayExample(); });
+  return true;
+}
+
+bool SetupFinishPage::OnInitDialog() {
+  CppWizardBase::OnInitDialog();
+  choices = SetupChoices{};
+  auto* studio = Control<wxCheckBox>(this, "ID_RUN_STUDIO");
+  auto* shortcut = Control<wxCheckBox>(this, "ID_SHORTCUT");
+  if (!StudioInstalled(State().info)) {
+    choices = InitialSetupChoices(false);
+    for (wxCheckBox* box : {studio, shortcut}) {
+      box->Hide();
+      box->Disable();
+    }
+  }
+  studio->SetValue(choices.runStudio);
+  shortcut->SetValue(choices.shortcut);
+  Control<wxCheckBox>(this, "ID_SCREEN_SAVER")->SetValue(choices.screenSaver);
+  Layout();
+  return true;
+}
+
+bool SetupFinishPage::OnWizardFinish() {
+  if (nsTolvar::CpsWizardBase* sheet = Sheet()) sheet->FinishPages();
+  choices.screenSaver = Control<wxCheckBox>(this, "ID_SCREEN_SAVER")->GetValue();
+  choices.runStudio = Control<wxCheckBox>(this, "ID_RUN_STUDIO")->GetValue();
+  choices.shortcut = Control<wxCheckBox>(this, "ID_SHORTCUT")->GetValue();
+  return true;
+}
+
+void SetupFinishPage::OnPlayExample() {
+  wxBusyCursor wait;
+  const std::optional<CpuTimes> before = ReadCpuTimes();
+  // The load check looks at one second of the machine's work.
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  const std::optional<CpuTimes> after = ReadCpuTimes();
+  if (before && after) {
+    if (const std::optional<double> idle = IdleShare(*before, *after)) {
+      if (const std::optional<std::u16string> message = BusyComputerMessage(*idle)) {
+        CurrentShell().Prompt(*message, PromptStyle::OkInformation);
+      }
+    }
+  }
+  PlayExample(State().info, State().templatesFolder);
+}
+
+// ---- The option codes' dialogs ----
+
+namespace {
+void NeedWindows() { ThrowIfFailed(EnsureWindowSystem()); }
+}  // namespace
+
+int WindowUi::RunAbout(const char16_t* caption, const char16_t* body, const char16_t* link) {
+  NeedWindows();
+  AboutDialog dialog(DialogParent());
+  dialog.SetTexts(caption, body, link);
+  return RunModal(dialog);
+}
+
+bool WindowUi::RunHint(int id) {
+  NeedWindows();
+  HintDialog dialog(DialogParent(), id);
+  return RunModal(dialog) == IDOK && dialog.ticked();
+}
+
+int WindowUi::RunSettings(SettingsForm form) {
+  NeedWindows();
+  SettingsDialog dialog(DialogParent(), form);
+  return RunModal(dialog);
+}
+
+int WindowUi::RunQuality() {
+  NeedWindows();
+  QualityDialog dialog(DialogParent());
+  const int end = RunModal(dialog);
+  if (end == IDOK) dialog.Store();
+  return end;
+}
+
+int WindowUi::RunEcoMode() {
+  NeedWindows();
+  EcoModeDialog dialog(DialogParent());
+  return RunModal(dialog);
+}
+
+int WindowUi::RunImport(const std::u16string& packagePath) {
+  NeedWindows();
+  ImportSlotDialog dialog(DialogParent(), packagePath);
+  return RunModal(dialog);
+}
+
+bool WindowUi::RunSetupWizard(SetupChoices& choices) {
+  NeedWindows();
+  nsTolvar::CpsWizardBase sheet(DialogParent(), ToWx(State().info.ProductName()));
+  sheet.SetWatermark(SharedPictures().watermark.Bitmap());
+  sheet.SetHeaderBitmap(SharedPictures().header.Bitmap());
+  auto* page = new SetupFinishPage;
+  sheet.AddPage(page);
+  sheet.Prepare();
+  if (RunModal(sheet) != nsTolvar::ID_WIZFINISH) return false;
+  choices = page->choices;
+  return true;
+}
+
+}  // namespace mendrix

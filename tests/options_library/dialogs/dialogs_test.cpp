@@ -1,0 +1,207 @@
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/hyperlink.h>
+#include <wx/listctrl.h>
+#include <wx/slider.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+
+#include "options_fixture.h"
+#include "options_library/player_settings.h"
+#include "options_library/ui_app.h"
+#include "options_library/ui_dialogs.h"
+#include "wx_test_app.h"
+
+using namespace mendrix;
+
+namespace {
+
+template <typename T>
+T* Named(wxWindow* parent, const char* name) {
+  T* control = dynamic_cast<T*>(parent->FindWindow(name));
+  EXPECT_NE(control, nullptr) << name;
+  return control;
+}
+
+class Dialogs : public OptionsTest {
+ protected:
+  void SetUp() override {
+    OptionsTest::SetUp();
+    ASSERT_EQ(EnsureWindowSystem(), S_OK);  // the test's own application serves the library
+    SetShell(&shell_);
+  }
+};
+
+}  // namespace
+
+TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
+  WriteDocument(UserSlot(2), u"Second");
+  SetDword(kScreenSaverActiveSection, u"Slot-G001", 0);
+  SettingsDialog full(nullptr, SettingsForm::Full);
+  for (const char* name : {"ID_QUALITY", "ID_ECO_MODE", "ID_ABOUT"}) {
+    auto* button = Named<wxButton>(&full, name);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->IsEnabled()) << name;
+  }
+  for (const char* name : {"ID_HEADER", "ID_BANNER", "ID_PRODUCT", "ID_ICON"}) EXPECT_NE(full.FindWindow(name), nullptr);
+  auto* list = Named<wxListCtrl>(&full, "ID_SLOT_LIST");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetItemCount(), 6);
+  EXPECT_EQ(list->GetItemText(1, 1), "Second");
+  EXPECT_EQ(list->GetItemText(4, 0), "Global Slot 2");
+  EXPECT_EQ(list->GetItemData(3), 0x1000001u);
+  EXPECT_FALSE(list->IsItemChecked(3));
+  EXPECT_TRUE(list->IsItemChecked(0));
+  list->CheckItem(0, false);
+  list->CheckItem(3, true);
+  full.StoreSlotFlags();
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 0);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G001"), 1);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G003"), 1);
+
+  SettingsDialog slots(nullptr, SettingsForm::SlotsOnly);
+  EXPECT_FALSE(Named<wxButton>(&slots, "ID_QUALITY")->IsEnabled());
+  EXPECT_FALSE(Named<wxButton>(&slots, "ID_ECO_MODE")->IsEnabled());
+  EXPECT_FALSE(Named<wxButton>(&slots, "ID_ABOUT")->IsShown());
+  EXPECT_LT(slots.GetSize().GetWidth(), full.GetSize().GetWidth());
+}
+
+TEST_F(Dialogs, QualityShowsTheRecordedChoicesAndStoresThem) {
+  SetDword(kSettingsSection, u"D3DCAP-MultiSampleTypesFS", 0b1010);
+  SetDword(kSettingsSection, u"D3DCAP-MultiSampleTypesW", 0);
+  SetDword(kScreenSaverSection, u"QualityResolution", 12);
+  QualityDialog dialog(nullptr);
+  auto* resolution = Named<wxSlider>(&dialog, "ID_RESOLUTION");
+  auto* fullScreen = Named<wxChoice>(&dialog, "ID_SMOOTHING_FS");
+  auto* windowed = Named<wxChoice>(&dialog, "ID_SMOOTHING_W");
+  ASSERT_TRUE(resolution && fullScreen && windowed);
+  EXPECT_EQ(resolution->GetValue(), 10);
+  EXPECT_EQ(Named<wxSlider>(&dialog, "ID_MULTIPLIER")->GetValue(), 5);
+  EXPECT_EQ(fullScreen->GetCount(), 3u);
+  EXPECT_EQ(fullScreen->GetString(2), " 4x");
+  EXPECT_EQ(fullScreen->GetSelection(), 2);
+  EXPECT_EQ(windowed->GetCount(), 1u);
+  EXPECT_EQ(windowed->GetSelection(), wxNOT_FOUND);
+  EXPECT_EQ(Named<wxStaticText>(&dialog, "ID_SMOOTHING_MESSAGE")->GetLabel(), "(Higher setting may affect performance.)");
+  dialog.ResetDefaults();
+  EXPECT_EQ(resolution->GetValue(), 5);
+  EXPECT_EQ(windowed->GetSelection(), 0);
+  resolution->SetValue(7);
+  fullScreen->SetSelection(1);
+  dialog.Store();
+  EXPECT_EQ(GetDword(kScreenSaverSection, u"QualityResolution"), 7);
+  EXPECT_EQ(GetDword(kScreenSaverSection, u"QualityMultiSampleTypeFS"), 2);
+  EXPECT_EQ(GetDword(kScreenSaverSection, u"QualityMultiSampleTypeW"), 0);
+}
+
+TEST_F(Dialogs, EcoModeLimitsTypedTimesAndShowsRates) {
+  SetDword(kScreenSaverSection, u"AcDelay", 3);
+  EcoModeDialog dialog(nullptr);
+  auto* mainsOn = Named<wxCheckBox>(&dialog, "ID_MAINS_ON");
+  auto* mainsTime = Named<wxTextCtrl>(&dialog, "ID_MAINS_TIME");
+  auto* batteryTime = Named<wxTextCtrl>(&dialog, "ID_BATTERY_TIME");
+  ASSERT_TRUE(mainsOn && mainsTime && batteryTime);
+  EXPECT_TRUE(mainsOn->GetValue());
+  EXPECT_EQ(mainsTime->GetValue(), "5");
+  EXPECT_EQ(Named<wxStaticText>(&dialog, "ID_MAINS_RATE")->GetLabel(), "200 Hertz");
+  EXPECT_EQ(Named<wxStaticText>(&dialog, "ID_BATTERY_RATE")->GetLabel(), "Maximum");
+  EXPECT_FALSE(batteryTime->IsEnabled());
+
+  mainsTime->ChangeValue("2");
+  EXPECT_TRUE(dialog.UpdateControls(true, true));  // leaving the field
+  EXPECT_EQ(mainsTime->GetValue(), "5");
+  mainsTime->ChangeValue("abc");
+  EXPECT_FALSE(dialog.UpdateControls(true, true));
+  EXPECT_EQ(shell_.prompts.back(), "Enter an integer.");
+
+  dialog.ResetDefaults();
+  EXPECT_FALSE(mainsOn->GetValue());
+  EXPECT_EQ(mainsTime->GetValue(), "33");
+  EXPECT_FALSE(mainsTime->IsEnabled());
+  EXPECT_EQ(Named<wxStaticText>(&dialog, "ID_MAINS_RATE")->GetLabel(), "Maximum");
+}
+
+TEST_F(Dialogs, AboutShowsTheVersionOrTheGivenNotice) {
+  AboutDialog standard(nullptr);
+  standard.Prepare();
+  auto* link = Named<wxHyperlinkCtrl>(&standard, "ID_LINK");
+  ASSERT_NE(link, nullptr);
+  EXPECT_EQ(link->GetLabel(), "https://www.vexmora.example/");
+  EXPECT_EQ(standard.GetTitle(), "About");
+  EXPECT_EQ(Named<wxWindow>(&standard, "ID_BANNER")->GetToolTipText(), "https://www.vexmora.example/");
+
+  AboutDialog notice(nullptr);
+  notice.SetTexts(u"Upgrade available", u"A newer version: <a>download</a>", u"https://dl.example/x");
+  notice.Prepare();
+  EXPECT_EQ(notice.GetTitle(), "Upgrade available");
+  auto* download = Named<wxHyperlinkCtrl>(&notice, "ID_LINK");
+  ASSERT_NE(download, nullptr);
+  EXPECT_EQ(download->GetLabel(), "download");
+  EXPECT_EQ(download->GetURL(), "https://dl.example/x");
+
+  AboutDialog plain(nullptr);
+  plain.SetTexts(nullptr, u"Nothing to click & no anchor", nullptr);
+  plain.Prepare();
+  EXPECT_EQ(plain.FindWindow("ID_LINK"), nullptr);
+}
+
+TEST_F(Dialogs, HintGrowsWithItsTextAndStartsUnticked) {
+  HintDialog shortHint(nullptr, 49001);
+  HintDialog longHint(nullptr, 49003);
+  auto* shortText = Named<wxStaticText>(&shortHint, "ID_MESSAGE");
+  auto* longText = Named<wxStaticText>(&longHint, "ID_MESSAGE");
+  ASSERT_TRUE(shortText && longText);
+  EXPECT_GE(shortText->GetSize().GetHeight(), 64);
+  EXPECT_GT(longText->GetSize().GetHeight(), shortText->GetSize().GetHeight());
+  EXPECT_GT(longHint.GetSize().GetHeight(), shortHint.GetSize().GetHeight());
+  EXPECT_NE(longText->GetLabelText().Find("&"), wxNOT_FOUND);  // shown, not taken as a mnemonic
+  EXPECT_FALSE(Named<wxCheckBox>(&longHint, "ID_DONT_SHOW")->GetValue());
+  EXPECT_FALSE(longHint.ticked());
+}
+
+TEST_F(Dialogs, ImportShowsThePackageAndTheSlots) {
+  const fs::path package = root_ / "in" / "p.pmdlip";
+  WriteDocument(package, u"Spring");
+  WriteDocument(UserSlot(1), u"Winter");
+  ImportSlotDialog dialog(nullptr, platform::Utf8ToUtf16(package.string()));
+  EXPECT_EQ(Named<wxTextCtrl>(&dialog, "ID_IMPORTING")->GetValue(), "Spring");
+  EXPECT_EQ(Named<wxTextCtrl>(&dialog, "ID_SLOT1_TITLE")->GetValue(), "Winter");
+  EXPECT_TRUE(Named<wxTextCtrl>(&dialog, "ID_SLOT1_TITLE")->IsEnabled());
+  EXPECT_EQ(Named<wxTextCtrl>(&dialog, "ID_SLOT2_TITLE")->GetValue(), "Unused");
+  EXPECT_FALSE(Named<wxTextCtrl>(&dialog, "ID_SLOT2_TITLE")->IsEnabled());
+  for (const char* name : {"ID_SLOT1", "ID_SLOT2", "ID_SLOT3"}) EXPECT_TRUE(Named<wxButton>(&dialog, name)->IsEnabled());
+  EXPECT_EQ(dialog.FindWindow(wxID_OK), nullptr);  // Enter does not close it
+
+  ImportSlotDialog broken(nullptr, u"/no/such/package.pmdlip");
+  EXPECT_FALSE(Named<wxButton>(&broken, "ID_SLOT1")->IsEnabled());
+  EXPECT_EQ(shell_.prompts.back(), "The package file did not load successfully and cannot be imported.");
+}
+
+TEST_F(Dialogs, SetupPageHidesTheStudioChoicesWithoutTheStudio) {
+  for (bool studio : {false, true}) {
+    SCOPED_TRACE(studio);
+    if (studio) std::ofstream(root_ / "install" / "halvestra") << "";
+    nsTolvar::CpsWizardBase sheet(nullptr, "Prismadel");
+    auto* page = new SetupFinishPage;
+    sheet.AddPage(page);
+    sheet.Prepare();
+    EXPECT_TRUE(sheet.FinishButton()->IsShown());
+    EXPECT_FALSE(sheet.BackButton()->IsShown());
+    EXPECT_FALSE(sheet.NextButton()->IsShown());
+    auto* runStudio = Named<wxCheckBox>(page, "ID_RUN_STUDIO");
+    auto* shortcut = Named<wxCheckBox>(page, "ID_SHORTCUT");
+    auto* screenSaver = Named<wxCheckBox>(page, "ID_SCREEN_SAVER");
+    ASSERT_TRUE(runStudio && shortcut && screenSaver);
+    EXPECT_EQ(runStudio->IsShown(), studio);
+    EXPECT_EQ(shortcut->IsShown(), studio);
+    EXPECT_EQ(runStudio->GetValue(), studio);
+    EXPECT_FALSE(screenSaver->GetValue());
+    EXPECT_NE(page->FindWindow("ID_PLAY_EXAMPLE"), nullptr);
+    screenSaver->SetValue(true);
+    EXPECT_TRUE(page->OnWizardFinish());
+    EXPECT_TRUE(page->choices.screenSaver);
+    EXPECT_EQ(page->choices.runStudio, studio);
+    EXPECT_EQ(page->choices.shortcut, studio);
+  }
+}

@@ -1,0 +1,26 @@
+// A wxApp for the duration of one test program, as a studio-like host has: tests
+// that build windows link this and run under xvfb-run.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/init.h>
+
+class WxTestEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    class TestApp : public wxApp {
+     public:
+      bool OnInit() override { return true; }
+    };
+    wxApp::SetInstance(new TestApp);
+    static char name[] = "test";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "needs a display (runs under xvfb-run)";
+    ASSERT_TRUE(wxTheApp->CallOnInit());
+  }
+  void TearDown() override { wxEntryCleanup(); }
+};
+
+inline ::testing::Environment* const kWxTestEnvironment = ::testing::AddGlobalTestEnvironment(new WxTestEnvironment);
