@@ -22,6 +22,7 @@ namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kDegreesPerRadian = 360.0f / (2 * kPi);
 constexpr uint32_t kDepthFollowsWidth = 0xF0000000;
+constexpr double kScreenTolerance = 0.5;
 
 constexpr uint32_t kStringMoving = 4000;
 constexpr uint32_t kStringScaling = 4001;
@@ -198,8 +199,11 @@ void EditingView::DrawScene(cairo_t* cr, bool printing) {
   context.galleryFolder = &gallery;
   context.text = text_.get();
   context.markers = &markers_;
+  context.gradientTiles = &gradientTiles_;
   cairo_save(cr);
   cairo_set_antialias(cr, printing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  // Whole pixels without smoothing on screen: curves need no finer steps.
+  if (!printing) cairo_set_tolerance(cr, kScreenTolerance);
   for (const auto& object : document_->CurrentScene()->ObjectList()) DrawObject(cr, *object, context);
   cairo_restore(cr);
 }
@@ -277,17 +281,21 @@ void EditingView::Paint(cairo_t* cr) {
     const std::u16string& gallery = GalleryFolder();
     context.galleryFolder = &gallery;
     context.text = text_.get();
+    context.gradientTiles = &gradientTiles_;
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, kScreenTolerance);
     DrawObject(cr, drag_.copy, context);
     cairo_restore(cr);
     return;
   }
   // Pictures are read here, before the drawing loop, never inside it.
   pictures_.ResetUse();
+  gradientTiles_.ResetUse();
   LoadScenePictures();
   DrawBackground(cr);
   DrawScene(cr, printing_);
   pictures_.PurgeUnused();
+  gradientTiles_.PurgeUnused();
   DrawRuler(cr);
   if (!printing_) DrawMarkers(cr);
   cairo_restore(cr);

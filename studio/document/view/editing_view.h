@@ -17,6 +17,7 @@
 
 #include "scene_model/object_record.h"
 #include "studio/document/view/cairo_handles.h"
+#include "studio/document/view/object_painter.h"
 #include "studio/document/view/view_layout.h"
 #include "studio/document/view/view_markers.h"
 
@@ -148,6 +149,7 @@ class EditingView {
 
   ViewHost& host_;
   PictureCache& pictures_;
+  GradientTileCache gradientTiles_;
   std::unique_ptr<ViewText> text_;
   StudioDocument* document_ = nullptr;
   ViewLayout layout_;

@@ -154,6 +154,37 @@ PatternPtr PicturePattern(cairo_surface_t* picture, cairo_surface_t* variant, co
   return pattern;
 }
 
+PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box);
+
+// A gradient over a box at the origin, drawn once by its pattern into a
+// picture of the box's size and kept while paints use it.
+PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, float fillAngle, const RectF& box) {
+  const int w = std::clamp(int(std::ceil(box.width)), 1, GradientTileCache::kMaxSide);
+  const int h = std::clamp(int(std::ceil(box.height)), 1, GradientTileCache::kMaxSide);
+  const GradientTileCache::Key key{colours.fillType, colours.colour1, colours.colour2,
+                                   colours.fillType == kLinearGradient ? fillAngle : 0.0f, w, h};
+  cairo_surface_t* tile = cache.Find(key);
+  if (!tile) {
+    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    PatternPtr gradient = GradientPattern(colours, fillAngle, RectF{0, 0, float(w), float(h)});
+    if (!gradient) return nullptr;
+    ContextPtr cr(cairo_create(made.get()));
+    cairo_set_source(cr.get(), gradient.get());
+    cairo_paint(cr.get());
+    cr.reset();
+    tile = cache.Store(key, std::move(made));
+  }
+  PatternPtr pattern(cairo_pattern_create_for_surface(tile));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, box.left, box.top);
+  cairo_matrix_scale(&m, box.width / w, box.height / h);
+  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_FAST);
+  return pattern;
+}
+
 PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box) {
   if (colours.fillType == kLinearGradient) {
     PointF a, b;
@@ -189,6 +220,28 @@ PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const Re
 }
 
 }  // namespace
+
+cairo_surface_t* GradientTileCache::Find(const Key& key) {
+  auto it = tiles_.find(key);
+  if (it == tiles_.end()) return nullptr;
+  it->second.used = true;
+  return it->second.surface.get();
+}
+
+cairo_surface_t* GradientTileCache::Store(const Key& key, SurfacePtr tile) {
+  Tile& entry = tiles_[key];
+  entry.surface = std::move(tile);
+  entry.used = true;
+  return entry.surface.get();
+}
+
+void GradientTileCache::ResetUse() {
+  for (auto& [key, tile] : tiles_) tile.used = false;
+}
+
+void GradientTileCache::PurgeUnused() {
+  std::erase_if(tiles_, [](const auto& item) { return !item.second.used; });
+}
 
 FillColours AdjustFillColours(uint32_t colour1, uint32_t colour2, uint8_t fillType, DrawMode mode, bool selected) {
   if (mode == DrawMode::Pick) return {0xFFFFFFFFu, colour2, 0};
@@ -241,6 +294,8 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   uint8_t fillType = 0;
   float fillAngle = 0;
   object.GetMaterialFill(kOwnMaterialKey, &c1, &c2, &fillType, &fillAngle);
+  // A damaged value must not put the whole paint's context into an error state.
+  if (!std::isfinite(fillAngle)) fillAngle = 0;
   const FillColours colours = AdjustFillColours(c1, c2, fillType, ctx.mode, selected);
   Pen outline{ctx.unselectedOutline, 1, Dash::Solid};
   if (ctx.mode == DrawMode::Print) outline = {kPrintOutlineColour, 1, Dash::Solid};
@@ -272,19 +327,30 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
     }
   }
   const bool pictureFill = fill != nullptr;
+  // On screen a path gradient comes from a picture of it drawn once (a mesh
+  // pattern is slow to draw); it is clear outside the box either way.
+  if (!fill && colours.fillType == kSphericalGradient && ctx.mode == DrawMode::Screen && ctx.gradientTiles)
+    fill = CachedGradient(*ctx.gradientTiles, colours, fillAngle, p.drawBox);
   if (!fill) fill = GradientPattern(colours, fillAngle, p.drawBox);
 
   float variable = 1;
   object.mesh.GetVariable(&variable);
+  if (!std::isfinite(variable)) variable = 1;
   const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
   const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  for (const DrawStep& step : drawing.steps) {
+  const std::vector<DrawStep>& steps = drawing.steps;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const DrawStep& step = steps[i];
     cairo_new_path(cr);
     if (step.figure.kind == Figure::Kind::Text && step.op == DrawStep::Op::Fill && ctx.text)
       ctx.text->AppendTextPath(cr, *p.textFont, p.text, step.figure.rect);
     else
       AppendFigurePath(cr, step.figure);
+    // Strokes of one pen in a row (spokes, crosshairs) go out as one path.
+    while (step.op == DrawStep::Op::Stroke && i + 1 < steps.size() && steps[i + 1].op == DrawStep::Op::Stroke &&
+           steps[i + 1].pen == step.pen)
+      AppendFigurePath(cr, steps[++i].figure);
     if (step.op == DrawStep::Op::Fill) {
       if (pictureFill) {
         cairo_save(cr);

@@ -8,8 +8,11 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <tuple>
 
+#include "studio/document/view/cairo_handles.h"
 #include "studio/document/view/object_placement.h"
 #include "studio/document/view/shape_outline.h"
 #include "studio/document/view/view_layout.h"
@@ -23,6 +26,27 @@ class PictureCache;
 class ViewText;
 
 enum class DrawMode : uint8_t { Screen, Print, Pick };
+
+// Gradients drawn once per box size, colours and angle and kept while the
+// paints use them (marked unused before a paint, dropped after it): a mesh
+// pattern drawn afresh for every object of every paint is slow.
+class GradientTileCache {
+ public:
+  static constexpr int kMaxSide = 1024;
+  using Key = std::tuple<uint8_t, uint32_t, uint32_t, float, int, int>;  // type, colours, angle, size
+  cairo_surface_t* Find(const Key& key);
+  cairo_surface_t* Store(const Key& key, SurfacePtr tile);
+  void ResetUse();
+  void PurgeUnused();
+  size_t Size() const { return tiles_.size(); }
+
+ private:
+  struct Tile {
+    SurfacePtr surface;
+    bool used = false;
+  };
+  std::map<Key, Tile> tiles_;
+};
 
 // Pen colours (0xAARRGGBB).
 inline constexpr uint32_t kInnerLineColour = 0xFF007FFF;
@@ -41,6 +65,7 @@ struct DrawContext {
   ViewText* text = nullptr;                 // null: text objects are rectangles
   MarkerSet* markers = nullptr;             // placed on the selected object
   PointF* centreOut = nullptr;              // the object's centre, for picking
+  GradientTileCache* gradientTiles = nullptr;  // null: path gradients drawn directly
 };
 
 // The fill colours after the view's alpha rules: the selected object on

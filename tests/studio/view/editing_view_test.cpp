@@ -325,6 +325,27 @@ TEST_F(EditingViewTest, GradientFillsPaintBothColours) {
   EXPECT_GT(edge & 0xFF, centre & 0xFF);
 }
 
+TEST_F(EditingViewTest, DamagedValuesDoNotStopThePaint) {
+  const float nan = std::nanf("");
+  const uint8_t linear = 0x80;
+  const uint32_t c1 = 0xFFFF0000, c2 = 0xFF0000FF;
+  AddShape(1, 0.3f, 0.5f, 0.2f, 0.2f).SetMaterialFill(kOwnMaterialKey, &linear, &c1, &c2, &nan);
+  AddShape(0x605, 0.5f, 0.5f, 0.2f, 0.2f).mesh.shapeVariable = nan;
+  CdxDataObject& nanScale = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  nanScale.values.scale[0] = ValueRange::Of(nan, nan);
+  AddShape(1, 0.75f, 0.5f, 0.2f, 0.2f, 0xFF00FF00);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
+  cairo_t* cr = cairo_create(s);
+  view.Paint(cr);
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  cairo_destroy(cr);
+  // The object after the damaged ones is drawn.
+  EXPECT_NEAR(int((PixelAt(s, 730, 260) >> 8) & 0xFF), 63, 2);
+  cairo_surface_destroy(s);
+  EXPECT_EQ(view.PickAt(730, 260), doc.CurrentScene()->ObjectList().back().get());
+}
+
 TEST_F(EditingViewTest, PrintingShowsNoSelectionAndRestoresTheLayout) {
   AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f, 0xFFFF0000);
   Paint();
