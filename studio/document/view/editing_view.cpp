@@ -52,11 +52,6 @@ std::u16string FormatStatus(const std::u16string& pattern, std::initializer_list
 
 uint32_t ColorrefToArgb(uint32_t colorref) { return 0xFF000000u | ColorrefToRgb(colorref); }
 
-void SetArgb(cairo_t* cr, uint32_t argb) {
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                        (argb >> 24) / 255.0);
-}
-
 PointF Whole(const ViewMarker& m) { return {float(m.centreX), float(m.centreY)}; }
 
 // Turns `p` about `c` by `degrees` the way a 2D matrix rotation does.
@@ -169,12 +164,12 @@ void EditingView::UpdateMarkerBrushes() {
 
 void EditingView::DrawBackground(cairo_t* cr) {
   const IntRect& c = layout_.Client();
-  SetArgb(cr, workspaceColour_);
+  SetSourceArgb(cr, workspaceColour_);
   cairo_rectangle(cr, c.left, c.top, c.Width(), c.Height());
   cairo_fill(cr);
   if (!layout_.Valid()) return;
   const IntRect& s = layout_.Screen();
-  SetArgb(cr, sceneColour_);
+  SetSourceArgb(cr, sceneColour_);
   cairo_rectangle(cr, s.left, s.top, s.Width(), s.Height());
   cairo_fill(cr);
 }

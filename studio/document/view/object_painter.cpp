@@ -25,11 +25,6 @@ struct Pen {
   Dash dash;
 };
 
-void SetColour(cairo_t* cr, uint32_t argb) {
-  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
-                        (argb >> 24) / 255.0);
-}
-
 void AddStop(cairo_pattern_t* pattern, double offset, uint32_t argb) {
   cairo_pattern_add_color_stop_rgba(pattern, offset, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
                                     (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
@@ -42,7 +37,7 @@ void SetCornerColour(cairo_pattern_t* mesh, unsigned corner, uint32_t argb) {
 
 // Dash lengths are multiples of the pen's width, as the outline styles define them.
 void SetPen(cairo_t* cr, const Pen& pen) {
-  SetColour(cr, pen.colour);
+  SetSourceArgb(cr, pen.colour);
   cairo_set_line_width(cr, pen.width);
   static const double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1};
   const double* pattern = nullptr;
@@ -243,6 +238,11 @@ void GradientTileCache::PurgeUnused() {
   std::erase_if(tiles_, [](const auto& item) { return !item.second.used; });
 }
 
+void SetSourceArgb(cairo_t* cr, uint32_t argb) {
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                        (argb >> 24) / 255.0);
+}
+
 FillColours AdjustFillColours(uint32_t colour1, uint32_t colour2, uint8_t fillType, DrawMode mode, bool selected) {
   if (mode == DrawMode::Pick) return {0xFFFFFFFFu, colour2, 0};
   auto alpha = [&](uint32_t c) {
@@ -360,7 +360,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_restore(cr);
       } else {
         if (fill) cairo_set_source(cr, fill.get());
-        else SetColour(cr, colours.colour1);
+        else SetSourceArgb(cr, colours.colour1);
         cairo_fill(cr);
       }
     } else {

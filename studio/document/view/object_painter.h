@@ -82,6 +82,9 @@ FillColours AdjustFillColours(uint32_t colour1, uint32_t colour2, uint8_t fillTy
 // the x axis): the whole box lies between them.
 void LinearGradientEnds(const RectF& box, float degrees, PointF* start, PointF* end);
 
+// A solid source of a 0xAARRGGBB colour.
+void SetSourceArgb(cairo_t* cr, uint32_t argb);
+
 // True when the object was drawn.
 bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& context);
 
