@@ -306,6 +306,58 @@ TEST_F(EditingViewTest, PicturesFillTheirObjectAndAreReadOncePerAppearance) {
   EXPECT_EQ(pictures.EntryCount(), 0u);
 }
 
+TEST_F(EditingViewTest, PicturesAreCentredMirroredAndWrappedInTheirBox) {
+  TempFolder dir;
+  {  // left half red, right half blue
+    cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(p);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 8, 16);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 8, 0, 8, 16);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(p, (dir / "halves.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(p);
+  }
+  // A 216-pixel box at (392, 166); the picture at half its size in the middle: (446, 220) - (554, 328).
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.4f, 0.4f, 0xFFFFFFFF);
+  const std::u16string path = platform::Utf8ToUtf16((dir / "halves.png").string());
+  o.SetMaterialPicture(kOwnMaterialKey, &path, uint16_t(SourceKind::File));
+  const uint8_t byObject = 0, centre = 1;
+  const float half = 0.5f;
+  o.SetMaterialPictureScaling(kOwnMaterialKey, &byObject, &half, &half, &centre);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  enum Seen { Scene, Red, Blue };
+  auto seen = [&](int x) {
+    const uint32_t p = PixelAt(surface, x, 274);
+    if (((p >> 16) & 0xFF) > 40) return Red;
+    if ((p & 0xFF) > 40) return Blue;
+    return Scene;
+  };
+  struct Case {
+    const char* what;
+    float scaleX;
+    uint8_t tiling;
+    Seen left, middleLeft, middleRight;
+  };
+  const Case cases[] = {
+      {"centred, nothing outside the picture", 0.4f, 0, Scene, Red, Blue},
+      {"mirrored, still centred", -0.4f, 0, Scene, Blue, Red},
+      {"repeated", 0.4f, 1, Blue, Red, Blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    o.values.scale[0] = ValueRange::Of(c.scaleX, c.scaleX);
+    o.SetMaterialPictureTiling(kOwnMaterialKey, &c.tiling, &c.tiling);
+    Paint();
+    EXPECT_EQ(seen(420), c.left);
+    EXPECT_EQ(seen(470), c.middleLeft);
+    EXPECT_EQ(seen(530), c.middleRight);
+  }
+}
+
 TEST_F(EditingViewTest, GradientFillsPaintBothColours) {
   CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.6f, 0.6f);
   const uint8_t linear = 0x80;
