@@ -296,9 +296,8 @@ void EditingView::Paint(cairo_t* cr) {
   cairo_restore(cr);
 }
 
-void EditingView::Print(cairo_t* cr, int32_t pageWidth, int32_t pageHeight, bool preview) {
+void EditingView::Print(cairo_t* cr, int32_t pageWidth, int32_t pageHeight) {
   const IntRect saved = layout_.Client();
-  (void)preview;  // the preview draws the same page on screen
   printing_ = true;
   RecalcLayout(pageWidth, pageHeight);
   Paint(cr);

@@ -91,9 +91,9 @@ class EditingView {
   // The whole view: background, scene, ruler and markers; during a drag the
   // scene as it was with the dragged copy over it.
   void Paint(cairo_t* cr);
-  // One page of the scene on a printable area of this size: no selection, no
-  // markers, black outlines. `preview` is the print preview on screen.
-  void Print(cairo_t* cr, int32_t pageWidth, int32_t pageHeight, bool preview);
+  // One page of the scene on a printable area of this size (the print
+  // preview draws the same page): no selection, no markers, black outlines.
+  void Print(cairo_t* cr, int32_t pageWidth, int32_t pageHeight);
 
   // ---- mouse and keys ------------------------------------------------------------
   void OnLButtonDown(float x, float y, KeyModifiers modifiers);

@@ -50,7 +50,10 @@ PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string&
 
 bool ViewText::Measure(const TextFontSpec& font, const std::u16string& text, float* width, float* height) {
   if (!(font.pixelSize > 0 && font.pixelSize <= kMaxTextPixelSize)) return false;
+  // Sizes are measured unturned, whatever the last drawing's transform was.
+  pango_context_set_matrix(context_, nullptr);
   PangoLayout* layout = LayoutFor(font, text);
+  pango_layout_context_changed(layout);
   PangoRectangle logical{};
   pango_layout_get_extents(layout, nullptr, &logical);
   if (width) *width = float(logical.width) / PANGO_SCALE;

@@ -377,6 +377,31 @@ TEST_F(EditingViewTest, GradientFillsPaintBothColours) {
   EXPECT_GT(edge & 0xFF, centre & 0xFF);
 }
 
+TEST_F(EditingViewTest, TextIsDrawnInItsMeasuredBoxAndPickedByIt) {
+  std::u16string line = u"Hello";
+  doc.InsertObject2D(0xF0000000);
+  CdxDataObject& text = *doc.SelectedObject();
+  text.mesh.SetText(&line);
+  text.SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFF);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  cairo_surface_t* s = Paint();
+  // A 43-pixel font (1.0 x 3 x 540 / 50 x 96 / 72): a box wider than tall about the centre.
+  int ink = 0, left = 1000, right = 0;
+  for (int y = 244; y < 304; ++y)
+    for (int x = 300; x < 700; ++x)
+      // Letters: white at a quarter over black; outlines are white, guides blue.
+      if (const uint32_t p = PixelAt(s, x, y); (p & 0xFF) == ((p >> 16) & 0xFF) && (p & 0xFF) > 30 && (p & 0xFF) < 200) {
+        ++ink;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(ink, 100);
+  EXPECT_GT(right - left, 60);
+  // Picked anywhere in its box, also between the letters.
+  EXPECT_EQ(view.PickAt(500, 274), &text);
+  EXPECT_EQ(view.PickAt(500, 200), nullptr);
+}
+
 TEST_F(EditingViewTest, DamagedValuesDoNotStopThePaint) {
   const float nan = std::nanf("");
   const uint8_t linear = 0x80;
@@ -403,7 +428,7 @@ TEST_F(EditingViewTest, PrintingShowsNoSelectionAndRestoresTheLayout) {
   Paint();
   cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 300);
   cairo_t* cr = cairo_create(page);
-  view.Print(cr, 500, 300, false);
+  view.Print(cr, 500, 300);
   cairo_destroy(cr);
   // The selected object prints like the others, a quarter of its alpha.
   EXPECT_NEAR(int((PixelAt(page, 240, 140) >> 16) & 0xFF), 63, 2);
