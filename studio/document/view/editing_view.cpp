@@ -276,7 +276,7 @@ void EditingView::Paint(cairo_t* cr) {
     const std::u16string& gallery = GalleryFolder();
     context.galleryFolder = &gallery;
     context.text = text_.get();
-    context.gradientTiles = &gradientTiles_;
+    // The dragged copy changes size with every move: no tiles for it.
     cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
     cairo_set_tolerance(cr, kScreenTolerance);
     DrawObject(cr, drag_.copy, context);

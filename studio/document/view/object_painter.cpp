@@ -176,7 +176,11 @@ PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, 
   cairo_matrix_scale(&m, box.width / w, box.height / h);
   if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_pattern_set_matrix(pattern.get(), &m);
-  cairo_pattern_set_filter(pattern.get(), CAIRO_FILTER_FAST);
+  // A tile smaller than its box is stretched smoothly; the edge colour goes on
+  // beyond the box, which only the outline can reach.
+  const bool fullSize = w == int(std::ceil(box.width)) && h == int(std::ceil(box.height));
+  cairo_pattern_set_filter(pattern.get(), fullSize ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
   return pattern;
 }
 
@@ -328,8 +332,10 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   }
   const bool pictureFill = fill != nullptr;
   // On screen a path gradient comes from a picture of it drawn once (a mesh
-  // pattern is slow to draw); it is clear outside the box either way.
-  if (!fill && colours.fillType == kSphericalGradient && ctx.mode == DrawMode::Screen && ctx.gradientTiles)
+  // pattern is slow to draw). A slice reaches beyond its box, where the
+  // gradient is clear: it keeps the mesh.
+  if (!fill && colours.fillType == kSphericalGradient && ctx.mode == DrawMode::Screen && ctx.gradientTiles &&
+      ShapeFamilyOf(p.shapeCode, p.textFont.has_value()) != ShapeFamily::Slice)
     fill = CachedGradient(*ctx.gradientTiles, colours, fillAngle, p.drawBox);
   if (!fill) fill = GradientPattern(colours, fillAngle, p.drawBox);
 

@@ -32,7 +32,9 @@ enum class DrawMode : uint8_t { Screen, Print, Pick };
 // pattern drawn afresh for every object of every paint is slow.
 class GradientTileCache {
  public:
-  static constexpr int kMaxSide = 1024;
+  // Larger boxes stretch their tile: a path gradient is smooth, and a scene
+  // of large objects must not hold megabytes per object.
+  static constexpr int kMaxSide = 128;
   using Key = std::tuple<uint8_t, uint32_t, uint32_t, float, int, int>;  // type, colours, angle, size
   cairo_surface_t* Find(const Key& key);
   cairo_surface_t* Store(const Key& key, SurfacePtr tile);
