@@ -120,6 +120,9 @@ EditingView::~EditingView() {
 }
 
 void EditingView::SetDocument(StudioDocument* document) {
+  // A drag belongs to the document it began in.
+  EndDragPreview();
+  drag_.mode = MarkerDragMode::None;
   document_ = document;
   UpdateMarkerBrushes();
   ComputeScreenRect();
@@ -412,7 +415,7 @@ void EditingView::OnMouseMove(float x, float y, KeyModifiers modifiers) {
 
 void EditingView::OnLButtonUp(float x, float y, KeyModifiers modifiers) {
   EndDragPreview();
-  if (drag_.mode != MarkerDragMode::None) ApplyDrag(x, y, true, modifiers);
+  if (drag_.mode != MarkerDragMode::None && document_) ApplyDrag(x, y, true, modifiers);
   drag_.mode = MarkerDragMode::None;
   SetStatus(u"");
 }

@@ -192,6 +192,28 @@ TEST_F(EditingViewTest, EscapeEndsADragWithoutChangingTheDocument) {
   EXPECT_EQ(doc.UndoStack().Position(), undoBefore);
 }
 
+TEST_F(EditingViewTest, ADragWhoseObjectWentAwayCommitsNothing) {
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  view.OnLButtonDown(500, 274, {});
+  view.OnMouseMove(700, 100, {});
+  dialogs.confirms.push_back(true);
+  view.OnKeyDown(kKeyDelete, {});
+  ASSERT_TRUE(doc.CurrentScene()->ObjectList().empty());
+  const int undoAfterDelete = doc.UndoStack().Position();
+  view.OnLButtonUp(700, 100, {});
+  EXPECT_EQ(doc.UndoStack().Position(), undoAfterDelete);
+  // A document closed during a drag ends the drag.
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  view.OnLButtonDown(500, 274, {});
+  view.SetDocument(nullptr);
+  EXPECT_EQ(view.DragMode(), MarkerDragMode::None);
+  view.OnMouseMove(600, 200, {});
+  view.OnLButtonUp(600, 200, {});
+  EXPECT_FALSE(viewHost.captured);
+}
+
 TEST_F(EditingViewTest, RotationByTheHandle) {
   CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);  // pivot (500, 274)
   struct Case {
