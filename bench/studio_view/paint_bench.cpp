@@ -1,0 +1,142 @@
+// One paint of the editing view at 1280 x 720 with 200 objects of every shape
+// family (gradients, path gradients, a picture, text among them) and the
+// selected object's markers; and the drag preview's paint, which the pointer
+// drives. The goal: under 16 ms per paint.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/core/text.h"
+#include "scene_model/scene_record.h"
+#include "studio/document/studio_document.h"
+#include "studio/document/view/editing_view.h"
+#include "studio/document/view/picture_cache.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace studio_view;
+
+class QuietHost : public StudioHost {
+ public:
+  void SelectObject(CdxDataObject*, CdxDataScene*, CdxDataFile*) override {}
+  void RefreshObjectControls(CdxDataObject*, CdxDataFile*, CdxDataScene*, SourcePane) override {}
+  void RefreshDocumentTree() override {}
+  void UpdateAllViews(ViewHint) override {}
+  void ShowHint(uint32_t) override {}
+  void SetRibbonColor(uint32_t, uint32_t) override {}
+  void ClearGallerySelection() override {}
+  void ShowMessage(StudioMessage, HRESULT) override {}
+  void ReportActionFailure(HRESULT) override {}
+  void OfferNewDocumentTasks(bool) override {}
+};
+
+class NoDialogs : public StudioDialogs {
+ public:
+  std::optional<std::string> PromptForObjectFile() override { return std::nullopt; }
+  std::optional<TextMeshChoice> EditTextMesh() override { return std::nullopt; }
+  bool ConfirmDelete(const std::u16string&) override { return false; }
+  std::optional<std::u16string> EditName(const std::u16string&) override { return std::nullopt; }
+  bool RunTemplateWizard(CdxDataFile&) override { return false; }
+};
+
+class QuietView : public ViewHost {
+ public:
+  void SelectObject(CdxDataObject*) override {}
+  void SetStatusText(const std::u16string&) override {}
+  void Redraw() override {}
+  void CaptureMouse() override {}
+  void ReleaseMouse() override {}
+  void SelectNextTreeObject() override {}
+  void SaveShowRuler(bool) override {}
+};
+
+constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
+                                0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
+
+struct Scene {
+  Scene() : doc(host, dialogs, {1920, 1080}), view(viewHost, pictures, ViewSettings{}) {
+    folder = fs::temp_directory_path() / ("studio_view_bench_" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const fs::path picture = folder / "picture.png";
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 480);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0.2, 0.6, 0.3);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_write_to_png(s, picture.c_str());
+    cairo_surface_destroy(s);
+
+    doc.NewDocument({});
+    const std::u16string path = platform::Utf8ToUtf16(picture.string());
+    for (int i = 0; i < 200; ++i) {
+      if (i % 40 == 39) {
+        doc.InsertObject2D(0xF0000000);
+        doc.SelectedObject()->mesh.SetText(&kText);
+      } else {
+        doc.InsertObject2D(kShapes[i % std::size(kShapes)]);
+      }
+      CdxDataObject& o = *doc.SelectedObject();
+      const float x = 0.05f + 0.9f * float((i * 37) % 100) / 100, y = 0.05f + 0.9f * float((i * 61) % 100) / 100;
+      o.values.position[0] = ValueRange::Of(x, x);
+      o.values.position[1] = ValueRange::Of(y, y);
+      const float scale = 0.08f + 0.002f * float(i % 50);
+      o.values.scale[0] = ValueRange::Of(scale, scale);
+      o.values.scale[1] = ValueRange::Of(scale, scale);
+      o.values.orientation[2] = ValueRange::Of(0.1f * float(i % 7), 0.1f * float(i % 7));
+      const uint8_t fill = i % 5 == 1 ? 0x80 : i % 5 == 2 ? 0x81 : 0;
+      const uint32_t c1 = 0xFF000000u | uint32_t(i * 2654435761u >> 8), c2 = 0xFFFFFF00u;
+      const float angle = 0.3f;
+      o.SetMaterialFill(kOwnMaterialKey, &fill, &c1, &c2, &angle);
+      if (i % 50 == 7) o.SetMaterialPicture(kOwnMaterialKey, &path, uint16_t(SourceKind::File));
+    }
+    view.SetDocument(&doc);
+    view.RecalcLayout(1280, 720);
+    surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1280, 720);
+  }
+  ~Scene() {
+    cairo_surface_destroy(surface);
+    fs::remove_all(folder);
+  }
+  void Paint() {
+    cairo_t* cr = cairo_create(surface);
+    view.Paint(cr);
+    cairo_destroy(cr);
+  }
+
+  static inline const std::u16string kText = u"Prices";
+  QuietHost host;
+  NoDialogs dialogs;
+  StudioDocument doc;
+  QuietView viewHost;
+  PictureCache pictures;
+  EditingView view;
+  fs::path folder;
+  cairo_surface_t* surface = nullptr;
+};
+
+void BM_PaintScene(benchmark::State& state) {
+  Scene scene;
+  scene.Paint();  // pictures read once, as on the first paint
+  for (auto _ : state) scene.Paint();
+}
+BENCHMARK(BM_PaintScene)->Unit(benchmark::kMillisecond);
+
+void BM_PaintDragPreview(benchmark::State& state) {
+  Scene scene;
+  scene.Paint();
+  const ViewMarker& centre = scene.view.Markers()[MarkerKind::BoxCentre];
+  scene.view.OnLButtonDown(float(centre.centreX), float(centre.centreY), {});
+  float dx = 0;
+  for (auto _ : state) {
+    dx = dx > 100 ? 0 : dx + 3;
+    scene.view.OnMouseMove(float(centre.centreX) + dx, float(centre.centreY), {});
+    scene.Paint();
+  }
+  scene.view.OnChar(kCharEscape);
+}
+BENCHMARK(BM_PaintDragPreview)->Unit(benchmark::kMillisecond);
+
+}  // namespace

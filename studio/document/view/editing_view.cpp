@@ -1,0 +1,535 @@
+#include "studio/document/view/editing_view.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
+
+#include "platform/core/resources.h"
+#include "platform/core/text.h"
+#include "scene_model/scene_record.h"
+#include "scene_model/studio_texts.h"
+#include "scene_model/value_names.h"
+#include "studio/document/studio_document.h"
+#include "studio/document/view/object_painter.h"
+#include "studio/document/view/picture_cache.h"
+#include "studio/document/view/view_text.h"
+
+namespace studio_view {
+
+namespace {
+
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kDegreesPerRadian = 360.0f / (2 * kPi);
+constexpr uint32_t kDepthFollowsWidth = 0xF0000000;
+constexpr double kScreenTolerance = 0.5;
+
+constexpr uint32_t kStringMoving = 4000;
+constexpr uint32_t kStringScaling = 4001;
+constexpr uint32_t kStringOrientating = 4002;
+constexpr uint32_t kStringObjectOrigin = 4003;
+
+std::u16string StudioString(uint32_t id, const char16_t* fallback) {
+  if (auto text = platform::LoadString(id)) return *text;
+  return fallback;
+}
+
+// Replaces each "%g" or "%s" of `pattern` in turn by the next argument.
+std::u16string FormatStatus(const std::u16string& pattern, std::initializer_list<std::u16string> args) {
+  std::u16string out;
+  auto next = args.begin();
+  for (size_t i = 0; i < pattern.size(); ++i) {
+    if (pattern[i] == u'%' && i + 1 < pattern.size() && (pattern[i + 1] == u'g' || pattern[i + 1] == u's') &&
+        next != args.end()) {
+      out += *next++;
+      ++i;
+    } else {
+      out += pattern[i];
+    }
+  }
+  return out;
+}
+
+uint32_t ColorrefToArgb(uint32_t colorref) { return 0xFF000000u | ColorrefToRgb(colorref); }
+
+PointF Whole(const ViewMarker& m) { return {float(m.centreX), float(m.centreY)}; }
+
+// Turns `p` about `c` by `degrees` the way a 2D matrix rotation does.
+PointF RotateAbout(PointF p, PointF c, float degrees) {
+  const float a = degrees * kPi / 180;
+  const float cs = std::cos(a), sn = std::sin(a);
+  const float dx = p.x - c.x, dy = p.y - c.y;
+  return {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
+}
+
+float Ratio(float num, float den) { return den == 0 ? 0.0f : num / den; }
+
+}  // namespace
+
+std::u16string FormatG(double value) {
+  char buffer[64];
+  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
+  if (ec != std::errc()) return u"";
+  return platform::Utf8ToUtf16(std::string_view(buffer, size_t(end - buffer)));
+}
+
+const std::vector<ContextMenuItem>& ViewContextMenu() {
+  static const std::vector<ContextMenuItem> kItems = {
+      {u"Cu&t", 57635, 0},
+      {u"&Copy", 57634, 0},
+      {u"&Paste", 57637, 0},
+      {nullptr, 0, 0},
+      {u"Base Material &Picture...", 33052, 0},
+      {u"Base Material Effects", 0, 3},
+      {u"Base Material Intro...", 33053, 0},
+      {u"Base Material Main...", 33054, 0},
+      {u"Base Material Outro...", 33055, 0},
+      {nullptr, 0, 0},
+      {u"Motion Effects", 0, 3},
+      {u"Motion Intro...", 32838, 0},
+      {u"Motion Main...", 32836, 0},
+      {u"Motion Outro", 32837, 0},
+      {nullptr, 0, 0},
+      {u"Edit Text Overlay...", 33090, 0},
+      {u"Edit 3D Text...", 33010, 0},
+      {nullptr, 0, 0},
+      {u"&Foreground Object", 33017, 0},
+      {u"&Background Object", 32919, 0},
+      {u"&Child Object", 32920, 0},
+      {u"&Visible", 32918, 0},
+      {u"More Styles...", 33079, 0},
+      {nullptr, 0, 0},
+      {u"Rename", 33117, 0},
+      {u"Delete", 32997, 0},
+  };
+  return kItems;
+}
+
+EditingView::EditingView(ViewHost& host, PictureCache& pictures, const ViewSettings& settings)
+    : host_(host),
+      pictures_(pictures),
+      text_(std::make_unique<ViewText>()),
+      workspaceColour_(ColorrefToArgb(settings.workspaceColorref)) {
+  layout_.SetRulerShown(settings.showRuler);
+  pictures_.SetPixelBudget(PictureBudgetFromSetting(settings.pictureMaxPixels));
+}
+
+EditingView::~EditingView() {
+  if (mouseCaptured_) host_.ReleaseMouse();
+  pictures_.Clear();
+}
+
+void EditingView::SetDocument(StudioDocument* document) {
+  // A drag belongs to the document it began in.
+  EndDragPreview();
+  drag_.mode = MarkerDragMode::None;
+  document_ = document;
+  UpdateMarkerBrushes();
+  ComputeScreenRect();
+}
+
+void EditingView::RecalcLayout(int32_t width, int32_t height) {
+  layout_.SetClientSize(width, height);
+  layout_.SetRulerMetrics(text_->MeasureRuler());
+  ComputeScreenRect();
+}
+
+void EditingView::ComputeScreenRect() {
+  std::optional<ScreenShapeSize> shape;
+  if (document_) shape = ScreenShapeSize{document_->ScreenSizeInPixels().width, document_->ScreenSizeInPixels().height};
+  layout_.ComputeScreenRect(shape);
+  markers_.Refresh();
+}
+
+bool EditingView::OnUpdate(uint32_t hint) {
+  switch (hint) {
+    case kHintObjectChanged: break;
+    case kHintScreenShape: ComputeScreenRect(); break;
+    case kHintBackground:
+    case kHintStructure: UpdateMarkerBrushes(); break;
+    default: return false;
+  }
+  host_.Redraw();
+  return true;
+}
+
+void EditingView::UpdateMarkerBrushes() {
+  if (!document_) return;
+  const uint32_t colorref = document_->BackgroundColorref();
+  sceneColour_ = ColorrefToArgb(colorref);
+  const uint32_t sum = (colorref & 0xFF) + ((colorref >> 8) & 0xFF) + ((colorref >> 16) & 0xFF);
+  // White outlines on dark backgrounds, black ones on light backgrounds.
+  const uint32_t level = sum > 381 ? 0 : 255;
+  unselectedOutline_ = 0xFF000000u + level * 0x010101u;
+}
+
+// ---- painting ----------------------------------------------------------------------------
+
+void EditingView::DrawBackground(cairo_t* cr) {
+  const IntRect& c = layout_.Client();
+  SetSourceArgb(cr, workspaceColour_);
+  cairo_rectangle(cr, c.left, c.top, c.Width(), c.Height());
+  cairo_fill(cr);
+  if (!layout_.Valid()) return;
+  const IntRect& s = layout_.Screen();
+  SetSourceArgb(cr, sceneColour_);
+  cairo_rectangle(cr, s.left, s.top, s.Width(), s.Height());
+  cairo_fill(cr);
+}
+
+void EditingView::LoadScenePictures() {
+  if (!document_ || !document_->CurrentScene()) return;
+  const std::u16string& gallery = GalleryFolder();
+  for (const auto& object : document_->CurrentScene()->ObjectList())
+    pictures_.Load(PicturePathOf(*object, gallery));
+}
+
+void EditingView::DrawScene(cairo_t* cr, bool printing) {
+  if (!document_ || !layout_.Valid() || !document_->CurrentScene()) return;
+  markers_.HideAll();
+  DrawContext context;
+  context.layout = &layout_;
+  context.mode = printing ? DrawMode::Print : DrawMode::Screen;
+  context.selected = printing ? nullptr : document_->SelectedObject();
+  context.unselectedOutline = unselectedOutline_;
+  context.pictures = &pictures_;
+  const std::u16string& gallery = GalleryFolder();
+  context.galleryFolder = &gallery;
+  context.text = text_.get();
+  context.markers = &markers_;
+  context.gradientTiles = &gradientTiles_;
+  cairo_save(cr);
+  cairo_set_antialias(cr, printing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
+  // Whole pixels without smoothing on screen: curves need no finer steps.
+  if (!printing) cairo_set_tolerance(cr, kScreenTolerance);
+  for (const auto& object : document_->CurrentScene()->ObjectList()) DrawObject(cr, *object, context);
+  cairo_restore(cr);
+}
+
+void EditingView::DrawRuler(cairo_t* cr) {
+  if (!layout_.RulerShown()) return;
+  const RulerMarks marks = ComputeRulerMarks(layout_);
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_set_line_width(cr, 1);
+  for (const RulerTick& t : marks.ticks) {
+    // Whole-pixel lines: through the middle of the pixels they cover.
+    if (t.x0 == t.x1) {
+      cairo_move_to(cr, t.x0 + 0.5, t.y0);
+      cairo_line_to(cr, t.x1 + 0.5, t.y1);
+    } else {
+      cairo_move_to(cr, t.x0, t.y0 + 0.5);
+      cairo_line_to(cr, t.x1, t.y1 + 0.5);
+    }
+  }
+  cairo_stroke(cr);
+  for (const RulerLabel& label : marks.labels) text_->DrawRulerLabel(cr, label);
+  cairo_restore(cr);
+}
+
+void EditingView::DrawMarkers(cairo_t* cr) {
+  cairo_save(cr);
+  cairo_set_line_width(cr, 1);
+  for (int k = kMarkerCount; k >= 1; --k) {
+    const ViewMarker& m = markers_[MarkerKind(k)];
+    if (!m.visible) continue;
+    const double x = m.centreX + 0.5, y = m.centreY + 0.5;
+    switch (m.kind) {
+      case MarkerKind::Position:
+      case MarkerKind::RotationHandle:
+        cairo_arc(cr, x, y, 5, 0, 2 * kPi);
+        break;
+      case MarkerKind::BoxCentre:
+        cairo_move_to(cr, x - 6, y);
+        cairo_line_to(cr, x, y - 6);
+        cairo_line_to(cr, x + 6, y);
+        cairo_line_to(cr, x, y + 6);
+        cairo_close_path(cr);
+        break;
+      default:
+        cairo_rectangle(cr, x - 4, y - 4, 8, 8);
+        break;
+    }
+    cairo_set_source_rgb(cr, 1, 1, 1);
+    cairo_fill_preserve(cr);
+    cairo_set_source_rgb(cr, 0, 0, 0);
+    cairo_stroke(cr);
+    if (m.kind == MarkerKind::Position) {
+      cairo_move_to(cr, x - 3, y);
+      cairo_line_to(cr, x + 3, y);
+      cairo_move_to(cr, x, y - 3);
+      cairo_line_to(cr, x, y + 3);
+      cairo_stroke(cr);
+    }
+  }
+  cairo_restore(cr);
+}
+
+void EditingView::Paint(cairo_t* cr) {
+  cairo_save(cr);
+  if (preview_ && drag_.mode != MarkerDragMode::None) {
+    // The scene as it was when the drag began, the dragged copy over it.
+    cairo_set_source_surface(cr, preview_.get(), 0, 0);
+    cairo_paint(cr);
+    DrawContext context;
+    context.layout = &layout_;
+    context.unselectedOutline = unselectedOutline_;
+    context.pictures = &pictures_;
+    const std::u16string& gallery = GalleryFolder();
+    context.galleryFolder = &gallery;
+    context.text = text_.get();
+    // The dragged copy changes size with every move: no tiles for it.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, kScreenTolerance);
+    DrawObject(cr, drag_.copy, context);
+    cairo_restore(cr);
+    return;
+  }
+  // Pictures are read here, before the drawing loop, never inside it.
+  pictures_.ResetUse();
+  gradientTiles_.ResetUse();
+  LoadScenePictures();
+  DrawBackground(cr);
+  DrawScene(cr, printing_);
+  pictures_.PurgeUnused();
+  gradientTiles_.PurgeUnused();
+  DrawRuler(cr);
+  if (!printing_) DrawMarkers(cr);
+  cairo_restore(cr);
+}
+
+void EditingView::Print(cairo_t* cr, int32_t pageWidth, int32_t pageHeight) {
+  const IntRect saved = layout_.Client();
+  printing_ = true;
+  RecalcLayout(pageWidth, pageHeight);
+  Paint(cr);
+  printing_ = false;
+  RecalcLayout(saved.Width(), saved.Height());
+}
+
+// ---- picking -----------------------------------------------------------------------------
+
+CdxDataObject* EditingView::PickAt(float x, float y) {
+  if (!document_ || !document_->CurrentScene()) return nullptr;
+  // Each object alone, white on black, on the one pixel under the click.
+  SurfacePtr pixel(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+  ContextPtr cr(cairo_create(pixel.get()));
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+  cairo_translate(cr.get(), -std::floor(x), -std::floor(y));
+  struct Candidate {
+    CdxDataObject* object;
+    float key;
+  };
+  std::vector<Candidate> candidates;
+  DrawContext context;
+  context.layout = &layout_;
+  context.mode = DrawMode::Pick;
+  context.text = text_.get();
+  PointF centre;
+  context.centreOut = &centre;
+  for (const auto& object : document_->CurrentScene()->ObjectList()) {
+    cairo_save(cr.get());
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr.get(), 0, 0, 0, 1);
+    cairo_paint(cr.get());
+    cairo_restore(cr.get());
+    if (!DrawObject(cr.get(), *object, context)) continue;
+    cairo_surface_flush(pixel.get());
+    const uint32_t value = *reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(pixel.get()));
+    if (value == 0xFF000000u) continue;
+    const float dx = centre.x - x, dy = centre.y - y;
+    candidates.push_back({object.get(), dx * dx + dy * dy});
+  }
+  if (candidates.empty()) return nullptr;
+  std::stable_sort(candidates.begin(), candidates.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.key < b.key; });
+  // Clicking again on the same spot moves on to the next nearer-centred object.
+  const CdxDataObject* selected = document_->SelectedObject();
+  for (size_t i = 0; i < candidates.size(); ++i)
+    if (candidates[i].object == selected) return candidates[(i + 1) % candidates.size()].object;
+  return candidates.front().object;
+}
+
+// ---- mouse -------------------------------------------------------------------------------
+
+void EditingView::HitTestMarkers(float x, float y) { hovered_ = markers_.HitTest(x, y); }
+
+ViewCursor EditingView::Cursor() const {
+  if (hovered_ == MarkerKind::None) return ViewCursor::Default;
+  return MarkerInfo(hovered_).cursor;
+}
+
+bool EditingView::StartDrag(MarkerKind kind) {
+  CdxDataObject* selected = document_ ? document_->SelectedObject() : nullptr;
+  if (!selected) return false;
+  const MarkerDragMode mode = MarkerInfo(kind).drag;
+  drag_.copy = *selected;
+  drag_.pivotStart = Whole(markers_[MarkerKind::Position]);
+  drag_.boxCentreStart = Whole(markers_[MarkerKind::BoxCentre]);
+  drag_.grab = drag_.boxCentreStart;
+  if (mode == MarkerDragMode::MoveByPosition) drag_.grab = drag_.pivotStart;
+  drag_.copy.GetScale(&drag_.startX, &drag_.startY, &drag_.startZ, &drag_.scaleBy);
+  drag_.copy.GetOrientation(nullptr, nullptr, &drag_.orientationZ);
+  drag_.mirroredVertically = drag_.startY.maximum < 0;
+  const CdxDataMesh& mesh = drag_.copy.mesh;
+  const bool builtIn = mesh.GetSourceKind() == SourceKind::GuidNumber && mesh.SourceGuid().IsNil();
+  drag_.shapeCode = builtIn ? mesh.SourceNumber() : 0xFFFFFFFFu;
+  drag_.mode = mode;
+  return true;
+}
+
+void EditingView::OnLButtonDown(float x, float y, KeyModifiers) {
+  HitTestMarkers(x, y);
+  preview_.reset();
+  if (hovered_ != MarkerKind::None) {
+    if (StartDrag(hovered_)) {
+      // Scaling drags grab the point pressed, moves the marker's own centre.
+      if (drag_.mode >= MarkerDragMode::ScaleWidthAndHeight && drag_.mode <= MarkerDragMode::ScaleHeight)
+        drag_.grab = {x, y};
+      host_.CaptureMouse();
+      mouseCaptured_ = true;
+    }
+    return;
+  }
+  if (!document_ || !document_->CurrentScene()) return;
+  host_.SelectObject(PickAt(x, y));
+}
+
+void EditingView::OnMouseMove(float x, float y, KeyModifiers modifiers) {
+  if (drag_.mode == MarkerDragMode::None) {
+    HitTestMarkers(x, y);
+    return;
+  }
+  if (!preview_) {
+    preview_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, layout_.Client().Width()),
+                                              std::max(1, layout_.Client().Height())));
+    ContextPtr cr(cairo_create(preview_.get()));
+    DrawBackground(cr.get());
+    DrawScene(cr.get(), false);
+    DrawRuler(cr.get());
+  }
+  ApplyDrag(x, y, false, modifiers);
+  host_.Redraw();
+}
+
+void EditingView::OnLButtonUp(float x, float y, KeyModifiers modifiers) {
+  EndDragPreview();
+  if (drag_.mode != MarkerDragMode::None && document_) ApplyDrag(x, y, true, modifiers);
+  drag_.mode = MarkerDragMode::None;
+  SetStatus(u"");
+}
+
+void EditingView::EndDragPreview() {
+  if (mouseCaptured_) {
+    host_.ReleaseMouse();
+    mouseCaptured_ = false;
+  }
+  preview_.reset();
+}
+
+void EditingView::SetStatus(std::u16string text) {
+  status_ = std::move(text);
+  host_.SetStatusText(status_);
+}
+
+void EditingView::ApplyDrag(float px, float py, bool commit, KeyModifiers modifiers) {
+  const bool snap = snap_ && !modifiers.ctrl;
+  auto snapped = [&](float v) { return snap ? v - (std::fmod(v + snapHalfStep_, snapStep_) - snapHalfStep_) : v; };
+  const IntRect& s = layout_.Screen();
+  const PointF f = layout_.PointToViewFraction(px, py);
+  const MarkerDragMode mode = drag_.mode;
+
+  if (mode == MarkerDragMode::MoveByPosition || mode == MarkerDragMode::MoveByBoxCentre) {
+    const float gx = Ratio(drag_.grab.x - drag_.pivotStart.x, float(s.Width()));
+    const float gy = Ratio(drag_.grab.y - drag_.pivotStart.y, float(s.Height()));
+    const float nx = snapped(f.x - gx), ny = snapped(f.y + gy);
+    const ValueRange rx = ValueRange::Of(nx, nx), ry = ValueRange::Of(ny, ny);
+    std::u16string text = FormatStatus(StudioString(kStringMoving, u"Moving: x=%g  y=%g"),
+                                       {FormatG(nx * 100.0f), FormatG(ny * 100.0f)});
+    if (mode == MarkerDragMode::MoveByBoxCentre) text += StudioString(kStringObjectOrigin, u" (object origin)");
+    if (commit) {
+      document_->SetObjectPosition(&rx, &ry);
+    } else {
+      drag_.copy.values.position[0] = rx;
+      drag_.copy.values.position[1] = ry;
+      drag_.copy.SetModified();
+    }
+    SetStatus(std::move(text));
+    return;
+  }
+
+  if (mode == MarkerDragMode::RotateZ) {
+    float a = std::atan2(py - drag_.pivotStart.y, px - drag_.pivotStart.x) + kPi / 2;
+    if (drag_.mirroredVertically) a -= kPi;
+    if (a < 0) a += 2 * kPi;
+    if (snap) a = std::trunc(a * kDegreesPerRadian) / kDegreesPerRadian;
+    const ValueRange rz = ValueRange::Of(a, a);
+    if (commit) {
+      document_->SetObjectOrientation(rz);
+    } else {
+      drag_.copy.SetOrientation(nullptr, nullptr, &rz);
+    }
+    SetStatus(FormatStatus(StudioString(kStringOrientating, u"Orientating: z=%g"), {FormatG(a * kDegreesPerRadian)}));
+    return;
+  }
+
+  // Scaling: the pointer and the grab point, turned back by the object's own
+  // turn about the box centre, give the ratios of the new to the old size.
+  const PointF c = layout_.PointToViewFraction(drag_.boxCentreStart.x, drag_.boxCentreStart.y);
+  const float angle = Mid(drag_.copy.values.orientation[2]) * kDegreesPerRadian;
+  const PointF g = RotateAbout(layout_.PointToViewFraction(drag_.grab.x, drag_.grab.y), c, angle);
+  const PointF p = RotateAbout(f, c, angle);
+  float kx = Ratio(p.x - c.x, g.x - c.x), ky = Ratio(p.y - c.y, g.y - c.y);
+  if (modifiers.shift) kx = ky = std::max(kx, ky);
+  const bool changeX = mode == MarkerDragMode::ScaleWidthAndHeight || mode == MarkerDragMode::ScaleWidth;
+  const bool changeY = mode == MarkerDragMode::ScaleWidthAndHeight || mode == MarkerDragMode::ScaleHeight;
+  // The depth of 3D shapes, text and meshes follows the width.
+  const bool changeZ = changeX && (drag_.shapeCode & kDepthFollowsWidth) != 0;
+  const ValueRange rx = ValueRange::Of(snapped(kx * drag_.startX.minimum), snapped(kx * drag_.startX.maximum));
+  const ValueRange ry = ValueRange::Of(snapped(ky * drag_.startY.minimum), snapped(ky * drag_.startY.maximum));
+  const ValueRange rz = ValueRange::Of(snapped(kx * drag_.startZ.minimum), snapped(kx * drag_.startZ.maximum));
+  std::u16string scaleByName;
+  ScaleByToText(drag_.scaleBy, scaleByName);
+  SetStatus(FormatStatus(StudioString(kStringScaling, u"Scaling by %s: x=%s  y=%s  z=%s"),
+                         {scaleByName, changeX ? FormatG(rx.minimum * 100.0f) : u"x",
+                          changeY ? FormatG(ry.minimum * 100.0f) : u"y", changeZ ? FormatG(rz.minimum * 100.0f) : u"z"}));
+  const ValueRange* ox = changeX ? &rx : nullptr;
+  const ValueRange* oy = changeY ? &ry : nullptr;
+  const ValueRange* oz = changeZ ? &rz : nullptr;
+  if (commit) document_->SetObjectScale(ox, oy, oz);
+  else drag_.copy.SetScaleOptional(ox, oy, oz, nullptr);
+}
+
+// ---- keys --------------------------------------------------------------------------------
+
+void EditingView::OnChar(uint32_t character) {
+  if (character == kCharTab) {
+    host_.SelectNextTreeObject();
+  } else if (character == kCharEscape) {
+    EndDragPreview();
+    if (drag_.mode != MarkerDragMode::None) {
+      drag_.mode = MarkerDragMode::None;
+      hovered_ = MarkerKind::None;
+      host_.Redraw();
+    }
+  }
+}
+
+void EditingView::OnKeyDown(uint32_t key, KeyModifiers modifiers) {
+  if (!document_) return;
+  if (key >= kKeyLeft && key <= kKeyDown) {
+    if (document_->CurrentScene()) document_->NudgeSelectedObject(key, modifiers.shift, modifiers.ctrl);
+  } else if (key == kKeyDelete) {
+    document_->DeleteObject(false, document_->SelectedObject());
+  }
+}
+
+void EditingView::ToggleRuler() {
+  layout_.SetRulerShown(!layout_.RulerShown());
+  ComputeScreenRect();
+  host_.Redraw();
+  host_.SaveShowRuler(layout_.RulerShown());
+}
+
+}  // namespace studio_view

@@ -1,0 +1,183 @@
+// The studio's editing view without its window: the current scene of the
+// document drawn flat inside a screen rectangle of the document's screen
+// shape, with an optional ruler; picking with the mouse, and moving, scaling
+// and rotating the selected object with its marker handles, each drag ending
+// in one edit of the document (one undo step). The window forwards its paint
+// (a cairo context), size, mouse and key events and shows what the view asks
+// for through ViewHost.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scene_model/object_record.h"
+#include "studio/document/view/cairo_handles.h"
+#include "studio/document/view/object_painter.h"
+#include "studio/document/view/view_layout.h"
+#include "studio/document/view/view_markers.h"
+
+class StudioDocument;
+
+namespace studio_view {
+
+class PictureCache;
+class ViewText;
+
+// What the view needs of the window and frame around it.
+class ViewHost {
+ public:
+  virtual ~ViewHost() = default;
+  // The frame selects a picked object (null: nothing), this view being the origin.
+  virtual void SelectObject(CdxDataObject* object) = 0;
+  // The information text of the status bar; empty clears it.
+  virtual void SetStatusText(const std::u16string& text) = 0;
+  // Invalidate, erase and paint now.
+  virtual void Redraw() = 0;
+  virtual void CaptureMouse() = 0;
+  virtual void ReleaseMouse() = 0;
+  // Tab: the object tree selects the object after its current item.
+  virtual void SelectNextTreeObject() = 0;
+  // The ruler flag as "ShowRuler" in the studio's settings.
+  virtual void SaveShowRuler(bool shown) = 0;
+};
+
+// Settings the view reads when it is made (section "Settings").
+struct ViewSettings {
+  bool showRuler = true;                     // "ShowRuler"
+  std::optional<uint32_t> pictureMaxPixels;  // "ViewPictureMaxPixels"
+  uint32_t workspaceColorref = 0xABABAB;     // the system's workspace colour
+};
+
+struct KeyModifiers {
+  bool shift = false;
+  bool ctrl = false;
+};
+
+// Keys the view handles.
+inline constexpr uint32_t kCharTab = 9;
+inline constexpr uint32_t kCharEscape = 27;
+inline constexpr uint32_t kKeyDelete = 0x2E;
+
+// Document updates the view reacts to.
+inline constexpr uint32_t kHintObjectChanged = 1;
+inline constexpr uint32_t kHintScreenShape = 2;
+inline constexpr uint32_t kHintBackground = 3;
+inline constexpr uint32_t kHintStructure = 4;
+
+class EditingView {
+ public:
+  EditingView(ViewHost& host, PictureCache& pictures, const ViewSettings& settings);
+  ~EditingView();
+  EditingView(const EditingView&) = delete;
+  EditingView& operator=(const EditingView&) = delete;
+
+  // The document shown (null: none); takes its colours.
+  void SetDocument(StudioDocument* document);
+  StudioDocument* Document() const { return document_; }
+
+  // A new client size: the ruler font is measured again, the screen
+  // rectangle placed.
+  void RecalcLayout(int32_t width, int32_t height);
+  void ComputeScreenRect();
+  // A document update; true when the view redrew.
+  bool OnUpdate(uint32_t hint);
+  void UpdateMarkerBrushes();
+
+  // The whole view: background, scene, ruler and markers; during a drag the
+  // scene as it was with the dragged copy over it.
+  void Paint(cairo_t* cr);
+  // One page of the scene on a printable area of this size (the print
+  // preview draws the same page): no selection, no markers, black outlines.
+  void Print(cairo_t* cr, int32_t pageWidth, int32_t pageHeight);
+
+  // ---- mouse and keys ------------------------------------------------------------
+  void OnLButtonDown(float x, float y, KeyModifiers modifiers);
+  void OnMouseMove(float x, float y, KeyModifiers modifiers);
+  void OnLButtonUp(float x, float y, KeyModifiers modifiers);
+  void OnChar(uint32_t character);
+  void OnKeyDown(uint32_t virtualKey, KeyModifiers modifiers);
+  // The pointer's shape over the view.
+  ViewCursor Cursor() const;
+
+  // The "Rulers" check.
+  void ToggleRuler();
+  bool RulerShown() const { return layout_.RulerShown(); }
+
+  // The object a click at this point picks (the same choice a button press
+  // without a marker makes), without selecting it.
+  CdxDataObject* PickAt(float x, float y);
+
+  // ---- state, for the window and for tests -----------------------------------------
+  const ViewLayout& Layout() const { return layout_; }
+  const MarkerSet& Markers() const { return markers_; }
+  MarkerKind HoveredMarker() const { return hovered_; }
+  MarkerDragMode DragMode() const { return drag_.mode; }
+  const CdxDataObject* DragCopy() const { return drag_.mode == MarkerDragMode::None ? nullptr : &drag_.copy; }
+  const std::u16string& StatusText() const { return status_; }
+  uint32_t SceneColour() const { return sceneColour_; }
+  uint32_t UnselectedOutlineColour() const { return unselectedOutline_; }
+
+ private:
+  struct DragState {
+    MarkerDragMode mode = MarkerDragMode::None;
+    CdxDataObject copy;
+    PointF pivotStart;
+    PointF boxCentreStart;
+    PointF grab;
+    ValueRange startX, startY, startZ;
+    uint8_t scaleBy = 0;
+    ValueRange orientationZ;
+    bool mirroredVertically = false;
+    uint32_t shapeCode = 0xFFFFFFFF;
+  };
+
+  void DrawBackground(cairo_t* cr);
+  void DrawScene(cairo_t* cr, bool printing);
+  void DrawRuler(cairo_t* cr);
+  void DrawMarkers(cairo_t* cr);
+  void LoadScenePictures();
+  void HitTestMarkers(float x, float y);
+  bool StartDrag(MarkerKind kind);
+  void ApplyDrag(float x, float y, bool commit, KeyModifiers modifiers);
+  void EndDragPreview();
+  void SetStatus(std::u16string text);
+
+  ViewHost& host_;
+  PictureCache& pictures_;
+  GradientTileCache gradientTiles_;
+  std::unique_ptr<ViewText> text_;
+  StudioDocument* document_ = nullptr;
+  ViewLayout layout_;
+  MarkerSet markers_;
+  MarkerKind hovered_ = MarkerKind::None;
+  DragState drag_;
+  bool mouseCaptured_ = false;
+  SurfacePtr preview_;
+  bool printing_ = false;
+  bool snap_ = true;
+  float snapStep_ = 0.01f;
+  float snapHalfStep_ = 0.005f;
+  uint32_t workspaceColour_;  // ARGB
+  uint32_t sceneColour_ = 0xFF000000;
+  uint32_t unselectedOutline_ = 0xFFFFFFFF;
+  std::u16string status_;
+};
+
+// The view's context menu ("Edit"): item texts and command ids; a separator
+// has id 0 and a popup lists its items after it with `popupItems` set.
+struct ContextMenuItem {
+  const char16_t* text;
+  uint32_t commandId;
+  int popupItems;
+};
+const std::vector<ContextMenuItem>& ViewContextMenu();
+
+// "%g" of the C runtime: six significant digits, never a decimal comma.
+std::u16string FormatG(double value);
+
+}  // namespace studio_view

@@ -1,0 +1,422 @@
+#include "studio/document/view/object_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "scene_model/object_record.h"
+#include "studio/document/view/cairo_handles.h"
+#include "studio/document/view/picture_cache.h"
+#include "studio/document/view/view_text.h"
+
+namespace studio_view {
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr uint8_t kLinearGradient = 0x80;
+constexpr uint8_t kSphericalGradient = 0x81;
+
+enum class Dash : uint8_t { Solid, Dash, Dot, DashDot };
+
+struct Pen {
+  uint32_t colour;
+  double width;
+  Dash dash;
+};
+
+void AddStop(cairo_pattern_t* pattern, double offset, uint32_t argb) {
+  cairo_pattern_add_color_stop_rgba(pattern, offset, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                    (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+}
+
+void SetCornerColour(cairo_pattern_t* mesh, unsigned corner, uint32_t argb) {
+  cairo_mesh_pattern_set_corner_color_rgba(mesh, corner, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0,
+                                           (argb & 0xFF) / 255.0, (argb >> 24) / 255.0);
+}
+
+// Dash lengths are multiples of the pen's width, as the outline styles define them.
+void SetPen(cairo_t* cr, const Pen& pen) {
+  SetSourceArgb(cr, pen.colour);
+  cairo_set_line_width(cr, pen.width);
+  static const double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1};
+  const double* pattern = nullptr;
+  int count = 0;
+  switch (pen.dash) {
+    case Dash::Solid: break;
+    case Dash::Dash: pattern = kDash; count = 2; break;
+    case Dash::Dot: pattern = kDot; count = 2; break;
+    case Dash::DashDot: pattern = kDashDot; count = 4; break;
+  }
+  double scaled[4];
+  for (int i = 0; i < count; ++i) scaled[i] = pattern[i] * pen.width;
+  cairo_set_dash(cr, count ? scaled : nullptr, count, 0);
+}
+
+// Part of an ellipse from parameter t0 to t1 as Bézier segments of at most a
+// quarter turn each; the path continues from the current point.
+void AppendEllipseArc(cairo_t* cr, double cx, double cy, double rx, double ry, double t0, double t1, bool lineToStart) {
+  const double sx = cx + rx * std::cos(t0), sy = cy + ry * std::sin(t0);
+  if (lineToStart) cairo_line_to(cr, sx, sy);
+  else cairo_move_to(cr, sx, sy);
+  const int segments = std::max(1, int(std::ceil(std::fabs(t1 - t0) / (kPi / 2) - 1e-9)));
+  const double step = (t1 - t0) / segments;
+  const double alpha = 4.0 / 3.0 * std::tan(step / 4);
+  double a = t0;
+  for (int i = 0; i < segments; ++i, a += step) {
+    const double b = a + step;
+    const double ax = cx + rx * std::cos(a), ay = cy + ry * std::sin(a);
+    const double bx = cx + rx * std::cos(b), by = cy + ry * std::sin(b);
+    cairo_curve_to(cr, ax - alpha * rx * std::sin(a), ay + alpha * ry * std::cos(a), bx + alpha * rx * std::sin(b),
+                   by - alpha * ry * std::cos(b), bx, by);
+  }
+}
+
+void AppendEllipse(cairo_t* cr, const RectF& r) {
+  AppendEllipseArc(cr, r.left + r.width / 2.0, r.top + r.height / 2.0, r.width / 2.0, r.height / 2.0, 0, 2 * kPi,
+                   false);
+  cairo_close_path(cr);
+}
+
+void AppendPie(cairo_t* cr, const RectF& r, float startDegrees, float sweepDegrees) {
+  const double rx = r.width / 2.0, ry = r.height / 2.0, cx = r.left + rx, cy = r.top + ry;
+  const double sweep = std::clamp(double(sweepDegrees), -360.0, 360.0);
+  // The angles are true angles on the ellipse, not the circle's parameter.
+  const double t0 = EllipseParameterOfAngle(rx, ry, startDegrees);
+  double t1;
+  if (std::fabs(sweep) >= 360) {
+    t1 = t0 + (sweep > 0 ? 2 * kPi : -2 * kPi);
+  } else {
+    double d = EllipseParameterOfAngle(rx, ry, startDegrees + sweep) - t0;
+    if (sweep >= 0) d = std::fmod(d + 4 * kPi, 2 * kPi);
+    else d = -std::fmod(-d + 4 * kPi, 2 * kPi);
+    t1 = t0 + d;
+  }
+  cairo_move_to(cr, cx, cy);
+  AppendEllipseArc(cr, cx, cy, rx, ry, t0, t1, true);
+  cairo_close_path(cr);
+}
+
+void AppendPolygon(cairo_t* cr, const std::vector<PointF>& points, bool close) {
+  for (size_t i = 0; i < points.size(); ++i) {
+    if (i == 0) cairo_move_to(cr, points[i].x, points[i].y);
+    else cairo_line_to(cr, points[i].x, points[i].y);
+  }
+  if (close && !points.empty()) cairo_close_path(cr);
+}
+
+bool IsFinitePositive(double v) { return std::isfinite(v) && v != 0; }
+
+// The pattern of a picture fill over the object's box, or null when the
+// picture cannot be laid out (a box or scale of zero).
+PatternPtr PicturePattern(cairo_surface_t* picture, cairo_surface_t* variant, const CdxDataObject& object,
+                          const Placement& p, const ViewLayout& layout, PictureWrap wrap, DrawMode mode) {
+  const double pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
+  const float pictureAspect = float(pw / ph);
+  const float boxAspect = std::fabs(p.w) / std::fabs(p.h);
+  const float screenAspect = float(layout.Screen().Width()) / float(layout.Screen().Height());
+  float tsx = 1, tsy = 1;
+  object.GetPictureScale(&pictureAspect, boxAspect, screenAspect, &tsx, &tsy);
+  const double kx = std::fabs(p.w) / (pw * tsx), ky = std::fabs(p.h) / (ph * tsy);
+  if (!IsFinitePositive(kx) || !IsFinitePositive(ky)) return nullptr;
+  const double sw = pw * kx, sh = ph * ky;
+  uint8_t centre = 0;
+  float offsetX = 0, offsetY = 0;
+  object.GetMaterialPictureScaling(kOwnMaterialKey, nullptr, nullptr, nullptr, &centre);
+  object.GetMaterialPictureOffset(kOwnMaterialKey, &offsetX, &offsetY);
+  const RectF& box = p.drawBox;
+  double ox, oy;
+  if (centre) {
+    ox = box.left + (box.width - sw) / 2;
+    oy = box.top + (box.height - sh) / 2;
+  } else {
+    ox = (sw > 0 ? box.left : box.Right()) - offsetX * sw;
+    oy = (sh > 0 ? box.top : box.Bottom()) - offsetY * sh;
+  }
+  if (!std::isfinite(ox) || !std::isfinite(oy)) return nullptr;
+  PatternPtr pattern(cairo_pattern_create_for_surface(variant));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, ox, oy);
+  cairo_matrix_scale(&m, kx, ky);
+  cairo_matrix_invert(&m);
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  switch (wrap) {
+    case PictureWrap::Clamp: cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_NONE); break;
+    case PictureWrap::FlipXY: cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REFLECT); break;
+    default: cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT); break;
+  }
+  cairo_pattern_set_filter(pattern.get(), mode == DrawMode::Print ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
+  return pattern;
+}
+
+PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box);
+
+// A gradient over a box at the origin, drawn once by its pattern into a
+// picture of the box's size and kept while paints use it.
+PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, float fillAngle, const RectF& box) {
+  const int w = std::clamp(int(std::ceil(box.width)), 1, GradientTileCache::kMaxSide);
+  const int h = std::clamp(int(std::ceil(box.height)), 1, GradientTileCache::kMaxSide);
+  const GradientTileCache::Key key{colours.fillType, colours.colour1, colours.colour2,
+                                   colours.fillType == kLinearGradient ? fillAngle : 0.0f, w, h};
+  cairo_surface_t* tile = cache.Find(key);
+  if (!tile) {
+    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    PatternPtr gradient = GradientPattern(colours, fillAngle, RectF{0, 0, float(w), float(h)});
+    if (!gradient) return nullptr;
+    ContextPtr cr(cairo_create(made.get()));
+    cairo_set_source(cr.get(), gradient.get());
+    cairo_paint(cr.get());
+    cr.reset();
+    tile = cache.Store(key, std::move(made));
+  }
+  PatternPtr pattern(cairo_pattern_create_for_surface(tile));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, box.left, box.top);
+  cairo_matrix_scale(&m, box.width / w, box.height / h);
+  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  // A tile smaller than its box is stretched smoothly; the edge colour goes on
+  // beyond the box, which only the outline can reach.
+  const bool fullSize = w == int(std::ceil(box.width)) && h == int(std::ceil(box.height));
+  cairo_pattern_set_filter(pattern.get(), fullSize ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+  return pattern;
+}
+
+PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box) {
+  if (colours.fillType == kLinearGradient) {
+    PointF a, b;
+    LinearGradientEnds(box, float(fillAngle * 180 / kPi) - 90, &a, &b);
+    PatternPtr pattern(cairo_pattern_create_linear(a.x, a.y, b.x, b.y));
+    AddStop(pattern.get(), 0, colours.colour1);
+    AddStop(pattern.get(), 1, colours.colour2);
+    cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+    return pattern;
+  }
+  if (colours.fillType == kSphericalGradient) {
+    // The centre colour in the middle, the surround colour on the rectangle's
+    // edge: four triangles from the centre to each side.
+    PatternPtr mesh(cairo_pattern_create_mesh());
+    const PointF c = box.Centre();
+    const PointF corners[4] = {{box.left, box.top}, {box.Right(), box.top}, {box.Right(), box.Bottom()},
+                               {box.left, box.Bottom()}};
+    for (int i = 0; i < 4; ++i) {
+      const PointF& a = corners[i];
+      const PointF& b = corners[(i + 1) % 4];
+      cairo_mesh_pattern_begin_patch(mesh.get());
+      cairo_mesh_pattern_move_to(mesh.get(), c.x, c.y);
+      cairo_mesh_pattern_line_to(mesh.get(), a.x, a.y);
+      cairo_mesh_pattern_line_to(mesh.get(), b.x, b.y);
+      SetCornerColour(mesh.get(), 0, colours.colour1);
+      SetCornerColour(mesh.get(), 1, colours.colour2);
+      SetCornerColour(mesh.get(), 2, colours.colour2);
+      cairo_mesh_pattern_end_patch(mesh.get());
+    }
+    return mesh;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+cairo_surface_t* GradientTileCache::Find(const Key& key) {
+  auto it = tiles_.find(key);
+  if (it == tiles_.end()) return nullptr;
+  it->second.used = true;
+  return it->second.surface.get();
+}
+
+cairo_surface_t* GradientTileCache::Store(const Key& key, SurfacePtr tile) {
+  Tile& entry = tiles_[key];
+  entry.surface = std::move(tile);
+  entry.used = true;
+  return entry.surface.get();
+}
+
+void GradientTileCache::ResetUse() {
+  for (auto& [key, tile] : tiles_) tile.used = false;
+}
+
+void GradientTileCache::PurgeUnused() {
+  std::erase_if(tiles_, [](const auto& item) { return !item.second.used; });
+}
+
+void SetSourceArgb(cairo_t* cr, uint32_t argb) {
+  cairo_set_source_rgba(cr, ((argb >> 16) & 0xFF) / 255.0, ((argb >> 8) & 0xFF) / 255.0, (argb & 0xFF) / 255.0,
+                        (argb >> 24) / 255.0);
+}
+
+FillColours AdjustFillColours(uint32_t colour1, uint32_t colour2, uint8_t fillType, DrawMode mode, bool selected) {
+  if (mode == DrawMode::Pick) return {0xFFFFFFFFu, colour2, 0};
+  auto alpha = [&](uint32_t c) {
+    const uint32_t a = c >> 24;
+    const uint32_t adjusted = (selected && mode == DrawMode::Screen) ? a * 7 / 10 : a / 4;
+    return (c & 0xFFFFFF) | (adjusted << 24);
+  };
+  return {alpha(colour1), alpha(colour2), fillType};
+}
+
+void LinearGradientEnds(const RectF& box, float degrees, PointF* start, PointF* end) {
+  const double a = degrees * kPi / 180;
+  const double ux = std::cos(a), uy = std::sin(a);
+  const double half = (box.width * std::fabs(ux) + box.height * std::fabs(uy)) / 2;
+  const PointF c = box.Centre();
+  *start = {float(c.x - half * ux), float(c.y - half * uy)};
+  *end = {float(c.x + half * ux), float(c.y + half * uy)};
+}
+
+void AppendFigurePath(cairo_t* cr, const Figure& f) {
+  switch (f.kind) {
+    case Figure::Kind::Polygon: AppendPolygon(cr, f.points, true); break;
+    case Figure::Kind::Line: AppendPolygon(cr, f.points, false); break;
+    case Figure::Kind::Rectangle:
+    case Figure::Kind::Text: cairo_rectangle(cr, f.rect.left, f.rect.top, f.rect.width, f.rect.height); break;
+    case Figure::Kind::Ellipse: AppendEllipse(cr, f.rect); break;
+    case Figure::Kind::Pie: AppendPie(cr, f.rect, f.startDegrees, f.sweepDegrees); break;
+    case Figure::Kind::ClosedCurve: {
+      const std::vector<PointF> b = ClosedCardinalToBeziers(f.points);
+      if (b.empty()) break;
+      cairo_move_to(cr, b[0].x, b[0].y);
+      for (size_t i = 1; i + 2 < b.size(); i += 3) cairo_curve_to(cr, b[i].x, b[i].y, b[i + 1].x, b[i + 1].y, b[i + 2].x, b[i + 2].y);
+      cairo_close_path(cr);
+      break;
+    }
+    case Figure::Kind::Ring:
+      AppendEllipse(cr, f.rect);
+      AppendEllipse(cr, f.inner);
+      break;
+  }
+}
+
+bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx) {
+  const Placement p = PlaceObject(object, *ctx.layout, ctx.text);
+  if (!p.drawn) return false;
+  const bool selected = ctx.mode == DrawMode::Screen && ctx.selected == &object;
+
+  uint32_t c1 = 0xFFFFFFFF, c2 = 0xFF00FFFF;
+  uint8_t fillType = 0;
+  float fillAngle = 0;
+  object.GetMaterialFill(kOwnMaterialKey, &c1, &c2, &fillType, &fillAngle);
+  // A damaged value must not put the whole paint's context into an error state.
+  if (!std::isfinite(fillAngle)) fillAngle = 0;
+  const FillColours colours = AdjustFillColours(c1, c2, fillType, ctx.mode, selected);
+  Pen outline{ctx.unselectedOutline, 1, Dash::Solid};
+  if (ctx.mode == DrawMode::Print) outline = {kPrintOutlineColour, 1, Dash::Solid};
+  else if (selected) outline = {kSelectedOutlineColour, 3, Dash::Dash};
+  const Pen guide{kGuideColour, 1, Dash::DashDot};
+  const Pen inner{kInnerLineColour, 1, Dash::Solid};
+  if (selected && ctx.markers) (*ctx.markers)[MarkerKind::Position].SetPosition(p.position.x, p.position.y);
+
+  cairo_save(cr);
+  cairo_matrix_t world;
+  cairo_matrix_init(&world, p.transform.xx, p.transform.yx, p.transform.xy, p.transform.yy, p.transform.x0,
+                    p.transform.y0);
+  cairo_transform(cr, &world);
+
+  // The fill: a picture when the material shows a file, else by fill type.
+  PatternPtr fill;
+  double pictureAlpha = 1;
+  if (ctx.mode != DrawMode::Pick && ctx.pictures) {
+    const std::u16string path = PicturePathOf(object, ctx.galleryFolder ? *ctx.galleryFolder : std::u16string());
+    cairo_surface_t* picture = path.empty() ? nullptr : ctx.pictures->Use(path);
+    if (picture) {
+      uint8_t tilingX = 0, tilingY = 0;
+      object.GetMaterialPictureTiling(kOwnMaterialKey, &tilingX, &tilingY);
+      const PictureWrap wrap = WrapFromTiling(tilingX, tilingY);
+      if (cairo_surface_t* variant = ctx.pictures->Variant(path, colours.colour1 & 0xFFFFFF, wrap)) {
+        fill = PicturePattern(picture, variant, object, p, *ctx.layout, wrap, ctx.mode);
+        pictureAlpha = (colours.colour1 >> 24) / 255.0;
+      }
+    }
+  }
+  const bool pictureFill = fill != nullptr;
+  // On screen a path gradient comes from a picture of it drawn once (a mesh
+  // pattern is slow to draw). A slice reaches beyond its box, where the
+  // gradient is clear: it keeps the mesh.
+  if (!fill && colours.fillType == kSphericalGradient && ctx.mode == DrawMode::Screen && ctx.gradientTiles &&
+      ShapeFamilyOf(p.shapeCode, p.textFont.has_value()) != ShapeFamily::Slice)
+    fill = CachedGradient(*ctx.gradientTiles, colours, fillAngle, p.drawBox);
+  if (!fill) fill = GradientPattern(colours, fillAngle, p.drawBox);
+
+  float variable = 1;
+  object.mesh.GetVariable(&variable);
+  if (!std::isfinite(variable)) variable = 1;
+  const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
+  const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  const std::vector<DrawStep>& steps = drawing.steps;
+  for (size_t i = 0; i < steps.size(); ++i) {
+    const DrawStep& step = steps[i];
+    cairo_new_path(cr);
+    if (step.figure.kind == Figure::Kind::Text && step.op == DrawStep::Op::Fill && ctx.text)
+      ctx.text->AppendTextPath(cr, *p.textFont, p.text, step.figure.rect);
+    else
+      AppendFigurePath(cr, step.figure);
+    // Strokes of one pen in a row (spokes, crosshairs) go out as one path.
+    while (step.op == DrawStep::Op::Stroke && i + 1 < steps.size() && steps[i + 1].op == DrawStep::Op::Stroke &&
+           steps[i + 1].pen == step.pen)
+      AppendFigurePath(cr, steps[++i].figure);
+    if (step.op == DrawStep::Op::Fill) {
+      if (pictureFill) {
+        cairo_save(cr);
+        cairo_clip(cr);
+        cairo_set_source(cr, fill.get());
+        cairo_paint_with_alpha(cr, pictureAlpha);
+        cairo_restore(cr);
+      } else {
+        if (fill) cairo_set_source(cr, fill.get());
+        else SetSourceArgb(cr, colours.colour1);
+        cairo_fill(cr);
+      }
+    } else {
+      SetPen(cr, step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner);
+      cairo_stroke(cr);
+    }
+  }
+  if (ctx.centreOut) *ctx.centreOut = p.boxCentre;
+
+  if (selected && ctx.markers) {
+    const RectF& box = p.drawBox;
+    const PointF pos = p.drawPosition;
+    const PointF handle{pos.x, (box.top + pos.y) / 2};
+    cairo_new_path(cr);
+    SetPen(cr, {kSelectionFrameColour, 1, Dash::Dot});
+    cairo_rectangle(cr, box.left, box.top, box.width, box.height);
+    cairo_stroke(cr);
+    SetPen(cr, guide);
+    cairo_move_to(cr, pos.x, pos.y);
+    cairo_line_to(cr, handle.x, handle.y);
+    cairo_stroke(cr);
+
+    const Affine& t = p.transform;
+    const PointF topLeft = t.Apply({box.left, box.top}), topRight = t.Apply({box.Right(), box.top});
+    const PointF bottomLeft = t.Apply({box.left, box.Bottom()}), bottomRight = t.Apply({box.Right(), box.Bottom()});
+    const PointF c = box.Centre();
+    const PointF topCentre = t.Apply({c.x, box.top}), bottomCentre = t.Apply({c.x, box.Bottom()});
+    const PointF leftMiddle = t.Apply({box.left, c.y}), rightMiddle = t.Apply({box.Right(), c.y});
+    MarkerSet& m = *ctx.markers;
+    if (!(p.position == p.boxCentre)) m[MarkerKind::Position].visible = true;
+    m.Show(MarkerKind::BoxCentre, t.Apply(c));
+    const bool hasHeight = !(topCentre == bottomCentre), hasWidth = !(leftMiddle == rightMiddle);
+    if (hasHeight) {
+      m.Show(MarkerKind::TopCentre, topCentre);
+      m.Show(MarkerKind::BottomCentre, bottomCentre);
+      m.Show(MarkerKind::RotationHandle, t.Apply(handle));
+    }
+    if (hasWidth) {
+      m.Show(MarkerKind::LeftMiddle, leftMiddle);
+      m.Show(MarkerKind::RightMiddle, rightMiddle);
+    }
+    if (hasHeight && hasWidth) {
+      m.Show(MarkerKind::TopLeft, topLeft);
+      m.Show(MarkerKind::TopRight, topRight);
+      m.Show(MarkerKind::BottomLeft, bottomLeft);
+      m.Show(MarkerKind::BottomRight, bottomRight);
+    }
+  }
+  cairo_restore(cr);
+  return true;
+}
+
+}  // namespace studio_view

@@ -1,0 +1,108 @@
+// The view's pictures: one entry per picture file path, held in memory already
+// reduced to a pixel budget. The view marks every entry unused before a paint
+// and drops the ones no object used after it, so the cache holds the pictures
+// of the scene last painted. Files are read before the drawing loop, never
+// inside it; only regular files of bounded size are opened, so a path naming
+// a pipe or a device cannot hang the studio. User-interface thread only.
+#pragma once
+
+#include <cairo.h>
+#include <sys/types.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "platform/core/hresult.h"
+#include "studio/document/view/cairo_handles.h"
+
+class CdxDataObject;
+
+namespace studio_view {
+
+inline constexpr uint32_t kDefaultPictureBudget = 1048576;
+inline constexpr uint32_t kMinimumPictureBudget = 16384;
+// A picture file larger than this is not read.
+inline constexpr uint64_t kMaxPictureFileBytes = uint64_t(256) << 20;
+
+// The budget from the stored setting: the default when there is none, at least
+// the minimum otherwise.
+uint32_t PictureBudgetFromSetting(std::optional<uint32_t> stored);
+
+// How a picture repeats outside its copy, from the material's tiling X and Y
+// ("No", "Wrap", "Mirror", "Mirror Once").
+enum class PictureWrap : uint8_t { Clamp, Tile, FlipX, FlipY, FlipXY };
+PictureWrap WrapFromTiling(uint8_t tilingX, uint8_t tilingY);
+
+// Reads and decodes a picture file (UTF-8 path), reduced to about `budget`
+// pixels with its aspect kept. E_INVALIDARG for a path that is no regular
+// file, or one above kMaxPictureFileBytes; the decoder's error for a file that
+// is no picture.
+HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr* out);
+
+// The file path of the picture an object's own material shows, with the
+// gallery placeholder expanded; empty when the picture is no file (embedded,
+// downloaded, album and folder pictures are not shown by the view).
+std::u16string PicturePathOf(const CdxDataObject& object, const std::u16string& galleryFolder);
+
+class PictureCache {
+ public:
+  explicit PictureCache(uint32_t budget = kDefaultPictureBudget) : budget_(budget) {}
+
+  void SetPixelBudget(uint32_t budget) { budget_ = budget < kMinimumPictureBudget ? kMinimumPictureBudget : budget; }
+  uint32_t PixelBudget() const { return budget_; }
+
+  // Reads the picture unless it is held. A failed read is tried again when
+  // the file has changed since (or was missing).
+  void Load(const std::u16string& path);
+  // The held picture with one more use, or null. Never reads the disk.
+  cairo_surface_t* Use(const std::u16string& path);
+  // The held picture tinted by `rgb` (0x00RRGGBB multiplies each channel) and
+  // laid out for `wrap` (mirrored copies side by side); made once per entry.
+  cairo_surface_t* Variant(const std::u16string& path, uint32_t rgb, PictureWrap wrap);
+
+  void ResetUse();
+  void PurgeUnused();
+  void Clear() { entries_.clear(); }
+
+  size_t EntryCount() const { return entries_.size(); }
+  // Size and use count of a held picture; nothing when the path has no entry
+  // or its load failed.
+  struct EntryInfo {
+    int width;
+    int height;
+    uint32_t uses;
+  };
+  std::optional<EntryInfo> Info(const std::u16string& path) const;
+  // How many times files were read (tests watch that a paint reads nothing).
+  uint64_t FileReads() const { return fileReads_; }
+
+ private:
+  struct FileSignature {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    int64_t mtimeNs = 0;
+    bool operator==(const FileSignature&) const = default;
+  };
+  struct Entry {
+    SurfacePtr picture;
+    uint32_t uses = 0;
+    FileSignature failedFile;  // the file as it was when its read failed
+    std::map<std::pair<uint32_t, PictureWrap>, SurfacePtr> variants;
+  };
+  static FileSignature SignatureOf(const std::string& utf8Path);
+
+  std::map<std::u16string, Entry> entries_;
+  uint32_t budget_;
+  uint64_t fileReads_ = 0;
+};
+
+// The one cache of the program.
+PictureCache& ViewPictureCache();
+
+}  // namespace studio_view

@@ -1,0 +1,104 @@
+#include "studio/document/view/view_text.h"
+
+#include "platform/core/logfont.h"
+#include "platform/core/text.h"
+
+namespace studio_view {
+
+namespace {
+
+constexpr double kPixelsPerInch = 96.0;
+constexpr const char* kRulerFace = "Sans";
+constexpr int kRulerPoints = 10;
+
+}  // namespace
+
+ViewText::ViewText() {
+  fontMap_ = pango_cairo_font_map_get_default();
+  context_ = pango_font_map_create_context(fontMap_);
+  pango_cairo_context_set_resolution(context_, kPixelsPerInch);
+  layout_.reset(pango_layout_new(context_));
+  rulerLayout_.reset(pango_layout_new(context_));
+  FontDescriptionPtr ruler(pango_font_description_new());
+  pango_font_description_set_family(ruler.get(), kRulerFace);
+  pango_font_description_set_absolute_size(ruler.get(),
+                                           platform::MulDiv(kRulerPoints, int(kPixelsPerInch), 72) * PANGO_SCALE);
+  pango_layout_set_font_description(rulerLayout_.get(), ruler.get());
+}
+
+ViewText::~ViewText() {
+  layout_.reset();
+  rulerLayout_.reset();
+  if (context_) g_object_unref(context_);
+}
+
+PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string& text) {
+  FontDescriptionPtr desc(pango_font_description_new());
+  pango_font_description_set_family(desc.get(), font.face.c_str());
+  pango_font_description_set_absolute_size(desc.get(), double(font.pixelSize) * PANGO_SCALE);
+  pango_font_description_set_style(desc.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
+  pango_font_description_set_weight(desc.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  PangoLayout* layout = layout_.get();
+  pango_layout_set_font_description(layout, desc.get());
+  pango_layout_set_width(layout, -1);
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
+  pango_layout_set_single_paragraph_mode(layout, TRUE);
+  const std::string utf8 = platform::Utf16ToUtf8(text);
+  pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
+  return layout;
+}
+
+bool ViewText::Measure(const TextFontSpec& font, const std::u16string& text, float* width, float* height) {
+  if (!(font.pixelSize > 0 && font.pixelSize <= kMaxTextPixelSize)) return false;
+  // Sizes are measured unturned, whatever the last drawing's transform was.
+  pango_context_set_matrix(context_, nullptr);
+  PangoLayout* layout = LayoutFor(font, text);
+  pango_layout_context_changed(layout);
+  PangoRectangle logical{};
+  pango_layout_get_extents(layout, nullptr, &logical);
+  if (width) *width = float(logical.width) / PANGO_SCALE;
+  if (height) *height = float(logical.height) / PANGO_SCALE;
+  return true;
+}
+
+void ViewText::AppendTextPath(cairo_t* cr, const TextFontSpec& font, const std::u16string& text, const RectF& box) {
+  PangoLayout* layout = LayoutFor(font, text);
+  pango_layout_set_width(layout, int(box.width * PANGO_SCALE));
+  pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
+  pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
+  pango_cairo_update_layout(cr, layout);
+  PangoRectangle logical{};
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double textHeight = double(logical.height) / PANGO_SCALE;
+  cairo_move_to(cr, box.left, box.top + (box.height - textHeight) / 2);
+  pango_cairo_layout_path(cr, layout);
+}
+
+RulerMetrics ViewText::MeasureRuler() {
+  PangoLayout* layout = RulerLayout("100  ");
+  PangoRectangle logical{};
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  return {logical.width, logical.height};
+}
+
+PangoLayout* ViewText::RulerLayout(const std::string& text) {
+  PangoLayout* layout = rulerLayout_.get();
+  pango_layout_set_text(layout, text.c_str(), int(text.size()));
+  return layout;
+}
+
+void ViewText::DrawRulerLabel(cairo_t* cr, const RulerLabel& label) {
+  PangoLayout* layout = RulerLayout(std::to_string(label.value));
+  pango_cairo_update_layout(cr, layout);
+  PangoRectangle logical{};
+  pango_layout_get_pixel_extents(layout, nullptr, &logical);
+  double x = label.box.left;
+  if (label.horizontal == RulerLabel::Align::Centre) x += (label.box.width - logical.width) / 2;
+  else x += label.box.width - logical.width;
+  double y = label.box.top;
+  if (label.verticalCentre) y += (label.box.height - logical.height) / 2;
+  cairo_move_to(cr, x, y);
+  pango_cairo_show_layout(cr, layout);
+}
+
+}  // namespace studio_view

@@ -1,0 +1,42 @@
+// Text of the editing view through Pango: measuring and drawing the text of
+// 3D text and glyph objects, and the ruler's font and labels. Pixel sizes at
+// 96 pixels per inch.
+#pragma once
+
+#include <cairo.h>
+
+#include <string>
+
+#include "studio/document/view/cairo_handles.h"
+#include "studio/document/view/object_placement.h"
+#include "studio/document/view/view_layout.h"
+
+namespace studio_view {
+
+class ViewText : public TextMeasurer {
+ public:
+  ViewText();
+  ~ViewText() override;
+  ViewText(const ViewText&) = delete;
+  ViewText& operator=(const ViewText&) = delete;
+
+  bool Measure(const TextFontSpec& font, const std::u16string& text, float* width, float* height) override;
+  // The text's outline as the current path of `cr`: one line, centred in the
+  // box both ways, cut with an ellipsis where it does not fit.
+  void AppendTextPath(cairo_t* cr, const TextFontSpec& font, const std::u16string& text, const RectF& box);
+
+  // The ruler font: a regular UI face, 10 points.
+  RulerMetrics MeasureRuler();
+  void DrawRulerLabel(cairo_t* cr, const RulerLabel& label);
+
+ private:
+  PangoLayout* LayoutFor(const TextFontSpec& font, const std::u16string& text);
+  PangoLayout* RulerLayout(const std::string& text);
+
+  PangoFontMap* fontMap_ = nullptr;  // not owned
+  PangoContext* context_ = nullptr;
+  LayoutPtr layout_;
+  LayoutPtr rulerLayout_;
+};
+
+}  // namespace studio_view

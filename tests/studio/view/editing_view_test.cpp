@@ -1,0 +1,503 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include "platform/core/text.h"
+#include "scene_model/scene_record.h"
+#include "studio/document/studio_fixture.h"
+#include "studio/document/view/editing_view.h"
+#include "studio/document/view/picture_cache.h"
+#include "studio/view/view_test_support.h"
+
+namespace studio_view {
+namespace {
+
+class FakeViewHost : public ViewHost {
+ public:
+  void SelectObject(CdxDataObject* object) override {
+    selections.push_back(object);
+    doc->SetSelection(doc->CurrentScene(), object);
+  }
+  void SetStatusText(const std::u16string& text) override { statuses.push_back(text); }
+  void Redraw() override { ++redraws; }
+  void CaptureMouse() override { captured = true; }
+  void ReleaseMouse() override { captured = false; }
+  void SelectNextTreeObject() override { ++tabs; }
+  void SaveShowRuler(bool shown) override { savedRuler = shown; }
+
+  StudioDocument* doc = nullptr;
+  std::vector<CdxDataObject*> selections;
+  std::vector<std::u16string> statuses;
+  int redraws = 0;
+  bool captured = false;
+  int tabs = 0;
+  std::optional<bool> savedRuler;
+};
+
+std::string Utf8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
+
+// The document's 1920 x 1080 screen in a 1000 x 548 client without a ruler:
+// the screen rectangle is (20, 4, 980, 544), 960 x 540.
+class EditingViewTest : public StudioTest {
+ protected:
+  EditingViewTest() : view(viewHost, pictures, ViewSettings{false, std::nullopt, 0xABABAB}) {
+    viewHost.doc = &doc;
+    EXPECT_TRUE(doc.NewDocument({}));
+    view.SetDocument(&doc);
+    view.RecalcLayout(1000, 548);
+    EXPECT_EQ(view.Layout().Screen(), (IntRect{20, 4, 980, 544}));
+  }
+  ~EditingViewTest() override {
+    if (surface) cairo_surface_destroy(surface);
+  }
+
+  CdxDataObject& AddShape(uint32_t code, float x, float y, float sx, float sy, uint32_t argb = 0xFFFF0000) {
+    doc.InsertObject2D(code);
+    CdxDataObject& o = *doc.SelectedObject();
+    o.values.position[0] = ValueRange::Of(x, x);
+    o.values.position[1] = ValueRange::Of(y, y);
+    o.values.scale[0] = ValueRange::Of(sx, sx);
+    o.values.scale[1] = ValueRange::Of(sy, sy);
+    o.SetMaterialColor(kOwnMaterialKey, argb);
+    return o;
+  }
+
+  // Paints the whole view into an image surface, as the window's paint does.
+  cairo_surface_t* Paint() {
+    if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
+    cairo_t* cr = cairo_create(surface);
+    view.Paint(cr);
+    cairo_destroy(cr);
+    return surface;
+  }
+
+  PointF MarkerCentre(MarkerKind kind) const {
+    const ViewMarker& m = view.Markers()[kind];
+    EXPECT_TRUE(m.visible) << int(kind);
+    return {float(m.centreX), float(m.centreY)};
+  }
+
+  void Drag(PointF from, PointF to, KeyModifiers modifiers = {}) {
+    view.OnLButtonDown(from.x, from.y, modifiers);
+    view.OnMouseMove(to.x, to.y, modifiers);
+    view.OnLButtonUp(to.x, to.y, modifiers);
+  }
+
+  FakeViewHost viewHost;
+  PictureCache pictures;
+  EditingView view;
+  cairo_surface_t* surface = nullptr;
+};
+
+TEST_F(EditingViewTest, RepeatedClicksCycleFromTheNearestCentreOutward) {
+  CdxDataObject& a = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);   // centre (500, 274), 108 pixels
+  CdxDataObject& far = AddShape(1, 0.54f, 0.5f, 0.2f, 0.2f);
+  CdxDataObject& near = AddShape(1, 0.52f, 0.5f, 0.2f, 0.2f);
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f).values.position[0] = ValueRange::Of(0.2f, 0.8f);  // no place
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f).values.objectFlags |= 0x10000000;                // hidden
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  Paint();
+  // (515, 295) lies in all three and on none of their markers.
+  for (CdxDataObject* expected : {&near, &a, &far, &near}) {
+    view.OnLButtonDown(515, 295, {});
+    ASSERT_EQ(view.DragMode(), MarkerDragMode::None);
+    view.OnLButtonUp(515, 295, {});
+    ASSERT_FALSE(viewHost.selections.empty());
+    EXPECT_EQ(viewHost.selections.back(), expected);
+    Paint();
+  }
+  // Empty space clears the selection.
+  view.OnLButtonDown(100, 100, {});
+  EXPECT_EQ(viewHost.selections.back(), nullptr);
+}
+
+TEST_F(EditingViewTest, MarkersFollowTheSelectedObjectAndItsOriginOffset) {
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  EXPECT_FALSE(view.Markers()[MarkerKind::Position].visible);  // no origin offset
+  EXPECT_EQ(MarkerCentre(MarkerKind::BoxCentre), (PointF{500, 274}));
+  EXPECT_EQ(MarkerCentre(MarkerKind::TopLeft), (PointF{446, 220}));
+  EXPECT_EQ(MarkerCentre(MarkerKind::RotationHandle), (PointF{500, 247}));
+  o.values.originOffset[0] = ValueRange::Of(0.1f, 0.1f);  // 54 pixels of the smaller side 540
+  Paint();
+  EXPECT_EQ(MarkerCentre(MarkerKind::Position), (PointF{500, 274}));
+  EXPECT_EQ(MarkerCentre(MarkerKind::BoxCentre), (PointF{554, 274}));
+  // A flat object has no height markers and no corners.
+  o.values.scale[1] = ValueRange::Of(0, 0);
+  Paint();
+  EXPECT_FALSE(view.Markers()[MarkerKind::TopCentre].visible);
+  EXPECT_FALSE(view.Markers()[MarkerKind::TopLeft].visible);
+  EXPECT_TRUE(view.Markers()[MarkerKind::RightMiddle].visible);
+  // Nothing selected: no markers.
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  Paint();
+  for (int k = 1; k <= kMarkerCount; ++k) EXPECT_FALSE(view.Markers()[MarkerKind(k)].visible);
+}
+
+TEST_F(EditingViewTest, HoveringAMarkerChoosesItsCursor) {
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  const std::pair<PointF, ViewCursor> cases[] = {
+      {{500, 247}, ViewCursor::Rotate},   {{554, 328}, ViewCursor::SizeNWSE}, {{446, 328}, ViewCursor::SizeNESW},
+      {{500, 222}, ViewCursor::SizeNS},   {{556, 274}, ViewCursor::SizeWE},   {{502, 274}, ViewCursor::SizeAll},
+      {{700, 100}, ViewCursor::Default},
+  };
+  for (const auto& [at, cursor] : cases) {
+    view.OnMouseMove(at.x, at.y, {});
+    EXPECT_EQ(view.Cursor(), cursor) << at.x << "," << at.y;
+  }
+}
+
+TEST_F(EditingViewTest, MovingByTheBoxCentreKeepsItUnderThePointerInOneUndoStep) {
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  o.values.originOffset[0] = ValueRange::Of(0.1f, 0.1f);
+  Paint();
+  const int undoBefore = doc.UndoStack().Position();
+  view.OnLButtonDown(554, 274, {});
+  ASSERT_EQ(view.DragMode(), MarkerDragMode::MoveByBoxCentre);
+  EXPECT_TRUE(viewHost.captured);
+  view.OnMouseMove(654, 174, {});
+  EXPECT_EQ(Utf8(view.StatusText()), "Moving: x=60  y=69 (object origin)");
+  // The preview changes the drag copy only.
+  EXPECT_FLOAT_EQ(view.DragCopy()->values.position[0].minimum, 0.6f);
+  EXPECT_FLOAT_EQ(o.values.position[0].minimum, 0.5f);
+  Paint();
+  view.OnLButtonUp(654, 174, {});
+  EXPECT_FLOAT_EQ(o.values.position[0].minimum, 0.6f);
+  EXPECT_FLOAT_EQ(o.values.position[1].minimum, 0.69f);
+  EXPECT_EQ(doc.UndoStack().Position(), undoBefore + 1);
+  EXPECT_FALSE(viewHost.captured);
+  EXPECT_EQ(view.DragMode(), MarkerDragMode::None);
+  EXPECT_EQ(viewHost.statuses.back(), u"");
+  // The box centre is where the pointer let go, to the nearest 1 %.
+  Paint();
+  EXPECT_NEAR(MarkerCentre(MarkerKind::BoxCentre).x, 654, 5);
+}
+
+TEST_F(EditingViewTest, EscapeEndsADragWithoutChangingTheDocument) {
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  const auto before = DocumentBytes(doc.Record());
+  const int undoBefore = doc.UndoStack().Position();
+  view.OnLButtonDown(500, 274, {});
+  view.OnMouseMove(700, 100, {});
+  view.OnChar(kCharEscape);
+  EXPECT_EQ(view.DragMode(), MarkerDragMode::None);
+  EXPECT_FALSE(viewHost.captured);
+  view.OnLButtonUp(700, 100, {});
+  EXPECT_FLOAT_EQ(o.values.position[0].minimum, 0.5f);
+  EXPECT_EQ(DocumentBytes(doc.Record()), before);
+  EXPECT_EQ(doc.UndoStack().Position(), undoBefore);
+}
+
+TEST_F(EditingViewTest, ADragWhoseObjectWentAwayCommitsNothing) {
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  view.OnLButtonDown(500, 274, {});
+  view.OnMouseMove(700, 100, {});
+  dialogs.confirms.push_back(true);
+  view.OnKeyDown(kKeyDelete, {});
+  ASSERT_TRUE(doc.CurrentScene()->ObjectList().empty());
+  const int undoAfterDelete = doc.UndoStack().Position();
+  view.OnLButtonUp(700, 100, {});
+  EXPECT_EQ(doc.UndoStack().Position(), undoAfterDelete);
+  // A document closed during a drag ends the drag.
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  view.OnLButtonDown(500, 274, {});
+  view.SetDocument(nullptr);
+  EXPECT_EQ(view.DragMode(), MarkerDragMode::None);
+  view.OnMouseMove(600, 200, {});
+  view.OnLButtonUp(600, 200, {});
+  EXPECT_FALSE(viewHost.captured);
+}
+
+TEST_F(EditingViewTest, RotationByTheHandle) {
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);  // pivot (500, 274)
+  struct Case {
+    const char* what;
+    PointF to;
+    bool ctrl;
+    float degrees;
+    const char* status;
+  };
+  const float dy = float(200 * std::tan(0.6 * std::numbers::pi / 180));
+  const Case cases[] = {
+      {"straight above", {500, 100}, false, 0, "Orientating: z=0"},
+      {"straight right", {700, 274}, false, 90, "Orientating: z=90"},
+      {"90.6 snaps to whole degrees", {700, 274 + dy}, false, 90, "Orientating: z=90"},
+      {"Ctrl does not snap", {700, 274 + dy}, true, 90.6f, "Orientating: z=90.6"},
+      {"straight below", {500, 400}, false, 180, "Orientating: z=180"},
+      {"left is 270, never negative", {300, 274}, false, 270, "Orientating: z=270"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    o.values.orientation[2] = ValueRange::Of(0, 0);
+    Paint();
+    view.OnLButtonDown(500, 247, {});
+    ASSERT_EQ(view.DragMode(), MarkerDragMode::RotateZ);
+    view.OnMouseMove(c.to.x, c.to.y, {false, c.ctrl});
+    EXPECT_EQ(Utf8(view.StatusText()), c.status);
+    view.OnLButtonUp(c.to.x, c.to.y, {false, c.ctrl});
+    EXPECT_NEAR(o.values.orientation[2].minimum * 180 / std::numbers::pi, c.degrees, 1e-3);
+  }
+}
+
+TEST_F(EditingViewTest, ScalingDragsWithTheirStatusTexts) {
+  struct Case {
+    const char* what;
+    uint32_t code;
+    uint8_t scaleBy;
+    PointF from, to;
+    KeyModifiers modifiers;
+    const char* status;
+    float x, y, z;
+  };
+  // A half-screen object at the centre: box (260, 139) - (740, 409) with scale-by Screen.
+  const Case cases[] = {
+      {"height only", 1, 1, {500, 409}, {500, 598}, {}, "Scaling by Screen: x=x  y=120  z=z", 0.5f, 1.2f, 1},
+      {"width of a flat shape leaves the depth", 1, 1, {740, 274}, {860, 274}, {},
+       "Scaling by Screen: x=75  y=y  z=z", 0.75f, 0.5f, 1},
+      {"width of a sphere takes the depth along", 0x10001001, 1, {740, 274}, {860, 274}, {},
+       "Scaling by Screen: x=75  y=y  z=150", 0.75f, 0.5f, 1.5f},
+      {"corner with Shift takes the larger ratio", 1, 1, {740, 409}, {860, 450}, {true, false},
+       "Scaling by Screen: x=75  y=75  z=z", 0.75f, 0.75f, 1},
+      {"Ctrl keeps the exact value", 1, 1, {740, 274}, {863, 274}, {false, true},
+       "Scaling by Screen: x=75.625  y=y  z=z", 0.75625f, 0.5f, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CdxDataObject& o = AddShape(c.code, 0.5f, 0.5f, 0.5f, 0.5f);
+    o.values.scaleBy = c.scaleBy;
+    o.values.scale[2] = ValueRange::Of(1, 1);
+    Paint();
+    doc.UndoStack().Clear();
+    Drag(c.from, c.to, c.modifiers);
+    EXPECT_EQ(Utf8(viewHost.statuses[viewHost.statuses.size() - 2]), c.status);
+    EXPECT_NEAR(o.values.scale[0].minimum, c.x, 1e-5);
+    EXPECT_NEAR(o.values.scale[1].minimum, c.y, 1e-5);
+    EXPECT_NEAR(o.values.scale[2].minimum, c.z, 1e-5);
+    EXPECT_EQ(o.values.scaleBy, c.scaleBy);
+    EXPECT_EQ(doc.UndoStack().Position(), 1);  // one step
+    doc.DeleteObject(true, &o);
+  }
+}
+
+TEST_F(EditingViewTest, PaintedPixelsInsideAndOutsideAnObject) {
+  doc.CurrentScene()->backgroundColour = 0xFF000080;  // navy
+  doc.UpdateSceneColours();
+  view.OnUpdate(kHintBackground);
+  EXPECT_EQ(view.UnselectedOutlineColour(), 0xFFFFFFFFu);  // white outlines on a dark scene
+  AddShape(1, 0.25f, 0.5f, 0.2f, 0.2f, 0xFFFF0000);   // unselected: a quarter of its alpha
+  AddShape(0x101, 0.75f, 0.5f, 0.3f, 0.3f, 0xFF00FF00);  // selected: 7/10
+  cairo_surface_t* s = Paint();
+  if (const char* out = std::getenv("STUDIO_VIEW_PNG")) cairo_surface_write_to_png(s, out);
+  auto channel = [](uint32_t p, int shift) { return int((p >> shift) & 0xFF); };
+  // Red square centre (260, 274): 63/255 red over navy.
+  const uint32_t red = PixelAt(s, 250, 260);
+  EXPECT_NEAR(channel(red, 16), 63, 2);
+  EXPECT_NEAR(channel(red, 0), 0x80 * (255 - 63) / 255, 2);
+  // The selected disc at (740, 274): 178/255 green.
+  const uint32_t green = PixelAt(s, 760, 300);
+  EXPECT_NEAR(channel(green, 8), 178, 2);
+  // The scene outside the objects, and the workspace outside the screen.
+  EXPECT_EQ(PixelAt(s, 500, 100), 0xFF000080u);
+  EXPECT_EQ(PixelAt(s, 5, 300), 0xFFABABABu);
+  // The disc is round: near its box's corner the scene shows.
+  EXPECT_EQ(PixelAt(s, 740 - 70, 274 - 60), 0xFF000080u);
+}
+
+TEST_F(EditingViewTest, PicturesFillTheirObjectAndAreReadOncePerAppearance) {
+  TempFolder dir;
+  WritePng(dir / "blue.png", 16, 16, 0xFF0000FF);
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f, 0xFFFFFFFF);
+  const std::u16string path = platform::Utf8ToUtf16((dir / "blue.png").string());
+  o.SetMaterialPicture(kOwnMaterialKey, &path, uint16_t(SourceKind::File));
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  cairo_surface_t* s = Paint();
+  EXPECT_NEAR(int(PixelAt(s, 500, 274) & 0xFF), 63, 2);  // blue at a quarter over black
+  EXPECT_EQ(pictures.FileReads(), 1u);
+  Paint();
+  Paint();
+  EXPECT_EQ(pictures.FileReads(), 1u);
+  // The object goes: its picture goes at the end of the next paint.
+  doc.DeleteObject(true, &o);
+  Paint();
+  EXPECT_EQ(pictures.EntryCount(), 0u);
+}
+
+TEST_F(EditingViewTest, PicturesAreCentredMirroredAndWrappedInTheirBox) {
+  TempFolder dir;
+  {  // left half red, right half blue
+    cairo_surface_t* p = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 16, 16);
+    cairo_t* cr = cairo_create(p);
+    cairo_set_source_rgb(cr, 1, 0, 0);
+    cairo_rectangle(cr, 0, 0, 8, 16);
+    cairo_fill(cr);
+    cairo_set_source_rgb(cr, 0, 0, 1);
+    cairo_rectangle(cr, 8, 0, 8, 16);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    ASSERT_EQ(cairo_surface_write_to_png(p, (dir / "halves.png").c_str()), CAIRO_STATUS_SUCCESS);
+    cairo_surface_destroy(p);
+  }
+  // A 216-pixel box at (392, 166); the picture at half its size in the middle: (446, 220) - (554, 328).
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.4f, 0.4f, 0xFFFFFFFF);
+  const std::u16string path = platform::Utf8ToUtf16((dir / "halves.png").string());
+  o.SetMaterialPicture(kOwnMaterialKey, &path, uint16_t(SourceKind::File));
+  const uint8_t byObject = 0, centre = 1;
+  const float half = 0.5f;
+  o.SetMaterialPictureScaling(kOwnMaterialKey, &byObject, &half, &half, &centre);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  enum Seen { Scene, Red, Blue };
+  auto seen = [&](int x) {
+    const uint32_t p = PixelAt(surface, x, 274);
+    if (((p >> 16) & 0xFF) > 40) return Red;
+    if ((p & 0xFF) > 40) return Blue;
+    return Scene;
+  };
+  struct Case {
+    const char* what;
+    float scaleX;
+    uint8_t tiling;
+    Seen left, middleLeft, middleRight;
+  };
+  const Case cases[] = {
+      {"centred, nothing outside the picture", 0.4f, 0, Scene, Red, Blue},
+      {"mirrored, still centred", -0.4f, 0, Scene, Blue, Red},
+      {"repeated", 0.4f, 1, Blue, Red, Blue},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    o.values.scale[0] = ValueRange::Of(c.scaleX, c.scaleX);
+    o.SetMaterialPictureTiling(kOwnMaterialKey, &c.tiling, &c.tiling);
+    Paint();
+    EXPECT_EQ(seen(420), c.left);
+    EXPECT_EQ(seen(470), c.middleLeft);
+    EXPECT_EQ(seen(530), c.middleRight);
+  }
+}
+
+TEST_F(EditingViewTest, GradientFillsPaintBothColours) {
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.6f, 0.6f);
+  const uint8_t linear = 0x80;
+  const uint32_t c1 = 0xFFFF0000, c2 = 0xFF0000FF;
+  const float angle = 0;  // drawn at -90 degrees: the first colour at the bottom
+  o.SetMaterialFill(kOwnMaterialKey, &linear, &c1, &c2, &angle);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  cairo_surface_t* s = Paint();
+  const uint32_t bottom = PixelAt(s, 500, 274 + 150), top = PixelAt(s, 500, 274 - 150);
+  EXPECT_GT((bottom >> 16) & 0xFF, (top >> 16) & 0xFF);
+  EXPECT_GT(top & 0xFF, bottom & 0xFF);
+  const uint8_t spherical = 0x81;
+  o.SetMaterialFill(kOwnMaterialKey, &spherical, &c1, &c2, nullptr);
+  s = Paint();
+  const uint32_t centre = PixelAt(s, 500, 274), edge = PixelAt(s, 500 + 158, 274);
+  EXPECT_GT((centre >> 16) & 0xFF, (edge >> 16) & 0xFF);
+  EXPECT_GT(edge & 0xFF, centre & 0xFF);
+}
+
+TEST_F(EditingViewTest, TextIsDrawnInItsMeasuredBoxAndPickedByIt) {
+  std::u16string line = u"Hello";
+  doc.InsertObject2D(0xF0000000);
+  CdxDataObject& text = *doc.SelectedObject();
+  text.mesh.SetText(&line);
+  text.SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFF);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  cairo_surface_t* s = Paint();
+  // A 43-pixel font (1.0 x 3 x 540 / 50 x 96 / 72): a box wider than tall about the centre.
+  int ink = 0, left = 1000, right = 0;
+  for (int y = 244; y < 304; ++y)
+    for (int x = 300; x < 700; ++x)
+      // Letters: white at a quarter over black; outlines are white, guides blue.
+      if (const uint32_t p = PixelAt(s, x, y); (p & 0xFF) == ((p >> 16) & 0xFF) && (p & 0xFF) > 30 && (p & 0xFF) < 200) {
+        ++ink;
+        left = std::min(left, x);
+        right = std::max(right, x);
+      }
+  EXPECT_GT(ink, 100);
+  EXPECT_GT(right - left, 60);
+  // Picked anywhere in its box, also between the letters.
+  EXPECT_EQ(view.PickAt(500, 274), &text);
+  EXPECT_EQ(view.PickAt(500, 200), nullptr);
+}
+
+TEST_F(EditingViewTest, DamagedValuesDoNotStopThePaint) {
+  const float nan = std::nanf("");
+  const uint8_t linear = 0x80;
+  const uint32_t c1 = 0xFFFF0000, c2 = 0xFF0000FF;
+  AddShape(1, 0.3f, 0.5f, 0.2f, 0.2f).SetMaterialFill(kOwnMaterialKey, &linear, &c1, &c2, &nan);
+  AddShape(0x605, 0.5f, 0.5f, 0.2f, 0.2f).mesh.shapeVariable = nan;
+  CdxDataObject& nanScale = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  nanScale.values.scale[0] = ValueRange::Of(nan, nan);
+  AddShape(1, 0.75f, 0.5f, 0.2f, 0.2f, 0xFF00FF00);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
+  cairo_t* cr = cairo_create(s);
+  view.Paint(cr);
+  EXPECT_EQ(cairo_status(cr), CAIRO_STATUS_SUCCESS);
+  cairo_destroy(cr);
+  // The object after the damaged ones is drawn.
+  EXPECT_NEAR(int((PixelAt(s, 730, 260) >> 8) & 0xFF), 63, 2);
+  cairo_surface_destroy(s);
+  EXPECT_EQ(view.PickAt(730, 260), doc.CurrentScene()->ObjectList().back().get());
+}
+
+TEST_F(EditingViewTest, PrintingShowsNoSelectionAndRestoresTheLayout) {
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f, 0xFFFF0000);
+  Paint();
+  cairo_surface_t* page = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 500, 300);
+  cairo_t* cr = cairo_create(page);
+  view.Print(cr, 500, 300);
+  cairo_destroy(cr);
+  // The selected object prints like the others, a quarter of its alpha.
+  EXPECT_NEAR(int((PixelAt(page, 240, 140) >> 16) & 0xFF), 63, 2);
+  cairo_surface_destroy(page);
+  for (int k = 1; k <= kMarkerCount; ++k) EXPECT_FALSE(view.Markers()[MarkerKind(k)].visible);
+  EXPECT_EQ(view.Layout().Screen(), (IntRect{20, 4, 980, 544}));
+}
+
+TEST_F(EditingViewTest, KeysHintsAndTheRuler) {
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  view.OnKeyDown(kKeyRight, {});
+  EXPECT_FLOAT_EQ(o.values.position[0].minimum, 0.55f);
+  view.OnChar(kCharTab);
+  EXPECT_EQ(viewHost.tabs, 1);
+  dialogs.confirms.push_back(false);
+  view.OnKeyDown(kKeyDelete, {});
+  EXPECT_EQ(doc.CurrentScene()->ObjectList().size(), 1u);  // asked, and the answer was no
+  dialogs.confirms.push_back(true);
+  view.OnKeyDown(kKeyDelete, {});
+  EXPECT_TRUE(doc.CurrentScene()->ObjectList().empty());
+
+  const int redraws = viewHost.redraws;
+  EXPECT_FALSE(view.OnUpdate(0));  // the framework's first update
+  EXPECT_EQ(viewHost.redraws, redraws);
+  doc.SetScreenShape(4);  // 1024 x 1280: now taller than the room
+  EXPECT_TRUE(view.OnUpdate(kHintScreenShape));
+  EXPECT_EQ(view.Layout().Screen().Height(), 540);
+  EXPECT_LT(view.Layout().Screen().Width(), 540);
+
+  const IntRect before = view.Layout().Screen();
+  view.ToggleRuler();
+  EXPECT_EQ(viewHost.savedRuler, std::optional<bool>(true));
+  EXPECT_EQ(before.Height() - view.Layout().Screen().Height(), view.Layout().Metrics().Thickness());
+  EXPECT_GT(view.Layout().Metrics().textWidth, 0);
+}
+
+TEST_F(EditingViewTest, ATooSmallViewShowsOnlyTheWorkspace) {
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  view.RecalcLayout(6, 6);
+  EXPECT_FALSE(view.Layout().Valid());
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 6, 6);
+  cairo_t* cr = cairo_create(s);
+  view.Paint(cr);
+  cairo_destroy(cr);
+  EXPECT_EQ(PixelAt(s, 3, 3), 0xFFABABABu);
+  cairo_surface_destroy(s);
+}
+
+}  // namespace
+}  // namespace studio_view
