@@ -9,11 +9,11 @@
 
 #include <fmt/printf.h>
 
-#include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "options_library/launch.h"
 #include "platform/core/clock.h"
+#include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
 #include "studio/document/jobs/movie_output_settings.h"
@@ -60,6 +60,11 @@ struct Names {
   explicit Names(const nsTolvar::ProductInfo& info)
       : maker(info.RegistryMakerName()), product(info.RegistryProductName()) {}
 };
+
+// The product's private folder below the user's cache folder.
+std::string ProductCacheFolder(const nsTolvar::ProductInfo& info) {
+  return platform::Utf16ToUtf8(info.TempFolder() + info.RelativeDataPath());
+}
 
 JobReport ReportOf(uint32_t message) {
   JobReport report;
@@ -229,7 +234,7 @@ bool ReadUpgradeNotice(const nsTolvar::ProductInfo& info, nsTolvar::UpgradeInfo&
 // ---- the lock --------------------------------------------------------------------------------
 
 std::unique_ptr<UpgradeCheckLock> UpgradeCheckLock::TryAcquire(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const int fd = platform::OpenNoFollow(path, O_RDWR | O_CREAT, 0600);
   if (fd < 0) return nullptr;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     ::close(fd);
@@ -241,9 +246,9 @@ std::unique_ptr<UpgradeCheckLock> UpgradeCheckLock::TryAcquire(const std::string
 UpgradeCheckLock::~UpgradeCheckLock() { ::close(fd_); }
 
 std::string UpgradeLockPath(const nsTolvar::ProductInfo& info) {
-  const std::u16string temp = info.TempFolder(), data = info.RelativeDataPath();
-  nsTolvar::CreateFolderPath(data, temp);
-  return platform::Utf16ToUtf8(temp + data) + "/upgrade-check.lock";
+  const std::string folder = ProductCacheFolder(info);
+  platform::EnsureFolder(folder, 0700, true);
+  return folder + "/upgrade-check.lock";
 }
 
 // ---- the event handler --------------------------------------------------------------------------
@@ -340,10 +345,10 @@ void CThreadScheduledEvents::CheckForUpgrade(bool retry) {
 void CThreadScheduledEvents::DownloadTemplateIndexJob() {
   JobReport report = ReportOf(WM_APP_TEMPLATE_INDEX_DOWNLOADED);
   try {
-    const std::u16string temp = info_.TempFolder(), data = info_.RelativeDataPath();
+    const std::string folder = ProductCacheFolder(info_);
     report.url = TemplateIndexAddress(ServerAddress(info_), info_.ProductName());
-    report.targetPath = temp + data + u"/templates.dat";
-    report.hr = nsTolvar::CreateFolderPath(data, temp);
+    report.targetPath = platform::Utf8ToUtf16(folder + "/templates.dat");
+    report.hr = platform::EnsureFolder(folder, 0700, true);
     if (SUCCEEDED(report.hr)) report.hr = http_()->DownloadToFile(report.url, report.targetPath, INTERNET_FLAG_RELOAD);
   } catch (...) {
     report.hr = ReportedFailure(std::current_exception());
