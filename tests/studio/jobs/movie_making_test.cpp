@@ -220,3 +220,33 @@ TEST_F(MovieTest, TestMovieCommandOpensTheFolderOrExplainsTheFailure) {
             "Failed to create movie file.\nWrite access was prevented to the file or folder location of:\n" + folder);
   EXPECT_EQ(platform::Utf16ToUtf8(TestMovieErrorText(E_ABORT, u"x")), "Failed to create movie file.\nError Code = 0x80004004");
 }
+
+TEST(TestMovie, ProgressDialogOnItsOwnThreadLetsTheMovieRunWithoutADisplay) {
+  JobsEnvironment env;
+  ::unsetenv("DISPLAY");
+  ::unsetenv("WAYLAND_DISPLAY");
+  const std::string path = (env.root / "shown.wmv").string();
+  ProgressDialogTestMovieProgress progress;
+  const TestMovieOutcome out = WriteTestMovie(platform::Utf8ToUtf16(path), Small(10), 1, 1, u"Tool", progress);
+  EXPECT_EQ(out.hr, S_OK);
+  EXPECT_FALSE(out.cancelled);
+  EXPECT_EQ(out.framesWritten, 10u);
+}
+
+TEST_F(MovieTest, WithoutAResolutionRowBothCommandsDoNothing) {
+  MovieOutputSettings empty(store);  // never filled: no current row
+  MovieCommands none{player, doc, env.info, services, prompts, empty};
+  FakeProgress progress;
+  EXPECT_EQ(none.MakeMovie(), S_FALSE);
+  EXPECT_EQ(none.MakeTestMovie(progress), S_FALSE);
+  EXPECT_TRUE(prompts.filters.empty());
+  EXPECT_TRUE(services.calls.empty());
+
+  // The movie command may pick a length and a row of the list.
+  EXPECT_TRUE(settings.SetMovieLengthAndResolution(90, &settings.ResolutionRows()[2]->entry));
+  EXPECT_EQ(settings.Length(), 90);
+  EXPECT_EQ(settings.SelectedRow(), std::optional<size_t>(2));
+  const MovieResolutionEntry stranger{};
+  EXPECT_FALSE(settings.SetMovieLengthAndResolution(std::nullopt, &stranger));
+  EXPECT_EQ(settings.SelectedRow(), std::optional<size_t>(2));
+}
