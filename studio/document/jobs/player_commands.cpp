@@ -166,7 +166,10 @@ HRESULT PlayerCommands::ExportPackage() {
   // The save replaces the target only when complete; a file that appears
   // anyway is removed only when the export made it, never a file the user had.
   const bool existed = FileExists(*path);
-  CdxDataFile& record = document_.Record();
+  // A package save turns the file references it embeds into embedded entries;
+  // it works on a copy so the open document keeps its own references.
+  CdxDataFile record;
+  record.CopyFrom(document_.Record());
   const HRESULT hr = record.Save(path->c_str(), format::kSavePackage);
   if (SUCCEEDED(hr)) return hr;
 

@@ -236,6 +236,9 @@ TEST_F(PlayerCommandsTest, PackageExportEmbedsAndKeepsTheDocumentAsItWas) {
   ASSERT_EQ(stored.Load(package.c_str()), S_OK);
   EXPECT_EQ(stored.Embedded().Size(), 1u);
   EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.CurrentScene()->ObjectList().back()->ownMaterial.Picture().GetSourceKind(), SourceKind::File)
+      << "the open document keeps its file reference";
+  EXPECT_EQ(doc.Record().Embedded().Size(), 0u);
 
   prompts.files = {std::nullopt};
   EXPECT_EQ(commands.ExportPackage(), S_FALSE);
@@ -255,7 +258,7 @@ TEST_F(PlayerCommandsTest, FailedPackageExportNamesTheFirstMissingFileAndRemoves
   EXPECT_FALSE(fs::exists(fresh));
   std::u16string name;
   HRESULT code = S_OK;
-  EXPECT_FALSE(doc.Record().TakeFailedEmbeddedFile(&name, &code)) << "every failed entry was dropped";
+  EXPECT_FALSE(doc.Record().TakeFailedEmbeddedFile(&name, &code)) << "the document holds no failed entry";
 
   // A package the user already had stays as it was.
   const std::string existing = (env.root / "old.pmdlip").string();
