@@ -337,16 +337,20 @@ TEST(UpgradeCheckOverTheNetwork, DailyCheckRunsAgainstALocalServer) {
   route.body = kNewer;
   server.Set(path, route);
   QueueReports reports;
+  // A first start: the daily event is due 5 s after the frame scheduled it,
+  // which is now on this clock.
+  platform::ManualClock clock(kNow);
   {
-    CThreadScheduledEvents jobs(env.info, &reports);
-    jobs.ScheduleNow(UpgradeCheck);
+    CThreadScheduledEvents jobs(env.info, &reports, InternetJobHttpFactory(), &clock);
+    jobs.ScheduleDailyUpgradeCheck(kNow - kUpgradeFirstDelay);
     for (int i = 0; i < 400 && reports.Messages().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
     jobs.Stop(false);
+    EXPECT_EQ(jobs.GetNextDueTime(), kNow + kUpgradeCheckPeriod);
   }
   ASSERT_EQ(reports.Messages(), Messages{WM_APP_UPGRADE_AVAILABLE});
   EXPECT_EQ(reports.reports[0].hr, S_OK);
   ASSERT_EQ(server.RequestCount(), 1);
   EXPECT_NE(server.Requests()[0].find("GET " + path + " "), std::string::npos);
   EXPECT_NE(server.Requests()[0].find("/2.1.1"), std::string::npos) << "the job's user agent";
-  EXPECT_TRUE(ReadUpgradeCheckStamp(env.info).has_value());
+  EXPECT_EQ(ReadUpgradeCheckStamp(env.info), kNow);
 }
