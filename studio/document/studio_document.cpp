@@ -178,6 +178,15 @@ bool StudioDocument::SaveDocument(const char* utf8Path) {
   return true;
 }
 
+bool StudioDocument::SaveCopyTo(const char* utf8Path) {
+  const HRESULT hr = utf8Path ? record_.Save(utf8Path, 0) : E_INVALIDARG;
+  if (FAILED(hr)) {
+    host_.ShowMessage(StudioMessage::SaveFailed, hr);
+    return false;
+  }
+  return true;
+}
+
 void StudioDocument::UpdateSceneColours() {
   backgroundColorref_ = currentScene_ ? ArgbToColorref(currentScene_->backgroundColour) : 0;
   ambientColorref_ = currentScene_ ? ArgbToColorref(currentScene_->ambientColour) : 0x222222;

@@ -58,6 +58,10 @@ class StudioDocument {
   bool NewDocument(const NewDocumentRequest& request);
   bool OpenDocument(const char* utf8Path);
   bool SaveDocument(const char* utf8Path);
+  // Writes the document to another file (a slot copy, the preview) without
+  // making it the document's file: the modified flag stays as it was. A failure
+  // is reported like a failed save.
+  bool SaveCopyTo(const char* utf8Path);
   void UpdateSceneColours();
 
   CdxDataFile& Record() { return record_; }
