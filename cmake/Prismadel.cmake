@@ -14,7 +14,8 @@ endfunction()
 
 # prismadel_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [LABELS threads ...] [ENV VAR=value ...] [XVFB])
 # One test executable, registered with CTest as one test. Tests labelled "threads"
-# also join the ThreadSanitizer tree. XVFB runs the test under xvfb-run -a.
+# also join the ThreadSanitizer tree. XVFB runs the test under xvfb-run -a, each test
+# from a display number of its own.
 function(prismadel_add_gtest name)
   cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(in_tree FALSE)
@@ -33,7 +34,17 @@ function(prismadel_add_gtest name)
     target_precompile_headers(${name} REUSE_FROM prismadel_gtest_pch)
   endif()
   if(T_XVFB)
-    add_test(NAME ${name} COMMAND xvfb-run -a $<TARGET_FILE:${name}>)
+    # xvfb-run -a probes for a free display number and then starts the server, so
+    # two tests starting at once can pick the same number and one of them fails.
+    # Each test starts its search at a number of its own, ten apart.
+    get_property(xvfb_count GLOBAL PROPERTY PRISMADEL_XVFB_COUNT)
+    if(NOT xvfb_count)
+      set(xvfb_count 0)
+    endif()
+    math(EXPR xvfb_display "100 + 10 * ${xvfb_count}")
+    math(EXPR xvfb_count "${xvfb_count} + 1")
+    set_property(GLOBAL PROPERTY PRISMADEL_XVFB_COUNT ${xvfb_count})
+    add_test(NAME ${name} COMMAND xvfb-run -a -n ${xvfb_display} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
