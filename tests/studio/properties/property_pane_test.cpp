@@ -106,6 +106,14 @@ TEST_F(PropertyPaneTest, ShowsTheObjectAndSendsAnEditToTheDocument) {
   const CdxDataObject& restored = *doc.CurrentScene()->ObjectList().back();
   EXPECT_FLOAT_EQ(restored.values.position[1].maximum, 0.5f);
   EXPECT_FLOAT_EQ(restored.values.position[0].maximum, 0.75f);
+
+  // Nothing selected: the empty grid, and the items back to their first values.
+  pane->LoadObject(nullptr, nullptr, nullptr, false);
+  EXPECT_TRUE(pane->Placeholder()->IsShown());
+  EXPECT_FALSE(pane->Grid()->IsShown());
+  EXPECT_TRUE(pane->Label()->GetLabel().empty());
+  EXPECT_EQ(Shown(pane, kSlotPositionX), u"0");
+  EXPECT_EQ(Shown(pane, kSlotQuantity), u"1");
 }
 
 TEST_F(PropertyPaneTest, RefusedTextLeavesTheDocumentAlone) {
@@ -156,6 +164,15 @@ TEST_F(PropertyPaneTest, MaterialPaneEditsTheChosenSubset) {
   object.GetMaterialFill(0, &colour, nullptr, nullptr, nullptr);
   EXPECT_EQ(colour >> 24, 128u);
 
+  // Reloading the same object keeps the subset; a forced load starts at the base.
+  Load(pane);
+  EXPECT_EQ(pane->CurrentSubset(), 0);
+  pane->LoadObject(doc.CurrentScene(), &doc.Record(), &object, true);
+  EXPECT_EQ(pane->CurrentSubset(), 0xFFFF);
+  EXPECT_EQ(pane->SubsetSelector()->GetSelection(), 0);
+  pane->SubsetSelector()->SetSelection(1);
+  pane->SubsetSelector()->GetEventHandler()->ProcessEvent(choose);
+
   // Choosing "Edit..." for the picture asks for its editor and keeps the value.
   auto* picture = dynamic_cast<ChoiceGridProperty*>(pane->Item(kSlotPicture));
   ASSERT_TRUE(picture);
@@ -179,6 +196,18 @@ TEST_F(PropertyPaneTest, ALightLeavesTheTextOverlayPaneEmpty) {
   EXPECT_TRUE(general->Grid()->IsShown());
   EXPECT_FALSE(general->Item(kSlotScaleX)->IsVisible());
   EXPECT_TRUE(general->Item(kSlotPositionX)->IsVisible());
+}
+
+TEST_F(PropertyPaneTest, SortedOrGroupedSwitchesBothGrids) {
+  BlankWithObject();
+  PropertyPane* pane = AddPane(PropertyPaneKind::Motion);
+  Load(pane);
+  wxCommandEvent sort(wxEVT_TOOL, PropertyPane::kSortCommand);
+  pane->GetEventHandler()->ProcessEvent(sort);
+  EXPECT_TRUE(pane->Grid()->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
+  EXPECT_TRUE(pane->Placeholder()->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
+  pane->GetEventHandler()->ProcessEvent(sort);
+  EXPECT_FALSE(pane->Grid()->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
 }
 
 }  // namespace

@@ -84,16 +84,20 @@ bool RangeGridProperty::ValidateValue(wxVariant& value, wxPGValidationInfo& info
   return true;
 }
 
+void RangeGridProperty::KeepCreationValue() { creation_ = range_; }
+
+void RangeGridProperty::ResetToCreationValue() {
+  range_ = creation_;
+  font_ = platform::LogFont{};
+  SetOwnValue(range_.Text());
+}
+
 void RangeGridProperty::OnSetValue() {
   // The grid may set a value without reading it through StringToValue, so the
-  // text is read (or refused, keeping the value shown) here as well.
+  // text is read here as well; a refused text leaves the value shown before.
   if (internalUpdate_ || range_.Type() == RangeValueType::Text) return;
   const std::u16string text = FromWx(m_value.GetString());
-  if (text == range_.Text()) return;
-  if (range_.ParseRangeText(text)) {
-    m_value = wxVariant(ToWx(range_.Text()));
-    return;
-  }
+  if (text != range_.Text()) range_.ParseRangeText(text);
   m_value = wxVariant(ToWx(range_.Text()));
 }
 

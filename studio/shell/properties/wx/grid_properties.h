@@ -35,6 +35,10 @@ class RangeGridProperty : public wxStringProperty {
   // A button; `typing` keeps the text editable beside it.
   void SetButton(Button button, bool typing);
 
+  // The value the item was created with, kept and shown again.
+  void KeepCreationValue();
+  void ResetToCreationValue();
+
   bool ValidateValue(wxVariant& value, wxPGValidationInfo& info) const override;
   void OnSetValue() override;
   bool OnEvent(wxPropertyGrid* grid, wxWindow* primary, wxEvent& event) override;
@@ -44,6 +48,7 @@ class RangeGridProperty : public wxStringProperty {
 
   PropertyCode code_;
   RangeTextValue range_;
+  RangeTextValue creation_;
   Button button_ = Button::None;
   platform::LogFont font_;
   bool internalUpdate_ = false;

@@ -109,7 +109,20 @@ void PropertyPane::BuildPropertyGroups() {
       p->SetAttribute(wxPG_ATTR_MAX, WXVARIANT(wxULongLong(0xFFFFFFFFull)));
     }
   }
+  for (wxPGProperty* p : created) {
+    if (auto* r = dynamic_cast<RangeGridProperty*>(p)) r->KeepCreationValue();
+    else if (!p->IsCategory()) creationValues_.emplace_back(p, p->GetValue());
+  }
   grid_->ExpandAll();
+}
+
+void PropertyPane::ResetToCreationValues() {
+  for (wxPGProperty* p : items_) {
+    if (auto* r = dynamic_cast<RangeGridProperty*>(p)) r->ResetToCreationValue();
+    else if (auto* choice = dynamic_cast<ChoiceGridProperty*>(p)) choice->ShowChoice(nullptr);
+  }
+  for (auto& [p, value] : creationValues_)
+    if (!dynamic_cast<ChoiceGridProperty*>(p)) p->SetValue(value);
 }
 
 wxPGProperty* PropertyPane::CreateItem(const BuiltItem& item, int index) {
@@ -178,6 +191,7 @@ void PropertyPane::LoadObject(const CdxDataScene* scene, const CdxDataFile* docu
       selectorEntries_.clear();
     }
     ShowObjectName(nullptr);
+    ResetToCreationValues();
     grid_->Hide();
     placeholder_->Show();
     Layout();

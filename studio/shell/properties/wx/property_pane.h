@@ -76,6 +76,7 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
 
  private:
   void BuildPropertyGroups();
+  void ResetToCreationValues();
   wxPGProperty* CreateItem(const BuiltItem& item, int index);
   void ShowObjectName(const std::u16string* name);
   void OnPropertyChanging(wxPropertyGridEvent& event);
@@ -96,4 +97,6 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   wxPropertyGridManager* grid_ = nullptr;
   int32_t currentSubset_ = -1;
   std::array<wxPGProperty*, kSlotCount> items_{};
+  // Every item other than the range items with the value it was created with.
+  std::vector<std::pair<wxPGProperty*, wxVariant>> creationValues_;
 };
