@@ -285,34 +285,36 @@ void ShowMaterialEffects(CdxDataObject& o, const ObjectShowContext& ctx, Items& 
   }
 }
 
+// Intro and outro share one layout of six items from Delay to + Main Effect.
+void ShowMotionStage(int delaySlot, const std::array<MotionEffectFlags, 3>& effects, const ValueRange& delay,
+                     const ValueRange& duration, const ValueRange& speed, Items& it) {
+  std::u16string text;
+  MotionEffectToText(PairOf(effects[0]), PairOf(effects[1]), PairOf(effects[2]), text);
+  it.Range(delaySlot, RangeForm::Plain, delay);
+  it.Text(delaySlot + 1, text);
+  it.Range(delaySlot + 2, RangeForm::Plain, duration);
+  it.Range(delaySlot + 3, RangeForm::Plain, speed);
+}
+
 void ShowMotion(CdxDataObject& o, bool light, Items& it) {
+  static_assert(kSlotOutroMainEffect - kSlotOutroDelay == kSlotIntroMainEffect - kSlotIntroDelay);
   const ObjectValues& v = o.values;
   std::array<MotionEffectFlags, 3> effects{};
   ValueRange delay, duration, speed, range;
-  std::u16string text;
-  if (SUCCEEDED(o.GetIntroMotion(effects, delay, duration, speed))) {
-    it.Range(kSlotIntroDelay, RangeForm::Plain, delay);
-    MotionEffectToText(PairOf(effects[0]), PairOf(effects[1]), PairOf(effects[2]), text);
-    it.Text(kSlotIntroEffect, text);
-    it.Range(kSlotIntroDuration, RangeForm::Plain, duration);
-    it.Range(kSlotIntroSpeed, RangeForm::Plain, speed);
-  }
+  if (SUCCEEDED(o.GetIntroMotion(effects, delay, duration, speed)))
+    ShowMotionStage(kSlotIntroDelay, effects, delay, duration, speed, it);
   it.YesNo(kSlotIntroOrientation, v.introWithOrientation != 0);
   it.YesNo(kSlotIntroMainEffect, v.introWithMainEffect != 0);
   if (SUCCEEDED(o.GetMainMotion(effects, speed, range))) {
+    std::u16string text;
     MotionCycleToText(PairOf(effects[0]), PairOf(effects[1]), PairOf(effects[2]), text);
     it.Text(kSlotMainEffect, text);
     it.Range(kSlotMainSpeed, RangeForm::Plain, speed);
     it.Range(kSlotMainRange, RangeForm::Plain, range);
   }
   it.YesNo(kSlotMainOrientation, v.mainWithOrientation != 0);
-  if (SUCCEEDED(o.GetOutroMotion(effects, delay, duration, speed))) {
-    it.Range(kSlotOutroDelay, RangeForm::Plain, delay);
-    MotionEffectToText(PairOf(effects[0]), PairOf(effects[1]), PairOf(effects[2]), text);
-    it.Text(kSlotOutroEffect, text);
-    it.Range(kSlotOutroDuration, RangeForm::Plain, duration);
-    it.Range(kSlotOutroSpeed, RangeForm::Plain, speed);
-  }
+  if (SUCCEEDED(o.GetOutroMotion(effects, delay, duration, speed)))
+    ShowMotionStage(kSlotOutroDelay, effects, delay, duration, speed, it);
   it.YesNo(kSlotOutroOrientation, v.outroWithOrientation != 0);
   it.YesNo(kSlotOutroMainEffect, v.outroWithMainEffect != 0);
   for (int i = 0; i < 3; ++i) {

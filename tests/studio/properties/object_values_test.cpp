@@ -39,6 +39,23 @@ TEST_F(ObjectValues, GeneralPaneForms) {
   EXPECT_FALSE(s[kSlotText3D].shown);
 }
 
+TEST_F(ObjectValues, MotionPaneForms) {
+  object.values.introDelay = ValueRange::Of(1, 2);
+  object.values.outroSpeed = ValueRange::Of(3, 3);
+  object.values.outroWithMainEffect = 1;
+  object.values.motionOrientation[0] = ValueRange::Of(0, 3.14159274f);
+  object.values.cycleCount = 4;
+  const TableSink s = Show(315);
+  EXPECT_EQ(s[kSlotIntroDelay].text, u"1 < 2");
+  EXPECT_EQ(s[kSlotOutroSpeed].text, u"3");
+  EXPECT_EQ(s[kSlotOutroDelay].text, u"-1");
+  EXPECT_EQ(s[kSlotOutroMainEffect].text, u"Yes");
+  EXPECT_EQ(s[kSlotIntroMainEffect].text, u"No");
+  EXPECT_EQ(s[kSlotMotionOrientationX].text, u"0 < 180");
+  EXPECT_EQ(s[kSlotCycleCount].text, u"4");
+  EXPECT_FALSE(s[kSlotIntroEffect].text.empty());
+}
+
 TEST_F(ObjectValues, AChildObjectCannotBeHiddenAndHasNoOverlayGroup) {
   object.values.childId = 7;
   EXPECT_EQ(Show(150)[kSlotChildObject].text, u"Yes");
