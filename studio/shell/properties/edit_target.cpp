@@ -1,5 +1,6 @@
 #include "studio/shell/properties/edit_target.h"
 
+#include "scene_model/object_record.h"
 #include "studio/document/studio_document.h"
 
 DocumentEditTarget::DocumentEditTarget(StudioDocument& document, EditorRequest editor)
@@ -25,6 +26,19 @@ bool DocumentEditTarget::EditPropertyWithDialog(uint16_t key, PropertyCode code,
 
 bool DocumentEditTarget::EnsureMaterialSubset(bool& created, uint16_t key) {
   return document_.EnsureMaterialSubset(created, key);
+}
+
+std::vector<uint16_t> DocumentEditTarget::CreateMaterials(const std::vector<uint16_t>& keys) {
+  std::vector<uint16_t> created;
+  CdxDataObject* object = document_.SelectedObject();
+  if (!object) return created;
+  for (uint16_t key : keys) {
+    if (key == kOwnMaterialKey || object->FindMaterial(key)) continue;
+    if (created.empty()) document_.PushUndoSnapshot();
+    if (SUCCEEDED(object->EnsureMaterial(key))) created.push_back(key);
+  }
+  if (!created.empty()) document_.SetModifiedFlag();
+  return created;
 }
 
 bool DocumentEditTarget::DeleteMaterialSubset(uint16_t key) { return document_.DeleteMaterialSubset(key); }

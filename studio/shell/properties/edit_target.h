@@ -25,6 +25,9 @@ class PropertyEditTarget {
   // Opens the property's editor dialog; false when it has none.
   virtual bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets) = 0;
   virtual bool EnsureMaterialSubset(bool& created, uint16_t key) = 0;
+  // Gives every listed subset that has none a material, as one undo step;
+  // returns the keys that got one.
+  virtual std::vector<uint16_t> CreateMaterials(const std::vector<uint16_t>& keys) = 0;
   virtual bool DeleteMaterialSubset(uint16_t key) = 0;
 };
 
@@ -41,6 +44,7 @@ class DocumentEditTarget : public PropertyEditTarget {
   bool ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) override;
   bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets) override;
   bool EnsureMaterialSubset(bool& created, uint16_t key) override;
+  std::vector<uint16_t> CreateMaterials(const std::vector<uint16_t>& keys) override;
   bool DeleteMaterialSubset(uint16_t key) override;
 
  private:

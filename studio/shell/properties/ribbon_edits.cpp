@@ -310,10 +310,7 @@ void RibbonObjectEdits::SelectMultiple(PropertyEditTarget* document) {
     RefreshRibbonFromObject(&object, false);
     return;
   }
-  for (uint16_t key : state_.multiSelection) {
-    bool created = false;
-    if (key != 0xFFFF && document->EnsureMaterialSubset(created, key) && created) CopyOwnLighting(object, key);
-  }
+  for (uint16_t key : document->CreateMaterials(state_.multiSelection)) CopyOwnLighting(object, key);
   const auto kept = controls_.MaterialComboData();
   const uint16_t keep = kept && *kept >= 0 && *kept <= 0xFFFF ? static_cast<uint16_t>(*kept) : 0xFFFF;
   controls_.FillMaterialCombo(FillMaterialSubsetEntries(object, keep, true), &object);

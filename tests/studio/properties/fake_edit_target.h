@@ -55,6 +55,12 @@ class FakeEditTarget : public PropertyEditTarget {
     created = createMaterials;
     return ensureResult;
   }
+  std::vector<uint16_t> CreateMaterials(const std::vector<uint16_t>& keys) override {
+    std::string list;
+    for (uint16_t k : keys) list += " " + std::to_string(k);
+    calls.push_back("create" + list);
+    return createMaterials ? keys : std::vector<uint16_t>{};
+  }
   bool DeleteMaterialSubset(uint16_t key) override {
     calls.push_back("delete " + std::to_string(key));
     return true;

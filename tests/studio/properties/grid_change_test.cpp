@@ -160,4 +160,15 @@ TEST_F(GridEditsOnDocument, FontsAreOneUndoStepAndOtherCodesLeaveNone) {
   ExpectOneStepSince(doc, before);
 }
 
+TEST_F(GridEditsOnDocument, MaterialsForSeveralSubsetsAreOneUndoStep) {
+  CdxDataObject& object = BlankWithObject();
+  ASSERT_GE(object.mesh.GetSubsetCount(), 2);
+  const auto before = DocumentBytes(doc.Record());
+  DocumentEditTarget target(doc);
+  EXPECT_EQ(target.CreateMaterials({0xFFFF, 0, 1}), (std::vector<uint16_t>{0, 1}));
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_TRUE(target.CreateMaterials({0, 1}).empty());  // nothing new: no further step
+  ExpectOneStepSince(doc, before);
+}
+
 }  // namespace

@@ -219,6 +219,7 @@ TEST_F(RibbonEdits, MultipleSubsetsDisableDelete) {
   ribbon.dialogChoice = std::vector<uint16_t>{0, 1};
   ribbon.selected = static_cast<int>(ribbon.entries.size()) - 1;  // "Select Multiple..."
   edits.OnCommand(id::kMaterialCombo, &target);
+  EXPECT_EQ(target.calls, (std::vector<std::string>{"create 0 1"}));
   EXPECT_EQ(state.selectedSubsets, (std::vector<uint16_t>{0, 1}));
   EXPECT_EQ(ribbon.entries.back().data, kSelectedItemsData);
   EXPECT_EQ(state.currentSubset, 0);
