@@ -5,6 +5,7 @@
 #include <wx/init.h>
 #include <wx/sizer.h>
 
+#include "scene_model/text_record.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/shell/properties/wx/grid_properties.h"
 #include "studio/shell/properties/wx/property_pane.h"
@@ -196,6 +197,37 @@ TEST_F(PropertyPaneTest, ALightLeavesTheTextOverlayPaneEmpty) {
   EXPECT_TRUE(general->Grid()->IsShown());
   EXPECT_FALSE(general->Item(kSlotScaleX)->IsVisible());
   EXPECT_TRUE(general->Item(kSlotPositionX)->IsVisible());
+}
+
+TEST_F(PropertyPaneTest, ChoosingNoOverlayTextDisablesEveryPart) {
+  CdxDataObject& object = BlankWithObject();
+  CdxDataText text;
+  const std::u16string title = u"Hello", body = u"World", footer;
+  text.SetLines(&title, &body, &footer);
+  ASSERT_EQ(object.SetOverlayText(&text), S_OK);
+  PropertyPane* pane = AddPane(PropertyPaneKind::TextOverlay);
+  Load(pane);
+  auto* overlay = dynamic_cast<ChoiceGridProperty*>(pane->Item(kSlotOverlayText));
+  ASSERT_TRUE(overlay);
+  EXPECT_EQ(overlay->GetChoices().GetCount(), 3u);  // None, Embedded, Edit...
+  EXPECT_TRUE(pane->Item(TextPartSlot(kSlotTextFont, 1))->IsEnabled());
+  EXPECT_FALSE(pane->Item(TextPartSlot(kSlotTextFont, 2))->IsEnabled());
+
+  ASSERT_TRUE(pane->Grid()->GetGrid()->ChangePropertyValue(overlay, wxVariant(0L)));
+  EXPECT_FALSE(object.HasOwnText());
+  EXPECT_EQ(overlay->GetChoices().GetCount(), 2u);
+  for (int slot : {int{kSlotOverlayPaddingX}, int{kSlotOverlayIntroEffect}, TextPartSlot(kSlotTextFont, 0),
+                   TextPartSlot(kSlotTextChild, 1)})
+    EXPECT_FALSE(pane->Item(slot)->IsEnabled()) << slot;
+}
+
+TEST_F(PropertyPaneTest, ANewNameShowsInTheLabel) {
+  CdxDataObject& object = BlankWithObject();
+  PropertyPane* pane = AddPane(PropertyPaneKind::General);
+  Load(pane);
+  ASSERT_TRUE(Type(pane, kSlotName, wxS("Sun")));
+  EXPECT_EQ(object.name, u"Sun");
+  EXPECT_EQ(pane->Label()->GetLabel(), wxS("Object - Sun"));
 }
 
 TEST_F(PropertyPaneTest, SortedOrGroupedSwitchesBothGrids) {
