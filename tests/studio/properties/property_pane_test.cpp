@@ -91,6 +91,7 @@ TEST_F(PropertyPaneTest, ShowsTheObjectAndSendsAnEditToTheDocument) {
   EXPECT_EQ(FromWx(pane->Label()->GetLabel()), u"Object - " + object.name);
   EXPECT_EQ(Shown(pane, kSlotPositionX), u"50");
   EXPECT_EQ(Shown(pane, kSlotScaleX), u"100");
+  EXPECT_EQ(Shown(pane, kSlotLayer), u"Main Layer");
 
   ASSERT_TRUE(Type(pane, kSlotPositionX, wxS("75<25")));  // read as 75 alone: the maximum is below
   EXPECT_EQ(Shown(pane, kSlotPositionX), u"75");

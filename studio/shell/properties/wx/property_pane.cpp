@@ -323,8 +323,10 @@ void PropertyPane::SetText(int slot, const std::u16string& text) {
   if (auto* choice = dynamic_cast<ChoiceGridProperty*>(p)) {
     choice->ShowChoice(&text);
   } else if (auto* options = dynamic_cast<wxEnumProperty*>(p)) {
+    // A value no option names shows empty rather than the last object's.
     const int index = options->GetChoices().Index(ToWx(text));
     if (index >= 0) options->SetChoiceSelection(index);
+    else options->SetValueToUnspecified();
   } else if (auto* r = dynamic_cast<RangeGridProperty*>(p)) {
     r->ShowText(text);
   } else {
