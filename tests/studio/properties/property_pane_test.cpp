@@ -222,6 +222,18 @@ TEST_F(PropertyPaneTest, ChoosingNoOverlayTextDisablesEveryPart) {
     EXPECT_FALSE(pane->Item(slot)->IsEnabled()) << slot;
 }
 
+TEST_F(PropertyPaneTest, AnEditRequestFromTheGridReachesTheEditor) {
+  BlankWithObject();
+  PropertyPane* pane = AddPane(PropertyPaneKind::General);
+  Load(pane);
+  // What a button item's press queues on the grid it sits in.
+  auto* request = new wxCommandEvent(EVT_EDIT_PROPERTY_REQUEST);
+  request->SetInt(0x10003);
+  wxQueueEvent(pane->Grid()->GetGrid(), request);
+  wxTheApp->ProcessPendingEvents();
+  EXPECT_EQ(owner.editorRequests, (std::vector<PropertyCode>{0x10003}));
+}
+
 TEST_F(PropertyPaneTest, ANewNameShowsInTheLabel) {
   CdxDataObject& object = BlankWithObject();
   PropertyPane* pane = AddPane(PropertyPaneKind::General);
