@@ -102,6 +102,9 @@ class StudioDocument {
   // The refresh after an edit of the selected object.
   void OnObjectChanged(bool redraw, bool refreshTree, SourcePane source);
   bool EnsureMaterialSubset(bool& created, uint16_t key);
+  // A font for the mesh (0x400001) or a text part (0x400002 with part 0 to 2),
+  // as one undo step; false for any other code.
+  bool ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh);
   bool DeleteMaterialSubset(uint16_t key);
 
   // ---- insertion, clipboard, deletion ---------------------------------------------

@@ -1,0 +1,142 @@
+#include "studio/shell/properties/wx/grid_properties.h"
+
+#include <wx/fontdlg.h>
+#include <wx/propgrid/propgrid.h>
+
+#include "platform/core/text.h"
+
+wxDEFINE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
+
+wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text)); }
+
+std::u16string FromWx(const wxString& text) {
+  const wxScopedCharBuffer utf8 = text.ToUTF8();
+  return platform::Utf8ToUtf16(std::string_view(utf8.data(), utf8.length()));
+}
+
+namespace {
+
+void QueueEditRequest(wxWindow* from, PropertyCode code) {
+  auto* event = new wxCommandEvent(EVT_EDIT_PROPERTY_REQUEST);
+  event->SetInt(static_cast<int>(code));
+  wxQueueEvent(from, event);
+}
+
+platform::LogFont LogFontOf(const wxFont& font) {
+  platform::LogFont lf;
+  lf.SetFaceName(FromWx(font.GetFaceName()));
+  lf.lfHeight = -platform::MulDiv(font.GetPointSize(), platform::kDefaultPixelsPerInch, 72);
+  lf.lfWeight = font.GetNumericWeight();
+  lf.lfItalic = font.GetStyle() == wxFONTSTYLE_ITALIC ? 1 : 0;
+  return lf;
+}
+
+wxFont WxFontOf(const platform::LogFont& lf) {
+  const int points = lf.lfHeight == 0 ? 10 : std::abs(platform::MulDiv(lf.lfHeight, 72, platform::kDefaultPixelsPerInch));
+  wxFontInfo info(points);
+  info.FaceName(ToWx(lf.FaceName())).Italic(lf.lfItalic != 0);
+  wxFont font(info);
+  font.SetNumericWeight(lf.lfWeight > 0 ? lf.lfWeight : wxFONTWEIGHT_NORMAL);
+  return font;
+}
+
+}  // namespace
+
+RangeGridProperty::RangeGridProperty(const wxString& label, const wxString& name, RangeValueType type,
+                                     PropertyCode code)
+    : wxStringProperty(label, name, wxString()), code_(code), range_(type) {
+  SetClientData(reinterpret_cast<void*>(static_cast<uintptr_t>(code)));
+  if (type != RangeValueType::Text) SetOwnValue(range_.Text());
+}
+
+void RangeGridProperty::SetOwnValue(const std::u16string& text) {
+  internalUpdate_ = true;
+  SetValue(wxVariant(ToWx(text)));
+  internalUpdate_ = false;
+}
+
+void RangeGridProperty::ShowRange(RangeForm form, const ValueRange& range) {
+  ShowRangeForm(range_, form, range);
+  SetOwnValue(range_.Text());
+}
+
+void RangeGridProperty::ShowText(const std::u16string& text) { SetOwnValue(text); }
+
+void RangeGridProperty::SetFontValue(const platform::LogFont* font) {
+  font_ = font ? *font : platform::LogFont{};
+  SetOwnValue(FontValueText(font_, platform::kDefaultPixelsPerInch));
+}
+
+void RangeGridProperty::SetButton(Button button, bool typing) {
+  button_ = button;
+  if (button != Button::None) SetEditor(wxPGEditor_TextCtrlAndButton);
+  ChangeFlag(wxPG_PROP_NOEDITOR, !typing);
+}
+
+bool RangeGridProperty::ValidateValue(wxVariant& value, wxPGValidationInfo& info) const {
+  if (range_.Type() == RangeValueType::Text) return true;
+  RangeTextValue typed = range_;
+  if (const auto error = typed.ParseRangeText(FromWx(value.GetString()))) {
+    info.SetFailureMessage(ToWx(error->message));
+    return false;
+  }
+  value = wxVariant(ToWx(typed.Text()));
+  return true;
+}
+
+void RangeGridProperty::KeepCreationValue() { creation_ = range_; }
+
+void RangeGridProperty::ResetToCreationValue() {
+  range_ = creation_;
+  font_ = platform::LogFont{};
+  SetOwnValue(range_.Text());
+}
+
+void RangeGridProperty::OnSetValue() {
+  // The grid may set a value without reading it through StringToValue, so the
+  // text is read here as well; a refused text leaves the value shown before.
+  if (internalUpdate_ || range_.Type() == RangeValueType::Text) return;
+  const std::u16string text = FromWx(m_value.GetString());
+  if (text != range_.Text()) range_.ParseRangeText(text);
+  m_value = wxVariant(ToWx(range_.Text()));
+}
+
+bool RangeGridProperty::OnEvent(wxPropertyGrid* grid, wxWindow* primary, wxEvent& event) {
+  if (!grid->IsMainButtonEvent(event)) return wxStringProperty::OnEvent(grid, primary, event);
+  if (button_ == Button::EditRequest) {
+    QueueEditRequest(grid, code_);
+    return false;
+  }
+  if (button_ == Button::Font) {
+    wxFontData data;
+    data.SetInitialFont(WxFontOf(font_));
+    data.EnableEffects(false);
+    wxFontDialog dialog(grid, data);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    font_ = LogFontOf(dialog.GetFontData().GetChosenFont());
+    SetValueInEvent(wxVariant(ToWx(FontValueText(font_, platform::kDefaultPixelsPerInch))));
+    return true;
+  }
+  return false;
+}
+
+ChoiceGridProperty::ChoiceGridProperty(const wxString& label, const wxString& name, const std::u16string& first,
+                                       const std::u16string& second)
+    : wxEnumProperty(label, name), first_(first), second_(second) {
+  ShowChoice(nullptr);
+}
+
+void ChoiceGridProperty::ShowChoice(const std::u16string* text) {
+  wxPGChoices choices;
+  int shown = 0;
+  for (const std::u16string& option : ChoiceOptions(first_, second_, text)) {
+    if (text && option == *text) shown = static_cast<int>(choices.GetCount());
+    choices.Add(ToWx(option));
+  }
+  SetChoices(choices);
+  SetChoiceSelection(shown);
+}
+
+void ChoiceGridProperty::RestoreChoices() {
+  if (GetChoices().GetCount() > 2) ShowChoice(nullptr);
+}

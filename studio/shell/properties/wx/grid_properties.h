@@ -1,0 +1,70 @@
+// The grid items of the property panes. RangeGridProperty is the string-valued
+// item of every number, range, button and font entry: its text is checked and
+// put into its normal form whenever it is set, however the grid sets it.
+// ChoiceGridProperty is the "None" / current text / "Edit..." list.
+#pragma once
+
+#include <wx/event.h>
+#include <wx/propgrid/props.h>
+
+#include "studio/document/property_code.h"
+#include "studio/shell/properties/object_values.h"
+#include "studio/shell/properties/range_text.h"
+
+// Asks the pane to open the editor of the property (the int is its code).
+wxDECLARE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
+
+wxString ToWx(const std::u16string& text);
+std::u16string FromWx(const wxString& text);
+
+class RangeGridProperty : public wxStringProperty {
+ public:
+  enum class Button { None, EditRequest, Font };
+
+  RangeGridProperty(const wxString& label, const wxString& name, RangeValueType type, PropertyCode code);
+
+  PropertyCode Code() const { return code_; }
+  RangeTextValue& Range() { return range_; }
+  const RangeTextValue& Range() const { return range_; }
+  // Shows a stored value; no change is reported.
+  void ShowRange(RangeForm form, const ValueRange& range);
+  void ShowText(const std::u16string& text);
+  // The font of a font item (null clears it) and its text.
+  void SetFontValue(const platform::LogFont* font);
+  const platform::LogFont& Font() const { return font_; }
+  // A button; `typing` keeps the text editable beside it.
+  void SetButton(Button button, bool typing);
+
+  // The value the item was created with, kept and shown again.
+  void KeepCreationValue();
+  void ResetToCreationValue();
+
+  bool ValidateValue(wxVariant& value, wxPGValidationInfo& info) const override;
+  void OnSetValue() override;
+  bool OnEvent(wxPropertyGrid* grid, wxWindow* primary, wxEvent& event) override;
+
+ private:
+  void SetOwnValue(const std::u16string& text);
+
+  PropertyCode code_;
+  RangeTextValue range_;
+  RangeTextValue creation_;
+  Button button_ = Button::None;
+  platform::LogFont font_;
+  bool internalUpdate_ = false;
+};
+
+class ChoiceGridProperty : public wxEnumProperty {
+ public:
+  ChoiceGridProperty(const wxString& label, const wxString& name, const std::u16string& first,
+                     const std::u16string& second);
+  // The options become first, `text` when it differs, second; `text` is shown.
+  void ShowChoice(const std::u16string* text);
+  // Back to the two standard options when a custom text is listed.
+  void RestoreChoices();
+  const std::u16string& Second() const { return second_; }
+
+ private:
+  std::u16string first_;
+  std::u16string second_;
+};

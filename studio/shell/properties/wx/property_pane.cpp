@@ -1,0 +1,359 @@
+#include "studio/shell/properties/wx/property_pane.h"
+
+#include <wx/artprov.h>
+#include <wx/propgrid/advprops.h>
+#include <wx/sizer.h>
+
+#include "scene_model/object_record.h"
+#include "scene_model/studio_texts.h"
+#include "studio/document/studio_document.h"
+#include "studio/shell/properties/grid_change.h"
+#include "studio/shell/properties/wx/grid_properties.h"
+
+namespace {
+
+namespace pc = property_code;
+
+// The object whose subsets the Material pane's selector lists; one for all panes.
+const CdxDataObject* g_selectorObject = nullptr;
+
+PropertyCode CodeOf(const wxPGProperty* p) {
+  return static_cast<PropertyCode>(reinterpret_cast<uintptr_t>(p->GetClientData()));
+}
+
+void SetCode(wxPGProperty* p, PropertyCode code) { p->SetClientData(reinterpret_cast<void*>(uintptr_t{code})); }
+
+wxColour ColourOf(const wxPGProperty* p) {
+  wxVariant v = p->GetValue();
+  wxColour c;
+  if (v.GetType() == wxS("wxColour")) {
+    c << v;
+  } else {
+    wxColourPropertyValue cpv;
+    cpv << v;
+    c = cpv.m_colour;
+  }
+  return c;
+}
+
+uint32_t UnsignedOf(const wxPGProperty* p) {
+  unsigned long long v = 0;
+  if (!p->GetValue().GetAny().GetAs(&v)) return 0;
+  return v > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(v);
+}
+
+std::u16string ObjectLabel(const std::u16string& name) { return u"Object - " + name; }
+
+}  // namespace
+
+PropertyPane::PropertyPane(wxWindow* parent, uint32_t paneId, PropertyPaneOwner* owner)
+    : wxPanel(parent, wxID_ANY), paneId_(paneId), owner_(owner) {
+  auto* sizer = new wxBoxSizer(wxVERTICAL);
+  label_ = new wxStaticText(this, kLabelId, wxString());
+  sizer->Add(label_, 0, wxEXPAND | wxALL, 2);
+  if (paneId == static_cast<uint32_t>(PropertyPaneKind::Material)) {
+    selector_ = new wxChoice(this, kSubsetSelectorId);
+    sizer->Add(selector_, 0, wxEXPAND);
+    selector_->Bind(wxEVT_CHOICE, &PropertyPane::OnSelectMaterialSubset, this);
+  }
+  toolbar_ = new wxToolBar(this, kToolbarId, wxDefaultPosition, wxDefaultSize, wxTB_HORIZONTAL | wxTB_FLAT);
+  toolbar_->SetToolBitmapSize(wxSize(16, 16));
+  toolbar_->AddTool(kExpandAllCommand, wxS("Expand All"),
+                    wxArtProvider::GetBitmap(wxART_GO_DOWN, wxART_TOOLBAR, wxSize(16, 16)),
+                    wxS("Expand all property groups."));
+  toolbar_->AddCheckTool(kSortCommand, wxS("Sorted List or Grouped"),
+                         wxArtProvider::GetBitmap(wxART_LIST_VIEW, wxART_TOOLBAR, wxSize(16, 16)), wxNullBitmap,
+                         wxS("Switch between a single sorted list or grouped by category list."));
+  toolbar_->Realize();
+  sizer->Add(toolbar_, 0, wxEXPAND);
+  const long style = wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION;
+  placeholder_ = new wxPropertyGridManager(this, kPlaceholderId, wxDefaultPosition, wxDefaultSize, style);
+  grid_ = new wxPropertyGridManager(this, kGridId, wxDefaultPosition, wxDefaultSize, style);
+  placeholder_->AddPage();
+  grid_->AddPage();
+  sizer->Add(placeholder_, 1, wxEXPAND);
+  sizer->Add(grid_, 1, wxEXPAND);
+  SetSizer(sizer);
+  placeholder_->Hide();
+
+  BuildPropertyGroups();
+
+  Bind(wxEVT_TOOL, &PropertyPane::OnExpandAll, this, kExpandAllCommand);
+  Bind(wxEVT_TOOL, &PropertyPane::OnSortProperties, this, kSortCommand);
+  Bind(wxEVT_UPDATE_UI, &PropertyPane::OnUpdateSortProperties, this, kSortCommand);
+  grid_->Bind(wxEVT_PG_CHANGING, &PropertyPane::OnPropertyChanging, this);
+  grid_->Bind(wxEVT_PG_CHANGED, &PropertyPane::OnPropertyChanged, this);
+  Bind(EVT_EDIT_PROPERTY_REQUEST, &PropertyPane::OnEditPropertyRequest, this);
+}
+
+void PropertyPane::BuildPropertyGroups() {
+  wxPropertyGrid::SetBoolChoices(ToWx(g_strYes), ToWx(g_strNo));
+  wxPropertyGrid::RegisterAdditionalEditors();
+  const std::vector<BuiltItem> built = BuildPaneItems(paneId_);
+  std::vector<wxPGProperty*> created(built.size(), nullptr);
+  for (size_t i = 0; i < built.size(); ++i) {
+    wxPGProperty* p = CreateItem(built[i], static_cast<int>(i));
+    if (built[i].parent >= 0) grid_->AppendIn(created[static_cast<size_t>(built[i].parent)], p);
+    else grid_->Append(p);
+    created[i] = p;
+    p->SetHelpString(ToWx(built[i].row->description));
+    if (built[i].slot != kSlotNone) items_[static_cast<size_t>(built[i].slot)] = p;
+    const ItemEditor editor = built[i].row->editor;
+    if (editor == ItemEditor::ReadOnlyText || editor == ItemEditor::UnsignedDisabled) grid_->EnableProperty(p, false);
+    if (editor == ItemEditor::AlphaSpin) {
+      p->SetAttribute(wxPG_ATTR_MIN, 0L);
+      p->SetAttribute(wxPG_ATTR_MAX, 255L);
+      p->SetEditor(wxPGEditor_SpinCtrl);
+    } else if (editor == ItemEditor::Unsigned || editor == ItemEditor::CycleCount) {
+      p->SetAttribute(wxPG_ATTR_MIN, 0L);
+      p->SetAttribute(wxPG_ATTR_MAX, WXVARIANT(wxULongLong(0xFFFFFFFFull)));
+    }
+  }
+  for (wxPGProperty* p : created) {
+    if (auto* r = dynamic_cast<RangeGridProperty*>(p)) r->KeepCreationValue();
+    else if (!p->IsCategory()) creationValues_.emplace_back(p, p->GetValue());
+  }
+  grid_->ExpandAll();
+}
+
+void PropertyPane::ResetToCreationValues() {
+  for (wxPGProperty* p : items_) {
+    if (auto* r = dynamic_cast<RangeGridProperty*>(p)) r->ResetToCreationValue();
+    else if (auto* choice = dynamic_cast<ChoiceGridProperty*>(p)) choice->ShowChoice(nullptr);
+  }
+  for (auto& [p, value] : creationValues_)
+    if (!dynamic_cast<ChoiceGridProperty*>(p)) p->SetValue(value);
+}
+
+wxPGProperty* PropertyPane::CreateItem(const BuiltItem& item, int index) {
+  const wxString label = ToWx(item.label);
+  const wxString name = wxString::Format(wxS("item%d"), index);
+  const PropertyRow& row = *item.row;
+  wxPGProperty* p = nullptr;
+  switch (row.editor) {
+    case ItemEditor::Group: p = new wxPropertyCategory(label, name); break;
+    case ItemEditor::Text:
+    case ItemEditor::ReadOnlyText: p = new wxStringProperty(label, name); break;
+    case ItemEditor::YesNo: p = new wxBoolProperty(label, name, false); break;
+    case ItemEditor::OptionList: {
+      wxPGChoices choices;
+      for (const std::u16string& t : OptionTexts(row.options)) choices.Add(ToWx(t));
+      p = new wxEnumProperty(label, name, choices);
+      break;
+    }
+    case ItemEditor::Unsigned:
+    case ItemEditor::UnsignedDisabled:
+    case ItemEditor::AlphaSpin:
+    case ItemEditor::CycleCount: p = new wxUIntProperty(label, name, row.initial); break;
+    case ItemEditor::Colour:
+      p = new wxColourProperty(label, name,
+                               wxColour((row.initial >> 16) & 0xFF, (row.initial >> 8) & 0xFF, row.initial & 0xFF));
+      break;
+    case ItemEditor::Range:
+    case ItemEditor::UnsignedRange: {
+      auto* r = new RangeGridProperty(
+          label, name, row.editor == ItemEditor::Range ? RangeValueType::Float : RangeValueType::Unsigned, item.code);
+      r->Range().SetZeroAllowed(!row.zeroReplaced);
+      if (row.initial) r->ShowRange(RangeForm::Plain, ValueRange::Of(row.initial, row.initial));
+      p = r;
+      break;
+    }
+    case ItemEditor::Choice: p = new ChoiceGridProperty(label, name, g_strNone, g_strEdit); break;
+    case ItemEditor::EditButton:
+    case ItemEditor::TypedEditButton:
+    case ItemEditor::FontButton: {
+      auto* r = new RangeGridProperty(label, name, RangeValueType::Text, item.code);
+      r->SetButton(row.editor == ItemEditor::FontButton ? RangeGridProperty::Button::Font
+                                                        : RangeGridProperty::Button::EditRequest,
+                   row.editor == ItemEditor::TypedEditButton);
+      p = r;
+      break;
+    }
+  }
+  if (row.editor != ItemEditor::Group) SetCode(p, item.code);
+  return p;
+}
+
+wxPGProperty* PropertyPane::Item(int slot) const {
+  return slot >= 0 && slot < kSlotCount ? items_[static_cast<size_t>(slot)] : nullptr;
+}
+
+void PropertyPane::ShowObjectName(const std::u16string* name) {
+  label_->SetLabel(name ? ToWx(ObjectLabel(*name)) : wxString());
+}
+
+void PropertyPane::LoadObject(const CdxDataScene* scene, const CdxDataFile* document, CdxDataObject* object,
+                              bool force) {
+  if (!object || (IsLight(*object) && paneId_ == static_cast<uint32_t>(PropertyPaneKind::TextOverlay))) {
+    g_selectorObject = nullptr;
+    if (selector_) {
+      selector_->Clear();
+      selectorEntries_.clear();
+    }
+    ShowObjectName(nullptr);
+    ResetToCreationValues();
+    grid_->Hide();
+    placeholder_->Show();
+    Layout();
+    return;
+  }
+  ShowObjectName(&object->name);
+  if (paneId_ == static_cast<uint32_t>(PropertyPaneKind::Material)) {
+    if (object != g_selectorObject || force) {
+      currentSubset_ = -1;
+      currentSubset_ = FillSubsetSelector(object);
+      g_selectorObject = object;
+    } else if (selector_) {
+      if (const auto key = SubsetOfEntry(selectorEntries_, selector_->GetSelection())) currentSubset_ = *key;
+    }
+  }
+  ObjectShowContext context;
+  context.scene = scene;
+  context.document = document;
+  context.subset = static_cast<uint16_t>(currentSubset_);
+  ShowObjectValues(*object, context, *this);
+  grid_->GetGrid()->ClearModifiedStatus();
+  placeholder_->Hide();
+  grid_->Show();
+  grid_->GetGrid()->Refresh();
+  Layout();
+}
+
+uint16_t PropertyPane::FillSubsetSelector(CdxDataObject* object) {
+  if (!selector_) return 0xFFFF;
+  selector_->Clear();
+  selectorEntries_.clear();
+  if (!object) return 0xFFFF;
+  SubsetEntries entries = FillMaterialSubsetEntries(*object, static_cast<uint16_t>(currentSubset_), false);
+  for (const SubsetEntry& e : entries.entries) selector_->Append(ToWx(e.text));
+  selectorEntries_ = std::move(entries.entries);
+  selector_->SetSelection(entries.selected);
+  return entries.key;
+}
+
+void PropertyPane::OnSelectMaterialSubset(wxCommandEvent&) {
+  // The entry's own subset key; no selection chooses nothing.
+  const auto key = SubsetOfEntry(selectorEntries_, selector_->GetSelection());
+  if (!key) return;
+  currentSubset_ = *key;
+  if (owner_ && !owner_->SelectMaterialSubset(*key)) selector_->SetSelection(0);
+}
+
+void PropertyPane::OnPropertyChanging(wxPropertyGridEvent& event) {
+  auto* choice = dynamic_cast<ChoiceGridProperty*>(event.GetProperty());
+  if (!choice) return;
+  const int index = static_cast<int>(event.GetValue().GetLong());
+  const wxPGChoices& options = choice->GetChoices();
+  if (index < 0 || static_cast<unsigned>(index) >= options.GetCount()) return;
+  if (FromWx(options.GetLabel(static_cast<unsigned>(index))) == choice->Second()) {
+    // "Edit..." asks for the editor and keeps the value shown.
+    event.Veto();
+    auto* request = new wxCommandEvent(EVT_EDIT_PROPERTY_REQUEST);
+    request->SetInt(static_cast<int>(CodeOf(choice)));
+    wxQueueEvent(this, request);
+  }
+}
+
+void PropertyPane::OnPropertyChanged(wxPropertyGridEvent& event) {
+  wxPGProperty* p = event.GetProperty();
+  if (!p || p->IsCategory()) return;
+  GridItemChange change;
+  change.code = CodeOf(p);
+  if (auto* r = dynamic_cast<RangeGridProperty*>(p)) {
+    change.kind = GridItemKind::Range;
+    change.range = &r->Range();
+    change.font = &r->Font();
+    change.value = PropertyValue(FromWx(p->GetValueAsString()));
+  } else if (dynamic_cast<wxColourProperty*>(p)) {
+    const wxColour c = ColourOf(p);
+    change.kind = GridItemKind::Colour;
+    change.colorref = static_cast<uint32_t>(c.Red()) | (static_cast<uint32_t>(c.Green()) << 8) |
+                      (static_cast<uint32_t>(c.Blue()) << 16);
+  } else if (dynamic_cast<wxBoolProperty*>(p)) {
+    change.value = PropertyValue(p->GetValue().GetBool() ? kVariantTrue : kVariantFalse);
+  } else if (dynamic_cast<wxUIntProperty*>(p)) {
+    change.value = PropertyValue(UnsignedOf(p));
+  } else {
+    change.value = PropertyValue(FromWx(p->GetValueAsString()));
+  }
+  const int32_t subset = paneId_ == static_cast<uint32_t>(PropertyPaneKind::Material) ? currentSubset_ : -1;
+  ApplyGridPropertyChange(change, owner_ ? owner_->ActiveDocument() : nullptr, true, this, subset);
+
+  switch (pc::Item(change.code)) {
+    case 0x10001:
+      if (const auto* name = change.value.Text()) ShowObjectName(name);
+      break;
+    case 0x2000001:
+      if (auto* r = dynamic_cast<RangeGridProperty*>(p)) r->ShowRange(RangeForm::Plain, SnapQuantity(r->Range().GetRange()));
+      break;
+    case 0x10000E:
+      if (change.value.Text() && *change.value.Text() == g_strNone)
+        if (auto* choice = dynamic_cast<ChoiceGridProperty*>(Item(kSlotOverlayText))) choice->RestoreChoices();
+      UpdateDependentItems(change.code, change.value, *this);
+      break;
+    default:
+      UpdateDependentItems(change.code, change.value, *this);
+      break;
+  }
+}
+
+void PropertyPane::OnEditPropertyRequest(wxCommandEvent& event) {
+  PropertyEditTarget* document = owner_ ? owner_->ActiveDocument() : nullptr;
+  if (document) document->EditPropertyWithDialog(0xFFFF, static_cast<PropertyCode>(event.GetInt()), nullptr);
+}
+
+void PropertyPane::OnExpandAll(wxCommandEvent&) {
+  grid_->ExpandAll();
+  placeholder_->ExpandAll();
+}
+
+void PropertyPane::OnSortProperties(wxCommandEvent&) {
+  for (wxPropertyGridManager* g : {grid_, placeholder_})
+    g->GetGrid()->EnableCategories(g->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
+}
+
+void PropertyPane::OnUpdateSortProperties(wxUpdateUIEvent& event) {
+  event.Check(grid_->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
+}
+
+bool PropertyPane::Has(int slot) const { return Item(slot) != nullptr; }
+
+void PropertyPane::SetText(int slot, const std::u16string& text) {
+  wxPGProperty* p = Item(slot);
+  if (auto* choice = dynamic_cast<ChoiceGridProperty*>(p)) {
+    choice->ShowChoice(&text);
+  } else if (auto* options = dynamic_cast<wxEnumProperty*>(p)) {
+    // A value no option names shows empty rather than the last object's.
+    const int index = options->GetChoices().Index(ToWx(text));
+    if (index >= 0) options->SetChoiceSelection(index);
+    else options->SetValueToUnspecified();
+  } else if (auto* r = dynamic_cast<RangeGridProperty*>(p)) {
+    r->ShowText(text);
+  } else {
+    p->SetValue(wxVariant(ToWx(text)));
+  }
+}
+
+void PropertyPane::SetYesNo(int slot, bool yes) { Item(slot)->SetValue(wxVariant(yes)); }
+
+void PropertyPane::SetUnsigned(int slot, uint32_t value) {
+  Item(slot)->SetValue(WXVARIANT(wxULongLong(value)));
+}
+
+void PropertyPane::SetColour(int slot, uint32_t colorref) {
+  wxVariant v;
+  v << wxColour(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF);
+  Item(slot)->SetValue(v);
+}
+
+void PropertyPane::SetRange(int slot, RangeForm form, const ValueRange& range) {
+  if (auto* r = dynamic_cast<RangeGridProperty*>(Item(slot))) r->ShowRange(form, range);
+}
+
+void PropertyPane::SetFont(int slot, const platform::LogFont* font) {
+  if (auto* r = dynamic_cast<RangeGridProperty*>(Item(slot))) r->SetFontValue(font);
+}
+
+void PropertyPane::Show(int slot, bool shown) { grid_->HideProperty(Item(slot), !shown); }
+
+void PropertyPane::Enable(int slot, bool enabled) { grid_->EnableProperty(Item(slot), enabled); }

@@ -1,0 +1,102 @@
+// One of the four property panes: the selected object as a property grid, an
+// empty grid in its place while nothing is shown, a toolbar (Expand All,
+// Sorted List or Grouped), and in the Material pane the subset selector. Every
+// edit made in the grid becomes one edit of the active document.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include <wx/choice.h>
+#include <wx/panel.h>
+#include <wx/propgrid/manager.h>
+#include <wx/stattext.h>
+#include <wx/toolbar.h>
+
+#include "studio/shell/properties/edit_target.h"
+#include "studio/shell/properties/material_subsets.h"
+#include "studio/shell/properties/object_values.h"
+#include "studio/shell/properties/property_groups.h"
+
+class CdxDataFile;
+class CdxDataObject;
+class CdxDataScene;
+
+// What a pane needs of the main frame that holds it.
+class PropertyPaneOwner {
+ public:
+  virtual ~PropertyPaneOwner() = default;
+  // The active document, or null.
+  virtual PropertyEditTarget* ActiveDocument() = 0;
+  // Makes a material subset current (creating its material); false when refused.
+  virtual bool SelectMaterialSubset(uint16_t subset) = 0;
+};
+
+class PropertyPane : public wxPanel, public PropertyValueSink {
+ public:
+  static constexpr int kLabelId = 322;
+  static constexpr int kSubsetSelectorId = 321;
+  static constexpr int kToolbarId = 183;
+  static constexpr int kGridId = 311;
+  static constexpr int kPlaceholderId = 312;
+  static constexpr int kExpandAllCommand = 154;
+  static constexpr int kSortCommand = 151;
+
+  // `paneId` is the PropertyPaneKind; other ids build no groups.
+  PropertyPane(wxWindow* parent, uint32_t paneId, PropertyPaneOwner* owner);
+
+  // Shows the object (null: nothing), reading the current subset's material in
+  // the Material pane; `force` starts again at the base material.
+  void LoadObject(const CdxDataScene* scene, const CdxDataFile* document, CdxDataObject* object, bool force);
+  // Refills the subset selector for the object; the subset it selected.
+  uint16_t FillSubsetSelector(CdxDataObject* object);
+
+  uint32_t PaneId() const { return paneId_; }
+  int32_t CurrentSubset() const { return currentSubset_; }
+  wxPGProperty* Item(int slot) const;
+  wxPropertyGridManager* Grid() const { return grid_; }
+  wxPropertyGridManager* Placeholder() const { return placeholder_; }
+  wxChoice* SubsetSelector() const { return selector_; }
+  wxStaticText* Label() const { return label_; }
+
+  using wxPanel::Enable;
+  using wxPanel::Show;
+
+  // PropertyValueSink over the grid's items.
+  bool Has(int slot) const override;
+  void SetText(int slot, const std::u16string& text) override;
+  void SetYesNo(int slot, bool yes) override;
+  void SetUnsigned(int slot, uint32_t value) override;
+  void SetColour(int slot, uint32_t colorref) override;
+  void SetRange(int slot, RangeForm form, const ValueRange& range) override;
+  void SetFont(int slot, const platform::LogFont* font) override;
+  void Show(int slot, bool shown) override;
+  void Enable(int slot, bool enabled) override;
+
+ private:
+  void BuildPropertyGroups();
+  void ResetToCreationValues();
+  wxPGProperty* CreateItem(const BuiltItem& item, int index);
+  void ShowObjectName(const std::u16string* name);
+  void OnPropertyChanging(wxPropertyGridEvent& event);
+  void OnPropertyChanged(wxPropertyGridEvent& event);
+  void OnEditPropertyRequest(wxCommandEvent& event);
+  void OnSelectMaterialSubset(wxCommandEvent& event);
+  void OnExpandAll(wxCommandEvent& event);
+  void OnSortProperties(wxCommandEvent& event);
+  void OnUpdateSortProperties(wxUpdateUIEvent& event);
+
+  uint32_t paneId_;
+  PropertyPaneOwner* owner_;
+  wxStaticText* label_ = nullptr;
+  wxChoice* selector_ = nullptr;
+  std::vector<SubsetEntry> selectorEntries_;
+  wxToolBar* toolbar_ = nullptr;
+  wxPropertyGridManager* placeholder_ = nullptr;
+  wxPropertyGridManager* grid_ = nullptr;
+  int32_t currentSubset_ = -1;
+  std::array<wxPGProperty*, kSlotCount> items_{};
+  // Every item other than the range items with the value it was created with.
+  std::vector<std::pair<wxPGProperty*, wxVariant>> creationValues_;
+};
