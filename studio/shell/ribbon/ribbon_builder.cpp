@@ -166,7 +166,7 @@ void StudioRibbon::BuildPanel(wxRibbonPage* page, const RibbonPanel& panel) {
         // A group is a row of small buttons of its own.
         auto* group = new wxRibbonButtonBar(ribbonPanel);
         for (const RibbonElement& member : element.menu) {
-          if (IsButtonKind(member.kind)) AddButton(group, member, true);
+          if (IsButtonKind(member.kind)) AddButton(group, member, /*small=*/true);
         }
         sizer->Add(group, 0, wxALIGN_CENTER_VERTICAL);
         buttons = nullptr;
@@ -196,6 +196,8 @@ void StudioRibbon::BuildPanel(wxRibbonPage* page, const RibbonPanel& panel) {
     }
     ++rows;
   }
+  // Wide enough for the panel's caption.
+  sizer->SetMinSize(wxSize(ribbonPanel->GetTextExtent(Text(panel.label)).x + FromDIP(12), -1));
   ribbonPanel->SetSizer(sizer);
 }
 
@@ -224,8 +226,14 @@ void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& elemen
     kind = wxRIBBON_BUTTON_HYBRID;
   }
   const wxString help = entry ? wxString::FromUTF8(element.label.empty() ? entry->name : element.label) : wxString();
-  bar->AddButton(id, ButtonText(element.label), large, smallBitmap, wxNullBitmap, wxNullBitmap, kind, help);
-  if (small) bar->SetButtonMaxSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_SMALL);
+  // Small buttons show only their picture, as the members of a group do.
+  bar->AddButton(id, small ? wxString() : ButtonText(element.label), large, smallBitmap, wxNullBitmap, wxNullBitmap,
+                 kind, help);
+  if (small) bar->SetButtonMaxSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
+  // Colour buttons and galleries stay large so the swatch and the shape show.
+  if (element.kind == ElementKind::ColourButton || element.kind == ElementKind::GalleryButton) {
+    if (!small) bar->SetButtonMinSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_LARGE);
+  }
   buttons_.push_back({bar, &element});
 }
 

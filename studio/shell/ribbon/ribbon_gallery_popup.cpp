@@ -2,6 +2,7 @@
 
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
+#include <wx/scrolwin.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
@@ -17,6 +18,7 @@ namespace {
 constexpr int kCell = 26;
 constexpr int kCaption = 20;
 constexpr int kShapeColumns = 12;
+constexpr int kMaxHeight = 420;
 
 wxString Tooltip(const GalleryItem& item) {
   if (!item.label.empty()) return wxString::FromUTF8(item.label);
@@ -27,13 +29,20 @@ wxString Tooltip(const GalleryItem& item) {
 
 }  // namespace
 
-class RibbonGalleryPopup::Canvas : public wxWindow {
+// The icons scroll when the gallery is taller than a comfortable popup.
+class RibbonGalleryPopup::Canvas : public wxScrolled<wxWindow> {
  public:
   Canvas(RibbonGalleryPopup* popup, const RibbonGallery& gallery, std::function<void(int)> onItem)
-      : wxWindow(popup, wxID_ANY), popup_(popup), onItem_(std::move(onItem)) {
+      : wxScrolled<wxWindow>(popup, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxVSCROLL),
+        popup_(popup),
+        onItem_(std::move(onItem)) {
     SetBackgroundStyle(wxBG_STYLE_PAINT);
     const GalleryLayout& layout = popup->layout_;
-    SetMinSize(wxSize(layout.width, layout.height));
+    SetVirtualSize(layout.width, layout.height);
+    SetScrollRate(0, kCell);
+    const int visible = std::min(layout.height, FromDIP(kMaxHeight));
+    const int scrollbar = visible < layout.height ? wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this) : 0;
+    SetMinSize(wxSize(layout.width + scrollbar, visible));
     for (const GalleryGroup& group : gallery.groups) {
       for (const GalleryItem& item : group.items) {
         icons_.push_back(gallery.command == cmd::kObjectPosition ? MakePositionIcon(static_cast<int>(item.code), 20)
@@ -55,10 +64,15 @@ class RibbonGalleryPopup::Canvas : public wxWindow {
     Refresh();
   }
 
-  void OnMotion(wxMouseEvent& event) { SetHot(popup_->layout_.HitTest(event.GetX(), event.GetY())); }
+  int HitTest(const wxMouseEvent& event) const {
+    const wxPoint at = CalcUnscrolledPosition(event.GetPosition());
+    return popup_->layout_.HitTest(at.x, at.y);
+  }
+
+  void OnMotion(wxMouseEvent& event) { SetHot(HitTest(event)); }
 
   void OnClick(wxMouseEvent& event) {
-    const int index = popup_->layout_.HitTest(event.GetX(), event.GetY());
+    const int index = HitTest(event);
     if (index < 0) return;
     popup_->Dismiss();
     onItem_(index);
@@ -66,6 +80,7 @@ class RibbonGalleryPopup::Canvas : public wxWindow {
 
   void OnPaint(wxPaintEvent&) {
     wxAutoBufferedPaintDC dc(this);
+    DoPrepareDC(dc);
     dc.SetBackground(wxBrush(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW)));
     dc.Clear();
     const GalleryLayout& layout = popup_->layout_;
@@ -110,7 +125,7 @@ RibbonGalleryPopup::RibbonGalleryPopup(wxWindow* parent, const RibbonGallery& ga
       text->SetFont(text->GetFont().Bold());
       sizer->Add(text, 0, wxALL, 4);
     } else if (element.command != 0) {
-      auto* button = new wxButton(this, static_cast<int>(element.command), wxString::FromUTF8(element.label),
+      auto* button = new wxButton(this, wxID_ANY, wxString::FromUTF8(element.label),
                                   wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT | wxBORDER_NONE);
       const uint32_t command = element.command;
       button->Bind(wxEVT_BUTTON, [this, command, onCommand](wxCommandEvent&) {

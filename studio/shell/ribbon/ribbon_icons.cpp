@@ -263,6 +263,27 @@ constexpr GlyphRow kGlyphs[] = {
     {32832, Glyph::Play}, {32942, Glyph::Play}, {32926, Glyph::Play},  {32946, Glyph::Light},
 };
 
+// Buttons shown without a caption carry a short tag instead of a letter.
+struct TagRow {
+  uint32_t command;
+  const char* tag;
+};
+constexpr TagRow kTags[] = {
+    {32961, "X+"}, {32963, "Y+"}, {32965, "Z+"}, {32962, "X\u2212"}, {32964, "Y\u2212"}, {32966, "Z\u2212"},
+    {32871, "\u21BAZ"}, {32874, "\u21BBY"}, {32872, "\u21BBX"}, {32873, "\u21BAX"}, {32875, "\u21BBZ"},
+    {32870, "\u21BAY"}, {33086, "L"}, {33087, "C"}, {33088, "R"}, {33091, "L"}, {33092, "C"}, {33093, "R"},
+    {33094, "R"}, {33095, "C"}, {33096, "L"}, {33101, "\u03B1"}, {33103, "\u03B1"}, {33105, "\u03B1"},
+    {32972, "\u03B1"}, {32973, "\u03B1"}, {33097, "F"}, {33098, "F"}, {33099, "F"}, {33132, "\u21B3"},
+    {33134, "\u21B3"}, {33124, "\u21B3"},
+};
+
+const char* TagOf(uint32_t command) {
+  for (const TagRow& row : kTags) {
+    if (row.command == command) return row.tag;
+  }
+  return nullptr;
+}
+
 Glyph GlyphOf(uint32_t command) {
   for (const GlyphRow& row : kGlyphs) {
     if (row.command == command) return row.glyph;
@@ -344,8 +365,9 @@ void DrawCommand(wxGraphicsContext& gc, uint32_t command, const std::string& lab
     case Glyph::Letter:
       break;
   }
-  // A tile with the label's first letter (a question mark for help).
+  // A tile with a tag or the label's first letter (a question mark for help).
   std::string letter = GlyphOf(command) == Glyph::Help ? "?" : "";
+  if (const char* tag = TagOf(command)) letter = tag;
   for (char c : label) {
     if (letter.empty() && std::isalnum(static_cast<unsigned char>(c))) letter = std::string(1, c);
   }
@@ -358,9 +380,9 @@ void DrawCommand(wxGraphicsContext& gc, uint32_t command, const std::string& lab
   gc.SetPen(wxPen(fill.ChangeLightness(55), 1));
   gc.SetBrush(wxBrush(fill));
   gc.DrawRoundedRectangle(s * 0.08, s * 0.08, s * 0.84, s * 0.84, s * 0.18);
-  gc.SetFont(wxFont(wxFontInfo(std::max(6.0, s * 0.42)).Bold()), *wxWHITE);
-  double w = 0, h = 0;
   const wxString text = wxString::FromUTF8(letter);
+  gc.SetFont(wxFont(wxFontInfo(std::max(6.0, s * (text.length() > 1 ? 0.34 : 0.42))).Bold()), *wxWHITE);
+  double w = 0, h = 0;
   gc.GetTextExtent(text, &w, &h);
   gc.DrawText(text, (s - w) / 2, (s - h) / 2);
 }
@@ -368,6 +390,14 @@ void DrawCommand(wxGraphicsContext& gc, uint32_t command, const std::string& lab
 }  // namespace
 
 wxBitmap MakeCommandIcon(uint32_t command, const std::string& label, int size) {
+  // Gallery buttons show what their gallery holds.
+  switch (command) {
+    case cmd::kInsertObject2D: return MakeShapeIcon(0x5, size);
+    case cmd::kInsertObject3D: return MakeShapeIcon(0x10001001, size);
+    case cmd::kInsertObject3DText: return MakeShapeIcon(0xF1000041, size);
+    case cmd::kObjectPosition: return MakePositionIcon(4, size);
+    default: break;
+  }
   Canvas canvas(size, size);
   DrawCommand(canvas.gc(), command, label, size);
   return canvas.Finish();
