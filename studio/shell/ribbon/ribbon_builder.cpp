@@ -29,6 +29,7 @@ namespace {
 constexpr int kLargeIcon = 32;
 constexpr int kSmallIcon = 16;
 constexpr int kRowsPerColumn = 3;
+constexpr long kRefreshMs = 250;
 
 wxString Text(const std::string& utf8) { return wxString::FromUTF8(utf8); }
 
@@ -100,7 +101,15 @@ StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, Ribbon
   Bind(wxEVT_TEXT_ENTER, &StudioRibbon::OnTextEnter, this);
   Bind(wxEVT_COMBOBOX, &StudioRibbon::OnCombo, this);
   Bind(wxEVT_BUTTON, &StudioRibbon::OnHeaderButton, this);
+  // States follow the document and selection a few times a second, not on every idle turn.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    if (sinceRefresh_.Time() < kRefreshMs) return;
+    sinceRefresh_.Start();
+    RefreshStates();
+  });
   RefreshStates();
+  sinceRefresh_.Start();
 }
 
 StudioRibbon::~StudioRibbon() = default;
@@ -225,7 +234,7 @@ void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& elemen
   } else if (!element.menu.empty()) {
     kind = wxRIBBON_BUTTON_HYBRID;
   }
-  const wxString help = entry ? wxString::FromUTF8(element.label.empty() ? entry->name : element.label) : wxString();
+  const wxString help = ButtonText(element.label);
   // Small buttons show only their picture, as the members of a group do.
   bar->AddButton(id, small ? wxString() : ButtonText(element.label), large, smallBitmap, wxNullBitmap, wxNullBitmap,
                  kind, help);

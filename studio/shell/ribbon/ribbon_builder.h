@@ -12,6 +12,7 @@
 
 #include <wx/accel.h>
 #include <wx/panel.h>
+#include <wx/stopwatch.h>
 
 #include "studio/shell/ribbon/gallery_shape_map.h"
 #include "studio/shell/ribbon/ribbon_commands.h"
@@ -132,6 +133,7 @@ class StudioRibbon : public wxPanel {
   std::map<int, uint32_t> windowCommands_;
   std::map<uint32_t, int> menuIds_;
   uint32_t menuSource_ = 0;  // the button whose drop-down is open
+  wxStopWatch sinceRefresh_;
 };
 
 }  // namespace studio::ribbon

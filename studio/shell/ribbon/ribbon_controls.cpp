@@ -147,11 +147,12 @@ void RibbonImageCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int fl
   const ComboItemMap::Record* record = items_.Find(key);
   int textX = rect.x + 2;
   if (!images_.empty() && record) {
-    if (record->image >= 0 && static_cast<size_t>(record->image) < images_.size() && !(flags & wxODCB_PAINTING_CONTROL)) {
+    const bool inList = !(flags & wxODCB_PAINTING_CONTROL);
+    if (inList && record->image >= 0 && static_cast<size_t>(record->image) < images_.size()) {
       dc.DrawBitmap(images_[record->image], rect.x, rect.y + (rect.height - images_[record->image].GetHeight()) / 2,
                     true);
     }
-    if (!(flags & wxODCB_PAINTING_CONTROL)) textX = rect.x + textOffset_;
+    if (inList) textX = rect.x + textOffset_;
   }
   const wxString text = GetString(item);
   dc.DrawText(text, textX, rect.y + (rect.height - dc.GetCharHeight()) / 2);

@@ -1,13 +1,14 @@
+#include "studio/shell/ribbon/ribbon_definition.h"
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "studio/shell/ribbon/ribbon_command_ids.h"
-#include "studio/shell/ribbon/ribbon_definition.h"
 
 using namespace studio::ribbon;
 
@@ -90,8 +91,8 @@ TEST(RibbonFile, HasTheTabsPanelsAndMenusOfTheStudio) {
   ASSERT_NE(alpha, nullptr);
   std::vector<uint32_t> alphaIds;
   for (const RibbonElement& item : alpha->items) alphaIds.push_back(item.command);
-  EXPECT_EQ(alphaIds, (std::vector<uint32_t>{32984, 32985, 32986, 32994, 32993, 32992, 32991, 32990, 32989, 32988,
-                                             32987}));
+  EXPECT_EQ(alphaIds,
+            (std::vector<uint32_t>{32984, 32985, 32986, 32994, 32993, 32992, 32991, 32990, 32989, 32988, 32987}));
   EXPECT_EQ(alpha->items.front().label, "100% - Opaque");
   EXPECT_EQ(alpha->items.back().label, "0% - Transparent");
 }
@@ -216,8 +217,7 @@ TEST(RibbonFile, OrientationPanelHoldsTheTwoAddedSteps) {
   FAIL() << "no Orientation panel";
 }
 
-const char kShell[] =
-    R"(<ribbon><applicationButton label="File"/>%s</ribbon>)";
+const char kShell[] = R"(<ribbon><applicationButton label="File"/>%s</ribbon>)";
 
 std::string Shell(const std::string& body) {
   std::string out = kShell;
@@ -227,53 +227,53 @@ std::string Shell(const std::string& body) {
 
 TEST(RibbonLoader, RejectsFaultyFilesWithAClearMessage) {
   struct Case {
+    bool inPanel;  // the body sits in a panel of a tab
     const char* body;
     const char* message;
   };
   const Case cases[] = {
-      {"<toolbar/>", "unknown element <toolbar>"},
-      {R"(<category label="A"><panel label="P"><buton command="ID_EDIT_CUT"/></panel></category>)",
-       "unknown element <buton>"},
-      {R"(<category label="A" colour="3"/>)", "unknown attribute 'colour'"},
-      {R"(<category label="A"><panel label="P"><button command="ID_NOPE"/></panel></category>)",
-       "unknown command 'ID_NOPE'"},
-      {R"(<category label="A"><panel label="P"><button><panel label="Q"/></button></panel></category>)",
-       "<panel> is not allowed in <button>"},
-      {R"(<category label="A"><button command="ID_EDIT_CUT"/></category>)", "<button> is not allowed in <category>"},
-      {R"(<category label="A"><panel label="P"><edit command="ID_EDIT_OBJECT_FILL_ANGLE"><item text="x"/></edit></panel></category>)",
-       "<item> is not allowed in <edit>"},
-      {R"(<category label="A"><panel label="P"><edit/></panel></category>)", "<edit> needs a command"},
-      {R"(<category label="A"><panel label="P"><label command="ID_EDIT_CUT"/></panel></category>)",
-       "<label> runs no command"},
-      {R"(<category label="A"><panel label="P"><edit command="ID_EDIT_OBJECT_FILL_ANGLE" control="imageCombo"/></panel></category>)",
-       "does not fit <edit>"},
-      {R"(<category label="A"><panel label="P"><button width="3"/></panel></category>)", "only edits and combos"},
-      {R"(<category label="A"><panel label="P"/><panel label="P"/></category>)", "duplicate panel 'P'"},
-      {R"(<category label="A"/><category label="A"/>)", "duplicate tab 'A'"},
-      {R"(<context command="ID_RIBCONTEXT_OBJECT" label="O" colour="4"/><context command="ID_RIBCONTEXT_OBJECT" label="O" colour="4"/>)",
+      {false, "<toolbar/>", "unknown element <toolbar>"},
+      {true, R"(<buton command="ID_EDIT_CUT"/>)", "unknown element <buton>"},
+      {false, R"(<category label="A" colour="3"/>)", "unknown attribute 'colour'"},
+      {true, R"(<button command="ID_NOPE"/>)", "unknown command 'ID_NOPE'"},
+      {true, R"(<button><panel label="Q"/></button>)", "<panel> is not allowed in <button>"},
+      {false, R"(<category label="A"><button command="ID_EDIT_CUT"/></category>)",
+       "<button> is not allowed in <category>"},
+      {true, R"(<edit command="ID_EDIT_OBJECT_FILL_ANGLE"><item text="x"/></edit>)", "<item> is not allowed in <edit>"},
+      {true, R"(<edit/>)", "<edit> needs a command"},
+      {true, R"(<label command="ID_EDIT_CUT"/>)", "<label> runs no command"},
+      {true, R"(<edit command="ID_EDIT_OBJECT_FILL_ANGLE" control="imageCombo"/>)", "does not fit <edit>"},
+      {true, R"(<button width="3"/>)", "only edits and combos"},
+      {false, R"(<category label="A"><panel label="P"/><panel label="P"/></category>)", "duplicate panel 'P'"},
+      {false, R"(<category label="A"/><category label="A"/>)", "duplicate tab 'A'"},
+      {false,
+       R"(<context command="ID_RIBCONTEXT_OBJECT" label="O" colour="4"/>)"
+       R"(<context command="ID_RIBCONTEXT_OBJECT" label="O" colour="4"/>)",
        "duplicate context"},
-      {R"(<menu id="5"/><menu id="5"/>)", "duplicate menu 5"},
-      {R"(<gallery command="ID_OBJ_POSITION"/><gallery command="ID_OBJ_POSITION"/>)", "duplicate gallery"},
-      {R"(<gallery command="ID_OBJ_POSITION"><group caption="G" codes="1 2 1"/></gallery>)",
+      {false, R"(<menu id="5"/><menu id="5"/>)", "duplicate menu 5"},
+      {false, R"(<gallery command="ID_OBJ_POSITION"/><gallery command="ID_OBJ_POSITION"/>)", "duplicate gallery"},
+      {false, R"(<gallery command="ID_OBJ_POSITION"><group caption="G" codes="1 2 1"/></gallery>)",
        "duplicate code in group 'G'"},
-      {R"(<gallery command="ID_OBJ_POSITION"><group caption="G" codes="1 zz"/></gallery>)", "'zz' is not a number"},
-      {R"(<accelerators><accelerator key="F5" command="ID_PREVIEW_PLAY"/><accelerator key="F5" command="ID_PREVIEW_WINDOWED"/></accelerators>)",
+      {false, R"(<gallery command="ID_OBJ_POSITION"><group caption="G" codes="1 zz"/></gallery>)",
+       "'zz' is not a number"},
+      {false,
+       R"(<accelerators><accelerator key="F5" command="ID_PREVIEW_PLAY"/>)"
+       R"(<accelerator key="F5" command="ID_PREVIEW_WINDOWED"/></accelerators>)",
        "duplicate accelerator F5"},
-      {R"(<quickAccess/><quickAccess/>)", "duplicate <quickAccess>"},
-      {R"(<category label="A"><panel label="P"><button command="ID_OBJ_MAT_ALPHA1" menu="9"/></panel></category>)",
-       "no <menu id=\"9\">"},
-      {R"(<category label="A"><panel label="P"><galleryButton command="ID_OBJ_POSITION"/></panel></category>)",
-       "no <gallery> for this gallery button"},
-      {R"(<context command="ID_RIBCONTEXT_OBJECT" label="O" colour="9"/>)", "'9' is out of range"},
-      {R"(<category label="A">words</category>)", "unexpected text in <category>"},
-      {R"(<category label="A"><panel label="P"><checkBox command="ID_VIEW_STATUS_BAR" mainPanel="yes"/></panel></category>)",
-       "must be true or false"},
+      {false, R"(<quickAccess/><quickAccess/>)", "duplicate <quickAccess>"},
+      {true, R"(<button command="ID_OBJ_MAT_ALPHA1" menu="9"/>)", "no <menu id=\"9\">"},
+      {true, R"(<galleryButton command="ID_OBJ_POSITION"/>)", "no <gallery> for this gallery button"},
+      {false, R"(<context command="ID_RIBCONTEXT_OBJECT" label="O" colour="9"/>)", "'9' is out of range"},
+      {false, R"(<category label="A">words</category>)", "unexpected text in <category>"},
+      {true, R"(<checkBox command="ID_VIEW_STATUS_BAR" mainPanel="yes"/>)", "must be true or false"},
   };
   for (const Case& c : cases) {
     RibbonDefinition out;
     out.applicationLabel = "untouched";
     std::string error;
-    EXPECT_EQ(Load(Shell(c.body), out, error), HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) << c.body;
+    const std::string body =
+        c.inPanel ? std::string(R"(<category label="A"><panel label="P">)") + c.body + "</panel></category>" : c.body;
+    EXPECT_EQ(Load(Shell(body), out, error), HRESULT_FROM_WIN32(ERROR_INVALID_DATA)) << c.body;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.body << " gave: " << error;
     EXPECT_NE(error.find("line "), std::string::npos) << error;
     EXPECT_EQ(out.applicationLabel, "untouched");
@@ -281,7 +281,11 @@ TEST(RibbonLoader, RejectsFaultyFilesWithAClearMessage) {
 }
 
 TEST(RibbonLoader, RejectsWhatIsNotARibbonFile) {
-  const char* inputs[] = {"", "<ribbon>", "<menu id=\"1\"/>", "<ribbon/>", "\xEF\xBB\xBF<ribbon><x/></ribbon>",
+  const char* inputs[] = {"",
+                          "<ribbon>",
+                          "<menu id=\"1\"/>",
+                          "<ribbon/>",
+                          "\xEF\xBB\xBF<ribbon><x/></ribbon>",
                           "<!DOCTYPE r [<!ENTITY e SYSTEM \"file:///etc/passwd\">]><ribbon>&e;</ribbon>"};
   for (const char* input : inputs) {
     RibbonDefinition out;

@@ -18,6 +18,9 @@
 #include <wx/ribbon/panel.h>
 #include <wx/textctrl.h>
 
+#include <wx/dcmemory.h>
+
+#include "scene_model/object_record.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 
@@ -372,4 +375,40 @@ TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   EXPECT_EQ(keys[0].GetFlags(), wxACCEL_NORMAL);
   EXPECT_EQ(keys[1].GetFlags(), wxACCEL_CTRL);
   EXPECT_EQ(ribbon_->CommandOfWindow(keys[1].GetCommand()), cmd::kPreviewWindowed);
+}
+
+// The painter draws what the swatch plan says: the material's colours inside
+// a raised edge, the label to the right.
+TEST(MaterialSwatchPainter, PaintsTheMaterialColours) {
+  CdxDataObject object(0x10000000);
+  ASSERT_EQ(object.SetMaterialColors(kOwnMaterialKey, 1, 0xFF123456, 0xFF00C000, 0), S_OK);
+  wxBitmap bitmap(120, 24, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxString label = "Base";
+    DrawMaterialSwatch(dc, &object, wxRect(0, 0, 120, 24), kOwnMaterialKey, &label);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  const auto rgb = [&](int x, int y) {
+    return (image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y);
+  };
+  EXPECT_EQ(rgb(5, 12), 0x123456);   // colour 1
+  EXPECT_EQ(rgb(17, 12), 0x00C000);  // colour 2
+  bool labelInk = false;
+  for (int x = 28; x < 60; ++x) {
+    for (int y = 4; y < 20; ++y) labelInk |= rgb(x, y) != 0xFFFFFF;
+  }
+  EXPECT_TRUE(labelInk);
+  // A subset without a material: nothing where the swatch would be.
+  wxBitmap empty(120, 24, 24);
+  {
+    wxMemoryDC dc(empty);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    DrawMaterialSwatch(dc, &object, wxRect(0, 0, 120, 24), 4, nullptr);
+  }
+  const wxImage blank = empty.ConvertToImage();
+  EXPECT_EQ((blank.GetRed(12, 12) << 16) | (blank.GetGreen(12, 12) << 8) | blank.GetBlue(12, 12), 0xFFFFFF);
 }
