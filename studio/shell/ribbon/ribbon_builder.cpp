@@ -132,6 +132,16 @@ void StudioRibbon::BuildHeader(wxSizer* sizer) {
     header->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(2));
   }
   header->AddStretchSpacer();
+  // The caption of a shown contextual group, in the group's colour.
+  for (const RibbonContext& context : definition_.contexts) {
+    auto* caption = new wxStaticText(this, wxID_ANY, " " + Text(context.label) + " ");
+    caption->SetBackgroundColour(ContextColourToRGB(context.colour));
+    caption->SetFont(caption->GetFont().Bold());
+    caption->Hide();
+    contextCaptions_[context.command] = caption;
+    header->Add(caption, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(8));
+  }
+  header->AddStretchSpacer();
   if (definition_.tabButton.command != 0) {
     auto* help = new wxBitmapButton(this, WindowId(definition_.tabButton.command),
                                     MakeCommandIcon(definition_.tabButton.command, "?", kSmallIcon),
@@ -525,6 +535,10 @@ void StudioRibbon::ShowContext(uint32_t context, bool show) {
     changed = true;
   }
   if (!changed) return;
+  if (const auto caption = contextCaptions_.find(context); caption != contextCaptions_.end()) {
+    caption->second->Show(show);
+    Layout();
+  }
   if (!show) {
     const int active = bar_->GetActivePage();
     if (active < 0 || !bar_->IsPageShown(active)) bar_->SetActivePage(static_cast<size_t>(0));

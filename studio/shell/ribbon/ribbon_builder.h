@@ -129,6 +129,7 @@ class StudioRibbon : public wxPanel {
   std::unique_ptr<RibbonTimeEdit> movieLength_;
   std::map<uint32_t, uint32_t> colours_;
   std::map<uint32_t, std::vector<wxRibbonPage*>> contextPages_;
+  std::map<uint32_t, wxWindow*> contextCaptions_;
   std::map<uint32_t, GalleryShapeMap> galleryMaps_;
   std::map<int, uint32_t> windowCommands_;
   std::map<uint32_t, int> menuIds_;

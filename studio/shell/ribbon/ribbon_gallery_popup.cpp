@@ -1,5 +1,6 @@
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
 
+#include <wx/app.h>
 #include <wx/button.h>
 #include <wx/dcbuffer.h>
 #include <wx/scrolwin.h>
@@ -74,7 +75,7 @@ class RibbonGalleryPopup::Canvas : public wxScrolled<wxWindow> {
   void OnClick(wxMouseEvent& event) {
     const int index = HitTest(event);
     if (index < 0) return;
-    popup_->Dismiss();
+    popup_->CloseGallery();
     onItem_(index);
   }
 
@@ -112,6 +113,11 @@ class RibbonGalleryPopup::Canvas : public wxScrolled<wxWindow> {
   int hot_ = -1;
 };
 
+void RibbonGalleryPopup::OnDismiss() {
+  wxPopupTransientWindow::OnDismiss();
+  if (wxTheApp) wxTheApp->ScheduleForDestruction(this);
+}
+
 RibbonGalleryPopup::RibbonGalleryPopup(wxWindow* parent, const RibbonGallery& gallery,
                                        const std::vector<RibbonElement>& menu, std::function<void(int)> onItem,
                                        std::function<void(uint32_t)> onCommand)
@@ -129,7 +135,7 @@ RibbonGalleryPopup::RibbonGalleryPopup(wxWindow* parent, const RibbonGallery& ga
                                   wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT | wxBU_LEFT | wxBORDER_NONE);
       const uint32_t command = element.command;
       button->Bind(wxEVT_BUTTON, [this, command, onCommand](wxCommandEvent&) {
-        Dismiss();
+        CloseGallery();
         onCommand(command);
       });
       sizer->Add(button, 0, wxEXPAND | wxLEFT | wxRIGHT, 2);

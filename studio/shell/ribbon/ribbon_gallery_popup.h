@@ -18,6 +18,12 @@ class RibbonGalleryPopup : public wxPopupTransientWindow {
                      std::function<void(int)> onItem, std::function<void(uint32_t)> onCommand);
 
   const GalleryLayout& layout() const { return layout_; }
+  // Closes the popup as a pick or a click outside does; it is destroyed soon after.
+  void CloseGallery() { DismissAndNotify(); }
+
+ protected:
+  // A popup is made for each opening and goes when it closes.
+  void OnDismiss() override;
 
  private:
   class Canvas;

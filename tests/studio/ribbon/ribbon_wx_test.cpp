@@ -23,6 +23,7 @@
 #include "scene_model/object_record.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/shell/ribbon/ribbon_gallery_popup.h"
 
 using namespace studio::ribbon;
 
@@ -353,6 +354,16 @@ TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   EXPECT_EQ(text, "45");
   EXPECT_FALSE(ribbon_->GetRibbonEditText(57635, text));
   EXPECT_EQ(text, "");
+
+  // A gallery opens as a popup of its own and goes when dismissed.
+  ribbon_->ShowGallery(cmd::kInsertObject2D);
+  auto* popup = dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->layout().items.size(), 51u);
+  EXPECT_EQ(popup->layout().captions.size(), 4u);
+  popup->CloseGallery();
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back()), nullptr);
 
   EXPECT_EQ(ribbon_->Get2DShapeId(13), 0x104u);
   EXPECT_EQ(ribbon_->Get3DTextGalleryIndex(0xF10000E9), 47);
