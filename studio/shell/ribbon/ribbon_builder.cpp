@@ -253,7 +253,7 @@ void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& elemen
   if (element.kind == ElementKind::ColourButton || element.kind == ElementKind::GalleryButton) {
     if (!small) bar->SetButtonMinSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_LARGE);
   }
-  buttons_.push_back({bar, &element});
+  buttons_.push_back({bar, &element, true});
 }
 
 int StudioRibbon::WindowId(uint32_t command) {
@@ -314,7 +314,6 @@ wxWindow* StudioRibbon::AddControl(wxWindow* parent, const RibbonElement& elemen
       window = combo;
     }
   }
-  if (!element.label.empty() || element.keyTip.size()) window->SetHelpText(Text(element.label));
   controls_.push_back({window, &element});
   return window;
 }
@@ -624,9 +623,11 @@ bool StudioRibbon::GetRibbonEditText(uint32_t command, std::string& text) const 
 }
 
 void StudioRibbon::RefreshStates() {
-  for (const ButtonRef& ref : buttons_) {
+  for (ButtonRef& ref : buttons_) {
     if (ref.element->command == 0) continue;
     const RibbonCommandState state = router_.StateOf(ref.element->command);
+    if (state.enabled == ref.enabled) continue;  // a changed state repaints its bar
+    ref.enabled = state.enabled;
     ref.bar->EnableButton(static_cast<int>(ref.element->command), state.enabled);
   }
   for (const ControlRef& ref : controls_) {

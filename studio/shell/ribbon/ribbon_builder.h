@@ -92,6 +92,7 @@ class StudioRibbon : public wxPanel {
   struct ButtonRef {
     wxRibbonButtonBar* bar;
     const RibbonElement* element;
+    bool enabled = true;
   };
   struct ControlRef {
     wxWindow* window;
