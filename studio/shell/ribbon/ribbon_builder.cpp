@@ -216,7 +216,18 @@ void StudioRibbon::BuildPanel(wxRibbonPage* page, const RibbonPanel& panel) {
     ++rows;
   }
   // Wide enough for the panel's caption.
-  sizer->SetMinSize(wxSize(ribbonPanel->GetTextExtent(Text(panel.label)).x + FromDIP(12), -1));
+  int captionWidth = 0;
+  const wxFont captionFont = art_->GetFont(wxRIBBON_ART_PANEL_LABEL_FONT);
+  ribbonPanel->GetTextExtent(Text(panel.label), &captionWidth, nullptr, nullptr, nullptr, &captionFont);
+  sizer->SetMinSize(wxSize(captionWidth + FromDIP(16), -1));
+  // A panel of one short bar takes the bar's width, so its buttons make room for the caption.
+  if (sizer->GetItemCount() == 1 && buttons && buttons->GetButtonCount() <= 3) {
+    for (const ButtonRef& ref : buttons_) {
+      if (ref.bar == buttons) {
+        buttons->SetButtonTextMinWidth(static_cast<int>(ref.element->command), captionWidth, captionWidth);
+      }
+    }
+  }
   ribbonPanel->SetSizer(sizer);
 }
 
