@@ -1,0 +1,23 @@
+#include "studio/shell/ribbon/combo_item_map.h"
+
+namespace studio::ribbon {
+
+uint32_t ComboItemMap::Add(intptr_t callerData, int image) {
+  const uint32_t key = nextKey_++;
+  records_[key] = Record{callerData, image};
+  return key;
+}
+
+const ComboItemMap::Record* ComboItemMap::Find(uint32_t key) const {
+  const auto found = records_.find(key);
+  return found == records_.end() ? nullptr : &found->second;
+}
+
+std::optional<uint32_t> ComboItemMap::KeyOfCallerData(intptr_t callerData) const {
+  for (const auto& [key, record] : records_) {
+    if (record.callerData == callerData) return key;
+  }
+  return std::nullopt;
+}
+
+}  // namespace studio::ribbon

@@ -1,0 +1,31 @@
+// The ribbon's look: the flat art in system colours, with contextual tabs
+// tinted in their group's colour so they stand out from the ordinary tabs.
+#pragma once
+
+#include <map>
+
+#include <wx/ribbon/art.h>
+
+#include "studio/shell/ribbon/ribbon_definition.h"
+
+class wxRibbonPage;
+
+namespace studio::ribbon {
+
+// The colour of a contextual tab group; yellow is darkened so it stays
+// readable on a light tab.
+wxColour ContextColourToRGB(ContextColour colour);
+
+class StudioRibbonArt : public wxRibbonMSWArtProvider {
+ public:
+  StudioRibbonArt();
+
+  wxRibbonArtProvider* Clone() const override;
+  void SetPageTint(const wxRibbonPage* page, const wxColour& colour);
+  void DrawTab(wxDC& dc, wxWindow* wnd, const wxRibbonPageTabInfo& tab) override;
+
+ private:
+  std::map<const wxRibbonPage*, wxColour> tints_;
+};
+
+}  // namespace studio::ribbon

@@ -1,0 +1,141 @@
+// The studio's ribbon as wx windows: a header row (the File button with the
+// application menu, quick access, help) over a wxRibbonBar built from the
+// ribbon definition. Every control sends its command through the router to
+// the owner that handles it; contextual tab groups are shown and hidden whole.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/accel.h>
+#include <wx/panel.h>
+#include <wx/stopwatch.h>
+
+#include "studio/shell/ribbon/gallery_shape_map.h"
+#include "studio/shell/ribbon/ribbon_commands.h"
+#include "studio/shell/ribbon/ribbon_definition.h"
+
+class wxMenu;
+class wxRibbonBar;
+class wxRibbonButtonBar;
+class wxRibbonButtonBarEvent;
+class wxRibbonPage;
+
+namespace studio::ribbon {
+
+class RibbonEditHolder;
+class RibbonImageCombo;
+class RibbonMaterialCombo;
+class RibbonTimeEdit;
+class StudioRibbonArt;
+
+class StudioRibbon : public wxPanel {
+ public:
+  StudioRibbon(wxWindow* parent, RibbonDefinition definition, RibbonCommandRouter& router);
+  ~StudioRibbon() override;
+
+  wxRibbonBar* bar() const { return bar_; }
+  const RibbonDefinition& definition() const { return definition_; }
+
+  // Contextual tab groups (32933 Object Tools, 33064 Light Tools).
+  void ShowContext(uint32_t context, bool show);
+  bool IsContextShown(uint32_t context) const;
+  // Shows the group and makes its first tab the active one.
+  void ActivateContext(uint32_t context);
+  // The label of the active tab.
+  std::string ActivePageLabel() const;
+
+  // Controls by command id; occurrence 0 is the first in tab order.
+  wxWindow* FindControl(uint32_t command, int occurrence = 0) const;  // edits, combos, check boxes
+  wxRibbonButtonBar* FindButtonBar(uint32_t command, int occurrence = 0) const;
+  RibbonEditHolder* FindRangeEdit(uint32_t command, int occurrence = 0) const;
+  RibbonTimeEdit* movieLength() const { return movieLength_.get(); }
+  RibbonImageCombo* resolutionCombo() const;
+  RibbonMaterialCombo* materialCombo() const;
+
+  // Colour buttons: every button with the command shows the colour (0xRRGGBB).
+  void SetRibbonColor(uint32_t command, uint32_t rgb);
+  uint32_t GetRibbonColor(uint32_t command) const;  // 0 when there is no such button
+  // False, with the text emptied, when no edit has the command.
+  bool GetRibbonEditText(uint32_t command, std::string& text) const;
+
+  // The Insert Object galleries' maps (0 / -1 when not there).
+  uint32_t Get2DShapeId(int index) const { return Map(cmd::kInsertObject2D).ShapeAt(index); }
+  uint32_t Get3DShapeId(int index) const { return Map(cmd::kInsertObject3D).ShapeAt(index); }
+  uint32_t Get3DTextShapeId(int index) const { return Map(cmd::kInsertObject3DText).ShapeAt(index); }
+  int Get2DGalleryIndex(uint32_t shape) const { return Map(cmd::kInsertObject2D).IndexOf(shape); }
+  int Get3DGalleryIndex(uint32_t shape) const { return Map(cmd::kInsertObject3D).IndexOf(shape); }
+  int Get3DTextGalleryIndex(uint32_t shape) const { return Map(cmd::kInsertObject3DText).IndexOf(shape); }
+
+  // Asks the owners for every control's state and shows it.
+  void RefreshStates();
+  // F5 and Ctrl+F5 on the frame, sent through the router.
+  void InstallAccelerators(wxWindow* frame);
+  std::vector<wxAcceleratorEntry> AcceleratorEntries();
+
+  // The drop-down a button shows (its own menu or a shared one), null when it
+  // has none; its entries carry the button as their source. The application menu.
+  std::unique_ptr<wxMenu> MakeDropDownMenu(uint32_t command, int occurrence = 0);
+  std::unique_ptr<wxMenu> MakeApplicationMenu();
+  wxWindow* fileButton() const { return fileButton_; }
+  // The command behind a window, menu entry or accelerator id (0 for none).
+  uint32_t CommandOfWindow(int id) const;
+  // What picking a gallery item does (the popup calls this).
+  void PickGalleryItem(uint32_t gallery, int index);
+  // Opens a gallery's popup under the mouse.
+  void ShowGallery(uint32_t gallery);
+
+ private:
+  struct ButtonRef {
+    wxRibbonButtonBar* bar;
+    const RibbonElement* element;
+    bool enabled = true;
+  };
+  struct ControlRef {
+    wxWindow* window;
+    const RibbonElement* element;
+  };
+
+  void BuildHeader(wxSizer* sizer);
+  void BuildPage(const RibbonCategory& category);
+  void BuildPanel(wxRibbonPage* page, const RibbonPanel& panel);
+  void AddButton(wxRibbonButtonBar* bar, const RibbonElement& element, bool small);
+  wxWindow* AddControl(wxWindow* parent, const RibbonElement& element);
+  int WindowId(uint32_t command);
+  int MenuId(uint32_t command);
+  void FillMenu(wxMenu& menu, const std::vector<RibbonElement>& items);
+  const ButtonRef* FindButton(const wxRibbonButtonBar* bar, int id) const;
+  const GalleryShapeMap& Map(uint32_t gallery) const;
+  void Send(RibbonCommand command);
+
+  void OnButtonClicked(wxRibbonButtonBarEvent& event);
+  void OnDropDown(wxRibbonButtonBarEvent& event);
+  void OnMenu(wxCommandEvent& event);
+  void OnCheckBox(wxCommandEvent& event);
+  void OnTextEnter(wxCommandEvent& event);
+  void OnCombo(wxCommandEvent& event);
+  void OnHeaderButton(wxCommandEvent& event);
+
+  RibbonDefinition definition_;
+  RibbonCommandRouter& router_;
+  wxRibbonBar* bar_ = nullptr;
+  StudioRibbonArt* art_ = nullptr;
+  wxWindow* fileButton_ = nullptr;
+  std::vector<ButtonRef> buttons_;
+  std::vector<ControlRef> controls_;
+  std::vector<std::pair<uint32_t, std::unique_ptr<RibbonEditHolder>>> rangeEdits_;
+  std::unique_ptr<RibbonTimeEdit> movieLength_;
+  std::map<uint32_t, uint32_t> colours_;
+  std::map<uint32_t, std::vector<wxRibbonPage*>> contextPages_;
+  std::map<uint32_t, wxWindow*> contextCaptions_;
+  std::map<uint32_t, GalleryShapeMap> galleryMaps_;
+  std::map<int, uint32_t> windowCommands_;
+  std::map<uint32_t, int> menuIds_;
+  uint32_t menuSource_ = 0;  // the button whose drop-down is open
+  wxStopWatch sinceRefresh_;
+};
+
+}  // namespace studio::ribbon

@@ -1,0 +1,184 @@
+#include "studio/shell/ribbon/ribbon_controls.h"
+
+#include <wx/settings.h>
+
+namespace studio::ribbon {
+namespace {
+
+wxColour FromRgb(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
+
+void DrawRaisedEdge(wxDC& dc, const SwatchRect& r) {
+  const wxColour light = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNHIGHLIGHT);
+  const wxColour dark = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW);
+  dc.SetPen(wxPen(light));
+  dc.DrawLine(r.x, r.y + r.height - 1, r.x, r.y);
+  dc.DrawLine(r.x, r.y, r.x + r.width - 1, r.y);
+  dc.SetPen(wxPen(dark));
+  dc.DrawLine(r.x + r.width - 1, r.y, r.x + r.width - 1, r.y + r.height - 1);
+  dc.DrawLine(r.x + r.width - 1, r.y + r.height - 1, r.x - 1, r.y + r.height - 1);
+}
+
+}  // namespace
+
+void DrawMaterialSwatch(wxDC& dc, CdxDataObject* object, const wxRect& rect, int64_t item, const wxString* label) {
+  const SwatchPlan plan =
+      PlanMaterialSwatch(object, {rect.x, rect.y, rect.width, rect.height}, item, label != nullptr);
+  const wxColour savedText = dc.GetTextForeground();
+  const wxColour savedBack = dc.GetTextBackground();
+  const int savedMode = dc.GetBackgroundMode();
+  dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
+  for (const SwatchStep& step : plan.steps) {
+    if (step.kind == SwatchStep::Kind::Fill) {
+      dc.SetPen(*wxTRANSPARENT_PEN);
+      dc.SetBrush(wxBrush(FromRgb(step.colour)));
+      dc.DrawRectangle(step.rect.x, step.rect.y, step.rect.width, step.rect.height);
+    } else {
+      DrawRaisedEdge(dc, step.rect);
+    }
+  }
+  if (!plan.marks.empty()) {
+    const wxString marks = wxString::FromUTF8(plan.marks);
+    const wxFont saved = dc.GetFont();
+    dc.SetFont(wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold());
+    const wxSize extent = dc.GetTextExtent(marks);
+    const int x = plan.markRect.x + (plan.markRect.width - extent.x) / 2;
+    const int y = plan.markRect.y + (plan.markRect.height - extent.y) / 2;
+    // A light halo keeps the marks readable on any colour.
+    dc.SetTextForeground(wxColour(0xE0, 0xE0, 0xE0));
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) dc.DrawText(marks, x + dx, y + dy);
+    }
+    dc.SetTextForeground(*wxBLACK);
+    dc.DrawText(marks, x, y);
+    dc.SetFont(saved);
+  }
+  dc.SetBackgroundMode(savedMode);
+  dc.SetTextForeground(savedText);
+  dc.SetTextBackground(savedBack);
+  if (label && plan.labelX) {
+    const wxSize extent = dc.GetTextExtent(*label);
+    dc.DrawText(*label, *plan.labelX, rect.y + (rect.height - extent.y) / 2);
+  }
+}
+
+HRESULT RibbonEditHolder::SetRange(float minimum, float maximum) {
+  if (!edit_) return E_POINTER;
+  edit_->ChangeValue(wxString::FromUTF8(value_.SetRange(minimum, maximum)));
+  return S_OK;
+}
+
+HRESULT RibbonEditHolder::GetRange(float& minimum, float& maximum) {
+  if (!edit_) return E_POINTER;
+  return value_.GetRange(edit_->GetValue().utf8_string(), minimum, maximum);
+}
+
+HRESULT RibbonEditHolder::GetValues(float& maximum, float& minimum) const {
+  if (!edit_) return E_POINTER;
+  value_.GetValues(maximum, minimum);
+  return S_OK;
+}
+
+HRESULT RibbonTimeEdit::SetTime(uint16_t minutes, uint8_t seconds) {
+  if (!edit_) return E_POINTER;
+  edit_->ChangeValue(wxString::FromUTF8(value_.SetTime(minutes, seconds)));
+  return S_OK;
+}
+
+HRESULT RibbonTimeEdit::GetSeconds() {
+  if (!edit_) return E_POINTER;
+  const std::string typed = edit_->GetValue().utf8_string();
+  const std::string shown = value_.ReadSeconds(typed);
+  if (shown != typed) edit_->ChangeValue(wxString::FromUTF8(shown));
+  return S_OK;
+}
+
+HRESULT RibbonTimeEdit::GetValue(uint32_t& seconds) const {
+  if (!edit_) return E_POINTER;
+  seconds = value_.seconds();
+  return S_OK;
+}
+
+RibbonImageCombo::RibbonImageCombo(wxWindow* parent, wxWindowID id, int width)
+    : wxOwnerDrawnComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
+                           wxCB_READONLY) {}
+
+int RibbonImageCombo::AddItemWithImage(const wxString& text, int image, intptr_t callerData) {
+  const uint32_t key = items_.Add(callerData, image);
+  return Append(text, reinterpret_cast<void*>(static_cast<uintptr_t>(key)));
+}
+
+std::optional<intptr_t> RibbonImageCombo::GetItemCallerData(int index) const {
+  if (index < 0 || static_cast<unsigned>(index) >= GetCount()) return std::nullopt;
+  const auto key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetClientData(index)));
+  const ComboItemMap::Record* record = items_.Find(key);
+  if (!record) return std::nullopt;
+  return record->callerData;
+}
+
+bool RibbonImageCombo::SelectItemByCallerData(intptr_t callerData) {
+  const std::optional<uint32_t> key = items_.KeyOfCallerData(callerData);
+  if (!key) return false;
+  for (unsigned i = 0; i < GetCount(); ++i) {
+    if (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetClientData(i))) == *key) {
+      SetSelection(static_cast<int>(i));
+      return true;
+    }
+  }
+  return false;
+}
+
+void RibbonImageCombo::LoadImages(const wxBitmap& strip) {
+  images_.clear();
+  constexpr int kWidth = 20;
+  for (int x = 0; x + kWidth <= strip.GetWidth(); x += kWidth) {
+    images_.push_back(strip.GetSubBitmap(wxRect(x, 0, kWidth, strip.GetHeight())));
+  }
+  textOffset_ = 24;
+}
+
+void RibbonImageCombo::ClearItems() {
+  Clear();
+  items_.Clear();
+}
+
+void RibbonImageCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const {
+  if (item < 0 || static_cast<unsigned>(item) >= GetCount()) return;
+  const auto key = static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetClientData(item)));
+  const ComboItemMap::Record* record = items_.Find(key);
+  int textX = rect.x + 2;
+  if (!images_.empty() && record) {
+    const bool inList = !(flags & wxODCB_PAINTING_CONTROL);
+    if (inList && record->image >= 0 && static_cast<size_t>(record->image) < images_.size()) {
+      dc.DrawBitmap(images_[record->image], rect.x, rect.y + (rect.height - images_[record->image].GetHeight()) / 2,
+                    true);
+    }
+    if (inList) textX = rect.x + textOffset_;
+  }
+  const wxString text = GetString(item);
+  dc.DrawText(text, textX, rect.y + (rect.height - dc.GetCharHeight()) / 2);
+}
+
+wxCoord RibbonImageCombo::OnMeasureItem(size_t) const { return std::max(20, GetCharHeight() + 6); }
+
+RibbonMaterialCombo::RibbonMaterialCombo(wxWindow* parent, wxWindowID id, int width)
+    : wxOwnerDrawnComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
+                           wxCB_READONLY) {}
+
+int RibbonMaterialCombo::AddSubset(const wxString& text, int64_t key) {
+  keys_.push_back(key);
+  return Append(text);
+}
+
+int64_t RibbonMaterialCombo::SubsetAt(int index) const {
+  return index >= 0 && static_cast<size_t>(index) < keys_.size() ? keys_[index] : -1;
+}
+
+void RibbonMaterialCombo::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int) const {
+  if (item < 0 || static_cast<size_t>(item) >= keys_.size()) return;
+  const wxString text = GetString(item);
+  DrawMaterialSwatch(dc, object_, rect.Deflate(1, 1), keys_[item], &text);
+}
+
+wxCoord RibbonMaterialCombo::OnMeasureItem(size_t) const { return std::max(22, GetCharHeight() + 8); }
+
+}  // namespace studio::ribbon

@@ -1,0 +1,104 @@
+// Thin wx controls over the plain ribbon values: the range and time edit
+// holders, the combo with item images and caller data, the material combo, and
+// the swatch painter shared with the panes and material dialogs.
+#pragma once
+
+#include <cstdint>
+
+#include <wx/bitmap.h>
+#include <wx/dc.h>
+#include <wx/odcombo.h>
+#include <wx/textctrl.h>
+
+#include "platform/core/hresult.h"
+#include "studio/shell/ribbon/combo_item_map.h"
+#include "studio/shell/ribbon/material_swatch.h"
+#include "studio/shell/ribbon/ribbon_edit_values.h"
+
+class CdxDataObject;
+
+namespace studio::ribbon {
+
+// Paints a swatch plan and the label (vertically centred) into the DC.
+void DrawMaterialSwatch(wxDC& dc, CdxDataObject* object, const wxRect& rect, int64_t item, const wxString* label);
+
+// A holder bound to one ribbon edit showing a value or a range of the selected object.
+class RibbonEditHolder {
+ public:
+  explicit RibbonEditHolder(uint32_t kind) : value_(kind) {}
+  virtual ~RibbonEditHolder() = default;
+
+  void Bind(wxTextCtrl* edit) { edit_ = edit; }
+  wxTextCtrl* edit() const { return edit_; }
+  uint32_t kind() const { return value_.kind(); }
+
+  HRESULT SetRange(float minimum, float maximum);  // object units
+  HRESULT GetRange(float& minimum, float& maximum);
+  HRESULT GetValues(float& maximum, float& minimum) const;
+
+ private:
+  wxTextCtrl* edit_ = nullptr;
+  RangeEditValue value_;
+};
+
+// The Length of Movie edit.
+class RibbonTimeEdit {
+ public:
+  virtual ~RibbonTimeEdit() = default;
+  void Bind(wxTextCtrl* edit) { edit_ = edit; }
+  wxTextCtrl* edit() const { return edit_; }
+
+  HRESULT SetTime(uint16_t minutes, uint8_t seconds);
+  HRESULT GetSeconds();  // reads and corrects the edit's text
+  HRESULT GetValue(uint32_t& seconds) const;
+
+ private:
+  wxTextCtrl* edit_ = nullptr;
+  TimeEditValue value_;
+};
+
+// A read-only combo whose rows carry caller data and an optional image.
+class RibbonImageCombo : public wxOwnerDrawnComboBox {
+ public:
+  RibbonImageCombo(wxWindow* parent, wxWindowID id, int width);
+
+  int AddItem(const wxString& text, intptr_t callerData) { return AddItemWithImage(text, -1, callerData); }
+  int AddItemWithImage(const wxString& text, int image, intptr_t callerData);
+  // nullopt when the row's key has no record.
+  std::optional<intptr_t> GetItemCallerData(int index) const;
+  bool SelectItemByCallerData(intptr_t callerData);
+  // Images 20 pixels wide cut from a strip.
+  void LoadImages(const wxBitmap& strip);
+  void ClearItems();
+
+ protected:
+  void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+  wxCoord OnMeasureItem(size_t item) const override;
+
+ private:
+  ComboItemMap items_;
+  std::vector<wxBitmap> images_;
+  int textOffset_ = 0;
+};
+
+// The subset list of the selected object, each row with its swatch. Row data
+// is the subset key (0xFFFF base, -2 several subsets, -3 "Select Multiple...").
+class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
+ public:
+  RibbonMaterialCombo(wxWindow* parent, wxWindowID id, int width);
+
+  void SetObject(CdxDataObject* object) { object_ = object; }
+  CdxDataObject* object() const { return object_; }
+  int AddSubset(const wxString& text, int64_t key);
+  int64_t SubsetAt(int index) const;
+
+ protected:
+  void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
+  wxCoord OnMeasureItem(size_t item) const override;
+
+ private:
+  CdxDataObject* object_ = nullptr;
+  std::vector<int64_t> keys_;
+};
+
+}  // namespace studio::ribbon

@@ -1,0 +1,425 @@
+// Builds the whole ribbon in a bare frame under a display and walks it as a
+// user would: every control, drop-down entry, File menu entry, quick access
+// button, gallery and accelerator must reach its owner.
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/ribbon/bar.h>
+#include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/page.h>
+#include <wx/ribbon/panel.h>
+#include <wx/textctrl.h>
+
+#include <wx/dcmemory.h>
+
+#include "scene_model/object_record.h"
+#include "studio/shell/ribbon/ribbon_builder.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/shell/ribbon/ribbon_gallery_popup.h"
+
+using namespace studio::ribbon;
+
+namespace {
+
+class WxEnvironment : public testing::Environment {
+ public:
+  void SetUp() override {
+    static char name[] = "studio_ribbon_wx_test";
+    static char* argv[] = {name, nullptr};
+    int argc = 1;
+    wxApp::SetInstance(new wxApp);
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
+    wxTheApp->CallOnInit();
+  }
+  void TearDown() override { wxEntryCleanup(); }
+};
+const testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxEnvironment);
+
+// One owner: records what reaches it and answers every command as enabled.
+class Recorder : public RibbonCommandHandlers {
+ public:
+  explicit Recorder(CommandOwner owner) : owner_(owner) {}
+  bool OnRibbonCommand(const RibbonCommand& command) override {
+    EXPECT_EQ(FindCommand(command.id)->owner, owner_) << command.id;
+    received.push_back(command);
+    return true;
+  }
+  std::optional<RibbonCommandState> GetRibbonCommandState(uint32_t id) override {
+    queried.insert(id);
+    if (disabled.count(id)) return RibbonCommandState{false, std::nullopt};
+    return RibbonCommandState{true, std::nullopt};
+  }
+  std::vector<RibbonCommand> received;
+  std::set<uint32_t> queried;
+  std::set<uint32_t> disabled;
+
+ private:
+  CommandOwner owner_;
+};
+
+class RibbonWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    RibbonDefinition definition;
+    std::string error;
+    ASSERT_EQ(LoadStudioRibbon(definition, error), S_OK) << error;
+    for (Recorder* recorder : {&document_, &application_, &frame_}) {
+      router_.SetOwner(recorder == &document_      ? CommandOwner::Document
+                       : recorder == &application_ ? CommandOwner::Application
+                                                   : CommandOwner::MainFrame,
+                       recorder);
+    }
+    window_ = new wxFrame(nullptr, wxID_ANY, "ribbon", wxDefaultPosition, wxSize(1200, 400));
+    ribbon_ = new StudioRibbon(window_, std::move(definition), router_);
+    window_->Show();
+    wxYield();
+  }
+  void TearDown() override {
+    window_->Destroy();
+    wxYield();
+  }
+
+  std::set<uint32_t> Received() const {
+    std::set<uint32_t> out;
+    for (const Recorder* recorder : {&document_, &application_, &frame_}) {
+      for (const RibbonCommand& command : recorder->received) out.insert(command.id);
+    }
+    return out;
+  }
+  const RibbonCommand* Last(uint32_t id) const {
+    const RibbonCommand* found = nullptr;
+    for (const Recorder* recorder : {&document_, &application_, &frame_}) {
+      for (const RibbonCommand& command : recorder->received) {
+        if (command.id == id) found = &command;
+      }
+    }
+    return found;
+  }
+
+  static void SendMenu(wxWindow* target, const wxMenu& menu) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+      if (item->IsSubMenu()) {
+        SendMenu(target, *item->GetSubMenu());
+      } else if (!item->IsSeparator() && item->IsEnabled()) {
+        wxCommandEvent event(wxEVT_MENU, item->GetId());
+        event.SetEventObject(target);
+        target->GetEventHandler()->ProcessEvent(event);
+      }
+    }
+  }
+
+  Recorder document_{CommandOwner::Document};
+  Recorder application_{CommandOwner::Application};
+  Recorder frame_{CommandOwner::MainFrame};
+  RibbonCommandRouter router_;
+  wxFrame* window_ = nullptr;
+  StudioRibbon* ribbon_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(RibbonWindow, BuildsEveryTabAndFindsEveryControlTheCodeNeeds) {
+  wxRibbonBar* bar = ribbon_->bar();
+  ASSERT_EQ(bar->GetPageCount(), 13u);
+  size_t panels = 0;
+  for (size_t i = 0; i < bar->GetPageCount(); ++i) {
+    for (wxWindow* child : bar->GetPage(i)->GetChildren()) panels += dynamic_cast<wxRibbonPanel*>(child) != nullptr;
+  }
+  EXPECT_EQ(panels, 43u);
+  for (uint32_t context : {cmd::kContextHidden, cmd::kContextObject, cmd::kContextLight}) {
+    EXPECT_FALSE(ribbon_->IsContextShown(context)) << context;
+  }
+
+  struct Control {
+    uint32_t id;
+    int occurrences;
+    char type;  // E edit, C combo, B check box, M material combo, I image combo
+  };
+  const auto isType = [](wxWindow* window, char type) {
+    switch (type) {
+      case 'E': return dynamic_cast<wxTextCtrl*>(window) != nullptr;
+      case 'C': return dynamic_cast<wxComboBox*>(window) != nullptr;
+      case 'B': return dynamic_cast<wxCheckBox*>(window) != nullptr;
+      case 'M': return dynamic_cast<RibbonMaterialCombo*>(window) != nullptr;
+      case 'I': return dynamic_cast<RibbonImageCombo*>(window) != nullptr;
+    }
+    return false;
+  };
+  const Control controls[] = {
+      {32969, 1, 'C'},  {33074, 2, 'E'}, {33075, 2, 'E'},
+      {33076, 2, 'E'},  {33068, 1, 'E'}, {33069, 1, 'E'},
+      {33070, 1, 'E'},  {33071, 1, 'E'}, {33072, 1, 'E'},
+      {33073, 1, 'E'},  {33080, 1, 'E'}, {33108, 1, 'E'},
+      {33048, 1, 'M'}, {32980, 1, 'C'},
+      {33062, 1, 'E'},  {33057, 1, 'B'}, {33040, 1, 'E'},
+      {33121, 1, 'C'},  {33032, 2, 'E'}, {33038, 2, 'E'},
+      {33039, 2, 'E'},  {33045, 2, 'E'}, {33044, 2, 'E'},
+      {33036, 2, 'E'},  {33042, 2, 'E'}, {33041, 2, 'E'},
+      {33046, 2, 'E'},  {33047, 2, 'E'}, {33081, 1, 'E'},
+      {33082, 1, 'E'},  {33083, 1, 'E'}, {32930, 1, 'E'},
+      {32928, 1, 'I'}, {33019, 1, 'C'},
+      {32929, 1, 'E'},  {33116, 1, 'C'}, {32918, 2, 'B'},
+  };
+  for (const Control& control : controls) {
+    for (int i = 0; i < control.occurrences; ++i) {
+      wxWindow* window = ribbon_->FindControl(control.id, i);
+      ASSERT_NE(window, nullptr) << control.id << " #" << i;
+      EXPECT_TRUE(isType(window, control.type)) << control.id;
+    }
+    EXPECT_EQ(ribbon_->FindControl(control.id, control.occurrences), nullptr) << control.id;
+  }
+  for (uint32_t id : {33074u, 33075u, 33076u, 33068u, 33069u, 33070u}) {
+    ASSERT_NE(ribbon_->FindRangeEdit(id), nullptr) << id;
+    EXPECT_EQ(ribbon_->FindRangeEdit(id)->kind(), kRangeKindPercent);
+  }
+  for (uint32_t id : {33071u, 33072u, 33073u}) {
+    ASSERT_NE(ribbon_->FindRangeEdit(id), nullptr) << id;
+    EXPECT_EQ(ribbon_->FindRangeEdit(id)->kind(), kRangeKindAngle);
+  }
+  ASSERT_NE(ribbon_->movieLength(), nullptr);
+  EXPECT_EQ(ribbon_->movieLength()->edit(), ribbon_->FindControl(cmd::kMovieLength));
+  ASSERT_NE(ribbon_->resolutionCombo(), nullptr);
+  ASSERT_NE(ribbon_->materialCombo(), nullptr);
+  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32969))->GetCount(), 6u);
+  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32980))->GetCount(), 6u);
+  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(33121))->GetString(5), "100% - Full ");
+
+  for (uint32_t id : {32970u, 32971u, 32972u, 32973u, 32819u, 33100u, 33101u, 33102u, 33103u, 33104u, 33105u, 32839u,
+                      32847u, 32875u, 32870u, 32807u, 32859u, 32861u, 32862u, 57643u, 57644u}) {
+    EXPECT_NE(ribbon_->FindButtonBar(id), nullptr) << id;
+  }
+  EXPECT_NE(ribbon_->FindButtonBar(32807, 1), nullptr);  // Light Tools' position gallery
+  for (uint32_t alpha : {32972u, 32973u, 33101u, 33103u, 33105u}) {
+    std::unique_ptr<wxMenu> menu = ribbon_->MakeDropDownMenu(alpha);
+    ASSERT_NE(menu, nullptr) << alpha;
+    EXPECT_EQ(menu->GetMenuItemCount(), 11u);
+    EXPECT_EQ(ribbon_->CommandOfWindow(menu->FindItemByPosition(0)->GetId()), 32984u);
+  }
+}
+
+TEST_F(RibbonWindow, EveryCommandOfTheFileReachesItsOwner) {
+  const RibbonDefinition& definition = ribbon_->definition();
+  for (uint32_t id : definition.Commands()) {
+    for (int i = 0;; ++i) {
+      wxRibbonButtonBar* bar = ribbon_->FindButtonBar(id, i);
+      if (!bar) break;
+      wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, static_cast<int>(id), bar);
+      click.SetEventObject(bar);
+      bar->ProcessWindowEvent(click);
+      if (std::unique_ptr<wxMenu> menu = ribbon_->MakeDropDownMenu(id, i)) SendMenu(bar, *menu);
+    }
+    for (int i = 0;; ++i) {
+      wxWindow* control = ribbon_->FindControl(id, i);
+      if (!control) break;
+      wxEventType type = wxEVT_TEXT_ENTER;
+      if (auto* check = dynamic_cast<wxCheckBox*>(control)) {
+        type = wxEVT_CHECKBOX;
+        check->SetValue(true);
+      } else if (auto* combo = dynamic_cast<wxComboBox*>(control); combo && !combo->HasFlag(wxTE_PROCESS_ENTER)) {
+        type = wxEVT_COMBOBOX;
+      } else if (dynamic_cast<wxOwnerDrawnComboBox*>(control)) {
+        type = wxEVT_COMBOBOX;
+      }
+      wxCommandEvent event(type, control->GetId());
+      event.SetEventObject(control);
+      event.SetInt(type == wxEVT_CHECKBOX ? 1 : -1);
+      control->GetEventHandler()->ProcessEvent(event);
+    }
+    if (definition.FindGallery(id)) ribbon_->PickGalleryItem(id, 0);
+  }
+  SendMenu(ribbon_->fileButton(), *ribbon_->MakeApplicationMenu());
+  for (wxWindow* child : ribbon_->GetChildren()) {
+    if (ribbon_->CommandOfWindow(child->GetId()) == 0) continue;
+    wxCommandEvent press(wxEVT_BUTTON, child->GetId());
+    press.SetEventObject(child);
+    child->GetEventHandler()->ProcessEvent(press);
+  }
+  ribbon_->InstallAccelerators(window_);
+  for (const wxAcceleratorEntry& entry : ribbon_->AcceleratorEntries()) {
+    wxCommandEvent key(wxEVT_MENU, entry.GetCommand());
+    window_->GetEventHandler()->ProcessEvent(key);
+  }
+
+  const std::set<uint32_t> received = Received();
+  std::set<uint32_t> queried;
+  for (const Recorder* recorder : {&document_, &application_, &frame_}) {
+    queried.insert(recorder->queried.begin(), recorder->queried.end());
+  }
+  for (uint32_t id : definition.Commands()) {
+    EXPECT_TRUE(received.count(id) || queried.count(id)) << FindCommand(id)->name << " reaches no owner";
+    EXPECT_TRUE(queried.count(id)) << FindCommand(id)->name << " has no state";
+  }
+  // The alpha buttons only open their preset menu; everything else runs.
+  std::set<uint32_t> silent;
+  for (uint32_t id : definition.Commands()) {
+    if (!received.count(id)) silent.insert(id);
+  }
+  EXPECT_EQ(silent, (std::set<uint32_t>{32972, 32973, 33101, 33103, 33105}));
+
+  // What the commands carry.
+  ASSERT_NE(Last(cmd::kInsertObject3DText), nullptr);
+  EXPECT_EQ(Last(cmd::kInsertObject3DText)->galleryIndex, 0);
+  ASSERT_NE(Last(32984), nullptr);
+  EXPECT_EQ(Last(32984)->source, 33105u);  // the last alpha button walked
+  ASSERT_NE(Last(33057), nullptr);
+  EXPECT_TRUE(Last(33057)->checked);
+  ASSERT_NE(Last(32839), nullptr);
+  EXPECT_EQ(Last(32839)->colour, 0xFFFFFFu);
+  ASSERT_NE(Last(cmd::kPreviewWindowed), nullptr);
+}
+
+TEST_F(RibbonWindow, DisabledCommandsDoNotRun) {
+  document_.disabled = {57635};
+  ribbon_->RefreshStates();
+  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(57635);
+  ASSERT_NE(bar, nullptr);
+  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, 57635, bar);
+  bar->ProcessWindowEvent(click);
+  EXPECT_EQ(Received().count(57635), 0u);
+  frame_.disabled = {33062};
+  ribbon_->RefreshStates();
+  EXPECT_FALSE(ribbon_->FindControl(33062)->IsEnabled());
+  // Commands with no owner at all are disabled too.
+  RibbonCommandRouter empty;
+  EXPECT_FALSE(empty.StateOf(57635).enabled);
+  RibbonCommand cut;
+  cut.id = 57635;
+  EXPECT_FALSE(empty.Dispatch(cut));
+}
+
+TEST_F(RibbonWindow, ContextualTabsComeAndGoWhole) {
+  wxRibbonBar* bar = ribbon_->bar();
+  ribbon_->ActivateContext(cmd::kContextObject);
+  wxYield();
+  EXPECT_TRUE(ribbon_->IsContextShown(cmd::kContextObject));
+  EXPECT_FALSE(ribbon_->IsContextShown(cmd::kContextLight));
+  EXPECT_EQ(ribbon_->ActivePageLabel(), "Format");
+  // The panels of the shown page are laid out, not slivers.
+  wxRibbonPage* page = bar->GetPage(bar->GetActivePage());
+  for (wxWindow* child : page->GetChildren()) {
+    if (dynamic_cast<wxRibbonPanel*>(child)) {
+      EXPECT_GT(child->GetSize().x, 30) << child->GetLabel();
+    }
+  }
+  ribbon_->ShowContext(cmd::kContextObject, false);
+  ribbon_->ActivateContext(cmd::kContextLight);
+  EXPECT_FALSE(ribbon_->IsContextShown(cmd::kContextObject));
+  EXPECT_TRUE(ribbon_->IsContextShown(cmd::kContextLight));
+  ribbon_->ShowContext(cmd::kContextLight, false);
+  EXPECT_FALSE(ribbon_->IsContextShown(cmd::kContextLight));
+  EXPECT_TRUE(bar->IsPageShown(bar->GetActivePage()));
+  EXPECT_EQ(ribbon_->ActivePageLabel(), "Home");
+}
+
+TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
+  RibbonEditHolder* position = ribbon_->FindRangeEdit(33074);
+  ASSERT_NE(position, nullptr);
+  EXPECT_EQ(position->SetRange(0.5f, 0.5f), S_OK);
+  EXPECT_EQ(position->edit()->GetValue(), "50");
+  RibbonEditHolder* angle = ribbon_->FindRangeEdit(33071);
+  ASSERT_EQ(angle->SetRange(0, 1.5707964f), S_OK);
+  EXPECT_EQ(angle->edit()->GetValue(), "0 < 90");
+  RibbonEditHolder unbound(kRangeKindPercent);
+  float a = 0, b = 0;
+  EXPECT_EQ(unbound.SetRange(1, 1), E_POINTER);
+  EXPECT_EQ(unbound.GetRange(a, b), E_POINTER);
+
+  // The movie length is corrected when entered.
+  wxTextCtrl* length = ribbon_->movieLength()->edit();
+  length->ChangeValue("90");
+  wxCommandEvent enter(wxEVT_TEXT_ENTER, length->GetId());
+  enter.SetEventObject(length);
+  length->GetEventHandler()->ProcessEvent(enter);
+  EXPECT_EQ(length->GetValue(), "1:30");
+  uint32_t seconds = 0;
+  EXPECT_EQ(ribbon_->movieLength()->GetValue(seconds), S_OK);
+  EXPECT_EQ(seconds, 90u);
+  ASSERT_NE(Last(cmd::kMovieLength), nullptr);
+  EXPECT_EQ(Last(cmd::kMovieLength)->text, "1:30");
+
+  ribbon_->SetRibbonColor(32970, 0x123456);
+  EXPECT_EQ(ribbon_->GetRibbonColor(32970), 0x123456u);
+  EXPECT_EQ(ribbon_->GetRibbonColor(57635), 0u);
+  std::string text;
+  static_cast<wxTextCtrl*>(ribbon_->FindControl(33062))->ChangeValue("45");
+  EXPECT_TRUE(ribbon_->GetRibbonEditText(33062, text));
+  EXPECT_EQ(text, "45");
+  EXPECT_FALSE(ribbon_->GetRibbonEditText(57635, text));
+  EXPECT_EQ(text, "");
+
+  // A gallery opens as a popup of its own and goes when dismissed.
+  ribbon_->ShowGallery(cmd::kInsertObject2D);
+  auto* popup = dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back());
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->layout().items.size(), 51u);
+  EXPECT_EQ(popup->layout().captions.size(), 4u);
+  popup->CloseGallery();
+  wxTheApp->ProcessIdle();
+  EXPECT_EQ(dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back()), nullptr);
+
+  EXPECT_EQ(ribbon_->Get2DShapeId(13), 0x104u);
+  EXPECT_EQ(ribbon_->Get3DTextGalleryIndex(0xF10000E9), 47);
+  EXPECT_EQ(ribbon_->Get3DGalleryIndex(0x104), -1);
+
+  // The resolution combo keeps caller data per row.
+  RibbonImageCombo* resolution = ribbon_->resolutionCombo();
+  resolution->AddItemWithImage("1920 x 1080", 0, 7);
+  resolution->AddItem("Custom", 9);
+  EXPECT_EQ(resolution->GetItemCallerData(1), 9);
+  EXPECT_EQ(resolution->GetItemCallerData(5), std::nullopt);
+  EXPECT_TRUE(resolution->SelectItemByCallerData(9));
+  EXPECT_EQ(resolution->GetSelection(), 1);
+  EXPECT_FALSE(resolution->SelectItemByCallerData(3));
+
+  // The accelerators are F5 and Ctrl+F5.
+  const std::vector<wxAcceleratorEntry> keys = ribbon_->AcceleratorEntries();
+  ASSERT_EQ(keys.size(), 2u);
+  EXPECT_EQ(keys[0].GetKeyCode(), WXK_F5);
+  EXPECT_EQ(keys[0].GetFlags(), wxACCEL_NORMAL);
+  EXPECT_EQ(keys[1].GetFlags(), wxACCEL_CTRL);
+  EXPECT_EQ(ribbon_->CommandOfWindow(keys[1].GetCommand()), cmd::kPreviewWindowed);
+}
+
+// The painter draws what the swatch plan says: the material's colours inside
+// a raised edge, the label to the right.
+TEST(MaterialSwatchPainter, PaintsTheMaterialColours) {
+  CdxDataObject object(0x10000000);
+  ASSERT_EQ(object.SetMaterialColors(kOwnMaterialKey, 1, 0xFF123456, 0xFF00C000, 0), S_OK);
+  wxBitmap bitmap(120, 24, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    const wxString label = "Base";
+    DrawMaterialSwatch(dc, &object, wxRect(0, 0, 120, 24), kOwnMaterialKey, &label);
+  }
+  const wxImage image = bitmap.ConvertToImage();
+  const auto rgb = [&](int x, int y) {
+    return (image.GetRed(x, y) << 16) | (image.GetGreen(x, y) << 8) | image.GetBlue(x, y);
+  };
+  EXPECT_EQ(rgb(5, 12), 0x123456);   // colour 1
+  EXPECT_EQ(rgb(17, 12), 0x00C000);  // colour 2
+  bool labelInk = false;
+  for (int x = 28; x < 60; ++x) {
+    for (int y = 4; y < 20; ++y) labelInk |= rgb(x, y) != 0xFFFFFF;
+  }
+  EXPECT_TRUE(labelInk);
+  // A subset without a material: nothing where the swatch would be.
+  wxBitmap empty(120, 24, 24);
+  {
+    wxMemoryDC dc(empty);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    DrawMaterialSwatch(dc, &object, wxRect(0, 0, 120, 24), 4, nullptr);
+  }
+  const wxImage blank = empty.ConvertToImage();
+  EXPECT_EQ((blank.GetRed(12, 12) << 16) | (blank.GetGreen(12, 12) << 8) | blank.GetBlue(12, 12), 0xFFFFFF);
+}
