@@ -141,8 +141,9 @@ std::vector<GroupFolder> ListGroupFolders(const TemplateFolders& folders) {
     });
   }
   std::vector<GroupFolder> out;
-  for (auto& [name, group] : byName) {
-    const std::string userFolder = folders.UserGroup(name);
+  for (auto& entry : byName) {
+    GroupFolder& group = entry.second;
+    const std::string userFolder = folders.UserGroup(group.name);
     ForEachEntry(userFolder, [&](const std::string& file, bool isFolder) {
       if (isFolder || group.hasNew || !EndsWithNoCase(file, kPlaceholderExtension)) return;
       const std::string title = file.substr(0, file.size() - (sizeof kPlaceholderExtension - 1));
