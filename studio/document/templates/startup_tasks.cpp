@@ -20,11 +20,6 @@ bool FileExists(const std::string& path) {
 
 }  // namespace
 
-StartupOffer DecideStartupOffer(bool firstStart, bool showStartupTasks) {
-  if (firstStart) return StartupOffer::TemplateChooser;
-  return showStartupTasks ? StartupOffer::StartupTasks : StartupOffer::BlankDocument;
-}
-
 HRESULT WriteDoNotShowAgain(const nsTolvar::ProductInfo& info, const char16_t* settingName, bool ticked) {
   return nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, info.RegistryMakerName().c_str(),
                                      info.RegistryProductName().c_str(), kStudioSettings, settingName,

@@ -1,7 +1,7 @@
 // The decisions of the start-up tasks dialog and the getting-started dialog:
-// what the first start shows, the "do not show again" settings, the labels of
-// the screen-saver slot and recent-file menus, the task each choice returns
-// and the commands of the getting-started buttons.
+// the "do not show again" settings, the labels of the screen-saver slot and
+// recent-file menus and the commands of the getting-started buttons. The task
+// codes the start-up dialog returns belong to the studio's start-up.
 #pragma once
 
 #include <cstdint>
@@ -18,28 +18,14 @@ class ProductInfo;
 
 namespace templates {
 
-// The start-up tasks dialog's result.
-enum StartupTask : uint32_t {
-  CreateBlank = 0,
-  CreateFromTemplate = 1,
-  OpenFile = 4096,
-  OpenSlot = 4096,  // plus the slot number, 4097 to 4099
-};
-inline constexpr uint32_t StartupTaskForSlot(int slot) { return OpenSlot + static_cast<uint32_t>(slot); }
-
-// Menu command ids of both popup menus: the first id plus the slot number or the entry index.
+// Menu command ids of both popup menus: the first id plus the slot number or the entry index;
+// the slot's task code is 4096 plus the slot number.
 inline constexpr uint32_t kFirstMenuCommand = 57616;
 inline constexpr size_t kMaxRecentMenuEntries = 10;
 
 // Help contexts shown by F1 when the dialog has no parent.
 inline constexpr uint32_t kHelpStartupTasks = 0x20163;
 inline constexpr uint32_t kHelpTemplateChooser = 0x2015F;
-
-// What the program start offers with a File New and no file.
-enum class StartupOffer { TemplateChooser, StartupTasks, BlankDocument };
-// The first start (no "Welcome" value) goes straight to the template chooser;
-// later starts show the start-up tasks dialog unless it was switched off.
-StartupOffer DecideStartupOffer(bool firstStart, bool showStartupTasks);
 
 // Settings names ("Settings" of the studio's profile, REG_DWORD, 1 = show, absent = 1).
 inline constexpr char16_t kStartShowTasks[] = u"StartShowTasks";

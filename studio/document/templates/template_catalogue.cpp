@@ -163,7 +163,8 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
         AddUnique(changes.changedGroups, e.group);
         changes.addedPlaceholders.push_back({e.group, e.title});
       }
-    } else if (::unlink(placeholder.c_str()) == 0) {
+    } else if (IsFolder(folder.substr(0, folder.size() - 1)) && ::unlink(placeholder.c_str()) == 0) {
+      // Only inside a real group folder: a link in its place is not followed.
       ::unlink((folder + e.title + kPictureExtension).c_str());
       changes.removedTemplates.push_back({e.group, e.title});
     }

@@ -140,16 +140,20 @@ TEST_F(CatalogueFiles, ApplyingWritesPlaceholdersOnlyInThePerUserTree) {
 }
 
 TEST_F(CatalogueFiles, AGroupFolderThatIsALinkIsNotWrittenThrough) {
-  fs::create_directories(root_ / "elsewhere");
+  WriteText(root_ / "elsewhere" / "Gone.pmdlit-downloadable", "g");
+  WriteText(root_ / "elsewhere" / "Gone.jpg", "g");
   fs::create_directories(folders_.user);
   fs::create_directory_symlink(root_ / "elsewhere", User("Demos"));
   WriteText(User("Other/Free.pmdlit-downloadable"), "x");
   fs::create_symlink(root_ / "elsewhere" / "target", User("Other/Link.pmdlit-downloadable"));
   const TemplateCatalogue cat =
-      ParseTemplateCatalogue(kMarker + "\n+\"Demos\\Fire\" Fire2013\n+\"Other\\Link\" L\n");
+      ParseTemplateCatalogue(kMarker + "\n+\"Demos\\Fire\" Fire2013\n-\"Demos\\Gone\" G\n+\"Other\\Link\" L\n");
   const CatalogueChanges changes = ApplyTemplateCatalogue(cat, folders_);
   EXPECT_EQ(changes.failedEntries, 1u);
-  EXPECT_TRUE(fs::is_empty(root_ / "elsewhere"));
+  EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "Fire.pmdlit-downloadable"));
+  EXPECT_TRUE(fs::exists(root_ / "elsewhere" / "Gone.pmdlit-downloadable"));
+  EXPECT_TRUE(fs::exists(root_ / "elsewhere" / "Gone.jpg"));
+  EXPECT_TRUE(changes.removedTemplates.empty());
   // A placeholder that is a link is replaced by a file, never written through.
   EXPECT_FALSE(fs::is_symlink(User("Other/Link.pmdlit-downloadable")));
   EXPECT_EQ(ReadText(User("Other/Link.pmdlit-downloadable")), "L");

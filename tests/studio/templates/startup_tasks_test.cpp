@@ -55,7 +55,7 @@ TEST_F(StartupTasks, SlotLabels) {
       EXPECT_EQ(items[i].label, c.labels[i]) << c.what;
       EXPECT_EQ(items[i].enabled, c.enabled[i]) << c.what;
       EXPECT_EQ(items[i].commandId, kFirstMenuCommand + 1 + i);
-      EXPECT_EQ(StartupTaskForSlot(items[i].slot), 4097 + i);
+      EXPECT_EQ(items[i].slot, static_cast<int>(i + 1));
     }
     EXPECT_EQ(AnySlotExists(items), c.button) << c.what;
   }
@@ -90,13 +90,6 @@ TEST(StartupDecisions, RecentFiles) {
                                               "/x/3.pmdli", "/x/4.pmdli"}));
   EXPECT_EQ(ids, (std::vector<uint32_t>{0, 2, 3, 4, 5, 6, 7, 8, 9}));
   EXPECT_TRUE(RecentMenuItems({}, "/").empty());
-}
-
-TEST(StartupDecisions, WhatTheStartOffers) {
-  EXPECT_EQ(DecideStartupOffer(true, true), StartupOffer::TemplateChooser);
-  EXPECT_EQ(DecideStartupOffer(true, false), StartupOffer::TemplateChooser);
-  EXPECT_EQ(DecideStartupOffer(false, true), StartupOffer::StartupTasks);
-  EXPECT_EQ(DecideStartupOffer(false, false), StartupOffer::BlankDocument);
 }
 
 TEST(StartupDecisions, GettingStartedButtons) {
