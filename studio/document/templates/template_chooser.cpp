@@ -51,11 +51,14 @@ size_t InitialGroupIndex(const std::vector<ChooserGroup>& groups, const std::str
 std::vector<ChooserItem> ChooserItems(const TemplateFolders& folders, const ChooserGroup& group) {
   std::vector<ChooserItem> items;
   if (group.kind == GroupKind::Backgrounds) {
-    for (const Blank& b : kBlanks) items.push_back({b.label, TemplateItemKind::Blank, b.image, kOverlayPlain, {}, {}});
+    for (const Blank& b : kBlanks) {
+      items.push_back({b.label, TemplateItemKind::Blank, b.image, kOverlayPlain, {}, {}, {}});
+    }
   }
   for (const GroupFile& f : ListGroupFiles(folders, group.name)) {
     items.push_back({f.title, f.downloadable ? TemplateItemKind::Downloadable : TemplateItemKind::Local,
-                     kImageLoading, f.downloadable ? kOverlayDownloadable : kOverlayPlain, f.title, f.folder});
+                     kImageLoading, f.downloadable ? kOverlayDownloadable : kOverlayPlain, f.title, f.folder,
+                     f.fileName});
   }
   std::stable_sort(items.begin(), items.end(),
                    [](const ChooserItem& a, const ChooserItem& b) { return ListLess(a.label, b.label); });
@@ -102,7 +105,7 @@ ChooserChoice ChooseItem(const TemplateFolders& folders, const ChooserGroup& gro
       c.closeWithOk = true;
       break;
     case TemplateItemKind::Local:
-      c.templatePath = item.folder + item.title + kTemplateExtension;
+      c.templatePath = item.folder + item.fileName;
       c.closeWithOk = true;
       break;
     case TemplateItemKind::Downloadable:

@@ -55,8 +55,9 @@ struct ChooserItem {
   TemplateItemKind kind = TemplateItemKind::Blank;
   int image = kImageLoading;
   int overlay = kOverlayPlain;
-  std::string title;   // empty for blanks
-  std::string folder;  // where the template (or its placeholder) lives, ending with "/"
+  std::string title;     // empty for blanks
+  std::string folder;    // where the template (or its placeholder) lives, ending with "/"
+  std::string fileName;  // the template's or placeholder's file name in that folder
 };
 
 // The group folders of both trees plus "Backgrounds" (a folder of that name
@@ -91,7 +92,7 @@ std::string PicturePath(const ChooserItem& item);
 
 // The result of Create (or a double click) on an item.
 struct ChooserChoice {
-  bool closeWithOk = false;
+  bool closeWithOk = false;   // also store the group shown as "TemplateGroup"
   uint32_t background = 0;    // COLORREF of a blank: 0, 0x800000 or 0xFFFFFF
   std::string templatePath;   // the template to open; empty for a blank
   std::string archiveToQueue;  // a downloadable template: the archive to fetch first

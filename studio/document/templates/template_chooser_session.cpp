@@ -133,6 +133,7 @@ TemplateChooserSession::FileOutcome TemplateChooserSession::FileDownloaded(const
         item.kind = TemplateItemKind::Local;
         item.overlay = kOverlayPlain;
         item.folder = out.result.folder;
+        item.fileName = out.result.templateFile;
       }
       item.image = kImageLoading;
       out.updatedItem = i;

@@ -130,6 +130,11 @@ FinishedDownload FinishTemplateDownload(const std::string& target, bool succeede
     const std::u16string folder16 = platform::Utf8ToUtf16(out.folder);
     const std::u16string target16 = platform::Utf8ToUtf16(target);
     out.hr = nsTolvar::ExtractZipPackage(folder16.c_str(), target16.c_str());
+    // An archive without the title's template would leave an item that opens nothing.
+    if (SUCCEEDED(out.hr)) {
+      out.templateFile = FindTemplateFile(out.folder, out.title);
+      if (out.templateFile.empty()) out.hr = E_FAIL;
+    }
     if (FAILED(out.hr)) {
       out.statusStringId = kStatusDownloadFailed;
       return out;

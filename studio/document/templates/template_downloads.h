@@ -78,6 +78,7 @@ struct FinishedDownload {
   bool becameLocal = false;      // an archive unpacked: the title is a local template now
   std::string title;
   std::string folder;            // the target's folder, ending with "/"
+  std::string templateFile;      // an archive unpacked: the template's file name in `folder`
   std::string picturePath;       // the title's picture to show ("" when none)
   uint32_t statusStringId = 0;   // the status line's text on failure (3102 or 3103), 0 on success
 };
@@ -89,8 +90,9 @@ inline constexpr uint32_t kStatusCannotConnect = 3103;
 uint32_t DownloadFailureStringId(HRESULT hr);
 
 // Handles the job's report for `target`. An archive is unpacked into its own
-// folder; when that works the archive and the placeholder are deleted. A failed
-// unpacking leaves both, so the template stays downloadable.
+// folder; when that works and gave the title's template, the archive and the
+// placeholder are deleted. Otherwise both stay, so the template stays
+// downloadable, and the failure is reported.
 FinishedDownload FinishTemplateDownload(const std::string& target, bool succeeded, HRESULT hr);
 
 }  // namespace templates

@@ -99,7 +99,8 @@ HRESULT EnsureCatalogueFolder(const nsTolvar::ProductInfo& info) {
 std::vector<GroupFile> ListGroupFiles(const TemplateFolders& folders, const std::string& group) {
   std::map<std::string, GroupFile> byTitle;
   // The installed tree first, so the per-user tree's local templates win.
-  for (const std::string& folder : {folders.InstalledGroup(group), folders.UserGroup(group)}) {
+  for (const bool userTree : {false, true}) {
+    const std::string folder = userTree ? folders.UserGroup(group) : folders.InstalledGroup(group);
     ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
       if (isFolder) return;
       bool downloadable;
@@ -107,7 +108,7 @@ std::vector<GroupFile> ListGroupFiles(const TemplateFolders& folders, const std:
       if (EndsWithNoCase(name, kTemplateExtension)) {
         downloadable = false;
         title = name.substr(0, name.size() - (sizeof kTemplateExtension - 1));
-      } else if (EndsWithNoCase(name, kPlaceholderExtension)) {
+      } else if (userTree && EndsWithNoCase(name, kPlaceholderExtension)) {
         downloadable = true;
         title = name.substr(0, name.size() - (sizeof kPlaceholderExtension - 1));
       } else {
@@ -116,21 +117,35 @@ std::vector<GroupFile> ListGroupFiles(const TemplateFolders& folders, const std:
       if (!IsSafeTemplateName(title)) return;
       auto it = byTitle.find(title);
       if (it == byTitle.end()) {
-        byTitle.emplace(title, GroupFile{title, folder, downloadable});
+        byTitle.emplace(title, GroupFile{title, folder, name, downloadable});
       } else if (!downloadable) {
-        it->second = GroupFile{title, folder, false};
+        it->second = GroupFile{title, folder, name, false};
       }
     });
   }
   std::vector<GroupFile> out;
   out.reserve(byTitle.size());
-  for (auto& [title, file] : byTitle) out.push_back(std::move(file));
+  for (auto& entry : byTitle) out.push_back(std::move(entry.second));
   return out;
 }
 
 bool LocalTemplateExists(const TemplateFolders& folders, const std::string& group, const std::string& title) {
-  return IsRegularFile(folders.InstalledGroup(group) + title + kTemplateExtension) ||
-         IsRegularFile(folders.UserGroup(group) + title + kTemplateExtension);
+  for (const GroupFile& f : ListGroupFiles(folders, group)) {
+    if (f.title == title) return !f.downloadable;
+  }
+  return false;
+}
+
+std::string FindTemplateFile(const std::string& folder, const std::string& title) {
+  const std::string wanted = title + kTemplateExtension;
+  std::string found;
+  ForEachEntry(folder, [&](const std::string& name, bool isFolder) {
+    if (!isFolder && found.empty() && name.size() == wanted.size() && name.compare(0, title.size(), title) == 0 &&
+        EndsWithNoCase(name, kTemplateExtension)) {
+      found = name;
+    }
+  });
+  return found;
 }
 
 std::vector<GroupFolder> ListGroupFolders(const TemplateFolders& folders) {

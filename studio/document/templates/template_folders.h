@@ -43,17 +43,24 @@ HRESULT EnsureCatalogueFolder(const nsTolvar::ProductInfo& info);
 // One template file found in a group, by title.
 struct GroupFile {
   std::string title;
-  std::string folder;  // the folder holding it, ending with "/"
+  std::string folder;    // the folder holding it, ending with "/"
+  std::string fileName;  // as on disk (the extension's case may differ)
   bool downloadable = false;  // a placeholder, not a local template
 };
 
 // The group's local templates and placeholders, titles sorted. A local template
 // hides a placeholder of the same title; a local template of the per-user tree
-// wins over one of the installed tree. Files with unsafe titles are passed over.
+// wins over one of the installed tree. Placeholders count only in the per-user
+// tree, where downloads go. Files with unsafe titles are passed over.
 std::vector<GroupFile> ListGroupFiles(const TemplateFolders& folders, const std::string& group);
 
-// True when a local template of that title exists in the group, in either tree.
+// True when a local template of that title exists in the group, in either tree
+// (the extension in any case).
 bool LocalTemplateExists(const TemplateFolders& folders, const std::string& group, const std::string& title);
+
+// The local template of that title in one folder: its file name as on disk
+// (the extension in any case); empty when there is none.
+std::string FindTemplateFile(const std::string& folder, const std::string& title);
 
 struct GroupFolder {
   std::string name;

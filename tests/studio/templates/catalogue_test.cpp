@@ -102,12 +102,14 @@ TEST_F(CatalogueFiles, ReadsAFileButNotThroughALink) {
 
 TEST_F(CatalogueFiles, ApplyingWritesPlaceholdersOnlyInThePerUserTree) {
   WriteText(Installed("Demos/Fire.pmdlit"), "local");
+  WriteText(User("Demos/Upper.PMDLIT"), "local");
   WriteText(User("Demos/Old.pmdlit-downloadable"), "Old2010");
   WriteText(User("Demos/Old.jpg"), "jpeg");
   WriteText(User("Demos/Kept.pmdlit-downloadable"), "Kept1");
   const TemplateCatalogue cat = ParseTemplateCatalogue(kMarker +
                                                        "\n+\"Demos\\Fire\" Fire2013"    // a local template: passed over
                                                        "\n-\"Demos\\Fire\" Fire2013"    // likewise
+                                                       "\n+\"Demos\\Upper\" Upper1"     // likewise, whatever the case
                                                        "\n+\"Demos\\Ice\" Ice 2013"
                                                        "\n+\"Demos\\Kept\" Kept2"       // rewritten, not new
                                                        "\n+\"Nature\\Tree\" Tree1"
@@ -117,6 +119,7 @@ TEST_F(CatalogueFiles, ApplyingWritesPlaceholdersOnlyInThePerUserTree) {
 
   EXPECT_EQ(ReadText(Installed("Demos/Fire.pmdlit")), "local");
   EXPECT_FALSE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
+  EXPECT_FALSE(fs::exists(User("Demos/Upper.pmdlit-downloadable")));
   EXPECT_FALSE(fs::exists(Installed("Demos/Ice.pmdlit-downloadable")));
   EXPECT_EQ(ReadText(User("Demos/Ice.pmdlit-downloadable")), "Ice 2013");
   EXPECT_EQ(ReadText(User("Demos/Kept.pmdlit-downloadable")), "Kept2");

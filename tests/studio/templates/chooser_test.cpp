@@ -22,6 +22,7 @@ class Chooser : public TemplatesTest {
     WriteText(Installed("Effects/Glow.PMDLIT"), "t");
     WriteText(Installed(".hidden/Secret.pmdlit"), "t");
     WriteText(Installed("loose.pmdlit"), "t");
+    WriteText(Installed("Demos/Ghost.pmdlit-downloadable"), "g");  // placeholders count only per user
     WriteText(User("Demos/Ice.pmdlit-downloadable"), "Ice1");
     WriteText(User("Demos/Fire.pmdlit-downloadable"), "Fire1");  // hidden by the local template
     WriteText(User("Demos/Wave.pmdlit-downloadable"), "Wave1");
@@ -96,6 +97,7 @@ TEST_F(Chooser, CreateButtonAndResult) {
   const std::vector<ChooserGroup> groups = ChooserGroups(folders_);
   const std::vector<ChooserItem> blanks = ChooserItems(folders_, groups[0]);
   const std::vector<ChooserItem> demos = ChooserItems(folders_, Named(groups, "Demos"));
+  const std::vector<ChooserItem> effects = ChooserItems(folders_, Named(groups, "Effects"));
   struct Case {
     const ChooserItem* item;
     const ChooserGroup* group;
@@ -111,6 +113,9 @@ TEST_F(Chooser, CreateButtonAndResult) {
       {&demos[0], &groups[1], true, kTextCreate, true, 0, Installed("Demos/Fire.pmdlit").string(), ""},
       {&demos[1], &groups[1], false, kTextDownload, false, 0, User("Demos/Ice.pmdlit").string(),
        User("Demos/Ice.zip").string()},
+      {&demos[2], &groups[1], true, kTextCreate, true, 0, User("Demos/Wave.pmdlit").string(), ""},
+      {&effects[0], &Named(groups, "Effects"), true, kTextCreate, true, 0, Installed("Effects/Glow.PMDLIT").string(),
+       ""},
   };
   for (const Case& c : cases) {
     const ChooserButtons b = ButtonsFor(c.item);
@@ -127,9 +132,11 @@ TEST_F(Chooser, CreateButtonAndResult) {
 }
 
 TEST(ChooserDecisions, Pictures) {
-  const ChooserItem blank{"Blank\nBlue Background", TemplateItemKind::Blank, kImageBlueBlank, kOverlayPlain, "", ""};
-  const ChooserItem local{"Fire", TemplateItemKind::Local, kImageLoading, kOverlayPlain, "Fire", "/t/Demos/"};
-  const ChooserItem remote{"Ice", TemplateItemKind::Downloadable, kImageLoading, kOverlayDownloadable, "Ice", "/u/Demos/"};
+  const ChooserItem blank{"Blank\nBlue Background", TemplateItemKind::Blank, kImageBlueBlank, kOverlayPlain, "", "", ""};
+  const ChooserItem local{"Fire", TemplateItemKind::Local, kImageLoading, kOverlayPlain, "Fire", "/t/Demos/",
+                          "Fire.pmdlit"};
+  const ChooserItem remote{"Ice", TemplateItemKind::Downloadable, kImageLoading, kOverlayDownloadable, "Ice",
+                           "/u/Demos/", "Ice.pmdlit-downloadable"};
   struct Case {
     const ChooserItem* item;
     bool loaded;

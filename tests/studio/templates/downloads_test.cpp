@@ -163,6 +163,14 @@ TEST_F(DownloadQueue, FailuresKeepTheTemplateDownloadable) {
   EXPECT_TRUE(fs::exists(Target("Fire.zip")));
   EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
 
+  // An archive that unpacks but holds no template of that title is no success either.
+  WriteText(Target("Fire.zip"), ZipBytes(root_ / "pkg.zip", {{"Other.pmdlit", "document"}}));
+  const FinishedDownload wrong = FinishTemplateDownload(Target("Fire.zip"), true, S_OK);
+  EXPECT_FALSE(wrong.succeeded);
+  EXPECT_EQ(wrong.statusStringId, kStatusDownloadFailed);
+  EXPECT_TRUE(fs::exists(Target("Fire.zip")));
+  EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
+
   struct Case {
     HRESULT hr;
     uint32_t status;
