@@ -26,8 +26,8 @@ std::string_view Trim(std::string_view s) {
   return s;
 }
 
-std::string ToUtf8(std::string_view bytes) {
-  if (platform::IsValidUtf8(bytes)) return std::string(bytes);
+std::string ToUtf8(std::string_view bytes, bool utf8) {
+  if (utf8) return std::string(bytes);
   return platform::Utf16ToUtf8(platform::Cp1252ToUtf16(bytes));
 }
 
@@ -39,7 +39,7 @@ bool HasControl(std::string_view s) {
 }
 
 // One entry line: op, '"', group, '\', title, '"', remote name.
-bool ParseEntry(std::string_view line, TemplateCatalogEntry& entry) {
+bool ParseEntry(std::string_view line, bool utf8, TemplateCatalogEntry& entry) {
   if (line[0] != '+' && line[0] != '-') return false;
   const std::string_view rest = line.substr(2);
   const size_t slash = rest.find('\\');
@@ -47,9 +47,9 @@ bool ParseEntry(std::string_view line, TemplateCatalogEntry& entry) {
   const size_t quote = rest.find('"', slash + 1);
   if (quote == std::string_view::npos) return false;
   entry.operation = line[0];
-  entry.group = ToUtf8(Trim(rest.substr(0, slash)));
-  entry.title = ToUtf8(Trim(rest.substr(slash + 1, quote - slash - 1)));
-  entry.remoteName = ToUtf8(Trim(rest.substr(quote + 1)));
+  entry.group = ToUtf8(Trim(rest.substr(0, slash)), utf8);
+  entry.title = ToUtf8(Trim(rest.substr(slash + 1, quote - slash - 1)), utf8);
+  entry.remoteName = ToUtf8(Trim(rest.substr(quote + 1)), utf8);
   return IsSafeTemplateName(entry.group) && IsSafeTemplateName(entry.title) && !HasControl(entry.remoteName);
 }
 
@@ -83,6 +83,8 @@ bool IsSafeTemplateName(std::string_view name) {
 
 TemplateCatalogue ParseTemplateCatalogue(std::string_view bytes) {
   TemplateCatalogue out;
+  // One decision for the whole file, so every name of it reads the same way.
+  const bool utf8 = platform::IsValidUtf8(bytes);
   size_t lineNumber = 0;
   size_t pos = 0;
   while (pos < bytes.size()) {
@@ -105,7 +107,7 @@ TemplateCatalogue ParseTemplateCatalogue(std::string_view bytes) {
     }
     if (line.size() < 6 || line[1] != '"') continue;
     TemplateCatalogEntry entry;
-    if (ParseEntry(line, entry)) {
+    if (ParseEntry(line, utf8, entry)) {
       out.entries.push_back(std::move(entry));
     } else {
       out.refusedLines.push_back(lineNumber);
@@ -117,7 +119,7 @@ TemplateCatalogue ParseTemplateCatalogue(std::string_view bytes) {
 HRESULT ReadTemplateCatalogue(const std::string& path, TemplateCatalogue& out) {
   out = {};
   const int fd = platform::OpenNoFollow(path, O_RDONLY);
-  if (fd < 0) return HRESULT_FROM_WIN32(Win32FromErrno(errno));
+  if (fd < 0) return HrFromErrno(errno);
   std::string bytes;
   char buffer[16384];
   HRESULT hr = S_OK;
@@ -125,7 +127,7 @@ HRESULT ReadTemplateCatalogue(const std::string& path, TemplateCatalogue& out) {
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      hr = HRESULT_FROM_WIN32(Win32FromErrno(errno));
+      hr = HrFromErrno(errno);
       break;
     }
     if (n == 0) break;

@@ -43,9 +43,9 @@ struct TemplateCatalogue {
   std::vector<size_t> refusedLines;
 };
 
-// Reads the catalogue's bytes. Line ends are "\n" or "\r\n". The text is UTF-8
-// where it is valid and Windows-1252 otherwise. Without the marker in its first
-// three lines the catalogue has no entries.
+// Reads the catalogue's bytes. Line ends are "\n" or "\r\n". The file is read
+// as UTF-8 when it is valid UTF-8 throughout and as Windows-1252 otherwise.
+// Without the marker in its first three lines the catalogue has no entries.
 TemplateCatalogue ParseTemplateCatalogue(std::string_view bytes);
 
 // Reads a catalogue file (a link is not followed; at most 4 MB). Fails with

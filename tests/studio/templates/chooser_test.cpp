@@ -132,7 +132,8 @@ TEST_F(Chooser, CreateButtonAndResult) {
 }
 
 TEST(ChooserDecisions, Pictures) {
-  const ChooserItem blank{"Blank\nBlue Background", TemplateItemKind::Blank, kImageBlueBlank, kOverlayPlain, "", "", ""};
+  const ChooserItem blank{"Blank\nBlue Background", TemplateItemKind::Blank, kImageBlueBlank, kOverlayPlain, "", "",
+                          ""};
   const ChooserItem local{"Fire", TemplateItemKind::Local, kImageLoading, kOverlayPlain, "Fire", "/t/Demos/",
                           "Fire.pmdlit"};
   const ChooserItem remote{"Ice", TemplateItemKind::Downloadable, kImageLoading, kOverlayDownloadable, "Ice",

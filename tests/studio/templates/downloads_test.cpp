@@ -46,7 +46,8 @@ TEST(TemplateAddresses, RemoteNamesStayOnePathComponentOverHttps) {
   } cases[] = {
       {kServer, "Prismadel", "Fire2013", ".zip", kServer + kDownloads + "Fire2013.zip"},
       {kServer + "/", "Pris madel", "Fire2013", ".jpg", kServer + kDownloads + "Fire2013.jpg"},
-      {kServer, "Prismadel", "../../admin?x=1#y&z", ".zip", kServer + kDownloads + "..%2F..%2Fadmin%3Fx%3D1%23y%26z.zip"},
+      {kServer, "Prismadel", "../../admin?x=1#y&z", ".zip",
+       kServer + kDownloads + "..%2F..%2Fadmin%3Fx%3D1%23y%26z.zip"},
       {kServer, "Prismadel", "Fire 2013\\%", ".zip", kServer + kDownloads + "Fire%202013%5C%25.zip"},
       {kServer, "Prismadel", "Caf\xC3\xA9~_-.", ".zip", kServer + kDownloads + "Caf%C3%A9~_-..zip"},
       {"HTTPS://host:8443", "Prismadel", "a", ".zip", "HTTPS://host:8443" + kDownloads + "a.zip"},
@@ -126,7 +127,8 @@ TEST_F(DownloadQueue, AHeadWithoutPlaceholderMovesOnToTheNext) {
 
 TEST_F(DownloadQueue, FinishedArchiveBecomesALocalTemplate) {
   WriteText(User("Demos/Fire.pmdlit-downloadable"), "Fire2013");
-  WriteText(Target("Fire.zip"), ZipBytes(root_ / "pkg.zip", {{"Fire/Fire.pmdlit", "document"}, {"Fire/Fire.jpg", "jpeg"}}));
+  WriteText(Target("Fire.zip"),
+            ZipBytes(root_ / "pkg.zip", {{"Fire/Fire.pmdlit", "document"}, {"Fire/Fire.jpg", "jpeg"}}));
   // Chosen twice: the archive is queued twice.
   TemplateDownloadQueue queue;
   queue.PushFront(Target("Fire.zip"));

@@ -123,7 +123,8 @@ TEST_F(Session, FailuresAndGroupChanges) {
   for (const Case& c : cases) {
     TemplateChooserSession s(folders_, kServer, "Prismadel");
     s.Open("Demos", kNow - 90000, kNow);
-    const TemplateChooserSession::CatalogueOutcome out = s.CatalogueDownloaded(c.succeeded, c.hr, CatalogueFile(c.catalogue));
+    const TemplateChooserSession::CatalogueOutcome out =
+        s.CatalogueDownloaded(c.succeeded, c.hr, CatalogueFile(c.catalogue));
     EXPECT_EQ(out.renewStamp, c.renew) << c.what;
     EXPECT_EQ(out.statusStringId, c.status) << c.what;
     EXPECT_FALSE(out.itemsReloaded) << c.what;
