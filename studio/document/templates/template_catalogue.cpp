@@ -1,0 +1,177 @@
+#include "studio/document/templates/template_catalogue.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/core/atomic_file.h"
+#include "platform/core/folders.h"
+#include "platform/core/text.h"
+#include "platform/net/http_get.h"
+#include "studio/document/templates/template_folders.h"
+
+namespace templates {
+namespace {
+
+constexpr size_t kMaxCatalogueBytes = size_t{4} << 20;
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::string ToUtf8(std::string_view bytes, bool utf8) {
+  if (utf8) return std::string(bytes);
+  return platform::Utf16ToUtf8(platform::Cp1252ToUtf16(bytes));
+}
+
+bool HasControl(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 0x20 || u == 0x7F;
+  });
+}
+
+// One entry line: op, '"', group, '\', title, '"', remote name.
+bool ParseEntry(std::string_view line, bool utf8, TemplateCatalogEntry& entry) {
+  if (line[0] != '+' && line[0] != '-') return false;
+  const std::string_view rest = line.substr(2);
+  const size_t slash = rest.find('\\');
+  if (slash == std::string_view::npos) return false;
+  const size_t quote = rest.find('"', slash + 1);
+  if (quote == std::string_view::npos) return false;
+  entry.operation = line[0];
+  entry.group = ToUtf8(Trim(rest.substr(0, slash)), utf8);
+  entry.title = ToUtf8(Trim(rest.substr(slash + 1, quote - slash - 1)), utf8);
+  entry.remoteName = ToUtf8(Trim(rest.substr(quote + 1)), utf8);
+  return IsSafeTemplateName(entry.group) && IsSafeTemplateName(entry.title) && !HasControl(entry.remoteName);
+}
+
+void AddUnique(std::vector<std::string>& list, const std::string& value) {
+  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
+}
+
+bool IsFolder(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+bool IsSafeTemplateName(std::string_view name) {
+  if (name.empty() || name.size() > kMaxTemplateNameBytes || !platform::IsValidUtf8(name)) return false;
+  if (name.front() == '.' || name.find("..") != std::string_view::npos) return false;
+  if (name.find_first_of("/\\") != std::string_view::npos || HasControl(name)) return false;
+  const std::u16string wide = platform::Utf8ToUtf16(name);
+  if (wide.size() > kMaxTemplateNameChars) return false;
+  // C1 controls and the Unicode line and paragraph separators would break a listing as well.
+  return std::none_of(wide.begin(), wide.end(), [](char16_t c) {
+    return (c >= 0x80 && c <= 0x9F) || c == 0x2028 || c == 0x2029;
+  });
+}
+
+TemplateCatalogue ParseTemplateCatalogue(std::string_view bytes) {
+  TemplateCatalogue out;
+  // One decision for the whole file, so every name of it reads the same way.
+  const bool utf8 = platform::IsValidUtf8(bytes);
+  size_t lineNumber = 0;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    if (end == std::string_view::npos) end = bytes.size();
+    std::string_view line = bytes.substr(pos, end - pos);
+    pos = end + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    ++lineNumber;
+    // A line beyond the limit is refused whole, so no part of it reads as a line of its own.
+    const bool tooLong = line.size() > kCatalogueMaxLine;
+    if (!out.hasMarker) {
+      if (lineNumber > kCatalogueMarkerLines) break;
+      if (!tooLong && line.find(kCatalogueMarker) != std::string_view::npos) out.hasMarker = true;
+      continue;
+    }
+    if (tooLong) {
+      out.refusedLines.push_back(lineNumber);
+      continue;
+    }
+    if (line.size() < 6 || line[1] != '"') continue;
+    TemplateCatalogEntry entry;
+    if (ParseEntry(line, utf8, entry)) {
+      out.entries.push_back(std::move(entry));
+    } else {
+      out.refusedLines.push_back(lineNumber);
+    }
+  }
+  return out;
+}
+
+HRESULT ReadTemplateCatalogue(const std::string& path, TemplateCatalogue& out) {
+  out = {};
+  const int fd = platform::OpenNoFollow(path, O_RDONLY);
+  if (fd < 0) return HrFromErrno(errno);
+  std::string bytes;
+  char buffer[16384];
+  HRESULT hr = S_OK;
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      hr = HrFromErrno(errno);
+      break;
+    }
+    if (n == 0) break;
+    if (bytes.size() + static_cast<size_t>(n) > kMaxCatalogueBytes) {
+      hr = HRESULT_FROM_WIN32(platform::net::ERROR_FILE_TOO_LARGE);
+      break;
+    }
+    bytes.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  if (FAILED(hr)) return hr;
+  out = ParseTemplateCatalogue(bytes);
+  return S_OK;
+}
+
+CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders) {
+  CatalogueChanges changes;
+  for (const TemplateCatalogEntry& e : catalogue.entries) {
+    if (LocalTemplateExists(folders, e.group, e.title)) continue;
+    const std::string folder = folders.UserGroup(e.group);
+    const std::string placeholder = folder + e.title + kPlaceholderExtension;
+    if (e.operation == '+') {
+      const bool groupExisted = IsFolder(folders.InstalledGroup(e.group)) || IsFolder(folder);
+      if (FAILED(platform::EnsureFolder(folder.substr(0, folder.size() - 1), 0755))) {
+        ++changes.failedEntries;
+        continue;
+      }
+      if (!groupExisted) AddUnique(changes.newGroups, e.group);
+      const bool existed = Exists(placeholder);
+      if (FAILED(platform::WriteFileAtomically(placeholder, e.remoteName))) {
+        ++changes.failedEntries;
+        continue;
+      }
+      if (!existed) {
+        AddUnique(changes.changedGroups, e.group);
+        changes.addedPlaceholders.push_back({e.group, e.title});
+      }
+    } else if (IsFolder(folder.substr(0, folder.size() - 1)) && ::unlink(placeholder.c_str()) == 0) {
+      // Only inside a real group folder: a link in its place is not followed.
+      ::unlink((folder + e.title + kPictureExtension).c_str());
+      changes.removedTemplates.push_back({e.group, e.title});
+    }
+  }
+  return changes;
+}
+
+}  // namespace templates

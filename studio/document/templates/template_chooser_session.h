@@ -1,0 +1,90 @@
+// One run of the template chooser without its window: the lists shown, the
+// picture timer's position, the download queue, and what each event of the
+// dialog (a group chosen, a picture tried, Create, a background job's report)
+// does to them. The dialog shows the lists and hands each download it is
+// given to its background jobs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/core/hresult.h"
+#include "studio/document/templates/template_catalogue.h"
+#include "studio/document/templates/template_chooser.h"
+#include "studio/document/templates/template_downloads.h"
+
+namespace templates {
+
+class TemplateChooserSession {
+ public:
+  // `server` is the maker's server address (scheme and host); `productName` the product's name.
+  TemplateChooserSession(TemplateFolders folders, std::string server, std::string productName);
+
+  struct Opening {
+    size_t shownGroup = 0;
+    bool checkCatalogue = false;  // start the catalogue job; the session is busy until it reports
+  };
+  // Lists the groups and shows the stored one (else "Backgrounds").
+  Opening Open(const std::string& storedGroup, std::optional<int64_t> lastCatalogueCheck, int64_t now);
+
+  const std::vector<ChooserGroup>& Groups() const { return groups_; }
+  const std::vector<ChooserItem>& Items() const { return items_; }
+  std::optional<size_t> ShownGroupIndex() const;
+  const std::string& ShownGroupName() const { return shownGroup_; }
+  const TemplateDownloadQueue& Queue() const { return queue_; }
+  const TemplateFolders& Folders() const { return folders_; }
+
+  // Shows another group: its items from the first picture on; waiting downloads are dropped.
+  void ShowGroup(size_t index);
+
+  // The picture timer's next item (blanks are passed over); nothing when all were tried.
+  std::optional<size_t> NextPictureItem();
+  struct PictureOutcome {
+    PictureDecision decision;
+    std::optional<TemplateDownload> start;  // a download to hand to the jobs now
+  };
+  // The item's picture was tried (see DecidePicture); a downloadable item without one queues its picture.
+  PictureOutcome PictureTried(size_t item, bool loaded, int width, int height);
+
+  struct Choice {
+    ChooserChoice choice;
+    std::optional<TemplateDownload> start;  // the archive, when nothing else was running
+  };
+  // Create (or a double click) on an item.
+  Choice Choose(size_t item);
+
+  struct CatalogueOutcome {
+    bool renewStamp = false;         // write "TemplateCheck" = now (also for a catalogue without marker)
+    uint32_t statusStringId = 0;     // the failure's status text; 0: hide the status line
+    bool itemsReloaded = false;      // the shown group changed: its items start again from the first picture
+    CatalogueChanges changes;
+    std::optional<TemplateDownload> start;
+  };
+  // The catalogue job reported; on success the catalogue at `cataloguePath` is applied.
+  CatalogueOutcome CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath);
+
+  struct FileOutcome {
+    FinishedDownload result;
+    std::optional<size_t> updatedItem;  // an item of the shown group whose picture (and kind) changed
+    std::optional<TemplateDownload> start;
+  };
+  // A single-file job reported for `target`.
+  FileOutcome FileDownloaded(const std::string& target, bool succeeded, HRESULT hr);
+
+ private:
+  std::optional<TemplateDownload> StartNext() { return queue_.StartNext(server_, productName_); }
+  void ReloadItems();
+
+  TemplateFolders folders_;
+  std::string server_, productName_;
+  std::vector<ChooserGroup> groups_;
+  std::vector<ChooserItem> items_;
+  std::string shownGroup_;
+  size_t nextPicture_ = 0;
+  TemplateDownloadQueue queue_;
+};
+
+}  // namespace templates

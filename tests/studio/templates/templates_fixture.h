@@ -1,0 +1,57 @@
+// A temporary home for the template tests: an installed and a per-user
+// templates tree, the XDG folders and a settings store of their own.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "foundation/product_info.h"
+#include "studio/document/templates/template_folders.h"
+
+namespace templates_test {
+
+namespace fs = std::filesystem;
+
+inline void WriteText(const fs::path& path, const std::string& text) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+class TemplatesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string tmpl = (fs::temp_directory_path() / "templates-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    root_ = tmpl;
+    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    setenv("PRISMADEL_REGISTRY_ROOT", (root_ / "registry").c_str(), 1);
+    nsTolvar::ProductInfo::Load(info_);
+    folders_.installed = (root_ / "install" / "Templates").string() + "/";
+    folders_.user = (root_ / "user" / "Templates").string() + "/";
+    fs::create_directories(folders_.installed);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  fs::path Installed(const std::string& rel) const { return fs::path(folders_.installed) / rel; }
+  fs::path User(const std::string& rel) const { return fs::path(folders_.user) / rel; }
+
+  fs::path root_;
+  nsTolvar::ProductInfo info_;
+  templates::TemplateFolders folders_;
+};
+
+}  // namespace templates_test
