@@ -9,34 +9,15 @@
 #include <string>
 
 #include "bench/scene_model/generated_document.h"
+#include "bench/studio_document/quiet_host.h"
 #include "studio/document/studio_document.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-class QuietHost : public StudioHost {
- public:
-  void SelectObject(CdxDataObject*, CdxDataScene*, CdxDataFile*) override {}
-  void RefreshObjectControls(CdxDataObject*, CdxDataFile*, CdxDataScene*, SourcePane) override {}
-  void RefreshDocumentTree() override {}
-  void UpdateAllViews(ViewHint) override {}
-  void ShowHint(uint32_t) override {}
-  void SetRibbonColor(uint32_t, uint32_t) override {}
-  void ClearGallerySelection() override {}
-  void ShowMessage(StudioMessage, HRESULT) override {}
-  void ReportActionFailure(HRESULT) override {}
-  void OfferNewDocumentTasks(bool) override {}
-};
-
-class NoDialogs : public StudioDialogs {
- public:
-  std::optional<std::string> PromptForObjectFile() override { return std::nullopt; }
-  std::optional<TextMeshChoice> EditTextMesh() override { return std::nullopt; }
-  bool ConfirmDelete(const std::u16string&) override { return false; }
-  std::optional<std::u16string> EditName(const std::u16string&) override { return std::nullopt; }
-  bool RunTemplateWizard(CdxDataFile&) override { return false; }
-};
+using bench_studio::NoDialogs;
+using bench_studio::QuietHost;
 
 struct Fixture {
   Fixture() : doc(host, dialogs, {1920, 1080}) {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/studio_document/quiet_host.h"
 #include "platform/core/text.h"
 #include "scene_model/scene_record.h"
 #include "studio/document/studio_document.h"
@@ -19,28 +20,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace studio_view;
 
-class QuietHost : public StudioHost {
- public:
-  void SelectObject(CdxDataObject*, CdxDataScene*, CdxDataFile*) override {}
-  void RefreshObjectControls(CdxDataObject*, CdxDataFile*, CdxDataScene*, SourcePane) override {}
-  void RefreshDocumentTree() override {}
-  void UpdateAllViews(ViewHint) override {}
-  void ShowHint(uint32_t) override {}
-  void SetRibbonColor(uint32_t, uint32_t) override {}
-  void ClearGallerySelection() override {}
-  void ShowMessage(StudioMessage, HRESULT) override {}
-  void ReportActionFailure(HRESULT) override {}
-  void OfferNewDocumentTasks(bool) override {}
-};
-
-class NoDialogs : public StudioDialogs {
- public:
-  std::optional<std::string> PromptForObjectFile() override { return std::nullopt; }
-  std::optional<TextMeshChoice> EditTextMesh() override { return std::nullopt; }
-  bool ConfirmDelete(const std::u16string&) override { return false; }
-  std::optional<std::u16string> EditName(const std::u16string&) override { return std::nullopt; }
-  bool RunTemplateWizard(CdxDataFile&) override { return false; }
-};
+using bench_studio::NoDialogs;
+using bench_studio::QuietHost;
 
 class QuietView : public ViewHost {
  public:

@@ -1,0 +1,34 @@
+// Host and dialogs that answer nothing, for benchmarks that drive the document core alone.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "studio/document/studio_document.h"
+
+namespace bench_studio {
+
+class QuietHost : public StudioHost {
+ public:
+  void SelectObject(CdxDataObject*, CdxDataScene*, CdxDataFile*) override {}
+  void RefreshObjectControls(CdxDataObject*, CdxDataFile*, CdxDataScene*, SourcePane) override {}
+  void RefreshDocumentTree() override {}
+  void UpdateAllViews(ViewHint) override {}
+  void ShowHint(uint32_t) override {}
+  void SetRibbonColor(uint32_t, uint32_t) override {}
+  void ClearGallerySelection() override {}
+  void ShowMessage(StudioMessage, HRESULT) override {}
+  void ReportActionFailure(HRESULT) override {}
+  void OfferNewDocumentTasks(bool) override {}
+};
+
+class NoDialogs : public StudioDialogs {
+ public:
+  std::optional<std::string> PromptForObjectFile() override { return std::nullopt; }
+  std::optional<TextMeshChoice> EditTextMesh() override { return std::nullopt; }
+  bool ConfirmDelete(const std::u16string&) override { return false; }
+  std::optional<std::u16string> EditName(const std::u16string&) override { return std::nullopt; }
+  bool RunTemplateWizard(CdxDataFile&) override { return false; }
+};
+
+}  // namespace bench_studio
