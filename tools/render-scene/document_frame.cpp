@@ -6,6 +6,7 @@
 
 #include "player/runtime/device_lifecycle.h"
 #include "player/runtime/frame_clock.h"
+#include "player/runtime/object_instance.h"
 #include "player/runtime/object_drawing.h"
 #include "player/runtime/player_state.h"
 #include "player/runtime/scene_instance.h"
@@ -26,6 +27,18 @@ void ShowErrorScene(gfx::Device* device) {
   for (const char* c = message; *c; ++c) text.push_back(char16_t(*c));
   AddMessageToScenes(text.c_str(), device, u"File Error");
   SelectNextSceneInstance();
+}
+
+// What a frame does to the scene's instances without drawing it: motion, album
+// steps and the material animation the draw of each shown subset runs.
+void AnimateWithoutDrawing(CdxSceneInstance& scene, gfx::Device* device) {
+  AnimateSceneFrame(scene, device);
+  for (CdxObjectInstance* instance : scene.drawn) {
+    if (!instance->builtMesh) continue;
+    for (uint32_t i = 0; i < instance->subsetsToDraw && !instance->hiddenNow; ++i) {
+      AnimateObjectMaterial(uint16_t(instance->builtMesh->AttributeOf(i)), *instance, device);
+    }
+  }
 }
 
 }  // namespace
@@ -72,7 +85,7 @@ HRESULT DrawDocumentFrame(gfx::Device* device, const DocumentFrame& frame, std::
     const double steps = std::floor(frame.time * 10.0);
     for (double i = 0; i < steps && i < 1e6; ++i) {
       SetFrameClock(float(i / 10.0));
-      AnimateSceneFrame(*scene, device);
+      AnimateWithoutDrawing(*scene, device);
     }
   }
   hr = RenderSceneFrame(device, frame.time);
