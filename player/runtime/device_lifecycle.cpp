@@ -163,11 +163,13 @@ HRESULT ApplySceneEnvironment(gfx::Device* device) {
   RuntimeDevice& rd = TheRuntimeDevice();
   rd.reflectionTexture.Reset();
   CdxSceneInstance* scene = CurrentSceneInstance();
-  if (!device || !scene) {
+  if (!scene) {
     rd.backgroundColour = 0xFF000000u;
     rd.drawingOrderFlags = 0;
-    return S_FALSE;
+    return E_FAIL;
   }
+  if (!device) return E_POINTER;
+  PrepareSceneSortKeys();
   const EmbeddedDataMap* embedded = Player().theDocument ? &Player().theDocument->Embedded() : nullptr;
   SceneEnvironment environment;
   const HRESULT hr = MakeSceneEnvironment(device, scene->scene, embedded, &environment);

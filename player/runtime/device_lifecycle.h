@@ -100,7 +100,9 @@ bool HasTechnique(const char* name);
 HRESULT BuildSceneRuntime(gfx::Device* device);
 
 // The scene's surroundings of the current scene instance: ambient light,
-// background, drawing order and the reflection cube on the shared effect.
+// background, drawing order (sort keys of every scene instance) and the
+// reflection cube on the shared effect. E_FAIL without a current scene
+// instance; otherwise S_OK whatever became of the reflection cube.
 HRESULT ApplySceneEnvironment(gfx::Device* device);
 
 // True after RuntimeDeviceCreated's build when the player's error scene is due:
