@@ -93,7 +93,8 @@ class SceneDrawing_ : public runtime_test::RuntimeTest {
 };
 
 TEST_F(SceneDrawing_, DepthIsClearedBeforeTheFirstObjectOfEachHigherLayer) {
-  // Layers in drawing order: 0, 1, 1, 8, 8, 14 and a lower 8 after 14.
+  // Layers in document order: 0, 1, 1, 8, 8, 14 and a lower 8 after 14, which
+  // the scene's sort keys bring forward to the other main-layer objects.
   const uint32_t layers[] = {0x20, 0x21, 0x21, 0x28, 0x28, 0x2E, 0x28};
   for (size_t i = 0; i < std::size(layers); ++i) Scene().AddObject(Object(layers[i], uint8_t(10 * (i + 1))), false);
   ASSERT_EQ(Create(), S_OK);
@@ -105,7 +106,7 @@ TEST_F(SceneDrawing_, DepthIsClearedBeforeTheFirstObjectOfEachHigherLayer) {
     if (IsDepthClear(c)) sequence += 'c';
     if (IsDraw(c)) sequence += char('0' + int(Red(c) * 255.0f / 10.0f + 0.5f) - 1);
   }
-  EXPECT_EQ(sequence, "0c12c34c56");
+  EXPECT_EQ(sequence, "0c12c346c5");
   // The frame starts with a target-only clear in the background colour.
   const auto clears = device_->CallsNamed("Clear");
   ASSERT_FALSE(clears.empty());
