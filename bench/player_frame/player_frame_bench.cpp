@@ -162,8 +162,9 @@ void BM_FramePathOpenGl(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePathOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// The same meshes, matrices and one technique per instance, drawn straight
-// through the graphics layer: the floor the frame path is measured against.
+// The same meshes and matrices with each subset's technique and colour, drawn
+// straight through the graphics layer as its own draw benchmark does: the floor
+// the frame path is measured against.
 void BM_SameMeshesOpenGl(benchmark::State& state) {
   std::string error;
   auto context = gfx::CreateHeadlessContext(&error);
@@ -201,8 +202,15 @@ void BM_SameMeshesOpenGl(benchmark::State& state) {
         D3DXMatrixMultiply(&wvp, &world, &viewProjection);
         effect->SetMatrix(rd.handles.world, &world);
         effect->SetMatrix(rd.handles.worldViewProjection, &wvp);
-        effect->SetTechnique(instance->materialStates[0].technique);
         for (uint32_t i = 0; i < instance->subsetsToDraw; ++i) {
+          // Per draw what the graphics layer's draw benchmark sets: technique,
+          // colour and texture addressing.
+          const CdxMaterialState& material = instance->materialStates[instance->builtMesh->AttributeOf(i)];
+          const D3DXVECTOR4 colour(material.colour1Out[0], material.colour1Out[1], material.colour1Out[2],
+                                   material.colour1Out[3]);
+          effect->SetTechnique(material.technique);
+          effect->SetVector(rd.handles.diffuse, &colour);
+          device->SetSamplerState(0, D3DSAMP_ADDRESSU, material.addressU);
           effect->CommitChanges();
           UINT passes = 0;
           effect->Begin(&passes, 0);

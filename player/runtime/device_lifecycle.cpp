@@ -310,8 +310,7 @@ HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime) {
   AnimateSceneFrame(*scene, device);
 
   if (FAILED(device->BeginScene())) return S_OK;
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, rd.backgroundColour, 1.0f, 0);
-  DrawSceneObjects(*scene, device);
+  DrawSceneObjects(*scene, device, rd.backgroundColour);
   device->EndScene();
   return S_OK;
 }

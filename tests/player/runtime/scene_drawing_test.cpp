@@ -113,6 +113,19 @@ TEST_F(SceneDrawing_, DepthIsClearedBeforeTheFirstObjectOfEachHigherLayer) {
   EXPECT_EQ(clears.front().a, uint32_t(D3DCLEAR_TARGET));
 }
 
+TEST_F(SceneDrawing_, AFrameStartingAboveLayerZeroClearsTargetAndDepthAtOnce) {
+  Scene().AddObject(Object(0x28, 10), false);
+  Scene().AddObject(Object(0x2E, 20), false);
+  ASSERT_EQ(Create(), S_OK);
+  std::vector<uint32_t> clears;
+  for (const auto& c : Frame(1.0)) {
+    if (std::string_view(c.call) == "Clear") clears.push_back(c.a);
+    if (IsDraw(c)) clears.push_back(0);
+  }
+  const std::vector<uint32_t> expected = {D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, D3DCLEAR_ZBUFFER, 0};
+  EXPECT_EQ(clears, expected);
+}
+
 TEST_F(SceneDrawing_, EachSubsetDrawsWithItsMaterialsTechniqueAndColour) {
   auto object = Object(0x28, 0x40);
   object->values.subsetsDrawn = 2;
