@@ -124,7 +124,10 @@ void DrawObject(CdxObjectInstance& I, gfx::Device* device) {
 void MeasureObjectOverlay(CdxObjectInstance& I) {
   CdxTextInstance* text = I.overlayText;
   if (!text) return;
-  const float w = I.scaleMatrix.m[0][0], h = I.scaleMatrix.m[1][1];
+  // Built afresh: a new text can be taken before this frame's scale matrix is.
+  D3DXMATRIX size;
+  BuildScaleMatrix(I, I.scale, &size);
+  const float w = size.m[0][0], h = size.m[1][1];
   const auto& pad = I.paddings;  // doubled: overlay, title, body, footer (x, y)
   gfx::Sprite* sprite = TheRuntimeDevice().sprite.Get();
   if (sprite) sprite->Begin(kSpriteFlags);
