@@ -48,6 +48,7 @@ void ReleaseRuntimeLists() {
   ReleaseAllFonts();
   ReleaseAllSceneInstances();  // the current scene instance becomes none
   TheRuntimeDevice().defaultFont = TheRuntimeDevice().largeFont = nullptr;
+  Services().sharedFont = nullptr;
   ReleaseInstanceMeshes();
 }
 
@@ -57,6 +58,8 @@ void LogBackBuffer(const char* step, const D3DSURFACE_DESC& desc) {
            int(desc.Format), unsigned(desc.Usage), int(desc.Pool), int(desc.MultiSampleType),
            int(desc.MultiSampleQuality));
 }
+
+HRESULT BuildRuntimeLists(gfx::Device* device);
 
 void RecordRuntimeFailure(HRESULT code, const std::string& what) {
   RuntimeDevice& rd = TheRuntimeDevice();
@@ -118,6 +121,14 @@ bool HasTechnique(const char* name) {
 }
 
 HRESULT BuildSceneRuntime(gfx::Device* device) {
+  const HRESULT hr = BuildRuntimeLists(device);
+  TheRuntimeDevice().buildResult = hr;
+  return hr;
+}
+
+namespace {
+
+HRESULT BuildRuntimeLists(gfx::Device* device) {
   ReleaseRuntimeLists();
   if (!PlayerRuntimeWired()) WirePlayerRuntime();
   RuntimeDevice& rd = TheRuntimeDevice();
@@ -150,13 +161,17 @@ HRESULT BuildSceneRuntime(gfx::Device* device) {
   return S_OK;
 }
 
+}  // namespace
+
 bool RuntimeWantsErrorScene() {
-  return !CurrentSceneInstance() || FAILED(Player().lastLoadResult) || FAILED(TheRuntimeDevice().runtimeFailure);
+  return !CurrentSceneInstance() || FAILED(LoadErrorSceneCode());
 }
 
 HRESULT LoadErrorSceneCode() {
+  const RuntimeDevice& rd = TheRuntimeDevice();
   if (FAILED(Player().lastLoadResult)) return Player().lastLoadResult;
-  return FAILED(TheRuntimeDevice().runtimeFailure) ? TheRuntimeDevice().runtimeFailure : S_OK;
+  if (FAILED(rd.buildResult)) return rd.buildResult;
+  return FAILED(rd.runtimeFailure) ? rd.runtimeFailure : S_OK;
 }
 
 HRESULT ApplySceneEnvironment(gfx::Device* device) {
@@ -227,7 +242,7 @@ HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuf
   }
 
   platform::CrtSrand(Player().startTickCount);
-  if (HRESULT hr = BuildSceneRuntime(device); FAILED(hr)) RecordRuntimeFailure(hr, "The scene runtime build failed");
+  BuildSceneRuntime(device);
   SelectNextSceneInstance();
 
   if (RuntimeWantsErrorScene()) {
