@@ -261,6 +261,25 @@ TEST_F(SceneDrawing_, TheErrorSceneReplacesWhatCannotBeShown) {
   Player().lastLoadResult = S_FALSE;
 }
 
+TEST_F(SceneDrawing_, AFailedPlaylistBuildAsksForTheErrorScene) {
+  Scene().AddObject(Object(0x28, 0x40), false);
+  ASSERT_EQ(Create(), S_OK);
+  EXPECT_FALSE(RuntimeWantsErrorScene());
+  // The next document's light cannot be built: the build stops with its code.
+  Scene().AddLight(std::make_unique<CdxDataObject>(kCube));
+  failBuild_ = E_OUTOFMEMORY;
+  EXPECT_EQ(BuildSceneRuntime(device_.Get()), E_UNEXPECTED);
+  SelectNextSceneInstance();
+  EXPECT_TRUE(RuntimeWantsErrorScene());
+  EXPECT_EQ(LoadErrorSceneCode(), E_UNEXPECTED);
+  // A good build afterwards clears it.
+  failBuild_ = S_OK;
+  EXPECT_EQ(BuildSceneRuntime(device_.Get()), S_OK);
+  SelectNextSceneInstance();
+  EXPECT_FALSE(RuntimeWantsErrorScene());
+  EXPECT_EQ(RenderSceneFrame(device_.Get(), 1.0), S_OK);
+}
+
 TEST_F(SceneDrawing_, TheFramePathWithoutASceneClearsAndReturns) {
   ASSERT_EQ(RenderSceneFrame(device_.Get(), 1.0), S_FALSE);
   EXPECT_EQ(device_->CallsNamed("Clear").size(), 1u);
