@@ -55,20 +55,22 @@ HRESULT BuildDemoDocument(CdxDataFile& document) {
   panel->SetScale(Fixed(1.0f), Fixed(0.2f), Fixed(0.02f));
   const std::u16string picture = kGalleryPicture;
   if (HRESULT hr = panel->SetMaterialPicture(kOwnMaterialKey, &picture, kFileSource); FAILED(hr)) return hr;
-  const float tiles = 3.0f;
-  panel->SetMaterialPictureScaling(kOwnMaterialKey, nullptr, &tiles, &tiles, nullptr);
+  // Texture coordinates are divided by the picture scale: a fifth across repeats
+  // the square picture five times along the 5:1 panel, keeping it square.
+  const float across = 0.2f, down = 1.0f;
+  panel->SetMaterialPictureScaling(kOwnMaterialKey, nullptr, &across, &down, nullptr);
   panel->ResetMaterialPictureTiling(kOwnMaterialKey);
 
   // A reflecting torus turning on its Y axis.
   auto torus = Shape(kShapeTorus, u"Ring", 0.28f, 0.5f, 0.0f, 0.3f);
   torus->SetMaterialColor(kOwnMaterialKey, 0xFFD0D8E0u);
-  torus->SetMaterialReflectivity(kOwnMaterialKey, 70.0f);
+  torus->SetMaterialReflectivity(kOwnMaterialKey, 0.7f);
   Spin(*torus, u"Rotate Y-axis Oscillate (Start middle)", 0.5f);
 
   // A red sphere sliding in from the right, and a golden star turning in place.
   auto sphere = Shape(kShapeSphere, u"Ball", 0.72f, 0.48f, 0.0f, 0.22f);
   sphere->SetMaterialColor(kOwnMaterialKey, 0xFFC03020u);
-  sphere->SetMaterialReflectivity(kOwnMaterialKey, 25.0f);
+  sphere->SetMaterialReflectivity(kOwnMaterialKey, 0.25f);
   SlideIn(*sphere, u"Slide Left", 2.0f);
 
   auto star = Shape(kShapeFiveStar, u"Star", 0.5f, 0.62f, 0.0f, 0.22f);
@@ -95,7 +97,7 @@ HRESULT BuildDemoDocument(CdxDataFile& document) {
   light->SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFFu);
 
   for (auto* object : {&panel, &torus, &sphere, &star, &text}) {
-    if (HRESULT hr = scene->AddObject(std::move(*object), true); FAILED(hr)) return hr;
+    if (HRESULT hr = scene->AddObject(std::move(*object), false); FAILED(hr)) return hr;
   }
   if (HRESULT hr = scene->AddLight(std::move(light)); FAILED(hr)) return hr;
   const std::u16string title = u"Demo";
