@@ -290,8 +290,11 @@ ReflectionChoice FillReflections(const CdxDataScene& scene) {
     case CdxDataTextureCube::kModeRainbowRoom: c.source = ReflectionChoice::Source::RainbowRoom; break;
     case CdxDataTextureCube::kModeRainbowSphere: c.source = ReflectionChoice::Source::RainbowSphere; break;
     default:
-      c.source = ReflectionChoice::Source::Picture;
       c.pictureMode = cube.Mode();
+      // A picture that is neither embedded nor a file falls back to the background colour.
+      if (cube.GetSourceKind() == SourceKind::Embedded) c.source = ReflectionChoice::Source::Embedded;
+      else if (cube.GetSourceKind() == SourceKind::File) c.source = ReflectionChoice::Source::Picture;
+      else c.source = ReflectionChoice::Source::BackgroundColour;
       break;
   }
   if (cube.GetSourceKind() == SourceKind::File) c.pictureFile = cube.SourceText();
@@ -320,6 +323,8 @@ void WriteBackReflections(CdxDataScene& scene, const ReflectionChoice& c) {
       cube.SetMode(c.pictureMode);
       if (c.pictureMode < CdxDataTextureCube::kModePictureOnSixSides) cube.ClearFaces();
       cube.SetSourceFile(&c.pictureFile);
+      break;
+    case ReflectionChoice::Source::Embedded:
       break;
   }
 }

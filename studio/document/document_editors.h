@@ -87,7 +87,8 @@ struct SceneSetupValues {
 };
 
 struct ReflectionChoice {
-  enum class Source { BackgroundColour, RainbowRoom, RainbowSphere, Picture };
+  // Embedded: the stored embedded picture is kept as it is.
+  enum class Source { BackgroundColour, RainbowRoom, RainbowSphere, Picture, Embedded };
   uint32_t size = 0;
   uint32_t distance = 0;
   Source source = Source::BackgroundColour;
