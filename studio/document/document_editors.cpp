@@ -749,3 +749,30 @@ bool DocumentEditors::ExecuteCommand(uint32_t id) {
     default: return false;
   }
 }
+
+std::optional<CommandState> DocumentEditors::QueryCommand(uint32_t id) const {
+  const CdxDataObject* object = document_.SelectedObject();
+  const bool editable = object && !IsLight(*object);
+  const auto fillType = [&]() -> uint8_t {
+    uint8_t type = 0;
+    if (editable) object->GetMaterialFill(frame_.CurrentSubset(), nullptr, nullptr, &type, nullptr);
+    return type;
+  };
+  switch (id) {
+    case editor_command::kMaterialLighting: return CommandState{editable, frame_.CurrentMaterialLit()};
+    case 33040:  // specular power
+    case 32819:  // specular colour
+    case 33121:  // reflectivity
+      return CommandState{editable && frame_.CurrentMaterialLit(), false};
+    case 33062: return CommandState{editable && fillType() == 128, false};  // fill angle: linear gradient
+    case 32971:                                                             // colour 2
+    case 32973:                                                             // alpha 2
+      return CommandState{editable && fillType() != 0, false};
+    case 33080: return CommandState{frame_.ShapeHasVariable(), false};
+    case 33010:
+      return CommandState{editable && object->mesh.GetSourceKind() == SourceKind::GuidNumber &&
+                              object->mesh.SourceNumber() == 0xF0000000u,
+                          false};
+    default: return std::nullopt;
+  }
+}

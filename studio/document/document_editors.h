@@ -148,6 +148,9 @@ class EditorFrame {
   virtual std::optional<std::u16string> RibbonEditText(uint32_t editId) = 0;
   virtual const std::vector<uint16_t>& SelectedSubsets() = 0;
   virtual bool CurrentMaterialLit() = 0;
+  // The ribbon's current material subset and whether the shape has a shape variable.
+  virtual uint16_t CurrentSubset() = 0;
+  virtual bool ShapeHasVariable() = 0;
   // The objects pane reloads the albums (posted, never sent).
   virtual void PostDocumentTreeChanged() = 0;
 };
@@ -229,6 +232,9 @@ class DocumentEditors {
 
   // The ribbon and menu commands above by id; false for an id not handled here.
   bool ExecuteCommand(uint32_t id);
+  // The ribbon states these editors decide (lighting, specular, fill angle,
+  // second colour, shape variable, 3D text); nothing for other ids.
+  std::optional<CommandState> QueryCommand(uint32_t id) const;
 
  private:
   std::vector<uint16_t> FirstSelectedSubset() const;

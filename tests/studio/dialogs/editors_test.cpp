@@ -17,12 +17,15 @@ class ScriptedFrame : public EditorFrame {
   std::optional<std::u16string> RibbonEditText(uint32_t) override { return editText; }
   const std::vector<uint16_t>& SelectedSubsets() override { return subsets; }
   bool CurrentMaterialLit() override { return lit; }
+  uint16_t CurrentSubset() override { return kOwnMaterialKey; }
+  bool ShapeHasVariable() override { return shapeVariable; }
   void PostDocumentTreeChanged() override { ++treeChangedPosts; }
 
   uint32_t ribbonColour = 0x00332211;
   std::optional<std::u16string> editText;
   std::vector<uint16_t> subsets{kOwnMaterialKey};
   bool lit = false;
+  bool shapeVariable = false;
   int treeChangedPosts = 0;
 };
 
@@ -325,6 +328,29 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
     editors.ApplyRibbonEditValue(0x40001, 0);
   }
   EXPECT_EQ(doc.UndoStack().Position(), position);
+}
+
+TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
+  struct Case {
+    uint32_t id;
+    bool lit;
+    uint8_t fillType;
+    CommandState expected;
+  };
+  const Case cases[] = {
+      {33057, true, 0, {true, true}},    {33057, false, 0, {true, false}}, {33040, false, 0, {false, false}},
+      {33121, true, 0, {true, false}},   {33062, false, 0x80, {true, false}}, {33062, false, 0x81, {false, false}},
+      {32971, false, 0, {false, false}}, {32973, false, 0x40, {true, false}}, {33010, false, 0, {false, false}},
+  };
+  CdxDataObject& o = BlankWithObject();
+  for (const Case& c : cases) {
+    frame.lit = c.lit;
+    o.SetMaterialFill(kOwnMaterialKey, &c.fillType, nullptr, nullptr, nullptr);
+    EXPECT_EQ(editors.QueryCommand(c.id), c.expected) << c.id;
+  }
+  EXPECT_FALSE(editors.QueryCommand(1));
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  EXPECT_EQ(editors.QueryCommand(33057), (CommandState{false, false}));
 }
 
 TEST_F(EditorsTest, RangeText) {
