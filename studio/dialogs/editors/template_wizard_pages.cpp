@@ -212,13 +212,16 @@ bool CppWizTemplateVariables::OnWizardFinish() {
     TextSegment* item = ItemOf(*it);
     if (!item) continue;
     std::u16string value = FromWx((*it)->GetValueAsString());
-    if (TemplateItemTypeOf(*item) == TemplateItemType::Picture && value == u"None") value.clear();
+    const bool noPicture = TemplateItemTypeOf(*item) == TemplateItemType::Picture && value == u"None";
+    if (noPicture) value.clear();
     if (!IsStorableTemplateValue(*item, value)) {
       if (prompts) prompts->Ask(kValueRefused, PromptButtons::Ok, PromptIcon::Warning);
       grid_->SelectProperty(*it, true);
       return false;
     }
     item->value = value;
+    // "None" clears the picture whichever way it was chosen.
+    if (noPicture) item->pictureSourceKind = 0;
   }
   return true;
 }

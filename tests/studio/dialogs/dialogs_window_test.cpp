@@ -3,6 +3,7 @@
 // values and hands back what the user changed. With STUDIO_DIALOG_SHOTS set to
 // a folder, each smoke test also saves a picture of the screen there.
 #include <gtest/gtest.h>
+#include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/listctrl.h>
@@ -340,7 +341,17 @@ TEST_F(DialogsTest, TemplateWizardPagesAndFinish) {
     EXPECT_EQ(wizard.Sheet().PageCount(), start ? 3 : 2);
     ShowWithoutModal(&wizard.Sheet());
     Shot(&wizard.Sheet(), start ? "template_wizard_start" : "template_wizard_variables");
-    if (start) continue;
+    if (start) {
+      // Start, variables, finish: Finish only on the last page, with Back.
+      ClickButton(&wizard.Sheet(), wxID_FORWARD);
+      ClickButton(&wizard.Sheet(), wxID_FORWARD);
+      EXPECT_EQ(wizard.Sheet().ActivePage()->kind, nsTolvar::WizardPageKind::Finish);
+      EXPECT_TRUE(wizard.Sheet().FinishButton()->IsShown());
+      EXPECT_TRUE(wizard.Sheet().BackButton()->IsShown());
+      Shot(&wizard.Sheet(), "template_wizard_finish");
+      wizard.Sheet().Hide();
+      continue;
+    }
     wxPropertyGrid* grid = wizard.Variables().Grid();
     ASSERT_NE(grid, nullptr);
     wxPGProperty* name = grid->GetPropertyByLabel("$Name");
@@ -367,6 +378,7 @@ TEST_F(DialogsTest, TemplateWizardPagesAndFinish) {
     name->SetValueFromString("Carl");
     EXPECT_TRUE(wizard.Sheet().FinishPages());
     EXPECT_EQ(map.at(u"Pic").value, u"");
+    EXPECT_EQ(map.at(u"Pic").pictureSourceKind, 0);
     wizard.Sheet().Hide();
   }
 }
