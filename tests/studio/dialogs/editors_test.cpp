@@ -5,6 +5,7 @@
 
 #include "scene_model/data_file.h"
 #include "studio/document/document_editors.h"
+#include "studio/document/page_items.h"
 #include "studio/document/studio_fixture.h"
 
 namespace {
@@ -497,6 +498,48 @@ TEST_F(EditorsTest, CustomizeTemplateAppliesWithOneSnapshot) {
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(doc.SelectedObject(), nullptr);
   EXPECT_TRUE(prompts.asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorsTest, PictureLayoutReachesEverySelectedSubsetInOneEditEach) {
+  CdxDataObject& o = BlankWithObject(0x102);
+  std::vector<PageItem> items = PictureLayoutItems(o, 0);
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items.front().label, u"Picture Scale By");
+  EXPECT_EQ(items.back().label, u"Picture Offset X %");
+  for (PageItem& item : items) {
+    if (item.label == u"Picture Scale X %") item.number = 50;
+    if (item.label == u"Picture Center") item.yes = true;
+  }
+  EXPECT_FALSE(PictureOffsetEnabled(items));
+  const std::vector<uint16_t> subsets{0, 1};
+  ApplyPictureLayout(doc, items, &subsets, 0);
+  for (uint16_t k : subsets) {
+    float scaleX = 0;
+    uint8_t centre = 0;
+    o.GetMaterialPictureScaling(k, nullptr, &scaleX, nullptr, &centre);
+    EXPECT_FLOAT_EQ(scaleX, 0.5f) << "subset " << k;
+    EXPECT_EQ(centre, 1);
+  }
+}
+
+TEST_F(EditorsTest, PaddingItemsFollowTheOverlay) {
+  CdxDataObject& o = BlankWithObject();
+  EXPECT_EQ(OverlayPaddingItems(o).size(), 2u) << "no overlay: the overlay paddings only";
+  CdxDataText text;
+  const std::u16string body = u"body", footer = u"footer";
+  text.SetLines(nullptr, &body, &footer);
+  o.SetOwnText(&text);
+  std::vector<std::u16string> labels;
+  for (const PageItem& item : OverlayPaddingItems(o)) labels.push_back(item.label);
+  EXPECT_EQ(labels, (std::vector<std::u16string>{u"Overlay Padding X", u"Overlay Padding Y", u"Body Padding X",
+                                                  u"Body Padding Y", u"Footer Padding X", u"Footer Padding Y"}));
+  o.SetOwnText(nullptr);
+  o.values.overlayAlbumId = 1;
+  EXPECT_EQ(OverlayPaddingItems(o).size(), 8u) << "a story album shows all three parts";
 }
 
 }  // namespace
