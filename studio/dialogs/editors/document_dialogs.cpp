@@ -94,6 +94,24 @@ bool CdlgObjectSelect::Run(uint32_t& chosen) {
   return true;
 }
 
+// ---- name ------------------------------------------------------------------------------------
+
+CdlgNameEdit::CdlgNameEdit(wxWindow* parent) {
+  LoadDialogLayout(this, parent, "IDD_NAME_EDIT");
+  name_ = BindControl<wxTextCtrl>(this, "ID_NAME");
+}
+
+void CdlgNameEdit::Fill(const std::u16string& name) { name_->ChangeValue(ToWx(name)); }
+std::u16string CdlgNameEdit::Read() const { return FromWx(name_->GetValue()); }
+
+bool CdlgNameEdit::Run(std::u16string& name) {
+  Fill(name);
+  Fit();
+  if (ShowModal() != wxID_OK) return false;
+  name = Read();
+  return true;
+}
+
 // ---- conditions ------------------------------------------------------------------------------
 
 std::u16string ConditionErrorText(uint32_t status, bool appearance) {

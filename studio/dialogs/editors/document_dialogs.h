@@ -52,6 +52,17 @@ class CdlgObjectSelect : public wxDialog {
   std::vector<uint32_t> ids_;  // by list position
 };
 
+class CdlgNameEdit : public wxDialog {
+ public:
+  explicit CdlgNameEdit(wxWindow* parent);
+  void Fill(const std::u16string& name);
+  std::u16string Read() const;
+  bool Run(std::u16string& name);
+
+ private:
+  wxTextCtrl* name_;
+};
+
 // The message for a condition's parse status; empty for status 0.
 std::u16string ConditionErrorText(uint32_t parseStatus, bool appearance);
 

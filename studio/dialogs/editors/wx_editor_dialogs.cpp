@@ -124,6 +124,41 @@ bool WxEditorDialogs::EditDocumentInfo(DocumentInfo& info) {
   return dialog->Run(info);
 }
 
+std::optional<std::string> WxStudioDialogs::PromptForObjectFile() {
+  FilePromptRequest request;
+  request.open = true;
+  request.filter =
+      u"All Mesh Files|*.pmdlo;*.obj;*.x|Vexmora Prismadel Objects|*.pmdlo|Alias Wavefront Objects|*.obj|"
+      u"Microsoft DirectX X Files|*.x||";
+  return prompts_.PromptForFile(request);
+}
+
+std::optional<TextMeshChoice> WxStudioDialogs::EditTextMesh() {
+  TextMeshChoice choice;
+  if (!textMesh || !textMesh(parent_, choice, false)) return std::nullopt;
+  return choice;
+}
+
+std::u16string DeleteObjectQuestion(const std::u16string& objectName) {
+  return u"'" + objectName + u"' object is about to be deleted.\n\nAre you sure?";
+}
+
+bool WxStudioDialogs::ConfirmDelete(const std::u16string& objectName) {
+  return prompts_.Ask(DeleteObjectQuestion(objectName), PromptButtons::YesNo, PromptIcon::Question) ==
+         PromptAnswer::Yes;
+}
+
+std::optional<std::u16string> WxStudioDialogs::EditName(const std::u16string& current) {
+  auto dialog = ScopedDialog::Make<CdlgNameEdit>(parent_);
+  std::u16string name = current;
+  if (!dialog->Run(name)) return std::nullopt;
+  return name;
+}
+
+bool WxStudioDialogs::RunTemplateWizard(CdxDataFile& document) {
+  return RunTemplateWizardForNewDocument(parent_, document, prompts_);
+}
+
 bool RunTemplateWizardForNewDocument(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts) {
   WxEditorDialogs dialogs(parent, prompts);
   return RunTemplateWizardOn(document, dialogs, true, nullptr, nullptr);

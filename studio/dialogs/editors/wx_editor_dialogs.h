@@ -51,6 +51,29 @@ class WxEditorDialogs : public EditorDialogs {
   UiPrompts& prompts_;
 };
 
+// The document core's own dialogs (object file prompt, delete question, name,
+// template wizard after a new document); the 3D text dialog through its hook.
+class WxStudioDialogs : public StudioDialogs {
+ public:
+  WxStudioDialogs(wxWindow* parent, UiPrompts& prompts) : parent_(parent), prompts_(prompts) {}
+  void SetParent(wxWindow* parent) { parent_ = parent; }
+
+  std::optional<std::string> PromptForObjectFile() override;
+  std::optional<TextMeshChoice> EditTextMesh() override;
+  bool ConfirmDelete(const std::u16string& objectName) override;
+  std::optional<std::u16string> EditName(const std::u16string& current) override;
+  bool RunTemplateWizard(CdxDataFile& document) override;
+
+  std::function<bool(wxWindow*, TextMeshChoice&, bool)> textMesh;
+
+ private:
+  wxWindow* parent_;
+  UiPrompts& prompts_;
+};
+
+// The text of the delete question for an object.
+std::u16string DeleteObjectQuestion(const std::u16string& objectName);
+
 // The template wizard right after a document was made from a template: shown
 // with its start page when the document has anything to customise. True when
 // it was shown.

@@ -22,6 +22,7 @@
 #include "studio/dialogs/editors/document_dialogs.h"
 #include "studio/dialogs/editors/property_pages.h"
 #include "studio/dialogs/editors/template_wizard_pages.h"
+#include "studio/dialogs/editors/wx_editor_dialogs.h"
 #include "studio/dialogs/kit/dialog_harness.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 #include "studio/document/studio_fixture.h"
@@ -100,6 +101,26 @@ TEST_F(DialogsTest, FilePropertiesKeepLineBreaks) {
   Shot(d, "file_properties");
   EXPECT_EQ(d->Read(), info);
   d->Destroy();
+}
+
+TEST_F(DialogsTest, NameDialogAndTheCoreDialogs) {
+  auto* d = ShowWithoutModal(new CdlgNameEdit(nullptr));
+  d->Fill(u"Square");
+  Shot(d, "name_edit");
+  EXPECT_EQ(d->Read(), u"Square");
+  d->Destroy();
+
+  WxStudioDialogs dialogs(nullptr, prompts);
+  prompts.answers = {PromptAnswer::Yes};
+  EXPECT_TRUE(dialogs.ConfirmDelete(u"Box"));
+  EXPECT_EQ(prompts.asked.back(), u"'Box' object is about to be deleted.\n\nAre you sure?");
+  EXPECT_FALSE(dialogs.ConfirmDelete(u"Box"));
+  prompts.files = {std::string("/tmp/a.obj")};
+  EXPECT_EQ(dialogs.PromptForObjectFile(), std::optional<std::string>("/tmp/a.obj"));
+  EXPECT_EQ(prompts.fileRequests.back().filter.rfind(u"All Mesh Files|", 0), 0u);
+  EXPECT_FALSE(dialogs.EditTextMesh()) << "no 3D text dialog hooked: cancelled";
+  CdxDataFile plain;
+  EXPECT_FALSE(dialogs.RunTemplateWizard(plain)) << "nothing to customise: no wizard";
 }
 
 TEST_F(DialogsTest, ObjectSelectListsObjectsWithAnIdAfterNone) {
