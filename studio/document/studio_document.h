@@ -77,6 +77,10 @@ class StudioDocument {
   bool TemplateCustomised() const { return templateCustomised_; }
   uint32_t BackgroundColorref() const { return backgroundColorref_; }
   uint32_t AmbientColorref() const { return ambientColorref_; }
+  // The ribbon's colour buttons write their mirrors; the template wizard its flag.
+  void SetBackgroundColorref(uint32_t colorref) { backgroundColorref_ = colorref; }
+  void SetAmbientColorref(uint32_t colorref) { ambientColorref_ = colorref; }
+  void MarkTemplateCustomised() { templateCustomised_ = true; }
 
   // Screen shape: 0 auto detect, -1 custom, 1 to 6 the presets.
   bool SetScreenShape(int32_t shape);

@@ -1,0 +1,82 @@
+// The document's dialog editors on wx: each EditorDialogs call builds its
+// dialog or sheet on the frame, fills it, runs it modally and hands back what
+// it ended with. Editors whose dialogs live elsewhere (effect page, material
+// mechanic, 3D text, album managers) are reached through hooks the frame sets;
+// without a hook such an editor counts as cancelled.
+#pragma once
+
+#include <functional>
+
+#include "studio/document/document_editors.h"
+
+class wxWindow;
+class wxTextCtrl;
+
+namespace studio_ui {
+
+class WxEditorDialogs : public EditorDialogs {
+ public:
+  WxEditorDialogs(wxWindow* parent, UiPrompts& prompts) : parent_(parent), prompts_(prompts) {}
+  void SetParent(wxWindow* parent) { parent_ = parent; }
+
+  bool RunTemplateWizard(TemplateVariableMap& map, bool withStartPage) override;
+  bool EditConditions(ConditionTexts& texts) override;
+  bool EditEffect(PropertyCode code, EffectPageValues& values) override;
+  bool EditPictureSheet(const PageTargets& targets, PictureSourceValues& source) override;
+  bool EditOverlayText(OverlayTextValues& values, const CdxDataFile* record) override;
+  bool SelectObject(const CdxDataScene& scene, uint32_t& chosen) override;
+  bool EditTextMesh(TextMeshChoice& choice, bool fontFirst) override;
+  bool EditPadding(const PageTargets& targets) override;
+  bool MaterialMechanic(StudioDocument& document, CdxDataObject& object) override;
+  bool EditSceneSetup(SceneSetupValues& values) override;
+  bool EditReflections(const CdxDataScene& scene, ReflectionChoice& choice) override;
+  bool ManagePictureAlbums(CdxDataFile& record, bool& changed) override;
+  bool ManageStoryAlbums(CdxDataFile& record, bool& changed) override;
+  bool EditPictureAlbum(CdxDataFile& record, CdxDataTextureAlbum& album, uint32_t references) override;
+  bool EditStoryAlbum(CdxDataFile& record, CdxDataTextAlbum& album) override;
+  bool EditDocumentInfo(DocumentInfo& info) override;
+
+  // Dialogs of other parts of the studio, set by the frame.
+  std::function<bool(wxWindow*, PropertyCode, EffectPageValues&)> effectPage;
+  std::function<bool(wxWindow*, StudioDocument&, CdxDataObject&)> materialMechanic;
+  std::function<bool(wxWindow*, TextMeshChoice&, bool)> textMesh;
+  std::function<bool(wxWindow*, CdxDataFile&, bool&)> pictureAlbumManager;
+  std::function<bool(wxWindow*, CdxDataFile&, bool&)> storyAlbumManager;
+  std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextureAlbum&, uint32_t)> pictureAlbumEditor;
+  std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextAlbum&)> storyAlbumEditor;
+  std::function<void(wxTextCtrl*, wxWindow*)> insertTextTag;
+
+ private:
+  wxWindow* parent_;
+  UiPrompts& prompts_;
+};
+
+// The document core's own dialogs (object file prompt, delete question, name,
+// template wizard after a new document); the 3D text dialog through its hook.
+class WxStudioDialogs : public StudioDialogs {
+ public:
+  WxStudioDialogs(wxWindow* parent, UiPrompts& prompts) : parent_(parent), prompts_(prompts) {}
+  void SetParent(wxWindow* parent) { parent_ = parent; }
+
+  std::optional<std::string> PromptForObjectFile() override;
+  std::optional<TextMeshChoice> EditTextMesh() override;
+  bool ConfirmDelete(const std::u16string& objectName) override;
+  std::optional<std::u16string> EditName(const std::u16string& current) override;
+  bool RunTemplateWizard(CdxDataFile& document) override;
+
+  std::function<bool(wxWindow*, TextMeshChoice&, bool)> textMesh;
+
+ private:
+  wxWindow* parent_;
+  UiPrompts& prompts_;
+};
+
+// The text of the delete question for an object.
+std::u16string DeleteObjectQuestion(const std::u16string& objectName);
+
+// The template wizard right after a document was made from a template: shown
+// with its start page when the document has anything to customise. True when
+// it was shown.
+bool RunTemplateWizardForNewDocument(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts);
+
+}  // namespace studio_ui

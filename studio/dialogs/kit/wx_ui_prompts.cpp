@@ -1,0 +1,98 @@
+#include "studio/dialogs/kit/wx_ui_prompts.h"
+
+#include <wx/colordlg.h>
+#include <wx/dirdlg.h>
+#include <wx/filedlg.h>
+#include <wx/fontdlg.h>
+#include <wx/msgdlg.h>
+
+#include <cmath>
+
+#include "studio/dialogs/kit/dialog_kit.h"
+
+namespace studio_ui {
+
+PromptAnswer WxUiPrompts::Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) {
+  long style = 0;
+  switch (buttons) {
+    case PromptButtons::Ok: style |= wxOK; break;
+    case PromptButtons::OkCancel: style |= wxOK | wxCANCEL; break;
+    case PromptButtons::YesNo: style |= wxYES_NO; break;
+  }
+  switch (icon) {
+    case PromptIcon::None: break;
+    case PromptIcon::Information: style |= wxICON_INFORMATION; break;
+    case PromptIcon::Question: style |= wxICON_QUESTION; break;
+    case PromptIcon::Warning: style |= wxICON_WARNING; break;
+    case PromptIcon::Error: style |= wxICON_ERROR; break;
+  }
+  wxMessageDialog box(parent_, ToWx(text), SheetCaption(), style);
+  switch (box.ShowModal()) {
+    case wxID_YES: return PromptAnswer::Yes;
+    case wxID_NO: return PromptAnswer::No;
+    case wxID_OK: return PromptAnswer::Ok;
+    default: return PromptAnswer::Cancel;
+  }
+}
+
+wxString WildcardFromFilter(const std::u16string& filter) {
+  wxString wildcard = ToWx(filter);
+  while (wildcard.EndsWith("|")) wildcard.RemoveLast();
+  return wildcard;
+}
+
+std::optional<std::string> WxUiPrompts::PromptForFile(const FilePromptRequest& request) {
+  const long style = request.open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  const wxString start = wxString::FromUTF8(request.startPath);
+  wxFileDialog dialog(parent_, wxFileSelectorPromptStr, wxString(), start, WildcardFromFilter(request.filter),
+                      style);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  wxString path = dialog.GetPath();
+  if (!request.open && !request.defaultExtension.empty() && !path.Contains(".")) {
+    path += "." + ToWx(request.defaultExtension);
+  }
+  return std::string(path.utf8_str());
+}
+
+std::optional<std::string> WxUiPrompts::PromptForFolder(const std::string& start) {
+  wxDirDialog dialog(parent_, wxDirSelectorPromptStr, wxString::FromUTF8(start));
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  return std::string(dialog.GetPath().utf8_str());
+}
+
+std::optional<uint32_t> WxUiPrompts::ChooseColour(uint32_t colorref, bool fullOpen) {
+  wxColourData data;
+  data.SetChooseFull(fullOpen);
+  data.SetColour(wxColour(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF));
+  wxColourDialog dialog(parent_, &data);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  const wxColour c = dialog.GetColourData().GetColour();
+  return static_cast<uint32_t>(c.Red()) | (static_cast<uint32_t>(c.Green()) << 8) |
+         (static_cast<uint32_t>(c.Blue()) << 16);
+}
+
+std::optional<platform::LogFont> WxUiPrompts::ChooseFont(const platform::LogFont& start) {
+  // The studio's LOGFONT heights are twenty times the pixel height.
+  constexpr int kScale = 20;
+  wxFontData data;
+  wxFont initial(wxFontInfo(wxSize(0, std::max(1, std::abs(start.lfHeight) / kScale)))
+                     .FaceName(ToWx(start.FaceName()))
+                     .Bold(start.lfWeight >= 600)
+                     .Italic(start.lfItalic != 0));
+  data.SetInitialFont(initial);
+  data.EnableEffects(false);
+  wxFontDialog dialog(parent_, data);
+  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+  const wxFont chosen = dialog.GetFontData().GetChosenFont();
+  platform::LogFont out = start;
+  out.SetFaceName(FromWx(chosen.GetFaceName()));
+  out.lfWeight = chosen.GetWeight() >= wxFONTWEIGHT_BOLD ? 700 : 400;
+  out.lfItalic = chosen.GetStyle() == wxFONTSTYLE_ITALIC ? 1 : 0;
+  const int pixels = chosen.GetPixelSize().GetHeight() > 0
+                         ? chosen.GetPixelSize().GetHeight()
+                         : static_cast<int>(std::lround(chosen.GetFractionalPointSize() * 96.0 / 72.0));
+  out.lfHeight = -pixels * kScale;
+  return out;
+}
+
+}  // namespace studio_ui

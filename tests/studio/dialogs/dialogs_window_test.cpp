@@ -1,0 +1,425 @@
+// The studio's dialogs and pages built under a display without running them
+// modally: each opens from its layout with every control bound, fills from its
+// values and hands back what the user changed. With STUDIO_DIALOG_SHOTS set to
+// a folder, each smoke test also saves a picture of the screen there.
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/listctrl.h>
+#include <wx/propgrid/propgrid.h>
+#include <wx/radiobut.h>
+#include <wx/spinctrl.h>
+#include <wx/stattext.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "scene_model/data_file.h"
+#include "scene_model/value_names.h"
+#include "studio/dialogs/editors/document_dialogs.h"
+#include "studio/dialogs/editors/property_pages.h"
+#include "studio/dialogs/editors/template_wizard_pages.h"
+#include "studio/dialogs/editors/wx_editor_dialogs.h"
+#include "studio/dialogs/kit/dialog_harness.h"
+#include "studio/dialogs/kit/wx_ui_prompts.h"
+#include "studio/document/studio_fixture.h"
+#include "wx_test_app.h"
+
+using namespace studio_ui;
+
+namespace {
+
+void Shot(wxWindow* window, const char* name) {
+  const char* dir = std::getenv("STUDIO_DIALOG_SHOTS");
+  if (!dir) return;
+  window->Raise();
+  for (int i = 0; i < 5; ++i) {
+    wxYield();
+    wxMilliSleep(40);
+  }
+  const std::string path = std::string(dir) + "/" + name + ".png";
+  wxExecute("import -window root " + wxString::FromUTF8(path), wxEXEC_SYNC);
+}
+
+template <typename T>
+T* Find(wxWindow* parent, const char* name) {
+  return BindControl<T>(parent, name);
+}
+
+// A document with one selected square, a picture album and a story album.
+class DialogsTest : public StudioTest {
+ protected:
+  DialogsTest() {
+    BlankWithObject();
+    uint8_t id = 0;
+    CdxDataTextureAlbum* pictures = nullptr;
+    doc.Record().AddTextureAlbum(&pictures, &id);
+    pictures->SetName(&kHolidays);
+    pictureAlbumId = id;
+    CdxDataTextAlbum* stories = nullptr;
+    doc.Record().AddTextAlbum(&stories, &id);
+    stories->SetName(&kNews);
+    storyAlbumId = id;
+    targets = PageTargets{&doc, doc.SelectedObject(), doc.CurrentScene(), &doc.Record(), kOwnMaterialKey, nullptr};
+  }
+
+  const std::u16string kHolidays = u"Holidays";
+  const std::u16string kNews = u"News";
+  uint8_t pictureAlbumId = 0;
+  uint8_t storyAlbumId = 0;
+  PageTargets targets;
+  ScriptedUiPrompts prompts;
+};
+
+TEST(DialogKit, MissingLayoutsAndControlsAreNamed) {
+  wxDialog dialog;
+  EXPECT_THROW(LoadDialogLayout(&dialog, nullptr, "IDD_NO_SUCH_DIALOG"), DialogLayoutError);
+  auto* files = new CdlgFileProperties(nullptr);
+  try {
+    BindControl<wxTextCtrl>(files, "ID_NO_SUCH_CONTROL");
+    FAIL() << "no error";
+  } catch (const DialogLayoutError& e) {
+    EXPECT_NE(std::string(e.what()).find("ID_NO_SUCH_CONTROL"), std::string::npos) << e.what();
+  }
+  // The right name but the wrong kind is refused too.
+  EXPECT_THROW(BindControl<wxCheckBox>(files, "ID_TITLE"), DialogLayoutError);
+  files->Destroy();
+  wxYield();
+}
+
+TEST(DialogKit, FiltersBecomeWildcards) {
+  EXPECT_EQ(WildcardFromFilter(u"All|*.a;*.b|B|*.b||"), "All|*.a;*.b|B|*.b");
+}
+
+TEST_F(DialogsTest, FilePropertiesKeepLineBreaks) {
+  auto* d = ShowWithoutModal(new CdlgFileProperties(nullptr));
+  const DocumentInfo info{u"Title", u"Subject", u"Author", u"line 1\nline 2", u"(c) 1\n(c) 2"};
+  d->Fill(info);
+  Shot(d, "file_properties");
+  EXPECT_EQ(d->Read(), info);
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, NameDialogAndTheCoreDialogs) {
+  auto* d = ShowWithoutModal(new CdlgNameEdit(nullptr));
+  d->Fill(u"Square");
+  Shot(d, "name_edit");
+  EXPECT_EQ(d->Read(), u"Square");
+  d->Destroy();
+
+  WxStudioDialogs dialogs(nullptr, prompts);
+  prompts.answers = {PromptAnswer::Yes};
+  EXPECT_TRUE(dialogs.ConfirmDelete(u"Box"));
+  EXPECT_EQ(prompts.asked.back(), u"'Box' object is about to be deleted.\n\nAre you sure?");
+  EXPECT_FALSE(dialogs.ConfirmDelete(u"Box"));
+  prompts.files = {std::string("/tmp/a.obj")};
+  EXPECT_EQ(dialogs.PromptForObjectFile(), std::optional<std::string>("/tmp/a.obj"));
+  EXPECT_EQ(prompts.fileRequests.back().filter.rfind(u"All Mesh Files|", 0), 0u);
+  EXPECT_FALSE(dialogs.EditTextMesh()) << "no 3D text dialog hooked: cancelled";
+  CdxDataFile plain;
+  EXPECT_FALSE(dialogs.RunTemplateWizard(plain)) << "nothing to customise: no wizard";
+}
+
+TEST_F(DialogsTest, ObjectSelectListsObjectsWithAnIdAfterNone) {
+  CdxDataScene empty;
+  auto* none = ShowWithoutModal(new CdlgObjectSelect(nullptr, empty));
+  EXPECT_EQ(none->List()->GetCount(), 1u);
+  EXPECT_EQ(none->List()->GetSelection(), 0);
+  EXPECT_EQ(none->Chosen(), 0u);
+  none->Destroy();
+
+  CdxDataObject& first = *doc.SelectedObject();
+  first.name = u"Zebra";
+  doc.InsertObject2D(1);
+  CdxDataObject& second = *doc.SelectedObject();
+  second.name = u"Apple";
+  doc.InsertObject2D(1);  // no object id: not listed
+  ASSERT_EQ(Scene().UpdateObjectId(&first, true), S_OK);
+  ASSERT_EQ(Scene().UpdateObjectId(&second, true), S_OK);
+  ASSERT_NE(first.values.childId, 0u);
+  auto* d = ShowWithoutModal(new CdlgObjectSelect(nullptr, Scene()));
+  Shot(d, "object_select");
+  ASSERT_EQ(d->List()->GetCount(), 3u);
+  EXPECT_EQ(d->List()->GetString(1), "Apple");
+  d->Select(first.values.childId);
+  EXPECT_EQ(d->List()->GetString(d->List()->GetSelection()), "Zebra");
+  EXPECT_EQ(d->Chosen(), first.values.childId);
+  d->Select(987654);  // not listed: nothing selected, none handed back
+  EXPECT_EQ(d->Chosen(), 0u);
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, ConditionsCheckTheirSyntax) {
+  auto* d = ShowWithoutModal(new CdlgObjectConditions(nullptr, &prompts));
+  d->Fill(ConditionTexts{u"2030/01/32", u"2030/01/01"});
+  Shot(d, "object_conditions");
+  EXPECT_FALSE(d->Validate());
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0], u"Appearance Condition Error.\nThe specified day is not valid.");
+  d->Fill(ConditionTexts{u"", u"letters"});
+  EXPECT_FALSE(d->Validate());
+  EXPECT_EQ(prompts.asked[1], u"Disappearance Condition Error.\nThere is a problem accepting its format.");
+  // An unticked condition is handed back empty whatever its text.
+  d->Fill(ConditionTexts{u"2030/01/01", u"letters"});
+  Find<wxCheckBox>(d, "ID_DISAPPEAR_CHECK")->SetValue(false);
+  EXPECT_TRUE(d->Validate());
+  EXPECT_EQ(d->Read(), (ConditionTexts{u"2030/01/01", u""}));
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, SceneSetupOpensFromItsValues) {
+  auto* d = ShowWithoutModal(new CdlgSceneSetup(nullptr));
+  d->Fill(SceneSetupValues{});
+  Shot(d, "scene_setup");
+  EXPECT_FALSE(Find<wxCheckBox>(d, "ID_START_CHECK")->GetValue());
+  EXPECT_EQ(Find<wxSpinCtrl>(d, "ID_START_TIME")->GetValue(), 33);
+  EXPECT_EQ(Find<wxStaticText>(d, "ID_START_RATE")->GetLabel(), "Maximum");
+  EXPECT_EQ(Find<wxStaticText>(d, "ID_LATER_RATE")->GetLabel(), "Maximum");
+  EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "0:05:00");
+  EXPECT_FALSE(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->IsEnabled());
+  EXPECT_EQ(d->Read(), SceneSetupValues{});
+
+  const SceneSetupValues later{true, false, true, 5, 40, 36000};
+  d->Fill(later);
+  EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "10:00:00");
+  EXPECT_EQ(Find<wxStaticText>(d, "ID_START_RATE")->GetLabel(), "200 Hertz");
+  EXPECT_EQ(d->Read(), later);
+  d->Destroy();
+  EXPECT_FALSE(ParseDelay("1:60:00"));
+  EXPECT_EQ(ParseDelay(" 0:01:05 "), 65u);
+}
+
+TEST_F(DialogsTest, SceneReflectionsShowTheStoredChoice) {
+  auto* d = ShowWithoutModal(new CdlgSceneReflections(nullptr, Scene(), &prompts));
+  ReflectionChoice c;
+  c.size = 0x1000001;
+  c.distance = 150;
+  c.source = ReflectionChoice::Source::Picture;
+  c.pictureMode = 0x11000002;
+  c.pictureFile = u"/pictures/room.png";
+  d->Fill(c);
+  Shot(d, "scene_reflections");
+  EXPECT_EQ(Find<wxChoice>(d, "ID_MAPPING")->GetStringSelection(), "Spherical Wrap (far stitch)");
+  EXPECT_TRUE(Find<wxRadioButton>(d, "ID_SOURCE_PICTURE")->GetValue());
+  EXPECT_FALSE(Find<wxRadioButton>(d, "ID_SOURCE_EMBEDDED")->IsShown());
+  const ReflectionChoice back = d->Read();
+  EXPECT_EQ(back.pictureMode, 0x11000002u);
+  EXPECT_EQ(back.size, 0x1000001u);
+  EXPECT_EQ(back.distance, 150u);
+  EXPECT_EQ(back.pictureFile, u"/pictures/room.png");
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, PicturePageSwitchesChoiceAndAppliesToEverySubset) {
+  CdxDataObject& washer = [&]() -> CdxDataObject& {
+    doc.InsertObject3D(0x10000102);
+    return *doc.SelectedObject();
+  }();
+  const std::vector<uint16_t> subsets{0, 1};
+  PageTargets t{&doc, &washer, doc.CurrentScene(), &doc.Record(), 0, &subsets};
+  nsTolvar::CpsWizardBase sheet(nullptr, "Sheet");
+  auto* page = new CppWizPropertyTexture;
+  page->kind = nsTolvar::WizardPageKind::AutoButtons;
+  page->targets = t;
+  page->source = PictureSourceValues{16, u"", pictureAlbumId};
+  sheet.AddPage(page);
+  ShowWithoutModal(&sheet);
+  Shot(&sheet, "picture_source_page");
+  EXPECT_EQ(page->choice, CppWizPropertyTexture::kAlbum);
+  auto* list = Find<wxListCtrl>(page, "ID_ALBUM_LIST");
+  ASSERT_EQ(list->GetItemCount(), 1);
+  EXPECT_EQ(list->GetItemText(0), "Holidays");
+  EXPECT_FALSE(Find<wxRadioButton>(page, "ID_SOURCE_EMBEDDED")->IsShown());
+  // Deselecting the only album while Album is chosen falls back to None.
+  list->SetItemState(0, 0, wxLIST_STATE_SELECTED);
+  page->OnAlbumItemChanged();
+  EXPECT_EQ(page->choice, CppWizPropertyTexture::kNone);
+
+  Find<wxTextCtrl>(page, "ID_URL")->SetValue("http://example.invalid/p.png");
+  EXPECT_EQ(page->choice, CppWizPropertyTexture::kUrl);
+  EXPECT_TRUE(page->OnWizardFinish());
+  EXPECT_EQ(page->source.sourceKind, 4);
+  for (uint16_t k : subsets) {
+    uint16_t kind = 0;
+    std::u16string text;
+    washer.GetMaterialPicture(k, &kind, nullptr, &text);
+    EXPECT_EQ(kind, 4) << "subset " << k;
+    EXPECT_EQ(text, u"http://example.invalid/p.png");
+  }
+  sheet.Hide();
+}
+
+TEST_F(DialogsTest, PicturePageStoresGalleryPathsWithThePlaceholder) {
+  SetGalleryFolder(u"/opt/gallery/");
+  nsTolvar::CpsWizardBase sheet(nullptr, "Sheet");
+  auto* page = new CppWizPropertyTexture;
+  page->source = PictureSourceValues{2, u"<GALLERY>\\sky.png", 255};
+  sheet.AddPage(page);
+  ShowWithoutModal(&sheet);
+  const wxString shown = Find<wxTextCtrl>(page, "ID_FILE_PATH")->GetValue();
+  EXPECT_FALSE(shown.Contains("<GALLERY>")) << shown;
+  EXPECT_TRUE(page->OnWizardFinish());
+  EXPECT_EQ(page->source.sourceKind, 2);
+  EXPECT_EQ(page->source.sourceText.rfind(u"<GALLERY>", 0), 0u) << "stored form keeps the placeholder";
+  SetGalleryFolder(u"");
+  sheet.Hide();
+}
+
+TEST_F(DialogsTest, OverlayTextPageSwitchesToEmbeddedAndStoresLongMarkers) {
+  nsTolvar::CpsWizardBase sheet(nullptr, "Sheet");
+  auto* page = new CppWizPropertyText;
+  page->record = &doc.Record();
+  const std::u16string stored = std::u16string(kFieldMarkerPrefix) + u"CLOCK=%H>";
+  page->values.sourceKind = 1;
+  page->values.text.SetLines(&stored, nullptr, nullptr);
+  sheet.AddPage(page);
+  ShowWithoutModal(&sheet);
+  Shot(&sheet, "overlay_text_page");
+  EXPECT_EQ(Find<wxTextCtrl>(page, "ID_TITLE")->GetValue(), "<!CLOCK=%H>");
+  EXPECT_EQ(Find<wxListCtrl>(page, "ID_ALBUM_LIST")->GetItemCount(), 1);
+  EXPECT_FALSE(Find<wxWindow>(page, "ID_INSERT_FIELD")->IsShown());
+  EXPECT_TRUE(page->OnWizardFinish());
+  EXPECT_EQ(page->values.sourceKind, 1);
+  EXPECT_EQ(page->values.text.Title(), stored);
+
+  Find<wxRadioButton>(page, "ID_SOURCE_NONE")->SetValue(true);
+  page->ReadControls();
+  Find<wxTextCtrl>(page, "ID_BODY")->SetValue("typed");
+  EXPECT_EQ(page->choice, CppWizPropertyText::kEmbedded);
+
+  for (const char* id : {"ID_TITLE", "ID_BODY", "ID_FOOTER"}) Find<wxTextCtrl>(page, id)->SetValue("");
+  EXPECT_TRUE(page->OnWizardFinish());
+  EXPECT_EQ(page->values.sourceKind, 0) << "three empty lines are no text";
+  sheet.Hide();
+}
+
+TEST_F(DialogsTest, PictureSheetHasBothPagesAndAppliesOnOk) {
+  PropertySheet sheet(nullptr, "Sheet");
+  auto* picture = new CppWizPropertyTexture;
+  picture->targets = targets;
+  auto* layout = new CppWizProperties(kPicturePropertiesTitle);
+  layout->targets = targets;
+  sheet.AddPage(picture);
+  sheet.AddPage(layout);
+  ShowWithoutModal(&sheet);
+  Shot(&sheet, "picture_sheet");
+  ASSERT_EQ(layout->items.size(), 9u);
+  wxPropertyGrid* grid = layout->Grid();
+  // Picture Center Yes disables the offsets.
+  wxPGProperty* centre = grid->GetPropertyByLabel("Picture Center");
+  ASSERT_NE(centre, nullptr);
+  grid->ChangePropertyValue(centre, 1L);
+  EXPECT_FALSE(grid->GetPropertyByLabel("Picture Offset X %")->IsEnabled());
+  grid->ChangePropertyValue(grid->GetPropertyByLabel("Picture Scale X %"), 250.0);
+  EXPECT_TRUE(sheet.ApplyPages());
+  uint8_t centreFlag = 0;
+  float scaleX = 0;
+  doc.SelectedObject()->GetMaterialPictureScaling(kOwnMaterialKey, nullptr, &scaleX, nullptr, &centreFlag);
+  EXPECT_EQ(centreFlag, 1);
+  EXPECT_FLOAT_EQ(scaleX, 2.5f);
+  sheet.Hide();
+}
+
+TEST_F(DialogsTest, PaddingPageShowsOnlyTheTextPartsThatExist) {
+  CdxDataText text;
+  const std::u16string title = u"Only a title";
+  text.SetLines(&title, nullptr, nullptr);
+  doc.SelectedObject()->SetOwnText(&text);
+  nsTolvar::CpsWizardBase sheet(nullptr, "Sheet");
+  auto* page = new CppWizProperties(kOverlayPaddingTitle);
+  page->kind = nsTolvar::WizardPageKind::AutoButtons;
+  page->targets = targets;
+  page->targets.subset = -1;
+  sheet.AddPage(page);
+  ShowWithoutModal(&sheet);
+  Shot(&sheet, "padding_page");
+  std::vector<std::u16string> labels;
+  for (const PageItem& item : page->items) labels.push_back(item.label);
+  EXPECT_EQ(labels, (std::vector<std::u16string>{u"Overlay Padding X", u"Overlay Padding Y", u"Title Padding X",
+                                                  u"Title Padding Y"}));
+  page->Grid()->ChangePropertyValue(page->Grid()->GetPropertyByLabel("Title Padding Y"), 9.0);
+  EXPECT_TRUE(page->OnWizardFinish());
+  EXPECT_FLOAT_EQ(doc.SelectedObject()->values.textPadding[0][1], 9.0f);
+  sheet.Hide();
+}
+
+TemplateVariableMap SmallMap() {
+  TemplateVariableMap map;
+  map.emplace(u"?$Name", TextSegment(u"$Name=Ann", kSegmentTextVariable));
+  map.emplace(u"?@Party", TextSegment(u"?@Party=2030/01/01=", kSegmentCountdown));
+  TextSegment picture(u":Pic=/pictures/a.png", kSegmentPictureVariable);
+  map.emplace(u"Pic", picture);
+  return map;
+}
+
+TEST_F(DialogsTest, TemplateWizardPagesAndFinish) {
+  for (bool start : {false, true}) {
+    TemplateVariableMap map = SmallMap();
+    TemplateWizardSheet wizard(nullptr, map, start, &prompts);
+    EXPECT_EQ(wizard.Sheet().PageCount(), start ? 3 : 2);
+    ShowWithoutModal(&wizard.Sheet());
+    Shot(&wizard.Sheet(), start ? "template_wizard_start" : "template_wizard_variables");
+    if (start) {
+      // Start, variables, finish: Finish only on the last page, with Back.
+      ClickButton(&wizard.Sheet(), wxID_FORWARD);
+      ClickButton(&wizard.Sheet(), wxID_FORWARD);
+      EXPECT_EQ(wizard.Sheet().ActivePage()->kind, nsTolvar::WizardPageKind::Finish);
+      EXPECT_TRUE(wizard.Sheet().FinishButton()->IsShown());
+      EXPECT_TRUE(wizard.Sheet().BackButton()->IsShown());
+      Shot(&wizard.Sheet(), "template_wizard_finish");
+      wizard.Sheet().Hide();
+      continue;
+    }
+    wxPropertyGrid* grid = wizard.Variables().Grid();
+    ASSERT_NE(grid, nullptr);
+    wxPGProperty* name = grid->GetPropertyByLabel("$Name");
+    wxPGProperty* picture = grid->GetPropertyByLabel(":Pic");
+    ASSERT_TRUE(name && picture);
+    EXPECT_EQ(picture->GetValueAsString(), "/pictures/a.png");
+
+    // A typed web address makes a download source.
+    picture->SetValueFromString("http://example.invalid/b.png");
+    wizard.Variables().OnPictureChanged(picture, picture->GetValueAsString());
+    EXPECT_EQ(map.at(u"Pic").pictureSourceKind, 4);
+
+    name->SetValueFromString("Bob");
+    EXPECT_TRUE(wizard.Sheet().FinishPages());
+    EXPECT_EQ(map.at(u"?$Name").value, u"Bob");
+    EXPECT_EQ(map.at(u"Pic").value, u"http://example.invalid/b.png");
+
+    // "None" stores an empty picture; a value that would break its marker is refused.
+    picture->SetValueFromString("None");
+    name->SetValueFromString("a>b");
+    EXPECT_FALSE(wizard.Sheet().FinishPages());
+    EXPECT_EQ(map.at(u"?$Name").value, u"Bob");
+    EXPECT_FALSE(prompts.asked.empty());
+    name->SetValueFromString("Carl");
+    EXPECT_TRUE(wizard.Sheet().FinishPages());
+    EXPECT_EQ(map.at(u"Pic").value, u"");
+    EXPECT_EQ(map.at(u"Pic").pictureSourceKind, 0);
+    wizard.Sheet().Hide();
+  }
+}
+
+TEST_F(DialogsTest, TemplateFolderWithoutPicturesAsksAgain) {
+  const std::filesystem::path empty = dir / "empty";
+  std::filesystem::create_directories(empty);
+  TemplateVariableMap map;
+  map.emplace(u"Folder", TextSegment(u":Folder=/x", kSegmentFolderVariable));
+  TemplateWizardSheet wizard(nullptr, map, false, &prompts);
+  ShowWithoutModal(&wizard.Sheet());
+  wxPGProperty* folder = wizard.Variables().Grid()->GetPropertyByLabel(":Folder");
+  ASSERT_NE(folder, nullptr);
+  prompts.answers = {PromptAnswer::Yes, PromptAnswer::No};
+  prompts.folders = {empty.string()};
+  wizard.Variables().OnFolderChosen(folder, wxString::FromUTF8(empty.string()));
+  for (int i = 0; i < 10; ++i) wxYield();
+  EXPECT_EQ(prompts.asked.size(), 2u) << "asked once for each folder without pictures";
+  EXPECT_TRUE(folder->GetValueAsString().EndsWith("/"));
+  wizard.Sheet().Hide();
+}
+
+}  // namespace

@@ -1,0 +1,545 @@
+// The document's dialog editors without windows: the undo snapshots each one
+// leaves after OK and after Cancel, the fill and write-back halves, the ribbon's
+// numeric edits and the scene, album and document-information commands.
+#include <cmath>
+
+#include "scene_model/data_file.h"
+#include "studio/document/document_editors.h"
+#include "studio/document/page_items.h"
+#include "studio/document/studio_fixture.h"
+
+namespace {
+
+namespace pc = property_code;
+
+class ScriptedFrame : public EditorFrame {
+ public:
+  uint32_t RibbonColor(uint32_t) override { return ribbonColour; }
+  std::optional<std::u16string> RibbonEditText(uint32_t) override { return editText; }
+  const std::vector<uint16_t>& SelectedSubsets() override { return subsets; }
+  bool CurrentMaterialLit() override { return lit; }
+  uint16_t CurrentSubset() override { return kOwnMaterialKey; }
+  bool ShapeHasVariable() override { return shapeVariable; }
+  void PostDocumentTreeChanged() override { ++treeChangedPosts; }
+
+  uint32_t ribbonColour = 0x00332211;
+  std::optional<std::u16string> editText;
+  std::vector<uint16_t> subsets{kOwnMaterialKey};
+  bool lit = false;
+  bool shapeVariable = false;
+  int treeChangedPosts = 0;
+};
+
+// Every dialog answers `accept`; on OK each changes something visible.
+class ScriptedEditors : public EditorDialogs {
+ public:
+  bool RunTemplateWizard(TemplateVariableMap&, bool) override { return accept; }
+  bool EditConditions(ConditionTexts& t) override {
+    t.appear = u"2030/01/01";
+    return accept;
+  }
+  bool EditEffect(PropertyCode, EffectPageValues& v) override {
+    v.delay = ValueRange::Of(3, 4);
+    return accept;
+  }
+  bool EditPictureSheet(const PageTargets& targets, PictureSourceValues& source) override {
+    // The pages apply through the edit engine while recording is off.
+    if (accept) {
+      source.sourceKind = 4;
+      source.sourceText = u"http://example.invalid/a.png";
+      ApplyPictureSource(*targets.object, targets.subsets, static_cast<uint16_t>(targets.subset), source);
+      targets.document->ApplyPropertyChange(nullptr, 0x20003, kVariantTrue, PropertyValue(), nullptr, true,
+                                            kOwnMaterialKey);
+    }
+    return accept;
+  }
+  bool EditOverlayText(OverlayTextValues& v, const CdxDataFile*) override {
+    const std::u16string t = u"Title";
+    v.text.SetLines(&t, nullptr, nullptr);
+    v.sourceKind = 1;
+    return accept;
+  }
+  bool SelectObject(const CdxDataScene&, uint32_t& chosen) override {
+    chosen = 0;
+    return accept;
+  }
+  bool EditTextMesh(TextMeshChoice& c, bool) override {
+    c.text = u"new text";
+    return accept;
+  }
+  bool EditPadding(const PageTargets& targets) override {
+    if (accept) targets.document->ApplyPropertyChange(nullptr, 0x20003, kVariantTrue, PropertyValue(), nullptr,
+                                                     true, kOwnMaterialKey);
+    return accept;
+  }
+  bool MaterialMechanic(StudioDocument&, CdxDataObject& o) override {
+    if (accept) o.SetMaterialColor(kOwnMaterialKey, 0xFF123456);
+    return accept;
+  }
+  bool EditSceneSetup(SceneSetupValues& v) override {
+    v.startRedraw = 40;
+    return accept;
+  }
+  bool EditReflections(const CdxDataScene&, ReflectionChoice& c) override {
+    c.source = ReflectionChoice::Source::RainbowSphere;
+    return accept;
+  }
+  bool ManagePictureAlbums(CdxDataFile&, bool& changed) override {
+    changed = albumChanged;
+    return accept;
+  }
+  bool ManageStoryAlbums(CdxDataFile&, bool& changed) override {
+    changed = albumChanged;
+    return accept;
+  }
+  bool EditPictureAlbum(CdxDataFile&, CdxDataTextureAlbum&, uint32_t) override { return accept; }
+  bool EditStoryAlbum(CdxDataFile&, CdxDataTextAlbum&) override { return accept; }
+  bool EditDocumentInfo(DocumentInfo& info) override {
+    info.title = u"Title";
+    return accept;
+  }
+
+  bool accept = true;
+  bool albumChanged = true;
+};
+
+class EditorsTest : public StudioTest {
+ protected:
+  EditorsTest() : editors(doc, host, frame, ui, prompts) {}
+  ScriptedFrame frame;
+  ScriptedEditors ui;
+  ScriptedUiPrompts prompts;
+  DocumentEditors editors;
+};
+
+struct SnapshotCase {
+  const char* what;
+  std::function<void(DocumentEditors&)> run;
+  int afterOk;
+  int afterCancel;
+  bool modifiedAfterCancel;
+};
+
+TEST_F(EditorsTest, SnapshotsAfterOkAndCancel) {
+  const auto edit = [](PropertyCode code) {
+    return [code](DocumentEditors& e) { EXPECT_TRUE(e.EditPropertyWithDialog(kOwnMaterialKey, code, nullptr)); };
+  };
+  const auto command = [](uint32_t id) { return [id](DocumentEditors& e) { EXPECT_TRUE(e.ExecuteCommand(id)); }; };
+  const SnapshotCase cases[] = {
+      {"conditions", edit(0x10003), 1, 1, true},
+      {"intro motion", edit(0x100003), 1, 1, true},
+      {"object styles", edit(0x100013), 1, 1, true},
+      {"picture sheet", edit(0x100007), 2, 1, true},
+      {"overlay text", edit(0x10000e), 1, 1, true},
+      {"child object", edit(0x100012), 1, 1, true},
+      {"3D text", edit(0x100014), 1, 1, true},
+      {"padding sheet", command(33114), 1, 0, false},
+      {"material mechanic", command(33085), 1, 0, false},
+      {"scene setup", command(32855), 1, 0, false},
+      {"scene reflections", command(33122), 1, 0, false},
+      {"picture albums", command(32854), 1, 0, false},
+      {"story albums", command(32868), 1, 0, false},
+      {"document information", command(32840), 0, 0, false},
+  };
+  for (const SnapshotCase& c : cases) {
+    for (bool accept : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (accept ? " OK" : " Cancel"));
+      BlankWithObject();
+      doc.UndoStack().Clear();
+      doc.SetModifiedFlag(false);
+      const auto before = DocumentBytes(doc.Record());
+      ui.accept = accept;
+      c.run(editors);
+      EXPECT_EQ(doc.UndoStack().Position(), accept ? c.afterOk : c.afterCancel);
+      EXPECT_TRUE(doc.UndoStack().recording);
+      if (!accept) {
+        EXPECT_EQ(doc.IsModified(), c.modifiedAfterCancel);
+        EXPECT_EQ(DocumentBytes(doc.Record()), before) << "Cancel changed the document";
+      } else {
+        EXPECT_TRUE(doc.IsModified());
+      }
+    }
+  }
+}
+
+TEST_F(EditorsTest, PictureSheetSnapshotsBothHoldTheStateBeforeTheSheet) {
+  BlankWithObject();
+  doc.UndoStack().Clear();
+  const auto before = DocumentBytes(doc.Record());
+  ASSERT_TRUE(editors.EditPropertyWithDialog(kOwnMaterialKey, 0x100007, nullptr));
+  ASSERT_EQ(doc.UndoStack().Position(), 2);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(DocumentBytes(const_cast<CdxDataFile&>(*doc.UndoStack().Slot(i))), before);
+  }
+  uint16_t kind = 0;
+  doc.SelectedObject()->GetMaterialPicture(kOwnMaterialKey, &kind, nullptr, nullptr);
+  EXPECT_EQ(kind, 4);
+}
+
+TEST_F(EditorsTest, CodesWithoutAnEditorLeaveNoUndoStep) {
+  BlankWithObject();
+  doc.UndoStack().Clear();
+  EXPECT_FALSE(editors.EditPropertyWithDialog(kOwnMaterialKey, 0x40001, nullptr));
+  platform::LogFont font;
+  EXPECT_FALSE(editors.ApplyFontChange(&font, 0x10001, true));
+  EXPECT_FALSE(editors.ApplyFontChange(nullptr, 0x400002, true));
+  EXPECT_EQ(doc.UndoStack().Position(), 0);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  EXPECT_FALSE(editors.EditPropertyWithDialog(kOwnMaterialKey, 0x10003, nullptr));
+}
+
+TEST_F(EditorsTest, ObjectStylesRefreshByWhatChanged) {
+  struct Case {
+    const char* what;
+    uint32_t flagsToggle;
+    bool redraw, tree;
+  };
+  const Case cases[] = {
+      {"hidden flag", 0x10000000, true, true},
+      {"layer", 0x8 | 0x4, false, true},
+      {"quality only", 0x300000, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CdxDataObject& o = BlankWithObject();
+    const EffectPageValues received = FillEffectPage(o, 0x100013, kOwnMaterialKey);
+    EffectPageValues page = received;
+    page.objectFlags ^= c.flagsToggle;
+    bool redraw = false, tree = false;
+    WriteBackEffectPage(o, 0x100013, received, page, nullptr, kOwnMaterialKey, redraw, tree);
+    EXPECT_EQ(redraw, c.redraw);
+    EXPECT_EQ(tree, c.tree);
+  }
+}
+
+TEST_F(EditorsTest, EffectWriteBackReachesEveryListedSubset) {
+  CdxDataObject& o = BlankWithObject(0x102);
+  EffectPageValues page = FillEffectPage(o, 0x10000c, 0);
+  page.materialEffect = {7, 9};
+  page.speed = ValueRange::Of(2, 3);
+  const std::vector<uint16_t> list{0, 1};
+  bool redraw = false, tree = false;
+  WriteBackEffectPage(o, 0x10000c, page, page, &list, 0, redraw, tree);
+  for (uint16_t k : list) {
+    EffectFlagWords words{};
+    ValueRange speed;
+    ASSERT_EQ(o.GetMaterialMainEffect(k, &words, &speed), S_OK);
+    EXPECT_EQ(words, (EffectFlagWords{7, 9}));
+    EXPECT_FALSE(speed.Differs(ValueRange::Of(2, 3)));
+  }
+  EffectFlagWords own{};
+  o.GetMaterialMainEffect(kOwnMaterialKey, &own, nullptr);
+  EXPECT_NE(own, (EffectFlagWords{7, 9})) << "the base material is not in the list";
+}
+
+TEST_F(EditorsTest, OverlayTextWriteBackByKind) {
+  CdxDataObject& o = BlankWithObject();
+  OverlayTextValues own;
+  const std::u16string t = u"Hello";
+  own.text.SetLines(&t, nullptr, nullptr);
+  own.sourceKind = 1;
+  WriteBackOverlayText(o, own);
+  EXPECT_TRUE(o.HasOwnText());
+  EXPECT_EQ(FillOverlayText(o).sourceKind, 1);
+
+  OverlayTextValues album;
+  album.sourceKind = 16;
+  album.albumId = 3;
+  WriteBackOverlayText(o, album);
+  EXPECT_FALSE(o.HasOwnText());
+  EXPECT_EQ(o.values.overlayAlbumId, 3);
+
+  WriteBackOverlayText(o, OverlayTextValues{});
+  EXPECT_EQ(o.values.overlayAlbumId, kNoOverlayAlbum);
+}
+
+TEST_F(EditorsTest, ChildObjectChoiceOfNoneClearsTheLink) {
+  CdxDataObject& o = BlankWithObject();
+  o.values.backgroundChildId[1] = 77;
+  EXPECT_TRUE(editors.EditPropertyWithDialog(kOwnMaterialKey, pc::WithTextPart(0x100012, 1), nullptr));
+  EXPECT_EQ(o.values.backgroundChildId[1], 0u);
+  // A code addressing no text part changes nothing.
+  o.values.backgroundChildId[2] = 5;
+  EXPECT_TRUE(editors.EditPropertyWithDialog(kOwnMaterialKey, pc::WithTextPart(0x100012, 3), nullptr));
+  EXPECT_EQ(o.values.backgroundChildId[2], 5u);
+}
+
+TEST_F(EditorsTest, TextMeshMarkersAreShownShortAndStoredLong) {
+  CdxDataObject& o = BlankWithObject();
+  const std::u16string stored = std::u16string(kFieldMarkerPrefix) + u"CLOCK=%H>";
+  o.mesh.SetText(&stored);
+  struct Capture : ScriptedEditors {
+    bool EditTextMesh(TextMeshChoice& c, bool fontFirst) override {
+      shown = c.text;
+      first = fontFirst;
+      c.text = u"<!CLOCK=%M>";
+      return true;
+    }
+    std::u16string shown;
+    bool first = false;
+  } capture;
+  DocumentEditors e(doc, host, frame, capture, prompts);
+  EXPECT_TRUE(e.EditPropertyWithDialog(kOwnMaterialKey, 0x400001, nullptr));
+  EXPECT_EQ(capture.shown, u"<!CLOCK=%H>");
+  EXPECT_TRUE(capture.first);
+  EXPECT_EQ(o.mesh.text3D, std::u16string(kFieldMarkerPrefix) + u"CLOCK=%M>");
+}
+
+TEST_F(EditorsTest, FontChangesReachTheirTextPart) {
+  CdxDataObject& o = BlankWithObject();
+  platform::LogFont font;
+  font.SetFaceName(u"Serif");
+  font.lfHeight = -640;  // 24 pt at 96 pixels per inch, in twentieths
+  font.lfWeight = 700;
+  font.lfItalic = 1;
+  ASSERT_TRUE(editors.ApplyFontChange(&font, pc::WithTextPart(0x400002, 1), true));
+  EXPECT_EQ(o.fonts[1].FaceName(), u"Serif");
+  EXPECT_FLOAT_EQ(o.fonts[1].Size(), 24.0f);
+  EXPECT_TRUE(o.fonts[1].IsItalic());
+  EXPECT_NE(o.fonts[0].FaceName(), u"Serif");
+
+  prompts.fonts.push_back(font);
+  EXPECT_TRUE(editors.EditTextPartFont(pc::WithTextPart(0x400002, 2)));
+  EXPECT_EQ(o.fonts[2].FaceName(), u"Serif");
+  EXPECT_FALSE(editors.EditTextPartFont(pc::WithTextPart(0x400002, 3)));
+}
+
+TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
+  CdxDataObject& o = BlankWithObject(0x102);
+  frame.subsets = {0, 1};
+  frame.editText = u"90";
+  host.Take();
+  editors.ApplyRibbonEditValue(0x80003, 33062);
+  for (uint16_t k : frame.subsets) {
+    float angle = 0;
+    o.GetMaterialFill(k, nullptr, nullptr, nullptr, &angle);
+    EXPECT_NEAR(angle, 1.5708f, 1e-4f);
+  }
+  EXPECT_NE(std::find(host.calls.begin(), host.calls.end(), "views(1)"), host.calls.end());
+
+  host.Take();
+  frame.editText = u"2<5";
+  EXPECT_TRUE(editors.ExecuteCommand(33032));
+  EXPECT_FALSE(o.values.introDelay.Differs(ValueRange::Of(2, 5))) << o.values.introDelay.minimum;
+  EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "views(1)"), 0);
+
+  const int position = doc.UndoStack().Position();
+  for (const char16_t* bad : {u"", u"abc", u"1<", u"-1"}) {
+    frame.editText = bad;
+    editors.ApplyRibbonEditValue(0x40001, 0);
+  }
+  EXPECT_EQ(doc.UndoStack().Position(), position);
+}
+
+TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
+  struct Case {
+    uint32_t id;
+    bool lit;
+    uint8_t fillType;
+    CommandState expected;
+  };
+  const Case cases[] = {
+      {33057, true, 0, {true, true}},    {33057, false, 0, {true, false}}, {33040, false, 0, {false, false}},
+      {33121, true, 0, {true, false}},   {33062, false, 0x80, {true, false}}, {33062, false, 0x81, {false, false}},
+      {32971, false, 0, {false, false}}, {32973, false, 0x40, {true, false}}, {33010, false, 0, {false, false}},
+  };
+  CdxDataObject& o = BlankWithObject();
+  for (const Case& c : cases) {
+    frame.lit = c.lit;
+    o.SetMaterialFill(kOwnMaterialKey, &c.fillType, nullptr, nullptr, nullptr);
+    EXPECT_EQ(editors.QueryCommand(c.id), c.expected) << c.id;
+  }
+  EXPECT_FALSE(editors.QueryCommand(1));
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  EXPECT_EQ(editors.QueryCommand(33057), (CommandState{false, false}));
+}
+
+TEST_F(EditorsTest, RangeText) {
+  struct Case {
+    const char16_t* text;
+    bool ok;
+    float minimum, maximum;
+  };
+  const Case cases[] = {{u"2", true, 2, 2}, {u" 1.5 < 3 ", true, 1.5f, 3}, {u"-4<-1", true, -4, -1},
+                        {u"", false, 0, 0}, {u"1<2<3", false, 0, 0},    {u"inf", false, 0, 0}};
+  for (const Case& c : cases) {
+    float a = 0, b = 0;
+    EXPECT_EQ(ParseRangeText(c.text, a, b), c.ok);
+    if (c.ok) {
+      EXPECT_EQ(a, c.minimum);
+      EXPECT_EQ(b, c.maximum);
+    }
+  }
+}
+
+TEST_F(EditorsTest, SceneSetupKeepsTheOtherFlagBits) {
+  BlankWithObject();
+  Scene().drawingOrderFlags = 0xF0 | 0x5;
+  SceneSetupValues v = FillSceneSetup(Scene());
+  EXPECT_TRUE(v.sortMain);
+  EXPECT_FALSE(v.sortBackground);
+  EXPECT_TRUE(v.sortForeground);
+  v.sortMain = v.sortForeground = false;
+  WriteBackSceneSetup(Scene(), v);
+  EXPECT_EQ(Scene().drawingOrderFlags, 0xF0u);
+}
+
+TEST_F(EditorsTest, ReflectionsBySource) {
+  BlankWithObject();
+  ReflectionChoice c = FillReflections(Scene());
+  c.size = 7;
+  c.distance = 9;
+  c.source = ReflectionChoice::Source::Picture;
+  c.pictureMode = CdxDataTextureCube::kModePictureFourWalls;
+  c.pictureFile = u"/tmp/room.png";
+  WriteBackReflections(Scene(), c);
+  const ReflectionChoice back = FillReflections(Scene());
+  EXPECT_EQ(back.source, ReflectionChoice::Source::Picture);
+  EXPECT_EQ(back.pictureMode, CdxDataTextureCube::kModePictureFourWalls);
+  EXPECT_EQ(back.pictureFile, u"/tmp/room.png");
+  EXPECT_EQ(back.size, 7u);
+  EXPECT_EQ(back.distance, 9u);
+  c.source = ReflectionChoice::Source::RainbowRoom;
+  WriteBackReflections(Scene(), c);
+  EXPECT_EQ(Scene().Reflections().Mode(), CdxDataTextureCube::kModeRainbowRoom);
+}
+
+TEST_F(EditorsTest, AlbumManagerOkWithoutChangeDropsTheSnapshot) {
+  BlankWithObject();
+  doc.UndoStack().Clear();
+  ui.albumChanged = false;
+  editors.ManageStoryAlbums();
+  EXPECT_EQ(doc.UndoStack().Position(), 0);
+  EXPECT_EQ(frame.treeChangedPosts, 0);
+  ui.albumChanged = true;
+  editors.ManageStoryAlbums();
+  EXPECT_EQ(doc.UndoStack().Position(), 1);
+  EXPECT_EQ(frame.treeChangedPosts, 1);
+}
+
+TEST_F(EditorsTest, DeletingAStoryAlbumClearsEveryUserInOneStep) {
+  CdxDataObject& first = BlankWithObject();
+  doc.InsertObject2D(1);
+  CdxDataObject& second = *doc.SelectedObject();
+  CdxDataTextAlbum* album = nullptr;
+  uint8_t id = 0;
+  ASSERT_EQ(doc.Record().AddTextAlbum(&album, &id), S_OK);
+  first.values.overlayAlbumId = id;
+  second.values.overlayAlbumId = id;
+  doc.UndoStack().Clear();
+
+  prompts.answers = {PromptAnswer::No};
+  editors.DeleteStoryAlbum(id);
+  EXPECT_EQ(doc.Record().TextAlbumMap().count(id), 1u);
+  prompts.answers = {PromptAnswer::Yes};
+  editors.DeleteStoryAlbum(id);
+  EXPECT_EQ(doc.Record().TextAlbumMap().count(id), 0u);
+  EXPECT_EQ(first.values.overlayAlbumId, kNoOverlayAlbum);
+  EXPECT_EQ(second.values.overlayAlbumId, kNoOverlayAlbum);
+  EXPECT_EQ(doc.UndoStack().Position(), 1);
+  EXPECT_EQ(prompts.icons.back(), PromptIcon::Question);
+  editors.DeleteStoryAlbum(id);  // gone: no question
+  EXPECT_EQ(prompts.asked.size(), 2u);
+}
+
+TEST_F(EditorsTest, ColourCommands) {
+  // Without a current scene only the mirror and the modified flag change.
+  frame.ribbonColour = 0x00563412;
+  editors.SceneBackgroundColour();
+  EXPECT_EQ(doc.BackgroundColorref(), 0x00563412u);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.UndoStack().Position(), 0);
+
+  BlankWithObject();
+  doc.UndoStack().Clear();
+  editors.SceneAmbientColour();
+  EXPECT_EQ(Scene().ambientColour, 0x00123456u);
+  EXPECT_EQ(doc.UndoStack().Position(), 1);
+
+  prompts.colours.push_back(0x00FF0000u);
+  editors.ChooseBackgroundColour();
+  EXPECT_EQ(Scene().backgroundColour, 0x000000FFu);
+  EXPECT_EQ(doc.UndoStack().Position(), 1);
+  ASSERT_FALSE(host.ribbon.empty());
+  EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{32839, 0x00FF0000u}));
+}
+
+TEST_F(EditorsTest, DocumentInformationWritesFiveStringsWithoutSnapshot) {
+  BlankWithObject();
+  doc.UndoStack().Clear();
+  DocumentInfo info{u"t", u"s", u"a", u"c", u"(c)"};
+  WriteBackDocumentInfo(doc.Record(), info);
+  EXPECT_EQ(FillDocumentInfo(doc.Record()), info);
+  WriteBackDocumentInfo(doc.Record(), DocumentInfo{});
+  EXPECT_EQ(FillDocumentInfo(doc.Record()), DocumentInfo{});
+}
+
+TEST_F(EditorsTest, CustomizeTemplateWithoutItemsSaysSo) {
+  BlankWithObject();
+  EXPECT_TRUE(editors.ExecuteCommand(32925));
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0], u"The current document does not contain any template customizable items.");
+  EXPECT_EQ(prompts.icons[0], PromptIcon::Information);
+  EXPECT_FALSE(doc.TemplateCustomised());
+}
+
+TEST_F(EditorsTest, CustomizeTemplateAppliesWithOneSnapshot) {
+  CdxDataObject& o = BlankWithObject();
+  const std::u16string line = std::u16string(kFieldMarkerPrefix) + u"?$Who=me>";
+  CdxDataText text;
+  text.SetLines(&line, nullptr, nullptr);
+  o.SetOwnText(&text);
+  doc.UndoStack().Clear();
+  doc.SetModifiedFlag(false);
+  ui.accept = true;
+  editors.OnTemplateWizard();
+  EXPECT_TRUE(doc.TemplateCustomised());
+  EXPECT_EQ(doc.UndoStack().Position(), 1);
+  EXPECT_TRUE(doc.IsModified());
+  EXPECT_EQ(doc.SelectedObject(), nullptr);
+  EXPECT_TRUE(prompts.asked.empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorsTest, PictureLayoutReachesEverySelectedSubsetInOneEditEach) {
+  CdxDataObject& o = BlankWithObject(0x102);
+  std::vector<PageItem> items = PictureLayoutItems(o, 0);
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(items.front().label, u"Picture Scale By");
+  EXPECT_EQ(items.back().label, u"Picture Offset X %");
+  for (PageItem& item : items) {
+    if (item.label == u"Picture Scale X %") item.number = 50;
+    if (item.label == u"Picture Center") item.yes = true;
+  }
+  EXPECT_FALSE(PictureOffsetEnabled(items));
+  const std::vector<uint16_t> subsets{0, 1};
+  ApplyPictureLayout(doc, items, &subsets, 0);
+  for (uint16_t k : subsets) {
+    float scaleX = 0;
+    uint8_t centre = 0;
+    o.GetMaterialPictureScaling(k, nullptr, &scaleX, nullptr, &centre);
+    EXPECT_FLOAT_EQ(scaleX, 0.5f) << "subset " << k;
+    EXPECT_EQ(centre, 1);
+  }
+}
+
+TEST_F(EditorsTest, PaddingItemsFollowTheOverlay) {
+  CdxDataObject& o = BlankWithObject();
+  EXPECT_EQ(OverlayPaddingItems(o).size(), 2u) << "no overlay: the overlay paddings only";
+  CdxDataText text;
+  const std::u16string body = u"body", footer = u"footer";
+  text.SetLines(nullptr, &body, &footer);
+  o.SetOwnText(&text);
+  std::vector<std::u16string> labels;
+  for (const PageItem& item : OverlayPaddingItems(o)) labels.push_back(item.label);
+  EXPECT_EQ(labels, (std::vector<std::u16string>{u"Overlay Padding X", u"Overlay Padding Y", u"Body Padding X",
+                                                  u"Body Padding Y", u"Footer Padding X", u"Footer Padding Y"}));
+  o.SetOwnText(nullptr);
+  o.values.overlayAlbumId = 1;
+  EXPECT_EQ(OverlayPaddingItems(o).size(), 8u) << "a story album shows all three parts";
+}
+
+}  // namespace
