@@ -51,6 +51,12 @@ std::optional<std::u16string> NormalizeWebAddress(const std::u16string& typed) {
   return out;
 }
 
+std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, Prompts& prompts) {
+  std::optional<std::u16string> address = NormalizeWebAddress(typed);
+  if (!address) Show(prompts, Message::AddressNotWeb, typed);
+  return address;
+}
+
 HRESULT StandardInputChecks::CheckFeed(const std::u16string& url) {
   nsTolvar::InternetClient client;
   const HRESULT got = client.Download(url.c_str());

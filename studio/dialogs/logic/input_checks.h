@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/hresult.h"
+#include "studio/dialogs/logic/dialog_prompts.h"
 
 namespace dialog_logic {
 
@@ -33,5 +34,7 @@ class StandardInputChecks : public InputChecks {
 // query made slashes). Nothing when the address names another scheme (ftp:,
 // file:, mailto: ...) or does not fit in 2083 characters.
 std::optional<std::u16string> NormalizeWebAddress(const std::u16string& typed);
+// The same with the refusal shown; nothing keeps the address dialog open.
+std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, Prompts& prompts);
 
 }  // namespace dialog_logic

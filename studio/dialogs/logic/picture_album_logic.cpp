@@ -9,6 +9,7 @@
 #include "scene_model/record_copies.h"
 #include "scene_model/texture_record.h"
 #include "scene_model/value_names.h"
+#include "studio/dialogs/logic/list_selection.h"
 
 namespace dialog_logic {
 namespace {
@@ -196,17 +197,9 @@ FolderStep PictureAlbumEditor::EditFolder(const std::u16string& chosen) {
   return FolderStep::Done;
 }
 
-void PictureAlbumEditor::MoveUp() {
-  if (!HasSelection() || selected == 0) return;
-  std::swap(rows_[static_cast<size_t>(selected)], rows_[static_cast<size_t>(selected - 1)]);
-  --selected;
-}
+void PictureAlbumEditor::MoveUp() { MoveSelectedRow(rows_, selected, -1); }
 
-void PictureAlbumEditor::MoveDown() {
-  if (!HasSelection() || static_cast<size_t>(selected) + 1 >= rows_.size()) return;
-  std::swap(rows_[static_cast<size_t>(selected)], rows_[static_cast<size_t>(selected + 1)]);
-  ++selected;
-}
+void PictureAlbumEditor::MoveDown() { MoveSelectedRow(rows_, selected, 1); }
 
 void PictureAlbumEditor::DeleteSelected() {
   if (!HasSelection()) return;

@@ -6,6 +6,7 @@
 #include "scene_model/text_fields.h"
 #include "scene_model/text_record.h"
 #include "scene_model/value_names.h"
+#include "studio/dialogs/logic/list_selection.h"
 
 namespace dialog_logic {
 namespace {
@@ -160,17 +161,9 @@ bool StoryAlbumEditor::SetSelectedAddress(const std::u16string& address) {
   return SUCCEEDED(article.SetSourceUrl(address));
 }
 
-void StoryAlbumEditor::MoveUp() {
-  if (!HasSelection() || selected == 0) return;
-  std::swap(articles_[static_cast<size_t>(selected)], articles_[static_cast<size_t>(selected - 1)]);
-  --selected;
-}
+void StoryAlbumEditor::MoveUp() { MoveSelectedRow(articles_, selected, -1); }
 
-void StoryAlbumEditor::MoveDown() {
-  if (!HasSelection() || static_cast<size_t>(selected) + 1 >= articles_.size()) return;
-  std::swap(articles_[static_cast<size_t>(selected)], articles_[static_cast<size_t>(selected + 1)]);
-  ++selected;
-}
+void StoryAlbumEditor::MoveDown() { MoveSelectedRow(articles_, selected, 1); }
 
 void StoryAlbumEditor::DeleteSelected() {
   if (!HasSelection()) return;

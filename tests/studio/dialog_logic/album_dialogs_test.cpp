@@ -200,6 +200,12 @@ TEST(WebAddress, NormalisedOrRefused) {
       {u"http://host/" + std::u16string(2100, u'a'), std::nullopt},
   };
   for (const auto& c : cases) EXPECT_EQ(NormalizeWebAddress(c.typed), c.result);
+
+  ScriptedPrompts prompts;
+  EXPECT_EQ(AcceptWebAddress(u"ftp://host/f", prompts), std::nullopt);
+  EXPECT_EQ(AcceptWebAddress(u"host/f", prompts), u"http://host/f");
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_EQ(prompts.asked[0], u"The address must start with http:// or https://.\n\nftp://host/f");
 }
 
 // Picture albums ----------------------------------------------------------------
