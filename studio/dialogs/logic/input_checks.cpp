@@ -12,6 +12,9 @@
 namespace dialog_logic {
 namespace {
 
+constexpr long kFeedConnectSeconds = 10;
+constexpr long kFeedTotalSeconds = 30;
+
 bool IsSchemeChar(char16_t c, bool first) {
   const bool letter = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
   if (first) return letter;
@@ -59,6 +62,9 @@ std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, Prom
 
 HRESULT StandardInputChecks::CheckFeed(const std::u16string& url) {
   nsTolvar::InternetClient client;
+  // The user waits on this answer; a feed that takes longer counts as not answering.
+  client.Limits().connectTimeoutSeconds = kFeedConnectSeconds;
+  client.Limits().totalTimeoutSeconds = kFeedTotalSeconds;
   const HRESULT got = client.Download(url.c_str());
   if (FAILED(got)) return got;
   const FeedContent feed =

@@ -44,7 +44,7 @@ void ApplySceneSetup(CdxDataScene& scene, const SceneSetupValues& values) {
 
 // Scene setup -------------------------------------------------------------------
 
-SceneSetupModel::SceneSetupModel(const SceneSetupValues& in) : in_(in) {
+SceneSetupModel::SceneSetupModel(const SceneSetupValues& in) {
   SceneSetupControls& c = controls_;
   c.drawingOrderFlags = in.drawingOrderFlags;
   c.startCheck = in.startRedraw != 0;
@@ -61,12 +61,14 @@ SceneSetupModel::SceneSetupModel(const SceneSetupValues& in) : in_(in) {
   UpdateControls(true, false);
 }
 
+void SceneSetupModel::ReadPicker() {
+  const uint32_t days = workingSeconds_ / kSecondsPerDay;
+  workingSeconds_ = days * kSecondsPerDay + std::min(controls_.pickerSecondsOfDay, kSecondsPerDay - 1);
+}
+
 void SceneSetupModel::UpdateControls(bool clamp, bool readControls) {
   SceneSetupControls& c = controls_;
-  if (readControls) {
-    const uint32_t days = workingSeconds_ / kSecondsPerDay;
-    workingSeconds_ = days * kSecondsPerDay + std::min(c.pickerSecondsOfDay, kSecondsPerDay - 1);
-  }
+  if (readControls) ReadPicker();
   if (clamp) {
     c.startEdit = std::clamp(c.startEdit, kMinRedraw, kMaxRedraw);
     c.laterEdit = std::clamp(c.laterEdit, 0, kMaxRedraw);
@@ -82,11 +84,13 @@ void SceneSetupModel::UpdateControls(bool clamp, bool readControls) {
 }
 
 void SceneSetupModel::SpinStart(int delta) {
+  ReadPicker();
   controls_.startEdit -= delta;
   UpdateControls(true, false);
 }
 
 void SceneSetupModel::SpinLater(int delta) {
+  ReadPicker();
   controls_.laterEdit -= delta;
   UpdateControls(true, false);
 }

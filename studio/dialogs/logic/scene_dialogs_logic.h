@@ -50,13 +50,14 @@ class SceneSetupModel {
   // picker's time of day replaces only the part of the working seconds below
   // one day, so later times of a day or more keep their days.
   void UpdateControls(bool clamp, bool readControls);
-  // A spin step: the edit less the spin's delta, then clamped.
+  // A spin step: the controls read, the edit less the spin's delta, then clamped.
   void SpinStart(int delta);
   void SpinLater(int delta);
   SceneSetupValues Ok();
 
  private:
-  SceneSetupValues in_;
+  void ReadPicker();
+
   SceneSetupControls controls_;
   uint32_t workingSeconds_ = 300;
 };

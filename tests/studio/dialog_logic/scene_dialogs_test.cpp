@@ -51,8 +51,10 @@ TEST(SceneSetup, EditsAreClampedWhenLeftAndOkHandsThemBack) {
   EXPECT_EQ(c.startRateLabel, u"200 Hertz");
   model.SpinStart(-10);
   EXPECT_EQ(c.startEdit, 15);
-  model.SpinLater(100);
+  c.pickerSecondsOfDay = 600;
+  model.SpinLater(100);  // reads the picker too
   EXPECT_EQ(c.laterEdit, 0);
+  EXPECT_EQ(model.WorkingSeconds(), 600u);
 
   c.laterCheck = true;
   c.pickerSecondsOfDay = 0;
