@@ -63,6 +63,17 @@ HRESULT CdxDataTextureAlbum::AddPictureFolder(const std::u16string& folder) {
   return AddPicture([&](CdxDataTexture& p) { p.SetSourceFolder(folder); });
 }
 
+HRESULT CdxDataTextureAlbum::AddPictureCopy(const CdxDataTexture& picture) {
+  return HrGuard(
+      [&] {
+        auto copy = std::make_unique<CdxDataTexture>();
+        CopyTexture(*copy, picture, Map() ? Map() : picture.Map());
+        items_.push_back(std::move(copy));
+        SetModified();
+      },
+      E_UNEXPECTED);
+}
+
 // Story albums ---------------------------------------------------------------
 
 CdxDataTextAlbum::CdxDataTextAlbum() : CdxDataAlbum(format::kTagTextAlbum, 0) { Reset(); }

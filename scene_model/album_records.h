@@ -98,6 +98,9 @@ class CdxDataTextureAlbum : public CdxDataAlbum<CdxDataTexture> {
   HRESULT AddPictureFile(const std::u16string& path);
   HRESULT AddPictureUrl(const std::u16string& url);
   HRESULT AddPictureFolder(const std::u16string& folder);
+  // Appends a copy of `picture` with its whole source, so embedded pictures
+  // (which have no text to add them by) survive an album being rebuilt.
+  HRESULT AddPictureCopy(const CdxDataTexture& picture);
 
   const Pictures& PictureList() const { return items_; }
 

@@ -1,0 +1,116 @@
+#include "studio/dialogs/logic/object_dialogs_logic.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "scene_model/data_file.h"
+#include "scene_model/scene_record.h"
+#include "scene_model/text_fields.h"
+#include "studio/dialogs/logic/text_lines.h"
+
+namespace dialog_logic {
+
+DocumentInfoFields DocumentInfoOf(const CdxDataFile& document) {
+  return DocumentInfoFields{ToControlText(document.title), ToControlText(document.subject),
+                            ToControlText(document.author), ToControlText(document.comments),
+                            ToControlText(document.copyright)};
+}
+
+bool ApplyDocumentInfo(CdxDataFile& document, const DocumentInfoFields& fields) {
+  bool changed = false;
+  const auto store = [&](std::u16string& target, const std::u16string& control) {
+    std::u16string value = FromControlText(control);
+    if (value != target) {
+      target = std::move(value);
+      changed = true;
+    }
+  };
+  store(document.title, fields.title);
+  store(document.subject, fields.subject);
+  store(document.author, fields.author);
+  store(document.comments, fields.comments);
+  store(document.copyright, fields.copyright);
+  if (changed) document.SetModified();
+  return changed;
+}
+
+// Object selection ------------------------------------------------------------
+
+ObjectSelectModel::ObjectSelectModel(const CdxDataScene& scene, const CdxDataObject* preset, bool withoutId,
+                                     bool withId)
+    : preset_(preset) {
+  for (const auto& object : scene.ObjectList()) {
+    const bool hasId = object->values.childId != 0;
+    if ((!hasId && withoutId) || (hasId && withId)) entries_.push_back(Entry{object->name, object.get()});
+  }
+  // The list sorts by text regardless of case; equal names keep the scene's order.
+  const auto fold = [](char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c - u'A' + u'a') : c; };
+  std::stable_sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
+    return std::lexicographical_compare(a.text.begin(), a.text.end(), b.text.begin(), b.text.end(),
+                                        [&](char16_t x, char16_t y) { return fold(x) < fold(y); });
+  });
+  entries_.insert(entries_.begin(), Entry{std::u16string(kNoObjectEntry), nullptr});
+  if (!preset) {
+    selected = 0;
+    return;
+  }
+  for (size_t i = entries_.size(); i-- > 1;) {
+    if (entries_[i].object == preset) {
+      selected = i;
+      break;
+    }
+  }
+}
+
+const CdxDataObject* ObjectSelectModel::Ok() const {
+  if (!selected || *selected >= entries_.size()) return preset_;
+  return entries_[*selected].object;
+}
+
+// Conditions ------------------------------------------------------------------
+
+std::u16string ConditionErrorText(uint32_t parseStatus, Message heading) {
+  if (parseStatus == kCountdownValid) return {};
+  Message problem = Message::ConditionFormat;
+  if (parseStatus >= kCountdownBadYear && parseStatus <= kCountdownBadSecond)
+    problem = static_cast<Message>(static_cast<uint32_t>(Message::ConditionYear) + (parseStatus - kCountdownBadYear));
+  return MessageText(heading) + u"\n" + MessageText(problem);
+}
+
+uint32_t ConditionParseStatus(const std::u16string& condition) {
+  return TextSegment(condition, kSegmentCountdown).parseStatus;
+}
+
+ObjectConditionsModel::ObjectConditionsModel(std::u16string appearanceText, std::u16string disappearanceText)
+    : appearance(std::move(appearanceText)), disappearance(std::move(disappearanceText)) {
+  appearanceCheck = !appearance.empty();
+  disappearanceCheck = !disappearance.empty();
+}
+
+void ObjectConditionsModel::FieldInserted(Field field) {
+  if (field == Field::Appearance) appearanceCheck = !appearance.empty();
+  if (field == Field::Disappearance) disappearanceCheck = !disappearance.empty();
+}
+
+ObjectConditionsModel::Field ObjectConditionsModel::Ok(Prompts& prompts) {
+  const struct {
+    bool checked;
+    const std::u16string& text;
+    Message heading;
+    Field field;
+  } fields[] = {{appearanceCheck, appearance, Message::AppearanceConditionError, Field::Appearance},
+                {disappearanceCheck, disappearance, Message::DisappearanceConditionError, Field::Disappearance}};
+  for (const auto& f : fields) {
+    if (!f.checked || f.text.empty()) continue;
+    const uint32_t status = ConditionParseStatus(f.text);
+    if (status != kCountdownValid) {
+      prompts.Ask(ConditionErrorText(status, f.heading), Buttons::Ok, Icon::Warning);
+      return f.field;
+    }
+  }
+  if (!appearanceCheck) appearance.clear();
+  if (!disappearanceCheck) disappearance.clear();
+  return Field::None;
+}
+
+}  // namespace dialog_logic

@@ -1,0 +1,79 @@
+// The document information fields, the object chooser's list and the
+// appearance and disappearance conditions with their error texts.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "studio/dialogs/logic/dialog_prompts.h"
+
+class CdxDataFile;
+class CdxDataObject;
+class CdxDataScene;
+
+namespace dialog_logic {
+
+// The document information strings in the control form (LF line breaks).
+struct DocumentInfoFields {
+  std::u16string title;
+  std::u16string subject;
+  std::u16string author;
+  std::u16string comments;
+  std::u16string copyright;
+};
+DocumentInfoFields DocumentInfoOf(const CdxDataFile& document);
+// Stores the fields (CR LF line breaks); true when anything changed.
+bool ApplyDocumentInfo(CdxDataFile& document, const DocumentInfoFields& fields);
+
+inline constexpr std::u16string_view kNoObjectEntry = u"<NONE>";
+
+class ObjectSelectModel {
+ public:
+  struct Entry {
+    std::u16string text;
+    const CdxDataObject* object;  // null for "<NONE>"
+  };
+
+  // Objects whose id is 0 are listed when `withoutId`, the others when `withId`.
+  ObjectSelectModel(const CdxDataScene& scene, const CdxDataObject* preset, bool withoutId = true,
+                    bool withId = true);
+
+  // "<NONE>" first, then the names in sorted order.
+  const std::vector<Entry>& Entries() const { return entries_; }
+  // None when the preset object is not listed.
+  std::optional<size_t> selected;
+
+  // The chosen object; with nothing selected the preset comes back unchanged.
+  const CdxDataObject* Ok() const;
+
+ private:
+  std::vector<Entry> entries_;
+  const CdxDataObject* preset_;
+};
+
+// The warning for a condition's parse status: the heading, a line break and
+// the problem; empty for status 0.
+std::u16string ConditionErrorText(uint32_t parseStatus, Message heading);
+// The parse status of a condition read as a countdown target.
+uint32_t ConditionParseStatus(const std::u16string& condition);
+
+class ObjectConditionsModel {
+ public:
+  ObjectConditionsModel(std::u16string appearance, std::u16string disappearance);
+
+  std::u16string appearance;
+  std::u16string disappearance;
+  bool appearanceCheck = false;
+  bool disappearanceCheck = false;
+
+  enum class Field { None, Appearance, Disappearance };
+  // After a date or time was inserted into a field: its check follows its text.
+  void FieldInserted(Field field);
+  // The field that keeps the dialog open (its error shown), or None after
+  // which the conditions of unticked checks are empty.
+  Field Ok(Prompts& prompts);
+};
+
+}  // namespace dialog_logic

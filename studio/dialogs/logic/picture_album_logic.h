@@ -1,0 +1,113 @@
+// The picture album manager, the picture album editor and the address dialog's
+// rule. The editor keeps its sources as rows and rewrites the album only in its
+// OK step; embedded pictures (as a package brings them) keep their record and
+// are written back as they were.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "scene_model/album_records.h"
+#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/dialogs/logic/input_checks.h"
+#include "studio/dialogs/logic/story_album_logic.h"
+
+class CdxDataFile;
+class CdxDataTexture;
+
+namespace dialog_logic {
+
+// The file chooser's filter of the album editor.
+inline constexpr std::u16string_view kAlbumPictureFilter =
+    u"All Picture Files|*.bmp;*.jpg;*.jpeg;*.jpe;*.png;*.tga|Bitmap Files|*.bmp|JPEG|*.jpg;*.jpeg;*.jpe|PNG|*.png|"
+    u"TGA|*.tga||";
+
+// The folder Add File last chose from, for the studio's run (empty at first).
+std::u16string& LastPictureFolder();
+
+// The editor a picture album manager opens: the album and its reference count
+// (-1 for a new album); true after OK.
+using PictureAlbumEditorRun = std::function<bool(CdxDataTextureAlbum&, int64_t references)>;
+
+class PictureAlbumManager {
+ public:
+  explicit PictureAlbumManager(CdxDataFile& document);
+
+  const std::vector<AlbumRow>& Rows() const { return rows_; }
+  int selected = -1;
+  bool CanEdit() const { return selected >= 0 && static_cast<size_t>(selected) < rows_.size(); }
+  bool Modified() const { return modified_; }
+
+  void Add(const PictureAlbumEditorRun& edit);
+  void EditSelected(const PictureAlbumEditorRun& edit);
+  void DeleteSelected(Prompts& prompts);
+
+ private:
+  CdxDataFile& document_;
+  std::vector<AlbumRow> rows_;
+  bool modified_ = false;
+};
+
+struct PictureSourceRow {
+  std::u16string text;
+  std::u16string type;
+  SourceKind kind = SourceKind::None;
+  // Embedded rows carry the album's own picture record, written back as it is.
+  std::shared_ptr<const CdxDataTexture> embedded;
+};
+
+// What the window does after a folder was chosen.
+enum class FolderStep { Done, ChooseAgain };
+
+class PictureAlbumEditor {
+ public:
+  // `references` -1: not shown and not checked.
+  PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, Prompts& prompts, InputChecks& checks,
+                     std::u16string presetName = {});
+
+  std::u16string name;
+  int selected = -1;
+
+  const std::vector<PictureSourceRow>& Rows() const { return rows_; }
+  bool HasSelection() const { return selected >= 0 && static_cast<size_t>(selected) < rows_.size(); }
+  bool ShowsReferences() const { return references_ >= 0; }
+  std::u16string ReferenceText() const;
+  SourceKind SelectedKind() const { return HasSelection() ? rows_[static_cast<size_t>(selected)].kind : SourceKind::None; }
+
+  // Where the file chooser opens: the remembered folder, else `picturesFolder`
+  // with a trailing separator.
+  std::u16string FileChooserFolder(const std::u16string& picturesFolder) const;
+  // After the file chooser: every file that loads is appended (a file that
+  // does not is reported and left out); the first appended one is selected and
+  // the remembered folder becomes the chosen one.
+  void AddFiles(const std::vector<std::u16string>& paths);
+  // After the folder browser (an empty choice does nothing).
+  FolderStep AddFolder(const std::u16string& folder);
+  // After the address dialog's OK.
+  void AddUrl(const std::u16string& address);
+  // Edits of the selected row; an empty result removes the row.
+  void EditFile(const std::u16string& path);
+  void EditUrl(const std::u16string& address);
+  FolderStep EditFolder(const std::u16string& folder);
+  void MoveUp();
+  void MoveDown();
+  void DeleteSelected();
+
+  bool Ok();
+
+ private:
+  void Append(std::u16string text, SourceKind kind);
+  bool FolderNeedsAnotherChoice(std::u16string& folder);
+  void RemoveSelected();
+
+  CdxDataTextureAlbum& album_;
+  int64_t references_;
+  Prompts& prompts_;
+  InputChecks& checks_;
+  std::vector<PictureSourceRow> rows_;
+};
+
+}  // namespace dialog_logic

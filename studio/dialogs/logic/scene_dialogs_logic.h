@@ -1,0 +1,122 @@
+// The scene setup dialog's model (redraw times, their clamps and rate labels)
+// and the scene reflections dialog's choices and lists.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+class CdxDataScene;
+
+namespace dialog_logic {
+
+// What the scene setup dialog shows and edits.
+struct SceneSetupControls {
+  uint32_t drawingOrderFlags = 0;  // bit 0 main, 1 background, 2 foreground layer
+  bool startCheck = false;
+  int startEdit = 33;  // milliseconds
+  bool laterCheck = false;
+  int laterEdit = 33;  // milliseconds
+  // The time picker holds a time of day only; its value is kept here.
+  uint32_t pickerSecondsOfDay = 0;
+  std::u16string startRateLabel;
+  std::u16string laterRateLabel;
+  bool startEditEnabled = false;
+  bool pickerEnabled = false;
+  bool laterEditEnabled = false;
+};
+
+// The in- and out-values of the scene setup dialog.
+struct SceneSetupValues {
+  uint32_t startRedraw = 0;   // milliseconds, 0 = off
+  uint32_t laterRedraw = 0;   // milliseconds
+  uint32_t laterAfter = 0;    // seconds, 0 = no later time
+  uint32_t drawingOrderFlags = 0;  // bit 0 main, 1 background, 2 foreground layer
+};
+
+SceneSetupValues SceneSetupValuesOf(const CdxDataScene& scene);
+void ApplySceneSetup(CdxDataScene& scene, const SceneSetupValues& values);
+
+class SceneSetupModel {
+ public:
+  explicit SceneSetupModel(const SceneSetupValues& in);
+
+  SceneSetupControls& Controls() { return controls_; }
+  const SceneSetupControls& Controls() const { return controls_; }
+  uint32_t WorkingSeconds() const { return workingSeconds_; }
+
+  // `readControls` takes the edits and the picker from Controls() first; the
+  // picker's time of day replaces only the part of the working seconds below
+  // one day, so later times of a day or more keep their days.
+  void UpdateControls(bool clamp, bool readControls);
+  // A spin step: the controls read, the edit less the spin's delta, then clamped.
+  void SpinStart(int delta);
+  void SpinLater(int delta);
+  SceneSetupValues Ok();
+
+ private:
+  void ReadPicker();
+
+  SceneSetupControls controls_;
+  uint32_t workingSeconds_ = 300;
+};
+
+// "N Hertz" for a redraw time (limited to 5 ... 1000 ms), truncated.
+std::u16string HertzLabel(int milliseconds);
+
+// One entry of a drop-down list: its text and item data.
+struct ListEntry {
+  std::u16string text;
+  uint32_t data;
+};
+const std::vector<ListEntry>& ReflectionSizeEntries();
+const std::vector<ListEntry>& ReflectionDistanceEntries();
+const std::vector<ListEntry>& ReflectionMappingEntries();
+// The index of the entry with this data, if listed.
+std::optional<size_t> FindEntry(const std::vector<ListEntry>& list, uint32_t data);
+
+inline constexpr std::u16string_view kReflectionPictureFilter =
+    u"All Picture Files|*.bmp;*.dds;*.jpg;*.jpeg;*.jpe;*.png;*.tga|Bitmap Files|*.bmp|Direct Draw Surface|*.dds|"
+    u"JPEG|*.jpg;*.jpeg;*.jpe|PNG|*.png|TGA|*.tga||";
+
+enum class ReflectionChoice : uint32_t { BackgroundColour = 0, RainbowRoom = 1, RainbowSphere = 2, PictureFile = 3, Embedded = 4 };
+
+class SceneReflectionsModel {
+ public:
+  // `galleryFolder` expands and makes the gallery placeholder of stored paths.
+  SceneReflectionsModel(const CdxDataScene& scene, std::u16string galleryFolder);
+
+  ReflectionChoice choice = ReflectionChoice::BackgroundColour;
+  std::u16string path;
+  bool embeddedChoiceShown = false;
+  uint32_t backgroundColorref = 0;  // the swatch, in Windows byte order
+  // Selected list entries (indices into the lists above); none when not listed.
+  std::optional<size_t> sizeIndex;
+  std::optional<size_t> distanceIndex;
+  std::optional<size_t> mappingIndex;
+
+  // The path was typed or a picture was chosen from the gallery menu.
+  void PathEdited(const std::u16string& text);
+  void PictureChosen(const std::u16string& chosen);
+
+  struct Result {
+    ReflectionChoice choice;
+    std::u16string path;  // for a picture file, with the gallery placeholder
+    uint32_t mapping;
+    uint32_t size;
+    uint32_t distance;
+  };
+  Result Ok();
+
+ private:
+  std::u16string galleryFolder_;
+  uint32_t storedValue_ = 0;
+  uint32_t storedSize_ = 0;
+  uint32_t storedDistance_ = 0;
+};
+
+// Writes the dialog's result into the scene's reflection record.
+void ApplySceneReflections(CdxDataScene& scene, const SceneReflectionsModel::Result& result);
+
+}  // namespace dialog_logic
