@@ -1,0 +1,168 @@
+#include "studio/dialogs/effects/text_mesh_rules.h"
+
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "platform/core/text.h"
+#include "platform/gfx/font_faces.h"
+#include "player/runtime/text_meshes.h"
+#include "scene_model/mesh_record.h"
+#include "scene_model/text_fields.h"
+
+namespace {
+
+std::u16string Decimal(long value) {
+  const std::string s = std::to_string(value);
+  return std::u16string(s.begin(), s.end());
+}
+
+// The C runtime's wtol: blanks, a sign, digits; anything else ends the
+// number. Saturates instead of overflowing.
+long ReadLong(std::u16string_view text) {
+  size_t i = 0;
+  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
+  long long value = 0;
+  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
+    value = std::min<long long>(value * 10 + (text[i] - u'0'), std::numeric_limits<int32_t>::max() + 1LL);
+  }
+  return static_cast<long>(negative ? -value : value);
+}
+
+void UpdatePressed(TextMeshDialogState& state) {
+  state.boldPressed = state.font.lfWeight > 400;
+  state.italicPressed = state.font.lfItalic != 0;
+}
+
+// What every way into the dialog shares: the default face, the size box and
+// the two buttons from the font.
+void FinishOpening(TextMeshDialogState& state) {
+  if (state.font.FaceName().empty()) state.font.SetFaceName(kDefaultTextFace);
+  state.sizeText = Decimal(HeightToPoints(state.font.lfHeight, state.pixelsPerInch));
+  UpdatePressed(state);
+}
+
+}  // namespace
+
+int32_t PointsToHeight(int points, int pixelsPerInch) {
+  return -static_cast<int32_t>(std::trunc(static_cast<double>(points) * pixelsPerInch / 72.0 + 0.5));
+}
+
+int HeightToPoints(int32_t height, int pixelsPerInch) {
+  const int32_t magnitude = height == std::numeric_limits<int32_t>::min() ? std::numeric_limits<int32_t>::max()
+                                                                          : std::abs(height);
+  return platform::MulDiv(magnitude, 72, pixelsPerInch);
+}
+
+TextMeshDialogState NewTextMeshState(int pixelsPerInch) {
+  TextMeshDialogState state;
+  state.text = kNewTextMeshText;
+  state.pixelsPerInch = pixelsPerInch;
+  state.font.lfHeight = PointsToHeight(20, pixelsPerInch);
+  FinishOpening(state);
+  return state;
+}
+
+TextMeshDialogState EditTextMeshState(const CdxDataMesh& mesh, int pixelsPerInch, bool focusFont) {
+  TextMeshDialogState state;
+  state.text = mesh.text3D;
+  ReplaceFieldMarkerPrefix(state.text, kFieldMarkerPrefix, kShortFieldMarkerPrefix);
+  state.pixelsPerInch = pixelsPerInch;
+  state.focusFont = focusFont;
+  mesh.font.ToLogFont(state.font, pixelsPerInch);
+  FinishOpening(state);
+  return state;
+}
+
+bool ApplySizeText(TextMeshDialogState& state, std::u16string_view text) {
+  const long points = ReadLong(text);
+  if (points >= kTextMeshMinPoints && points <= kTextMeshMaxPoints) {
+    state.font.lfHeight = PointsToHeight(static_cast<int>(points), state.pixelsPerInch);
+    state.sizeText = Decimal(points);
+    return true;
+  }
+  state.sizeText = Decimal(points < kTextMeshMinPoints ? kTextMeshMinPoints : kTextMeshMaxPoints);
+  return false;
+}
+
+void LeaveSizeBox(TextMeshDialogState& state, std::u16string_view text) {
+  if (!ApplySizeText(state, text)) {
+    const std::u16string clamped = state.sizeText;
+    ApplySizeText(state, clamped);
+  }
+}
+
+void ToggleBold(TextMeshDialogState& state) {
+  state.font.lfWeight = state.font.lfWeight <= 400 ? 700 : 400;
+  UpdatePressed(state);
+}
+
+void ToggleItalic(TextMeshDialogState& state) {
+  state.font.lfItalic = state.font.lfItalic ? 0 : 1;
+  UpdatePressed(state);
+}
+
+void SelectFace(TextMeshDialogState& state, std::u16string_view face) { state.font.SetFaceName(face); }
+
+std::u16string DisplayFace(std::u16string_view face) {
+  return face.empty() ? std::u16string(kDefaultTextFace) : std::u16string(face);
+}
+
+HRESULT FindTextMeshFontFile(const platform::LogFont& font, std::string* path) {
+  if (!path) return E_POINTER;
+  gfx::FontFile file;
+  const HRESULT hr = gfx::FindFontFile(DisplayFace(font.FaceName()), font.lfWeight, font.lfItalic != 0, &file);
+  if (SUCCEEDED(hr)) *path = file.path;
+  return hr;
+}
+
+std::vector<std::u16string> CleanFaceList(std::vector<std::u16string> faces, std::u16string_view currentFace) {
+  const auto vertical = [](const std::u16string& face) {
+    const size_t first = face.find_first_not_of(u" \t");
+    return first != std::u16string::npos && face[first] == u'@';
+  };
+  faces.erase(std::remove_if(faces.begin(), faces.end(),
+                             [&](const std::u16string& f) { return f.empty() || vertical(f); }),
+              faces.end());
+  const std::u16string current = DisplayFace(currentFace);
+  if (!vertical(current)) faces.push_back(current);
+  std::sort(faces.begin(), faces.end());
+  faces.erase(std::unique(faces.begin(), faces.end()), faces.end());
+  return faces;
+}
+
+std::vector<std::u16string> ScalableFaceList(std::u16string_view currentFace) {
+  std::vector<std::u16string> faces;
+  FcPattern* pattern = FcPatternCreate();
+  FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
+  if (pattern && objects) {
+    // Outline fonts only: bitmap faces cannot be extruded into a mesh.
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    if (FcFontSet* set = FcFontList(nullptr, pattern, objects)) {
+      for (int i = 0; i < set->nfont; ++i) {
+        FcChar8* family = nullptr;
+        if (FcPatternGetString(set->fonts[i], FC_FAMILY, 0, &family) == FcResultMatch && family) {
+          faces.push_back(platform::Utf8ToUtf16(reinterpret_cast<const char*>(family)));
+        }
+      }
+      FcFontSetDestroy(set);
+    }
+  }
+  if (objects) FcObjectSetDestroy(objects);
+  if (pattern) FcPatternDestroy(pattern);
+  return CleanFaceList(std::move(faces), currentFace);
+}
+
+TextMeshChoice TextMeshResult(const TextMeshDialogState& state) {
+  TextMeshChoice choice;
+  choice.text = state.text;
+  ReplaceFieldMarkerPrefix(choice.text, kShortFieldMarkerPrefix, kFieldMarkerPrefix);
+  choice.font = state.font;
+  choice.pixelsPerInch = state.pixelsPerInch;
+  return choice;
+}
