@@ -174,13 +174,13 @@ const EffectPageText* FindEffectPageText(uint32_t kind) {
   return nullptr;
 }
 
-EffectPageValues::EffectPageValues(EffectPageKind pageKind) : kind(pageKind) {
+EffectPageFields::EffectPageFields(EffectPageKind pageKind) : kind(pageKind) {
   const EffectPageText* text = FindEffectPageText(static_cast<uint32_t>(pageKind));
   helpId = text ? text->helpId : 0;
   showMotionMisc = IsMotionKind(pageKind) ? 1 : 0;
 }
 
-EffectPage::EffectPage(const EffectPageValues& values) : values_(values) {
+EffectPage::EffectPage(const EffectPageFields& values) : values_(values) {
   FillList();
   CheckCurrentValues();
   BuildGrid();

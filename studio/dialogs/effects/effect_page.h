@@ -45,7 +45,7 @@ const EffectPageText* FindEffectPageText(uint32_t kind);
 
 // What the page edits: filled by the document from the object before the page
 // opens and read back after Finish. Only the fields of the page's kind matter.
-struct EffectPageValues {
+struct EffectPageFields {
   EffectPageKind kind = EffectPageKind::MotionIntro;
   uint32_t helpId = 0;
   uint8_t lightFlag = 0;
@@ -72,10 +72,10 @@ struct EffectPageValues {
   uint8_t showMotionMisc = 0;         // the three motion kinds
 
   // Every range 0..0, flags and counts 0, the kind's help id.
-  explicit EffectPageValues(EffectPageKind pageKind);
+  explicit EffectPageFields(EffectPageKind pageKind);
 };
 
-// The value of EffectPageValues a grid item shows.
+// The value of EffectPageFields a grid item shows.
 enum class EffectField : uint8_t {
   Delay,
   Duration,
@@ -108,9 +108,9 @@ inline constexpr char16_t kCullBothQuestion[] =
 class EffectPage {
  public:
   // Fills the list and checks the current values (`values` is copied).
-  explicit EffectPage(const EffectPageValues& values);
+  explicit EffectPage(const EffectPageFields& values);
 
-  const EffectPageValues& Values() const { return values_; }
+  const EffectPageFields& Values() const { return values_; }
   const ValueListModel& List() const { return list_; }
   // Whether each group of the list allows one checked item only.
   bool GroupIsExclusive(int group) const;
@@ -147,7 +147,7 @@ class EffectPage {
   bool HasField(EffectField field) const;
   ValueRange* RangeField(EffectField field);
 
-  EffectPageValues values_;
+  EffectPageFields values_;
   ValueListModel list_;
   std::vector<uint8_t> exclusive_;  // per group
   std::vector<uint8_t> locked_;     // per item

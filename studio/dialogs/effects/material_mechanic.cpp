@@ -34,7 +34,7 @@ const MaterialIssueText* FindMaterialIssue(uint32_t type) {
   return nullptr;
 }
 
-MaterialMechanic::MaterialMechanic(CdxDataObject& object, std::u16string galleryFolder)
+MaterialMechanicChecks::MaterialMechanicChecks(CdxDataObject& object, std::u16string galleryFolder)
     : object_(object), galleryFolder_(std::move(galleryFolder)) {
   checkResult_ = Check(kOwnMaterialKey, u"Base");
   const std::vector<std::u16string> names = SubsetNames(object_);
@@ -45,7 +45,7 @@ MaterialMechanic::MaterialMechanic(CdxDataObject& object, std::u16string gallery
   }
 }
 
-HRESULT MaterialMechanic::Check(uint16_t key, const std::u16string& name) {
+HRESULT MaterialMechanicChecks::Check(uint16_t key, const std::u16string& name) {
   uint32_t colour = 0, colour2 = 0, specular = 0;
   uint8_t fill = 0, lit = 0;
   float power = 0;
@@ -92,29 +92,29 @@ HRESULT MaterialMechanic::Check(uint16_t key, const std::u16string& name) {
   return S_OK;
 }
 
-void MaterialMechanic::Add(uint16_t key, const std::u16string& name, MaterialIssue issue) {
+void MaterialMechanicChecks::Add(uint16_t key, const std::u16string& name, MaterialIssue issue) {
   const MaterialIssueText* text = FindMaterialIssue(static_cast<uint32_t>(issue));
   if (!text) return;
   rows_.push_back({name, key, issue, text->ticked});
 }
 
-void MaterialMechanic::SetTicked(size_t row, bool ticked) {
+void MaterialMechanicChecks::SetTicked(size_t row, bool ticked) {
   if (row < rows_.size()) rows_[row].ticked = ticked;
 }
 
-void MaterialMechanic::SetAllTicked(bool ticked) {
+void MaterialMechanicChecks::SetAllTicked(bool ticked) {
   for (MaterialIssueRow& row : rows_) row.ticked = ticked;
 }
 
-size_t MaterialMechanic::TickedCount() const {
+size_t MaterialMechanicChecks::TickedCount() const {
   size_t n = 0;
   for (const MaterialIssueRow& row : rows_) n += row.ticked ? 1 : 0;
   return n;
 }
 
-std::u16string MaterialMechanic::Summary() const { return SelectionSummary(TickedCount(), rows_.size()); }
+std::u16string MaterialMechanicChecks::Summary() const { return SelectionSummary(TickedCount(), rows_.size()); }
 
-void MaterialMechanic::Fix() {
+void MaterialMechanicChecks::Fix() {
   for (size_t i = rows_.size(); i-- > 0;) {
     const MaterialIssueRow& row = rows_[i];
     if (!row.ticked) continue;

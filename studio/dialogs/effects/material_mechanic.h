@@ -46,11 +46,11 @@ struct MaterialIssueRow {
   uint32_t ItemData() const { return (static_cast<uint32_t>(key) << 16) | static_cast<uint32_t>(issue); }
 };
 
-class MaterialMechanic {
+class MaterialMechanicChecks {
  public:
   // Examines the own material, then every subset that has a material of its
   // own. `galleryFolder` expands the gallery placeholder of picture paths.
-  MaterialMechanic(CdxDataObject& object, std::u16string galleryFolder);
+  MaterialMechanicChecks(CdxDataObject& object, std::u16string galleryFolder);
 
   const std::vector<MaterialIssueRow>& Rows() const { return rows_; }
   // S_OK, or the first failure of a getter (that material's check stopped there).

@@ -1,25 +1,19 @@
 #include "studio/dialogs/effects/slot_chooser.h"
 
-#include <sys/stat.h>
-
-#include "platform/core/text.h"
-#include "scene_model/data_file.h"
+#include "options_library/slot_list.h"
 
 std::u16string SlotDocumentTitle(const std::u16string& path, bool* exists) {
-  const std::string file = platform::Utf16ToUtf8(path);
-  struct stat st;
-  const bool present = stat(file.c_str(), &st) == 0;
+  bool present = false, loaded = false;
+  const std::u16string title = mendrix::ReadDocumentTitle(path, &present, &loaded);
   if (exists) *exists = present;
-  if (!present) return kSlotUnusedTitle;
-  CdxDataFile document;
-  if (FAILED(document.Load(file.c_str()))) return kSlotUnusedTitle;
-  return document.title.empty() ? std::u16string(kSlotUntitledTitle) : document.title;
+  if (!loaded) return kSlotUnusedTitle;
+  return title.empty() ? std::u16string(kSlotUntitledTitle) : title;
 }
 
 SlotChooser::SlotChooser(bool openMode, const std::u16string& slotFolder) : openMode_(openMode) {
   for (int n = 1; n <= kScreenSaverSlotCount; ++n) {
     bool exists = false;
-    SlotRow& row = rows_[static_cast<size_t>(n - 1)];
+    SlotChoiceRow& row = rows_[static_cast<size_t>(n - 1)];
     row.title = SlotDocumentTitle(ScreenSaverSlotPath(slotFolder, n), &exists);
     // A file that exists but does not load can still be chosen: the open
     // then reports what is wrong with it.

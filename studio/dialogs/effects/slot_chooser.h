@@ -12,7 +12,7 @@ inline constexpr char16_t kSlotUnusedTitle[] = u"Unused";
 inline constexpr char16_t kSlotUntitledTitle[] = u"Untitled";
 inline constexpr char16_t kSlotNameMissingText[] = u"Please enter a name for this screen saver slot.";
 
-struct SlotRow {
+struct SlotChoiceRow {
   std::u16string title;  // the document's title, "Untitled", or "Unused"
   bool fieldEnabled = true;
   bool buttonEnabled = true;
@@ -31,7 +31,7 @@ class SlotChooser {
   // Open mode hides the title box; save mode hides the instruction.
   bool TitleShown() const { return !openMode_; }
   bool InstructionShown() const { return openMode_; }
-  const std::array<SlotRow, kScreenSaverSlotCount>& Rows() const { return rows_; }
+  const std::array<SlotChoiceRow, kScreenSaverSlotCount>& Rows() const { return rows_; }
 
   int slot = 0;               // 1 to 3 once a slot button was pressed
   std::u16string title;       // save mode: the title the document gets
@@ -42,5 +42,5 @@ class SlotChooser {
 
  private:
   bool openMode_;
-  std::array<SlotRow, kScreenSaverSlotCount> rows_;
+  std::array<SlotChoiceRow, kScreenSaverSlotCount> rows_;
 };

@@ -10,8 +10,6 @@
 #include "platform/core/text.h"
 #include "platform/gfx/font_faces.h"
 #include "player/runtime/text_meshes.h"
-#include "scene_model/mesh_record.h"
-#include "scene_model/text_fields.h"
 
 namespace {
 
@@ -39,14 +37,6 @@ void UpdatePressed(TextMeshDialogState& state) {
   state.italicPressed = state.font.lfItalic != 0;
 }
 
-// What every way into the dialog shares: the default face, the size box and
-// the two buttons from the font.
-void FinishOpening(TextMeshDialogState& state) {
-  if (state.font.FaceName().empty()) state.font.SetFaceName(kDefaultTextFace);
-  state.sizeText = Decimal(HeightToPoints(state.font.lfHeight, state.pixelsPerInch));
-  UpdatePressed(state);
-}
-
 }  // namespace
 
 int32_t PointsToHeight(int points, int pixelsPerInch) {
@@ -59,23 +49,24 @@ int HeightToPoints(int32_t height, int pixelsPerInch) {
   return platform::MulDiv(magnitude, 72, pixelsPerInch);
 }
 
-TextMeshDialogState NewTextMeshState(int pixelsPerInch) {
-  TextMeshDialogState state;
-  state.text = kNewTextMeshText;
-  state.pixelsPerInch = pixelsPerInch;
-  state.font.lfHeight = PointsToHeight(20, pixelsPerInch);
-  FinishOpening(state);
-  return state;
+TextMeshChoice NewTextMeshChoice(int pixelsPerInch) {
+  TextMeshChoice choice;
+  choice.text = kNewTextMeshText;
+  choice.pixelsPerInch = pixelsPerInch;
+  choice.font.lfHeight = PointsToHeight(20, pixelsPerInch);
+  return choice;
 }
 
-TextMeshDialogState EditTextMeshState(const CdxDataMesh& mesh, int pixelsPerInch, bool focusFont) {
+TextMeshDialogState OpenTextMeshDialog(const TextMeshChoice& choice, bool focusFont) {
   TextMeshDialogState state;
-  state.text = mesh.text3D;
-  ReplaceFieldMarkerPrefix(state.text, kFieldMarkerPrefix, kShortFieldMarkerPrefix);
-  state.pixelsPerInch = pixelsPerInch;
+  state.text = choice.text;
+  state.font = choice.font;
+  // A resolution of 0 would make every size 0 points.
+  state.pixelsPerInch = choice.pixelsPerInch > 0 ? choice.pixelsPerInch : platform::kDefaultPixelsPerInch;
   state.focusFont = focusFont;
-  mesh.font.ToLogFont(state.font, pixelsPerInch);
-  FinishOpening(state);
+  if (state.font.FaceName().empty()) state.font.SetFaceName(kDefaultTextFace);
+  state.sizeText = Decimal(HeightToPoints(state.font.lfHeight, state.pixelsPerInch));
+  UpdatePressed(state);
   return state;
 }
 
@@ -161,7 +152,6 @@ std::vector<std::u16string> ScalableFaceList(std::u16string_view currentFace) {
 TextMeshChoice TextMeshResult(const TextMeshDialogState& state) {
   TextMeshChoice choice;
   choice.text = state.text;
-  ReplaceFieldMarkerPrefix(choice.text, kShortFieldMarkerPrefix, kFieldMarkerPrefix);
   choice.font = state.font;
   choice.pixelsPerInch = state.pixelsPerInch;
   return choice;

@@ -12,8 +12,6 @@
 #include "platform/core/logfont.h"
 #include "studio/document/studio_host.h"
 
-class CdxDataMesh;
-
 inline constexpr char16_t kNewTextMeshText[] = u"3D Mesh Text";
 inline constexpr int kTextMeshMinPoints = 8;
 inline constexpr int kTextMeshMaxPoints = 100;
@@ -22,7 +20,7 @@ inline constexpr int kTextMeshSizes[] = {8,  10, 12, 14, 16, 18, 20, 22, 24, 26,
                                          40, 45, 50, 55, 60, 65, 70, 75, 80, 85, 90, 95, 100};
 
 struct TextMeshDialogState {
-  std::u16string text;      // field markers shown with their short prefix
+  std::u16string text;      // as the caller gives it (field markers in their short form)
   platform::LogFont font;   // the choices; lfHeight follows the accepted size
   int pixelsPerInch = platform::kDefaultPixelsPerInch;
   bool focusFont = false;   // the face list gets the focus
@@ -31,10 +29,11 @@ struct TextMeshDialogState {
   bool italicPressed = false;
 };
 
-// A new text: "3D Mesh Text" at 20 points, regular.
-TextMeshDialogState NewTextMeshState(int pixelsPerInch);
-// The text and font of an existing 3D text mesh.
-TextMeshDialogState EditTextMeshState(const CdxDataMesh& mesh, int pixelsPerInch, bool focusFont);
+// What a new 3D text starts with: "3D Mesh Text", no face, 20 points.
+TextMeshChoice NewTextMeshChoice(int pixelsPerInch);
+// The dialog opened on the caller's text and font: an empty face shows the
+// default face, the size box the point size, the buttons bold and italic.
+TextMeshDialogState OpenTextMeshDialog(const TextMeshChoice& choice, bool focusFont);
 
 // The character height of a point size: -(trunc(points x ppi / 72 + 0.5)).
 int32_t PointsToHeight(int points, int pixelsPerInch);
@@ -65,6 +64,6 @@ std::vector<std::u16string> ScalableFaceList(std::u16string_view currentFace);
 // duplicates; the part of ScalableFaceList that does not ask fontconfig.
 std::vector<std::u16string> CleanFaceList(std::vector<std::u16string> faces, std::u16string_view currentFace);
 
-// What OK hands to the document: the text with field markers in their stored
-// form, the font and the resolution its height was made for.
+// What OK hands back: the text, the font and the resolution its height was
+// made for.
 TextMeshChoice TextMeshResult(const TextMeshDialogState& state);

@@ -40,9 +40,9 @@ TEST(EffectPage, KindsHaveTheirTextsAndHelpIds) {
   ASSERT_NE(outro, nullptr);
   EXPECT_EQ(outro->titleId, 2002u);
   EXPECT_EQ(std::u16string(outro->title), u"Motion Outro");
-  EXPECT_EQ(EffectPageValues(K::OverlayOutro).helpId, 222u);
-  EXPECT_EQ(EffectPageValues(K::MotionMain).showMotionMisc, 1);
-  EXPECT_EQ(EffectPageValues(K::MaterialMain).showMotionMisc, 0);
+  EXPECT_EQ(EffectPageFields(K::OverlayOutro).helpId, 222u);
+  EXPECT_EQ(EffectPageFields(K::MotionMain).showMotionMisc, 1);
+  EXPECT_EQ(EffectPageFields(K::MaterialMain).showMotionMisc, 0);
   EXPECT_EQ(FindEffectPageText(0x100006), nullptr);
 }
 
@@ -66,14 +66,14 @@ TEST(EffectPage, GroupsByKindAndLightFlag) {
        {u"Layer", u"Culling", u"Draw Mode Alternative", u"Normals", u"Quality Modifier", u"Other"}},
   };
   for (const Case& c : cases) {
-    EffectPageValues v(c.kind);
+    EffectPageFields v(c.kind);
     v.lightFlag = c.light;
     EXPECT_EQ(Groups(EffectPage(v)), c.groups) << static_cast<uint32_t>(c.kind) << " light " << int(c.light);
   }
 }
 
 TEST(EffectPage, OutroTextPositionListsEachNameOnce) {
-  EffectPage page{EffectPageValues(K::OverlayOutro)};
+  EffectPage page{EffectPageFields(K::OverlayOutro)};
   std::vector<std::u16string> names;
   for (const ValueListItem& item : page.List().items) names.push_back(item.name);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Static - Center Vertically", u"Vertical Scroll Down",
@@ -83,7 +83,7 @@ TEST(EffectPage, OutroTextPositionListsEachNameOnce) {
 // The stored outro modes 0x10001 and 0x10002 share a name with the listed
 // 0x10000: the row stands for them, and Finish without a change keeps them.
 TEST(EffectPage, OutroScrollModeOfAnUnlistedWordIsKept) {
-  EffectPageValues v(K::OverlayOutro);
+  EffectPageFields v(K::OverlayOutro);
   v.scrollMode = 0x20001;
   EffectPage page(v);
   const int up = Find(page, u"Vertical Scroll Up");
@@ -99,7 +99,7 @@ TEST(EffectPage, OutroScrollModeOfAnUnlistedWordIsKept) {
 }
 
 TEST(EffectPage, CurrentValuesAreCheckedAndWrittenBack) {
-  EffectPageValues v(K::ObjectStyles);
+  EffectPageFields v(K::ObjectStyles);
   v.styleFlags = 0x10000000 | 0x20000000 | 0x8 | 0x20 | 0x200000;  // Hidden, grouped, main layer, cull back, high
   EffectPage page(v);
   const int other = GroupIndex(page, u"Other");
@@ -115,7 +115,7 @@ TEST(EffectPage, CurrentValuesAreCheckedAndWrittenBack) {
 }
 
 TEST(EffectPage, MotionStagePairsRoundTrip) {
-  EffectPageValues v(K::MotionIntro);
+  EffectPageFields v(K::MotionIntro);
   const uint64_t motion = 0x0000'0001'0002'0001ull;  // one bit per axis group
   v.stagePairs = {motion, 0, 0};
   EffectPage page(v);
@@ -128,7 +128,7 @@ TEST(EffectPage, MotionStagePairsRoundTrip) {
 }
 
 TEST(EffectPage, ExclusiveGroupsKeepOneTick) {
-  EffectPage styles{EffectPageValues(K::ObjectStyles)};
+  EffectPage styles{EffectPageFields(K::ObjectStyles)};
   const int background = Find(styles, u"Background Layer"), main = Find(styles, u"Main Layer");
   const int back = Find(styles, u"Cull Back Faces (typical)"), front = Find(styles, u"Cull Front Faces");
   const int hidden = Find(styles, u"Hidden");
@@ -167,7 +167,7 @@ TEST(EffectPage, DefaultTimingsOnTick) {
       {K::OverlayOutro, R(-3, -3), R(0, 0), R(0, 0), R(5, 5), R(1, 1), R(0, 0)},
   };
   for (const Case& c : cases) {
-    EffectPageValues v(c.kind);
+    EffectPageFields v(c.kind);
     v.delay = c.delay;
     v.duration = c.duration;
     v.speed = c.speed;
@@ -180,7 +180,7 @@ TEST(EffectPage, DefaultTimingsOnTick) {
     EXPECT_FALSE(page.Values().speed.Differs(c.wantSpeed)) << label;
   }
   // Clearing a tick fills in nothing.
-  EffectPageValues v(K::MotionOutro);
+  EffectPageFields v(K::MotionOutro);
   v.delay = R(-1, -1);
   v.stagePairs[0] = 1;
   EffectPage page(v);
@@ -203,7 +203,7 @@ TEST(EffectPage, GravityRowLockedOnlyForBuiltInShapes) {
                   {"3D text", CdxDataObject(&text), false},
                   {"imported", imported, false}};
   for (Case& c : cases) {
-    EffectPageValues v(K::ObjectStyles);
+    EffectPageFields v(K::ObjectStyles);
     v.mesh = &c.object.mesh;
     EffectPage page(v);
     const int gravity = Find(page, u"3D Text Fills Area");
@@ -215,7 +215,7 @@ TEST(EffectPage, GravityRowLockedOnlyForBuiltInShapes) {
 }
 
 TEST(EffectPage, CullingBothNeedsAYes) {
-  EffectPageValues v(K::ObjectStyles);
+  EffectPageFields v(K::ObjectStyles);
   v.styleFlags = 0x8;
   EffectPage page(v);
   page.SetChecked(static_cast<size_t>(Find(page, u"Cull Back Faces (typical)")), true);
@@ -258,7 +258,7 @@ TEST(EffectPage, GridItemsByKind) {
       {K::ObjectStyles, {u"Subsets Draw", u"Subsets Total", u"Origin Offset X"}, {u"Object Styles"}},
   };
   for (const Case& c : cases) {
-    EffectPage page{EffectPageValues(c.kind)};
+    EffectPage page{EffectPageFields(c.kind)};
     for (const auto& label : c.has) EXPECT_TRUE(HasGridLabel(page, label)) << std::string(label.begin(), label.end());
     for (const auto& label : c.hasNot) EXPECT_FALSE(HasGridLabel(page, label)) << std::string(label.begin(), label.end());
     EXPECT_TRUE(page.GridEnabled());
@@ -266,7 +266,7 @@ TEST(EffectPage, GridItemsByKind) {
 }
 
 TEST(EffectPage, SubsetsDrawShowsAtMostTheTotal) {
-  EffectPageValues v(K::ObjectStyles);
+  EffectPageFields v(K::ObjectStyles);
   v.subsetsDrawn = 0xFFFF;
   v.subsetTotal = 6;
   EffectPage page(v);

@@ -41,7 +41,7 @@ struct Found {
   bool ticked;
 };
 
-std::vector<Found> Issues(const MaterialMechanic& m) {
+std::vector<Found> Issues(const MaterialMechanicChecks& m) {
   std::vector<Found> out;
   for (const MaterialIssueRow& row : m.Rows()) {
     out.push_back({row.material, FindMaterialIssue(static_cast<uint32_t>(row.issue))->text, row.ticked});
@@ -135,7 +135,7 @@ TEST_F(MaterialMechanicTest, IssuesFound) {
     CdxDataObject object = c.imported ? ImportedObject() : CdxDataObject(kCube);
     MakeSound(object, kBase);
     c.setup(object);
-    MaterialMechanic mechanic(object, Gallery());
+    MaterialMechanicChecks mechanic(object, Gallery());
     EXPECT_EQ(Issues(mechanic), c.want) << c.what;
     EXPECT_EQ(mechanic.CheckResult(), S_OK) << c.what;
     EXPECT_EQ(mechanic.ShowsTip(), c.want.empty()) << c.what;
@@ -152,7 +152,7 @@ TEST_F(MaterialMechanicTest, UnreadablePictureFolder) {
   const std::string p = (dir_ / "locked" / "p.png").string();
   const std::u16string path(p.begin(), p.end());
   object.SetMaterialPicture(kBase, &path, 2);
-  MaterialMechanic mechanic(object, Gallery());
+  MaterialMechanicChecks mechanic(object, Gallery());
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
   ASSERT_EQ(mechanic.Rows().size(), 1u);
   EXPECT_EQ(mechanic.Rows()[0].issue, MaterialIssue::PictureUnreadable);
@@ -166,7 +166,7 @@ TEST_F(MaterialMechanicTest, FixesApplyToTheirSubsetsLastFirst) {
   object.SetMaterialColors(kBase, 0x80, 0x00102030, 0x00405060, 1.5f);  // glass, unticked
   object.SetMaterialPicture(0, &missing, 2);                            // missing + untiled
   object.SetMaterialSpecularColor(0, 0xFF000000);
-  MaterialMechanic mechanic(object, Gallery());
+  MaterialMechanicChecks mechanic(object, Gallery());
   ASSERT_EQ(mechanic.Rows().size(), 4u);
   EXPECT_EQ(mechanic.Rows()[0].ItemData(), 0xFFFF0005u);
   EXPECT_EQ(mechanic.Rows()[1].ItemData(), 0x00000007u);
@@ -198,7 +198,7 @@ TEST_F(MaterialMechanicTest, TransparencyFixKeepsAnOpaqueSecondAlpha) {
   CdxDataObject object(kCube);
   MakeSound(object, kBase);
   object.SetMaterialColors(kBase, 0, 0x00FF0000, 0x7F00FF00, 0);
-  MaterialMechanic mechanic(object, Gallery());
+  MaterialMechanicChecks mechanic(object, Gallery());
   ASSERT_EQ(mechanic.Rows().size(), 1u);
   mechanic.SetAllTicked(true);
   mechanic.Fix();
@@ -219,7 +219,7 @@ TEST_F(MaterialMechanicTest, UnselectAllDisablesFix) {
   MakeSound(object, kBase);
   object.SetMaterialSpecularColor(kBase, 0xFF000000);
   object.SetMaterialColor(kBase, 0x00FFFFFF);
-  MaterialMechanic mechanic(object, Gallery());
+  MaterialMechanicChecks mechanic(object, Gallery());
   ASSERT_EQ(mechanic.Rows().size(), 2u);
   mechanic.SetAllTicked(true);
   EXPECT_TRUE(mechanic.FixEnabled());

@@ -71,7 +71,7 @@ TEST_F(SlotChooserTest, SaveModeNeedsATitle) {
   SlotChooser chooser(false, Folder());
   EXPECT_TRUE(chooser.TitleShown());
   EXPECT_FALSE(chooser.InstructionShown());
-  for (const SlotRow& row : chooser.Rows()) {
+  for (const SlotChoiceRow& row : chooser.Rows()) {
     EXPECT_EQ(row.title, u"Unused");
     EXPECT_TRUE(row.buttonEnabled);
     EXPECT_FALSE(row.fieldEnabled);

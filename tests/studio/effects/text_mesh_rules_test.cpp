@@ -6,10 +6,9 @@
 
 #include "scene_model/mesh_record.h"
 #include "scene_model/object_record.h"
-#include "scene_model/text_fields.h"
 
 TEST(TextMeshRules, NewTextOpensWithItsDefaults) {
-  const TextMeshDialogState s = NewTextMeshState(96);
+  const TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);
   EXPECT_EQ(s.text, u"3D Mesh Text");
   EXPECT_EQ(s.font.FaceName(), u"Arial");
   EXPECT_EQ(s.font.lfHeight, -27);  // 20 points at 96 pixels per inch
@@ -17,7 +16,8 @@ TEST(TextMeshRules, NewTextOpensWithItsDefaults) {
   EXPECT_FALSE(s.boldPressed);
   EXPECT_FALSE(s.italicPressed);
   EXPECT_FALSE(s.focusFont);
-  EXPECT_EQ(NewTextMeshState(120).font.lfHeight, -33);
+  EXPECT_EQ(NewTextMeshChoice(120).font.lfHeight, -33);
+  EXPECT_EQ(NewTextMeshChoice(96).font.FaceName(), u"");  // the dialog shows the default face
 }
 
 TEST(TextMeshRules, SizeRule) {
@@ -33,13 +33,13 @@ TEST(TextMeshRules, SizeRule) {
       {u"", false, u"8", -27},      {u"-40", false, u"8", -27},   {u"99999999999", false, u"100", -27},
   };
   for (const Case& c : cases) {
-    TextMeshDialogState s = NewTextMeshState(96);
+    TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);
     EXPECT_EQ(ApplySizeText(s, c.typed), c.accepted) << std::string(c.typed.begin(), c.typed.end());
     EXPECT_EQ(s.sizeText, c.shown);
     EXPECT_EQ(s.font.lfHeight, c.height);
   }
   // Leaving the box applies the limit it shows.
-  TextMeshDialogState s = NewTextMeshState(96);
+  TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);
   LeaveSizeBox(s, u"7");
   EXPECT_EQ(s.sizeText, u"8");
   EXPECT_EQ(s.font.lfHeight, -11);
@@ -49,7 +49,7 @@ TEST(TextMeshRules, SizeRule) {
 }
 
 TEST(TextMeshRules, BoldAndItalicToggle) {
-  TextMeshDialogState s = NewTextMeshState(96);
+  TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);
   ToggleBold(s);
   EXPECT_EQ(s.font.lfWeight, 700);
   EXPECT_TRUE(s.boldPressed);
@@ -63,26 +63,30 @@ TEST(TextMeshRules, BoldAndItalicToggle) {
   EXPECT_EQ(s.font.lfItalic, 0);
 }
 
-TEST(TextMeshRules, EditingShowsShortMarkersAndStoresFullOnes) {
-  const std::u16string stored = std::u16string(u"Now ") + std::u16string(kFieldMarkerPrefix) + u"Time=hh:mm>";
-  CdxDataObject object(&stored);
+// The document's font, as the dialog shows it and hands it back.
+TEST(TextMeshRules, EditingRoundTripsTheStoredFont) {
+  const std::u16string text = u"Now <!Time=hh:mm>";
+  CdxDataObject object(&text);
   object.mesh.font.Set(nullptr, 700, true, 1.5f);  // 30 points, bold italic, no face
-  const TextMeshDialogState s = EditTextMeshState(object.mesh, 96, true);
-  EXPECT_EQ(s.text, u"Now <!Time=hh:mm>");
+  TextMeshChoice stored;
+  stored.text = text;
+  object.mesh.font.ToLogFont(stored.font, stored.pixelsPerInch);
+  TextMeshDialogState s = OpenTextMeshDialog(stored, true);
   EXPECT_EQ(s.font.FaceName(), u"Arial");
   EXPECT_EQ(s.sizeText, u"30");
   EXPECT_TRUE(s.boldPressed);
   EXPECT_TRUE(s.italicPressed);
   EXPECT_TRUE(s.focusFont);
-  const TextMeshChoice choice = TextMeshResult(s);
-  EXPECT_EQ(choice.text, stored);
-  EXPECT_EQ(choice.font.lfWeight, 700);
-  // The font round-trips through the record at the same size.
+  const TextMeshChoice unchanged = TextMeshResult(s);
+  EXPECT_EQ(unchanged.text, text);
   CdxDataFont font;
-  font.FromLogFont(choice.font, choice.pixelsPerInch);
+  font.FromLogFont(unchanged.font, unchanged.pixelsPerInch);
   platform::LogFont back;
   font.ToLogFont(back, 96);
-  EXPECT_EQ(back.lfHeight, s.font.lfHeight);
+  EXPECT_EQ(back.lfHeight, stored.font.lfHeight);
+
+  stored.pixelsPerInch = 0;  // a caller's slip must not make every size 0
+  EXPECT_EQ(OpenTextMeshDialog(stored, false).sizeText, u"30");
 }
 
 TEST(TextMeshRules, FaceList) {
@@ -112,7 +116,7 @@ TEST(TextMeshRules, EmptyFaceResolvesLikeThePlayer) {
 }
 
 TEST(TextMeshRules, LongFaceNamesAreCut) {
-  TextMeshDialogState s = NewTextMeshState(96);
+  TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);
   SelectFace(s, u"A face name that is far longer than thirty-one units");
   EXPECT_EQ(s.font.FaceName().size(), 31u);
 }
