@@ -114,6 +114,7 @@ const GridGroupRow kGridGroups[] = {
 struct SlotField {
   int slot;
   EffectField field;
+  RangeForm form = RangeForm::Plain;
 };
 
 constexpr SlotField kSlotFields[] = {
@@ -140,12 +141,12 @@ constexpr SlotField kSlotFields[] = {
     {kSlotOverlayOutroDuration, EffectField::Duration},
     {kSlotSubsetsDraw, EffectField::SubsetsDraw},
     {kSlotSubsetsTotal, EffectField::SubsetsTotal},
-    {kSlotOriginX, EffectField::OriginX},
-    {kSlotOriginY, EffectField::OriginY},
-    {kSlotOriginZ, EffectField::OriginZ},
-    {kSlotMotionOrientationX, EffectField::MotionOrientationX},
-    {kSlotMotionOrientationY, EffectField::MotionOrientationY},
-    {kSlotMotionOrientationZ, EffectField::MotionOrientationZ},
+    {kSlotOriginX, EffectField::OriginX, RangeForm::Percent},
+    {kSlotOriginY, EffectField::OriginY, RangeForm::Percent},
+    {kSlotOriginZ, EffectField::OriginZ, RangeForm::Percent},
+    {kSlotMotionOrientationX, EffectField::MotionOrientationX, RangeForm::Angle},
+    {kSlotMotionOrientationY, EffectField::MotionOrientationY, RangeForm::Angle},
+    {kSlotMotionOrientationZ, EffectField::MotionOrientationZ, RangeForm::Angle},
     {kSlotRotationX, EffectField::RotationX},
     {kSlotRotationY, EffectField::RotationY},
     {kSlotRotationZ, EffectField::RotationZ},
@@ -253,11 +254,12 @@ void EffectPage::BuildGrid() {
     BuildGroup(row.group, options, built);
   }
   for (BuiltItem& item : built) {
-    EffectGridItem entry{std::move(item), false, EffectField::Delay};
+    EffectGridItem entry{std::move(item), false, EffectField::Delay, RangeForm::Plain};
     for (const SlotField& map : kSlotFields) {
       if (map.slot == entry.item.slot && entry.item.slot != kSlotNone) {
         entry.hasField = true;
         entry.field = map.field;
+        entry.rangeForm = map.form;
       }
     }
     grid_.push_back(std::move(entry));

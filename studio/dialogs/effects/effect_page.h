@@ -13,6 +13,7 @@
 
 #include "scene_model/value_list_model.h"
 #include "scene_model/value_range.h"
+#include "studio/shell/properties/object_values.h"
 #include "studio/shell/properties/property_groups.h"
 
 class CdxDataMesh;
@@ -92,12 +93,15 @@ enum class EffectField : uint8_t {
   CycleDelay,
 };
 
-// One item of the page's grid: as the group builders create it, and the field
-// it shows. Group headings have no field (`hasField` false).
+// One item of the page's grid: as the group builders create it, the field it
+// shows and how a range is shown (origin offsets in percent, motion
+// orientations in degrees). Group headings have no field (`hasField` false);
+// the row's editor says whether an item is a range, Yes/No or a number.
 struct EffectGridItem {
   BuiltItem item;
   bool hasField = false;
   EffectField field = EffectField::Delay;
+  RangeForm rangeForm = RangeForm::Plain;
 };
 
 // The question asked before Finish keeps both cull flags.

@@ -98,7 +98,13 @@ void ToggleItalic(TextMeshDialogState& state) {
   UpdatePressed(state);
 }
 
-void SelectFace(TextMeshDialogState& state, std::u16string_view face) { state.font.SetFaceName(face); }
+void SelectFace(TextMeshDialogState& state, std::u16string_view face) {
+  size_t length = std::min<size_t>(face.size(), platform::kLogFaceSize - 1);
+  // A cut between the halves of a surrogate pair would leave text no font
+  // lookup can read.
+  if (length < face.size() && length > 0 && face[length - 1] >= 0xD800 && face[length - 1] <= 0xDBFF) --length;
+  state.font.SetFaceName(face.substr(0, length));
+}
 
 std::u16string DisplayFace(std::u16string_view face) {
   return face.empty() ? std::u16string(kDefaultTextFace) : std::u16string(face);

@@ -265,6 +265,24 @@ TEST(EffectPage, GridItemsByKind) {
   }
 }
 
+TEST(EffectPage, GridShowsOriginsInPercentAndOrientationsInDegrees) {
+  const auto formOf = [](const EffectPage& page, EffectField field) {
+    for (const EffectGridItem& i : page.Grid()) {
+      if (i.hasField && i.field == field) return i.rangeForm;
+    }
+    ADD_FAILURE() << "no item";
+    return RangeForm::Single;
+  };
+  EffectPage styles{EffectPageFields(K::ObjectStyles)};
+  EXPECT_EQ(formOf(styles, EffectField::OriginZ), RangeForm::Percent);
+  EffectPage main{EffectPageFields(K::MotionMain)};
+  EXPECT_EQ(formOf(main, EffectField::MotionOrientationX), RangeForm::Angle);
+  EXPECT_EQ(formOf(main, EffectField::RotationX), RangeForm::Plain);
+  EXPECT_EQ(formOf(main, EffectField::Speed), RangeForm::Plain);
+  // Every item but the headings shows a field of the page.
+  for (const EffectGridItem& i : main.Grid()) EXPECT_EQ(i.hasField, i.item.slot != kSlotNone);
+}
+
 TEST(EffectPage, SubsetsDrawShowsAtMostTheTotal) {
   EffectPageFields v(K::ObjectStyles);
   v.subsetsDrawn = 0xFFFF;

@@ -119,4 +119,6 @@ TEST(TextMeshRules, LongFaceNamesAreCut) {
   TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);
   SelectFace(s, u"A face name that is far longer than thirty-one units");
   EXPECT_EQ(s.font.FaceName().size(), 31u);
+  SelectFace(s, std::u16string(30, u'a') + u"\U0001F600 face");  // the pair would straddle the cut
+  EXPECT_EQ(s.font.FaceName(), std::u16string(30, u'a'));
 }
