@@ -110,12 +110,23 @@ std::u16string DisplayFace(std::u16string_view face) {
   return face.empty() ? std::u16string(kDefaultTextFace) : std::u16string(face);
 }
 
-HRESULT FindTextMeshFontFile(const platform::LogFont& font, std::string* path) {
-  if (!path) return E_POINTER;
+HRESULT FindTextMeshFace(const platform::LogFont& font, TextMeshFace* out) {
+  if (!out) return E_POINTER;
   gfx::FontFile file;
   const HRESULT hr = gfx::FindFontFile(DisplayFace(font.FaceName()), font.lfWeight, font.lfItalic != 0, &file);
-  if (SUCCEEDED(hr)) *path = file.path;
-  return hr;
+  if (FAILED(hr)) return hr;
+  out->path = file.path;
+  out->family = DisplayFace(font.FaceName());
+  int count = 0;
+  if (FcPattern* query = FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(file.path.c_str()), file.index, nullptr,
+                                         &count)) {
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(query, FC_FAMILY, 0, &family) == FcResultMatch && family) {
+      out->family = platform::Utf8ToUtf16(reinterpret_cast<const char*>(family));
+    }
+    FcPatternDestroy(query);
+  }
+  return S_OK;
 }
 
 std::vector<std::u16string> CleanFaceList(std::vector<std::u16string> faces, std::u16string_view currentFace) {

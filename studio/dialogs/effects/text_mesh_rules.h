@@ -53,8 +53,14 @@ void SelectFace(TextMeshDialogState& state, std::u16string_view face);
 
 // The face a name stands for: an empty name is the player's default face.
 std::u16string DisplayFace(std::u16string_view face);
-// The installed font file the player draws this font with (UTF-8 path).
-HRESULT FindTextMeshFontFile(const platform::LogFont& font, std::string* path);
+// The installed font the player draws this font with: its file (UTF-8 path)
+// and the family that file names, which the dialog's preview asks for so that
+// it shows the same letters even where the face name is a substitute's alias.
+struct TextMeshFace {
+  std::string path;
+  std::u16string family;
+};
+HRESULT FindTextMeshFace(const platform::LogFont& font, TextMeshFace* out);
 
 // The installed scalable faces, sorted, without the vertical ("@") faces; the
 // current face is listed even when no installed font carries its name (the

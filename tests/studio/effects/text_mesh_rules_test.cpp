@@ -107,12 +107,19 @@ TEST(TextMeshRules, EmptyFaceResolvesLikeThePlayer) {
   unnamed.lfWeight = 400;
   platform::LogFont arial = unnamed;
   arial.SetFaceName(u"Arial");
-  std::string a, b;
-  ASSERT_EQ(FindTextMeshFontFile(unnamed, &a), S_OK);
-  ASSERT_EQ(FindTextMeshFontFile(arial, &b), S_OK);
-  EXPECT_EQ(a, b);
-  EXPECT_FALSE(a.empty());
-  EXPECT_EQ(FindTextMeshFontFile(arial, nullptr), E_POINTER);
+  TextMeshFace a, b;
+  ASSERT_EQ(FindTextMeshFace(unnamed, &a), S_OK);
+  ASSERT_EQ(FindTextMeshFace(arial, &b), S_OK);
+  EXPECT_EQ(a.path, b.path);
+  EXPECT_FALSE(a.path.empty());
+  EXPECT_EQ(a.family, b.family);
+  // The preview asks for the family of the file the player reads, and gets it back.
+  TextMeshFace again;
+  platform::LogFont byFamily = unnamed;
+  byFamily.SetFaceName(a.family);
+  ASSERT_EQ(FindTextMeshFace(byFamily, &again), S_OK);
+  EXPECT_EQ(again.path, a.path);
+  EXPECT_EQ(FindTextMeshFace(arial, nullptr), E_POINTER);
 }
 
 TEST(TextMeshRules, LongFaceNamesAreCut) {
