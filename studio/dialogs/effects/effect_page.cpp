@@ -166,6 +166,29 @@ const char16_t* NameOf(const ValueNameEntry* table, uint32_t word1) {
 
 bool IsZero(const ValueRange& r) { return r.minimum == 0.0f && r.maximum == 0.0f; }
 
+// The range a field names, const or not as the fields are; null for the
+// fields that are flags or counts.
+template <typename Fields>
+auto RangeOf(Fields& values, EffectField field) -> decltype(&values.delay) {
+  switch (field) {
+    case EffectField::Delay: return &values.delay;
+    case EffectField::Duration: return &values.duration;
+    case EffectField::Speed: return &values.speed;
+    case EffectField::MainRange: return &values.mainRange;
+    case EffectField::OriginX: return &values.originOffset[0];
+    case EffectField::OriginY: return &values.originOffset[1];
+    case EffectField::OriginZ: return &values.originOffset[2];
+    case EffectField::MotionOrientationX: return &values.motionOrientation[0];
+    case EffectField::MotionOrientationY: return &values.motionOrientation[1];
+    case EffectField::MotionOrientationZ: return &values.motionOrientation[2];
+    case EffectField::RotationX: return &values.rotation[0];
+    case EffectField::RotationY: return &values.rotation[1];
+    case EffectField::RotationZ: return &values.rotation[2];
+    case EffectField::CycleDelay: return &values.cycleDelay;
+    default: return nullptr;
+  }
+}
+
 }  // namespace
 
 const EffectPageText* FindEffectPageText(uint32_t kind) {
@@ -321,33 +344,13 @@ void EffectPage::ApplyDefaultTimings() {
   if (mainSpeed && HasField(EffectField::Speed) && IsZero(values_.speed)) values_.speed = ValueRange::Of(1, 1);
 }
 
-ValueRange* EffectPage::RangeField(EffectField field) {
-  switch (field) {
-    case EffectField::Delay: return &values_.delay;
-    case EffectField::Duration: return &values_.duration;
-    case EffectField::Speed: return &values_.speed;
-    case EffectField::MainRange: return &values_.mainRange;
-    case EffectField::OriginX: return &values_.originOffset[0];
-    case EffectField::OriginY: return &values_.originOffset[1];
-    case EffectField::OriginZ: return &values_.originOffset[2];
-    case EffectField::MotionOrientationX: return &values_.motionOrientation[0];
-    case EffectField::MotionOrientationY: return &values_.motionOrientation[1];
-    case EffectField::MotionOrientationZ: return &values_.motionOrientation[2];
-    case EffectField::RotationX: return &values_.rotation[0];
-    case EffectField::RotationY: return &values_.rotation[1];
-    case EffectField::RotationZ: return &values_.rotation[2];
-    case EffectField::CycleDelay: return &values_.cycleDelay;
-    default: return nullptr;
-  }
-}
-
 ValueRange EffectPage::GetRange(EffectField field) const {
-  const ValueRange* r = const_cast<EffectPage*>(this)->RangeField(field);
+  const ValueRange* r = RangeOf(values_, field);
   return r ? *r : ValueRange::Of(0, 0);
 }
 
 void EffectPage::SetRange(EffectField field, const ValueRange& range) {
-  if (ValueRange* r = RangeField(field)) *r = range;
+  if (ValueRange* r = RangeOf(values_, field)) *r = range;
 }
 
 uint32_t EffectPage::GetNumber(EffectField field) const {

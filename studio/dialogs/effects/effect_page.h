@@ -149,7 +149,6 @@ class EffectPage {
   void BuildGrid();
   void ApplyDefaultTimings();
   bool HasField(EffectField field) const;
-  ValueRange* RangeField(EffectField field);
 
   EffectPageFields values_;
   ValueListModel list_;

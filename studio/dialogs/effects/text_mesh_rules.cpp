@@ -74,7 +74,7 @@ bool ApplySizeText(TextMeshDialogState& state, std::u16string_view text) {
   const long points = ReadLong(text);
   if (points >= kTextMeshMinPoints && points <= kTextMeshMaxPoints) {
     state.font.lfHeight = PointsToHeight(static_cast<int>(points), state.pixelsPerInch);
-    state.sizeText = Decimal(points);
+    state.sizeText = text;  // left as typed: the box is not rewritten under the user's cursor
     return true;
   }
   state.sizeText = Decimal(points < kTextMeshMinPoints ? kTextMeshMinPoints : kTextMeshMaxPoints);

@@ -41,8 +41,8 @@ int32_t PointsToHeight(int points, int pixelsPerInch);
 int HeightToPoints(int32_t height, int pixelsPerInch);
 
 // Applies a size text (a number as wtol reads it). Within 8..100 the height
-// follows and true is returned; otherwise the size text becomes the nearest
-// limit, the height stays, and false is returned.
+// follows, the text stays as typed and true is returned; otherwise the size
+// text becomes the nearest limit, the height stays, and false is returned.
 bool ApplySizeText(TextMeshDialogState& state, std::u16string_view text);
 // Leaving the size box: a clamped size is shown and then applied.
 void LeaveSizeBox(TextMeshDialogState& state, std::u16string_view text);

@@ -29,7 +29,7 @@ TEST(TextMeshRules, SizeRule) {
   };
   const std::vector<Case> cases = {
       {u"8", true, u"8", -11},     {u"100", true, u"100", -133}, {u"35", true, u"35", -47},
-      {u" 12pt", true, u"12", -16}, {u"7", false, u"8", -27},     {u"150", false, u"100", -27},
+      {u" 12pt", true, u" 12pt", -16}, {u"7", false, u"8", -27},     {u"150", false, u"100", -27},
       {u"", false, u"8", -27},      {u"-40", false, u"8", -27},   {u"99999999999", false, u"100", -27},
   };
   for (const Case& c : cases) {
