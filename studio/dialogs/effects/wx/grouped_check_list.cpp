@@ -19,7 +19,6 @@ wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::
 GroupedCheckList::GroupedCheckList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)
     : wxVListBox(parent, id, pos, size, wxBORDER_THEME | wxWANTS_CHARS) {
   Bind(wxEVT_LEFT_DOWN, &GroupedCheckList::OnLeftDown, this);
-  Bind(wxEVT_LEFT_DCLICK, &GroupedCheckList::OnLeftDown, this);
   Bind(wxEVT_KEY_DOWN, &GroupedCheckList::OnKeyDown, this);
 }
 
