@@ -1,0 +1,162 @@
+#include "studio/shell/app/shell_services.h"
+
+#include <fmt/format.h>
+
+#include "foundation/settings.h"
+#include "options_library/launch.h"
+#include "platform/core/text.h"
+
+namespace studio {
+
+WebPages::WebPages(Launcher launcher, FailureReport report, std::u16string productName)
+    : launcher_(std::move(launcher)), report_(std::move(report)), productName_(std::move(productName)) {}
+
+bool WebPages::OpenUrl(const char16_t* address) {
+  if (!address || opening_) return false;
+  opening_ = true;
+  bool opened = false;
+  try {
+    const std::u16string clean = mendrix::CleanWebAddress(address);
+    const std::u16string withQuery = mendrix::AddVersionQuery(clean);
+    opened = launcher_ && SUCCEEDED(launcher_(platform::Utf16ToUtf8(withQuery)));
+    if (!opened && report_) {
+      std::u16string shown = clean;
+      if (!shown.empty() && shown.back() == u'?') shown.pop_back();
+      report_(shown);
+    }
+  } catch (...) {
+    opened = false;
+  }
+  opening_ = false;
+  return opened;
+}
+
+bool WebPages::OpenProductWebPage(const char16_t* path) {
+  if (!path) return false;
+  const std::u16string address = std::u16string(mendrix::kMakerWebAddress) + u"products/" + productName_ + u"/" + path;
+  return OpenUrl(address.c_str());
+}
+
+bool WebPages::WinHelp(uint32_t data, uint32_t command) {
+  const std::u16string address = mendrix::HelpAddress(productName_, data, command);
+  return !address.empty() && OpenUrl(address.c_str());
+}
+
+std::u16string StudioProfileProduct() { return u"Prismadel\\Studio"; }
+
+uint32_t ReadStudioSetting(const char16_t* valueName, uint32_t defaultValue) {
+  DWORD value = 0;
+  const std::u16string product = StudioProfileProduct();
+  if (FAILED(nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, u"Vexmora", product.c_str(), u"Settings",
+                                        valueName, &value))) {
+    return defaultValue;
+  }
+  return value;
+}
+
+HRESULT WriteStudioSetting(const char16_t* valueName, uint32_t value) {
+  const std::u16string product = StudioProfileProduct();
+  return nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, u"Vexmora", product.c_str(), u"Settings", valueName, value);
+}
+
+AppOptionsValues LoadAppOptions() {
+  AppOptionsValues v;
+  v.startShowTasks = ReadStudioSetting(u"StartShowTasks", 1) != 0;
+  v.newShowTasks = ReadStudioSetting(u"NewShowTasks", 1) != 0;
+  v.newShowTasksForBlank = ReadStudioSetting(u"NewShowTasksForBlank", 1) != 0;
+  return v;
+}
+
+HRESULT SaveAppOptions(const AppOptionsValues& values) {
+  HRESULT hr = WriteStudioSetting(u"StartShowTasks", values.startShowTasks ? 1 : 0);
+  if (SUCCEEDED(hr)) hr = WriteStudioSetting(u"NewShowTasks", values.newShowTasks ? 1 : 0);
+  if (SUCCEEDED(hr)) hr = WriteStudioSetting(u"NewShowTasksForBlank", values.newShowTasksForBlank ? 1 : 0);
+  return hr;
+}
+
+std::optional<std::u16string> TextTagFor(uint32_t commandId, bool valueOnly, int year) {
+  struct Tag {
+    uint32_t id;
+    const char16_t* name;  // null: a bullet
+    const char16_t* value;
+  };
+  static constexpr Tag kTags[] = {
+      {32867, u"CLOCK", u"%c"},
+      {32922, u"CLOCK", u"%#c"},
+      {32886, u"CLOCK", u"%x"},
+      {32921, u"CLOCK", u"%#x"},
+      {32887, u"CLOCK", u"%X"},
+      {32888, u"CLOCK", u"%Y/%m/%d %H:%M:%S"},
+      {32891, u"COUNTDOWN", u"-5:00"},
+      {32897, u"COUNTDOWN", u"17:30:00"},
+      {32898, u"COUNTDOWN", u"12/31 23:59:59"},
+      {32899, u"COUNTDOWN", nullptr},  // this year's last second
+      {32913, nullptr, u"\u203A"},
+      {32915, nullptr, u"\u00BB"},
+      {32907, nullptr, u"\u2022"},
+      {32906, nullptr, u"\u25CF"},
+      {32909, nullptr, u"\u25AA"},
+      {32916, nullptr, u"\u25A0"},
+      {32911, nullptr, u"\u25BA"},
+  };
+  for (const Tag& tag : kTags) {
+    if (tag.id != commandId) continue;
+    if (!tag.name) return std::u16string(tag.value);
+    const std::u16string value =
+        tag.value ? std::u16string(tag.value) : platform::ToU16(year) + u"/12/31 23:59:59";
+    if (valueOnly) return value;
+    return u"<!" + std::u16string(tag.name) + u"=" + value + u">";
+  }
+  return std::nullopt;
+}
+
+std::string FilterDefaultExtension(std::string_view filter) {
+  const size_t at = filter.find("|*.");
+  if (at == std::string_view::npos) return {};
+  const size_t start = at + 2;
+  const size_t end = filter.find_first_of("|;", start);
+  return std::string(filter.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+}
+
+bool IsMovieExtension(std::string_view extension) {
+  const std::string upper = platform::Utf16ToUtf8(platform::AsciiUpper(platform::Utf8ToUtf16(extension)));
+  return upper == ".WMV" || upper == ".AVI" || upper == ".MPG";
+}
+
+bool SplitChosenPath(const std::string& path, std::string& folder, std::string& name) {
+  const size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return false;
+  folder = path.substr(0, slash + 1);
+  name = path.substr(slash + 1);
+  return true;
+}
+
+std::u16string ActionFailureText(HRESULT hr) {
+  if (hr == HR_NEWER_VERSION) {
+    return u"The requested action failed because the product is out-of-date and needs upgrading. Please check "
+           u"online for the latest version.";
+  }
+  return u"There was a problem performing the requested action.";
+}
+
+std::u16string FailureReason(HRESULT hr) {
+  struct Reason {
+    HRESULT hr;
+    const char16_t* text;
+  };
+  static const Reason kReasons[] = {
+      {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), u"The file does not exist."},
+      {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), u"The folder does not exist."},
+      {E_ACCESSDENIED, u"Access is denied."},
+      {HRESULT_FROM_WIN32(112), u"There is not enough space on the disk."},
+      {HRESULT_FROM_WIN32(ERROR_INVALID_DATA), u"The file is damaged or is not a document."},
+      {E_OUTOFMEMORY, u"There is not enough memory."},
+      {HR_NEWER_VERSION, u"The document was created using a newer version of this product."},
+  };
+  for (const Reason& r : kReasons) {
+    if (r.hr == hr) return r.text;
+  }
+  return platform::Utf8ToUtf16(fmt::format("Error 0x{:08X}.", static_cast<uint32_t>(hr)));
+}
+
+}  // namespace studio
