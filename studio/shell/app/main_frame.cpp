@@ -319,8 +319,7 @@ void MainFrame::SetMessageBarBanner(uint32_t state, uint32_t slot) {
   bannerState_ = state;
   if (state) {
     messageBarTextId_ = 241;
-    messageBar_->RemoveButton(kIdMessageBarButton);
-    messageBar_->AddButton(kIdMessageBarButton, StudioString(241));
+    if (!messageBar_->HasButtonId(kIdMessageBarButton)) messageBar_->AddButton(kIdMessageBarButton, StudioString(241));
     messageBar_->SetToolTip(StudioString(242));
     messageBar_->ShowMessage(StudioString(240), wxICON_INFORMATION);
   } else {
