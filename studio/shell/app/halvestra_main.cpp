@@ -2,6 +2,7 @@
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/dir.h>
+#include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
@@ -179,6 +180,9 @@ bool ConfigApp::OnInit() {
     frame_->Destroy();
     return false;
   }
+  // Without a window manager a maximised window keeps its size: start at the
+  // size of the screen's work area.
+  frame_->SetSize(wxGetClientDisplayRect());
   frame_->Maximize();
   frame_->Show();
   if (std::optional<nsTolvar::UpgradeInfo> upgrade = StoredUpgrade();
@@ -242,11 +246,18 @@ std::optional<NewDocumentRequest> ConfigApp::ChooseTemplate() {
   wxArrayString names;
   names.Add("Blank document");
   for (const wxString& t : templates) names.Add(wxFileName(t).GetName());
+  names.Add("Other template file...");
   wxSingleChoiceDialog dialog(frame_, "Choose a template for the new document:", "New Document", names);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   NewDocumentRequest request;
   const int choice = dialog.GetSelection();
-  if (choice > 0) request.templatePath = std::string(templates[choice - 1].utf8_str());
+  if (choice == static_cast<int>(names.size()) - 1) {
+    const wxString path = frame_->Prompts().AskOpenPath("Vexmora Prismadel Templates (*.pmdlit)|*.pmdlit");
+    if (path.empty()) return std::nullopt;
+    request.templatePath = std::string(path.utf8_str());
+  } else if (choice > 0) {
+    request.templatePath = std::string(templates[choice - 1].utf8_str());
+  }
   return request;
 }
 

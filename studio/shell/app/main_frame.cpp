@@ -238,7 +238,7 @@ void MainFrame::CreatePanes() {
                                     .Name(PaneName(kPaneGeneral))
                                     .Caption("Properties")
                                     .Right()
-                                    .BestSize(320, 400)
+                                    .BestSize(360, 400)
                                     .MinSize(200, 150));
 
   centre_ = new wxPanel(this);

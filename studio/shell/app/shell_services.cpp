@@ -4,6 +4,7 @@
 
 #include "foundation/settings.h"
 #include "options_library/launch.h"
+#include "platform/core/folders.h"
 #include "platform/core/text.h"
 
 namespace studio {
@@ -129,6 +130,63 @@ bool SplitChosenPath(const std::string& path, std::string& folder, std::string& 
   folder = path.substr(0, slash + 1);
   name = path.substr(slash + 1);
   return true;
+}
+
+PromptFolder InitialPromptFolder(std::string_view extension, bool save, const std::string& lastMovieFolder,
+                                 const std::string& videos, const std::string& documents) {
+  if (IsMovieExtension(extension)) {
+    if (!lastMovieFolder.empty()) return {lastMovieFolder, false};
+    return {videos, save};
+  }
+  if (save) return {documents, false};
+  return {};
+}
+
+PictureFolders ResolvePictureFolders(const std::string& galleryFolder) {
+  PictureFolders f;
+  f.gallery = galleryFolder;
+  f.mine = platform::UserFolderPath(platform::UserFolder::Pictures);
+  f.shared = "/usr/share/pixmaps";
+  f.backgrounds = platform::DataHome() + "/backgrounds";
+  f.accounts = "/usr/share/pixmaps/faces";
+  f.wallpapers = "/usr/share/backgrounds";
+  return f;
+}
+
+std::string PictureFolderFor(const PictureFolders& folders, uint32_t source) {
+  switch (source) {
+    case kPictureBackgrounds:
+      return folders.backgrounds;
+    case kPictureMine:
+      return folders.mine;
+    case kPictureShared:
+      return folders.shared;
+    case kPictureWallpapers:
+      return folders.wallpapers;
+    case kPictureAccounts:
+      return folders.accounts;
+    default:
+      return folders.gallery;
+  }
+}
+
+PictureMenu BuildPictureMenu(const PictureFolders& folders, const std::function<bool(const std::string&)>& exists) {
+  PictureMenu menu;
+  auto add = [&](uint32_t id, const char* label, const std::string* folder) {
+    if (folder && (folder->empty() || !exists(*folder))) return;
+    menu.items.push_back({id, label});
+    if (folder && menu.defaultItem == 0) menu.defaultItem = id;
+  };
+  add(kPictureGallery, "Prismadel...", &folders.gallery);
+  add(kPictureOnline, "Prismadel Online Galleries...", nullptr);
+  menu.items.push_back({0, ""});
+  add(kPictureMine, "My Pictures...", &folders.mine);
+  add(kPictureShared, "Shared Pictures...", &folders.shared);
+  add(kPictureBackgrounds, "My Desktop Backgrounds...", &folders.backgrounds);
+  menu.items.push_back({0, ""});
+  add(kPictureAccounts, "User Account Pictures...", &folders.accounts);
+  add(kPictureWallpapers, "Wallpapers...", &folders.wallpapers);
+  return menu;
 }
 
 std::u16string ActionFailureText(HRESULT hr) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/hresult.h"
 
@@ -70,6 +71,50 @@ std::string FilterDefaultExtension(std::string_view filter);
 bool IsMovieExtension(std::string_view extension);
 // Splits a chosen path at its last '/': false when it has none.
 bool SplitChosenPath(const std::string& path, std::string& folder, std::string& name);
+
+// Where a file prompt starts: a movie in the folder of the last movie chosen,
+// else the user's videos folder (created when saving); other files being saved
+// in the documents folder; other files opened where the dialog likes (empty).
+struct PromptFolder {
+  std::string folder;
+  bool create = false;
+};
+PromptFolder InitialPromptFolder(std::string_view extension, bool save, const std::string& lastMovieFolder,
+                                 const std::string& videos, const std::string& documents);
+
+// ---- picture sources ---------------------------------------------------------
+
+// The command ids of the picture-source menu.
+enum PictureSource : uint32_t {
+  kPictureGallery = 57616,
+  kPictureOnline = 57617,
+  kPictureBackgrounds = 57618,
+  kPictureMine = 57619,
+  kPictureShared = 57620,
+  kPictureWallpapers = 57626,
+  kPictureAccounts = 57627,
+};
+
+// The folders behind the menu, on this system: the gallery, the user's
+// pictures, pictures shared by all users, the user's desktop backgrounds, the
+// account pictures and the system's wallpapers.
+struct PictureFolders {
+  std::string gallery, mine, shared, backgrounds, accounts, wallpapers;
+};
+PictureFolders ResolvePictureFolders(const std::string& galleryFolder);
+std::string PictureFolderFor(const PictureFolders& folders, uint32_t source);
+
+struct PictureMenuItem {
+  uint32_t id = 0;  // 0: a separator
+  const char* label = "";
+};
+struct PictureMenu {
+  std::vector<PictureMenuItem> items;
+  uint32_t defaultItem = 0;  // 0: no folder item, the button is disabled
+};
+// The menu for the folders that exist: the gallery first when present, the
+// online galleries always, then the user's and the system's folders.
+PictureMenu BuildPictureMenu(const PictureFolders& folders, const std::function<bool(const std::string&)>& exists);
 
 // ---- failures --------------------------------------------------------------------
 

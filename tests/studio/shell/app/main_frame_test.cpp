@@ -11,6 +11,7 @@
 #include "scene_model/data_file.h"
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/shell_dialogs.h"
 #include "wx_test_app.h"
 
 namespace studio {
@@ -255,6 +256,31 @@ TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
   frame_->Post(WM_APP_SETTINGS_CHANGED, 1, 0);
   Pump();
   EXPECT_EQ(changes, 1);
+}
+
+TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
+  auto* edit = new wxTextCtrl(frame_, wxID_ANY);
+  ASSERT_TRUE(InsertTextTag(edit, 32867, false, false));
+  EXPECT_EQ(edit->GetValue(), "<!CLOCK=%c>");
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 11);
+  // Into the selection, which then holds the bullet.
+  edit->SetSelection(2, 7);
+  ASSERT_TRUE(InsertTextTag(edit, 32907, false, false));
+  EXPECT_EQ(edit->GetValue(), wxString::FromUTF8("<!\u2022=%c>"));
+  ASSERT_TRUE(InsertTextTag(edit, 32891, true, true));
+  EXPECT_EQ(edit->GetValue(), "-5:00");
+  EXPECT_FALSE(InsertTextTag(edit, 1, false, false));
+  EXPECT_EQ(edit->GetValue(), "-5:00");
+  EXPECT_FALSE(InsertTextTag(frame_, 32867, false, false));
+
+  wxMenu menu;
+  PictureFolders folders{root_, root_ + "/none", "", "", "", ""};
+  EXPECT_EQ(FillPictureSourceMenu(menu, folders), static_cast<uint32_t>(kPictureGallery));
+  EXPECT_NE(menu.FindItem(kPictureGallery - kPictureMenuIdOffset), nullptr);
+  EXPECT_EQ(menu.FindItem(kPictureMine - kPictureMenuIdOffset), nullptr);
 }
 
 }  // namespace

@@ -131,6 +131,51 @@ TEST(StudioFilePrompts, FilterExtensionMovieAndPathSplit) {
   EXPECT_FALSE(SplitChosenPath("clip.wmv", folder, name));
 }
 
+TEST(StudioFilePrompts, StartingFolderTable) {
+  struct Case {
+    const char* what;
+    const char* extension;
+    bool save;
+    const char* lastMovie;
+    const char* folder;
+    bool create;
+  };
+  const Case cases[] = {
+      {"first movie save", ".wmv", true, "", "/home/u/Videos", true},
+      {"second movie save", ".wmv", true, "/media/clips/", "/media/clips/", false},
+      {"package save", ".pmdlip", true, "/media/clips/", "/home/u/Documents", false},
+      {"object open", ".pmdlo", false, "/media/clips/", "", false},
+  };
+  for (const Case& c : cases) {
+    const PromptFolder f = InitialPromptFolder(c.extension, c.save, c.lastMovie, "/home/u/Videos", "/home/u/Documents");
+    EXPECT_EQ(f.folder, c.folder) << c.what;
+    EXPECT_EQ(f.create, c.create) << c.what;
+  }
+}
+
+TEST(StudioPictureSources, MenuOffersTheFoldersThatExist) {
+  PictureFolders folders{"/opt/p/Gallery/", "/home/u/Pictures", "/usr/share/pixmaps", "/home/u/.local/share/backgrounds",
+                         "/usr/share/pixmaps/faces", "/usr/share/backgrounds"};
+  auto ids = [](const PictureMenu& m) {
+    std::vector<uint32_t> out;
+    for (const auto& item : m.items) out.push_back(item.id);
+    return out;
+  };
+  const PictureMenu all = BuildPictureMenu(folders, [](const std::string&) { return true; });
+  EXPECT_EQ(ids(all), (std::vector<uint32_t>{57616, 57617, 0, 57619, 57620, 57618, 0, 57627, 57626}));
+  EXPECT_EQ(all.defaultItem, 57616u);
+
+  const PictureMenu noGallery =
+      BuildPictureMenu(folders, [](const std::string& p) { return p == "/home/u/Pictures"; });
+  EXPECT_EQ(ids(noGallery), (std::vector<uint32_t>{57617, 0, 57619, 0}));
+  EXPECT_EQ(noGallery.defaultItem, 57619u);
+
+  const PictureMenu none = BuildPictureMenu(folders, [](const std::string&) { return false; });
+  EXPECT_EQ(none.defaultItem, 0u);
+  EXPECT_EQ(PictureFolderFor(folders, kPictureWallpapers), "/usr/share/backgrounds");
+  EXPECT_EQ(PictureFolderFor(folders, 0), "/opt/p/Gallery/");
+}
+
 TEST(StudioOptions, ValuesDefaultToOnAndRoundTrip) {
   std::string root = (std::filesystem::temp_directory_path() / "studio-options-XXXXXX").string();
   ASSERT_NE(mkdtemp(root.data()), nullptr);
