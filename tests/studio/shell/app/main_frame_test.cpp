@@ -154,6 +154,35 @@ TEST_F(MainFrameTest, OpensEditsUndoesRedoesAndSaves) {
   EXPECT_TRUE(prompts_->errors.empty());
 }
 
+TEST_F(MainFrameTest, FileNewFromTheTemplateChooser) {
+  ASSERT_FALSE(Demo().empty());
+  ASSERT_TRUE(manager_->FileNew());
+  ConfigDoc* blank = Doc();
+  manager_->chooseTemplateOnNew = true;
+  int asked = 0;
+  std::optional<NewDocumentRequest> answer;
+  manager_->chooseTemplate = [&] {
+    ++asked;
+    return answer;
+  };
+  // Cancel changes nothing; a left-over template path is dropped first.
+  manager_->pendingNew.templatePath = "/nowhere.pmdlit";
+  EXPECT_FALSE(manager_->FileNew());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Doc(), blank);
+  EXPECT_FALSE(manager_->pendingNew.templatePath.has_value());
+
+  answer = NewDocumentRequest{Demo(), 0};
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  ASSERT_TRUE(manager_->FileNew());
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(Doc()->Core().FromTemplate());
+  EXPECT_GT(Objects(), 0u);
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_FALSE(manager_->pendingNew.templatePath.has_value());
+  EXPECT_TRUE(prompts_->errors.empty());
+}
+
 TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {
   ASSERT_TRUE(manager_->FileNew());
   Doc()->Core().AddLightSource(true, true);
