@@ -107,6 +107,7 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   CreateStatusBar();
   BuildMenus();
   CreatePanes();
+  RestoreLayout();
   docking_.Update();
   Bind(EVT_STUDIO_MESSAGE, &MainFrame::OnStudioMessage, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
@@ -256,6 +257,34 @@ void MainFrame::CreatePanes() {
   sizer->Add(centreObjects_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   centre_->SetSizer(sizer);
   docking_.AddPane(centre_, wxAuiPaneInfo().Name("centre").CenterPane());
+}
+
+namespace {
+constexpr char16_t kWorkspaceKey[] = u"Software\\Vexmora\\Prismadel\\Studio\\Workspace";
+}
+
+void MainFrame::RestoreLayout() {
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, kWorkspaceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  std::u16string text(8192, u'\0');
+  DWORD size = static_cast<DWORD>((text.size() - 1) * sizeof(char16_t));
+  DWORD type = 0;
+  const LONG read = RegQueryValueExW(key, u"Panes", nullptr, &type, reinterpret_cast<uint8_t*>(text.data()), &size);
+  RegCloseKey(key);
+  if (read != ERROR_SUCCESS || type != REG_SZ) return;
+  text.resize(platform::Utf16Length(text.c_str()));
+  // A layout that is damaged or does not fit this window's panes is ignored.
+  const std::string layout = platform::Utf16ToUtf8(text);
+  const std::vector<std::string> panes = {std::string(PaneName(kPaneObjects).utf8_str()),
+                                          std::string(PaneName(kPaneAxis).utf8_str()),
+                                          std::string(PaneName(kPaneGeneral).utf8_str()), "centre"};
+  if (IsUsableLayout(layout, panes)) docking_.LoadPerspective(wxString::FromUTF8(layout), false);
+}
+
+void MainFrame::SaveLayout() {
+  const std::u16string text = FromWx(docking_.SavePerspective());
+  const std::u16string product = StudioProfileProduct();
+  nsTolvar::WriteSettingString(text.c_str(), HKEY_CURRENT_USER, u"Vexmora", product.c_str(), u"Workspace", u"Panes");
 }
 
 void MainFrame::StartSettingsWatch() {
@@ -452,6 +481,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
     return;
   }
   manager_->SaveRecentFiles();
+  SaveLayout();
   postHandle_->Clear();
   watcher_.Stop(false);
   Destroy();

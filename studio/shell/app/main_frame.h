@@ -141,6 +141,10 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   void BuildMenus();
   void CreatePanes();
   void StartSettingsWatch();
+  // The panes' places, kept in the profile's Workspace key (which the version
+  // check drops for layouts of old programs).
+  void RestoreLayout();
+  void SaveLayout();
   void FillCentre();
   void OnStudioMessage(wxThreadEvent& event);
   void OnCommand(wxCommandEvent& event);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "foundation/settings.h"
 #include "options_library/launch.h"
 #include "platform/core/folders.h"
@@ -187,6 +189,74 @@ PictureMenu BuildPictureMenu(const PictureFolders& folders, const std::function<
   add(kPictureAccounts, "User Account Pictures...", &folders.accounts);
   add(kPictureWallpapers, "Wallpapers...", &folders.wallpapers);
   return menu;
+}
+
+namespace {
+
+std::vector<std::string_view> Split(std::string_view text, char separator) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  for (;;) {
+    const size_t at = text.find(separator, start);
+    out.push_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    if (at == std::string_view::npos) return out;
+    start = at + 1;
+  }
+}
+
+bool IsInteger(std::string_view text) {
+  if (!text.empty() && text[0] == '-') text.remove_prefix(1);
+  if (text.empty() || text.size() > 10) return false;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsUsableLayout(std::string_view layout, const std::vector<std::string>& panes) {
+  constexpr std::string_view kHead = "layout2|";
+  if (layout.substr(0, kHead.size()) != kHead) return false;
+  static const std::vector<std::string_view> kNumbers = {"state", "dir",   "layer", "row",    "pos",    "prop",
+                                                         "bestw", "besth", "minw",  "minh",   "maxw",   "maxh",
+                                                         "floatx", "floaty", "floatw", "floath"};
+  std::vector<std::string> seen;
+  for (std::string_view part : Split(layout.substr(kHead.size()), '|')) {
+    if (part.empty()) continue;
+    if (part.substr(0, 10) == "dock_size(") {
+      const size_t eq = part.find(")=");
+      if (eq == std::string_view::npos || !IsInteger(part.substr(eq + 2))) return false;
+      const std::vector<std::string_view> dims = Split(part.substr(10, eq - 10), ',');
+      if (dims.size() != 3) return false;
+      for (std::string_view d : dims) {
+        if (!IsInteger(d)) return false;
+      }
+      continue;
+    }
+    bool named = false;
+    for (std::string_view field : Split(part, ';')) {
+      if (field.empty()) continue;
+      const size_t eq = field.find('=');
+      if (eq == std::string_view::npos) return false;
+      const std::string_view key = field.substr(0, eq);
+      const std::string_view value = field.substr(eq + 1);
+      if (key == "name") {
+        seen.emplace_back(value);
+        named = true;
+      } else if (key == "caption") {
+      } else if (std::find(kNumbers.begin(), kNumbers.end(), key) != kNumbers.end()) {
+        if (!IsInteger(value)) return false;
+      } else {
+        return false;
+      }
+    }
+    if (!named) return false;
+  }
+  for (const std::string& pane : panes) {
+    if (std::find(seen.begin(), seen.end(), pane) == seen.end()) return false;
+  }
+  return true;
 }
 
 std::u16string ActionFailureText(HRESULT hr) {

@@ -116,6 +116,13 @@ struct PictureMenu {
 // online galleries always, then the user's and the system's folders.
 PictureMenu BuildPictureMenu(const PictureFolders& folders, const std::function<bool(const std::string&)>& exists);
 
+// ---- window layout --------------------------------------------------------------
+
+// True when a saved pane layout ("layout2|name=...;caption=...;...|dock_size(...)=n|")
+// is whole: every field known, every number a number, and every pane named in
+// `panes` present. The docking manager takes anything else as a fault.
+bool IsUsableLayout(std::string_view layout, const std::vector<std::string>& panes);
+
 // ---- failures --------------------------------------------------------------------
 
 // The message of a failed command.

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "foundation/settings.h"
 #include "scene_model/data_file.h"
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
@@ -229,6 +230,27 @@ TEST_F(MainFrameTest, ClosingAsksAboutUnsavedWork) {
   Pump();
   EXPECT_EQ(prompts_->saveQuestions, 2);
   frame_ = nullptr;  // destroyed
+}
+
+TEST_F(MainFrameTest, PanesKeepTheirPlacesAcrossRuns) {
+  frame_->TogglePane(kIdViewObjects);
+  ASSERT_FALSE(frame_->IsPaneShown(kPaneObjects));
+  ASSERT_TRUE(frame_->Close(false));
+  Pump();
+  frame_ = new MainFrame(manager_, "Prismadel Studio");
+  frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+  EXPECT_FALSE(frame_->IsPaneShown(kPaneObjects));
+  EXPECT_TRUE(frame_->IsPaneShown(kPaneAxis));
+  frame_->Close(true);
+  Pump();
+
+  // A damaged layout leaves the panes where they start.
+  ASSERT_EQ(nsTolvar::WriteSettingString(u"layout2|name=134;garbage", HKEY_CURRENT_USER, u"Vexmora",
+                                         u"Prismadel\\Studio", u"Workspace", u"Panes"),
+            S_OK);
+  frame_ = new MainFrame(manager_, "Prismadel Studio");
+  frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+  for (int pane : {kPaneObjects, kPaneAxis, kPaneGeneral}) EXPECT_TRUE(frame_->IsPaneShown(pane)) << pane;
 }
 
 TEST_F(MainFrameTest, UpgradeMessageShowsANoticeAndBannerButNeverQuits) {

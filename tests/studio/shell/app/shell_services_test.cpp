@@ -189,6 +189,32 @@ TEST(StudioOptions, ValuesDefaultToOnAndRoundTrip) {
   unsetenv("PRISMADEL_REGISTRY_ROOT");
 }
 
+TEST(StudioLayout, OnlyWholeLayoutsOfOurPanesAreUsable) {
+  const std::vector<std::string> panes = {"134", "317"};
+  const std::string good =
+      "layout2|name=134;caption=Objects List;state=2099196;dir=4;layer=1;row=0;pos=0;prop=100000;bestw=200;"
+      "besth=420;minw=150;minh=100;maxw=-1;maxh=-1;floatx=-1;floaty=-1;floatw=-1;floath=-1|"
+      "name=317;caption=Axis View Info;state=2099196;dir=4;layer=1;row=0;pos=1;prop=100000;bestw=200;besth=180|"
+      "dock_size(4,1,0)=202|";
+  struct Case {
+    std::string layout;
+    bool usable;
+  };
+  const Case cases[] = {
+      {good, true},
+      {"", false},
+      {"layout1|name=134|name=317|", false},
+      {"layout2|name=134;garbage|name=317|", false},
+      {"layout2|name=134;colour=red|name=317|", false},
+      {"layout2|name=134;bestw=wide|name=317|", false},
+      {"layout2|name=134|", false},  // a pane of ours is missing
+      {"layout2|caption=x|name=134|name=317|", false},
+      {"layout2|name=134|name=317|dock_size(4,1)=5|", false},
+      {"layout2|name=134|name=317|dock_size(4,1,0)=x|", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(IsUsableLayout(c.layout, panes), c.usable) << c.layout;
+}
+
 TEST(StudioFailures, TextsSayWhat) {
   EXPECT_NE(ActionFailureText(HR_NEWER_VERSION).find(u"out-of-date"), std::u16string::npos);
   EXPECT_EQ(ActionFailureText(E_FAIL), u"There was a problem performing the requested action.");
