@@ -225,15 +225,25 @@ void ConfigApp::ReadProfile() {
 
 // The plain start-up tasks until the studio's own dialog takes over.
 std::optional<StartupTaskChoice> ConfigApp::RunStartupTasks() {
-  const wxString choices[] = {"Create a new blank document", "Create a new document from a template",
-                              "Open an existing document...", "Open screen saver slot 1", "Open screen saver slot 2",
-                              "Open screen saver slot 3"};
-  wxSingleChoiceDialog dialog(nullptr, "What would you like to do?", GetAppDisplayName(), 6, choices);
+  wxArrayString choices;
+  std::vector<uint32_t> tasks;
+  choices.Add("Create a new blank document");
+  tasks.push_back(0);
+  choices.Add("Create a new document from a template");
+  tasks.push_back(1);
+  choices.Add("Open an existing document...");
+  tasks.push_back(4096);
+  // Only the screen saver slots that hold a document.
+  for (int slot = 1; slot <= 3; ++slot) {
+    if (!IsFile(SlotFilePath(slotPattern_, slot))) continue;
+    choices.Add(wxString::Format("Open screen saver slot %d", slot));
+    tasks.push_back(static_cast<uint32_t>(4096 + slot));
+  }
+  wxSingleChoiceDialog dialog(nullptr, "What would you like to do?", GetAppDisplayName(), choices);
+  dialog.SetSize(dialog.GetSize() + wxSize(0, 40));
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  const int choice = dialog.GetSelection();
-  if (choice == 0) return StartupTaskChoice{0, {}};
-  if (choice == 1) return StartupTaskChoice{1, {}};
-  if (choice >= 3) return StartupTaskChoice{static_cast<uint32_t>(4096 + choice - 2), {}};
+  const uint32_t task = tasks[static_cast<size_t>(dialog.GetSelection())];
+  if (task != 4096) return StartupTaskChoice{task, {}};
   const wxString path = frame_->Prompts().AskOpenPath(
       "Vexmora Prismadel Files (*.pmdli;*.pmdlit;*.pmdlip)|*.pmdli;*.pmdlit;*.pmdlip");
   if (path.empty()) return std::nullopt;
