@@ -93,6 +93,8 @@ class DocManagerPlus : public wxDocManager {
 
   wxDocument* CreateDocument(const wxString& path, long flags) override;
   wxDocTemplate* FindTemplateForPath(const wxString& path) override;
+  // A document never saved is "Untitled" (the studio keeps one at a time).
+  wxString MakeNewDocumentName() override { return "Untitled"; }
 
   // The next new document (taken by the document and reset).
   NewDocumentRequest TakeNewDocumentRequest();
