@@ -255,9 +255,15 @@ std::optional<NewDocumentRequest> ConfigApp::ChooseTemplate() {
   const std::vector<wxString> templates = FindTemplates(wxString::FromUTF8(templatesFolder_));
   wxArrayString names;
   names.Add("Blank document");
-  for (const wxString& t : templates) names.Add(wxFileName(t).GetName());
+  // Templates are named by their place below the templates folder.
+  for (const wxString& t : templates) {
+    wxFileName name(t);
+    name.MakeRelativeTo(wxString::FromUTF8(templatesFolder_));
+    names.Add(name.GetPathWithSep(wxPATH_UNIX) + name.GetName());
+  }
   names.Add("Other template file...");
   wxSingleChoiceDialog dialog(frame_, "Choose a template for the new document:", "New Document", names);
+  dialog.SetSize(dialog.GetSize() + wxSize(0, 60));
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
   NewDocumentRequest request;
   const int choice = dialog.GetSelection();

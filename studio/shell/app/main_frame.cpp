@@ -147,6 +147,14 @@ void MainFrame::BuildMenus() {
   auto* edit = new wxMenu;
   edit->Append(wxID_UNDO, "&Undo\tCtrl+Z");
   edit->Append(wxID_REDO, "&Redo\tCtrl+Y");
+  edit->AppendSeparator();
+  edit->Append(wxID_CUT, "Cu&t\tCtrl+X");
+  edit->Append(wxID_COPY, "&Copy\tCtrl+C");
+  edit->Append(wxID_PASTE, "&Paste\tCtrl+V");
+  edit->Append(wxID_DELETE, "&Delete\tDel");
+  edit->Append(kIdObjectRename, "Re&name...\tF2");
+  edit->AppendSeparator();
+  edit->Append(kIdInsertLight, "Insert &Light");
 
   auto* view = new wxMenu;
   view->AppendCheckItem(kIdViewObjects, "&Objects List");
@@ -188,7 +196,8 @@ void MainFrame::BuildMenus() {
 
   for (int id : std::initializer_list<int>{kIdViewObjects, kIdViewAxis, kIdViewGeneral, kIdViewMaterial, kIdViewMotion, kIdViewOverlay,
                  kIdViewMessageBar, kIdMessageBarButton, kIdAppOptions, kIdPlaylistEditor, kIdVisitShapesOnline,
-                 wxID_HELP, wxID_ABOUT, kIdNewDocumentTasks}) {
+                 wxID_HELP, wxID_ABOUT, kIdNewDocumentTasks, wxID_CUT, wxID_COPY, wxID_PASTE, wxID_DELETE,
+                 kIdObjectRename, kIdInsertLight}) {
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateCommand, this, id);
   }
@@ -429,6 +438,32 @@ void MainFrame::OnCommand(wxCommandEvent& event) {
     TogglePane(id);
     return;
   }
+  if (ConfigDoc* doc = ActiveDocument()) {
+    StudioDocument& core = doc->Core();
+    switch (id) {
+      case wxID_CUT:
+        core.EditCut();
+        return;
+      case wxID_COPY:
+        core.EditCopy();
+        return;
+      case wxID_PASTE:
+        core.EditPaste();
+        return;
+      case wxID_DELETE:
+        core.ObjectDelete();
+        return;
+      case kIdObjectRename:
+        core.ObjectRename();
+        FillCentre();
+        return;
+      case kIdInsertLight:
+        core.AddLightSource(true, true);
+        return;
+      default:
+        break;
+    }
+  }
   switch (id) {
     case kIdViewMessageBar:
       if (messageBar_->IsShown()) messageBar_->Dismiss();
@@ -471,6 +506,24 @@ void MainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   if (id == kIdViewMessageBar) {
     event.Check(messageBar_->IsShown());
     event.Enable(messageBarTextId_ != 0);
+    return;
+  }
+  ConfigDoc* doc = ActiveDocument();
+  switch (id) {
+    case wxID_CUT:
+    case wxID_COPY:
+    case wxID_DELETE:
+    case kIdObjectRename:
+      event.Enable(doc && doc->Core().SelectedObject());
+      break;
+    case wxID_PASTE:
+      event.Enable(doc && doc->Core().ClipboardValid());
+      break;
+    case kIdInsertLight:
+      event.Enable(doc && doc->Core().CurrentScene());
+      break;
+    default:
+      break;
   }
 }
 

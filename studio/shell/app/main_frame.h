@@ -43,6 +43,9 @@ std::unique_ptr<StudioPrompts> MakeWindowPrompts(wxWindow* parent);
 // Command ids of the frame. wx menu ids stay below 32767, so the studio's
 // command numbers from 32768 on are used less 10000.
 enum FrameCommand : int {
+  // Menu stand-ins for object commands until the ribbon has them.
+  kIdObjectRename = 1500,
+  kIdInsertLight = 1501,
   kIdMessageBarButton = 220,
   kIdViewMessageBar = 221,
   kIdNewDocumentTasks = 320,

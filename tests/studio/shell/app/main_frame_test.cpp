@@ -143,6 +143,18 @@ TEST_F(MainFrameTest, OpensEditsUndoesRedoesAndSaves) {
   Command(wxID_REDO);
   EXPECT_EQ(Lights(), lights + 1);
 
+  // The menu's object commands: copy, paste, delete, each undoable.
+  CdxDataObject* first = Doc()->Core().CurrentScene()->ObjectList().front().get();
+  Doc()->Core().SetSelection(Doc()->Core().CurrentScene(), first);
+  Command(wxID_COPY);
+  Command(wxID_PASTE);
+  EXPECT_EQ(Objects(), objects + 1);
+  Command(wxID_UNDO);
+  EXPECT_EQ(Objects(), objects);
+  Command(wxID_REDO);
+  EXPECT_EQ(Objects(), objects + 1);
+  Command(wxID_UNDO);
+
   const std::string saved = root_ + "/saved.pmdli";
   ASSERT_TRUE(Doc()->OnSaveDocument(wxString::FromUTF8(saved)));
   EXPECT_FALSE(Doc()->IsModified());
