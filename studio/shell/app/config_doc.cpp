@@ -165,7 +165,9 @@ DocManagerPlus::DocManagerPlus() : wxDocManager(0, true) {
 
 void DocManagerPlus::RegisterTemplates() {
   for (const DocumentTypeInfo& type : kDocumentTypes) {
-    const wxString filter = wxString::FromUTF8(type.description);
+    // wx adds the pattern to the description itself.
+    wxString filter = wxString::FromUTF8(type.description);
+    filter = filter.BeforeLast('(').Trim();
     const wxString ext = wxString::FromUTF8(type.extension + 1);
     new wxDocTemplate(this, filter, "*" + wxString::FromUTF8(type.extension), wxString(), ext,
                       wxString::FromUTF8(type.typeName), "ConfigView", CLASSINFO(ConfigDoc), CLASSINFO(ConfigView),
