@@ -167,6 +167,24 @@ TEST_F(MainFrameTest, OpensEditsUndoesRedoesAndSaves) {
   EXPECT_TRUE(prompts_->errors.empty());
 }
 
+TEST_F(MainFrameTest, RecentFilesAreKeptInTheProfile) {
+  ASSERT_FALSE(Demo().empty());
+  const std::string copy = root_ + "/copy.pmdli";
+  fs::copy_file(Demo(), copy);
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(copy)));
+  ASSERT_EQ(manager_->GetFileHistory()->GetCount(), 2u);
+  manager_->SaveRecentFiles();
+
+  // The next run starts with an empty list and reads it back in the same order.
+  wxFileHistory* history = manager_->GetFileHistory();
+  while (history->GetCount() > 0) history->RemoveFileFromHistory(0);
+  manager_->LoadRecentFiles();
+  ASSERT_EQ(history->GetCount(), 2u);
+  EXPECT_EQ(std::string(history->GetHistoryFile(0).utf8_str()), copy);
+  EXPECT_EQ(std::string(history->GetHistoryFile(1).utf8_str()), Demo());
+}
+
 TEST_F(MainFrameTest, FileNewFromTheTemplateChooser) {
   ASSERT_FALSE(Demo().empty());
   ASSERT_TRUE(manager_->FileNew());
