@@ -223,11 +223,27 @@ TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {
   const std::string damaged = root_ + "/damaged.pmdli";
   std::ofstream(damaged) << "not a document at all";
   const std::string missing = root_ + "/missing.pmdli";
-  for (const std::string& path : {damaged, missing}) {
+  // A document of a later format: the demo with its version one above ours.
+  ASSERT_FALSE(Demo().empty());
+  const std::string newer = root_ + "/newer.pmdli";
+  {
+    std::ifstream in(Demo(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8u);
+    bytes[4] = static_cast<char>(bytes[4] + 1);
+    std::ofstream(newer, std::ios::binary) << bytes;
+  }
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  for (const Case& c : {Case{damaged, "Failed to open document."}, Case{missing, "does not exist"},
+                        Case{newer, "newer version of this product"}}) {
+    const std::string& path = c.path;
     prompts_->errors.clear();
     EXPECT_FALSE(manager_->OpenPath(wxString::FromUTF8(path))) << path;
     ASSERT_EQ(prompts_->errors.size(), 1u) << path;
-    EXPECT_NE(prompts_->errors[0].find("Failed to open document."), std::string::npos) << prompts_->errors[0];
+    EXPECT_NE(prompts_->errors[0].find(c.says), std::string::npos) << prompts_->errors[0];
     EXPECT_EQ(Doc(), before) << path;
     EXPECT_EQ(Lights(), lights) << path;
     EXPECT_TRUE(Doc()->IsModified()) << path;
