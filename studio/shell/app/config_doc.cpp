@@ -1,0 +1,295 @@
+#include "studio/shell/app/config_doc.h"
+
+#include <wx/display.h>
+#include <wx/filename.h>
+
+#include "platform/core/text.h"
+#include "platform/registry/registry.h"
+#include "scene_model/data_file.h"
+#include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/start_up.h"
+
+namespace studio {
+
+namespace {
+
+std::string ToUtf8(const wxString& s) { return std::string(s.utf8_str()); }
+
+constexpr char16_t kRecentKey[] = u"Software\\Vexmora\\Prismadel\\Studio\\Recent File List";
+constexpr int kRecentFiles = 5;
+
+}  // namespace
+
+HRESULT ProbeDocument(const std::string& utf8Path) {
+  try {
+    CdxDataFile scratch;
+    return scratch.Load(utf8Path.c_str());
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+// ---- ConfigDoc -----------------------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(ConfigDoc, wxDocument);
+
+ConfigDoc::~ConfigDoc() = default;
+
+bool ConfigDoc::OnCreate(const wxString& path, long flags) {
+  auto* manager = static_cast<DocManagerPlus*>(GetDocumentManager());
+  MainFrame* frame = manager ? manager->Frame() : nullptr;
+  if (!frame) return false;
+  // Auto Detect returns to the desktop's size at the time the document was made.
+  const wxSize desktop = wxGetDisplaySize();
+  core_ = std::make_unique<StudioDocument>(*frame, *frame,
+                                           StudioDocument::ScreenSize{static_cast<int16_t>(desktop.x),
+                                                                      static_cast<int16_t>(desktop.y)});
+  return wxDocument::OnCreate(path, flags);
+}
+
+bool ConfigDoc::OnNewDocument() {
+  if (!wxDocument::OnNewDocument()) return false;
+  auto* manager = static_cast<DocManagerPlus*>(GetDocumentManager());
+  const NewDocumentRequest request = manager->TakeNewDocumentRequest();
+  const bool ok = core_->NewDocument(request);
+  UpdateAllViews();
+  return ok;
+}
+
+bool ConfigDoc::OnOpenDocument(const wxString& path) {
+  if (!core_->OpenDocument(ToUtf8(path).c_str())) return false;
+  SetFilename(path, true);
+  SetDocumentSaved(true);
+  UpdateAllViews();
+  return true;
+}
+
+bool ConfigDoc::DoOpenDocument(const wxString& path) { return core_->OpenDocument(ToUtf8(path).c_str()); }
+
+bool ConfigDoc::DoSaveDocument(const wxString& path) {
+  wxBusyCursor busy;
+  return core_->SaveDocument(ToUtf8(path).c_str());
+}
+
+bool ConfigDoc::DeleteContents() {
+  if (core_) core_->DeleteContents();
+  return true;
+}
+
+bool ConfigDoc::IsModified() const { return core_ ? core_->IsModified() : false; }
+
+void ConfigDoc::Modify(bool modified) {
+  if (core_) core_->SetModifiedFlag(modified);
+  wxDocument::Modify(modified);
+}
+
+bool ConfigDoc::OnSaveModified() {
+  if (!IsModified()) return true;
+  auto* manager = static_cast<DocManagerPlus*>(GetDocumentManager());
+  switch (manager->Frame()->Prompts().AskSave(GetUserReadableName())) {
+    case StudioPrompts::SaveAnswer::Save:
+      return Save();
+    case StudioPrompts::SaveAnswer::Discard:
+      Modify(false);
+      return true;
+    case StudioPrompts::SaveAnswer::Cancel:
+      break;
+  }
+  return false;
+}
+
+wxCommandProcessor* ConfigDoc::OnCreateCommandProcessor() { return new SnapshotCommandProcessor(*this); }
+
+// ---- SnapshotCommandProcessor -----------------------------------------------------
+
+bool SnapshotCommandProcessor::Undo() {
+  if (!CanUndo()) return false;
+  doc_.Core().StepUndo(true);
+  doc_.Modify(true);
+  return true;
+}
+
+bool SnapshotCommandProcessor::Redo() {
+  if (!CanRedo()) return false;
+  doc_.Core().StepUndo(false);
+  doc_.Modify(true);
+  return true;
+}
+
+bool SnapshotCommandProcessor::CanUndo() const { return doc_.HasCore() && doc_.Core().CanUndo(); }
+bool SnapshotCommandProcessor::CanRedo() const { return doc_.HasCore() && doc_.Core().CanRedo(); }
+bool SnapshotCommandProcessor::IsDirty() const { return doc_.IsModified(); }
+
+// ---- ConfigView --------------------------------------------------------------------
+
+wxIMPLEMENT_DYNAMIC_CLASS(ConfigView, wxView);
+
+bool ConfigView::OnCreate(wxDocument* doc, long flags) {
+  if (!wxView::OnCreate(doc, flags)) return false;
+  auto* manager = static_cast<DocManagerPlus*>(doc->GetDocumentManager());
+  MainFrame* frame = manager->Frame();
+  SetFrame(frame);
+  frame->AttachView(this);
+  Activate(true);
+  return true;
+}
+
+void ConfigView::OnUpdate(wxView*, wxObject*) {
+  if (auto* frame = dynamic_cast<MainFrame*>(GetFrame())) frame->ShowDocument();
+}
+
+bool ConfigView::OnClose(bool) {
+  if (auto* frame = dynamic_cast<MainFrame*>(GetFrame())) frame->DetachView(this);
+  Activate(false);
+  SetFrame(nullptr);
+  return true;
+}
+
+void ConfigView::OnChangeFilename() {
+  if (auto* frame = dynamic_cast<MainFrame*>(GetFrame())) frame->UpdateTitle();
+}
+
+// ---- DocManagerPlus ----------------------------------------------------------------
+
+wxBEGIN_EVENT_TABLE(DocManagerPlus, wxDocManager)
+  EVT_MENU(wxID_NEW, DocManagerPlus::OnFileNewCommand)
+  EVT_MENU(wxID_OPEN, DocManagerPlus::OnFileOpenCommand)
+wxEND_EVENT_TABLE()
+
+DocManagerPlus::DocManagerPlus() : wxDocManager(0, true) {
+  SetMaxDocsOpen(1);
+  // Five recent files; the history itself is kept in the settings store.
+  delete m_fileHistory;
+  m_fileHistory = new wxFileHistory(kRecentFiles);
+}
+
+void DocManagerPlus::RegisterTemplates() {
+  for (const DocumentTypeInfo& type : kDocumentTypes) {
+    // wx adds the pattern to the description itself.
+    wxString filter = wxString::FromUTF8(type.description);
+    filter = filter.BeforeLast('(').Trim();
+    const wxString ext = wxString::FromUTF8(type.extension + 1);
+    new wxDocTemplate(this, filter, "*" + wxString::FromUTF8(type.extension), wxString(), ext,
+                      wxString::FromUTF8(type.typeName), "ConfigView", CLASSINFO(ConfigDoc), CLASSINFO(ConfigView),
+                      wxTEMPLATE_VISIBLE);
+  }
+}
+
+NewDocumentRequest DocManagerPlus::TakeNewDocumentRequest() {
+  NewDocumentRequest out = std::move(pendingNew);
+  pendingNew = NewDocumentRequest{};
+  return out;
+}
+
+wxDocTemplate* DocManagerPlus::FindTemplateForPath(const wxString& path) {
+  wxList& templates = GetTemplates();
+  if (templates.empty()) return nullptr;
+  const size_t index = TemplateIndexForPath(ToUtf8(path));
+  wxList::compatibility_iterator node = templates.Item(index < templates.size() ? index : 0);
+  return node ? static_cast<wxDocTemplate*>(node->GetData()) : nullptr;
+}
+
+wxDocument* DocManagerPlus::CreateDocument(const wxString& path, long flags) {
+  wxList& templates = GetTemplates();
+  if (templates.empty()) {
+    if (frame_) frame_->Prompts().Error("Failed to create empty document.");
+    return nullptr;
+  }
+  wxString file = path;
+  wxDocTemplate* temp = nullptr;
+  if (flags & wxDOC_NEW) {
+    temp = static_cast<wxDocTemplate*>(templates.GetFirst()->GetData());
+  } else {
+    if (file.empty()) file = AskOpenPath();
+    if (file.empty()) return nullptr;
+    temp = FindTemplateForPath(file);
+    // A file that cannot be read never closes the document shown now.
+    const HRESULT probe = ProbeDocument(ToUtf8(file));
+    if (FAILED(probe)) {
+      if (frame_) {
+        frame_->ShowMessage(probe == HR_NEWER_VERSION ? StudioMessage::OpenNewerVersion : StudioMessage::OpenFailed,
+                            probe);
+      }
+      return nullptr;
+    }
+  }
+  if (!GetDocuments().empty() && !CloseDocument(static_cast<wxDocument*>(GetDocuments().GetFirst()->GetData()))) {
+    return nullptr;
+  }
+  wxDocument* doc = temp->CreateDocument(file, flags);
+  if (!doc) return nullptr;
+  doc->SetDocumentName(temp->GetDocumentName());
+  doc->SetDocumentTemplate(temp);
+  const bool ok = (flags & wxDOC_NEW) ? doc->OnNewDocument() : doc->OnOpenDocument(file);
+  if (!ok) {
+    doc->DeleteAllViews();
+    return nullptr;
+  }
+  if (!(flags & wxDOC_NEW)) AddFileToHistory(file);
+  doc->Activate();
+  return doc;
+}
+
+bool DocManagerPlus::FileNew() {
+  if (chooseTemplateOnNew) {
+    pendingNew.templatePath.reset();
+    std::optional<NewDocumentRequest> chosen = chooseTemplate ? chooseTemplate() : std::nullopt;
+    if (!chosen) return false;
+    pendingNew = std::move(*chosen);
+  }
+  return CreateDocument(wxString(), wxDOC_NEW) != nullptr;
+}
+
+bool DocManagerPlus::OpenPath(const wxString& path) { return CreateDocument(path, wxDOC_SILENT) != nullptr; }
+
+void DocManagerPlus::OnFileNewCommand(wxCommandEvent&) { FileNew(); }
+
+void DocManagerPlus::OnFileOpenCommand(wxCommandEvent&) { CreateDocument(wxString(), 0); }
+
+wxString DocManagerPlus::AskOpenPath() {
+  if (!frame_) return {};
+  wxString wildcard = "All Vexmora Prismadel Files (*.pmdli;*.pmdlit;*.pmdlip)|*.pmdli;*.pmdlit;*.pmdlip";
+  for (const DocumentTypeInfo& type : kDocumentTypes) {
+    wildcard += "|" + wxString::FromUTF8(type.description) + "|*" + wxString::FromUTF8(type.extension);
+  }
+  return frame_->Prompts().AskOpenPath(wildcard);
+}
+
+void DocManagerPlus::LoadRecentFiles() {
+  HKEY key = nullptr;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRecentKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  // The newest file is File1; adding from the oldest keeps that order.
+  for (int i = kRecentFiles; i >= 1; --i) {
+    const std::u16string name = u"File" + platform::ToU16(i);
+    char16_t buffer[4096] = {};
+    DWORD size = sizeof(buffer) - sizeof(char16_t);
+    DWORD type = 0;
+    if (::RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<uint8_t*>(buffer),
+                                             &size) != ERROR_SUCCESS ||
+        type != REG_SZ) {
+      continue;
+    }
+    const std::string path = platform::Utf16ToUtf8(buffer);
+    if (!path.empty()) GetFileHistory()->AddFileToHistory(wxString::FromUTF8(path));
+  }
+  ::RegCloseKey(key);
+}
+
+void DocManagerPlus::SaveRecentFiles() {
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, kRecentKey);
+  HKEY key = nullptr;
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRecentKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                          nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  wxFileHistory* history = GetFileHistory();
+  for (size_t i = 0; i < history->GetCount(); ++i) {
+    const std::u16string name = u"File" + platform::ToU16(static_cast<long long>(i + 1));
+    const std::u16string value = platform::Utf8ToUtf16(ToUtf8(history->GetHistoryFile(i)));
+    ::RegSetValueExW(key, name.c_str(), 0, REG_SZ, reinterpret_cast<const uint8_t*>(value.c_str()),
+                                       static_cast<DWORD>((value.size() + 1) * sizeof(char16_t)));
+  }
+  ::RegCloseKey(key);
+}
+
+}  // namespace studio

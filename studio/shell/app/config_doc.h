@@ -1,0 +1,120 @@
+// The wx side of the studio's document: ConfigDoc wraps the toolkit-free
+// StudioDocument, ConfigView ties it to the main frame, the command processor
+// hands Undo and Redo to the document's snapshots, and the document manager
+// opens every document kind with the first template and keeps the current
+// document when a file cannot be opened.
+#pragma once
+
+#include <wx/cmdproc.h>
+#include <wx/docview.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "studio/document/studio_document.h"
+
+namespace studio {
+
+class MainFrame;
+class StudioPrompts;
+
+class ConfigDoc : public wxDocument {
+ public:
+  ConfigDoc() = default;
+  ~ConfigDoc() override;
+
+  StudioDocument& Core() { return *core_; }
+  bool HasCore() const { return core_ != nullptr; }
+
+  bool OnCreate(const wxString& path, long flags) override;
+  bool OnNewDocument() override;
+  bool OnOpenDocument(const wxString& path) override;
+  bool DeleteContents() override;
+  bool IsModified() const override;
+  void Modify(bool modified) override;
+  bool OnSaveModified() override;
+  wxCommandProcessor* OnCreateCommandProcessor() override;
+
+ protected:
+  bool DoSaveDocument(const wxString& path) override;
+  bool DoOpenDocument(const wxString& path) override;
+
+ private:
+  std::unique_ptr<StudioDocument> core_;
+  wxDECLARE_DYNAMIC_CLASS(ConfigDoc);
+};
+
+// Undo and Redo step through the document's snapshots; no wxCommand is stored.
+class SnapshotCommandProcessor : public wxCommandProcessor {
+ public:
+  explicit SnapshotCommandProcessor(ConfigDoc& doc) : doc_(doc) {}
+  bool Undo() override;
+  bool Redo() override;
+  bool CanUndo() const override;
+  bool CanRedo() const override;
+  bool IsDirty() const override;
+
+ private:
+  ConfigDoc& doc_;
+};
+
+// The view has no window of its own: the main frame's centre shows the document.
+class ConfigView : public wxView {
+ public:
+  bool OnCreate(wxDocument* doc, long flags) override;
+  void OnDraw(wxDC*) override {}
+  void OnUpdate(wxView* sender, wxObject* hint) override;
+  bool OnClose(bool deleteWindow) override;
+  void OnChangeFilename() override;
+
+ private:
+  wxDECLARE_DYNAMIC_CLASS(ConfigView);
+};
+
+class DocManagerPlus : public wxDocManager {
+ public:
+  DocManagerPlus();
+
+  // The frame serves every document as its StudioHost and StudioDialogs.
+  void SetFrame(MainFrame* frame) { frame_ = frame; }
+  MainFrame* Frame() const { return frame_; }
+
+  // Registers the three document kinds (documents, templates, packages).
+  void RegisterTemplates();
+
+  // File New: with chooseTemplateOnNew the template chooser decides (Cancel
+  // does nothing); the new document always comes from the first template.
+  bool FileNew();
+  // Opens a path as File Open does; false (with a message) when it cannot be
+  // read, and the current document stays.
+  bool OpenPath(const wxString& path);
+
+  wxDocument* CreateDocument(const wxString& path, long flags) override;
+  wxDocTemplate* FindTemplateForPath(const wxString& path) override;
+  // A document never saved is "Untitled" (the studio keeps one at a time).
+  wxString MakeNewDocumentName() override { return "Untitled"; }
+
+  // The next new document (taken by the document and reset).
+  NewDocumentRequest TakeNewDocumentRequest();
+  NewDocumentRequest pendingNew;
+  bool chooseTemplateOnNew = false;
+  std::function<std::optional<NewDocumentRequest>()> chooseTemplate;
+
+  void LoadRecentFiles();
+  void SaveRecentFiles();
+
+ private:
+  void OnFileNewCommand(wxCommandEvent&);
+  void OnFileOpenCommand(wxCommandEvent&);
+  wxString AskOpenPath();
+
+  MainFrame* frame_ = nullptr;
+  wxDECLARE_EVENT_TABLE();
+};
+
+// The document loaded into a scratch record: S_OK when the studio can open it.
+HRESULT ProbeDocument(const std::string& utf8Path);
+
+}  // namespace studio

@@ -1,0 +1,97 @@
+#include "studio/shell/app/shell_dialogs.h"
+
+#include <wx/filedlg.h>
+#include <wx/textctrl.h>
+#include <wx/utils.h>
+
+#include <ctime>
+
+#include "platform/core/folders.h"
+#include "platform/core/text.h"
+
+namespace studio {
+
+namespace {
+
+// The movie folder chosen last, for the next movie prompt.
+std::string& LastMovieFolder() {
+  static std::string folder;
+  return folder;
+}
+
+wxString Wildcard(const std::string& filter) {
+  std::string w = filter;
+  while (!w.empty() && w.back() == '|') w.pop_back();
+  return wxString::FromUTF8(w);
+}
+
+}  // namespace
+
+int PromptForFileName(wxWindow* parent, std::string& folder, std::string& name, bool open, const std::string& filter) {
+  const std::string extension = FilterDefaultExtension(filter);
+  const PromptFolder start =
+      InitialPromptFolder(extension, !open, LastMovieFolder(), platform::UserFolderPath(platform::UserFolder::Videos),
+                          platform::UserFolderPath(platform::UserFolder::Documents));
+  if (start.create) platform::EnsureFolder(start.folder, 0755);
+  const long style = open ? (wxFD_OPEN | wxFD_FILE_MUST_EXIST) : (wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  wxFileDialog dialog(parent, open ? "Open" : "Save As", wxString::FromUTF8(start.folder), wxString(),
+                      Wildcard(filter), style);
+  if (dialog.ShowModal() != wxID_OK) return 2;
+  std::string path(dialog.GetPath().utf8_str());
+  // A save without the extension gets the filter's.
+  if (!open && !extension.empty() && path.find('.', path.find_last_of('/') + 1) == std::string::npos) path += extension;
+  if (!SplitChosenPath(path, folder, name)) return 2;
+  if (IsMovieExtension(extension)) LastMovieFolder() = folder;
+  return 1;
+}
+
+uint32_t FillPictureSourceMenu(wxMenu& menu, const PictureFolders& folders) {
+  const PictureMenu built = BuildPictureMenu(folders, [](const std::string& p) { return wxDirExists(wxString::FromUTF8(p)); });
+  for (const PictureMenuItem& item : built.items) {
+    if (item.id == 0) {
+      menu.AppendSeparator();
+      continue;
+    }
+    // GTK menus cannot show a bold default item; the caller gets its id.
+    menu.Append(static_cast<int>(item.id) - kPictureMenuIdOffset, wxString::FromUTF8(item.label));
+  }
+  return built.defaultItem;
+}
+
+bool BrowseForPicture(wxWindow* parent, const wxString& wildcard, uint32_t source, const PictureFolders& folders,
+                      WebPages& web, std::string& path) {
+  if (source == kPictureOnline) {
+    web.OpenProductWebPage(u"resources/galleries/?");
+    return false;
+  }
+  wxFileDialog dialog(parent, "Choose a Picture", wxString::FromUTF8(PictureFolderFor(folders, source)), wxString(),
+                      wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
+  if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return false;
+  path = std::string(dialog.GetPath().utf8_str());
+  return true;
+}
+
+bool InsertTextTag(wxWindow* control, uint32_t commandId, bool replaceAll, bool valueOnly) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  const std::optional<std::u16string> text = TextTagFor(commandId, valueOnly, local.tm_year + 1900);
+  if (!text) return false;
+  auto* edit = dynamic_cast<wxTextCtrl*>(control);
+  if (!edit) return false;
+  const wxString inserted = wxString::FromUTF8(platform::Utf16ToUtf8(*text));
+  if (replaceAll) {
+    edit->SetValue(inserted);
+    edit->SelectAll();
+  } else {
+    long from = 0, to = 0;
+    edit->GetSelection(&from, &to);
+    edit->Replace(from, to, inserted);
+    edit->SetSelection(from, from + static_cast<long>(inserted.length()));
+    edit->ShowPosition(from);
+  }
+  edit->SetFocus();
+  return true;
+}
+
+}  // namespace studio

@@ -1,0 +1,37 @@
+// The application's small dialogs for other windows: the file prompt for
+// packages, movies and objects, the picture-source menu and picture browser of
+// picture fields, and the insertion of clock, countdown and bullet tags.
+#pragma once
+
+#include <wx/menu.h>
+#include <wx/window.h>
+
+#include <string>
+
+#include "studio/shell/app/shell_services.h"
+
+namespace studio {
+
+// A file prompt with a filter of the "Name|*.ext|...||" form. Open prompts want
+// an existing file, save prompts ask before replacing one. 1 when a file was
+// chosen (folder with its trailing '/', and the name), 2 when cancelled.
+int PromptForFileName(wxWindow* parent, std::string& folder, std::string& name, bool open, const std::string& filter);
+
+// wx menu ids stay below 32767: a picture source's menu item is its id less this.
+inline constexpr int kPictureMenuIdOffset = 30000;
+
+// Fills `menu` with the picture sources that exist; returns the default item
+// (0 when there is none and the button should be disabled).
+uint32_t FillPictureSourceMenu(wxMenu& menu, const PictureFolders& folders);
+
+// Picks a picture starting in the folder of `source` (0: the gallery). The
+// online galleries open their web page instead and give false.
+bool BrowseForPicture(wxWindow* parent, const wxString& wildcard, uint32_t source, const PictureFolders& folders,
+                      WebPages& web, std::string& path);
+
+// Puts the tag or bullet of a tag command into a text control: replacing all of
+// its text, or the selection (the inserted text stays selected). False for a
+// command that is no tag or a window that takes no text.
+bool InsertTextTag(wxWindow* control, uint32_t commandId, bool replaceAll, bool valueOnly);
+
+}  // namespace studio

@@ -1,0 +1,158 @@
+#include "studio/shell/app/start_up.h"
+
+#include "platform/core/text.h"
+
+namespace studio {
+
+namespace {
+
+uint32_t ReadLe32(const std::vector<uint8_t>& bytes, size_t at) {
+  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
+         uint32_t{bytes[at + 3]} << 24;
+}
+
+void AppendLe32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+constexpr int64_t kDay = 86400;
+
+}  // namespace
+
+VersionCheck DecideVersionCheck(const std::optional<std::vector<uint8_t>>& stored) {
+  if (!stored) return {false, true};
+  if (stored->size() != 8) return {true, true};
+  const uint32_t low = ReadLe32(*stored, 0);
+  const uint32_t high = ReadLe32(*stored, 4);
+  if (low == kVersionLow && high == kVersionHigh) return {false, false};
+  const bool older = high < kOldestLayoutHigh || (high == kOldestLayoutHigh && low < kOldestLayoutLow);
+  return {older, true};
+}
+
+std::vector<uint8_t> CurrentVersionBytes() {
+  std::vector<uint8_t> out;
+  AppendLe32(out, kVersionLow);
+  AppendLe32(out, kVersionHigh);
+  return out;
+}
+
+bool IsNewerThanRunning(uint32_t versionHigh, uint32_t versionLow) {
+  return versionHigh > kVersionHigh || (versionHigh == kVersionHigh && versionLow > kVersionLow);
+}
+
+UpgradeCheckSchedule ScheduleUpgradeCheck(int64_t lastCheck, int64_t now) {
+  UpgradeCheckSchedule out;
+  if (lastCheck > now + kDay) {
+    lastCheck = 0;
+    out.resetStored = true;
+  }
+  const int64_t due = lastCheck + kDay;
+  out.firstDue = (due < now ? now : due) + 5;
+  return out;
+}
+
+StudioCommandLine ParseStudioCommandLine(const std::vector<std::string>& args,
+                                         const std::function<bool(const std::string&)>& exists) {
+  StudioCommandLine out;
+  bool switchesEnded = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    const bool isSwitch = !switchesEnded && arg.size() > 1 && arg[0] == '-' && !exists(arg);
+    if (isSwitch) {
+      if (arg == "--") {
+        switchesEnded = true;
+        continue;
+      }
+      const std::string_view name = std::string_view(arg).substr(arg.compare(0, 2, "--") == 0 ? 2 : 1);
+      if (i == 0 && !name.empty() && (name[0] == 'N' || name[0] == 'n')) {
+        out.newDocument = true;
+        continue;
+      }
+      out.error = CommandLineError::UnknownSwitch;
+      out.offending = arg;
+      return out;
+    }
+    if (!out.file.empty()) {
+      out.error = CommandLineError::TooManyFiles;
+      out.offending = arg;
+      return out;
+    }
+    if (!exists(arg)) {
+      out.error = CommandLineError::MissingFile;
+      out.offending = arg;
+      return out;
+    }
+    out.file = arg;
+  }
+  return out;
+}
+
+const DocumentTypeInfo kDocumentTypes[3] = {
+    {128, "Vexmora Prismadel Documents (*.pmdli)", ".pmdli", "Vexmora.Prismadel.Document",
+     "Vexmora Prismadel Document"},
+    {130, "Vexmora Prismadel Templates (*.pmdlit)", ".pmdlit", "Vexmora.Prismadel.Template",
+     "Vexmora Prismadel Template"},
+    {129, "Vexmora Prismadel Packages (*.pmdlip)", ".pmdlip", "Vexmora.Prismadel.Package",
+     "Vexmora Prismadel Package"},
+};
+
+size_t TemplateIndexForPath(std::string_view path) {
+  const size_t slash = path.find_last_of('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string_view::npos) return 0;
+  const std::string_view extension = name.substr(dot);
+  // The documents' template matches its own extension in any case and takes the
+  // other two exactly as written; the others match theirs in any case.
+  if (platform::AsciiLower(extension) == kDocumentTypes[0].extension) return 0;
+  if (extension == kDocumentTypes[1].extension || extension == kDocumentTypes[2].extension) return 0;
+  for (size_t i = 1; i < 3; ++i) {
+    if (platform::AsciiLower(extension) == kDocumentTypes[i].extension) return i;
+  }
+  return 0;
+}
+
+std::string SlotFilePath(const std::string& pattern, int slot) {
+  std::string out = pattern;
+  const size_t at = out.find("%d");
+  if (at != std::string::npos) out.replace(at, 2, std::to_string(slot));
+  return out;
+}
+
+StartupPlan DecideStartup(const StudioCommandLine& commandLine, const StartupState& state, const StartupHooks& hooks) {
+  StartupPlan plan;
+  plan.chooseTemplateOnNew = state.chooseTemplateOnNew;
+  if (!commandLine.newDocument && !commandLine.file.empty()) {
+    plan.action = StartupPlan::Action::OpenFile;
+    plan.file = commandLine.file;
+    return plan;
+  }
+  plan.action = StartupPlan::Action::NewDocument;
+  if (!commandLine.file.empty()) {
+    plan.newDocumentTemplate = commandLine.file;
+    return plan;
+  }
+  if (hooks.showHint && hooks.showHint(49003) == 1) hooks.showHint(49002);
+  if (state.chooseTemplateOnNew || !state.showStartupTasks) return plan;
+  const std::optional<StartupTaskChoice> choice = hooks.runStartupTasks ? hooks.runStartupTasks() : std::nullopt;
+  if (!choice) {
+    plan.action = StartupPlan::Action::Stop;
+    return plan;
+  }
+  const uint32_t task = choice->task;
+  if (task == static_cast<uint32_t>(StartupTask::CreateFromTemplate)) {
+    plan.chooseTemplateOnNew = true;
+  } else if (task == static_cast<uint32_t>(StartupTask::OpenFile)) {
+    plan.action = StartupPlan::Action::OpenFile;
+    plan.file = choice->file;
+  } else if (task >= static_cast<uint32_t>(StartupTask::OpenSlot1) &&
+             task <= static_cast<uint32_t>(StartupTask::OpenSlot3)) {
+    plan.action = StartupPlan::Action::OpenFile;
+    plan.file = SlotFilePath(state.slotFilePattern, static_cast<int>(task - 4096));
+  } else {
+    plan.chooseTemplateOnNew = false;
+  }
+  return plan;
+}
+
+}  // namespace studio

@@ -1,0 +1,384 @@
+// The studio's main window under a display: panes, opening, saving, undo,
+// refused files, the upgrade message and closing with unsaved work.
+#include "studio/shell/app/main_frame.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "foundation/settings.h"
+#include "scene_model/data_file.h"
+#include "scene_model/scene_record.h"
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/shell_dialogs.h"
+#include "wx_test_app.h"
+
+namespace studio {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the prompts were asked; owned by the test, since the frame that owns
+// the prompts may be gone before the test looks.
+struct PromptRecord {
+  std::vector<std::string> errors;
+  std::vector<std::string> infos;
+  int saveQuestions = 0;
+  StudioPrompts::SaveAnswer saveAnswer = StudioPrompts::SaveAnswer::Cancel;
+};
+
+class RecordingPrompts : public StudioPrompts {
+ public:
+  explicit RecordingPrompts(PromptRecord& record) : r_(record) {}
+  void Error(const wxString& text) override { r_.errors.push_back(std::string(text.utf8_str())); }
+  void Info(const wxString& text) override { r_.infos.push_back(std::string(text.utf8_str())); }
+  SaveAnswer AskSave(const wxString&) override {
+    ++r_.saveQuestions;
+    return r_.saveAnswer;
+  }
+  bool AskYesNo(const wxString&) override { return true; }
+  wxString AskOpenPath(const wxString&) override { return {}; }
+
+ private:
+  PromptRecord& r_;
+};
+
+// A failed wx assertion fails the test instead of waiting in a dialog.
+void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
+  ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
+}
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+class MainFrameTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wxSetAssertHandler(&FailOnAssert);
+    root_ = (fs::temp_directory_path() / "studio-frame-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root_.data()), nullptr);
+    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
+    // New documents offer no getting-started tasks here.
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    manager_ = new DocManagerPlus;
+    manager_->RegisterTemplates();
+    frame_ = new MainFrame(manager_, "Prismadel Studio");
+    frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+    frame_->Show();
+    Pump();
+  }
+
+  void TearDown() override {
+    if (frame_) {
+      prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+      frame_->Close(true);
+      Pump();
+    }
+    delete manager_;
+    fs::remove_all(root_);
+  }
+
+  ConfigDoc* Doc() { return frame_->ActiveDocument(); }
+  size_t Objects() { return Doc()->Core().CurrentScene()->ObjectList().size(); }
+  size_t Lights() { return Doc()->Core().CurrentScene()->LightList().size(); }
+  void Command(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    frame_->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  }
+  std::string Demo() const {
+    const char* demo = std::getenv("STUDIO_TEST_DEMO");
+    return demo ? demo : "";
+  }
+
+  std::string root_;
+  DocManagerPlus* manager_ = nullptr;
+  MainFrame* frame_ = nullptr;
+  PromptRecord record_;
+  PromptRecord* prompts_ = &record_;
+};
+
+TEST_F(MainFrameTest, OpensWithItsPanesAndANewDocument) {
+  for (int pane : {kPaneObjects, kPaneAxis, kPaneGeneral}) EXPECT_TRUE(frame_->IsPaneShown(pane)) << pane;
+  EXPECT_FALSE(frame_->MessageBarShown());
+  ASSERT_TRUE(manager_->FileNew());
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Doc()->Core().Record().SceneList().size(), 1u);
+  EXPECT_EQ(Lights(), 1u);
+  EXPECT_TRUE(prompts_->errors.empty());
+
+  // A property pane's command shows its page; the same command again hides the pane.
+  frame_->TogglePane(kIdViewMotion);
+  EXPECT_TRUE(frame_->IsPaneShown(kPaneGeneral));
+  frame_->TogglePane(kIdViewMotion);
+  EXPECT_FALSE(frame_->IsPaneShown(kPaneGeneral));
+  frame_->TogglePane(kIdViewObjects);
+  EXPECT_FALSE(frame_->IsPaneShown(kPaneObjects));
+}
+
+TEST_F(MainFrameTest, OpensEditsUndoesRedoesAndSaves) {
+  ASSERT_FALSE(Demo().empty());
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
+  ASSERT_NE(Doc(), nullptr);
+  const size_t objects = Objects();
+  const size_t lights = Lights();
+  EXPECT_GT(objects, 0u);
+  EXPECT_FALSE(Doc()->IsModified());
+
+  Doc()->Core().AddLightSource(true, true);
+  EXPECT_EQ(Lights(), lights + 1);
+  EXPECT_TRUE(Doc()->IsModified());
+  ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
+
+  Command(wxID_UNDO);
+  EXPECT_EQ(Lights(), lights);
+  EXPECT_EQ(Objects(), objects);
+  Command(wxID_REDO);
+  EXPECT_EQ(Lights(), lights + 1);
+
+  // The menu's object commands: copy, paste, delete, each undoable.
+  CdxDataObject* first = Doc()->Core().CurrentScene()->ObjectList().front().get();
+  Doc()->Core().SetSelection(Doc()->Core().CurrentScene(), first);
+  Command(wxID_COPY);
+  Command(wxID_PASTE);
+  EXPECT_EQ(Objects(), objects + 1);
+  Command(wxID_UNDO);
+  EXPECT_EQ(Objects(), objects);
+  Command(wxID_REDO);
+  EXPECT_EQ(Objects(), objects + 1);
+  Command(wxID_UNDO);
+
+  const std::string saved = root_ + "/saved.pmdli";
+  ASSERT_TRUE(Doc()->OnSaveDocument(wxString::FromUTF8(saved)));
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_TRUE(fs::exists(saved));
+
+  // The saved file opens again with the edit in it.
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(saved)));
+  EXPECT_EQ(Lights(), lights + 1);
+  EXPECT_EQ(Objects(), objects);
+  EXPECT_TRUE(prompts_->errors.empty());
+}
+
+TEST_F(MainFrameTest, RecentFilesAreKeptInTheProfile) {
+  ASSERT_FALSE(Demo().empty());
+  const std::string copy = root_ + "/copy.pmdli";
+  fs::copy_file(Demo(), copy);
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(copy)));
+  ASSERT_EQ(manager_->GetFileHistory()->GetCount(), 2u);
+  manager_->SaveRecentFiles();
+
+  // The next run starts with an empty list and reads it back in the same order.
+  wxFileHistory* history = manager_->GetFileHistory();
+  while (history->GetCount() > 0) history->RemoveFileFromHistory(0);
+  manager_->LoadRecentFiles();
+  ASSERT_EQ(history->GetCount(), 2u);
+  EXPECT_EQ(std::string(history->GetHistoryFile(0).utf8_str()), copy);
+  EXPECT_EQ(std::string(history->GetHistoryFile(1).utf8_str()), Demo());
+}
+
+TEST_F(MainFrameTest, FileNewFromTheTemplateChooser) {
+  ASSERT_FALSE(Demo().empty());
+  ASSERT_TRUE(manager_->FileNew());
+  ConfigDoc* blank = Doc();
+  manager_->chooseTemplateOnNew = true;
+  int asked = 0;
+  std::optional<NewDocumentRequest> answer;
+  manager_->chooseTemplate = [&] {
+    ++asked;
+    return answer;
+  };
+  // Cancel changes nothing; a left-over template path is dropped first.
+  manager_->pendingNew.templatePath = "/nowhere.pmdlit";
+  EXPECT_FALSE(manager_->FileNew());
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Doc(), blank);
+  EXPECT_FALSE(manager_->pendingNew.templatePath.has_value());
+
+  answer = NewDocumentRequest{Demo(), 0};
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  ASSERT_TRUE(manager_->FileNew());
+  EXPECT_EQ(asked, 2);
+  EXPECT_TRUE(Doc()->Core().FromTemplate());
+  EXPECT_GT(Objects(), 0u);
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_FALSE(manager_->pendingNew.templatePath.has_value());
+  EXPECT_TRUE(prompts_->errors.empty());
+}
+
+TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {
+  ASSERT_TRUE(manager_->FileNew());
+  Doc()->Core().AddLightSource(true, true);
+  ConfigDoc* before = Doc();
+  const size_t lights = Lights();
+
+  const std::string damaged = root_ + "/damaged.pmdli";
+  std::ofstream(damaged) << "not a document at all";
+  const std::string missing = root_ + "/missing.pmdli";
+  // A document of a later format: the demo with its version one above ours.
+  ASSERT_FALSE(Demo().empty());
+  const std::string newer = root_ + "/newer.pmdli";
+  {
+    std::ifstream in(Demo(), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 8u);
+    bytes[4] = static_cast<char>(bytes[4] + 1);
+    std::ofstream(newer, std::ios::binary) << bytes;
+  }
+  struct Case {
+    std::string path;
+    const char* says;
+  };
+  for (const Case& c : {Case{damaged, "Failed to open document."}, Case{missing, "does not exist"},
+                        Case{newer, "newer version of this product"}}) {
+    const std::string& path = c.path;
+    prompts_->errors.clear();
+    EXPECT_FALSE(manager_->OpenPath(wxString::FromUTF8(path))) << path;
+    ASSERT_EQ(prompts_->errors.size(), 1u) << path;
+    EXPECT_NE(prompts_->errors[0].find(c.says), std::string::npos) << prompts_->errors[0];
+    EXPECT_EQ(Doc(), before) << path;
+    EXPECT_EQ(Lights(), lights) << path;
+    EXPECT_TRUE(Doc()->IsModified()) << path;
+    EXPECT_EQ(prompts_->saveQuestions, 0) << path;
+  }
+}
+
+TEST_F(MainFrameTest, FailedSaveKeepsTheDocumentModifiedAndSaysWhy) {
+  ASSERT_TRUE(manager_->FileNew());
+  const std::string target = root_ + "/no-such-folder/x.pmdli";
+  EXPECT_FALSE(Doc()->OnSaveDocument(wxString::FromUTF8(target)));
+  EXPECT_TRUE(Doc()->IsModified());
+  ASSERT_EQ(prompts_->errors.size(), 1u);
+  EXPECT_NE(prompts_->errors[0].find("Failed to save document."), std::string::npos);
+  EXPECT_GT(prompts_->errors[0].size(), std::string("Failed to save document.\n\n").size());
+  EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(MainFrameTest, ClosingAsksAboutUnsavedWork) {
+  ASSERT_TRUE(manager_->FileNew());
+  ASSERT_TRUE(Doc()->IsModified());
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Cancel;
+  EXPECT_FALSE(frame_->Close(false));
+  Pump();
+  EXPECT_EQ(prompts_->saveQuestions, 1);
+  ASSERT_NE(Doc(), nullptr);
+
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  EXPECT_TRUE(frame_->Close(false));
+  Pump();
+  EXPECT_EQ(prompts_->saveQuestions, 2);
+  frame_ = nullptr;  // destroyed
+}
+
+TEST_F(MainFrameTest, PanesKeepTheirPlacesAcrossRuns) {
+  frame_->TogglePane(kIdViewObjects);
+  ASSERT_FALSE(frame_->IsPaneShown(kPaneObjects));
+  ASSERT_TRUE(frame_->Close(false));
+  Pump();
+  frame_ = new MainFrame(manager_, "Prismadel Studio");
+  frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+  EXPECT_FALSE(frame_->IsPaneShown(kPaneObjects));
+  EXPECT_TRUE(frame_->IsPaneShown(kPaneAxis));
+  frame_->Close(true);
+  Pump();
+
+  // A damaged layout leaves the panes where they start.
+  ASSERT_EQ(nsTolvar::WriteSettingString(u"layout2|name=134;garbage", HKEY_CURRENT_USER, u"Vexmora",
+                                         u"Prismadel\\Studio", u"Workspace", u"Panes"),
+            S_OK);
+  frame_ = new MainFrame(manager_, "Prismadel Studio");
+  frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+  for (int pane : {kPaneObjects, kPaneAxis, kPaneGeneral}) EXPECT_TRUE(frame_->IsPaneShown(pane)) << pane;
+}
+
+TEST_F(MainFrameTest, UpgradeMessageShowsANoticeAndBannerButNeverQuits) {
+  ASSERT_TRUE(manager_->FileNew());
+  std::vector<std::string> notices;
+  frame_->showUpgradeNotice = [&](const std::string& caption, const std::string& body, const std::string& url) {
+    notices.push_back(caption + "|" + body + "|" + url);
+  };
+  struct Case {
+    uint32_t kind;
+    uint32_t high, low;
+    bool notice;
+    std::string caption;
+  };
+  const Case cases[] = {
+      {1, 0x00020001, 0x000132CF, true, "Upgrade Available"},
+      {3, 0x00030000, 0x00000000, true, "Program no longer supported"},
+      {2, 0x00020002, 0x00050006, true, "Upgrade Available"},
+      {2, 0x00020001, 0x000132CE, false, ""},  // the running version: nothing, banner hidden
+  };
+  for (const Case& c : cases) {
+    notices.clear();
+    nsTolvar::UpgradeInfo info;
+    info.kind = c.kind;
+    info.versionHigh = c.high;
+    info.versionLow = c.low;
+    const std::u16string url = u"https://www.vexmora.example/upgrade";
+    std::copy(url.begin(), url.end(), info.url);
+    frame_->SetUpgradeInfo(info);
+    frame_->Post(WM_APP_UPGRADE_AVAILABLE, 0, 0);
+    EXPECT_TRUE(notices.empty()) << "handled later, never on the poster's call";
+    Pump();
+    ASSERT_EQ(notices.size(), c.notice ? 1u : 0u) << c.kind;
+    if (c.notice) {
+      EXPECT_EQ(notices[0].substr(0, c.caption.size()), c.caption);
+      EXPECT_NE(notices[0].find("https://www.vexmora.example/upgrade"), std::string::npos);
+    }
+    EXPECT_EQ(frame_->MessageBarShown(), c.notice) << c.kind;
+    EXPECT_EQ(frame_->MessageBarTextId(), c.notice ? 241u : 0u);
+    // The studio and its unsaved document are still there.
+    EXPECT_TRUE(frame_->IsShown());
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_TRUE(Doc()->IsModified());
+  }
+}
+
+TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
+  int changes = 0;
+  frame_->onSettingsChanged = [&] { ++changes; };
+  frame_->Post(WM_APP_SETTINGS_CHANGED, 0, 0);
+  frame_->Post(WM_APP_UPGRADE_CHECK_SKIPPED, 0, 0);
+  Pump();
+  EXPECT_EQ(changes, 0);
+  frame_->Post(WM_APP_SETTINGS_CHANGED, 1, 0);
+  Pump();
+  EXPECT_EQ(changes, 1);
+}
+
+TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
+  auto* edit = new wxTextCtrl(frame_, wxID_ANY);
+  ASSERT_TRUE(InsertTextTag(edit, 32867, false, false));
+  EXPECT_EQ(edit->GetValue(), "<!CLOCK=%c>");
+  long from = 0, to = 0;
+  edit->GetSelection(&from, &to);
+  EXPECT_EQ(from, 0);
+  EXPECT_EQ(to, 11);
+  // Into the selection, which then holds the bullet.
+  edit->SetSelection(2, 7);
+  ASSERT_TRUE(InsertTextTag(edit, 32907, false, false));
+  EXPECT_EQ(edit->GetValue(), wxString::FromUTF8("<!\u2022=%c>"));
+  ASSERT_TRUE(InsertTextTag(edit, 32891, true, true));
+  EXPECT_EQ(edit->GetValue(), "-5:00");
+  EXPECT_FALSE(InsertTextTag(edit, 1, false, false));
+  EXPECT_EQ(edit->GetValue(), "-5:00");
+  EXPECT_FALSE(InsertTextTag(frame_, 32867, false, false));
+
+  wxMenu menu;
+  PictureFolders folders{root_, root_ + "/none", "", "", "", ""};
+  EXPECT_EQ(FillPictureSourceMenu(menu, folders), static_cast<uint32_t>(kPictureGallery));
+  EXPECT_NE(menu.FindItem(kPictureGallery - kPictureMenuIdOffset), nullptr);
+  EXPECT_EQ(menu.FindItem(kPictureMine - kPictureMenuIdOffset), nullptr);
+}
+
+}  // namespace
+}  // namespace studio
