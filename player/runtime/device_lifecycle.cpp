@@ -1,0 +1,311 @@
+#include "player/runtime/device_lifecycle.h"
+
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "platform/core/crt_rand.h"
+#include "platform/gfx/sprite.h"
+#include "player/runtime/built_mesh.h"
+#include "player/runtime/diagnostic_log.h"
+#include "player/runtime/font_cache.h"
+#include "player/runtime/frame_clock.h"
+#include "player/runtime/object_drawing.h"
+#include "player/runtime/object_instance.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/runtime_wiring.h"
+#include "player/runtime/scene_environment.h"
+#include "player/runtime/scene_instance.h"
+#include "player/runtime/screen_geometry.h"
+#include "player/runtime/story_album.h"
+#include "player/runtime/text_instance.h"
+#include "player/runtime/texture_album.h"
+#include "player/runtime/texture_cache.h"
+#include "scene_model/data_file.h"
+
+const std::array<const char*, kTechniqueCount> kTechniqueNames = {
+    "T_CA",   "T_CD",   "T_CS",   "T_TA",   "T_TD",   "T_TS",   "T_CAGL", "T_CDGL",
+    "T_CSGL", "T_TAGL", "T_TDGL", "T_TSGL", "T_CAGS", "T_CDGS", "T_CSGS", "T_TAGS",
+    "T_TDGS", "T_TSGS", "T_CS_R", "T_TS_R", "T_CSGL_R", "T_TSGL_R", "T_CSGS_R", "T_TSGS_R"};
+
+namespace {
+
+constexpr uint32_t kEffectResourceId = 116;
+constexpr DWORD kMaxUsedAnisotropy = 4;
+
+// A failure inside the build: stops it and carries its code out.
+struct BuildFailure {
+  HRESULT code;
+};
+
+void ReleaseRuntimeLists() {
+  ReleaseAllObjectInstances();
+  ReleaseAllTextures();
+  ReleaseAllTextureAlbums();
+  ReleaseAllTextInstances();
+  ReleaseAllStoryAlbums();
+  ReleaseAllMeshes();
+  ReleaseAllFonts();
+  ReleaseAllSceneInstances();  // the current scene instance becomes none
+  TheRuntimeDevice().defaultFont = TheRuntimeDevice().largeFont = nullptr;
+  ReleaseInstanceMeshes();
+}
+
+void LogBackBuffer(const char* step, const D3DSURFACE_DESC& desc) {
+  RequestLogHeader();
+  WriteLog(S_OK, "%s  %dx%d, FMT=%d, USE=0x%08X, POL=%d, SAT=%d, SAQ=%d", step, desc.Width, desc.Height,
+           int(desc.Format), unsigned(desc.Usage), int(desc.Pool), int(desc.MultiSampleType),
+           int(desc.MultiSampleQuality));
+}
+
+void RecordRuntimeFailure(HRESULT code, const std::string& what) {
+  RuntimeDevice& rd = TheRuntimeDevice();
+  if (SUCCEEDED(rd.runtimeFailure)) rd.runtimeFailure = code;
+  WriteLog(code, "%s", what);
+}
+
+}  // namespace
+
+RuntimeDevice& TheRuntimeDevice() {
+  static RuntimeDevice device;
+  return device;
+}
+
+void FetchEffectHandles(RuntimeDevice& rd) {
+  rd.handles = {};
+  rd.techniques = {};
+  rd.allTechniques = false;
+  gfx::Effect* e = rd.effect.Get();
+  if (!e) return;
+  EffectHandles& h = rd.handles;
+  const auto param = [e](const char* name) { return e->GetParameterByName(nullptr, name); };
+  h.world = param("g_mWorld");
+  h.worldViewProjection = param("g_mWorldViewProjection");
+  h.diffuse = param("g_rgbaOjectDiffuse");
+  h.diffuse2 = param("g_rgbaOjectDiffuse2");
+  h.specular = param("g_rgbaObjectSpecular");
+  h.specularPower = param("g_fObjectSpecularPower");
+  h.texture = param("g_tObjectTexture");
+  h.textureOffset = param("g_vTextureOffset");
+  h.textureScale = param("g_vTextureScale");
+  h.lightByView = param("g_vLightByView");
+  h.lightDiffuse = param("g_rgbaLightDiffuse");
+  h.lightAmbient = param("g_rgbaLightAmbient");
+  h.reflection = param("g_tObjectReflection");
+  h.reflectionSize = param("g_fReflectionSize");
+  h.reflectivity = param("g_fReflectivity");
+  h.effect1 = param("g_fEffect1");
+  // Every technique is looked up, so the log names each missing one.
+  bool all = true;
+  for (int i = 0; i < kTechniqueCount; ++i) {
+    rd.techniques[size_t(i)] = e->GetTechniqueByName(kTechniqueNames[size_t(i)]);
+    if (!rd.techniques[size_t(i)]) {
+      all = false;
+      RecordRuntimeFailure(E_FAIL, std::string("The effect has no technique ") + kTechniqueNames[size_t(i)]);
+    }
+  }
+  rd.allTechniques = all;
+}
+
+bool HasTechnique(const char* name) {
+  const RuntimeDevice& rd = TheRuntimeDevice();
+  if (!rd.effect || !name) return false;
+  if (rd.allTechniques) return true;
+  for (int i = 0; i < kTechniqueCount; ++i) {
+    if (std::strcmp(kTechniqueNames[size_t(i)], name) == 0) return rd.techniques[size_t(i)] != nullptr;
+  }
+  return rd.effect->GetTechniqueByName(name) != nullptr;
+}
+
+HRESULT BuildSceneRuntime(gfx::Device* device) {
+  ReleaseRuntimeLists();
+  if (!PlayerRuntimeWired()) WirePlayerRuntime();
+  RuntimeDevice& rd = TheRuntimeDevice();
+  CreateFontEntry(&rd.defaultFont, device, 1.0f, 400, false, nullptr);
+  CreateFontEntry(&rd.largeFont, device, 2.0f, 400, false, nullptr);
+  Services().sharedFont = rd.defaultFont;
+
+  CdxDataFile* document = Player().theDocument;
+  if (!document) return S_OK;
+  try {
+    for (const auto& [id, album] : document->TextureAlbumMap()) {
+      RuntimeTextureAlbum* out = nullptr;
+      if (HRESULT hr = CreateTextureAlbum(&out, device, *album); FAILED(hr)) throw BuildFailure{hr};
+    }
+    for (const auto& [id, album] : document->TextAlbumMap()) {
+      StoryAlbum* out = nullptr;
+      if (HRESULT hr = CreateStoryAlbum(&out, *album); FAILED(hr)) throw BuildFailure{hr};
+    }
+    for (const auto& scene : document->SceneList()) {
+      CdxSceneInstance* out = nullptr;
+      if (HRESULT hr = BuildSceneInstance(&out, device, *scene); FAILED(hr)) throw BuildFailure{hr};
+    }
+  } catch (const BuildFailure& failure) {
+    WriteLog(failure.code, "BuildSceneRuntime failed");
+    return failure.code;
+  } catch (const std::exception&) {
+    WriteLog(E_UNEXPECTED, "BuildSceneRuntime failed");
+    return E_UNEXPECTED;
+  }
+  return S_OK;
+}
+
+bool RuntimeWantsErrorScene() {
+  return !CurrentSceneInstance() || FAILED(Player().lastLoadResult) || FAILED(TheRuntimeDevice().runtimeFailure);
+}
+
+HRESULT LoadErrorSceneCode() {
+  if (FAILED(Player().lastLoadResult)) return Player().lastLoadResult;
+  return FAILED(TheRuntimeDevice().runtimeFailure) ? TheRuntimeDevice().runtimeFailure : S_OK;
+}
+
+HRESULT ApplySceneEnvironment(gfx::Device* device) {
+  RuntimeDevice& rd = TheRuntimeDevice();
+  rd.reflectionTexture.Reset();
+  CdxSceneInstance* scene = CurrentSceneInstance();
+  if (!device || !scene) {
+    rd.backgroundColour = 0xFF000000u;
+    rd.drawingOrderFlags = 0;
+    return S_FALSE;
+  }
+  const EmbeddedDataMap* embedded = Player().theDocument ? &Player().theDocument->Embedded() : nullptr;
+  SceneEnvironment environment;
+  const HRESULT hr = MakeSceneEnvironment(device, scene->scene, embedded, &environment);
+  if (FAILED(hr)) return hr;
+  rd.backgroundColour = environment.backgroundColour;
+  rd.drawingOrderFlags = environment.drawingOrderFlags;
+  rd.reflectionTexture = environment.reflection.texture;
+  if (rd.effect) SetSceneEnvironmentEffectValues(rd.effect.Get(), environment);
+  return S_OK;
+}
+
+HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks) {
+  RuntimeDevice& rd = TheRuntimeDevice();
+  rd.runtimeFailure = S_OK;
+  LogBackBuffer("CreateDevice", backBuffer);
+  if (!device) return E_POINTER;
+
+  rd.caps = {};
+  rd.usedCaps = {};
+  if (HRESULT hr = device->GetDeviceCaps(&rd.caps); FAILED(hr)) {
+    rd.caps = {};
+    WriteLog(hr, "FAILED GetDeviceCaps");
+  } else {
+    rd.usedCaps = rd.caps;
+    if (rd.usedCaps.MaxAnisotropy > kMaxUsedAnisotropy) rd.usedCaps.MaxAnisotropy = kMaxUsedAnisotropy;
+    WriteLog(S_OK, "caps: MaxAnisotropy = %d\t(using %d)", int(rd.caps.MaxAnisotropy), int(rd.usedCaps.MaxAnisotropy));
+  }
+
+  rd.effectPool.Reset();
+  rd.effect.Reset();
+  if (HRESULT hr = D3DXCreateEffectPool(rd.effectPool.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
+  if (HRESULT hr = D3DXCreateEffectFromResourceW(device, kEffectResourceId, D3DXFX_NOT_CLONEABLE, rd.effectPool.Get(),
+                                                 rd.effect.ReleaseAndGetAddressOf());
+      FAILED(hr)) {
+    WriteLog(hr, "The shared effect could not be made");
+    return hr;
+  }
+  FetchEffectHandles(rd);
+
+  SetScreenGeometry(int32_t(backBuffer.Width), int32_t(backBuffer.Height), backBuffer.Format, rd.effect.Get());
+
+  static const D3DVERTEXELEMENT9 kElements[] = {
+      {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
+      {0, 12, D3DDECLTYPE_D3DCOLOR, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_COLOR, 0},
+      {0, 16, D3DDECLTYPE_FLOAT2, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_TEXCOORD, 0},
+      D3DDECL_END()};
+  rd.vertexDeclaration.Reset();
+  if (HRESULT hr = device->CreateVertexDeclaration(kElements, rd.vertexDeclaration.ReleaseAndGetAddressOf());
+      FAILED(hr)) {
+    return hr;
+  }
+
+  platform::CrtSrand(Player().startTickCount);
+  if (HRESULT hr = BuildSceneRuntime(device); FAILED(hr)) RecordRuntimeFailure(hr, "The scene runtime build failed");
+  SelectNextSceneInstance();
+
+  if (RuntimeWantsErrorScene()) {
+    if (hooks.showErrorScene) hooks.showErrorScene(device);
+  } else if (CurrentSceneInstance()->drawn.empty()) {
+    AddMessageToScenes(nullptr, device, u"Scene is empty");
+  }
+  ApplySceneEnvironment(device);
+  return S_OK;
+}
+
+HRESULT RuntimeDeviceReset(gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks) {
+  RuntimeDevice& rd = TheRuntimeDevice();
+  LogBackBuffer("ResetDevice", backBuffer);
+  if (!device) return E_POINTER;
+  OnResetDeviceAllFonts();
+  if (rd.effect) {
+    if (HRESULT hr = rd.effect->OnResetDevice(); FAILED(hr)) return hr;
+  }
+  rd.sprite.Reset();
+  rd.line.Reset();
+  if (HRESULT hr = D3DXCreateSprite(device, rd.sprite.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
+  if (HRESULT hr = D3DXCreateLine(device, rd.line.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
+  if (hooks.recordDisplay) hooks.recordDisplay(device, backBuffer);
+  SetScreenGeometry(int32_t(backBuffer.Width), int32_t(backBuffer.Height), backBuffer.Format, rd.effect.Get());
+
+  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
+  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
+  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
+  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+  if (rd.usedCaps.MaxAnisotropy == 0) {
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_LINEAR);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_LINEAR);
+  } else {
+    device->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_ANISOTROPIC);
+    device->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_ANISOTROPIC);
+    device->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, rd.usedCaps.MaxAnisotropy);
+  }
+  if (hooks.createCaptureSurfaces) hooks.createCaptureSurfaces(device, backBuffer);
+  return S_OK;
+}
+
+void RuntimeDeviceLost(const DeviceHooks& hooks) {
+  RuntimeDevice& rd = TheRuntimeDevice();
+  WriteLog(S_OK, "LostDevice");
+  OnLostDeviceAllFonts();
+  if (rd.effect) rd.effect->OnLostDevice();
+  rd.sprite.Reset();
+  rd.line.Reset();
+  if (hooks.releaseCaptureSurfaces) hooks.releaseCaptureSurfaces();
+  rd.reflectionTexture.Reset();
+}
+
+void RuntimeDeviceDestroyed() {
+  RuntimeDevice& rd = TheRuntimeDevice();
+  rd.effect.Reset();
+  rd.effectPool.Reset();
+  rd.vertexDeclaration.Reset();
+  rd.techniques = {};
+  ReleaseRuntimeLists();
+}
+
+HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime) {
+  if (!device) return E_POINTER;
+  RuntimeDevice& rd = TheRuntimeDevice();
+  CdxSceneInstance* scene = CurrentSceneInstance();
+  if (!scene) {
+    if (SUCCEEDED(device->BeginScene())) {
+      device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+      device->EndScene();
+    }
+    return S_FALSE;
+  }
+  SetFrameClock(float(sceneTime));
+  device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
+  device->SetSamplerState(0, D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP);
+  device->SetVertexDeclaration(rd.vertexDeclaration.Get());
+  AnimateSceneFrame(*scene, device);
+
+  if (FAILED(device->BeginScene())) return S_OK;
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, rd.backgroundColour, 1.0f, 0);
+  DrawSceneObjects(*scene, device);
+  device->EndScene();
+  return S_OK;
+}
