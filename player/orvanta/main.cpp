@@ -55,6 +55,14 @@ int RunWindowed(orvanta::Program& p) {
     gfx::WindowId parent = 0;
     if (p.plan.childOfParent) parent = static_cast<gfx::WindowId>(app.parentWindow);
     hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent);
+    // Without a window manager full screen cannot grow the window: start it at the display's size.
+    if (SUCCEEDED(hr) && !p.plan.windowed && !p.plan.childOfParent) {
+      const std::vector<gfx::DisplayInfo> displays = gfx::EnumerateDisplays();
+      if (!displays.empty()) {
+        f.SetWindowClientSize(UINT(displays[0].bounds.right - displays[0].bounds.left),
+                              UINT(displays[0].bounds.bottom - displays[0].bounds.top));
+      }
+    }
   }
   if (SUCCEEDED(hr)) {
     const D3DMULTISAMPLE_TYPE samples =
@@ -116,6 +124,7 @@ int main(int argc, char** argv) {
   }
 
   p.plan = PlanWindow(start.mode, app);
+  Player().startTickCount = p.startTicks;
   Player().logHeaderDue = true;
   orvanta::RegisterCallbacks(p);
   int code = 0;

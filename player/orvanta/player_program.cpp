@@ -20,7 +20,7 @@
 #include "player/app/frame_scaling.h"
 #include "player/app/load_error_texts.h"
 #include "player/app/player_app_state.h"
-#include "player/orvanta/scene_bridge.h"
+#include "player/runtime/device_lifecycle.h"
 #include "player/runtime/diagnostic_log.h"
 #include "player/runtime/frame_clock.h"
 #include "player/runtime/material_state.h"
@@ -61,12 +61,15 @@ bool IsSoftwareRenderer() {
 
 void ShowLoadErrorScene(gfx::Device* device) {
   if (!device) return;
-  const HRESULT load = Player().lastLoadResult;
+  const HRESULT code = LoadErrorSceneCode();
+  const bool sceneCurrent = CurrentSceneInstance() != nullptr;
   CreateSceneInstance(nullptr);
-  const LoadErrorText text = LoadErrorTexts(load, CurrentSceneInstance() != nullptr);
+  const LoadErrorText text = LoadErrorTexts(code, sceneCurrent);
   AddMessageToScenes(text.message.c_str(), device, text.title.c_str());
   SelectNextSceneInstance();
 }
+
+DeviceHooks Hooks(Program& p);
 
 // ---- Device callbacks --------------------------------------------------------
 
@@ -95,38 +98,10 @@ bool ModifyDeviceSettings(gfx::DeviceSettings*, void* context) {
   return true;
 }
 
-void LogDescription(const char* what, const D3DSURFACE_DESC* d) {
-  if (!Player().logOn || !d) return;
-  WriteLog(S_OK, "%s  %dx%d, FMT=%d, USE=0x%08X, POL=%d, SAT=%d, SAQ=%d", what, int(d->Width), int(d->Height),
-           int(d->Format), unsigned(d->Usage), int(d->Pool), int(d->MultiSampleType), int(d->MultiSampleQuality));
-}
-
 HRESULT OnDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
   auto& p = *static_cast<Program*>(context);
-  PlayerAppState& app = App();
   p.device = device;
-  RequestLogHeader();
-  LogDescription("CreateDevice", backBuffer);
-  D3DCAPS9 caps;
-  if (SUCCEEDED(device->GetDeviceCaps(&caps)) && Player().logOn) {
-    WriteLog(S_OK, "caps: MaxAnisotropy = %d\t(using %d)", int(caps.MaxAnisotropy),
-             int(std::min<DWORD>(caps.MaxAnisotropy, kMaxAnisotropyUsed)));
-  }
-  HRESULT hr = SceneDeviceCreated(device, *backBuffer);
-  if (FAILED(hr)) return hr;
-  platform::CrtSrand(p.startTicks);
-  // A failure while building keeps what was built: the device stays up.
-  if (FAILED(BuildSceneRuntime(device, app.document))) return S_OK;
-  SelectNextSceneInstance();
-  CdxSceneInstance* current = CurrentSceneInstance();
-  if (!current || FAILED(Player().lastLoadResult)) {
-    ShowLoadErrorScene(device);
-    if (!app.playlist) app.endTime = kErrorSceneSeconds;
-  } else if (current->drawn.empty()) {
-    AddMessageToScenes(u"", device, u"Scene is empty");
-  }
-  ApplySceneEnvironment(device);
-  return S_OK;
+  return RuntimeDeviceCreated(device, *backBuffer, Hooks(p));
 }
 
 HRESULT CreateCaptureSurfaces(Program& p, gfx::Device* device, const D3DSURFACE_DESC& d) {
@@ -138,107 +113,59 @@ HRESULT CreateCaptureSurfaces(Program& p, gfx::Device* device, const D3DSURFACE_
 
 HRESULT OnDeviceReset(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
   auto& p = *static_cast<Program*>(context);
-  PlayerAppState& app = App();
   p.device = device;
-  RequestLogHeader();
-  LogDescription("ResetDevice", backBuffer);
-  app.reapplyExecutionState = true;
-  HRESULT hr = SceneDeviceReset(device, *backBuffer);
-  if (FAILED(hr)) return hr;
-  RecordDisplayCapabilities(p.info, app.windowed, backBuffer->Format, [device] {
-    D3DCAPS9 caps;
-    return SUCCEEDED(device->GetDeviceCaps(&caps)) ? caps.MultiSampleTypes : 0u;
-  });
-  if (!p.headless) WriteBackMultiSampleType(p.info, app, uint32_t(backBuffer->MultiSampleType));
-
-  device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
-  device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);
-  device->SetRenderState(D3DRS_DESTBLEND, D3DBLEND_INVSRCALPHA);
-  device->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-  D3DCAPS9 caps;
-  const DWORD anisotropy =
-      SUCCEEDED(device->GetDeviceCaps(&caps)) ? std::min<DWORD>(caps.MaxAnisotropy, kMaxAnisotropyUsed) : 0;
-  device->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
-  const DWORD filter = anisotropy == 0 ? D3DTEXF_LINEAR : D3DTEXF_ANISOTROPIC;
-  device->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
-  device->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
-  if (anisotropy != 0) device->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, anisotropy);
-
-  if (app.movieMode) {
-    if (Player().logOn) WriteLog(S_OK, "ResetDevice - movie");
-    if (FAILED(CreateCaptureSurfaces(p, device, *backBuffer))) {
-      // Without a way to read frames the run goes on as a plain player.
-      app.movieMode = false;
-      app.movieWriter.reset();
-      if (app.movieProgress) app.movieProgress->Close();
-      app.movieProgress.reset();
-    }
-  }
-  return S_OK;
+  App().reapplyExecutionState = true;
+  return RuntimeDeviceReset(device, *backBuffer, Hooks(p));
 }
 
-void OnDeviceLost(void* context) {
-  auto& p = *static_cast<Program*>(context);
-  if (Player().logOn) WriteLog(S_OK, "LostDevice");
-  SceneDeviceLost();
-  p.captureSurface = nullptr;
-}
+void OnDeviceLost(void* context) { RuntimeDeviceLost(Hooks(*static_cast<Program*>(context))); }
 
 void OnDeviceDestroyed(void* context) {
-  auto& p = *static_cast<Program*>(context);
-  SceneDeviceDestroyed();
-  p.device = nullptr;
+  RuntimeDeviceDestroyed();
+  static_cast<Program*>(context)->device = nullptr;
+}
+
+DeviceHooks Hooks(Program& p) {
+  DeviceHooks hooks;
+  hooks.showErrorScene = [](gfx::Device* device) {
+    ShowLoadErrorScene(device);
+    if (!App().playlist) App().endTime = kErrorSceneSeconds;
+  };
+  hooks.recordDisplay = [&p](gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
+    PlayerAppState& app = App();
+    RecordDisplayCapabilities(p.info, app.windowed, backBuffer.Format, [device] {
+      D3DCAPS9 caps;
+      return SUCCEEDED(device->GetDeviceCaps(&caps)) ? caps.MultiSampleTypes : 0u;
+    });
+    // The movie job's own smoothing is not a setting to keep.
+    if (!app.movieMode) WriteBackMultiSampleType(p.info, app, uint32_t(backBuffer.MultiSampleType));
+  };
+  hooks.createCaptureSurfaces = [&p](gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
+    PlayerAppState& app = App();
+    if (!app.movieMode) return;
+    if (Player().logOn) WriteLog(S_OK, "ResetDevice - movie");
+    if (FAILED(CreateCaptureSurfaces(p, device, backBuffer))) {
+      // Without a way to read frames the run goes on as a plain player.
+      app.movieMode = false;
+      p.captureHost.CloseWriter();
+      p.captureHost.CloseProgress();
+    }
+  };
+  hooks.releaseCaptureSurfaces = [&p] { p.captureSurface = nullptr; };
+  return hooks;
 }
 
 void OnFrameMove(double, float, void*) {}
 
 // ---- Frame path -------------------------------------------------------------
 
-void AdvanceAlbumPictures(CdxObjectInstance& instance, gfx::Device* device) {
-  for (uint16_t i = 0; i < instance.materialCount; ++i) AdvanceAlbumPicture(instance.materialStates[i], device);
-}
-
-void DrawScene(gfx::Device* device, CdxSceneInstance& scene) {
-  PlayerAppState& app = App();
-  device->SetSamplerState(0, D3DSAMP_ADDRESSU, D3DTADDRESS_WRAP);
-  device->SetSamplerState(0, D3DSAMP_ADDRESSV, D3DTADDRESS_WRAP);
-  device->SetSamplerState(0, D3DSAMP_ADDRESSW, D3DTADDRESS_WRAP);
-  device->SetVertexDeclaration(VertexDeclaration());
-
-  EvaluateObjectMotions(scene.referenced, device);
-  for (CdxObjectInstance* instance : scene.referenced) AdvanceAlbumPictures(*instance, device);
-  EvaluateObjectMotions(scene.drawn, device);
-  for (CdxObjectInstance* instance : scene.drawn) AdvanceAlbumPictures(*instance, device);
-
-  if (FAILED(device->BeginScene())) return;
-  device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, BackgroundColour(), 1.0f, 0);
-  CountMovieFrame(app, app.movieWriter != nullptr);
-  if (DrawingOrderFlags() & 7) SortSceneObjects(&scene.drawn, 0);
-  UpdateGlobalFlicker();
-  uint8_t layer = 0;
-  for (CdxObjectInstance* instance : scene.drawn) {
-    const uint8_t own = uint8_t(instance->values.objectFlags & kObjectLayerMask);
-    if (own > layer) {
-      layer = own;
-      device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
-    }
-    DrawObjectAndOverlay(*instance, device);
-  }
-  device->EndScene();
-}
-
 void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
   p.frameStartTick = platform::GetTickCount();
   const FrameTimes times = BeginFrame(app, Player(), p.sequencerHost, time, app.movieWriter != nullptr);
-  if (CdxSceneInstance* scene = CurrentSceneInstance()) {
-    DrawScene(device, *scene);
-  } else if (SUCCEEDED(device->BeginScene())) {
-    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
-    CountMovieFrame(app, app.movieWriter != nullptr);
-    device->EndScene();
-  }
+  CountMovieFrame(app, app.movieWriter != nullptr);
+  RenderSceneFrame(device, times.sceneTime);
   EndFrame(app, p.sequencerHost, times.sceneTime);
   ++p.framesDrawn;
   if (p.framesDrawn == 1) Trace(p, "first frame drawn after %.3f s", Seconds() - p.startSeconds);
@@ -327,19 +254,16 @@ HRESULT SequencerHost::LoadDocument(const std::u16string& path) {
 
 void SequencerHost::ShowLoadError() {
   App().document.Clear(true);
-  ReleaseAllObjectInstances();
   ReleaseAllSceneInstances();
   ShowLoadErrorScene(p_.device);
-  ApplySceneEnvironment(p_.device);
+  ::ApplySceneEnvironment(p_.device);
 }
 
 void SequencerHost::BuildSceneRuntime() {
-  ReleaseAllObjectInstances();
-  ReleaseAllSceneInstances();
   // A failure while building a playlist item keeps what was built and plays on.
-  orvanta::BuildSceneRuntime(p_.device, App().document);
+  ::BuildSceneRuntime(p_.device);
   SelectNextSceneInstance();
-  ApplySceneEnvironment(p_.device);
+  ::ApplySceneEnvironment(p_.device);
 }
 
 void SequencerHost::SetFrameClock(double sceneTime) { ::SetFrameClock(static_cast<float>(sceneTime)); }
