@@ -7,7 +7,7 @@ bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error) {
   const options_client::Entries* entries = nullptr;
   std::string message;
   if (FAILED(options_client::Load(&entries, &message)) || !entries) {
-    if (error) *error = message.empty() ? "the settings library is not available" : message;
+    if (error) *error = "the settings library is not available" + (message.empty() ? std::string() : ": " + message);
     return false;
   }
   entry->doOption = [entries](int code) { return entries->DoOption(code); };
