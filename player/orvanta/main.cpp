@@ -149,5 +149,6 @@ int main(int argc, char** argv) {
   app.movieWriter.reset();
   if (app.movieProgress) app.movieProgress->Close();
   app.movieProgress.reset();
+  orvanta::TraceRunEnd(p, code);
   return code;
 }

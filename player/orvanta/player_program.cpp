@@ -351,7 +351,6 @@ void Program::PostQuit(int code) {
   if (quitPosted) return;
   quitPosted = true;
   const int exitCode = quitCode != 0 ? quitCode : code;
-  Trace(*this, "quit after %llu frames", static_cast<unsigned long long>(framesDrawn));
   if (!headless) framework.PostQuit(exitCode);
 }
 
@@ -380,6 +379,10 @@ void RegisterCallbacks(Program& p) {
   }
   f.SetCallbackFrameMove(OnFrameMove, &p);
   f.SetCallbackModifyDeviceSettings(ModifyDeviceSettings, &p);
+}
+
+void TraceRunEnd(Program& p, int exitCode) {
+  Trace(p, "ended after %llu frames (exit code %d)", static_cast<unsigned long long>(p.framesDrawn), exitCode);
 }
 
 void RegisterMovieCapture(Program& p) { p.framework.SetCallbackFrameCapture(CaptureMovieFrame, &p); }

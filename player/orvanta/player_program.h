@@ -144,6 +144,9 @@ void ShowPlayerMessage(Program& p, const std::u16string& text, bool error);
 // Creates the movie writer and its progress dialog from the movie job.
 void SetUpMovie(Program& p);
 
+// The trace line at the end of a run (PRISMADEL_PLAYER_TRACE).
+void TraceRunEnd(Program& p, int exitCode);
+
 // Runs the timers that are due.
 void RunDueTimers(Program& p, double now);
 
