@@ -403,7 +403,12 @@ class GlDevice : public Device {
     glDisable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
     appliedDepth_ = appliedCull_ = appliedFill_ = -1;
-    ApplyViewport();
+    // Sprite corners are back-buffer pixels whatever the viewport, which only
+    // clips them (as overlay text drawn into an object's rectangle expects).
+    const D3DVIEWPORT9& vp = Viewport();
+    glViewport(0, 0, GLsizei(settings_.width), GLsizei(settings_.height));
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(vp.X), GLint(vp.Y), GLsizei(vp.Width), GLsizei(vp.Height));
     auto* program = static_cast<GlProgram*>(spriteProgram_.Get());
     glUseProgram(program->program);
     glUniform2f(glGetUniformLocation(program->program, "gfx_TargetSize"), float(settings_.width),
@@ -435,6 +440,8 @@ class GlDevice : public Device {
     glVertexAttribPointer(kColour, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(16));
     boundLayout_ = {};
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(triangles.size()));
+    glDisable(GL_SCISSOR_TEST);
+    ApplyViewport();
     lastProgram_ = 0;
     return D3D_OK;
   }

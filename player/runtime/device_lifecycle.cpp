@@ -199,9 +199,13 @@ HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuf
   rd.effectPool.Reset();
   rd.effect.Reset();
   if (HRESULT hr = D3DXCreateEffectPool(rd.effectPool.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
-  if (HRESULT hr = D3DXCreateEffectFromResourceW(device, kEffectResourceId, D3DXFX_NOT_CLONEABLE, rd.effectPool.Get(),
-                                                 rd.effect.ReleaseAndGetAddressOf());
-      FAILED(hr)) {
+  const HRESULT made =
+      rd.effectSource.empty()
+          ? D3DXCreateEffectFromResourceW(device, kEffectResourceId, D3DXFX_NOT_CLONEABLE, rd.effectPool.Get(),
+                                          rd.effect.ReleaseAndGetAddressOf())
+          : gfx::CreateEffect(device, rd.effectSource, D3DXFX_NOT_CLONEABLE, rd.effectPool.Get(),
+                              rd.effect.ReleaseAndGetAddressOf());
+  if (HRESULT hr = made; FAILED(hr)) {
     WriteLog(hr, "The shared effect could not be made");
     return hr;
   }

@@ -23,6 +23,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/gfx/d3dx_math.h"
 #include "platform/gfx/device.h"
@@ -79,6 +80,9 @@ struct RuntimeDevice {
   // The current scene's clear colour (0xAARRGGBB) and drawing-order flags.
   uint32_t backgroundColour = 0xFF000000u;
   uint32_t drawingOrderFlags = 0;
+  // When not empty, device creation compiles the effect from this source
+  // instead of resource 116 (tests of a damaged effect).
+  std::string effectSource;
   // The runtime's own failure since the last device creation: a missing
   // technique or a failed build (S_OK when none).
   HRESULT runtimeFailure = S_OK;

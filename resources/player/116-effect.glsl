@@ -153,7 +153,8 @@ void main() {
 #endif
 #ifdef REFLECTION
   vec4 e = texture(S_Reflection, v_reflect);
-  float k = e.a * g_fReflectivity;
+  // A share above 1 would push the colour past the reflection instead of towards it.
+  float k = clamp(e.a * g_fReflectivity, 0.0, 1.0);
   o_colour = mix(surface, vec4(e.rgb, surface.a * e.a), k) + spec;
 #elif defined(TEXTURED)
   o_colour = vec4(surface.rgb + spec.rgb, surface.a);

@@ -62,13 +62,13 @@ HRESULT BuildDemoDocument(CdxDataFile& document) {
   // A reflecting torus turning on its Y axis.
   auto torus = Shape(kShapeTorus, u"Ring", 0.28f, 0.5f, 0.0f, 0.3f);
   torus->SetMaterialColor(kOwnMaterialKey, 0xFFD0D8E0u);
-  torus->SetMaterialReflectivity(kOwnMaterialKey, 70.0f);
+  torus->SetMaterialReflectivity(kOwnMaterialKey, 0.7f);
   Spin(*torus, u"Rotate Y-axis Oscillate (Start middle)", 0.5f);
 
   // A red sphere sliding in from the right, and a golden star turning in place.
   auto sphere = Shape(kShapeSphere, u"Ball", 0.72f, 0.48f, 0.0f, 0.22f);
   sphere->SetMaterialColor(kOwnMaterialKey, 0xFFC03020u);
-  sphere->SetMaterialReflectivity(kOwnMaterialKey, 25.0f);
+  sphere->SetMaterialReflectivity(kOwnMaterialKey, 0.25f);
   SlideIn(*sphere, u"Slide Left", 2.0f);
 
   auto star = Shape(kShapeFiveStar, u"Star", 0.5f, 0.62f, 0.0f, 0.22f);
@@ -95,7 +95,7 @@ HRESULT BuildDemoDocument(CdxDataFile& document) {
   light->SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFFu);
 
   for (auto* object : {&panel, &torus, &sphere, &star, &text}) {
-    if (HRESULT hr = scene->AddObject(std::move(*object), true); FAILED(hr)) return hr;
+    if (HRESULT hr = scene->AddObject(std::move(*object), false); FAILED(hr)) return hr;
   }
   if (HRESULT hr = scene->AddLight(std::move(light)); FAILED(hr)) return hr;
   const std::u16string title = u"Demo";

@@ -1,12 +1,15 @@
-// render-scene [--width W] [--height H] [--samples N] OUTPUT.png
-// Renders the built-in test scene on a headless OpenGL context and writes it
-// as a PNG (W and H 1..8192, default 800x600; N multisamples, default 4).
-// Documents cannot be rendered yet: that needs the scene runtime.
+// render-scene [--width W] [--height H] [--samples N] [--time SECONDS] [--scene N] [DOCUMENT] OUTPUT.png
+// Renders scene N (default 1) of a document at a play time (default 0) with the
+// player's scene runtime, or without a document the built-in test scene, on a
+// headless OpenGL context and writes it as a PNG (W and H 1..8192, default
+// 800x600; N multisamples, default 4). "<GALLERY>\" pictures come from
+// $PRISMADEL_GALLERY, else from the source tree's gallery.
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -15,14 +18,19 @@
 #include "platform/core/atomic_file.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
+#include "tools/render-scene/document_frame.h"
 #include "tools/render-scene/shape_row.h"
 #include "tools/render-scene/test_scene.h"
 
 namespace {
 
 int Usage() {
-  std::fprintf(stderr, "usage: render-scene [--width W] [--height H] [--samples N] [--shapes] OUTPUT.png\n"
-                       "  --shapes  the built-in shapes of the mesh builder instead of the test scene\n");
+  std::fprintf(stderr,
+               "usage: render-scene [--width W] [--height H] [--samples N] [--time SECONDS] [--scene N] "
+               "[DOCUMENT] OUTPUT.png\n"
+               "       render-scene [--width W] [--height H] [--samples N] --shapes OUTPUT.png\n"
+               "  DOCUMENT  a document whose scene N (default 1) is drawn at SECONDS (default 0)\n"
+               "  --shapes  the built-in shapes of the mesh builder instead of the test scene\n");
   return 2;
 }
 
@@ -59,6 +67,15 @@ HRESULT WritePng(SDL_Surface* surface, platform::AtomicFile& file) {
   return encoded ? S_OK : E_FAIL;
 }
 
+bool ParseSeconds(const char* text, double* out) {
+  const std::string_view s(text);
+  double v = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || !(v >= 0.0) || v > 1e6) return false;
+  *out = v;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -66,25 +83,36 @@ int main(int argc, char** argv) {
   settings.width = 800;
   settings.height = 600;
   settings.samples = 4;
-  std::string output;
+  std::vector<std::string> files;
   bool shapes = false;
+  render_scene::DocumentFrame frame;
   for (int i = 1; i < argc; ++i) {
     const std::string_view a(argv[i]);
     UINT* target = a == "--width" ? &settings.width : a == "--height" ? &settings.height
                                                     : a == "--samples" ? &settings.samples : nullptr;
     if (a == "--shapes") {
       shapes = true;
+    } else if (a == "--time") {
+      if (i + 1 >= argc || !ParseSeconds(argv[++i], &frame.time)) return Usage();
+    } else if (a == "--scene") {
+      if (i + 1 >= argc || !ParseSize(argv[++i], &frame.scene, 1, 100000)) return Usage();
     } else if (target) {
       if (i + 1 >= argc || !ParseSize(argv[++i], target, target == &settings.samples ? 0 : 1, 8192)) return Usage();
     } else if (!a.empty() && a[0] == '-') {
       return Usage();
-    } else if (output.empty()) {
-      output = a;
     } else {
-      return Usage();
+      files.emplace_back(a);
     }
   }
-  if (output.empty()) return Usage();
+  if (files.empty() || files.size() > 2 || (shapes && files.size() == 2)) return Usage();
+  const std::string output = files.back();
+  if (files.size() == 2) frame.document = files.front();
+  if (const char* gallery = std::getenv("PRISMADEL_GALLERY"); gallery && *gallery) {
+    frame.gallery = gallery;
+    if (frame.gallery.back() != '/') frame.gallery += '/';
+  } else {
+    frame.gallery = RENDER_SCENE_GALLERY;
+  }
 
   std::string error;
   auto context = gfx::CreateHeadlessContext(&error);
@@ -97,8 +125,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "render-scene: no OpenGL device\n");
     return 1;
   }
-  if (FAILED(shapes ? render_scene::DrawShapeRows(device.Get(), &error)
-                    : render_scene::DrawTestScene(device.Get(), &error))) {
+  if (FAILED(shapes                    ? render_scene::DrawShapeRows(device.Get(), &error)
+             : !frame.document.empty() ? render_scene::DrawDocumentFrame(device.Get(), frame, &error)
+                                       : render_scene::DrawTestScene(device.Get(), &error))) {
     std::fprintf(stderr, "render-scene: %s\n", error.c_str());
     return 1;
   }

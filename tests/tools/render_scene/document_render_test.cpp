@@ -1,0 +1,215 @@
+// render-scene on documents: a picture album of files and a story album fed
+// over loopback HTTP play in its frames; damaged documents give the error
+// scene and a picture, never a crash.
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/text.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/registry/registry_fixture.h"
+#include "scene_model/data_file.h"
+
+#ifdef RENDER_SCENE_TOOL
+
+namespace {
+
+using testing_net::LoopbackHttpServer;
+using testing_net::Route;
+
+constexpr uint32_t kFlatSquare = 0x10000000;  // a cube seen face on
+constexpr uint32_t kBackground = 0xFF000040u;
+
+class Folder {
+ public:
+  Folder() {
+    char tmpl[] = "/tmp/render-documents-XXXXXX";
+    if (mkdtemp(tmpl)) path_ = tmpl;
+  }
+  ~Folder() { std::filesystem::remove_all(path_); }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// A 16 x 16 PNG of one colour (0xRRGGBB).
+void WritePicture(const std::string& path, uint32_t rgb) {
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, 16, 16, 32, SDL_PIXELFORMAT_ARGB8888);
+  ASSERT_NE(s, nullptr);
+  SDL_FillRect(s, nullptr, 0xFF000000u | rgb);
+  ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
+  SDL_FreeSurface(s);
+}
+
+struct Frame {
+  int width = 0, height = 0;
+  std::vector<uint32_t> rgb;
+  uint32_t At(int x, int y) const { return rgb[size_t(y) * size_t(width) + size_t(x)]; }
+};
+
+// Runs render-scene on `document` at `time`; the frame, or none when it failed.
+Frame Render(const std::string& document, double time, const std::string& png, int* status = nullptr) {
+  const std::string command = std::string(RENDER_SCENE_TOOL) + " --width 320 --height 240 --samples 0 --time " +
+                              std::to_string(time) + " '" + document + "' '" + png + "' >/dev/null 2>&1";
+  const int rc = std::system(command.c_str());
+  if (status) *status = rc;
+  Frame frame;
+  if (rc != 0) return frame;
+  SDL_Surface* loaded = IMG_Load(png.c_str());
+  if (!loaded) return frame;
+  SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(loaded);
+  if (!s) return frame;
+  frame.width = s->w;
+  frame.height = s->h;
+  for (int y = 0; y < s->h; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(s->pixels) + y * s->pitch);
+    for (int x = 0; x < s->w; ++x) frame.rgb.push_back(row[x] & 0xFFFFFF);
+  }
+  SDL_FreeSurface(s);
+  return frame;
+}
+
+ValueRange Fixed(float v) { return ValueRange::Of(v, v); }
+
+// Pixels of the rectangle that are neither the background nor black.
+int Lit(const Frame& f, int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y) {
+    for (int x = x0; x < x1; ++x) n += f.At(x, y) != (kBackground & 0xFFFFFF) && f.At(x, y) != 0;
+  }
+  return n;
+}
+
+class RenderDocuments : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("XDG_CACHE_HOME", (folder_ / "cache").c_str(), 1);
+    setenv("PRISMADEL_GALLERY", (folder_.path() + "/").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("XDG_CACHE_HOME");
+    unsetenv("PRISMADEL_GALLERY");
+  }
+  TempRegistryRoot registry_;
+  Folder folder_;
+};
+
+TEST_F(RenderDocuments, PictureAndStoryAlbumsPlayInTheFrames) {
+  WritePicture(folder_ / "red.png", 0xFF0000);
+  WritePicture(folder_ / "blue.png", 0x0000FF);
+  LoopbackHttpServer server;
+  server.Set("/news.rss", Route{200,
+                                "<rss version=\"2.0\"><channel><ttl>60</ttl>"
+                                "<item><title>First</title><description>WWWWWWWW WWWWWWWW</description></item>"
+                                "<item><title>Second</title><description>.</description></item>"
+                                "</channel></rss>",
+                                {}});
+
+  CdxDataFile document;
+  CdxDataTextureAlbum* pictures = nullptr;
+  uint8_t picturesId = 0;
+  ASSERT_EQ(document.AddTextureAlbum(&pictures, &picturesId), S_OK);
+  ASSERT_EQ(pictures->AddPictureFile(platform::Utf8ToUtf16(folder_ / "red.png")), S_OK);
+  ASSERT_EQ(pictures->AddPictureFile(platform::Utf8ToUtf16(folder_ / "blue.png")), S_OK);
+  CdxDataTextAlbum* stories = nullptr;
+  uint8_t storiesId = 0;
+  ASSERT_EQ(document.AddTextAlbum(&stories, &storiesId), S_OK);
+  CdxDataText feed;
+  ASSERT_EQ(feed.SetSourceUrl(server.Url16("/news.rss")), S_OK);
+  ASSERT_EQ(stories->AddText(feed), S_OK);
+
+  auto scene = std::make_unique<CdxDataScene>();
+  scene->backgroundColour = kBackground;
+  // Left: a square showing the picture album, a new picture every two seconds.
+  auto square = std::make_unique<CdxDataObject>(kFlatSquare);
+  square->values.position = {Fixed(0.25f), Fixed(0.5f), Fixed(0)};
+  square->SetScale(Fixed(0.4f), Fixed(0.4f), Fixed(0.01f));
+  square->SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFFu);
+  const uint8_t unlit = 0;
+  square->SetMaterialLighting(kOwnMaterialKey, &unlit, nullptr);
+  ASSERT_EQ(square->SetMaterialPictureAlbum(kOwnMaterialKey, picturesId), S_OK);
+  square->values.outroDelay = Fixed(1.5f);
+  square->values.outroDuration = Fixed(0.1f);
+  ASSERT_EQ(square->SetMotionCycle(100, Fixed(0.4f)), S_OK);
+  // Right: a dark panel whose overlay shows the feed's articles in turn.
+  auto panel = std::make_unique<CdxDataObject>(kFlatSquare);
+  panel->values.position = {Fixed(0.75f), Fixed(0.5f), Fixed(0)};
+  panel->SetScale(Fixed(0.45f), Fixed(0.45f), Fixed(0.01f));
+  panel->SetMaterialColor(kOwnMaterialKey, 0xFF000000u);
+  panel->SetMaterialLighting(kOwnMaterialKey, &unlit, nullptr);
+  panel->values.overlayAlbumId = storiesId;
+  panel->values.textColour = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  panel->values.overlayOutroDelay = Fixed(1.5f);
+  panel->values.overlayOutroDuration = Fixed(0.1f);
+  panel->values.overlayCyclePause = Fixed(0.4f);
+  ASSERT_EQ(scene->AddObject(std::move(square), false), S_OK);
+  ASSERT_EQ(scene->AddObject(std::move(panel), false), S_OK);
+  ASSERT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
+  const std::string path = folder_ / "albums.pmdli";
+  ASSERT_EQ(document.Save(path.c_str(), 0), S_OK);
+
+  const Frame first = Render(path, 0.5, folder_ / "a.png"), second = Render(path, 2.5, folder_ / "b.png");
+  ASSERT_FALSE(first.rgb.empty());
+  ASSERT_FALSE(second.rgb.empty());
+  // The square's centre shows the first picture, then the second.
+  EXPECT_EQ(first.At(80, 120), 0xFF0000u);
+  EXPECT_EQ(second.At(80, 120), 0x0000FFu);
+  // The panel's overlay holds the first article (a long body line), then the
+  // second (a title and a dot): white text on the black panel in both frames.
+  const int x0 = 175, y0 = 70, x1 = 305, y1 = 170;
+  const int firstText = Lit(first, x0, y0, x1, y1), secondText = Lit(second, x0, y0, x1, y1);
+  EXPECT_GT(firstText, 0);
+  EXPECT_GT(secondText, 0);
+  EXPECT_GT(firstText, secondText + 50) << "the second frame should show the shorter article";
+  EXPECT_EQ(server.RequestCount(), 1);
+}
+
+TEST_F(RenderDocuments, DamagedDocumentsGiveTheErrorScene) {
+  CdxDataFile document;
+  auto scene = std::make_unique<CdxDataScene>();
+  scene->backgroundColour = kBackground;
+  ASSERT_EQ(scene->AddObject(std::make_unique<CdxDataObject>(kFlatSquare), false), S_OK);
+  ASSERT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
+  const std::string good = folder_ / "good.pmdli";
+  ASSERT_EQ(document.Save(good.c_str(), 0), S_OK);
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+  ASSERT_GT(bytes.size(), 64u);
+
+  struct Case {
+    const char* name;
+    std::string content;  // empty: no file at all
+  } cases[] = {
+      {"missing", ""},
+      {"cut", bytes.substr(0, bytes.size() / 2)},
+      {"header only", bytes.substr(0, 16)},
+      {"garbage", std::string(4096, '\x7F')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = folder_ / (std::string(c.name) + ".pmdli");
+    if (!c.content.empty()) std::ofstream(path, std::ios::binary) << c.content;
+    int status = -1;
+    const Frame frame = Render(path, 1.0, folder_ / "error.png", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_FALSE(frame.rgb.empty());
+    // The error scene: a black background with the red title in the middle.
+    EXPECT_EQ(frame.At(2, 2), 0u);
+    int red = 0;
+    for (uint32_t p : frame.rgb) red += (p >> 16) > 0x80 && (p & 0xFFFF) < 0x4040;
+    EXPECT_GT(red, 50);
+  }
+}
+
+}  // namespace
+
+#endif
