@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -76,6 +78,11 @@ int RunWindowed(orvanta::Program& p) {
     }
   }
   if (SUCCEEDED(hr)) {
+    if (std::string_view(p.plan.vsync) == "-forcevsync:1") {
+      SDL_DisplayMode display{};
+      const double refresh = SDL_GetCurrentDisplayMode(0, &display) == 0 ? display.refresh_rate : 0.0;
+      p.vsync = std::make_unique<VsyncStandIn>(refresh);
+    }
     if (p.plan.movieCapture && app.movieMode) orvanta::SetUpMovie(p);
     if (p.plan.pacing) UpdateFramePacing(app, Player(), p.pacingHost);
     SetIdlePriority();

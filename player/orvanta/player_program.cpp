@@ -20,6 +20,7 @@
 #include "player/app/frame_scaling.h"
 #include "player/app/load_error_texts.h"
 #include "player/app/player_app_state.h"
+#include "player/app/vsync_stand_in.h"
 #include "player/runtime/device_lifecycle.h"
 #include "player/runtime/diagnostic_log.h"
 #include "player/runtime/frame_clock.h"
@@ -163,6 +164,7 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
   p.frameStartTick = platform::GetTickCount();
+  const int vsyncMs = p.vsync ? p.vsync->OnFrameStart(Seconds()) : 0;
   const FrameTimes times = BeginFrame(app, Player(), p.sequencerHost, time, app.movieWriter != nullptr);
   CountMovieFrame(app, app.movieWriter != nullptr);
   RenderSceneFrame(device, times.sceneTime);
@@ -170,7 +172,9 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   ++p.framesDrawn;
   if (p.framesDrawn == 1) Trace(p, "first frame drawn after %.3f s", Seconds() - p.startSeconds);
   if (p.framesDrawn % 600 == 0) Trace(p, "%llu frames drawn", static_cast<unsigned long long>(p.framesDrawn));
-  const uint32_t sleep = FrameSleepMs(app.frameInterval, p.frameStartTick, platform::GetTickCount());
+  const uint32_t now = platform::GetTickCount();
+  const uint32_t sleep = std::max(FrameSleepMs(app.frameInterval, p.frameStartTick, now),
+                                  FrameSleepMs(vsyncMs, p.frameStartTick, now));
   if (sleep > 0) SDL_Delay(sleep);
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <atomic>
+#include <memory>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "player/app/player_messages.h"
 #include "player/app/playlist_file.h"
 #include "player/app/start_up.h"
+#include "player/app/vsync_stand_in.h"
 
 namespace orvanta {
 
@@ -123,6 +125,8 @@ struct Program {
   bool traceFrames = false;
   bool softwareWarningGiven = false;
   uint32_t frameStartTick = 0;
+  // Set when the mode keeps to the display's refresh (every mode but the movie).
+  std::unique_ptr<VsyncStandIn> vsync;
 
   void PostQuit(int code);
   void Pause(bool time, bool rendering);
