@@ -13,8 +13,9 @@ class VsyncStandIn {
   // `refreshHz` of the display; 0 or less counts as 60.
   explicit VsyncStandIn(double refreshHz);
 
-  // At each frame start, with a monotonic time in seconds: the minimum time
-  // per frame in milliseconds from now on (0 while presenting waits by itself).
+  // At each frame start, with a monotonic time in seconds: how many
+  // milliseconds to wait before drawing, so frame starts keep one refresh
+  // period apart (0 while presenting waits by itself).
   int OnFrameStart(double seconds);
 
   int IntervalMs() const { return intervalMs_; }
@@ -26,6 +27,7 @@ class VsyncStandIn {
   double refreshHz_;
   uint32_t frames_ = 0;
   double firstStart_ = 0.0;
+  double lastStart_ = 0.0;
   int intervalMs_ = 0;
   bool decided_ = false;
 };

@@ -163,8 +163,10 @@ void OnFrameMove(double, float, void*) {}
 void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
+  if (p.vsync) {
+    if (const int wait = p.vsync->OnFrameStart(Seconds()); wait > 0) SDL_Delay(uint32_t(wait));
+  }
   p.frameStartTick = platform::GetTickCount();
-  const int vsyncMs = p.vsync ? p.vsync->OnFrameStart(Seconds()) : 0;
   const FrameTimes times = BeginFrame(app, Player(), p.sequencerHost, time, app.movieWriter != nullptr);
   CountMovieFrame(app, app.movieWriter != nullptr);
   RenderSceneFrame(device, times.sceneTime);
@@ -172,9 +174,7 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   ++p.framesDrawn;
   if (p.framesDrawn == 1) Trace(p, "first frame drawn after %.3f s", Seconds() - p.startSeconds);
   if (p.framesDrawn % 600 == 0) Trace(p, "%llu frames drawn", static_cast<unsigned long long>(p.framesDrawn));
-  const uint32_t now = platform::GetTickCount();
-  const uint32_t sleep = std::max(FrameSleepMs(app.frameInterval, p.frameStartTick, now),
-                                  FrameSleepMs(vsyncMs, p.frameStartTick, now));
+  const uint32_t sleep = FrameSleepMs(app.frameInterval, p.frameStartTick, platform::GetTickCount());
   if (sleep > 0) SDL_Delay(sleep);
 }
 

@@ -7,15 +7,10 @@ namespace {
 // Feeds frames `period` seconds apart; returns the interval after the probe.
 int Decide(double refreshHz, double period) {
   VsyncStandIn vsync(refreshHz);
-  int interval = -1;
-  for (uint32_t i = 0; i <= VsyncStandIn::kProbeFrames + 5; ++i) {
-    const int now = vsync.OnFrameStart(100.0 + i * period);
-    if (i < VsyncStandIn::kProbeFrames) {
-      EXPECT_EQ(now, 0) << "decided before the probe ended";
-    }
-    interval = now;
+  for (uint32_t i = 0; i <= VsyncStandIn::kProbeFrames; ++i) {
+    EXPECT_EQ(vsync.OnFrameStart(100.0 + i * period), 0) << "waited before the probe ended";
   }
-  return interval;
+  return vsync.IntervalMs();
 }
 
 TEST(VsyncStandIn, StepsInOnlyWherePresentingDoesNotWait) {
@@ -31,6 +26,17 @@ TEST(VsyncStandIn, StepsInOnlyWherePresentingDoesNotWait) {
       {0.0, 0.001, 16},         // unknown refresh counts as 60 Hz
   };
   for (const auto& c : cases) EXPECT_EQ(Decide(c.refresh, c.period), c.interval) << c.refresh << " " << c.period;
+}
+
+TEST(VsyncStandIn, WaitsOnlyForWhatIsLeftOfThePeriod) {
+  VsyncStandIn vsync(50.0);  // 20 ms
+  double t = 10.0;
+  for (uint32_t i = 0; i <= VsyncStandIn::kProbeFrames; ++i) vsync.OnFrameStart(t += 0.001);
+  ASSERT_EQ(vsync.IntervalMs(), 20);
+  EXPECT_EQ(vsync.OnFrameStart(t + 0.005), 15);  // 5 ms into the period
+  t += 0.020;                                     // the frame started after its wait
+  EXPECT_EQ(vsync.OnFrameStart(t + 0.030), 0);    // a slow frame: no wait
+  EXPECT_EQ(vsync.OnFrameStart(t + 0.031), 19);
 }
 
 }  // namespace
