@@ -67,10 +67,12 @@ win=\$(xdotool search --classname bench-host | head -n 1)
 measure() {
   name=\$1; shift
   XSCREENSAVER_WINDOW=\$win /usr/bin/time -f "\$name %U %S %M" -o "$work/\$name.time" "\$@" 2>/dev/null &
+  local timer=\$!
   sleep 20
-  pkill -TERM -P \$! 2>/dev/null || true
-  wait
-  read -r _ user sys peak < "$work/\$name.time"
+  pkill -TERM -P \$timer 2>/dev/null || true
+  wait \$timer
+  # A program ended by a signal gets a line of its own before the figures.
+  read -r _ user sys peak < <(tail -n 1 "$work/\$name.time")
   echo "\$name: \$(echo "scale=3; (\$user + \$sys) / 20" | bc) CPU s/s, peak \$((peak / 1024)) MiB"
 }
 measure orvanta "$orvanta" --root
@@ -88,10 +90,12 @@ cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
 "$reg" set "$key" SizeHeight dword:000001e0 >/dev/null
 "$reg" set "$key" Length dword:0000000a >/dev/null
 start=$(now)
-env -u DISPLAY "$orvanta" /movie 2>/dev/null
+env -u DISPLAY "$orvanta" /movie 2>"$work/movie.txt"
 end=$(now)
-movie_fps=$(echo "scale=1; 300 / ($end - $start)" | bc)
-echo "movie: 300 frames in $(echo "$end - $start" | bc) s: $movie_fps frames per second"
+first=$(sed -n 's/.*first frame drawn after \([0-9.]*\) s.*/\1/p' "$work/movie.txt")
+echo "movie: 300 frames in $(echo "$end - $start" | bc) s with start-up:" \
+  "$(echo "scale=1; 300 / ($end - $start)" | bc) frames per second;" \
+  "from the first frame on: $(echo "scale=1; 299 / ($end - $start - $first)" | bc) frames per second"
 writer=$build/bench/movie/movie_writer_bench
 if [ -x "$writer" ]; then
   ms=$("$writer" --benchmark_filter='BM_MovieWriter/2' --benchmark_format=csv 2>/dev/null |

@@ -87,7 +87,7 @@ int RunWindowed(orvanta::Program& p) {
     if (p.plan.pacing) UpdateFramePacing(app, Player(), p.pacingHost);
     SetIdlePriority();
     while (f.Step()) {
-      orvanta::RunDueTimers(p, double(SDL_GetTicks64()) / 1000.0);
+      orvanta::RunDueTimers(p);
       if (g_terminate.load()) p.PostQuit(0);
     }
   }

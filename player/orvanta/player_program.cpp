@@ -427,7 +427,8 @@ void SetUpMovie(Program& p) {
   app.movieProgress->Start(app.windowTitle.c_str(), uintptr_t(app.mainWindow));
 }
 
-void RunDueTimers(Program& p, double now) {
+void RunDueTimers(Program& p) {
+  const double now = Seconds();
   // Copied: a timer's work may start or stop timers.
   const std::vector<Program::Timer> due = p.timers;
   for (const Program::Timer& t : due) {

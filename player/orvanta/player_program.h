@@ -152,7 +152,7 @@ void SetUpMovie(Program& p);
 void TraceRunEnd(Program& p, int exitCode);
 
 // Runs the timers that are due.
-void RunDueTimers(Program& p, double now);
+void RunDueTimers(Program& p);
 
 // Creates and destroys the black windows over the other monitors.
 void CreateBlankWindows(Program& p);
