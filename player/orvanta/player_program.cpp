@@ -77,7 +77,7 @@ DeviceHooks Hooks(Program& p);
 bool IsDeviceAcceptable(const D3DCAPS9& caps, D3DFORMAT, D3DFORMAT, bool, void* context) {
   auto& p = *static_cast<Program*>(context);
   if (caps.PixelShaderVersion < D3DPS_VERSION(2, 0)) {
-    ShowPlayerMessage(p, u"Pixel Shader 2.0 not supported", true);
+    ShowPlayerMessage(p, u"Pixel Shader 2.0 not supported", true, u"TITLE");
     return false;
   }
   // Blending after the pixel shader is part of every OpenGL 3.3 device.
@@ -391,14 +391,14 @@ void TraceRunEnd(Program& p, int exitCode) {
 
 void RegisterMovieCapture(Program& p) { p.framework.SetCallbackFrameCapture(CaptureMovieFrame, &p); }
 
-void ShowPlayerMessage(Program& p, const std::u16string& text, bool error) {
+void ShowPlayerMessage(Program& p, const std::u16string& text, bool error, const char16_t* caption) {
   const std::string utf8 = Utf16ToUtf8(text);
   if (Player().logOn) WriteLog(error ? E_FAIL : S_OK, "%s", utf8);
   std::fprintf(stderr, "orvanta: %s\n", utf8.c_str());
   const char* off = std::getenv("PRISMADEL_NO_MESSAGE_BOXES");
   if (p.headless || (off && *off && std::strcmp(off, "0") != 0)) return;
-  const std::string caption = Utf16ToUtf8(App().windowTitle);
-  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, caption.c_str(), utf8.c_str(),
+  const std::string title = Utf16ToUtf8(caption ? std::u16string(caption) : App().windowTitle);
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, title.c_str(), utf8.c_str(),
                            nullptr);
 }
 
@@ -503,7 +503,12 @@ int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate) {
     OnDeviceDestroyed(&p);
     return gfx::kExitResettingDeviceObjects;
   }
-  if (!app.movieWriter) std::fprintf(stderr, "orvanta: no movie is being written; nothing to do without a display\n");
+  if (!app.movieWriter) {
+    // The movie could not be started (said already); without a window there is nothing else to do.
+    OnDeviceLost(&p);
+    OnDeviceDestroyed(&p);
+    return 1;
+  }
   while (app.movieWriter && !p.quitPosted && !p.renderingPaused && !terminate.load()) {
     OnFrameRender(device.Get(), 0.0, 0.0f, &p);
     CaptureMovieFrame(device.Get(), 0.0, 0.0f, &p);

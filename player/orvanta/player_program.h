@@ -142,8 +142,9 @@ void RegisterMovieCapture(Program& p);
 
 // A message for the person at the screen: logged, written to stderr, and shown
 // in a box only when a display is there and boxes are not turned off
-// (PRISMADEL_NO_MESSAGE_BOXES=1, as the tests do).
-void ShowPlayerMessage(Program& p, const std::u16string& text, bool error);
+// (PRISMADEL_NO_MESSAGE_BOXES=1, as the tests do). The caption is the window
+// title unless given.
+void ShowPlayerMessage(Program& p, const std::u16string& text, bool error, const char16_t* caption = nullptr);
 
 // Creates the movie writer and its progress dialog from the movie job.
 void SetUpMovie(Program& p);
