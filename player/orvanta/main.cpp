@@ -56,6 +56,7 @@ int RunWindowed(orvanta::Program& p) {
   if (p.plan.ownWindow) {
     gfx::WindowId parent = 0;
     if (p.plan.childOfParent) parent = static_cast<gfx::WindowId>(app.parentWindow);
+    if (p.plan.childOfParent && app.hostRootWindow) parent = orvanta::DefaultRootWindowId();
     hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent);
     // Without a window manager full screen cannot grow the window: start it at the display's size.
     if (SUCCEEDED(hr) && !p.plan.windowed && !p.plan.childOfParent) {

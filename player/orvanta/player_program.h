@@ -149,6 +149,10 @@ void ShowPlayerMessage(Program& p, const std::u16string& text, bool error, const
 // Creates the movie writer and its progress dialog from the movie job.
 void SetUpMovie(Program& p);
 
+// The root window of the default screen, for a host that says -root without a
+// window of its own; 0 when the display cannot be opened.
+gfx::WindowId DefaultRootWindowId();
+
 // The trace line at the end of a run (PRISMADEL_PLAYER_TRACE).
 void TraceRunEnd(Program& p, int exitCode);
 
