@@ -366,7 +366,6 @@ void Program::Pause(bool time, bool rendering) {
   }
 }
 
-bool Program::Recording() const { return App().movieWriter != nullptr; }
 
 void RegisterCallbacks(Program& p) {
   gfx::Framework& f = p.framework;

@@ -130,7 +130,6 @@ struct Program {
 
   void PostQuit(int code);
   void Pause(bool time, bool rendering);
-  bool Recording() const;
 };
 
 Program& TheProgram();
