@@ -66,7 +66,9 @@ case $mode in
     win=$(xdotool search --classname orvanta | head -n 1)
     [ -n "$win" ] || fail "no preview window"
     xdotool windowfocus --sync "$win" key Escape ;;
-  saver) xdotool mousemove 100 100; sleep 0.3; xdotool mousemove 400 400 ;;  # the mouse moved
+  saver)                                                   # the mouse moved
+    # The first move is only remembered; the later ones go beyond the tolerance.
+    for xy in "100 100" "400 400" "600 500"; do xdotool mousemove $xy; sleep 0.3; done ;;
   preview-parent) kill "$parent_pid" ;;                    # the host closes its window
   window-id | xscreensaver-env | root) kill -TERM "$pid" ;;  # the screen-saver host's end
 esac
