@@ -48,6 +48,7 @@ void ReleaseRuntimeLists() {
   ReleaseAllFonts();
   ReleaseAllSceneInstances();  // the current scene instance becomes none
   TheRuntimeDevice().defaultFont = TheRuntimeDevice().largeFont = nullptr;
+  Services().sharedFont = nullptr;
   ReleaseInstanceMeshes();
 }
 
@@ -57,6 +58,8 @@ void LogBackBuffer(const char* step, const D3DSURFACE_DESC& desc) {
            int(desc.Format), unsigned(desc.Usage), int(desc.Pool), int(desc.MultiSampleType),
            int(desc.MultiSampleQuality));
 }
+
+HRESULT BuildRuntimeLists(gfx::Device* device);
 
 void RecordRuntimeFailure(HRESULT code, const std::string& what) {
   RuntimeDevice& rd = TheRuntimeDevice();
@@ -118,6 +121,14 @@ bool HasTechnique(const char* name) {
 }
 
 HRESULT BuildSceneRuntime(gfx::Device* device) {
+  const HRESULT hr = BuildRuntimeLists(device);
+  TheRuntimeDevice().buildResult = hr;
+  return hr;
+}
+
+namespace {
+
+HRESULT BuildRuntimeLists(gfx::Device* device) {
   ReleaseRuntimeLists();
   if (!PlayerRuntimeWired()) WirePlayerRuntime();
   RuntimeDevice& rd = TheRuntimeDevice();
@@ -150,24 +161,30 @@ HRESULT BuildSceneRuntime(gfx::Device* device) {
   return S_OK;
 }
 
+}  // namespace
+
 bool RuntimeWantsErrorScene() {
-  return !CurrentSceneInstance() || FAILED(Player().lastLoadResult) || FAILED(TheRuntimeDevice().runtimeFailure);
+  return !CurrentSceneInstance() || FAILED(LoadErrorSceneCode());
 }
 
 HRESULT LoadErrorSceneCode() {
+  const RuntimeDevice& rd = TheRuntimeDevice();
   if (FAILED(Player().lastLoadResult)) return Player().lastLoadResult;
-  return FAILED(TheRuntimeDevice().runtimeFailure) ? TheRuntimeDevice().runtimeFailure : S_OK;
+  if (FAILED(rd.buildResult)) return rd.buildResult;
+  return FAILED(rd.runtimeFailure) ? rd.runtimeFailure : S_OK;
 }
 
 HRESULT ApplySceneEnvironment(gfx::Device* device) {
   RuntimeDevice& rd = TheRuntimeDevice();
   rd.reflectionTexture.Reset();
   CdxSceneInstance* scene = CurrentSceneInstance();
-  if (!device || !scene) {
+  if (!scene) {
     rd.backgroundColour = 0xFF000000u;
     rd.drawingOrderFlags = 0;
-    return S_FALSE;
+    return E_FAIL;
   }
+  if (!device) return E_POINTER;
+  PrepareSceneSortKeys();
   const EmbeddedDataMap* embedded = Player().theDocument ? &Player().theDocument->Embedded() : nullptr;
   SceneEnvironment environment;
   const HRESULT hr = MakeSceneEnvironment(device, scene->scene, embedded, &environment);
@@ -225,7 +242,7 @@ HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuf
   }
 
   platform::CrtSrand(Player().startTickCount);
-  if (HRESULT hr = BuildSceneRuntime(device); FAILED(hr)) RecordRuntimeFailure(hr, "The scene runtime build failed");
+  BuildSceneRuntime(device);
   SelectNextSceneInstance();
 
   if (RuntimeWantsErrorScene()) {
@@ -308,8 +325,7 @@ HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime) {
   AnimateSceneFrame(*scene, device);
 
   if (FAILED(device->BeginScene())) return S_OK;
-  device->Clear(0, nullptr, D3DCLEAR_TARGET, rd.backgroundColour, 1.0f, 0);
-  DrawSceneObjects(*scene, device);
+  DrawSceneObjects(*scene, device, rd.backgroundColour);
   device->EndScene();
   return S_OK;
 }

@@ -83,9 +83,10 @@ struct RuntimeDevice {
   // When not empty, device creation compiles the effect from this source
   // instead of resource 116 (tests of a damaged effect).
   std::string effectSource;
-  // The runtime's own failure since the last device creation: a missing
-  // technique or a failed build (S_OK when none).
+  // A technique the effect lacks since the last device creation (E_FAIL), and
+  // the result of the last BuildSceneRuntime; S_OK when none.
   HRESULT runtimeFailure = S_OK;
+  HRESULT buildResult = S_OK;
 };
 RuntimeDevice& TheRuntimeDevice();
 
@@ -100,14 +101,18 @@ bool HasTechnique(const char* name);
 HRESULT BuildSceneRuntime(gfx::Device* device);
 
 // The scene's surroundings of the current scene instance: ambient light,
-// background, drawing order and the reflection cube on the shared effect.
+// background, drawing order (sort keys of every scene instance) and the
+// reflection cube on the shared effect. E_FAIL without a current scene
+// instance; otherwise S_OK whatever became of the reflection cube.
 HRESULT ApplySceneEnvironment(gfx::Device* device);
 
-// True after RuntimeDeviceCreated's build when the player's error scene is due:
-// no current scene instance, a failed last load, or a runtime failure.
+// True after a build (RuntimeDeviceCreated's, or a playlist step's
+// BuildSceneRuntime and SelectNextSceneInstance) when the player's error scene
+// is due: no current scene instance, a failed last load, a failed build or a
+// missing technique.
 bool RuntimeWantsErrorScene();
-// The code the error scene names: the last load's failure, else the runtime's
-// own failure, else S_OK.
+// The code the error scene names: the last load's failure, else the build's,
+// else the missing technique's (E_FAIL), else S_OK.
 HRESULT LoadErrorSceneCode();
 
 // Device creation: log, capabilities, effect and handles, screen geometry,

@@ -124,7 +124,10 @@ void DrawObject(CdxObjectInstance& I, gfx::Device* device) {
 void MeasureObjectOverlay(CdxObjectInstance& I) {
   CdxTextInstance* text = I.overlayText;
   if (!text) return;
-  const float w = I.scaleMatrix.m[0][0], h = I.scaleMatrix.m[1][1];
+  // Built afresh: a new text can be taken before this frame's scale matrix is.
+  D3DXMATRIX size;
+  BuildScaleMatrix(I, I.scale, &size);
+  const float w = size.m[0][0], h = size.m[1][1];
   const auto& pad = I.paddings;  // doubled: overlay, title, body, footer (x, y)
   gfx::Sprite* sprite = TheRuntimeDevice().sprite.Get();
   if (sprite) sprite->Begin(kSpriteFlags);
@@ -286,10 +289,15 @@ void AnimateSceneFrame(CdxSceneInstance& scene, gfx::Device* device) {
   }
 }
 
-void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device) {
+void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device, D3DCOLOR background) {
   if (TheRuntimeDevice().drawingOrderFlags & 7) SortSceneObjects(&scene.drawn, 0);
   UpdateGlobalFlicker();
   uint32_t highest = 0;
+  // Nothing is drawn between the frame's clear and the depth clear before the
+  // first object when that object's layer is above 0: one clear does both.
+  const uint32_t first = scene.drawn.empty() ? 0 : scene.drawn.front()->values.objectFlags & kLayerMask;
+  device->Clear(0, nullptr, first > 0 ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, background, 1.0f, 0);
+  highest = first;
   for (CdxObjectInstance* instance : scene.drawn) {
     const uint32_t layer = instance->values.objectFlags & kLayerMask;
     if (layer > highest) {

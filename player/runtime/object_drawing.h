@@ -32,10 +32,11 @@ void DrawObjectOverlay(CdxObjectInstance& instance, gfx::Device* device);
 // The frame's animation of a scene: the first light's values on the effect,
 // then album steps and motion of the referenced and drawn instances.
 void AnimateSceneFrame(CdxSceneInstance& scene, gfx::Device* device);
-// Between BeginScene and EndScene: sorting when the drawing order asks for it,
-// the global flicker, and the drawn list layer by layer, the depth buffer
-// cleared before the first instance of each higher layer.
-void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device);
+// Between BeginScene and EndScene: the target cleared to `background`, sorting
+// when the drawing order asks for it, the global flicker, and the drawn list
+// layer by layer, the depth buffer cleared before the first instance of each
+// higher layer (together with the target when that is the first instance).
+void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device, D3DCOLOR background);
 
 // The viewport (x, y, width, height) cut to the back buffer; false when
 // nothing of it is left.

@@ -55,8 +55,10 @@ HRESULT BuildDemoDocument(CdxDataFile& document) {
   panel->SetScale(Fixed(1.0f), Fixed(0.2f), Fixed(0.02f));
   const std::u16string picture = kGalleryPicture;
   if (HRESULT hr = panel->SetMaterialPicture(kOwnMaterialKey, &picture, kFileSource); FAILED(hr)) return hr;
-  const float tiles = 3.0f;
-  panel->SetMaterialPictureScaling(kOwnMaterialKey, nullptr, &tiles, &tiles, nullptr);
+  // Texture coordinates are divided by the picture scale: a fifth across repeats
+  // the square picture five times along the 5:1 panel, keeping it square.
+  const float across = 0.2f, down = 1.0f;
+  panel->SetMaterialPictureScaling(kOwnMaterialKey, nullptr, &across, &down, nullptr);
   panel->ResetMaterialPictureTiling(kOwnMaterialKey);
 
   // A reflecting torus turning on its Y axis.

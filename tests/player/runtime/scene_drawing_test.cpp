@@ -93,7 +93,8 @@ class SceneDrawing_ : public runtime_test::RuntimeTest {
 };
 
 TEST_F(SceneDrawing_, DepthIsClearedBeforeTheFirstObjectOfEachHigherLayer) {
-  // Layers in drawing order: 0, 1, 1, 8, 8, 14 and a lower 8 after 14.
+  // Layers in document order: 0, 1, 1, 8, 8, 14 and a lower 8 after 14, which
+  // the scene's sort keys bring forward to the other main-layer objects.
   const uint32_t layers[] = {0x20, 0x21, 0x21, 0x28, 0x28, 0x2E, 0x28};
   for (size_t i = 0; i < std::size(layers); ++i) Scene().AddObject(Object(layers[i], uint8_t(10 * (i + 1))), false);
   ASSERT_EQ(Create(), S_OK);
@@ -105,11 +106,24 @@ TEST_F(SceneDrawing_, DepthIsClearedBeforeTheFirstObjectOfEachHigherLayer) {
     if (IsDepthClear(c)) sequence += 'c';
     if (IsDraw(c)) sequence += char('0' + int(Red(c) * 255.0f / 10.0f + 0.5f) - 1);
   }
-  EXPECT_EQ(sequence, "0c12c34c56");
+  EXPECT_EQ(sequence, "0c12c346c5");
   // The frame starts with a target-only clear in the background colour.
   const auto clears = device_->CallsNamed("Clear");
   ASSERT_FALSE(clears.empty());
   EXPECT_EQ(clears.front().a, uint32_t(D3DCLEAR_TARGET));
+}
+
+TEST_F(SceneDrawing_, AFrameStartingAboveLayerZeroClearsTargetAndDepthAtOnce) {
+  Scene().AddObject(Object(0x28, 10), false);
+  Scene().AddObject(Object(0x2E, 20), false);
+  ASSERT_EQ(Create(), S_OK);
+  std::vector<uint32_t> clears;
+  for (const auto& c : Frame(1.0)) {
+    if (std::string_view(c.call) == "Clear") clears.push_back(c.a);
+    if (IsDraw(c)) clears.push_back(0);
+  }
+  const std::vector<uint32_t> expected = {D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, D3DCLEAR_ZBUFFER, 0};
+  EXPECT_EQ(clears, expected);
 }
 
 TEST_F(SceneDrawing_, EachSubsetDrawsWithItsMaterialsTechniqueAndColour) {
@@ -245,6 +259,25 @@ TEST_F(SceneDrawing_, TheErrorSceneReplacesWhatCannotBeShown) {
     EXPECT_EQ(RenderSceneFrame(device_.Get(), 1.0), S_OK);
   }
   Player().lastLoadResult = S_FALSE;
+}
+
+TEST_F(SceneDrawing_, AFailedPlaylistBuildAsksForTheErrorScene) {
+  Scene().AddObject(Object(0x28, 0x40), false);
+  ASSERT_EQ(Create(), S_OK);
+  EXPECT_FALSE(RuntimeWantsErrorScene());
+  // The next document's light cannot be built: the build stops with its code.
+  Scene().AddLight(std::make_unique<CdxDataObject>(kCube));
+  failBuild_ = E_OUTOFMEMORY;
+  EXPECT_EQ(BuildSceneRuntime(device_.Get()), E_UNEXPECTED);
+  SelectNextSceneInstance();
+  EXPECT_TRUE(RuntimeWantsErrorScene());
+  EXPECT_EQ(LoadErrorSceneCode(), E_UNEXPECTED);
+  // A good build afterwards clears it.
+  failBuild_ = S_OK;
+  EXPECT_EQ(BuildSceneRuntime(device_.Get()), S_OK);
+  SelectNextSceneInstance();
+  EXPECT_FALSE(RuntimeWantsErrorScene());
+  EXPECT_EQ(RenderSceneFrame(device_.Get(), 1.0), S_OK);
 }
 
 TEST_F(SceneDrawing_, TheFramePathWithoutASceneClearsAndReturns) {

@@ -173,6 +173,88 @@ TEST_F(RenderDocuments, PictureAndStoryAlbumsPlayInTheFrames) {
   EXPECT_EQ(server.RequestCount(), 1);
 }
 
+// A small document with several shapes and materials, a reflection and overlay
+// text; its frame is kept as fixture.png in the build folder for a person to
+// look at, and checked coarsely here.
+TEST_F(RenderDocuments, FixtureDocumentDrawsEveryPart) {
+  WritePicture(folder_ / "green.png", 0x20C040);
+  auto scene = std::make_unique<CdxDataScene>();
+  scene->backgroundColour = kBackground;
+  scene->ambientColour = 0xFF303030u;
+  scene->Reflections().SetMode(CdxDataTextureCube::kModeRainbowRoom);
+  const uint8_t lit = 1;
+  const float highlight = 30.0f, none = 0.0f;
+  struct Shape {
+    uint32_t code;
+    float x, y;
+    uint32_t colour;
+    float reflectivity;
+  } shapes[] = {{0x10001001, 0.2f, 0.7f, 0xFFC03020u, 0.0f},   // red sphere with a highlight
+                {0x11000005, 0.5f, 0.7f, 0xFFD0D8E0u, 0.6f},   // reflecting torus
+                {0x10000000, 0.8f, 0.7f, 0xFFFFFFFFu, 0.0f}};  // cube showing a picture
+  for (const Shape& shape : shapes) {
+    auto object = std::make_unique<CdxDataObject>(shape.code);
+    object->values.position = {Fixed(shape.x), Fixed(shape.y), Fixed(0)};
+    object->SetScale(Fixed(0.3f), Fixed(0.3f), Fixed(0.3f));
+    object->SetMaterialColor(kOwnMaterialKey, shape.colour);
+    object->SetMaterialLighting(kOwnMaterialKey, &lit, shape.reflectivity > 0 ? &none : &highlight);
+    if (shape.reflectivity > 0) object->SetMaterialReflectivity(kOwnMaterialKey, shape.reflectivity);
+    if (shape.code == 0x10000000) {
+      const std::u16string picture = platform::Utf8ToUtf16(folder_ / "green.png");
+      object->SetMaterialPicture(kOwnMaterialKey, &picture, 2);
+    }
+    ASSERT_EQ(scene->AddObject(std::move(object), false), S_OK);
+  }
+  auto panel = std::make_unique<CdxDataObject>(kFlatSquare);
+  panel->values.position = {Fixed(0.5f), Fixed(0.25f), Fixed(0)};
+  panel->SetScale(Fixed(1.1f), Fixed(0.3f), Fixed(0.01f));
+  panel->SetMaterialColor(kOwnMaterialKey, 0xFF202020u);
+  CdxDataText text;
+  const std::u16string title = u"Overlay title", body = u"Body text of the panel, wrapped at its width.",
+                       footer = u"footer";
+  text.SetLines(&title, &body, &footer);
+  panel->SetOverlayText(&text);
+  panel->values.textColour = {0xFFFFFF00u, 0xFFFFFFFFu, 0xFF80C0FFu};
+  ASSERT_EQ(scene->AddObject(std::move(panel), false), S_OK);
+  auto light = std::make_unique<CdxDataObject>(0x10001001);
+  light->values.position = {Fixed(0.2f), Fixed(0.9f), Fixed(-1.0f)};
+  light->SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFFu);
+  ASSERT_EQ(scene->AddLight(std::move(light)), S_OK);
+  CdxDataFile document;
+  ASSERT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
+  const std::string path = folder_ / "fixture.pmdli";
+  ASSERT_EQ(document.Save(path.c_str(), 0), S_OK);
+
+  const Frame frame = Render(path, 1.0, RENDER_SCENE_OUTPUT "/fixture.png");
+  ASSERT_FALSE(frame.rgb.empty());
+  EXPECT_EQ(frame.At(2, 2), kBackground & 0xFFFFFF);
+  const auto red = [](uint32_t p) { return int(p >> 16); };
+  const auto green = [](uint32_t p) { return int((p >> 8) & 0xFF); };
+  EXPECT_GT(red(frame.At(64, 72)), 0x80) << "the red sphere";
+  EXPECT_NE(frame.At(132, 72), kBackground & 0xFFFFFF) << "the torus's ring";
+  EXPECT_EQ(frame.At(160, 72), kBackground & 0xFFFFFF) << "the torus's hole";
+  EXPECT_GT(green(frame.At(256, 72)), red(frame.At(256, 72)) + 0x40) << "the picture on the cube";
+  // Yellow title text on the dark panel, and nothing of it outside the panel.
+  int yellow = 0;
+  for (int y = 140; y < 220; ++y) {
+    for (int x = 0; x < 320; ++x) {
+      const uint32_t p = frame.At(x, y);
+      yellow += red(p) > 0x80 && green(p) > 0x80 && (p & 0xFF) < 0x60;
+    }
+  }
+  EXPECT_GT(yellow, 10);
+  // The light blue footer, right-aligned below the body: the body must have
+  // been measured at the panel's width to leave it room.
+  int footerPixels = 0;
+  for (int y = 140; y < 215; ++y) {
+    for (int x = 200; x < 300; ++x) {
+      const uint32_t p = frame.At(x, y);
+      footerPixels += int(p & 0xFF) > 0x70 && int(p & 0xFF) > red(p) + 0x30;
+    }
+  }
+  EXPECT_GT(footerPixels, 5);
+}
+
 TEST_F(RenderDocuments, DamagedDocumentsGiveTheErrorScene) {
   CdxDataFile document;
   auto scene = std::make_unique<CdxDataScene>();
