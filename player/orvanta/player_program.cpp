@@ -264,9 +264,11 @@ void SequencerHost::ShowLoadError() {
 }
 
 void SequencerHost::BuildSceneRuntime() {
-  // A failure while building a playlist item keeps what was built and plays on.
   ::BuildSceneRuntime(p_.device);
   SelectNextSceneInstance();
+  // An item whose scenes could not be built shows the error scene for its own display time.
+  // As at device creation, what was built stays and the error scene is added.
+  if (RuntimeWantsErrorScene()) ShowLoadErrorScene(p_.device);
   ::ApplySceneEnvironment(p_.device);
 }
 
