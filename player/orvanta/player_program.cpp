@@ -510,9 +510,20 @@ int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate) {
     OnDeviceDestroyed(&p);
     return 1;
   }
+  // A frame that cannot be read back is drawn again; one that never can would
+  // hold the run for ever where nobody can close a window.
+  constexpr int kMaxCaptureRetries = 100;
+  int retries = 0;
   while (app.movieWriter && !p.quitPosted && !p.renderingPaused && !terminate.load()) {
+    const uint32_t before = app.movieFrame;
     OnFrameRender(device.Get(), 0.0, 0.0f, &p);
     CaptureMovieFrame(device.Get(), 0.0, 0.0f, &p);
+    retries = app.movieFrame > before || app.movieFrame == 0 ? 0 : retries + 1;
+    if (retries > kMaxCaptureRetries) {
+      ShowPlayerMessage(p, u"The movie's frames could not be read from the graphics device.", true);
+      p.quitCode = 1;
+      break;
+    }
   }
   OnDeviceLost(&p);
   OnDeviceDestroyed(&p);
