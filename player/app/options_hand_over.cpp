@@ -1,10 +1,20 @@
 #include "player/app/options_hand_over.h"
 
+#include "options_library/options_client.h"
 #include "platform/core/text.h"
 
-bool LoadOptionsLibrary(OptionsEntryPoints*, std::string* error) {
-  if (error) *error = "the settings library is not available in this build";
-  return false;
+bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error) {
+  const options_client::Entries* entries = nullptr;
+  std::string message;
+  if (FAILED(options_client::Load(&entries, &message)) || !entries) {
+    if (error) *error = "the settings library is not available" + (message.empty() ? std::string() : ": " + message);
+    return false;
+  }
+  entry->doOption = [entries](int code) { return entries->DoOption(code); };
+  entry->doOptionS = [entries](int code, const char* a, const char* b, const char* c) {
+    return entries->DoOptionS(code, a, b, c);
+  };
+  return true;
 }
 
 bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,

@@ -1,0 +1,162 @@
+// orvanta: the player and screen saver. Start-up reads the settings and the
+// command line, hands the settings modes over to the options library, or
+// loads what to show and runs the framework with the player's callbacks.
+#include <SDL2/SDL.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/text.h"
+#include "player/app/options_hand_over.h"
+#include "player/app/player_app_state.h"
+#include "player/orvanta/player_program.h"
+#include "player/runtime/player_state.h"
+
+namespace {
+
+std::atomic<bool> g_terminate{false};
+
+// The screen-saver host ends its display modes with SIGTERM; a person may use
+// Ctrl+C. Either ends the main loop cleanly at the next frame.
+void OnTerminate(int) { g_terminate.store(true); }
+
+void CatchTermination() {
+  struct sigaction action {};
+  action.sa_handler = OnTerminate;
+  sigemptyset(&action.sa_mask);
+  sigaction(SIGTERM, &action, nullptr);
+  sigaction(SIGINT, &action, nullptr);
+}
+
+bool HasDisplay() {
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  return (x && *x) || (wayland && *wayland);
+}
+
+int RunWindowed(orvanta::Program& p) {
+  PlayerAppState& app = App();
+  gfx::Framework& f = p.framework;
+  if (FAILED(f.Init(p.plan.vsync))) {
+    std::fprintf(stderr, "orvanta: no window system could be opened\n");
+    return gfx::kExitNoDisplay;
+  }
+  f.SetHotkeyHandling(false, true, false);
+  f.SetCursorSettings(false, false);
+  if (p.plan.blankWindows) orvanta::CreateBlankWindows(p);
+  if (p.plan.movieCapture) orvanta::RegisterMovieCapture(p);
+  HRESULT hr = S_OK;
+  if (p.plan.ownWindow) {
+    gfx::WindowId parent = 0;
+    if (p.plan.childOfParent) parent = static_cast<gfx::WindowId>(app.parentWindow);
+    if (p.plan.childOfParent && app.hostRootWindow) parent = orvanta::DefaultRootWindowId();
+    hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent);
+    // Without a window manager full screen cannot grow the window: start it at the display's size.
+    if (SUCCEEDED(hr) && !p.plan.windowed && !p.plan.childOfParent) {
+      const std::vector<gfx::DisplayInfo> displays = gfx::EnumerateDisplays();
+      if (!displays.empty()) {
+        f.SetWindowClientSize(UINT(displays[0].bounds.right - displays[0].bounds.left),
+                              UINT(displays[0].bounds.bottom - displays[0].bounds.top));
+      }
+    }
+  }
+  if (SUCCEEDED(hr)) {
+    const D3DMULTISAMPLE_TYPE samples =
+        p.plan.multisample ? D3DMULTISAMPLE_TYPE(app.multiSampleType) : D3DMULTISAMPLE_NONE;
+    if (!p.plan.windowed) {
+      hr = f.CreateDevice(false, 0, 0, false, samples);
+    } else if (p.plan.renderSize) {
+      hr = f.CreateDevice(true, app.renderWidth, app.renderHeight, p.plan.allowLargerThanDisplay, samples);
+    } else {
+      hr = f.CreateDevice(true, 0, 0, false, samples);
+    }
+  }
+  if (SUCCEEDED(hr)) {
+    if (std::string_view(p.plan.vsync) == "-forcevsync:1") {
+      SDL_DisplayMode display{};
+      const double refresh = SDL_GetCurrentDisplayMode(0, &display) == 0 ? display.refresh_rate : 0.0;
+      p.vsync = std::make_unique<VsyncStandIn>(refresh);
+    }
+    if (p.plan.movieCapture && app.movieMode) orvanta::SetUpMovie(p);
+    if (p.plan.pacing) UpdateFramePacing(app, Player(), p.pacingHost);
+    SetIdlePriority();
+    while (f.Step()) {
+      orvanta::RunDueTimers(p);
+      if (g_terminate.load()) p.PostQuit(0);
+    }
+  }
+  orvanta::DestroyBlankWindows(p);
+  f.Shutdown();
+  return p.quitCode != 0 ? p.quitCode : f.ExitCode();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CatchTermination();
+  orvanta::Program& p = orvanta::TheProgram();
+  // Paths on the command line are made absolute against the folder the
+  // program was started in, before start-up moves to the install folder.
+  const ArgumentContext context = ArgumentContext::FromProcess();
+  if (!nsTolvar::ProductInfo::Load(p.info)) {
+    std::fprintf(stderr, "orvanta: the product information could not be read\n");
+    return 1;
+  }
+  const std::string installFolder = platform::Utf16ToUtf8(p.info.InstallFolder());
+  if (!installFolder.empty() && chdir(installFolder.c_str()) != 0) {
+    std::fprintf(stderr, "orvanta: cannot change to the install folder %s\n", installFolder.c_str());
+  }
+  const std::vector<std::string> args(argv, argv + argc);
+  PlayerAppState& app = App();
+  const StartUpResult start = PrepareStartUp(args, context, p.info, app, Player(), p.playlist);
+  p.mode = start.mode;
+  if (!start.error.empty()) {
+    std::fprintf(stderr, "orvanta: %s\n", start.error.c_str());
+    return 2;
+  }
+  if (start.action == StartUpAction::Nothing) return 0;
+  if (start.action == StartUpAction::HandOver) {
+    std::string error;
+    if (!RunOptionsHandOver(start.mode, app.commandLinePath, &error)) {
+      std::fprintf(stderr, "orvanta: %s\n", error.c_str());
+      return 1;
+    }
+    return 0;
+  }
+
+  p.plan = PlanWindow(start.mode, app);
+  Player().startTickCount = p.startTicks;
+  Player().logHeaderDue = true;
+  orvanta::RegisterCallbacks(p);
+  int code = 0;
+  if (start.mode == PlayerMode::Movie && !HasDisplay()) {
+    // A movie needs no window: render it on a headless context.
+    if (app.movieMode) orvanta::SetUpMovie(p);
+    p.headless = true;
+    SetIdlePriority();
+    code = orvanta::RunHeadlessMovie(p, g_terminate);
+  } else {
+    if (!HasDisplay()) {
+      std::fprintf(stderr, "orvanta: no display to play on (DISPLAY is not set)\n");
+      return gfx::kExitNoDisplay;
+    }
+    code = RunWindowed(p);
+  }
+  // Ends the movie file and the progress window.
+  if (app.movieWriter) {
+    const HRESULT hr = app.movieWriter->Close();
+    if (FAILED(hr)) std::fprintf(stderr, "orvanta: the movie file could not be finished (0x%08X)\n", unsigned(hr));
+  }
+  app.movieWriter.reset();
+  if (app.movieProgress) app.movieProgress->Close();
+  app.movieProgress.reset();
+  orvanta::TraceRunEnd(p, code);
+  return code;
+}

@@ -1,0 +1,533 @@
+#include "player/orvanta/player_program.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "foundation/movie_writer.h"
+#include "foundation/progress_dialog_worker.h"
+#include "platform/core/clock.h"
+#include "platform/core/crt_rand.h"
+#include "platform/core/text.h"
+#include "platform/gfx/context.h"
+#include "player/app/display_capabilities.h"
+#include "player/app/frame_scaling.h"
+#include "player/app/load_error_texts.h"
+#include "player/app/player_app_state.h"
+#include "player/app/vsync_stand_in.h"
+#include "player/runtime/device_lifecycle.h"
+#include "player/runtime/diagnostic_log.h"
+#include "player/runtime/frame_clock.h"
+#include "player/runtime/material_state.h"
+#include "player/runtime/motion_timeline.h"
+#include "player/runtime/object_instance.h"
+#include "player/runtime/player_state.h"
+#include "player/runtime/scene_instance.h"
+#include "scene_model/object_record.h"
+#include "scene_model/record_stream.h"
+
+namespace orvanta {
+
+namespace {
+
+using platform::Utf16ToUtf8;
+
+constexpr double kErrorSceneSeconds = 15.0;
+constexpr DWORD kMaxAnisotropyUsed = 4;
+
+double Seconds() {
+  return double(SDL_GetPerformanceCounter()) / double(SDL_GetPerformanceFrequency());
+}
+
+void Trace(Program& p, const char* format, auto... args) {
+  if (!p.traceFrames) return;
+  std::fprintf(stderr, "orvanta: ");
+  std::fprintf(stderr, format, args...);
+  std::fputc('\n', stderr);
+}
+
+bool IsSoftwareRenderer() {
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!renderer) return false;
+  return std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe") || std::strstr(renderer, "swrast");
+}
+
+// ---- Load error scene ---------------------------------------------------------
+
+void ShowLoadErrorScene(gfx::Device* device) {
+  if (!device) return;
+  const HRESULT code = LoadErrorSceneCode();
+  const bool sceneCurrent = CurrentSceneInstance() != nullptr;
+  CreateSceneInstance(nullptr);
+  const LoadErrorText text = LoadErrorTexts(code, sceneCurrent);
+  AddMessageToScenes(text.message.c_str(), device, text.title.c_str());
+  SelectNextSceneInstance();
+}
+
+DeviceHooks Hooks(Program& p);
+
+// ---- Device callbacks --------------------------------------------------------
+
+bool IsDeviceAcceptable(const D3DCAPS9& caps, D3DFORMAT, D3DFORMAT, bool, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  if (caps.PixelShaderVersion < D3DPS_VERSION(2, 0)) {
+    ShowPlayerMessage(p, u"Pixel Shader 2.0 not supported", true, u"TITLE");
+    return false;
+  }
+  // Blending after the pixel shader is part of every OpenGL 3.3 device.
+  return true;
+}
+
+bool ModifyDeviceSettings(gfx::DeviceSettings*, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  if (!p.softwareWarningGiven) {
+    p.softwareWarningGiven = true;
+    if (IsSoftwareRenderer()) {
+      // Only a note: a screen saver or a movie job has nobody to answer a question.
+      if (Player().logOn) WriteLog(S_OK, "The graphics device is a software renderer: frames may be slow");
+      if (isatty(STDERR_FILENO)) {
+        std::fprintf(stderr, "orvanta: the graphics device is a software renderer; frames may be slow\n");
+      }
+    }
+  }
+  return true;
+}
+
+HRESULT OnDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  p.device = device;
+  return RuntimeDeviceCreated(device, *backBuffer, Hooks(p));
+}
+
+HRESULT CreateCaptureSurfaces(Program& p, gfx::Device* device, const D3DSURFACE_DESC& d) {
+  p.captureSurface = nullptr;
+  // The device resolves a multisampled back buffer while copying it here.
+  return device->CreateOffscreenPlainSurface(d.Width, d.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                             p.captureSurface.ReleaseAndGetAddressOf());
+}
+
+HRESULT OnDeviceReset(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  p.device = device;
+  App().reapplyExecutionState = true;
+  return RuntimeDeviceReset(device, *backBuffer, Hooks(p));
+}
+
+void OnDeviceLost(void* context) { RuntimeDeviceLost(Hooks(*static_cast<Program*>(context))); }
+
+void OnDeviceDestroyed(void* context) {
+  RuntimeDeviceDestroyed();
+  static_cast<Program*>(context)->device = nullptr;
+}
+
+DeviceHooks Hooks(Program& p) {
+  DeviceHooks hooks;
+  hooks.showErrorScene = [](gfx::Device* device) {
+    ShowLoadErrorScene(device);
+    if (!App().playlist) App().endTime = kErrorSceneSeconds;
+  };
+  hooks.recordDisplay = [&p](gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
+    PlayerAppState& app = App();
+    RecordDisplayCapabilities(p.info, app.windowed, backBuffer.Format, [device] {
+      D3DCAPS9 caps;
+      return SUCCEEDED(device->GetDeviceCaps(&caps)) ? caps.MultiSampleTypes : 0u;
+    });
+    // The movie job's own smoothing is not a setting to keep.
+    if (!app.movieMode) WriteBackMultiSampleType(p.info, app, uint32_t(backBuffer.MultiSampleType));
+  };
+  hooks.createCaptureSurfaces = [&p](gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
+    PlayerAppState& app = App();
+    if (!app.movieMode) return;
+    if (Player().logOn) WriteLog(S_OK, "ResetDevice - movie");
+    if (FAILED(CreateCaptureSurfaces(p, device, backBuffer))) {
+      // Without a way to read frames the run goes on as a plain player.
+      app.movieMode = false;
+      p.captureHost.CloseWriter();
+      p.captureHost.CloseProgress();
+    }
+  };
+  hooks.releaseCaptureSurfaces = [&p] { p.captureSurface = nullptr; };
+  return hooks;
+}
+
+void OnFrameMove(double, float, void*) {}
+
+// ---- Frame path -------------------------------------------------------------
+
+void OnFrameRender(gfx::Device* device, double time, float, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  PlayerAppState& app = App();
+  if (p.vsync) {
+    if (const int wait = p.vsync->OnFrameStart(Seconds()); wait > 0) SDL_Delay(uint32_t(wait));
+  }
+  p.frameStartTick = platform::GetTickCount();
+  const FrameTimes times = BeginFrame(app, Player(), p.sequencerHost, time, app.movieWriter != nullptr);
+  CountMovieFrame(app, app.movieWriter != nullptr);
+  RenderSceneFrame(device, times.sceneTime);
+  EndFrame(app, p.sequencerHost, times.sceneTime);
+  ++p.framesDrawn;
+  if (p.framesDrawn == 1) Trace(p, "first frame drawn after %.3f s", Seconds() - p.startSeconds);
+  if (p.framesDrawn % 600 == 0) Trace(p, "%llu frames drawn", static_cast<unsigned long long>(p.framesDrawn));
+  const uint32_t sleep = FrameSleepMs(app.frameInterval, p.frameStartTick, platform::GetTickCount());
+  if (sleep > 0) SDL_Delay(sleep);
+}
+
+// ---- Movie capture -----------------------------------------------------------
+
+// Copies the presented frame into the bottom-up frame bytes, averaging boxes
+// of pixels when the render size is a multiple of the frame size. False when a
+// step of the device failed: the frame is drawn again.
+bool ReadMovieFrame(Program& p, gfx::Device* device) {
+  PlayerAppState& app = App();
+  gfx::ComPtr<gfx::Surface> backBuffer;
+  if (!p.captureSurface || FAILED(device->GetRenderTarget(0, backBuffer.ReleaseAndGetAddressOf()))) return false;
+  if (FAILED(device->GetRenderTargetData(backBuffer.Get(), p.captureSurface.Get()))) return false;
+  D3DSURFACE_DESC desc;
+  p.captureSurface->GetDesc(&desc);
+  D3DLOCKED_RECT locked;
+  if (FAILED(p.captureSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
+  ScaleFrameBottomUp(static_cast<const uint8_t*>(locked.pBits), size_t(locked.Pitch), desc.Width, desc.Height,
+                     app.movieWidth, app.movieHeight, &p.movieBits);
+  p.captureSurface->UnlockRect();
+  return true;
+}
+
+void CaptureMovieFrame(gfx::Device* device, double, float, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  PlayerAppState& app = App();
+  if (!app.movieWriter) return;
+  if (!ReadMovieFrame(p, device)) return;
+  const bool written = SUCCEEDED(app.movieWriter->WriteSample(p.movieBits.data()));
+  AccountMovieFrame(app, written, app.movieProgress != nullptr, p.captureHost);
+}
+
+// ---- Messages and input -----------------------------------------------------------
+
+gfx::LRESULT OnMessage(gfx::WindowId window, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam,
+                       bool* noFurtherProcessing, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  return OnPlayerMessage(App(), Player(), p.messageHost, App().movieWriter != nullptr, window, msg, wParam, lParam,
+                         noFurtherProcessing);
+}
+
+void Act(Program& p, InputAction action) {
+  switch (action) {
+    case InputAction::Quit: p.PostQuit(0); break;
+    case InputAction::TogglePause:
+      if (p.framework.IsRenderingPaused()) {
+        p.framework.Pause(false, false);
+      } else {
+        p.framework.Pause(true, true);
+      }
+      break;
+    default: break;
+  }
+}
+
+void OnMouse(bool left, bool right, bool middle, bool side1, bool side2, int wheel, int x, int y, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  const MouseState m{left, right, middle, side1, side2, wheel, x, y};
+  Act(p, p.mouseRule.OnMouse(App(), m));
+}
+
+void OnKeyboard(UINT key, bool down, bool, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  Act(p, OnKeyboardRule(App(), key, down));
+}
+
+void BlankWindowProc(gfx::WindowId, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  Act(p, p.blankRule.OnMessage(msg, wParam, lParam));
+}
+
+}  // namespace
+
+// ---- Hosts ------------------------------------------------------------------------
+
+void SequencerHost::SetExecutionState(uint32_t state) { gfx::SetThreadExecutionState(state); }
+
+HRESULT SequencerHost::LoadDocument(const std::u16string& path) {
+  return App().document.Load(StoredPathToDisk(path).c_str());
+}
+
+void SequencerHost::ShowLoadError() {
+  App().document.Clear(true);
+  ReleaseAllSceneInstances();
+  ShowLoadErrorScene(p_.device);
+  ::ApplySceneEnvironment(p_.device);
+}
+
+void SequencerHost::BuildSceneRuntime() {
+  ::BuildSceneRuntime(p_.device);
+  SelectNextSceneInstance();
+  // An item whose scenes could not be built shows the error scene for its own display time.
+  // As at device creation, what was built stays and the error scene is added.
+  if (RuntimeWantsErrorScene()) ShowLoadErrorScene(p_.device);
+  ::ApplySceneEnvironment(p_.device);
+}
+
+void SequencerHost::SetFrameClock(double sceneTime) { ::SetFrameClock(static_cast<float>(sceneTime)); }
+void SequencerHost::UpdateFramePacing() { ::UpdateFramePacing(App(), Player(), p_.pacingHost); }
+void SequencerHost::PauseAndAllowSleep() { ::PauseAndAllowSleep(App(), p_.pacingHost); }
+
+bool PacingHost::GetPowerStatus(gfx::SystemPowerStatus* status) {
+  return !p_.headless && gfx::GetSystemPowerStatus(status);
+}
+
+bool PacingHost::CurrentSceneEco(SceneEcoMode* eco) {
+  const CdxSceneInstance* scene = CurrentSceneInstance();
+  if (!scene) return false;
+  eco->firstDelayMs = scene->scene.startRedrawInterval;
+  eco->secondDelayMs = scene->scene.laterRedrawInterval;
+  eco->ecoTimeSeconds = scene->scene.laterAfterTime;
+  return true;
+}
+
+double PacingHost::FrameClock() { return TheFrameClock().sceneTime; }
+
+uint32_t PacingHost::StartBatteryTimer() {
+  static uint32_t nextId = 102;
+  p_.timers.push_back({nextId, 1.0, Seconds() + 1.0});
+  return nextId++;
+}
+
+void PacingHost::KillBatteryTimer(uint32_t id) {
+  std::erase_if(p_.timers, [id](const Program::Timer& t) { return t.id == id; });
+}
+
+void PacingHost::PauseTimeAndRendering() { p_.Pause(true, true); }
+void PacingHost::SetExecutionState(uint32_t state) { gfx::SetThreadExecutionState(state); }
+
+void MessageHost::FixWindowClientSize(UINT width, UINT height) { p_.framework.SetWindowClientSize(width, height); }
+void MessageHost::PauseAndAllowSleep() { ::PauseAndAllowSleep(App(), p_.pacingHost); }
+void MessageHost::UpdateFramePacing() { ::UpdateFramePacing(App(), Player(), p_.pacingHost); }
+
+void CaptureHost::CloseWriter() {
+  PlayerAppState& app = App();
+  if (!app.movieWriter) return;
+  const HRESULT hr = app.movieWriter->Close();
+  if (FAILED(hr)) {
+    WriteLog(hr, "Movie file could not be finished");
+    std::fprintf(stderr, "orvanta: the movie file could not be finished (error 0x%08X)\n", unsigned(hr));
+    p_.quitCode = 1;
+  }
+  app.movieWriter.reset();
+}
+
+void CaptureHost::CloseProgress() {
+  PlayerAppState& app = App();
+  if (app.movieProgress) app.movieProgress->Close();
+  app.movieProgress.reset();
+}
+
+bool CaptureHost::ProgressCancelled() { return App().movieProgress && App().movieProgress->IsCancelled(); }
+
+void CaptureHost::SetProgress(uint64_t done, uint64_t total) {
+  if (App().movieProgress) App().movieProgress->SetProgress(done, total);
+}
+
+void CaptureHost::SetCaption(const std::u16string& caption) {
+  if (!p_.headless) p_.framework.SetWindowTitle(Utf16ToUtf8(caption));
+  Trace(p_, "%s", Utf16ToUtf8(caption).c_str());
+}
+
+void CaptureHost::PauseAndAllowSleep() { ::PauseAndAllowSleep(App(), p_.pacingHost); }
+void CaptureHost::ShowMessage(const std::u16string& text, bool error) { ShowPlayerMessage(p_, text, error); }
+void CaptureHost::Quit() { p_.PostQuit(0); }
+
+// ---- Program ---------------------------------------------------------------------------
+
+Program::Program() : startTicks(platform::GetTickCount()), startSeconds(Seconds()) {
+  const char* trace = std::getenv("PRISMADEL_PLAYER_TRACE");
+  traceFrames = trace && *trace && std::strcmp(trace, "0") != 0;
+}
+
+Program& TheProgram() {
+  static Program program;
+  return program;
+}
+
+void Program::PostQuit(int code) {
+  if (quitPosted) return;
+  quitPosted = true;
+  const int exitCode = quitCode != 0 ? quitCode : code;
+  if (!headless) framework.PostQuit(exitCode);
+}
+
+void Program::Pause(bool time, bool rendering) {
+  if (headless) {
+    renderingPaused = renderingPaused || rendering;
+  } else {
+    framework.Pause(time, rendering);
+  }
+}
+
+
+void RegisterCallbacks(Program& p) {
+  gfx::Framework& f = p.framework;
+  f.SetCallbackDeviceAcceptable(IsDeviceAcceptable, &p);
+  f.SetCallbackDeviceCreated(OnDeviceCreated, &p);
+  f.SetCallbackDeviceReset(OnDeviceReset, &p);
+  f.SetCallbackFrameRender(OnFrameRender, &p);
+  f.SetCallbackDeviceLost(OnDeviceLost, &p);
+  f.SetCallbackDeviceDestroyed(OnDeviceDestroyed, &p);
+  f.SetCallbackMsgProc(OnMessage, &p);
+  if (p.plan.inputCallbacks) {
+    f.SetCallbackMouse(OnMouse, true, &p);
+    f.SetCallbackKeyboard(OnKeyboard, &p);
+  }
+  f.SetCallbackFrameMove(OnFrameMove, &p);
+  f.SetCallbackModifyDeviceSettings(ModifyDeviceSettings, &p);
+}
+
+void TraceRunEnd(Program& p, int exitCode) {
+  Trace(p, "ended after %llu frames (exit code %d)", static_cast<unsigned long long>(p.framesDrawn), exitCode);
+}
+
+void RegisterMovieCapture(Program& p) { p.framework.SetCallbackFrameCapture(CaptureMovieFrame, &p); }
+
+void ShowPlayerMessage(Program& p, const std::u16string& text, bool error, const char16_t* caption) {
+  const std::string utf8 = Utf16ToUtf8(text);
+  if (Player().logOn) WriteLog(error ? E_FAIL : S_OK, "%s", utf8);
+  std::fprintf(stderr, "orvanta: %s\n", utf8.c_str());
+  const char* off = std::getenv("PRISMADEL_NO_MESSAGE_BOXES");
+  if (p.headless || (off && *off && std::strcmp(off, "0") != 0)) return;
+  const std::string title = Utf16ToUtf8(caption ? std::u16string(caption) : App().windowTitle);
+  SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, title.c_str(), utf8.c_str(),
+                           nullptr);
+}
+
+void SetUpMovie(Program& p) {
+  PlayerAppState& app = App();
+  auto writer = std::make_unique<nsTolvar::MovieWriter>(
+      app.movieFileName.c_str(), app.movieSizeWidth, app.movieSizeHeight, app.movieWidth, app.movieHeight,
+      app.movieAspectX, app.movieAspectY, app.frameRate, app.movieQualityPreset, app.windowTitle.c_str());
+  const HRESULT hr = writer->BeginWriting();
+  if (FAILED(hr)) {
+    app.movieMode = false;
+    WriteLog(hr, "Movie BeginWriting (FAILED)");
+    ShowPlayerMessage(p,
+                      u"There was a problem creating the movie file:\n\"" + app.movieFileName +
+                          u"\"\n\nThe file or folder may be protected or the file could be locked by another program.",
+                      true);
+    return;
+  }
+  app.movieWriter = std::move(writer);
+  if (p.headless) return;  // nobody to show a progress window to
+  auto* state = new nsTolvar::ProgressDialogState();
+  app.movieProgress = std::make_unique<nsTolvar::ProgressDialogWorker>(state);
+  state->SetLine(1, u"Creating Movie File", false);
+  state->SetLine(2, app.movieFileName.c_str(), true);
+  state->SetProgress(0, app.movieFrames);
+  app.movieProgress->Start(app.windowTitle.c_str(), uintptr_t(app.mainWindow));
+}
+
+void RunDueTimers(Program& p) {
+  const double now = Seconds();
+  // Copied: a timer's work may start or stop timers.
+  const std::vector<Program::Timer> due = p.timers;
+  for (const Program::Timer& t : due) {
+    if (now < t.due) continue;
+    for (Program::Timer& live : p.timers) {
+      if (live.id == t.id) live.due = now + live.period;
+    }
+    ::UpdateFramePacing(App(), Player(), p.pacingHost);
+  }
+}
+
+void CreateBlankWindows(Program& p) {
+  p.monitors = MonitorRecords(gfx::EnumerateDisplays());
+  for (size_t i = 0; i < p.monitors.size(); ++i) {
+    MonitorRecord& m = p.monitors[i];
+    if (Player().logOn) {
+      WriteLog(S_OK, "Monitor %d = [%d], (% 5d,% 5d - % 5d,% 5d)", m.display, int(i), int(m.rect.left),
+               int(m.rect.top), int(m.rect.right), int(m.rect.bottom));
+    }
+    if (!NeedsBlankWindow(p.monitors, i)) continue;
+    m.blankWindow = p.framework.CreatePopupWindow(m.rect, BlankWindowProc, &p);
+    if (m.blankWindow && Player().logOn) WriteLog(S_OK, "Monitor Blank [%d]", int(i));
+  }
+}
+
+void DestroyBlankWindows(Program& p) {
+  for (MonitorRecord& m : p.monitors) {
+    if (m.blankWindow) p.framework.DestroyPopupWindow(m.blankWindow);
+    m.blankWindow = 0;
+  }
+}
+
+int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate) {
+  PlayerAppState& app = App();
+  p.headless = true;
+  std::string error;
+  auto context = gfx::CreateHeadlessContext(&error);
+  if (!context) {
+    std::fprintf(stderr, "orvanta: no display and no headless OpenGL: %s\n", error.c_str());
+    return gfx::kExitNoDisplay;
+  }
+  gfx::Device::Settings settings;
+  settings.width = app.renderWidth;
+  settings.height = app.renderHeight;
+  settings.samples = app.multiSampleType;
+  gfx::ComPtr<gfx::Device> device;
+  if (FAILED(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
+    std::fprintf(stderr, "orvanta: no OpenGL device for %ux%u\n", unsigned(settings.width), unsigned(settings.height));
+    return gfx::kExitCreatingDevice;
+  }
+  D3DCAPS9 caps;
+  device->GetDeviceCaps(&caps);
+  gfx::DeviceSettings ds;
+  ds.width = settings.width;
+  ds.height = settings.height;
+  if (!IsDeviceAcceptable(caps, ds.adapterFormat, ds.backBufferFormat, true, &p) || !ModifyDeviceSettings(&ds, &p)) {
+    return gfx::kExitNoCompatibleDevice;
+  }
+  D3DSURFACE_DESC desc;
+  desc.Format = D3DFMT_X8R8G8B8;
+  desc.Type = D3DRTYPE_SURFACE;
+  desc.Usage = D3DUSAGE_RENDERTARGET;
+  desc.Width = device->BackBufferWidth();
+  desc.Height = device->BackBufferHeight();
+  desc.MultiSampleType = device->Samples() > 1 ? D3DMULTISAMPLE_TYPE(device->Samples()) : D3DMULTISAMPLE_NONE;
+  if (FAILED(OnDeviceCreated(device.Get(), &desc, &p))) {
+    OnDeviceDestroyed(&p);
+    return gfx::kExitCreatingDeviceObjects;
+  }
+  if (FAILED(OnDeviceReset(device.Get(), &desc, &p))) {
+    OnDeviceLost(&p);
+    OnDeviceDestroyed(&p);
+    return gfx::kExitResettingDeviceObjects;
+  }
+  if (!app.movieWriter) {
+    // The movie could not be started (said already); without a window there is nothing else to do.
+    OnDeviceLost(&p);
+    OnDeviceDestroyed(&p);
+    return 1;
+  }
+  // A frame that cannot be read back is drawn again; one that never can would
+  // hold the run for ever where nobody can close a window.
+  constexpr int kMaxCaptureRetries = 100;
+  int retries = 0;
+  while (app.movieWriter && !p.quitPosted && !p.renderingPaused && !terminate.load()) {
+    const uint32_t before = app.movieFrame;
+    OnFrameRender(device.Get(), 0.0, 0.0f, &p);
+    CaptureMovieFrame(device.Get(), 0.0, 0.0f, &p);
+    retries = app.movieFrame > before || app.movieFrame == 0 ? 0 : retries + 1;
+    if (retries > kMaxCaptureRetries) {
+      ShowPlayerMessage(p, u"The movie's frames could not be read from the graphics device.", true);
+      p.quitCode = 1;
+      break;
+    }
+  }
+  OnDeviceLost(&p);
+  OnDeviceDestroyed(&p);
+  return p.quitCode;
+}
+
+}  // namespace orvanta

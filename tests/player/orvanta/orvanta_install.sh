@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs the build into a temporary DESTDIR prefix and plays the installed
+# demo document from there: the movie of it without a display and, when a
+# display is there, the demo in a window. Nothing may come from the build tree
+# (its settings tool is copied out first).
+#   orvanta_install.sh BUILD_DIR SMOKE_SCRIPT MOVIE_SCRIPT
+set -uo pipefail
+build=$1 smoke=$2 movie=$3
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+prefix=/opt/prismadel-test
+DESTDIR=$work/root cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 ||
+  { cat "$work/install.txt"; echo "FAIL: install"; exit 1; }
+installed=$work/root$prefix
+for f in bin/orvanta lib/prismadel/orvanta lib/prismadel/Templates/Demos/Test.pmdlit lib/prismadel/Gallery; do
+  [ -e "$installed/$f" ] || { echo "FAIL: $f is not installed"; exit 1; }
+done
+demo=$installed/lib/prismadel/Templates/Demos/Test.pmdlit
+status=0
+reg=$work/prismadel-reg
+cp "$build/tools/prismadel-reg/prismadel-reg" "$reg"
+# From a folder of its own: the program finds its files beside itself.
+cd "$work"
+ORVANTA_KEEP_LOG=$work/movie.log bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" headless || status=1
+# The demo's picture came from the installed gallery.
+grep -q "$installed/lib/prismadel/Gallery/" "$work/movie.log" || { echo "FAIL: the installed gallery was not used"; status=1; }
+grep "$build" "$work/movie.log" && { echo "FAIL: the installed program read the build tree"; status=1; }
+if [ -n "${DISPLAY:-}" ]; then
+  bash "$smoke" "$installed/bin/orvanta" "$demo" play || status=1
+fi
+exit $status

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# A movie of the demo document from start to end: the job is written to the
+# settings store as the studio leaves it, `orvanta /movie` renders it, and
+# FFmpeg checks the file's codec, size and frame count.
+#   orvanta_movie.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT [display|headless|bad-folder] [SMOOTHING]
+# bad-folder: the movie's folder does not exist; the run must say so, fail and write nothing.
+set -uo pipefail
+orvanta=$1 reg=$2 demo=$3 where=${4:-headless} smoothing=${5:-0}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
+  XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_PLAYER_TRACE=1 \
+  PRISMADEL_NO_MESSAGE_BOXES=1
+mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel"
+cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
+movie=$work/out/demo.wmv
+[ "$where" = bad-folder ] && movie=$work/missing/demo.wmv
+mkdir -p "$work/out"
+
+key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
+"$reg" set "$key" FileName "\"$movie\"" >/dev/null
+"$reg" set "$key" SizeWidth dword:00000140 >/dev/null   # 320
+"$reg" set "$key" SizeHeight dword:000000f0 >/dev/null  # 240
+"$reg" set "$key" Length dword:00000002 >/dev/null      # 2 s at the default 30 frames per second
+"$reg" set "$key" Smoothing "dword:$(printf %08x "$smoothing")" >/dev/null
+
+fail() { echo "FAIL: $*"; echo "--- orvanta's output:"; cat "$work/stderr.txt"; exit 1; }
+if [ "$where" = headless ] || [ "$where" = bad-folder ]; then
+  env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$orvanta" /movie 2>"$work/stderr.txt"
+else
+  timeout 120 "$orvanta" /movie 2>"$work/stderr.txt"
+fi
+code=$?
+if [ "$where" = bad-folder ]; then
+  [ "$code" -ne 0 ] || fail "a movie that cannot be written ended with exit code 0"
+  grep -q "There was a problem creating the movie file:" "$work/stderr.txt" || fail "no message about the movie file"
+  [ -e "$work/missing" ] && fail "something was written for the movie"
+  echo "ok: the missing folder is reported"
+  exit 0
+fi
+[ -n "${ORVANTA_KEEP_LOG:-}" ] && cp "$work/cache/Vexmora/Prismadel/Result.log" "$ORVANTA_KEEP_LOG" 2>/dev/null
+[ "$code" -eq 0 ] || fail "exit code $code"
+grep -q "Movie file creation has completed." "$work/stderr.txt" || fail "no completion message"
+[ -s "$movie" ] || fail "no movie file"
+probe=$(ffprobe -v error -count_frames -select_streams v:0 \
+  -show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 "$movie")
+[ "$probe" = "wmv2,320,240,60" ] || fail "the movie is '$probe', not 'wmv2,320,240,60'"
+echo "ok: $probe ($where, smoothing $smoothing)"

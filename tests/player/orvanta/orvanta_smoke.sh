@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Starts orvanta in one play mode on the X display of the test (xvfb-run),
+# waits until it has drawn frames (its trace), ends it the way a person or the
+# screen-saver host would, and checks that it ended cleanly.
+#   orvanta_smoke.sh ORVANTA DEMO_DOCUMENT MODE
+# MODE: play, previewW, saver, preview-parent, window-id, xscreensaver-env, root
+set -uo pipefail
+orvanta=$1 demo=$2 mode=$3
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
+  XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_PLAYER_TRACE=1 \
+  PRISMADEL_NO_MESSAGE_BOXES=1
+mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel"
+unset XSCREENSAVER_WINDOW
+# The screen-saver modes play a random active slot: the demo in slot 1.
+cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
+log=$work/stderr.txt
+
+fail() { echo "FAIL ($mode): $*"; echo "--- orvanta's output:"; cat "$log"; exit 1; }
+
+# Waits up to $2 seconds for the pattern $1 in orvanta's output.
+wait_for() {
+  for _ in $(seq 1 $(($2 * 10))); do
+    grep -q "$1" "$log" && return 0
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.1
+  done
+  return 1
+}
+
+# A window of another program to play inside (xmessage of x11-utils).
+parent="" parent_pid=""
+start_parent() {
+  xmessage -geometry 400x300+50+50 -name orvanta-host "host window" &
+  parent_pid=$!
+  for _ in $(seq 1 50); do
+    parent=$(xdotool search --classname orvanta-host 2>/dev/null | head -n 1)
+    [ -n "$parent" ] && break
+    sleep 0.1
+  done
+  [ -n "$parent" ] || { echo "FAIL ($mode): no parent window"; exit 1; }
+}
+
+case $mode in
+  play) "$orvanta" "$demo" 2>"$log" & ;;
+  previewW)
+    cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
+    "$orvanta" /previewW 2>"$log" & ;;
+  saver) "$orvanta" /s 2>"$log" & ;;
+  preview-parent) start_parent; "$orvanta" /p "$parent" 2>"$log" & ;;
+  window-id) start_parent; "$orvanta" -window-id "$parent" 2>"$log" & ;;
+  xscreensaver-env) start_parent; XSCREENSAVER_WINDOW=$parent "$orvanta" --root 2>"$log" & ;;
+  root) "$orvanta" -root 2>"$log" & ;;
+  *) echo "unknown mode $mode"; exit 2 ;;
+esac
+pid=$!
+
+wait_for "first frame drawn" 30 || fail "no frame was drawn"
+sleep 1
+
+# End the run as its user or host would.
+case $mode in
+  play) xdotool key a ;;                                   # any key ends a played file
+  previewW)                                                # Escape closes the preview's window
+    win=$(xdotool search --classname orvanta | head -n 1)
+    [ -n "$win" ] || fail "no preview window"
+    xdotool windowfocus --sync "$win" key Escape ;;
+  saver)                                                   # the mouse moved
+    # The first move is only remembered; the later ones go beyond the tolerance.
+    for xy in "100 100" "400 400" "600 500"; do xdotool mousemove $xy; sleep 0.3; done ;;
+  preview-parent) kill "$parent_pid" ;;                    # the host closes its window
+  window-id | xscreensaver-env | root) kill -TERM "$pid" ;;  # the screen-saver host's end
+esac
+
+for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "still running 10 s after it was asked to end"
+wait "$pid"
+code=$?
+[ "$code" -eq 0 ] || fail "exit code $code"
+grep -q "ended after" "$log" || fail "no clean end"
+frames=$(sed -n 's/.*ended after \([0-9]*\) frames.*/\1/p' "$log")
+[ "${frames:-0}" -gt 1 ] || fail "only ${frames:-0} frames"
+if [ "$mode" = previewW ]; then
+  grep -q "CreateDevice" "$work/cache/Vexmora/Prismadel/Result.log" || fail "the preview's log has no device"
+fi
+echo "ok ($mode): $frames frames"
