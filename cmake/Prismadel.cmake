@@ -12,6 +12,21 @@ function(prismadel_add_subfolders)
   endforeach()
 endfunction()
 
+# prismadel_xvfb_run(<var>): sets <var> to the xvfb-run command line a test runs under.
+# xvfb-run -a probes for a free display number and then starts the server, so two
+# tests starting at once can pick the same number and one of them fails. Each test
+# starts its search at a number of its own, ten apart.
+function(prismadel_xvfb_run var)
+  get_property(count GLOBAL PROPERTY PRISMADEL_XVFB_COUNT)
+  if(NOT count)
+    set(count 0)
+  endif()
+  math(EXPR display "100 + 10 * ${count}")
+  math(EXPR count "${count} + 1")
+  set_property(GLOBAL PROPERTY PRISMADEL_XVFB_COUNT ${count})
+  set(${var} xvfb-run -a -n ${display} PARENT_SCOPE)
+endfunction()
+
 # prismadel_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [LABELS threads ...] [ENV VAR=value ...] [XVFB])
 # One test executable, registered with CTest as one test. Tests labelled "threads"
 # also join the ThreadSanitizer tree. XVFB runs the test under xvfb-run -a, each test
@@ -34,17 +49,8 @@ function(prismadel_add_gtest name)
     target_precompile_headers(${name} REUSE_FROM prismadel_gtest_pch)
   endif()
   if(T_XVFB)
-    # xvfb-run -a probes for a free display number and then starts the server, so
-    # two tests starting at once can pick the same number and one of them fails.
-    # Each test starts its search at a number of its own, ten apart.
-    get_property(xvfb_count GLOBAL PROPERTY PRISMADEL_XVFB_COUNT)
-    if(NOT xvfb_count)
-      set(xvfb_count 0)
-    endif()
-    math(EXPR xvfb_display "100 + 10 * ${xvfb_count}")
-    math(EXPR xvfb_count "${xvfb_count} + 1")
-    set_property(GLOBAL PROPERTY PRISMADEL_XVFB_COUNT ${xvfb_count})
-    add_test(NAME ${name} COMMAND xvfb-run -a -n ${xvfb_display} $<TARGET_FILE:${name}>)
+    prismadel_xvfb_run(xvfb)
+    add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()

@@ -173,7 +173,7 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   EndFrame(app, p.sequencerHost, times.sceneTime);
   ++p.framesDrawn;
   if (p.framesDrawn == 1) Trace(p, "first frame drawn after %.3f s", Seconds() - p.startSeconds);
-  if (p.framesDrawn % 600 == 0) Trace(p, "%llu frames drawn", static_cast<unsigned long long>(p.framesDrawn));
+  if (p.framesDrawn == 3 || p.framesDrawn % 600 == 0) Trace(p, "%llu frames drawn", static_cast<unsigned long long>(p.framesDrawn));
   const uint32_t sleep = FrameSleepMs(app.frameInterval, p.frameStartTick, platform::GetTickCount());
   if (sleep > 0) SDL_Delay(sleep);
 }

@@ -56,8 +56,9 @@ case $mode in
 esac
 pid=$!
 
-wait_for "first frame drawn" 30 || fail "no frame was drawn"
-sleep 1
+# A loaded machine under the sanitizers can take many seconds a frame.
+wait_for "first frame drawn" 90 || fail "no frame was drawn"
+wait_for ": 3 frames drawn" 90 || fail "no frames after the first"
 
 # End the run as its user or host would.
 case $mode in

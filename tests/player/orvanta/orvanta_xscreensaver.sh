@@ -26,7 +26,7 @@ cat >"$work/session.sh" <<EOT
 xscreensaver --no-splash --verbose --log "$work/home/daemon.log" &
 for _ in \$(seq 1 50); do xscreensaver-command -version >/dev/null 2>&1 && break; sleep 0.1; done
 xscreensaver-command -activate >/dev/null
-for _ in \$(seq 1 300); do grep -q "first frame drawn" "$work/home/orvanta.txt" 2>/dev/null && break; sleep 0.1; done
+for _ in \$(seq 1 900); do grep -q "first frame drawn" "$work/home/orvanta.txt" 2>/dev/null && break; sleep 0.1; done
 sleep 1
 xscreensaver-command -deactivate >/dev/null
 for _ in \$(seq 1 100); do grep -q "ended after" "$work/home/orvanta.txt" 2>/dev/null && break; sleep 0.1; done
