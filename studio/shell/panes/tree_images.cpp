@@ -1,22 +1,36 @@
 #include "studio/shell/panes/tree_images.h"
 
-#include <wx/dcmemory.h>
+#include <algorithm>
+#include <memory>
+
+#include <wx/dcgraph.h>
+#include <wx/graphics.h>
 
 #include "studio/shell/ribbon/ribbon_icons.h"
 
 namespace {
 
-const wxColour kTransparent(255, 0, 255);
+// A transparent picture to draw on. Edges stay crisp (no antialiasing) at this
+// size, and the gallery pictures' soft edges blend through their alpha.
+class Canvas {
+ public:
+  Canvas() : image_(ObjectsImageList::kWidth, ObjectsImageList::kHeight) {
+    image_.InitAlpha();
+    std::fill_n(image_.GetAlpha(), image_.GetWidth() * image_.GetHeight(), 0);
+    wxGraphicsContext* gc = wxGraphicsContext::Create(image_);
+    gc->SetAntialiasMode(wxANTIALIAS_NONE);
+    dc_ = std::make_unique<wxGCDC>(gc);  // owns the context
+  }
+  wxDC& dc() { return *dc_; }
+  wxBitmap Finish() {
+    dc_.reset();  // writes the drawing back into the image
+    return wxBitmap(image_);
+  }
 
-wxBitmap Blank() {
-  wxBitmap bitmap(ObjectsImageList::kWidth, ObjectsImageList::kHeight, 24);
-  wxMemoryDC dc(bitmap);
-  dc.SetBackground(wxBrush(kTransparent));
-  dc.Clear();
-  return bitmap;
-}
-
-void Masked(wxBitmap& bitmap) { bitmap.SetMask(new wxMask(bitmap, kTransparent)); }
+ private:
+  wxImage image_;
+  std::unique_ptr<wxGCDC> dc_;
+};
 
 void Box(wxDC& dc, int x, int y, int w, int h, const wxColour& fill) {
   dc.SetPen(*wxBLACK_PEN);
@@ -55,8 +69,8 @@ void Cube(wxDC& dc, int x, int y, int s, const wxColour& face) {
 }  // namespace
 
 wxBitmap ObjectsImageList::BaseImage(int index) {
-  wxBitmap bitmap = Blank();
-  wxMemoryDC dc(bitmap);
+  Canvas canvas;
+  wxDC& dc = canvas.dc();
   const wxColour blue(70, 120, 200), paper(250, 250, 240), green(90, 170, 90);
   switch (index) {
     case 0:  // light root
@@ -138,24 +152,18 @@ wxBitmap ObjectsImageList::BaseImage(int index) {
     default:
       break;
   }
-  dc.SelectObject(wxNullBitmap);
-  Masked(bitmap);
-  return bitmap;
+  return canvas.Finish();
 }
 
-ObjectsImageList::ObjectsImageList(ObjectImageTable& table) : list_(kWidth, kHeight, true, 64) {
+ObjectsImageList::ObjectsImageList(ObjectImageTable& table) : list_(kWidth, kHeight, false, 64) {
   for (int i = 0; i < kBaseCount; ++i) list_.Add(BaseImage(i));
   // The gallery pictures, centred in the 20-pixel width.
   auto addBlock = [&](const std::vector<uint32_t>& shapes) {
     const int base = list_.GetImageCount();
     for (uint32_t shape : shapes) {
-      wxBitmap bitmap = Blank();
-      {
-        wxMemoryDC dc(bitmap);
-        dc.DrawBitmap(studio::ribbon::MakeShapeIcon(shape, kHeight), (kWidth - kHeight) / 2, 0, true);
-      }
-      Masked(bitmap);
-      list_.Add(bitmap);
+      Canvas canvas;
+      canvas.dc().DrawBitmap(studio::ribbon::MakeShapeIcon(shape, kHeight), (kWidth - kHeight) / 2, 0, true);
+      list_.Add(canvas.Finish());
     }
     return base;
   };
@@ -173,14 +181,10 @@ int ObjectsImageList::IndexFor(int image, int overlay) {
   if (overlayImage < 0) return image;
   const auto key = std::make_pair(image, overlay);
   if (auto it = composited_.find(key); it != composited_.end()) return it->second;
-  wxBitmap bitmap = Blank();
-  {
-    wxMemoryDC dc(bitmap);
-    if (image >= 0) dc.DrawBitmap(list_.GetBitmap(image), 0, 0, true);
-    dc.DrawBitmap(list_.GetBitmap(overlayImage), 0, 0, true);
-  }
-  Masked(bitmap);
-  const int index = list_.Add(bitmap);
+  Canvas canvas;
+  if (image >= 0) canvas.dc().DrawBitmap(list_.GetBitmap(image), 0, 0, true);
+  canvas.dc().DrawBitmap(list_.GetBitmap(overlayImage), 0, 0, true);
+  const int index = list_.Add(canvas.Finish());
   composited_.emplace(key, index);
   return index;
 }

@@ -25,7 +25,7 @@ class ObjectsImageList {
   // The list index showing `image` with `overlay` (composited on first use);
   // -1 for no image (an overlay alone shows on an empty picture).
   int IndexFor(int image, int overlay);
-  // One picture of the base strip, on magenta where it is transparent.
+  // One picture of the base strip, transparent around its drawing.
   static wxBitmap BaseImage(int index);
 
  private:
