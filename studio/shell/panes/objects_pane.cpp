@@ -27,13 +27,18 @@ constexpr uint32_t kBackgroundLayer = 32919;
 constexpr uint32_t kChildLayer = 32920;
 constexpr uint32_t kForegroundLayer = 33017;
 constexpr uint32_t kStyles = 33079;
+constexpr uint32_t kPicture = 32795;
+constexpr uint32_t kMaterialEffects = 33001;
+constexpr uint32_t kMotionEffects = 32836;
+constexpr uint32_t kTextOverlay = 33090;
+constexpr uint32_t kText3D = 33010;
 
 // wx menu items take ids below 0x7fff, the commands are larger: items carry
 // their command's place in this table instead.
 constexpr uint32_t kMenuCommands[] = {
     kManagePictureAlbums, kManageStoryAlbums, ObjectsPaneState::kEditAlbumCommand,
     ObjectsPaneState::kDeleteAlbumCommand, kCut, kCopy, kPaste, kClear, kVisible, kBackgroundLayer, kChildLayer,
-    kForegroundLayer, kStyles,
+    kForegroundLayer, kStyles, kPicture, kMaterialEffects, kMotionEffects, kTextOverlay, kText3D,
 };
 constexpr int kFirstMenuItemId = 100;
 
@@ -51,7 +56,13 @@ ObjectsPane::ObjectsPane(wxWindow* parent, ObjectsPaneOwner& owner, ObjectImageT
   tree_->Bind(wxEVT_TREE_KEY_DOWN, &ObjectsPane::OnKeyDown, this);
   tree_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &ObjectsPane::OnActivated, this);
   tree_->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &ObjectsPane::OnRightClick, this);
-  tree_->Bind(wxEVT_MOTION, &ObjectsPane::OnMotion, this);
+  tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &ObjectsPane::OnGetToolTip, this);
+  tree_->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+    // The tree asks for a tip only over items: away from them, none shows.
+    int flags = 0;
+    if (!tree_->HitTest(event.GetPosition(), flags).IsOk() && tree_->GetToolTip()) tree_->UnsetToolTip();
+    event.Skip();
+  });
   Bind(wxEVT_PAINT, &ObjectsPane::OnPaint, this);
   Bind(wxEVT_SIZE, &ObjectsPane::OnSize, this);
   Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { tree_->SetFocus(); });
@@ -69,7 +80,6 @@ void ObjectsPane::RebuildTree(CdxDataFile* document, CdxDataScene* scene) {
   selecting_ = true;
   tree_->DeleteAllItems();
   ids_.clear();
-  tipItem_ = wxTreeItemId();
   model_.Rebuild(document, scene, table_);
   const wxTreeItemId top = tree_->AddRoot(wxString());  // hidden: the seven roots are the top level
   for (const auto& root : model_.Roots()) Fill(*root, top);
@@ -182,7 +192,18 @@ std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const
       popup->Append(MenuItemId(kCopy), "&Copy");
       popup->Append(MenuItemId(kPaste), "&Paste");
       popup->AppendSeparator();
-      if (menu->menuId != 373) {
+      const bool light = menu->menuId == 373;
+      if (!light) {
+        popup->Append(MenuItemId(kPicture), "P&icture...");
+        popup->Append(MenuItemId(kMaterialEffects), "&Material Effects...");
+      }
+      popup->Append(MenuItemId(kMotionEffects), "M&otion Effects...");
+      if (!light) {
+        popup->Append(MenuItemId(kTextOverlay), "Te&xt Overlay...");
+        popup->Append(MenuItemId(kText3D), "3D T&ext...");
+      }
+      popup->AppendSeparator();
+      if (!light) {
         auto* layer = new wxMenu;
         layer->Append(MenuItemId(kForegroundLayer), "&Foreground");
         layer->Append(MenuItemId(kBackgroundLayer), "&Background");
@@ -204,6 +225,11 @@ void ObjectsPane::RunMenuCommand(const TreeItem* item, uint32_t command) {
   const std::optional<TreeContextMenu> menu = ObjectsPaneState::ContextMenuFor(item);
   if (!menu) return;
   if (!menu->toPane) {
+    // Delete from the menu deletes as the Delete key does (the document asks first).
+    if (command == kClear) {
+      if (item->object) owner_.DeleteObject(*item->object);
+      return;
+    }
     owner_.RunFrameCommand(command);
     return;
   }
@@ -227,18 +253,12 @@ void ObjectsPane::OnRightClick(wxTreeEvent& event) {
   RunMenuCommand(ModelItem(tree_->GetSelection()), command);
 }
 
-void ObjectsPane::OnMotion(wxMouseEvent& event) {
-  event.Skip();
-  int flags = 0;
-  const wxTreeItemId id = tree_->HitTest(event.GetPosition(), flags);
-  if (id == tipItem_) return;
-  tipItem_ = id;
+void ObjectsPane::OnGetToolTip(wxTreeEvent& event) {
   // The item's full text, for names wider than the pane. wx shows tooltips in
   // a top-level popup, so they stay above the pane.
-  if (id.IsOk() && (flags & (wxTREE_HITTEST_ONITEMLABEL | wxTREE_HITTEST_ONITEMICON)))
-    tree_->SetToolTip(tree_->GetItemText(id));
-  else
-    tree_->UnsetToolTip();
+  const TreeItem* item = ModelItem(event.GetItem());
+  if (item) event.SetToolTip(tree_->GetItemText(event.GetItem()));
+  else event.Veto();
 }
 
 void ObjectsPane::OnPaint(wxPaintEvent&) {

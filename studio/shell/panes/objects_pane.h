@@ -69,7 +69,7 @@ class ObjectsPane : public wxPanel {
   void OnKeyDown(wxTreeEvent& event);
   void OnActivated(wxTreeEvent& event);
   void OnRightClick(wxTreeEvent& event);
-  void OnMotion(wxMouseEvent& event);
+  void OnGetToolTip(wxTreeEvent& event);
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
 
@@ -81,5 +81,4 @@ class ObjectsPane : public wxPanel {
   ObjectsPaneState state_;
   std::unordered_map<const TreeItem*, wxTreeItemId> ids_;
   bool selecting_ = false;  // a selection the frame asked for: not echoed back
-  wxTreeItemId tipItem_;
 };

@@ -281,10 +281,33 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
   tree.SelectItem(IdOf(doc.crowd));
   pane->RunMenuCommand(crowd, 57635);
   EXPECT_EQ(owner.commands, (std::vector<uint32_t>{57635}));
+  // Delete from the menu deletes as the Delete key does.
+  const wxMenuItem* last = objectMenu->FindItemByPosition(objectMenu->GetMenuItemCount() - 1);
+  pane->RunMenuCommand(crowd, ObjectsPane::MenuCommand(last->GetId()));
+  EXPECT_EQ(owner.deleted, (std::vector<CdxDataObject*>{doc.crowd}));
+  EXPECT_EQ(owner.commands.size(), 1u);
 
   // A double click (activation) on an album edits it.
   wxTreeEvent activate(wxEVT_TREE_ITEM_ACTIVATED, &tree, Album(TreeRoot::StoryAlbums));
   tree.ProcessWindowEvent(activate);
   ASSERT_EQ(owner.albums.size(), 3u);
   EXPECT_EQ(owner.albums[2], (AlbumAction{AlbumAction::EditStoryAlbum, story->albumId}));
+}
+
+TEST_F(ObjectsPaneTest, TooltipShowsTheItemUnderTheMouse) {
+  wxTreeCtrl& tree = pane->Tree();
+  wxRect rect;
+  ASSERT_TRUE(tree.GetBoundingRect(IdOf(doc.crowd), rect, true));
+  wxMouseEvent motion(wxEVT_MOTION);
+  motion.SetPosition(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+  motion.SetEventObject(&tree);
+  tree.ProcessWindowEvent(motion);
+  EXPECT_EQ(tree.GetToolTipText(), "Crowd *");
+  ASSERT_TRUE(tree.GetBoundingRect(IdOf(doc.sun), rect, true));
+  motion.SetPosition(rect.GetPosition() + wxPoint(rect.width / 2, rect.height / 2));
+  tree.ProcessWindowEvent(motion);
+  EXPECT_EQ(tree.GetToolTipText(), "Sun");
+  motion.SetPosition(wxPoint(tree.GetClientSize().x - 2, tree.GetClientSize().y - 2));  // below the last item
+  tree.ProcessWindowEvent(motion);
+  EXPECT_EQ(tree.GetToolTipText(), "");
 }
