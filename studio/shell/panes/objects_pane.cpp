@@ -33,14 +33,60 @@ constexpr uint32_t kMotionEffects = 32836;
 constexpr uint32_t kTextOverlay = 33090;
 constexpr uint32_t kText3D = 33010;
 
-// wx menu items take ids below 0x7fff, the commands are larger: items carry
-// their command's place in this table instead.
-constexpr uint32_t kMenuCommands[] = {
-    kManagePictureAlbums, kManageStoryAlbums, ObjectsPaneState::kEditAlbumCommand,
-    ObjectsPaneState::kDeleteAlbumCommand, kCut, kCopy, kPaste, kClear, kVisible, kBackgroundLayer, kChildLayer,
-    kForegroundLayer, kStyles, kPicture, kMaterialEffects, kMotionEffects, kTextOverlay, kText3D,
+// The context menus. Each entry names the menus it shows in; a zero command is
+// a separator. wx menu items take ids below 0x7fff and the commands are larger,
+// so an item's id is its entry's place in this table.
+enum MenuSet : uint8_t {
+  kObjectMenus = 1,    // the four layer roots' objects
+  kLightMenu = 2,
+  kPictureRoot = 4,
+  kStoryRoot = 8,
+  kAlbumMenus = 16,    // a picture or story album: handled by the pane
+  kLayerSubmenu = 32,  // inside the objects' "Layer" sub-menu
+};
+struct MenuEntry {
+  uint32_t command;
+  const char* label;
+  uint8_t menus;
+  bool check = false;
+};
+constexpr uint8_t kItemMenus = kObjectMenus | kLightMenu;
+constexpr MenuEntry kMenuEntries[] = {
+    {kManagePictureAlbums, "&Manage...", kPictureRoot},
+    {kManageStoryAlbums, "&Manage...", kStoryRoot},
+    // GTK menus cannot show a bold default item: the default comes first instead.
+    {ObjectsPaneState::kEditAlbumCommand, "&Edit...", kAlbumMenus},
+    {ObjectsPaneState::kDeleteAlbumCommand, "&Delete", kAlbumMenus},
+    {kCut, "Cu&t", kItemMenus},
+    {kCopy, "&Copy", kItemMenus},
+    {kPaste, "&Paste", kItemMenus},
+    {0, "", kItemMenus},
+    {kPicture, "P&icture...", kObjectMenus},
+    {kMaterialEffects, "&Material Effects...", kObjectMenus},
+    {kMotionEffects, "M&otion Effects...", kItemMenus},
+    {kTextOverlay, "Te&xt Overlay...", kObjectMenus},
+    {kText3D, "3D T&ext...", kObjectMenus},
+    {0, "", kItemMenus},
+    {kForegroundLayer, "&Foreground", kLayerSubmenu},
+    {kBackgroundLayer, "&Background", kLayerSubmenu},
+    {kChildLayer, "&Child", kLayerSubmenu},
+    {kVisible, "&Visible", kItemMenus, true},
+    {kStyles, "St&yles...", kItemMenus},
+    {0, "", kItemMenus},
+    {kClear, "&Delete", kItemMenus},
 };
 constexpr int kFirstMenuItemId = 100;
+
+uint8_t MenuSetOf(uint32_t menuId) {
+  switch (menuId) {
+    case 374: return kPictureRoot;
+    case 375: return kStoryRoot;
+    case 371:
+    case 372: return kAlbumMenus;
+    case 373: return kLightMenu;
+    default: return kObjectMenus;
+  }
+}
 
 }  // namespace
 
@@ -158,66 +204,40 @@ void ObjectsPane::OnActivated(wxTreeEvent& event) {
 }
 
 int ObjectsPane::MenuItemId(uint32_t command) {
-  for (size_t i = 0; i < std::size(kMenuCommands); ++i)
-    if (kMenuCommands[i] == command) return kFirstMenuItemId + static_cast<int>(i);
+  for (size_t i = 0; i < std::size(kMenuEntries); ++i)
+    if (command != 0 && kMenuEntries[i].command == command) return kFirstMenuItemId + static_cast<int>(i);
   return wxID_NONE;
 }
 
 uint32_t ObjectsPane::MenuCommand(int itemId) {
   const int index = itemId - kFirstMenuItemId;
-  if (index < 0 || index >= static_cast<int>(std::size(kMenuCommands))) return 0;
-  return kMenuCommands[index];
+  if (index < 0 || index >= static_cast<int>(std::size(kMenuEntries))) return 0;
+  return kMenuEntries[index].command;
 }
 
 std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const {
   const std::optional<TreeContextMenu> menu = ObjectsPaneState::ContextMenuFor(item);
   if (!menu) return nullptr;
+  const uint8_t set = MenuSetOf(menu->menuId);
   auto popup = std::make_unique<wxMenu>();
-  switch (menu->menuId) {
-    case 374:
-      popup->Append(MenuItemId(kManagePictureAlbums), "&Manage...");
-      break;
-    case 375:
-      popup->Append(MenuItemId(kManageStoryAlbums), "&Manage...");
-      break;
-    case 371:
-    case 372: {
-      // GTK menus cannot show a bold item: the default command comes first instead.
-      popup->Append(MenuItemId(ObjectsPaneState::kEditAlbumCommand), "&Edit...");
-      popup->Append(MenuItemId(ObjectsPaneState::kDeleteAlbumCommand), "&Delete");
-      break;
+  auto fill = [](wxMenu& target, uint8_t which) {
+    for (size_t i = 0; i < std::size(kMenuEntries); ++i) {
+      const MenuEntry& e = kMenuEntries[i];
+      if (!(e.menus & which)) continue;
+      if (e.command == 0) target.AppendSeparator();
+      else target.Append(kFirstMenuItemId + static_cast<int>(i), e.label, wxString(), e.check ? wxITEM_CHECK : wxITEM_NORMAL);
     }
-    default: {  // objects and lights
-      popup->Append(MenuItemId(kCut), "Cu&t");
-      popup->Append(MenuItemId(kCopy), "&Copy");
-      popup->Append(MenuItemId(kPaste), "&Paste");
-      popup->AppendSeparator();
-      const bool light = menu->menuId == 373;
-      if (!light) {
-        popup->Append(MenuItemId(kPicture), "P&icture...");
-        popup->Append(MenuItemId(kMaterialEffects), "&Material Effects...");
-      }
-      popup->Append(MenuItemId(kMotionEffects), "M&otion Effects...");
-      if (!light) {
-        popup->Append(MenuItemId(kTextOverlay), "Te&xt Overlay...");
-        popup->Append(MenuItemId(kText3D), "3D T&ext...");
-      }
-      popup->AppendSeparator();
-      if (!light) {
-        auto* layer = new wxMenu;
-        layer->Append(MenuItemId(kForegroundLayer), "&Foreground");
-        layer->Append(MenuItemId(kBackgroundLayer), "&Background");
-        layer->Append(MenuItemId(kChildLayer), "&Child");
-        popup->AppendSubMenu(layer, "&Layer");
-      }
-      popup->AppendCheckItem(MenuItemId(kVisible), "&Visible");
-      if (item && item->object) popup->Check(MenuItemId(kVisible), !(item->overlay == kOverlayHidden));
-      popup->Append(MenuItemId(kStyles), "St&yles...");
-      popup->AppendSeparator();
-      popup->Append(MenuItemId(kClear), "&Delete");
-      break;
-    }
+  };
+  fill(*popup, set);
+  if (set == kObjectMenus) {
+    auto* layer = new wxMenu;
+    fill(*layer, kLayerSubmenu);
+    // Just before "Visible".
+    const int at = popup->GetMenuItems().IndexOf(popup->FindItem(MenuItemId(kVisible)));
+    popup->Insert(static_cast<size_t>(at), wxID_ANY, "&Layer", layer);
   }
+  if (item && item->object && popup->FindItem(MenuItemId(kVisible)))
+    popup->Check(MenuItemId(kVisible), item->overlay != kOverlayHidden);
   return popup;
 }
 

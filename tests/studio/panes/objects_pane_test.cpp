@@ -257,15 +257,42 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
   const TreeItem* crowd = pane->ModelItem(IdOf(doc.crowd));
   const TreeItem* mainRoot = pane->ModelItem(tree.GetItemParent(IdOf(doc.crowd)));
 
-  EXPECT_EQ(pane->MakeContextMenu(mainRoot), nullptr);
-  const auto storyMenu = pane->MakeContextMenu(story);
-  ASSERT_NE(storyMenu, nullptr);
-  ASSERT_EQ(storyMenu->GetMenuItemCount(), 2u);
-  EXPECT_EQ(ObjectsPane::MenuCommand(storyMenu->FindItemByPosition(0)->GetId()), ObjectsPaneState::kEditAlbumCommand);
-  EXPECT_EQ(storyMenu->FindItemByPosition(0)->GetItemLabelText(), "Edit...");
+  const TreeItem* sun = pane->ModelItem(IdOf(doc.sun));
+  const TreeItem* back = pane->ModelItem(IdOf(doc.back));
+  const TreeItem* pictureRoot = pane->ModelItem(tree.GetItemParent(Album(TreeRoot::PictureAlbums)));
+  struct Case {
+    const char* what;
+    const TreeItem* item;
+    std::vector<wxString> labels;  // "-" a separator
+  };
+  const std::vector<wxString> objectLabels = {"Cut", "Copy", "Paste", "-", "Picture...", "Material Effects...",
+                                              "Motion Effects...", "Text Overlay...", "3D Text...", "-", "Layer",
+                                              "Visible", "Styles...", "-", "Delete"};
+  const Case cases[] = {
+      {"main root", mainRoot, {}},
+      {"picture root", pictureRoot, {"Manage..."}},
+      {"story album: edit, the default, first", story, {"Edit...", "Delete"}},
+      {"picture album", picture, {"Edit...", "Delete"}},
+      {"object", crowd, objectLabels},
+      {"hidden object", back, objectLabels},
+      {"light", sun, {"Cut", "Copy", "Paste", "-", "Motion Effects...", "-", "Visible", "Styles...", "-", "Delete"}},
+  };
+  for (const Case& c : cases) {
+    const auto menu = pane->MakeContextMenu(c.item);
+    std::vector<wxString> labels;
+    if (menu) {
+      for (const wxMenuItem* entry : menu->GetMenuItems())
+        labels.push_back(entry->IsSeparator() ? wxString("-") : entry->GetItemLabelText());
+    }
+    EXPECT_EQ(labels, c.labels) << c.what;
+    EXPECT_EQ(menu == nullptr, c.labels.empty()) << c.what;
+  }
   const auto objectMenu = pane->MakeContextMenu(crowd);
-  ASSERT_NE(objectMenu, nullptr);
-  EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(57635)), nullptr);  // cut
+  EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(32918)));  // visible
+  EXPECT_FALSE(pane->MakeContextMenu(back)->IsChecked(ObjectsPane::MenuItemId(32918)));
+  EXPECT_EQ(ObjectsPane::MenuCommand(pane->MakeContextMenu(story)->FindItemByPosition(0)->GetId()),
+            ObjectsPaneState::kEditAlbumCommand);
+  EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(32919)), nullptr);  // background layer, in the sub-menu
   EXPECT_EQ(ObjectsPane::MenuCommand(ObjectsPane::MenuItemId(57635)), 57635u);
   EXPECT_EQ(ObjectsPane::MenuCommand(wxID_NONE), 0u);
 
