@@ -1,0 +1,297 @@
+#include "studio/shell/panes/objects_pane.h"
+
+#include <wx/dcclient.h>
+#include <wx/settings.h>
+
+namespace {
+
+class ItemData : public wxTreeItemData {
+ public:
+  explicit ItemData(TreeItem* item) : item(item) {}
+  TreeItem* item;
+};
+
+wxString ToWx(const std::u16string& text) {
+  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t));
+}
+
+// The menus' commands. Album menus answer in the pane; the others go to the frame.
+constexpr uint32_t kManagePictureAlbums = 32854;
+constexpr uint32_t kManageStoryAlbums = 32868;
+constexpr uint32_t kCut = 57635;
+constexpr uint32_t kCopy = 57634;
+constexpr uint32_t kPaste = 57637;
+constexpr uint32_t kClear = 57632;
+constexpr uint32_t kVisible = 32918;
+constexpr uint32_t kBackgroundLayer = 32919;
+constexpr uint32_t kChildLayer = 32920;
+constexpr uint32_t kForegroundLayer = 33017;
+constexpr uint32_t kStyles = 33079;
+constexpr uint32_t kPicture = 32795;
+constexpr uint32_t kMaterialEffects = 33001;
+constexpr uint32_t kMotionEffects = 32836;
+constexpr uint32_t kTextOverlay = 33090;
+constexpr uint32_t kText3D = 33010;
+
+// The context menus. Each entry names the menus it shows in; a zero command is
+// a separator. wx menu items take ids below 0x7fff and the commands are larger,
+// so an item's id is its entry's place in this table.
+enum MenuSet : uint8_t {
+  kObjectMenus = 1,    // the four layer roots' objects
+  kLightMenu = 2,
+  kPictureRoot = 4,
+  kStoryRoot = 8,
+  kAlbumMenus = 16,    // a picture or story album: handled by the pane
+  kLayerSubmenu = 32,  // inside the objects' "Layer" sub-menu
+};
+struct MenuEntry {
+  uint32_t command;
+  const char* label;
+  uint8_t menus;
+  bool check = false;
+};
+constexpr uint8_t kItemMenus = kObjectMenus | kLightMenu;
+constexpr MenuEntry kMenuEntries[] = {
+    {kManagePictureAlbums, "&Manage...", kPictureRoot},
+    {kManageStoryAlbums, "&Manage...", kStoryRoot},
+    // GTK menus cannot show a bold default item: the default comes first instead.
+    {ObjectsPaneState::kEditAlbumCommand, "&Edit...", kAlbumMenus},
+    {ObjectsPaneState::kDeleteAlbumCommand, "&Delete", kAlbumMenus},
+    {kCut, "Cu&t", kItemMenus},
+    {kCopy, "&Copy", kItemMenus},
+    {kPaste, "&Paste", kItemMenus},
+    {0, "", kItemMenus},
+    {kPicture, "P&icture...", kObjectMenus},
+    {kMaterialEffects, "&Material Effects...", kObjectMenus},
+    {kMotionEffects, "M&otion Effects...", kItemMenus},
+    {kTextOverlay, "Te&xt Overlay...", kObjectMenus},
+    {kText3D, "3D T&ext...", kObjectMenus},
+    {0, "", kItemMenus},
+    {kForegroundLayer, "&Foreground", kLayerSubmenu},
+    {kBackgroundLayer, "&Background", kLayerSubmenu},
+    {kChildLayer, "&Child", kLayerSubmenu},
+    {kVisible, "&Visible", kItemMenus, true},
+    {kStyles, "St&yles...", kItemMenus},
+    {0, "", kItemMenus},
+    {kClear, "&Delete", kItemMenus},
+};
+constexpr int kFirstMenuItemId = 100;
+
+uint8_t MenuSetOf(uint32_t menuId) {
+  switch (menuId) {
+    case 374: return kPictureRoot;
+    case 375: return kStoryRoot;
+    case 371:
+    case 372: return kAlbumMenus;
+    case 373: return kLightMenu;
+    default: return kObjectMenus;
+  }
+}
+
+}  // namespace
+
+ObjectsPane::ObjectsPane(wxWindow* parent, ObjectsPaneOwner& owner, ObjectImageTable images, wxWindowID id)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxCLIP_CHILDREN | wxFULL_REPAINT_ON_RESIZE),
+      owner_(owner),
+      table_(std::move(images)),
+      images_(table_) {
+  tree_ = new wxTreeCtrl(this, kTreeId, wxDefaultPosition, wxDefaultSize,
+                         wxTR_HAS_BUTTONS | wxTR_LINES_AT_ROOT | wxTR_HIDE_ROOT | wxTR_SINGLE | wxBORDER_NONE);
+  tree_->SetImageList(&images_.List());
+  tree_->Bind(wxEVT_TREE_SEL_CHANGED, &ObjectsPane::OnSelChanged, this);
+  tree_->Bind(wxEVT_TREE_KEY_DOWN, &ObjectsPane::OnKeyDown, this);
+  tree_->Bind(wxEVT_TREE_ITEM_ACTIVATED, &ObjectsPane::OnActivated, this);
+  tree_->Bind(wxEVT_TREE_ITEM_RIGHT_CLICK, &ObjectsPane::OnRightClick, this);
+  tree_->Bind(wxEVT_TREE_ITEM_GETTOOLTIP, &ObjectsPane::OnGetToolTip, this);
+  tree_->Bind(wxEVT_MOTION, [this](wxMouseEvent& event) {
+    // The tree asks for a tip only over items: away from them, none shows.
+    int flags = 0;
+    if (!tree_->HitTest(event.GetPosition(), flags).IsOk() && tree_->GetToolTip()) tree_->UnsetToolTip();
+    event.Skip();
+  });
+  Bind(wxEVT_PAINT, &ObjectsPane::OnPaint, this);
+  Bind(wxEVT_SIZE, &ObjectsPane::OnSize, this);
+  Bind(wxEVT_SET_FOCUS, [this](wxFocusEvent&) { tree_->SetFocus(); });
+  RebuildTree(nullptr, nullptr);
+}
+
+ObjectsPane::~ObjectsPane() {
+  // The tree's items point into the model: let the tree go first, quietly.
+  tree_->Unbind(wxEVT_TREE_SEL_CHANGED, &ObjectsPane::OnSelChanged, this);
+  tree_->SetImageList(nullptr);
+  tree_->DeleteAllItems();
+}
+
+void ObjectsPane::RebuildTree(CdxDataFile* document, CdxDataScene* scene) {
+  selecting_ = true;
+  tree_->DeleteAllItems();
+  ids_.clear();
+  model_.Rebuild(document, scene, table_);
+  const wxTreeItemId top = tree_->AddRoot(wxString());  // hidden: the seven roots are the top level
+  for (const auto& root : model_.Roots()) Fill(*root, top);
+  for (const auto& root : model_.Roots())
+    if (root->expanded) tree_->Expand(ids_.at(root.get()));
+  selecting_ = false;
+}
+
+void ObjectsPane::Fill(const TreeItem& item, const wxTreeItemId& parent) {
+  const wxTreeItemId id =
+      tree_->AppendItem(parent, ToWx(item.text), -1, -1, new ItemData(const_cast<TreeItem*>(&item)));
+  ids_.emplace(&item, id);
+  ShowItem(item, id);
+  for (const auto& child : item.children) Fill(*child, id);
+}
+
+void ObjectsPane::ShowItem(const TreeItem& item, const wxTreeItemId& id) {
+  tree_->SetItemText(id, ToWx(item.text));
+  const int image = images_.IndexFor(item.image, item.overlay);
+  tree_->SetItemImage(id, image, wxTreeItemIcon_Normal);
+  tree_->SetItemImage(id, image, wxTreeItemIcon_Selected);
+  tree_->SetItemBold(id, item.bold);
+}
+
+wxTreeItemId ObjectsPane::ItemOf(const TreeItem* item) const {
+  auto it = ids_.find(item);
+  return it == ids_.end() ? wxTreeItemId() : it->second;
+}
+
+TreeItem* ObjectsPane::ModelItem(const wxTreeItemId& id) const {
+  if (!id.IsOk()) return nullptr;
+  auto* data = static_cast<ItemData*>(tree_->GetItemData(id));
+  return data ? data->item : nullptr;
+}
+
+void ObjectsPane::SelectObjectItem(CdxDataObject* object) {
+  selecting_ = true;
+  const TreeItem* item = state_.SelectObjectItem(model_, object);
+  const wxTreeItemId id = ItemOf(item);
+  if (id.IsOk()) {
+    tree_->SelectItem(id);
+    tree_->EnsureVisible(id);
+  } else {
+    tree_->Unselect();
+  }
+  selecting_ = false;
+}
+
+void ObjectsPane::UpdateObjectItem(const CdxDataObject& object) {
+  if (!model_.UpdateObjectItem(object, table_)) return;
+  const TreeItem* item = model_.FindItemByData(reinterpret_cast<uintptr_t>(&object));
+  if (const wxTreeItemId id = ItemOf(item); id.IsOk()) ShowItem(*item, id);
+}
+
+void ObjectsPane::OnSelChanged(wxTreeEvent& event) {
+  if (selecting_) return;
+  CdxDataObject* object = state_.OnTreeSelChanged(ModelItem(event.GetItem()));
+  owner_.OnPaneSelectObject(object, model_.Scene(), model_.Document());
+}
+
+void ObjectsPane::OnKeyDown(wxTreeEvent& event) {
+  if (event.GetKeyCode() == WXK_DELETE) {
+    if (CdxDataObject* object =
+            ObjectsPaneState::ObjectToDelete(ModelItem(tree_->GetSelection()), ObjectsPaneState::kDeleteKey)) {
+      owner_.DeleteObject(*object);
+      return;  // the document rebuilds the tree; the item may be gone
+    }
+  }
+  event.Skip();
+}
+
+void ObjectsPane::OnActivated(wxTreeEvent& event) {
+  const AlbumAction action = state_.OnDoubleClick(ModelItem(event.GetItem()));
+  if (action.kind != AlbumAction::None) owner_.RunAlbumAction(action);
+  else event.Skip();
+}
+
+int ObjectsPane::MenuItemId(uint32_t command) {
+  for (size_t i = 0; i < std::size(kMenuEntries); ++i)
+    if (command != 0 && kMenuEntries[i].command == command) return kFirstMenuItemId + static_cast<int>(i);
+  return wxID_NONE;
+}
+
+uint32_t ObjectsPane::MenuCommand(int itemId) {
+  const int index = itemId - kFirstMenuItemId;
+  if (index < 0 || index >= static_cast<int>(std::size(kMenuEntries))) return 0;
+  return kMenuEntries[index].command;
+}
+
+std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const {
+  const std::optional<TreeContextMenu> menu = ObjectsPaneState::ContextMenuFor(item);
+  if (!menu) return nullptr;
+  const uint8_t set = MenuSetOf(menu->menuId);
+  auto popup = std::make_unique<wxMenu>();
+  auto fill = [](wxMenu& target, uint8_t which) {
+    for (size_t i = 0; i < std::size(kMenuEntries); ++i) {
+      const MenuEntry& e = kMenuEntries[i];
+      if (!(e.menus & which)) continue;
+      if (e.command == 0) target.AppendSeparator();
+      else target.Append(kFirstMenuItemId + static_cast<int>(i), e.label, wxString(), e.check ? wxITEM_CHECK : wxITEM_NORMAL);
+    }
+  };
+  fill(*popup, set);
+  if (set == kObjectMenus) {
+    auto* layer = new wxMenu;
+    fill(*layer, kLayerSubmenu);
+    // Just before "Visible".
+    const int at = popup->GetMenuItems().IndexOf(popup->FindItem(MenuItemId(kVisible)));
+    popup->Insert(static_cast<size_t>(at), wxID_ANY, "&Layer", layer);
+  }
+  if (item && item->object && popup->FindItem(MenuItemId(kVisible)))
+    popup->Check(MenuItemId(kVisible), item->overlay != kOverlayHidden);
+  return popup;
+}
+
+void ObjectsPane::RunMenuCommand(const TreeItem* item, uint32_t command) {
+  const std::optional<TreeContextMenu> menu = ObjectsPaneState::ContextMenuFor(item);
+  if (!menu) return;
+  if (!menu->toPane) {
+    // Delete from the menu deletes as the Delete key does (the document asks first).
+    if (command == kClear) {
+      if (item->object) owner_.DeleteObject(*item->object);
+      return;
+    }
+    owner_.RunFrameCommand(command);
+    return;
+  }
+  AlbumAction action;
+  if (command == ObjectsPaneState::kEditAlbumCommand) action = state_.OnEditAlbum();
+  else if (command == ObjectsPaneState::kDeleteAlbumCommand) action = state_.OnDeleteAlbum();
+  if (action.kind != AlbumAction::None) owner_.RunAlbumAction(action);
+}
+
+void ObjectsPane::OnRightClick(wxTreeEvent& event) {
+  const wxTreeItemId id = event.GetItem();
+  if (!id.IsOk()) return;
+  tree_->SelectItem(id);  // the selection follows, so album commands know their album
+  const TreeItem* item = ModelItem(id);
+  std::unique_ptr<wxMenu> menu = MakeContextMenu(item);
+  if (!menu) return;
+  tree_->SetFocus();
+  const uint32_t command = MenuCommand(tree_->GetPopupMenuSelectionFromUser(*menu, event.GetPoint()));
+  if (command == 0) return;
+  // The document may have rebuilt the tree meanwhile: look the item up again.
+  RunMenuCommand(ModelItem(tree_->GetSelection()), command);
+}
+
+void ObjectsPane::OnGetToolTip(wxTreeEvent& event) {
+  // The item's full text, for names wider than the pane. wx shows tooltips in
+  // a top-level popup, so they stay above the pane.
+  const TreeItem* item = ModelItem(event.GetItem());
+  if (item) event.SetToolTip(tree_->GetItemText(event.GetItem()));
+  else event.Veto();
+}
+
+void ObjectsPane::OnPaint(wxPaintEvent&) {
+  wxPaintDC dc(this);
+  const wxRect r = tree_->GetRect().Inflate(1);
+  dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
+  dc.SetBrush(*wxTRANSPARENT_BRUSH);
+  dc.DrawRectangle(r);
+}
+
+void ObjectsPane::OnSize(wxSizeEvent& event) {
+  const wxSize size = GetClientSize();
+  tree_->SetSize(1, 1, std::max(0, size.x - 2), std::max(0, size.y - 2));
+  Refresh();
+  event.Skip();
+}

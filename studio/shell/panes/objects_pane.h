@@ -1,0 +1,84 @@
+// The objects pane: the document's scene and albums as a wx tree mirrored from
+// ObjectsTreeModel, in step with the frame's selection both ways, with the
+// Delete key, the context menus and the album commands of ObjectsPaneState.
+#pragma once
+
+#include <memory>
+#include <unordered_map>
+
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/treectrl.h>
+
+#include "studio/document/jobs/objects_tree.h"
+#include "studio/shell/panes/tree_images.h"
+
+class CdxDataFile;
+class CdxDataObject;
+class CdxDataScene;
+
+// What the pane needs of the main frame that holds it.
+class ObjectsPaneOwner {
+ public:
+  virtual ~ObjectsPaneOwner() = default;
+  // The user selected an item: the object to select everywhere else (null for
+  // none), with the scene and document the pane shows.
+  virtual void OnPaneSelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile* document) = 0;
+  // Delete on an object item: the active document deletes it, asking first.
+  virtual void DeleteObject(CdxDataObject& object) = 0;
+  // An album double-clicked or chosen from its menu: edit or delete it.
+  virtual void RunAlbumAction(const AlbumAction& action) = 0;
+  // A command of an object, light or album-root menu, for the frame to run.
+  virtual void RunFrameCommand(uint32_t command) = 0;
+};
+
+class ObjectsPane : public wxPanel {
+ public:
+  static constexpr int kTreeId = 310;
+
+  // `images` lists the ribbon's shape galleries; the pane sets its bases.
+  ObjectsPane(wxWindow* parent, ObjectsPaneOwner& owner, ObjectImageTable images, wxWindowID id = wxID_ANY);
+  ~ObjectsPane() override;
+
+  // After any structural change: the document (null: none) and its current scene.
+  void RebuildTree(CdxDataFile* document, CdxDataScene* scene);
+  // The frame's selection changed (null: nothing). Tells the owner nothing back.
+  void SelectObjectItem(CdxDataObject* object);
+  // After an edit of one object: its text and picture.
+  void UpdateObjectItem(const CdxDataObject& object);
+
+  wxTreeCtrl& Tree() { return *tree_; }
+  const ObjectsTreeModel& Model() const { return model_; }
+  const ObjectsPaneState& State() const { return state_; }
+  const ObjectImageTable& Images() const { return table_; }
+  // The wx item of a model item (invalid when not shown), and back.
+  wxTreeItemId ItemOf(const TreeItem* item) const;
+  TreeItem* ModelItem(const wxTreeItemId& id) const;
+  // The context menu for a model item, null when it has none. Its items' ids
+  // map to commands through MenuCommand.
+  std::unique_ptr<wxMenu> MakeContextMenu(const TreeItem* item) const;
+  static int MenuItemId(uint32_t command);
+  static uint32_t MenuCommand(int itemId);  // 0 for an id of no command
+  // Runs a menu command as a choice from the menu of `item` would.
+  void RunMenuCommand(const TreeItem* item, uint32_t command);
+
+ private:
+  void Fill(const TreeItem& item, const wxTreeItemId& parent);
+  void ShowItem(const TreeItem& item, const wxTreeItemId& id);
+  void OnSelChanged(wxTreeEvent& event);
+  void OnKeyDown(wxTreeEvent& event);
+  void OnActivated(wxTreeEvent& event);
+  void OnRightClick(wxTreeEvent& event);
+  void OnGetToolTip(wxTreeEvent& event);
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+
+  ObjectsPaneOwner& owner_;
+  ObjectImageTable table_;
+  ObjectsImageList images_;
+  wxTreeCtrl* tree_ = nullptr;
+  ObjectsTreeModel model_;
+  ObjectsPaneState state_;
+  std::unordered_map<const TreeItem*, wxTreeItemId> ids_;
+  bool selecting_ = false;  // a selection the frame asked for: not echoed back
+};
