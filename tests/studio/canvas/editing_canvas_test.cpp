@@ -225,6 +225,20 @@ TEST_F(EditingCanvasTest, AnInterruptedDragCommitsNothing) {
   }
 }
 
+TEST_F(EditingCanvasTest, ResizingAndTheRulerLayTheScreenOutAgain) {
+  frame->SetClientSize(600, 400);
+  Settle();
+  EXPECT_EQ(canvas->View().Layout().Client().Width(), 600);
+  EXPECT_EQ(canvas->View().Layout().Screen(), (IntRect{4, 31, 596, 368}));  // full width, centred, 4 taller
+  EXPECT_FALSE(canvas->RulerShown());
+  canvas->ToggleRuler();
+  EXPECT_EQ(owner.savedRuler, std::optional<bool>(true));
+  EXPECT_GT(canvas->View().Layout().Screen().left, 4);
+  // Hint 0 (a framework's first update) does nothing; the screen-shape hint redraws.
+  EXPECT_FALSE(canvas->OnDocumentUpdate(0));
+  EXPECT_TRUE(canvas->OnDocumentUpdate(kHintScreenShape));
+}
+
 TEST_F(EditingCanvasTest, KeysReachTheViewAndTheDocument) {
   SendKey(wxEVT_CHAR, WXK_TAB);
   EXPECT_EQ(owner.tabs, 1);
