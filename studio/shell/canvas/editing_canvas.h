@@ -1,0 +1,100 @@
+// The editing view's window: a wx window that hands the toolkit-free
+// EditingView its size, a cairo context to paint on, mouse and key events, and
+// shows what the view asks for (cursor, capture, redraw, context menu). The
+// frame embeds it in its centre and forwards the document's update hints.
+#pragma once
+
+#include <wx/menu.h>
+#include <wx/print.h>
+#include <wx/window.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "studio/document/view/editing_view.h"
+#include "studio/document/view/picture_cache.h"
+
+class StudioDocument;
+
+namespace studio_view {
+
+// What the canvas needs of the frame around it.
+class EditingCanvasOwner {
+ public:
+  virtual ~EditingCanvasOwner() = default;
+  // The information text of the status bar; empty clears it.
+  virtual void ShowStatusText(const std::u16string& text) = 0;
+  // A click picked this object (null: nothing); the frame selects it everywhere.
+  virtual void SelectObject(CdxDataObject* object) = 0;
+  // Tab: the object tree selects the object after its current item.
+  virtual void SelectNextTreeObject() = 0;
+  // The ruler was turned on or off: remember it as "ShowRuler".
+  virtual void SaveShowRuler(bool shown) = 0;
+  // A command of the context menu (the studio's command number, e.g. 57635 Cut).
+  virtual void RunCommand(uint32_t commandId) = 0;
+};
+
+class EditingCanvas : public wxWindow, private ViewHost {
+ public:
+  // `settings.workspaceColorref` is replaced by the system's workspace colour.
+  EditingCanvas(wxWindow* parent, StudioDocument& document, EditingCanvasOwner& owner,
+                ViewSettings settings = {});
+  ~EditingCanvas() override;
+
+  // A document update hint (1 object, 2 screen shape, 3 background, 4 structure);
+  // true when the view redrew.
+  bool OnDocumentUpdate(uint32_t hint) { return view_.OnUpdate(hint); }
+  // The "Rulers" check.
+  void ToggleRuler() { view_.ToggleRuler(); }
+  bool RulerShown() const { return view_.RulerShown(); }
+
+  // One page of the scene, the same drawing the window does without selection
+  // and markers; the caller (print or print preview) owns it.
+  wxPrintout* CreatePrintout();
+
+  // The context menu as the view shows it, each entry's state as the document
+  // reports it (null: all enabled); the entry chosen goes to the owner's RunCommand.
+  struct ContextMenu {
+    std::unique_ptr<wxMenu> menu;
+    std::map<int, uint32_t> commands;  // menu id -> command number
+  };
+  static constexpr int kFirstMenuId = wxID_HIGHEST + 1;
+  static ContextMenu BuildContextMenu(const StudioDocument* document);
+  static wxStockCursor CursorFor(ViewCursor cursor);
+
+  EditingView& View() { return view_; }
+
+ private:
+  // ViewHost
+  void SelectObject(CdxDataObject* object) override { owner_.SelectObject(object); }
+  void SetStatusText(const std::u16string& text) override { owner_.ShowStatusText(text); }
+  void Redraw() override;
+  void CaptureMouse() override;
+  void ReleaseMouse() override;
+  void SelectNextTreeObject() override { owner_.SelectNextTreeObject(); }
+  void SaveShowRuler(bool shown) override { owner_.SaveShowRuler(shown); }
+
+  void OnPaint(wxPaintEvent& event);
+  void OnSize(wxSizeEvent& event);
+  void OnMouse(wxMouseEvent& event);
+  void OnCaptureLost(wxMouseCaptureLostEvent& event);
+  void OnChar(wxKeyEvent& event);
+  void OnKeyDown(wxKeyEvent& event);
+  void OnContextMenu(wxContextMenuEvent& event);
+  void ShowCursor();
+
+  EditingCanvasOwner& owner_;
+  PictureCache pictures_;
+  EditingView view_;
+  wxCursor rotateCursor_;
+};
+
+// Draws `paint` on a wx device context through a cairo context of it: the
+// window's own on GTK, or an image blitted onto any other DC. False when the
+// DC could not be drawn on.
+bool DrawWithCairo(wxDC& dc, int width, int height, const std::function<void(cairo_t*)>& paint);
+
+}  // namespace studio_view
