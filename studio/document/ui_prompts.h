@@ -12,7 +12,7 @@
 
 #include "platform/core/logfont.h"
 
-enum class PromptButtons { Ok, OkCancel, YesNo };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Question, Warning, Error };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
@@ -47,7 +47,8 @@ class ScriptedUiPrompts : public UiPrompts {
       answers.pop_front();
       return a;
     }
-    return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
+    return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::No
+                                                                                  : PromptAnswer::Ok;
   }
   std::optional<std::string> PromptForFile(const FilePromptRequest& request) override {
     fileRequests.push_back(request);

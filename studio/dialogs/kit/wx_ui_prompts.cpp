@@ -18,6 +18,7 @@ PromptAnswer WxUiPrompts::Ask(const std::u16string& text, PromptButtons buttons,
     case PromptButtons::Ok: style |= wxOK; break;
     case PromptButtons::OkCancel: style |= wxOK | wxCANCEL; break;
     case PromptButtons::YesNo: style |= wxYES_NO; break;
+    case PromptButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
   }
   switch (icon) {
     case PromptIcon::None: break;

@@ -1,22 +1,14 @@
-// What the dialogs' logic asks of the user: one message box call, and the
-// studio's message texts by string id. The wx windows pass their prompt object
-// in through a small adapter; tests pass a scripted one.
+// The studio's message texts the dialogs' logic shows, by string id, each with
+// its buttons and icon. They are asked through the studio's one prompt
+// interface, UiPrompts (the wx one in the windows, a scripted one in tests).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
+#include "studio/document/ui_prompts.h"
+
 namespace dialog_logic {
-
-enum class Buttons { Ok, YesNo, YesNoCancel };
-enum class Icon { Information, Question, Warning };
-enum class Answer { Ok, Yes, No, Cancel };
-
-class Prompts {
- public:
-  virtual ~Prompts() = default;
-  virtual Answer Ask(const std::u16string& text, Buttons buttons, Icon icon) = 0;
-};
 
 // The studio's message strings the dialogs show.
 enum class Message : uint32_t {
@@ -45,6 +37,6 @@ enum class Message : uint32_t {
 const std::u16string& MessageText(Message id);
 
 // The message with its buttons and icon; `argument` fills its one %d or %s.
-Answer Show(Prompts& prompts, Message id, const std::u16string& argument = {});
+PromptAnswer Show(UiPrompts& prompts, Message id, const std::u16string& argument = {});
 
 }  // namespace dialog_logic

@@ -54,7 +54,7 @@ std::optional<std::u16string> NormalizeWebAddress(const std::u16string& typed) {
   return out;
 }
 
-std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, Prompts& prompts) {
+std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, UiPrompts& prompts) {
   std::optional<std::u16string> address = NormalizeWebAddress(typed);
   if (!address) Show(prompts, Message::AddressNotWeb, typed);
   return address;

@@ -78,9 +78,9 @@ void PictureAlbumManager::EditSelected(const PictureAlbumEditorRun& edit) {
   }
 }
 
-void PictureAlbumManager::DeleteSelected(Prompts& prompts) {
+void PictureAlbumManager::DeleteSelected(UiPrompts& prompts) {
   if (!CanEdit()) return;
-  if (Show(prompts, Message::DeleteAlbum) != Answer::Yes) return;
+  if (Show(prompts, Message::DeleteAlbum) != PromptAnswer::Yes) return;
   if (document_.DeleteTextureAlbum(rows_[static_cast<size_t>(selected)].id) != S_OK) return;
   rows_.erase(rows_.begin() + selected);
   selected = -1;
@@ -89,7 +89,7 @@ void PictureAlbumManager::DeleteSelected(Prompts& prompts) {
 
 // Editor ----------------------------------------------------------------------
 
-PictureAlbumEditor::PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, Prompts& prompts,
+PictureAlbumEditor::PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts,
                                        InputChecks& checks, std::u16string presetName)
     : name(std::move(presetName)), album_(album), references_(references), prompts_(prompts), checks_(checks) {
   for (const auto& picture : album_.PictureList()) {
@@ -148,7 +148,7 @@ void PictureAlbumEditor::AddFiles(const std::vector<std::u16string>& paths) {
 
 bool PictureAlbumEditor::FolderNeedsAnotherChoice(std::u16string& folder) {
   EnsureTrailingSeparator(folder);
-  return !FolderHasPictures(&folder) && Show(prompts_, Message::FolderWithoutPictures) == Answer::Yes;
+  return !FolderHasPictures(&folder) && Show(prompts_, Message::FolderWithoutPictures) == PromptAnswer::Yes;
 }
 
 FolderStep PictureAlbumEditor::AddFolder(const std::u16string& chosen) {
@@ -203,7 +203,7 @@ void PictureAlbumEditor::MoveDown() { MoveSelectedRow(rows_, selected, 1); }
 
 void PictureAlbumEditor::DeleteSelected() {
   if (!HasSelection()) return;
-  if (Show(prompts_, Message::DeleteItem) == Answer::Yes) RemoveSelected();
+  if (Show(prompts_, Message::DeleteItem) == PromptAnswer::Yes) RemoveSelected();
 }
 
 bool PictureAlbumEditor::Ok() {
@@ -221,17 +221,17 @@ bool PictureAlbumEditor::Ok() {
         }
       }
       if (folderRow < rows_.size()) {
-        const Answer answer =
+        const PromptAnswer answer =
             Show(prompts_, Message::FolderAlbumTooShort, Number(static_cast<uint64_t>(references_)));
-        if (answer == Answer::Cancel) return false;
-        if (answer == Answer::Yes) {
+        if (answer == PromptAnswer::Cancel) return false;
+        if (answer == PromptAnswer::Yes) {
           const PictureSourceRow copy = rows_[folderRow];
           const size_t missing = static_cast<size_t>(references_) - rows_.size();
           rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(folderRow) + 1, missing, copy);
         }
       }
     }
-  } else if (Show(prompts_, Message::PictureAlbumEmpty) != Answer::Yes) {
+  } else if (Show(prompts_, Message::PictureAlbumEmpty) != PromptAnswer::Yes) {
     return false;
   }
   album_.SetModified();

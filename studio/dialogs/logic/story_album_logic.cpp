@@ -82,9 +82,9 @@ void StoryAlbumManager::EditSelected(const AlbumEditorRun& edit) {
   }
 }
 
-void StoryAlbumManager::DeleteSelected(Prompts& prompts) {
+void StoryAlbumManager::DeleteSelected(UiPrompts& prompts) {
   if (!CanEdit()) return;
-  if (Show(prompts, Message::DeleteAlbum) != Answer::Yes) return;
+  if (Show(prompts, Message::DeleteAlbum) != PromptAnswer::Yes) return;
   if (document_.DeleteTextAlbum(rows_[static_cast<size_t>(selected)].id) != S_OK) return;
   rows_.erase(rows_.begin() + selected);
   selected = -1;
@@ -93,7 +93,7 @@ void StoryAlbumManager::DeleteSelected(Prompts& prompts) {
 
 // Editor ----------------------------------------------------------------------
 
-StoryAlbumEditor::StoryAlbumEditor(CdxDataTextAlbum& album, Prompts& prompts, InputChecks& checks,
+StoryAlbumEditor::StoryAlbumEditor(CdxDataTextAlbum& album, UiPrompts& prompts, InputChecks& checks,
                                    std::u16string presetName)
     : name(std::move(presetName)), album_(album), prompts_(prompts), checks_(checks) {
   for (const auto& text : album_.TextList()) articles_.push_back(std::make_unique<CdxDataText>(*text));
@@ -167,7 +167,7 @@ void StoryAlbumEditor::MoveDown() { MoveSelectedRow(articles_, selected, 1); }
 
 void StoryAlbumEditor::DeleteSelected() {
   if (!HasSelection()) return;
-  if (Show(prompts_, Message::DeleteItem) != Answer::Yes) return;
+  if (Show(prompts_, Message::DeleteItem) != PromptAnswer::Yes) return;
   articles_.erase(articles_.begin() + selected);
   selected = -1;
 }
@@ -177,7 +177,7 @@ bool StoryAlbumEditor::Ok() {
     Show(prompts_, Message::AlbumNameMissing);
     return false;
   }
-  if (articles_.empty() && Show(prompts_, Message::StoryAlbumEmpty) != Answer::Yes) return false;
+  if (articles_.empty() && Show(prompts_, Message::StoryAlbumEmpty) != PromptAnswer::Yes) return false;
   album_.SetName(&name);
   album_.RemoveAllTexts();
   for (const auto& article : articles_) album_.AddText(*article);

@@ -143,15 +143,15 @@ TEST(TextLines, OneLineEndingRuleAtTheControls) {
 TEST(DocumentInfo, LineBreaksAreHandedBackAsPartOfTheStrings) {
   CdxDataFile document;
   document.title = u"Old";
-  DocumentInfoFields fields = DocumentInfoOf(document);
+  DocumentInfo fields = DocumentInfoForControls(FillDocumentInfo(document));
   EXPECT_EQ(fields.title, u"Old");
-  EXPECT_FALSE(ApplyDocumentInfo(document, fields));
+  EXPECT_FALSE(WriteBackDocumentInfo(document, DocumentInfoForStoring(fields)));
   fields.comments = u"first\nsecond";
   fields.copyright = u"(c) me\nall rights";
-  EXPECT_TRUE(ApplyDocumentInfo(document, fields));
+  EXPECT_TRUE(WriteBackDocumentInfo(document, DocumentInfoForStoring(fields)));
   EXPECT_EQ(document.comments, u"first\r\nsecond");
   EXPECT_EQ(document.copyright, u"(c) me\r\nall rights");
-  EXPECT_EQ(DocumentInfoOf(document).comments, u"first\nsecond");
+  EXPECT_EQ(DocumentInfoForControls(FillDocumentInfo(document)).comments, u"first\nsecond");
 }
 
 }  // namespace

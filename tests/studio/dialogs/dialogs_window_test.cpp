@@ -96,9 +96,11 @@ TEST(DialogKit, FiltersBecomeWildcards) {
 
 TEST_F(DialogsTest, FilePropertiesKeepLineBreaks) {
   auto* d = ShowWithoutModal(new CdlgFileProperties(nullptr));
-  const DocumentInfo info{u"Title", u"Subject", u"Author", u"line 1\nline 2", u"(c) 1\n(c) 2"};
+  // Stored with CR LF, shown with LF, handed back as stored.
+  const DocumentInfo info{u"Title", u"Subject", u"Author", u"line 1\r\nline 2", u"(c) 1\r\n(c) 2"};
   d->Fill(info);
   Shot(d, "file_properties");
+  EXPECT_EQ(Find<wxTextCtrl>(d, "ID_COMMENTS")->GetValue(), "line 1\nline 2");
   EXPECT_EQ(d->Read(), info);
   d->Destroy();
 }
@@ -147,7 +149,10 @@ TEST_F(DialogsTest, ObjectSelectListsObjectsWithAnIdAfterNone) {
   d->Select(first.values.childId);
   EXPECT_EQ(d->List()->GetString(d->List()->GetSelection()), "Zebra");
   EXPECT_EQ(d->Chosen(), first.values.childId);
-  d->Select(987654);  // not listed: nothing selected, none handed back
+  // OK with nothing selected hands back the preselected object.
+  d->List()->SetSelection(wxNOT_FOUND);
+  EXPECT_EQ(d->Chosen(), first.values.childId);
+  d->Select(987654);  // no such object: "<NONE>"
   EXPECT_EQ(d->Chosen(), 0u);
   d->Destroy();
 }
@@ -187,7 +192,16 @@ TEST_F(DialogsTest, SceneSetupOpensFromItsValues) {
   EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "10:00:00");
   EXPECT_EQ(Find<wxStaticText>(d, "ID_START_RATE")->GetLabel(), "200 Hertz");
   EXPECT_EQ(d->Read(), later);
+
+  // The field holds a time of day; a later time of a day or more keeps its days.
+  const SceneSetupValues days{false, false, false, 0, 40, 90000};
+  d->Fill(days);
+  EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "1:00:00");
+  EXPECT_EQ(d->Read(), days);
+  Find<wxTextCtrl>(d, "ID_LATER_AFTER")->SetValue("2:30:00");
+  EXPECT_EQ(d->Read().laterAfter, 86400u + 9000u);
   d->Destroy();
+  EXPECT_FALSE(ParseDelay("24:00:00"));
   EXPECT_FALSE(ParseDelay("1:60:00"));
   EXPECT_EQ(ParseDelay(" 0:01:05 "), 65u);
 }
