@@ -55,6 +55,17 @@ std::optional<std::string> WxUiPrompts::PromptForFile(const FilePromptRequest& r
   return std::string(path.utf8_str());
 }
 
+std::vector<std::string> WxUiPrompts::PromptForFiles(const FilePromptRequest& request) {
+  wxFileDialog dialog(parent_, wxFileSelectorPromptStr, wxString::FromUTF8(request.startPath), wxString(),
+                      WildcardFromFilter(request.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+  std::vector<std::string> out;
+  if (dialog.ShowModal() != wxID_OK) return out;
+  wxArrayString paths;
+  dialog.GetPaths(paths);
+  for (const wxString& path : paths) out.emplace_back(path.utf8_str());
+  return out;
+}
+
 std::optional<std::string> WxUiPrompts::PromptForFolder(const std::string& start) {
   wxDirDialog dialog(parent_, wxDirSelectorPromptStr, wxString::FromUTF8(start));
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
