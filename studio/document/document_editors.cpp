@@ -6,6 +6,7 @@
 #include "scene_model/data_file.h"
 #include "scene_model/text_fields.h"
 #include "studio/document/range_text.h"
+#include "studio/document/dialog_messages.h"
 
 namespace {
 
@@ -611,16 +612,11 @@ void DocumentEditors::EditStoryAlbum(uint8_t id) {
   }
 }
 
-namespace {
-constexpr char16_t kDeleteAlbumQuestion[] =
-    u"Are you sure you wish to delete the selected album?\nDoing so will also modify any objects referencing this "
-    u"album.";
-}
 
 void DocumentEditors::DeletePictureAlbum(uint8_t id) {
   CdxDataFile& record = document_.Record();
   if (!record.TextureAlbumMap().count(id)) return;
-  if (prompts_.Ask(kDeleteAlbumQuestion, PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) return;
+  if (ShowDialogMessage(prompts_, DialogMessage::DeleteAlbum) != PromptAnswer::Yes) return;
   document_.PushUndoSnapshot();
   record.DeleteTextureAlbum(id);
   document_.SetModifiedFlag();
@@ -630,7 +626,7 @@ void DocumentEditors::DeletePictureAlbum(uint8_t id) {
 void DocumentEditors::DeleteStoryAlbum(uint8_t id) {
   CdxDataFile& record = document_.Record();
   if (!record.TextAlbumMap().count(id)) return;
-  if (prompts_.Ask(kDeleteAlbumQuestion, PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) return;
+  if (ShowDialogMessage(prompts_, DialogMessage::DeleteAlbum) != PromptAnswer::Yes) return;
   document_.PushUndoSnapshot();
   record.DeleteTextAlbum(id);
   document_.SetModifiedFlag();
@@ -655,8 +651,7 @@ bool DocumentEditors::RunTemplateWizard(bool fromNewTemplate, bool* applied) {
 void DocumentEditors::OnTemplateWizard() {
   bool applied = false;
   if (!RunTemplateWizard(false, &applied)) {
-    prompts_.Ask(u"The current document does not contain any template customizable items.", PromptButtons::Ok,
-                 PromptIcon::Information);
+    ShowDialogMessage(prompts_, DialogMessage::NoTemplateItems);
     return;
   }
   if (!applied) return;

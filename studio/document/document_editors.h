@@ -191,9 +191,6 @@ inline constexpr uint32_t kMaterialMechanic = 33085;
 inline constexpr uint32_t kMaterialLighting = 33057;
 }  // namespace editor_command
 
-inline constexpr uint32_t kMessageNoTemplateItems = 1600;
-inline constexpr uint32_t kMessageDeleteAlbum = 3000;
-
 class DocumentEditors {
  public:
   DocumentEditors(StudioDocument& document, StudioHost& host, EditorFrame& frame, EditorDialogs& dialogs,

@@ -7,6 +7,8 @@
 #include <wx/stdpaths.h>
 #include <wx/textctrl.h>
 
+#include <algorithm>
+
 #include "scene_model/album_records.h"
 #include "scene_model/data_file.h"
 #include "studio/dialogs/kit/dialog_kit.h"
@@ -353,7 +355,7 @@ CdlgAlbumManager::CdlgAlbumManager(wxWindow* parent, Kind kind, CdxDataFile& doc
   BindAction(this, "ID_ADD", &CdlgAlbumManager::Add);
   BindAction(this, "ID_EDIT", &CdlgAlbumManager::EditSelected);
   BindAction(this, "ID_DELETE", &CdlgAlbumManager::DeleteSelected);
-  storyEditor = [this](CdxDataTextAlbum& album) { return RunStoryAlbumEditor(this, album, prompts_); };
+  storyEditor = [this](CdxDataTextAlbum& album) { return RunStoryAlbumEditor(this, album, prompts_, insertTag); };
   pictureEditor = [this](CdxDataTextureAlbum& album, int64_t references) {
     return RunPictureAlbumEditor(this, album, references, prompts_);
   };
@@ -402,8 +404,10 @@ bool CdlgAlbumManager::Run(bool& changed) {
   return closed;
 }
 
-bool RunStoryAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts, bool& changed) {
+bool RunStoryAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts, bool& changed,
+                          InsertTagRun insertTag) {
   CdlgAlbumManager dialog(parent, CdlgAlbumManager::Kind::Story, document, prompts);
+  dialog.insertTag = std::move(insertTag);
   return dialog.Run(changed);
 }
 
@@ -412,9 +416,9 @@ bool RunPictureAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& 
   return dialog.Run(changed);
 }
 
-bool RunStoryAlbumEditor(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts) {
+bool RunStoryAlbumEditor(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts, InsertTagRun insertTag) {
   dialog_logic::StandardInputChecks checks;
-  CdlgStoryAlbumEdit dialog(parent, album, prompts, checks, AlbumSubDialogs::Standard(prompts));
+  CdlgStoryAlbumEdit dialog(parent, album, prompts, checks, AlbumSubDialogs::Standard(prompts, std::move(insertTag)));
   return dialog.Run();
 }
 

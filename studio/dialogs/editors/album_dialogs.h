@@ -149,7 +149,9 @@ class CdlgAlbumManager : public AlbumListWindow {
   bool Modified() const;
   bool Run(bool& changed);
 
-  // The editors Add and Edit open; by default the windows above.
+  // The editors Add and Edit open; by default the windows above, the story
+  // editor's text dialog with this tag inserter.
+  std::function<void(wxTextCtrl*, wxWindow*)> insertTag;
   dialog_logic::AlbumEditorRun storyEditor;
   dialog_logic::PictureAlbumEditorRun pictureEditor;
 
@@ -164,11 +166,13 @@ class CdlgAlbumManager : public AlbumListWindow {
   std::unique_ptr<dialog_logic::PictureAlbumManager> pictures_;
 };
 
-// The four album commands of the document's editors, as WxEditorDialogs'
-// hooks run them.
-bool RunStoryAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts, bool& changed);
+// The four album commands of the document's editors, as WxEditorDialogs runs
+// them; `insertTag` as CdlgTextEdit's.
+using InsertTagRun = std::function<void(wxTextCtrl*, wxWindow*)>;
+bool RunStoryAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts, bool& changed,
+                          InsertTagRun insertTag = {});
 bool RunPictureAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts, bool& changed);
-bool RunStoryAlbumEditor(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts);
+bool RunStoryAlbumEditor(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts, InsertTagRun insertTag = {});
 bool RunPictureAlbumEditor(wxWindow* parent, CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts);
 
 }  // namespace studio_ui

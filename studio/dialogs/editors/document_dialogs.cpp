@@ -295,7 +295,8 @@ void CdlgSceneReflections::ShowSource() { sources_[static_cast<int>(model_->choi
 void CdlgSceneReflections::Fill(const ReflectionChoice& c) {
   model_.emplace(c, scene_.backgroundColour, GalleryFolder());
   const uint32_t bg = model_->backgroundColorref;  // 0x00BBGGRR
-  BindControl<wxWindow>(this, "ID_SWATCH")->SetBackgroundColour(wxColour(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF));
+  BindControl<wxWindow>(this, "ID_SWATCH")
+      ->SetBackgroundColour(wxColour(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF));
   ShowSource();
   sources_[4]->Show(model_->embeddedChoiceShown);
   path_->ChangeValue(ToWx(model_->path));

@@ -111,7 +111,7 @@ bool WxEditorDialogs::ManagePictureAlbums(CdxDataFile& record, bool& changed) {
 bool WxEditorDialogs::ManageStoryAlbums(CdxDataFile& record, bool& changed) {
   changed = false;
   return storyAlbumManager ? storyAlbumManager(parent_, record, changed)
-                           : RunStoryAlbumManager(parent_, record, prompts_, changed);
+                           : RunStoryAlbumManager(parent_, record, prompts_, changed, insertTextTag);
 }
 
 bool WxEditorDialogs::EditPictureAlbum(CdxDataFile& record, CdxDataTextureAlbum& album, uint32_t references) {
@@ -120,7 +120,8 @@ bool WxEditorDialogs::EditPictureAlbum(CdxDataFile& record, CdxDataTextureAlbum&
 }
 
 bool WxEditorDialogs::EditStoryAlbum(CdxDataFile& record, CdxDataTextAlbum& album) {
-  return storyAlbumEditor ? storyAlbumEditor(parent_, record, album) : RunStoryAlbumEditor(parent_, album, prompts_);
+  return storyAlbumEditor ? storyAlbumEditor(parent_, record, album)
+                          : RunStoryAlbumEditor(parent_, album, prompts_, insertTextTag);
 }
 
 bool WxEditorDialogs::EditDocumentInfo(DocumentInfo& info) {

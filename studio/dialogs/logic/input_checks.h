@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/hresult.h"
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 
 namespace dialog_logic {
 

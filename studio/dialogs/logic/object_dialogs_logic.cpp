@@ -55,12 +55,14 @@ const CdxDataObject* ObjectSelectModel::Ok() const {
 
 // Conditions ------------------------------------------------------------------
 
-std::u16string ConditionErrorText(uint32_t parseStatus, Message heading) {
+std::u16string ConditionErrorText(uint32_t parseStatus, DialogMessage heading) {
   if (parseStatus == kCountdownValid) return {};
-  Message problem = Message::ConditionFormat;
-  if (parseStatus >= kCountdownBadYear && parseStatus <= kCountdownBadSecond)
-    problem = static_cast<Message>(static_cast<uint32_t>(Message::ConditionYear) + (parseStatus - kCountdownBadYear));
-  return MessageText(heading) + u"\n" + MessageText(problem);
+  DialogMessage problem = DialogMessage::ConditionFormat;
+  if (parseStatus >= kCountdownBadYear && parseStatus <= kCountdownBadSecond) {
+    problem = static_cast<DialogMessage>(static_cast<uint32_t>(DialogMessage::ConditionYear) +
+                                         (parseStatus - kCountdownBadYear));
+  }
+  return DialogMessageText(heading) + u"\n" + DialogMessageText(problem);
 }
 
 uint32_t ConditionParseStatus(const std::u16string& condition) {
@@ -82,10 +84,10 @@ ObjectConditionsModel::Field ObjectConditionsModel::Ok(UiPrompts& prompts) {
   const struct {
     bool checked;
     const std::u16string& text;
-    Message heading;
+    DialogMessage heading;
     Field field;
-  } fields[] = {{appearanceCheck, appearance, Message::AppearanceConditionError, Field::Appearance},
-                {disappearanceCheck, disappearance, Message::DisappearanceConditionError, Field::Disappearance}};
+  } fields[] = {{appearanceCheck, appearance, DialogMessage::AppearanceConditionError, Field::Appearance},
+                {disappearanceCheck, disappearance, DialogMessage::DisappearanceConditionError, Field::Disappearance}};
   for (const auto& f : fields) {
     if (!f.checked || f.text.empty()) continue;
     const uint32_t status = ConditionParseStatus(f.text);

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 #include "studio/document/document_editors.h"
 
 class CdxDataFile;
@@ -49,7 +49,7 @@ class ObjectSelectModel {
 
 // The warning for a condition's parse status: the heading, a line break and
 // the problem; empty for status 0.
-std::u16string ConditionErrorText(uint32_t parseStatus, Message heading);
+std::u16string ConditionErrorText(uint32_t parseStatus, DialogMessage heading);
 // The parse status of a condition read as a countdown target.
 uint32_t ConditionParseStatus(const std::u16string& condition);
 

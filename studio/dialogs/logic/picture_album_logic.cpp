@@ -80,7 +80,7 @@ void PictureAlbumManager::EditSelected(const PictureAlbumEditorRun& edit) {
 
 void PictureAlbumManager::DeleteSelected(UiPrompts& prompts) {
   if (!CanEdit()) return;
-  if (Show(prompts, Message::DeleteAlbum) != PromptAnswer::Yes) return;
+  if (ShowDialogMessage(prompts, DialogMessage::DeleteAlbum) != PromptAnswer::Yes) return;
   if (document_.DeleteTextureAlbum(rows_[static_cast<size_t>(selected)].id) != S_OK) return;
   rows_.erase(rows_.begin() + selected);
   selected = -1;
@@ -137,7 +137,7 @@ void PictureAlbumEditor::AddFiles(const std::vector<std::u16string>& paths) {
   for (const std::u16string& path : paths) {
     if (path.empty()) continue;
     if (FAILED(checks_.CheckPicture(path))) {
-      Show(prompts_, Message::PictureNotLoading, path);
+      ShowDialogMessage(prompts_, DialogMessage::PictureNotLoading, path);
       continue;
     }
     Append(path, SourceKind::File);
@@ -148,7 +148,7 @@ void PictureAlbumEditor::AddFiles(const std::vector<std::u16string>& paths) {
 
 bool PictureAlbumEditor::FolderNeedsAnotherChoice(std::u16string& folder) {
   EnsureTrailingSeparator(folder);
-  return !FolderHasPictures(&folder) && Show(prompts_, Message::FolderWithoutPictures) == PromptAnswer::Yes;
+  return !FolderHasPictures(&folder) && ShowDialogMessage(prompts_, DialogMessage::FolderWithoutPictures) == PromptAnswer::Yes;
 }
 
 FolderStep PictureAlbumEditor::AddFolder(const std::u16string& chosen) {
@@ -173,7 +173,7 @@ void PictureAlbumEditor::EditFile(const std::u16string& path) {
   if (SelectedKind() != SourceKind::File) return;
   if (path.empty()) return RemoveSelected();
   if (FAILED(checks_.CheckPicture(path))) {
-    Show(prompts_, Message::PictureNotLoading, path);
+    ShowDialogMessage(prompts_, DialogMessage::PictureNotLoading, path);
     return;
   }
   rows_[static_cast<size_t>(selected)].text = path;
@@ -203,12 +203,12 @@ void PictureAlbumEditor::MoveDown() { MoveSelectedRow(rows_, selected, 1); }
 
 void PictureAlbumEditor::DeleteSelected() {
   if (!HasSelection()) return;
-  if (Show(prompts_, Message::DeleteItem) == PromptAnswer::Yes) RemoveSelected();
+  if (ShowDialogMessage(prompts_, DialogMessage::DeleteItem) == PromptAnswer::Yes) RemoveSelected();
 }
 
 bool PictureAlbumEditor::Ok() {
   if (name.empty()) {
-    Show(prompts_, Message::AlbumNameMissing);
+    ShowDialogMessage(prompts_, DialogMessage::AlbumNameMissing);
     return false;
   }
   if (!rows_.empty()) {
@@ -222,7 +222,7 @@ bool PictureAlbumEditor::Ok() {
       }
       if (folderRow < rows_.size()) {
         const PromptAnswer answer =
-            Show(prompts_, Message::FolderAlbumTooShort, Number(static_cast<uint64_t>(references_)));
+            ShowDialogMessage(prompts_, DialogMessage::FolderAlbumTooShort, Number(static_cast<uint64_t>(references_)));
         if (answer == PromptAnswer::Cancel) return false;
         if (answer == PromptAnswer::Yes) {
           const PictureSourceRow copy = rows_[folderRow];
@@ -231,7 +231,7 @@ bool PictureAlbumEditor::Ok() {
         }
       }
     }
-  } else if (Show(prompts_, Message::PictureAlbumEmpty) != PromptAnswer::Yes) {
+  } else if (ShowDialogMessage(prompts_, DialogMessage::PictureAlbumEmpty) != PromptAnswer::Yes) {
     return false;
   }
   album_.SetModified();

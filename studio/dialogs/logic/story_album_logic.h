@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "scene_model/album_records.h"
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 #include "studio/dialogs/logic/input_checks.h"
 #include "studio/dialogs/logic/text_lines.h"
 

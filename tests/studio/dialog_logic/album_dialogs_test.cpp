@@ -120,7 +120,7 @@ TEST_F(StoryFixture, OkGuardsTheNameAndAnEmptyAlbum) {
   editor.name.clear();
   EXPECT_FALSE(editor.Ok());
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0], MessageText(Message::AlbumNameMissing));
+  EXPECT_EQ(prompts.asked[0], DialogMessageText(DialogMessage::AlbumNameMissing));
 
   editor.name = u"Empty";
   for (int i = 0; i < 3; ++i) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 #include "studio/dialogs/logic/input_checks.h"
 #include "studio/document/ui_prompts.h"
 

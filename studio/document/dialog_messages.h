@@ -1,6 +1,8 @@
-// The studio's message texts the dialogs' logic shows, by string id, each with
-// its buttons and icon. They are asked through the studio's one prompt
-// interface, UiPrompts (the wx one in the windows, a scripted one in tests).
+// The message texts the studio's editors and dialogs show, by string id, each
+// with its buttons and icon, in one table (the document core's own messages
+// are StudioMessage of studio_host.h). They are asked through the studio's
+// one prompt interface, UiPrompts (the wx one in the windows, a scripted one in
+// tests).
 #pragma once
 
 #include <cstdint>
@@ -8,10 +10,8 @@
 
 #include "studio/document/ui_prompts.h"
 
-namespace dialog_logic {
-
-// The studio's message strings the dialogs show.
-enum class Message : uint32_t {
+enum class DialogMessage : uint32_t {
+  NoTemplateItems = 1600,
   DeleteAlbum = 3000,
   AlbumNameMissing = 3001,
   DeleteItem = 3002,
@@ -34,9 +34,8 @@ enum class Message : uint32_t {
   ConditionSeconds = 3425,
 };
 
-const std::u16string& MessageText(Message id);
+const std::u16string& DialogMessageText(DialogMessage id);
 
 // The message with its buttons and icon; `argument` fills its one %d or %s.
-PromptAnswer Show(UiPrompts& prompts, Message id, const std::u16string& argument = {});
+PromptAnswer ShowDialogMessage(UiPrompts& prompts, DialogMessage id, const std::u16string& argument = {});
 
-}  // namespace dialog_logic
