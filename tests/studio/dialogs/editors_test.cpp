@@ -473,8 +473,9 @@ TEST_F(EditorsTest, DocumentInformationWritesFiveStringsWithoutSnapshot) {
   DocumentInfo info{u"t", u"s", u"a", u"c", u"(c)"};
   WriteBackDocumentInfo(doc.Record(), info);
   EXPECT_EQ(FillDocumentInfo(doc.Record()), info);
-  WriteBackDocumentInfo(doc.Record(), DocumentInfo{});
+  EXPECT_TRUE(WriteBackDocumentInfo(doc.Record(), DocumentInfo{}));
   EXPECT_EQ(FillDocumentInfo(doc.Record()), DocumentInfo{});
+  EXPECT_FALSE(WriteBackDocumentInfo(doc.Record(), DocumentInfo{})) << "nothing changed";
 }
 
 TEST_F(EditorsTest, CustomizeTemplateWithoutItemsSaysSo) {
