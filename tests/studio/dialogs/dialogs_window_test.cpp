@@ -227,6 +227,9 @@ TEST_F(DialogsTest, SceneReflectionsShowTheStoredChoice) {
   EXPECT_EQ(back.size, 0x1000001u);
   EXPECT_EQ(back.distance, 150u);
   EXPECT_EQ(back.pictureFile, u"/pictures/room.png");
+  // With no mapping selected the stored one stays.
+  Find<wxChoice>(d, "ID_MAPPING")->SetSelection(wxNOT_FOUND);
+  EXPECT_EQ(d->Read().pictureMode, 0x11000002u);
   d->Destroy();
 }
 
