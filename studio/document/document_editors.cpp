@@ -1,11 +1,12 @@
 #include "studio/document/document_editors.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <limits>
 
 #include "scene_model/data_file.h"
 #include "scene_model/text_fields.h"
+#include "studio/document/range_text.h"
+#include "studio/document/dialog_messages.h"
 
 namespace {
 
@@ -56,22 +57,6 @@ std::u16string ToShortMarkers(std::u16string text) {
 std::u16string ToStoredMarkers(std::u16string text) {
   ReplaceFieldMarkerPrefix(text, kShortFieldMarkerPrefix, kFieldMarkerPrefix);
   return text;
-}
-
-std::optional<float> ParseNumber(std::u16string_view text) {
-  std::string narrow;
-  for (char16_t c : text) {
-    if (c > 0x7F) return std::nullopt;
-    narrow += static_cast<char>(c);
-  }
-  const size_t first = narrow.find_first_not_of(" \t");
-  if (first == std::string::npos) return std::nullopt;
-  const size_t last = narrow.find_last_not_of(" \t");
-  narrow = narrow.substr(first, last - first + 1);
-  char* end = nullptr;
-  const float value = std::strtof(narrow.c_str(), &end);
-  if (end != narrow.c_str() + narrow.size() || !std::isfinite(value)) return std::nullopt;
-  return value;
 }
 
 std::optional<uint32_t> ToUnsigned(float value) {
@@ -282,9 +267,13 @@ void WriteBackSceneSetup(CdxDataScene& scene, const SceneSetupValues& v) {
 
 ReflectionChoice FillReflections(const CdxDataScene& scene) {
   const CdxDataTextureCube& cube = scene.Reflections();
+  // The player draws the picture of the first face; that is the one shown and edited.
+  const CdxDataTexture& face = cube.Face(0);
   ReflectionChoice c;
   c.size = cube.ReflectionSize();
   c.distance = cube.ReflectionDistance();
+  // Without a picture the mapping list offers the four walls first.
+  c.pictureMode = CdxDataTextureCube::kModePictureFourWalls;
   switch (cube.Mode()) {
     case CdxDataTextureCube::kModeBackgroundColour: c.source = ReflectionChoice::Source::BackgroundColour; break;
     case CdxDataTextureCube::kModeRainbowRoom: c.source = ReflectionChoice::Source::RainbowRoom; break;
@@ -292,12 +281,12 @@ ReflectionChoice FillReflections(const CdxDataScene& scene) {
     default:
       c.pictureMode = cube.Mode();
       // A picture that is neither embedded nor a file falls back to the background colour.
-      if (cube.GetSourceKind() == SourceKind::Embedded) c.source = ReflectionChoice::Source::Embedded;
-      else if (cube.GetSourceKind() == SourceKind::File) c.source = ReflectionChoice::Source::Picture;
+      if (face.GetSourceKind() == SourceKind::Embedded) c.source = ReflectionChoice::Source::Embedded;
+      else if (face.GetSourceKind() == SourceKind::File) c.source = ReflectionChoice::Source::Picture;
       else c.source = ReflectionChoice::Source::BackgroundColour;
       break;
   }
-  if (cube.GetSourceKind() == SourceKind::File) c.pictureFile = cube.SourceText();
+  if (face.GetSourceKind() == SourceKind::File) c.pictureFile = face.SourceText();
   return c;
 }
 
@@ -322,7 +311,7 @@ void WriteBackReflections(CdxDataScene& scene, const ReflectionChoice& c) {
     case ReflectionChoice::Source::Picture:
       cube.SetMode(c.pictureMode);
       if (c.pictureMode < CdxDataTextureCube::kModePictureOnSixSides) cube.ClearFaces();
-      cube.SetSourceFile(&c.pictureFile);
+      cube.Face(0).SetSourceFile(&c.pictureFile);
       break;
     case ReflectionChoice::Source::Embedded:
       break;
@@ -333,28 +322,14 @@ DocumentInfo FillDocumentInfo(const CdxDataFile& record) {
   return DocumentInfo{record.title, record.subject, record.author, record.comments, record.copyright};
 }
 
-void WriteBackDocumentInfo(CdxDataFile& record, const DocumentInfo& info) {
+bool WriteBackDocumentInfo(CdxDataFile& record, const DocumentInfo& info) {
+  if (FillDocumentInfo(record) == info) return false;
   record.title = info.title;
   record.subject = info.subject;
   record.author = info.author;
   record.comments = info.comments;
   record.copyright = info.copyright;
   record.SetModified();
-}
-
-bool ParseRangeText(std::u16string_view text, float& minimum, float& maximum) {
-  const size_t lt = text.find(u'<');
-  if (lt == std::u16string_view::npos) {
-    const auto v = ParseNumber(text);
-    if (!v) return false;
-    minimum = maximum = *v;
-    return true;
-  }
-  const auto a = ParseNumber(text.substr(0, lt));
-  const auto b = ParseNumber(text.substr(lt + 1));
-  if (!a || !b) return false;
-  minimum = *a;
-  maximum = *b;
   return true;
 }
 
@@ -463,8 +438,10 @@ bool DocumentEditors::EditTextPartFont(PropertyCode code) {
 void DocumentEditors::ApplyRibbonEditValue(PropertyCode code, uint32_t editId) {
   const std::optional<std::u16string> text = frame_.RibbonEditText(editId);
   if (!text) return;
-  float minimum = 0, maximum = 0;
-  if (!ParseRangeText(*text, minimum, maximum)) return;
+  // The ribbon's edits read numbers as the property grid does.
+  RangeTextValue typed(RangeValueType::Float);
+  if (typed.ParseRangeText(*text)) return;
+  const float minimum = typed.Minimum(), maximum = typed.Maximum();
   const std::vector<uint16_t>& selected = frame_.SelectedSubsets();
   PropertyValue value, max;
   const std::vector<uint16_t>* subsets = nullptr;
@@ -482,8 +459,8 @@ void DocumentEditors::ApplyRibbonEditValue(PropertyCode code, uint32_t editId) {
     if (!unsignedPair()) return;
     subsets = &selected;
   } else if (code == 0x80003) {
-    value = minimum / 57.29578f;
-    max = maximum / 57.29578f;
+    value = minimum / kDegreesPerRadian;
+    max = maximum / kDegreesPerRadian;
     subsets = &selected;
     refresh = true;
   } else if ((code >= 0x100000d && code <= 0x1000010) || (code >= 0x1000012 && code <= 0x1000014) ||
@@ -635,16 +612,11 @@ void DocumentEditors::EditStoryAlbum(uint8_t id) {
   }
 }
 
-namespace {
-constexpr char16_t kDeleteAlbumQuestion[] =
-    u"Are you sure you wish to delete the selected album?\nDoing so will also modify any objects referencing this "
-    u"album.";
-}
 
 void DocumentEditors::DeletePictureAlbum(uint8_t id) {
   CdxDataFile& record = document_.Record();
   if (!record.TextureAlbumMap().count(id)) return;
-  if (prompts_.Ask(kDeleteAlbumQuestion, PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) return;
+  if (ShowDialogMessage(prompts_, DialogMessage::DeleteAlbum) != PromptAnswer::Yes) return;
   document_.PushUndoSnapshot();
   record.DeleteTextureAlbum(id);
   document_.SetModifiedFlag();
@@ -654,7 +626,7 @@ void DocumentEditors::DeletePictureAlbum(uint8_t id) {
 void DocumentEditors::DeleteStoryAlbum(uint8_t id) {
   CdxDataFile& record = document_.Record();
   if (!record.TextAlbumMap().count(id)) return;
-  if (prompts_.Ask(kDeleteAlbumQuestion, PromptButtons::YesNo, PromptIcon::Question) != PromptAnswer::Yes) return;
+  if (ShowDialogMessage(prompts_, DialogMessage::DeleteAlbum) != PromptAnswer::Yes) return;
   document_.PushUndoSnapshot();
   record.DeleteTextAlbum(id);
   document_.SetModifiedFlag();
@@ -664,8 +636,8 @@ void DocumentEditors::DeleteStoryAlbum(uint8_t id) {
 void DocumentEditors::FileProperties() {
   DocumentInfo info = FillDocumentInfo(document_.Record());
   if (!dialogs_.EditDocumentInfo(info)) return;
-  WriteBackDocumentInfo(document_.Record(), info);
-  document_.SetModifiedFlag();
+  // OK without a change leaves the document unmodified.
+  if (WriteBackDocumentInfo(document_.Record(), info)) document_.SetModifiedFlag();
 }
 
 bool DocumentEditors::RunTemplateWizard(bool fromNewTemplate, bool* applied) {
@@ -679,8 +651,7 @@ bool DocumentEditors::RunTemplateWizard(bool fromNewTemplate, bool* applied) {
 void DocumentEditors::OnTemplateWizard() {
   bool applied = false;
   if (!RunTemplateWizard(false, &applied)) {
-    prompts_.Ask(u"The current document does not contain any template customizable items.", PromptButtons::Ok,
-                 PromptIcon::Information);
+    ShowDialogMessage(prompts_, DialogMessage::NoTemplateItems);
     return;
   }
   if (!applied) return;

@@ -132,11 +132,8 @@ void WriteBackSceneSetup(CdxDataScene& scene, const SceneSetupValues& values);
 ReflectionChoice FillReflections(const CdxDataScene& scene);
 void WriteBackReflections(CdxDataScene& scene, const ReflectionChoice& choice);
 DocumentInfo FillDocumentInfo(const CdxDataFile& record);
-void WriteBackDocumentInfo(CdxDataFile& record, const DocumentInfo& info);
-
-// The range form of the grid and ribbon edits: one number, or a minimum and a
-// maximum joined by "<". False for anything else.
-bool ParseRangeText(std::u16string_view text, float& minimum, float& maximum);
+// The strings as stored (CR LF line breaks); true when anything changed.
+bool WriteBackDocumentInfo(CdxDataFile& record, const DocumentInfo& info);
 
 // ---- what the editors need of the windows ----------------------------------------------
 
@@ -193,9 +190,6 @@ inline constexpr uint32_t kTextPadding = 33114;
 inline constexpr uint32_t kMaterialMechanic = 33085;
 inline constexpr uint32_t kMaterialLighting = 33057;
 }  // namespace editor_command
-
-inline constexpr uint32_t kMessageNoTemplateItems = 1600;
-inline constexpr uint32_t kMessageDeleteAlbum = 3000;
 
 class DocumentEditors {
  public:

@@ -12,7 +12,7 @@
 
 #include "platform/core/logfont.h"
 
-enum class PromptButtons { Ok, OkCancel, YesNo };
+enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Question, Warning, Error };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
 
@@ -30,6 +30,11 @@ class UiPrompts {
   virtual PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) = 0;
   // UTF-8 paths, nothing when cancelled.
   virtual std::optional<std::string> PromptForFile(const FilePromptRequest& request) = 0;
+  // Several files at once; a single-file prompt by default. Empty when cancelled.
+  virtual std::vector<std::string> PromptForFiles(const FilePromptRequest& request) {
+    std::optional<std::string> one = PromptForFile(request);
+    return one ? std::vector<std::string>{std::move(*one)} : std::vector<std::string>{};
+  }
   virtual std::optional<std::string> PromptForFolder(const std::string& start) = 0;
   // Colours in Windows byte order (0x00BBGGRR); `fullOpen` shows the custom part.
   virtual std::optional<uint32_t> ChooseColour(uint32_t colorref, bool fullOpen) = 0;
@@ -47,7 +52,8 @@ class ScriptedUiPrompts : public UiPrompts {
       answers.pop_front();
       return a;
     }
-    return buttons == PromptButtons::YesNo ? PromptAnswer::No : PromptAnswer::Ok;
+    return buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel ? PromptAnswer::No
+                                                                                  : PromptAnswer::Ok;
   }
   std::optional<std::string> PromptForFile(const FilePromptRequest& request) override {
     fileRequests.push_back(request);

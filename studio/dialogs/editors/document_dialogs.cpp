@@ -15,6 +15,7 @@
 #include "scene_model/text_fields.h"
 #include "scene_model/value_names_records.h"
 #include "studio/dialogs/kit/dialog_kit.h"
+#include "studio/dialogs/kit/wx_ui_prompts.h"
 
 namespace studio_ui {
 
@@ -29,7 +30,8 @@ CdlgFileProperties::CdlgFileProperties(wxWindow* parent) {
   copyright_ = BindControl<wxTextCtrl>(this, "ID_COPYRIGHT");
 }
 
-void CdlgFileProperties::Fill(const DocumentInfo& info) {
+void CdlgFileProperties::Fill(const DocumentInfo& stored) {
+  const DocumentInfo info = dialog_logic::DocumentInfoForControls(stored);
   title_->ChangeValue(ToWx(info.title));
   subject_->ChangeValue(ToWx(info.subject));
   author_->ChangeValue(ToWx(info.author));
@@ -38,8 +40,9 @@ void CdlgFileProperties::Fill(const DocumentInfo& info) {
 }
 
 DocumentInfo CdlgFileProperties::Read() const {
-  return DocumentInfo{FromWx(title_->GetValue()), FromWx(subject_->GetValue()), FromWx(author_->GetValue()),
-                      FromWx(comments_->GetValue()), FromWx(copyright_->GetValue())};
+  return dialog_logic::DocumentInfoForStoring(
+      DocumentInfo{FromWx(title_->GetValue()), FromWx(subject_->GetValue()), FromWx(author_->GetValue()),
+                   FromWx(comments_->GetValue()), FromWx(copyright_->GetValue())});
 }
 
 bool CdlgFileProperties::Run(DocumentInfo& info) {
@@ -52,38 +55,27 @@ bool CdlgFileProperties::Run(DocumentInfo& info) {
 
 // ---- object selection --------------------------------------------------------------------
 
-CdlgObjectSelect::CdlgObjectSelect(wxWindow* parent, const CdxDataScene& scene) {
+CdlgObjectSelect::CdlgObjectSelect(wxWindow* parent, const CdxDataScene& scene) : scene_(scene) {
   LoadDialogLayout(this, parent, "IDD_OBJECT_SELECT");
   list_ = BindControl<wxChoice>(this, "ID_OBJECT_LIST");
-  std::vector<std::pair<wxString, uint32_t>> rows;
-  for (const auto& object : scene.ObjectList()) {
-    // Only objects that can be linked to: those with an object id.
-    const uint32_t objectId = object->values.childId;  // the object's own id
-    if (objectId != 0) rows.emplace_back(ToWx(object->name), objectId);
-  }
-  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.CmpNoCase(b.first) < 0; });
-  list_->Append("<NONE>");
-  ids_.push_back(0);
-  for (const auto& [name, id] : rows) {
-    list_->Append(name);
-    ids_.push_back(id);
-  }
   Select(0);
 }
 
 void CdlgObjectSelect::Select(uint32_t id) {
-  list_->SetSelection(wxNOT_FOUND);
-  for (size_t i = ids_.size(); i-- > 0;) {
-    if (ids_[i] == id) {
-      list_->SetSelection(static_cast<int>(i));
-      return;
-    }
-  }
+  // Only objects that can be linked to are listed: those with an object id.
+  model_ = std::make_unique<dialog_logic::ObjectSelectModel>(scene_, id ? scene_.FindObjectById(id) : nullptr,
+                                                              false, true);
+  list_->Clear();
+  for (const auto& entry : model_->Entries()) list_->Append(ToWx(entry.text));
+  list_->SetSelection(model_->selected ? static_cast<int>(*model_->selected) : wxNOT_FOUND);
 }
 
 uint32_t CdlgObjectSelect::Chosen() const {
   const int selection = list_->GetSelection();
-  return selection == wxNOT_FOUND ? 0 : ids_[static_cast<size_t>(selection)];
+  model_->selected.reset();
+  if (selection != wxNOT_FOUND) model_->selected = static_cast<size_t>(selection);
+  const CdxDataObject* chosen = model_->Ok();
+  return chosen ? chosen->values.childId : 0;
 }
 
 bool CdlgObjectSelect::Run(uint32_t& chosen) {
@@ -114,21 +106,6 @@ bool CdlgNameEdit::Run(std::u16string& name) {
 
 // ---- conditions ------------------------------------------------------------------------------
 
-std::u16string ConditionErrorText(uint32_t status, bool appearance) {
-  if (status == 0) return {};
-  static const char16_t* const kProblems[] = {
-      u"The specified year is not valid.",    u"The specified month is not valid.",
-      u"The specified day is not valid.",     u"The specified hour is not valid.",
-      u"The specified minutes are not valid.", u"The specified seconds are not valid.",
-  };
-  const std::u16string heading =
-      appearance ? u"Appearance Condition Error." : u"Disappearance Condition Error.";
-  const std::u16string problem = status >= kCountdownBadYear && status <= kCountdownBadSecond
-                                     ? kProblems[status - kCountdownBadYear]
-                                     : u"There is a problem accepting its format.";
-  return heading + u"\n" + problem;
-}
-
 CdlgObjectConditions::CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts) : prompts_(prompts) {
   LoadDialogLayout(this, parent, "IDD_OBJECT_CONDITIONS");
   appearCheck_ = BindControl<wxCheckBox>(this, "ID_APPEAR_CHECK");
@@ -152,25 +129,27 @@ void CdlgObjectConditions::Fill(const ConditionTexts& texts) {
   EnableEdits();
 }
 
+dialog_logic::ObjectConditionsModel CdlgObjectConditions::ModelOfControls() const {
+  dialog_logic::ObjectConditionsModel model(FromWx(appear_->GetValue()), FromWx(disappear_->GetValue()));
+  model.appearanceCheck = appearCheck_->GetValue();
+  model.disappearanceCheck = disappearCheck_->GetValue();
+  return model;
+}
+
 ConditionTexts CdlgObjectConditions::Read() const {
-  ConditionTexts t;
-  if (appearCheck_->GetValue()) t.appear = FromWx(appear_->GetValue());
-  if (disappearCheck_->GetValue()) t.disappear = FromWx(disappear_->GetValue());
-  return t;
+  dialog_logic::ObjectConditionsModel model = ModelOfControls();
+  return ConditionTexts{model.appearanceCheck ? model.appearance : u"",
+                        model.disappearanceCheck ? model.disappearance : u""};
 }
 
 bool CdlgObjectConditions::Validate() {
-  const ConditionTexts t = Read();
-  const auto check = [&](const std::u16string& text, bool appearance, wxTextCtrl* edit) {
-    if (text.empty()) return true;
-    const TextSegment parsed(text, kSegmentCountdown);
-    const std::u16string message = ConditionErrorText(parsed.parseStatus, appearance);
-    if (message.empty()) return true;
-    if (prompts_) prompts_->Ask(message, PromptButtons::Ok, PromptIcon::Warning);
-    edit->SetFocus();
-    return false;
-  };
-  return check(t.appear, true, appear_) && check(t.disappear, false, disappear_);
+  using Field = dialog_logic::ObjectConditionsModel::Field;
+  dialog_logic::ObjectConditionsModel model = ModelOfControls();
+  WxUiPrompts fallback(this);
+  const Field refused = model.Ok(prompts_ ? *prompts_ : fallback);
+  if (refused == Field::None) return true;
+  (refused == Field::Appearance ? appear_ : disappear_)->SetFocus();
+  return false;
 }
 
 bool CdlgObjectConditions::Run(ConditionTexts& texts) {
@@ -183,20 +162,15 @@ bool CdlgObjectConditions::Run(ConditionTexts& texts) {
 
 // ---- scene setup -----------------------------------------------------------------------------
 
-wxString RedrawRateText(bool on, int32_t milliseconds) {
-  if (!on || milliseconds <= 0) return "Maximum";
-  return wxString::Format("%d Hertz", 1000 / std::min(milliseconds, 1000));
-}
-
 wxString FormatDelay(uint32_t seconds) {
-  return wxString::Format("%u:%02u:%02u", seconds / 3600, (seconds / 60) % 60, seconds % 60);
+  return wxString::Format("%u:%02u:%02u", (seconds / 3600) % 24, (seconds / 60) % 60, seconds % 60);
 }
 
 std::optional<uint32_t> ParseDelay(const wxString& text) {
   unsigned long h = 0, m = 0, s = 0;
   const wxArrayString parts = wxSplit(text.Strip(wxString::both), ':');
   if (parts.size() != 3 || !parts[0].ToULong(&h) || !parts[1].ToULong(&m) || !parts[2].ToULong(&s) || m > 59 ||
-      s > 59 || h > 1000000) {
+      s > 59 || h > 23) {
     return std::nullopt;
   }
   return static_cast<uint32_t>(h * 3600 + m * 60 + s);
@@ -226,38 +200,49 @@ CdlgSceneSetup::CdlgSceneSetup(wxWindow* parent) {
 }
 
 void CdlgSceneSetup::Fill(const SceneSetupValues& v) {
-  sortMain_->SetValue(v.sortMain);
-  sortBackground_->SetValue(v.sortBackground);
-  sortForeground_->SetValue(v.sortForeground);
-  startCheck_->SetValue(v.startRedraw != 0);
-  startTime_->SetValue(v.startRedraw == 0 ? 33 : static_cast<int>(std::clamp<uint32_t>(v.startRedraw, 5, 1000)));
-  laterCheck_->SetValue(v.laterAfter != 0);
-  laterAfter_->ChangeValue(FormatDelay(v.laterAfter == 0 ? 300 : v.laterAfter));
-  laterTime_->SetValue(v.laterAfter == 0 ? 33 : static_cast<int>(std::min<uint32_t>(v.laterRedraw, 1000)));
-  UpdateControls();
+  model_ = dialog_logic::SceneSetupModel(v);
+  const dialog_logic::SceneSetupControls& c = model_.Controls();
+  sortMain_->SetValue((c.drawingOrderFlags & 0x1) != 0);
+  sortBackground_->SetValue((c.drawingOrderFlags & 0x2) != 0);
+  sortForeground_->SetValue((c.drawingOrderFlags & 0x4) != 0);
+  startCheck_->SetValue(c.startCheck);
+  startTime_->SetValue(c.startEdit);
+  laterCheck_->SetValue(c.laterCheck);
+  laterAfter_->ChangeValue(FormatDelay(c.pickerSecondsOfDay));
+  laterTime_->SetValue(c.laterEdit);
+  ShowLabels();
+}
+
+void CdlgSceneSetup::ReadControls() {
+  dialog_logic::SceneSetupControls& c = model_.Controls();
+  c.drawingOrderFlags = (sortMain_->GetValue() ? 0x1u : 0u) | (sortBackground_->GetValue() ? 0x2u : 0u) |
+                        (sortForeground_->GetValue() ? 0x4u : 0u);
+  c.startCheck = startCheck_->GetValue();
+  c.startEdit = startTime_->GetValue();
+  c.laterCheck = laterCheck_->GetValue();
+  c.laterEdit = laterTime_->GetValue();
+  // A half-typed time leaves the last good one in place.
+  if (const auto time = ParseDelay(laterAfter_->GetValue())) c.pickerSecondsOfDay = *time;
+}
+
+void CdlgSceneSetup::ShowLabels() {
+  const dialog_logic::SceneSetupControls& c = model_.Controls();
+  startTime_->Enable(c.startEditEnabled);
+  laterAfter_->Enable(c.pickerEnabled);
+  laterTime_->Enable(c.laterEditEnabled);
+  startRate_->SetLabel(ToWx(c.startRateLabel));
+  laterRate_->SetLabel(ToWx(c.laterRateLabel));
 }
 
 void CdlgSceneSetup::UpdateControls() {
-  startTime_->Enable(startCheck_->GetValue());
-  laterAfter_->Enable(laterCheck_->GetValue());
-  const auto delay = ParseDelay(laterAfter_->GetValue());
-  laterTime_->Enable(laterCheck_->GetValue() && delay && *delay != 0);
-  startRate_->SetLabel(RedrawRateText(startCheck_->GetValue(), startTime_->GetValue()));
-  laterRate_->SetLabel(RedrawRateText(laterCheck_->GetValue(), laterTime_->GetValue()));
+  ReadControls();
+  model_.UpdateControls(false, true);
+  ShowLabels();
 }
 
-SceneSetupValues CdlgSceneSetup::Read() const {
-  SceneSetupValues v;
-  v.sortMain = sortMain_->GetValue();
-  v.sortBackground = sortBackground_->GetValue();
-  v.sortForeground = sortForeground_->GetValue();
-  v.startRedraw = startCheck_->GetValue() ? static_cast<uint32_t>(std::clamp(startTime_->GetValue(), 5, 1000)) : 0;
-  if (laterCheck_->GetValue()) {
-    // A later time at 0:00:00 would never apply; the shortest delay is one second.
-    v.laterAfter = std::max<uint32_t>(ParseDelay(laterAfter_->GetValue()).value_or(300), 1);
-    v.laterRedraw = static_cast<uint32_t>(std::clamp(laterTime_->GetValue(), 0, 1000));
-  }
-  return v;
+SceneSetupValues CdlgSceneSetup::Read() {
+  ReadControls();
+  return model_.Ok();
 }
 
 bool CdlgSceneSetup::Run(SceneSetupValues& values) {
@@ -270,26 +255,8 @@ bool CdlgSceneSetup::Run(SceneSetupValues& values) {
 
 // ---- scene reflections ----------------------------------------------------------------------
 
-namespace {
-
-constexpr char16_t kReflectionFilter[] =
-    u"All Picture Files|*.bmp;*.dds;*.jpg;*.jpeg;*.jpe;*.png;*.tga|Bitmap Files|*.bmp|Direct Draw Surface|*.dds|"
-    u"JPEG|*.jpg;*.jpeg;*.jpe|PNG|*.png|TGA|*.tga||";
-
-void SelectByData(wxChoice* choice, const std::vector<uint32_t>& data, uint32_t value) {
-  const auto it = std::find(data.begin(), data.end(), value);
-  choice->SetSelection(it == data.end() ? wxNOT_FOUND : static_cast<int>(it - data.begin()));
-}
-
-uint32_t DataOf(const wxChoice* choice, const std::vector<uint32_t>& data, uint32_t fallback) {
-  const int i = choice->GetSelection();
-  return i == wxNOT_FOUND ? fallback : data[static_cast<size_t>(i)];
-}
-
-}  // namespace
-
 CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts)
-    : prompts_(prompts) {
+    : scene_(scene), prompts_(prompts) {
   LoadDialogLayout(this, parent, "IDD_SCENE_REFLECTIONS");
   const char* names[5] = {"ID_SOURCE_BACKGROUND", "ID_SOURCE_RAINBOW_ROOM", "ID_SOURCE_RAINBOW_SPHERE",
                           "ID_SOURCE_PICTURE", "ID_SOURCE_EMBEDDED"};
@@ -298,78 +265,64 @@ CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene&
   size_ = BindControl<wxChoice>(this, "ID_SIZE");
   distance_ = BindControl<wxChoice>(this, "ID_DISTANCE");
   mapping_ = BindControl<wxChoice>(this, "ID_MAPPING");
-  const uint32_t bg = scene.backgroundColour;
-  BindControl<wxWindow>(this, "ID_SWATCH")->SetBackgroundColour(wxColour((bg >> 16) & 0xFF, (bg >> 8) & 0xFF, bg & 0xFF));
-
-  const std::pair<const char*, uint32_t> sizes[] = {{"Auto - Low Quality", 0x1000000},
-                                                     {"Auto - Medium Quality", 0x1000001},
-                                                     {"Auto - High Quality", 0x1000002}};
-  for (const auto& [label, value] : sizes) {
-    size_->Append(label);
-    sizes_.push_back(value);
+  const std::pair<wxChoice*, const std::vector<dialog_logic::ListEntry>*> lists[] = {
+      {size_, &dialog_logic::ReflectionSizeEntries()},
+      {distance_, &dialog_logic::ReflectionDistanceEntries()},
+      {mapping_, &dialog_logic::ReflectionMappingEntries()}};
+  for (const auto& [choice, entries] : lists) {
+    for (const auto& entry : *entries) choice->Append(ToWx(entry.text));
   }
-  for (uint32_t n = 2; n <= 1024; n *= 2) {
-    size_->Append(wxString::Format("%u x %u", n, n));
-    sizes_.push_back(n);
-  }
-  const std::pair<const char*, uint32_t> distances[] = {{"Very Close", 5000}, {"Close", 2500},       {"Near", 1000},
-                                                         {"Small Room", 200},  {"Medium Room", 150}, {"Large Room", 130},
-                                                         {"Distant", 120}};
-  for (const auto& [label, value] : distances) {
-    distance_->Append(label);
-    distances_.push_back(value);
-  }
-  const std::pair<const char*, uint32_t> mappings[] = {
-      {"Picture on 6 sides", 0x10000000},
-      {"Picture on 4 walls, roof & floor approximated", 0x10000001},
-      {"Picture on wall behind viewer", 0x10000002},
-      {"Wrap to 4 walls, roof & floor approximated", 0x11000000},
-      {"Cylindrical Wall Wrap, roof & floor approximated", 0x11000003},
-      {"Cylindrical Wall Wrap, roof & floor approximated (far stitch)", 0x11000004},
-      {"Spherical Wrap", 0x11000001},
-      {"Spherical Wrap (far stitch)", 0x11000002}};
-  for (const auto& [label, value] : mappings) {
-    mapping_->Append(label);
-    mappings_.push_back(value);
-  }
-  path_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) { sources_[3]->SetValue(true); });
+  path_->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
+    if (!model_) return;
+    model_->PathEdited(FromWx(path_->GetValue()));
+    ShowSource();
+  });
   BindControl<wxButton>(this, "ID_BROWSE")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    if (!prompts_) return;
-    FilePromptRequest request{true, kReflectionFilter, u"", std::string(path_->GetValue().utf8_str())};
+    if (!prompts_ || !model_) return;
+    FilePromptRequest request{true, std::u16string(dialog_logic::kReflectionPictureFilter), u"",
+                              std::string(path_->GetValue().utf8_str())};
     if (auto chosen = prompts_->PromptForFile(request)) {
-      path_->ChangeValue(wxString::FromUTF8(*chosen));
-      sources_[chosen->empty() ? 0 : 3]->SetValue(true);
+      model_->PictureChosen(FromWx(wxString::FromUTF8(*chosen)));
+      path_->ChangeValue(ToWx(model_->path));
       path_->SetInsertionPointEnd();
+      ShowSource();
     }
   });
 }
 
+void CdlgSceneReflections::ShowSource() { sources_[static_cast<int>(model_->choice)]->SetValue(true); }
+
 void CdlgSceneReflections::Fill(const ReflectionChoice& c) {
-  start_ = c;
-  sources_[static_cast<int>(c.source)]->SetValue(true);
-  const bool embedded = c.source == ReflectionChoice::Source::Embedded;
-  sources_[4]->Show(embedded);
-  std::u16string path = c.pictureFile;
-  GalleryPathFromPlaceholder(path, GalleryFolder());
-  path_->ChangeValue(ToWx(path));
-  if (!path.empty()) path_->SetInsertionPointEnd();
-  SelectByData(size_, sizes_, c.size);
-  SelectByData(distance_, distances_, c.distance);
-  SelectByData(mapping_, mappings_, c.pictureMode >= 0x10000000 ? c.pictureMode : 0x10000001);
+  model_.emplace(c, scene_.backgroundColour, GalleryFolder());
+  const uint32_t bg = model_->backgroundColorref;  // 0x00BBGGRR
+  BindControl<wxWindow>(this, "ID_SWATCH")
+      ->SetBackgroundColour(wxColour(bg & 0xFF, (bg >> 8) & 0xFF, (bg >> 16) & 0xFF));
+  ShowSource();
+  sources_[4]->Show(model_->embeddedChoiceShown);
+  path_->ChangeValue(ToWx(model_->path));
+  if (!model_->path.empty()) path_->SetInsertionPointEnd();
+  const auto select = [](wxChoice* choice, const std::optional<size_t>& index) {
+    choice->SetSelection(index ? static_cast<int>(*index) : wxNOT_FOUND);
+  };
+  select(size_, model_->sizeIndex);
+  select(distance_, model_->distanceIndex);
+  select(mapping_, model_->mappingIndex);
   Layout();
 }
 
-ReflectionChoice CdlgSceneReflections::Read() const {
-  ReflectionChoice c = start_;
-  for (int i = 0; i < 5; ++i)
-    if (sources_[i]->GetValue()) c.source = static_cast<ReflectionChoice::Source>(i);
-  c.pictureFile = FromWx(path_->GetValue());
-  if (c.source == ReflectionChoice::Source::Picture) GalleryPathToPlaceholder(c.pictureFile, GalleryFolder());
-  c.size = DataOf(size_, sizes_, start_.size);
-  c.distance = DataOf(distance_, distances_, start_.distance);
-  // A stored mapping the list does not name stays as it was.
-  c.pictureMode = DataOf(mapping_, mappings_, start_.pictureMode);
-  return c;
+ReflectionChoice CdlgSceneReflections::Read() {
+  for (int i = 0; i < 5; ++i) {
+    if (sources_[i]->GetValue()) model_->choice = static_cast<ReflectionChoice::Source>(i);
+  }
+  model_->path = FromWx(path_->GetValue());
+  const auto index = [](const wxChoice* choice) {
+    const int i = choice->GetSelection();
+    return i == wxNOT_FOUND ? std::nullopt : std::optional<size_t>(static_cast<size_t>(i));
+  };
+  model_->sizeIndex = index(size_);
+  model_->distanceIndex = index(distance_);
+  model_->mappingIndex = index(mapping_);
+  return model_->Ok();
 }
 
 bool CdlgSceneReflections::Run(ReflectionChoice& choice) {

@@ -1,15 +1,20 @@
 // The small modal dialogs of the document's commands: document information,
 // object selection, conditions, scene setup and scene reflections. Each fills
-// its controls from a value record (Fill) and reads them back (Read); Run
-// shows it modally and hands back the values after OK.
+// its controls from a value record (Fill) and reads them back (Read) through
+// its model in studio/dialogs/logic, which makes every decision; Run shows it
+// modally and hands back the values after OK.
 #pragma once
 
 #include <wx/dialog.h>
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "studio/dialogs/logic/object_dialogs_logic.h"
+#include "studio/dialogs/logic/scene_dialogs_logic.h"
 #include "studio/document/document_editors.h"
 
 class wxCheckBox;
@@ -24,6 +29,7 @@ namespace studio_ui {
 class CdlgFileProperties : public wxDialog {
  public:
   explicit CdlgFileProperties(wxWindow* parent);
+  // The strings as the document stores them (CR LF line breaks).
   void Fill(const DocumentInfo& info);
   DocumentInfo Read() const;
   bool Run(DocumentInfo& info);
@@ -40,16 +46,18 @@ class CdlgFileProperties : public wxDialog {
 class CdlgObjectSelect : public wxDialog {
  public:
   CdlgObjectSelect(wxWindow* parent, const CdxDataScene& scene);
-  // Preselects the object with this id (0: "<NONE>"); an id not listed selects nothing.
+  // Preselects the object with this id (0 or an id no object has: "<NONE>").
   void Select(uint32_t id);
-  // The chosen object's id; 0 for "<NONE>" or no selection.
+  // The chosen object's id; 0 for "<NONE>". With nothing selected the
+  // preselected object comes back.
   uint32_t Chosen() const;
   bool Run(uint32_t& chosen);
   wxChoice* List() const { return list_; }
 
  private:
+  const CdxDataScene& scene_;
   wxChoice* list_;
-  std::vector<uint32_t> ids_;  // by list position
+  std::unique_ptr<dialog_logic::ObjectSelectModel> model_;
 };
 
 class CdlgNameEdit : public wxDialog {
@@ -63,9 +71,6 @@ class CdlgNameEdit : public wxDialog {
   wxTextCtrl* name_;
 };
 
-// The message for a condition's parse status; empty for status 0.
-std::u16string ConditionErrorText(uint32_t parseStatus, bool appearance);
-
 class CdlgObjectConditions : public wxDialog {
  public:
   CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts);
@@ -77,6 +82,7 @@ class CdlgObjectConditions : public wxDialog {
   bool Run(ConditionTexts& texts);
 
  private:
+  dialog_logic::ObjectConditionsModel ModelOfControls() const;
   void EnableEdits();
   UiPrompts* prompts_;
   wxCheckBox* appearCheck_;
@@ -85,18 +91,19 @@ class CdlgObjectConditions : public wxDialog {
   wxTextCtrl* disappear_;
 };
 
-// "%d Hertz" for a redraw time, "Maximum" for none.
-wxString RedrawRateText(bool on, int32_t milliseconds);
-
 class CdlgSceneSetup : public wxDialog {
  public:
   explicit CdlgSceneSetup(wxWindow* parent);
   void Fill(const SceneSetupValues& values);
-  SceneSetupValues Read() const;
+  SceneSetupValues Read();
   bool Run(SceneSetupValues& values);
+  // After any change: the model reads the controls and sets labels and enabling.
   void UpdateControls();
 
  private:
+  void ReadControls();
+  void ShowLabels();
+  dialog_logic::SceneSetupModel model_{SceneSetupValues{}};
   wxCheckBox* sortMain_;
   wxCheckBox* sortBackground_;
   wxCheckBox* sortForeground_;
@@ -109,7 +116,8 @@ class CdlgSceneSetup : public wxDialog {
   wxStaticText* laterRate_;
 };
 
-// "h:mm:ss" for seconds, and back (nothing for a malformed text).
+// The later-redraw field holds a time of day as "h:mm:ss" (the model keeps
+// whole days of a longer time); nothing for a malformed text or 24 h or more.
 wxString FormatDelay(uint32_t seconds);
 std::optional<uint32_t> ParseDelay(const wxString& text);
 
@@ -117,18 +125,19 @@ class CdlgSceneReflections : public wxDialog {
  public:
   CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts);
   void Fill(const ReflectionChoice& choice);
-  ReflectionChoice Read() const;
+  ReflectionChoice Read();
   bool Run(ReflectionChoice& choice);
 
  private:
+  void ShowSource();
+  const CdxDataScene& scene_;
   UiPrompts* prompts_;
   wxRadioButton* sources_[5];
   wxTextCtrl* path_;
   wxChoice* size_;
   wxChoice* distance_;
   wxChoice* mapping_;
-  std::vector<uint32_t> sizes_, distances_, mappings_;
-  ReflectionChoice start_;
+  std::optional<dialog_logic::SceneReflectionsModel> model_;
 };
 
 }  // namespace studio_ui

@@ -1,5 +1,6 @@
 #include "studio/dialogs/editors/wx_editor_dialogs.h"
 
+#include "studio/dialogs/editors/album_dialogs.h"
 #include "studio/dialogs/editors/document_dialogs.h"
 #include "studio/dialogs/editors/property_pages.h"
 #include "studio/dialogs/editors/template_wizard_pages.h"
@@ -103,20 +104,24 @@ bool WxEditorDialogs::EditReflections(const CdxDataScene& scene, ReflectionChoic
 
 bool WxEditorDialogs::ManagePictureAlbums(CdxDataFile& record, bool& changed) {
   changed = false;
-  return pictureAlbumManager && pictureAlbumManager(parent_, record, changed);
+  return pictureAlbumManager ? pictureAlbumManager(parent_, record, changed)
+                             : RunPictureAlbumManager(parent_, record, prompts_, changed);
 }
 
 bool WxEditorDialogs::ManageStoryAlbums(CdxDataFile& record, bool& changed) {
   changed = false;
-  return storyAlbumManager && storyAlbumManager(parent_, record, changed);
+  return storyAlbumManager ? storyAlbumManager(parent_, record, changed)
+                           : RunStoryAlbumManager(parent_, record, prompts_, changed, insertTextTag);
 }
 
 bool WxEditorDialogs::EditPictureAlbum(CdxDataFile& record, CdxDataTextureAlbum& album, uint32_t references) {
-  return pictureAlbumEditor && pictureAlbumEditor(parent_, record, album, references);
+  return pictureAlbumEditor ? pictureAlbumEditor(parent_, record, album, references)
+                            : RunPictureAlbumEditor(parent_, album, references, prompts_);
 }
 
 bool WxEditorDialogs::EditStoryAlbum(CdxDataFile& record, CdxDataTextAlbum& album) {
-  return storyAlbumEditor && storyAlbumEditor(parent_, record, album);
+  return storyAlbumEditor ? storyAlbumEditor(parent_, record, album)
+                          : RunStoryAlbumEditor(parent_, album, prompts_, insertTextTag);
 }
 
 bool WxEditorDialogs::EditDocumentInfo(DocumentInfo& info) {

@@ -40,6 +40,7 @@ class WxEditorDialogs : public EditorDialogs {
   std::function<bool(wxWindow*, PropertyCode, EffectPageValues&)> effectPage;
   std::function<bool(wxWindow*, StudioDocument&, CdxDataObject&)> materialMechanic;
   std::function<bool(wxWindow*, TextMeshChoice&, bool)> textMesh;
+  // The album windows of album_dialogs.h unless replaced.
   std::function<bool(wxWindow*, CdxDataFile&, bool&)> pictureAlbumManager;
   std::function<bool(wxWindow*, CdxDataFile&, bool&)> storyAlbumManager;
   std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextureAlbum&, uint32_t)> pictureAlbumEditor;

@@ -18,6 +18,7 @@ PromptAnswer WxUiPrompts::Ask(const std::u16string& text, PromptButtons buttons,
     case PromptButtons::Ok: style |= wxOK; break;
     case PromptButtons::OkCancel: style |= wxOK | wxCANCEL; break;
     case PromptButtons::YesNo: style |= wxYES_NO; break;
+    case PromptButtons::YesNoCancel: style |= wxYES_NO | wxCANCEL; break;
   }
   switch (icon) {
     case PromptIcon::None: break;
@@ -52,6 +53,17 @@ std::optional<std::string> WxUiPrompts::PromptForFile(const FilePromptRequest& r
     path += "." + ToWx(request.defaultExtension);
   }
   return std::string(path.utf8_str());
+}
+
+std::vector<std::string> WxUiPrompts::PromptForFiles(const FilePromptRequest& request) {
+  wxFileDialog dialog(parent_, wxFileSelectorPromptStr, wxString::FromUTF8(request.startPath), wxString(),
+                      WildcardFromFilter(request.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST | wxFD_MULTIPLE);
+  std::vector<std::string> out;
+  if (dialog.ShowModal() != wxID_OK) return out;
+  wxArrayString paths;
+  dialog.GetPaths(paths);
+  for (const wxString& path : paths) out.emplace_back(path.utf8_str());
+  return out;
 }
 
 std::optional<std::string> WxUiPrompts::PromptForFolder(const std::string& start) {

@@ -17,6 +17,7 @@ class WxUiPrompts : public UiPrompts {
 
   PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) override;
   std::optional<std::string> PromptForFile(const FilePromptRequest& request) override;
+  std::vector<std::string> PromptForFiles(const FilePromptRequest& request) override;
   std::optional<std::string> PromptForFolder(const std::string& start) override;
   std::optional<uint32_t> ChooseColour(uint32_t colorref, bool fullOpen) override;
   std::optional<platform::LogFont> ChooseFont(const platform::LogFont& start) override;

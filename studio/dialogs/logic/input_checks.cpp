@@ -54,9 +54,9 @@ std::optional<std::u16string> NormalizeWebAddress(const std::u16string& typed) {
   return out;
 }
 
-std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, Prompts& prompts) {
+std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, UiPrompts& prompts) {
   std::optional<std::u16string> address = NormalizeWebAddress(typed);
-  if (!address) Show(prompts, Message::AddressNotWeb, typed);
+  if (!address) ShowDialogMessage(prompts, DialogMessage::AddressNotWeb, typed);
   return address;
 }
 

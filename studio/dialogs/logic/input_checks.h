@@ -8,7 +8,7 @@
 #include <string>
 
 #include "platform/core/hresult.h"
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 
 namespace dialog_logic {
 
@@ -35,6 +35,6 @@ class StandardInputChecks : public InputChecks {
 // file:, mailto: ...) or does not fit in 2083 characters.
 std::optional<std::u16string> NormalizeWebAddress(const std::u16string& typed);
 // The same with the refusal shown; nothing keeps the address dialog open.
-std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, Prompts& prompts);
+std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, UiPrompts& prompts);
 
 }  // namespace dialog_logic

@@ -10,29 +10,15 @@
 
 namespace dialog_logic {
 
-DocumentInfoFields DocumentInfoOf(const CdxDataFile& document) {
-  return DocumentInfoFields{ToControlText(document.title), ToControlText(document.subject),
-                            ToControlText(document.author), ToControlText(document.comments),
-                            ToControlText(document.copyright)};
+namespace {
+DocumentInfo EachString(const DocumentInfo& in, std::u16string (*convert)(std::u16string_view)) {
+  return DocumentInfo{convert(in.title), convert(in.subject), convert(in.author), convert(in.comments),
+                      convert(in.copyright)};
 }
+}  // namespace
 
-bool ApplyDocumentInfo(CdxDataFile& document, const DocumentInfoFields& fields) {
-  bool changed = false;
-  const auto store = [&](std::u16string& target, const std::u16string& control) {
-    std::u16string value = FromControlText(control);
-    if (value != target) {
-      target = std::move(value);
-      changed = true;
-    }
-  };
-  store(document.title, fields.title);
-  store(document.subject, fields.subject);
-  store(document.author, fields.author);
-  store(document.comments, fields.comments);
-  store(document.copyright, fields.copyright);
-  if (changed) document.SetModified();
-  return changed;
-}
+DocumentInfo DocumentInfoForControls(const DocumentInfo& stored) { return EachString(stored, &ToControlText); }
+DocumentInfo DocumentInfoForStoring(const DocumentInfo& edited) { return EachString(edited, &FromControlText); }
 
 // Object selection ------------------------------------------------------------
 
@@ -69,12 +55,14 @@ const CdxDataObject* ObjectSelectModel::Ok() const {
 
 // Conditions ------------------------------------------------------------------
 
-std::u16string ConditionErrorText(uint32_t parseStatus, Message heading) {
+std::u16string ConditionErrorText(uint32_t parseStatus, DialogMessage heading) {
   if (parseStatus == kCountdownValid) return {};
-  Message problem = Message::ConditionFormat;
-  if (parseStatus >= kCountdownBadYear && parseStatus <= kCountdownBadSecond)
-    problem = static_cast<Message>(static_cast<uint32_t>(Message::ConditionYear) + (parseStatus - kCountdownBadYear));
-  return MessageText(heading) + u"\n" + MessageText(problem);
+  DialogMessage problem = DialogMessage::ConditionFormat;
+  if (parseStatus >= kCountdownBadYear && parseStatus <= kCountdownBadSecond) {
+    problem = static_cast<DialogMessage>(static_cast<uint32_t>(DialogMessage::ConditionYear) +
+                                         (parseStatus - kCountdownBadYear));
+  }
+  return DialogMessageText(heading) + u"\n" + DialogMessageText(problem);
 }
 
 uint32_t ConditionParseStatus(const std::u16string& condition) {
@@ -92,19 +80,19 @@ void ObjectConditionsModel::FieldInserted(Field field) {
   if (field == Field::Disappearance) disappearanceCheck = !disappearance.empty();
 }
 
-ObjectConditionsModel::Field ObjectConditionsModel::Ok(Prompts& prompts) {
+ObjectConditionsModel::Field ObjectConditionsModel::Ok(UiPrompts& prompts) {
   const struct {
     bool checked;
     const std::u16string& text;
-    Message heading;
+    DialogMessage heading;
     Field field;
-  } fields[] = {{appearanceCheck, appearance, Message::AppearanceConditionError, Field::Appearance},
-                {disappearanceCheck, disappearance, Message::DisappearanceConditionError, Field::Disappearance}};
+  } fields[] = {{appearanceCheck, appearance, DialogMessage::AppearanceConditionError, Field::Appearance},
+                {disappearanceCheck, disappearance, DialogMessage::DisappearanceConditionError, Field::Disappearance}};
   for (const auto& f : fields) {
     if (!f.checked || f.text.empty()) continue;
     const uint32_t status = ConditionParseStatus(f.text);
     if (status != kCountdownValid) {
-      prompts.Ask(ConditionErrorText(status, f.heading), Buttons::Ok, Icon::Warning);
+      prompts.Ask(ConditionErrorText(status, f.heading), PromptButtons::Ok, PromptIcon::Warning);
       return f.field;
     }
   }

@@ -1,4 +1,4 @@
-// The document information fields, the object chooser's list and the
+// The document information fields' line breaks, the object chooser's list and the
 // appearance and disappearance conditions with their error texts.
 #pragma once
 
@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
+#include "studio/document/document_editors.h"
 
 class CdxDataFile;
 class CdxDataObject;
@@ -15,17 +16,10 @@ class CdxDataScene;
 
 namespace dialog_logic {
 
-// The document information strings in the control form (LF line breaks).
-struct DocumentInfoFields {
-  std::u16string title;
-  std::u16string subject;
-  std::u16string author;
-  std::u16string comments;
-  std::u16string copyright;
-};
-DocumentInfoFields DocumentInfoOf(const CdxDataFile& document);
-// Stores the fields (CR LF line breaks); true when anything changed.
-bool ApplyDocumentInfo(CdxDataFile& document, const DocumentInfoFields& fields);
+// The document information strings between the document's form (CR LF line
+// breaks; FillDocumentInfo / WriteBackDocumentInfo) and the fields' (LF).
+DocumentInfo DocumentInfoForControls(const DocumentInfo& stored);
+DocumentInfo DocumentInfoForStoring(const DocumentInfo& edited);
 
 inline constexpr std::u16string_view kNoObjectEntry = u"<NONE>";
 
@@ -55,7 +49,7 @@ class ObjectSelectModel {
 
 // The warning for a condition's parse status: the heading, a line break and
 // the problem; empty for status 0.
-std::u16string ConditionErrorText(uint32_t parseStatus, Message heading);
+std::u16string ConditionErrorText(uint32_t parseStatus, DialogMessage heading);
 // The parse status of a condition read as a countdown target.
 uint32_t ConditionParseStatus(const std::u16string& condition);
 
@@ -73,7 +67,7 @@ class ObjectConditionsModel {
   void FieldInserted(Field field);
   // The field that keeps the dialog open (its error shown), or None after
   // which the conditions of unticked checks are empty.
-  Field Ok(Prompts& prompts);
+  Field Ok(UiPrompts& prompts);
 };
 
 }  // namespace dialog_logic

@@ -78,9 +78,9 @@ void PictureAlbumManager::EditSelected(const PictureAlbumEditorRun& edit) {
   }
 }
 
-void PictureAlbumManager::DeleteSelected(Prompts& prompts) {
+void PictureAlbumManager::DeleteSelected(UiPrompts& prompts) {
   if (!CanEdit()) return;
-  if (Show(prompts, Message::DeleteAlbum) != Answer::Yes) return;
+  if (ShowDialogMessage(prompts, DialogMessage::DeleteAlbum) != PromptAnswer::Yes) return;
   if (document_.DeleteTextureAlbum(rows_[static_cast<size_t>(selected)].id) != S_OK) return;
   rows_.erase(rows_.begin() + selected);
   selected = -1;
@@ -89,7 +89,7 @@ void PictureAlbumManager::DeleteSelected(Prompts& prompts) {
 
 // Editor ----------------------------------------------------------------------
 
-PictureAlbumEditor::PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, Prompts& prompts,
+PictureAlbumEditor::PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts,
                                        InputChecks& checks, std::u16string presetName)
     : name(std::move(presetName)), album_(album), references_(references), prompts_(prompts), checks_(checks) {
   for (const auto& picture : album_.PictureList()) {
@@ -137,7 +137,7 @@ void PictureAlbumEditor::AddFiles(const std::vector<std::u16string>& paths) {
   for (const std::u16string& path : paths) {
     if (path.empty()) continue;
     if (FAILED(checks_.CheckPicture(path))) {
-      Show(prompts_, Message::PictureNotLoading, path);
+      ShowDialogMessage(prompts_, DialogMessage::PictureNotLoading, path);
       continue;
     }
     Append(path, SourceKind::File);
@@ -148,7 +148,7 @@ void PictureAlbumEditor::AddFiles(const std::vector<std::u16string>& paths) {
 
 bool PictureAlbumEditor::FolderNeedsAnotherChoice(std::u16string& folder) {
   EnsureTrailingSeparator(folder);
-  return !FolderHasPictures(&folder) && Show(prompts_, Message::FolderWithoutPictures) == Answer::Yes;
+  return !FolderHasPictures(&folder) && ShowDialogMessage(prompts_, DialogMessage::FolderWithoutPictures) == PromptAnswer::Yes;
 }
 
 FolderStep PictureAlbumEditor::AddFolder(const std::u16string& chosen) {
@@ -173,7 +173,7 @@ void PictureAlbumEditor::EditFile(const std::u16string& path) {
   if (SelectedKind() != SourceKind::File) return;
   if (path.empty()) return RemoveSelected();
   if (FAILED(checks_.CheckPicture(path))) {
-    Show(prompts_, Message::PictureNotLoading, path);
+    ShowDialogMessage(prompts_, DialogMessage::PictureNotLoading, path);
     return;
   }
   rows_[static_cast<size_t>(selected)].text = path;
@@ -203,12 +203,12 @@ void PictureAlbumEditor::MoveDown() { MoveSelectedRow(rows_, selected, 1); }
 
 void PictureAlbumEditor::DeleteSelected() {
   if (!HasSelection()) return;
-  if (Show(prompts_, Message::DeleteItem) == Answer::Yes) RemoveSelected();
+  if (ShowDialogMessage(prompts_, DialogMessage::DeleteItem) == PromptAnswer::Yes) RemoveSelected();
 }
 
 bool PictureAlbumEditor::Ok() {
   if (name.empty()) {
-    Show(prompts_, Message::AlbumNameMissing);
+    ShowDialogMessage(prompts_, DialogMessage::AlbumNameMissing);
     return false;
   }
   if (!rows_.empty()) {
@@ -221,17 +221,17 @@ bool PictureAlbumEditor::Ok() {
         }
       }
       if (folderRow < rows_.size()) {
-        const Answer answer =
-            Show(prompts_, Message::FolderAlbumTooShort, Number(static_cast<uint64_t>(references_)));
-        if (answer == Answer::Cancel) return false;
-        if (answer == Answer::Yes) {
+        const PromptAnswer answer =
+            ShowDialogMessage(prompts_, DialogMessage::FolderAlbumTooShort, Number(static_cast<uint64_t>(references_)));
+        if (answer == PromptAnswer::Cancel) return false;
+        if (answer == PromptAnswer::Yes) {
           const PictureSourceRow copy = rows_[folderRow];
           const size_t missing = static_cast<size_t>(references_) - rows_.size();
           rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(folderRow) + 1, missing, copy);
         }
       }
     }
-  } else if (Show(prompts_, Message::PictureAlbumEmpty) != Answer::Yes) {
+  } else if (ShowDialogMessage(prompts_, DialogMessage::PictureAlbumEmpty) != PromptAnswer::Yes) {
     return false;
   }
   album_.SetModified();

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "scene_model/album_records.h"
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 #include "studio/dialogs/logic/input_checks.h"
 #include "studio/dialogs/logic/story_album_logic.h"
 
@@ -43,7 +43,7 @@ class PictureAlbumManager {
 
   void Add(const PictureAlbumEditorRun& edit);
   void EditSelected(const PictureAlbumEditorRun& edit);
-  void DeleteSelected(Prompts& prompts);
+  void DeleteSelected(UiPrompts& prompts);
 
  private:
   CdxDataFile& document_;
@@ -65,7 +65,7 @@ enum class FolderStep { Done, ChooseAgain };
 class PictureAlbumEditor {
  public:
   // `references` -1: not shown and not checked.
-  PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, Prompts& prompts, InputChecks& checks,
+  PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts, InputChecks& checks,
                      std::u16string presetName = {});
 
   std::u16string name;
@@ -105,7 +105,7 @@ class PictureAlbumEditor {
 
   CdxDataTextureAlbum& album_;
   int64_t references_;
-  Prompts& prompts_;
+  UiPrompts& prompts_;
   InputChecks& checks_;
   std::vector<PictureSourceRow> rows_;
 };

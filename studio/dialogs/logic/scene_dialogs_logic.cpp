@@ -29,24 +29,11 @@ std::u16string HertzLabel(int milliseconds) {
   return Ascii(std::to_string(kMaxRedraw / limited)) + u" Hertz";
 }
 
-SceneSetupValues SceneSetupValuesOf(const CdxDataScene& scene) {
-  return SceneSetupValues{scene.startRedrawInterval, scene.laterRedrawInterval, scene.laterAfterTime,
-                          scene.drawingOrderFlags & 0x7u};
-}
-
-void ApplySceneSetup(CdxDataScene& scene, const SceneSetupValues& values) {
-  scene.startRedrawInterval = values.startRedraw;
-  scene.laterRedrawInterval = values.laterRedraw;
-  scene.laterAfterTime = values.laterAfter;
-  scene.drawingOrderFlags = (scene.drawingOrderFlags & ~0x7u) | (values.drawingOrderFlags & 0x7u);
-  scene.SetModified();
-}
-
 // Scene setup -------------------------------------------------------------------
 
 SceneSetupModel::SceneSetupModel(const SceneSetupValues& in) {
   SceneSetupControls& c = controls_;
-  c.drawingOrderFlags = in.drawingOrderFlags;
+  c.drawingOrderFlags = (in.sortMain ? 0x1u : 0u) | (in.sortBackground ? 0x2u : 0u) | (in.sortForeground ? 0x4u : 0u);
   c.startCheck = in.startRedraw != 0;
   c.startEdit = c.startCheck ? LimitUnsigned(in.startRedraw, kMinRedraw, kMaxRedraw) : kDefaultRedrawEdit;
   c.laterCheck = in.laterAfter != 0;
@@ -99,7 +86,9 @@ SceneSetupValues SceneSetupModel::Ok() {
   UpdateControls(true, true);
   const SceneSetupControls& c = controls_;
   SceneSetupValues out;
-  out.drawingOrderFlags = c.drawingOrderFlags;
+  out.sortMain = (c.drawingOrderFlags & 0x1u) != 0;
+  out.sortBackground = (c.drawingOrderFlags & 0x2u) != 0;
+  out.sortForeground = (c.drawingOrderFlags & 0x4u) != 0;
   out.startRedraw = c.startCheck ? static_cast<uint32_t>(c.startEdit) : 0;
   if (c.laterCheck) {
     out.laterAfter = workingSeconds_;
@@ -151,91 +140,44 @@ std::optional<size_t> FindEntry(const std::vector<ListEntry>& list, uint32_t dat
   return std::nullopt;
 }
 
-SceneReflectionsModel::SceneReflectionsModel(const CdxDataScene& scene, std::u16string galleryFolder)
-    : galleryFolder_(std::move(galleryFolder)) {
-  const CdxDataTextureCube& cube = scene.Reflections();
-  const uint32_t rgb = scene.backgroundColour;
-  backgroundColorref = ((rgb & 0xFFu) << 16) | (rgb & 0xFF00u) | ((rgb >> 16) & 0xFFu);
-  storedValue_ = cube.Mode();
-  storedSize_ = cube.ReflectionSize();
-  storedDistance_ = cube.ReflectionDistance();
-  switch (storedValue_) {
-    case CdxDataTextureCube::kModeRainbowRoom:
-      choice = ReflectionChoice::RainbowRoom;
-      break;
-    case CdxDataTextureCube::kModeRainbowSphere:
-      choice = ReflectionChoice::RainbowSphere;
-      break;
-    case CdxDataTextureCube::kModeBackgroundColour:
-      choice = ReflectionChoice::BackgroundColour;
-      break;
-    default: {
-      const CdxDataTexture& face = cube.Face(0);
-      path = face.SourceText().substr(0, kMaxPathLength);
-      GalleryPathFromPlaceholder(path, galleryFolder_);
-      if (face.GetSourceKind() == SourceKind::Embedded) {
-        embeddedChoiceShown = true;
-        choice = ReflectionChoice::Embedded;
-      } else if (face.GetSourceKind() == SourceKind::File) {
-        choice = ReflectionChoice::PictureFile;
-      } else {
-        choice = ReflectionChoice::BackgroundColour;
-      }
-      break;
-    }
-  }
-  sizeIndex = FindEntry(ReflectionSizeEntries(), storedSize_);
-  distanceIndex = FindEntry(ReflectionDistanceEntries(), storedDistance_);
-  mappingIndex = FindEntry(ReflectionMappingEntries(),
-                           storedValue_ >= CdxDataTextureCube::kModePictureOnSixSides
-                               ? storedValue_
-                               : CdxDataTextureCube::kModePictureFourWalls);
+SceneReflectionsModel::SceneReflectionsModel(const ReflectionChoice& stored, uint32_t backgroundRgb,
+                                             std::u16string galleryFolder)
+    : galleryFolder_(std::move(galleryFolder)), stored_(stored) {
+  backgroundColorref = ((backgroundRgb & 0xFFu) << 16) | (backgroundRgb & 0xFF00u) | ((backgroundRgb >> 16) & 0xFFu);
+  choice = stored.source;
+  embeddedChoiceShown = stored.source == Source::Embedded;
+  path = stored.pictureFile.substr(0, kMaxPathLength);
+  GalleryPathFromPlaceholder(path, galleryFolder_);
+  sizeIndex = FindEntry(ReflectionSizeEntries(), stored.size);
+  distanceIndex = FindEntry(ReflectionDistanceEntries(), stored.distance);
+  mappingIndex = FindEntry(ReflectionMappingEntries(), stored.pictureMode);
 }
+
+SceneReflectionsModel::SceneReflectionsModel(const CdxDataScene& scene, std::u16string galleryFolder)
+    : SceneReflectionsModel(FillReflections(scene), scene.backgroundColour, std::move(galleryFolder)) {}
 
 void SceneReflectionsModel::PathEdited(const std::u16string& text) {
   path = text;
-  choice = ReflectionChoice::PictureFile;
+  choice = Source::Picture;
 }
 
 void SceneReflectionsModel::PictureChosen(const std::u16string& chosen) {
   path = chosen;
-  choice = chosen.empty() ? ReflectionChoice::BackgroundColour : ReflectionChoice::PictureFile;
+  choice = chosen.empty() ? Source::BackgroundColour : Source::Picture;
 }
 
-SceneReflectionsModel::Result SceneReflectionsModel::Ok() {
-  if (choice == ReflectionChoice::PictureFile) GalleryPathToPlaceholder(path, galleryFolder_);
-  Result r{choice, path, storedValue_, storedSize_, storedDistance_};
+ReflectionChoice SceneReflectionsModel::Ok() const {
+  ReflectionChoice r = stored_;
+  r.source = choice;
+  r.pictureFile = path;
+  if (choice == Source::Picture) GalleryPathToPlaceholder(r.pictureFile, galleryFolder_);
   if (sizeIndex && *sizeIndex < ReflectionSizeEntries().size()) r.size = ReflectionSizeEntries()[*sizeIndex].data;
   if (distanceIndex && *distanceIndex < ReflectionDistanceEntries().size())
     r.distance = ReflectionDistanceEntries()[*distanceIndex].data;
   // An unlisted stored mapping has no entry to select; it is kept as it is.
   if (mappingIndex && *mappingIndex < ReflectionMappingEntries().size())
-    r.mapping = ReflectionMappingEntries()[*mappingIndex].data;
+    r.pictureMode = ReflectionMappingEntries()[*mappingIndex].data;
   return r;
-}
-
-void ApplySceneReflections(CdxDataScene& scene, const SceneReflectionsModel::Result& result) {
-  CdxDataTextureCube& cube = scene.Reflections();
-  switch (result.choice) {
-    case ReflectionChoice::BackgroundColour:
-      cube.SetMode(CdxDataTextureCube::kModeBackgroundColour);
-      break;
-    case ReflectionChoice::RainbowRoom:
-      cube.SetMode(CdxDataTextureCube::kModeRainbowRoom);
-      break;
-    case ReflectionChoice::RainbowSphere:
-      cube.SetMode(CdxDataTextureCube::kModeRainbowSphere);
-      break;
-    case ReflectionChoice::PictureFile:
-      cube.SetMode(result.mapping);
-      cube.Face(0).SetSourceFile(result.path);
-      break;
-    case ReflectionChoice::Embedded:
-      break;
-  }
-  cube.SetReflectionSize(result.size);
-  cube.SetReflectionDistance(result.distance);
-  scene.SetModified();
 }
 
 }  // namespace dialog_logic

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "studio/document/document_editors.h"
+
 class CdxDataScene;
 
 namespace dialog_logic {
@@ -27,17 +29,8 @@ struct SceneSetupControls {
   bool laterEditEnabled = false;
 };
 
-// The in- and out-values of the scene setup dialog.
-struct SceneSetupValues {
-  uint32_t startRedraw = 0;   // milliseconds, 0 = off
-  uint32_t laterRedraw = 0;   // milliseconds
-  uint32_t laterAfter = 0;    // seconds, 0 = no later time
-  uint32_t drawingOrderFlags = 0;  // bit 0 main, 1 background, 2 foreground layer
-};
-
-SceneSetupValues SceneSetupValuesOf(const CdxDataScene& scene);
-void ApplySceneSetup(CdxDataScene& scene, const SceneSetupValues& values);
-
+// The dialog starts from and hands back the document's SceneSetupValues
+// (FillSceneSetup / WriteBackSceneSetup read and write the scene).
 class SceneSetupModel {
  public:
   explicit SceneSetupModel(const SceneSetupValues& in);
@@ -80,14 +73,17 @@ inline constexpr std::u16string_view kReflectionPictureFilter =
     u"All Picture Files|*.bmp;*.dds;*.jpg;*.jpeg;*.jpe;*.png;*.tga|Bitmap Files|*.bmp|Direct Draw Surface|*.dds|"
     u"JPEG|*.jpg;*.jpeg;*.jpe|PNG|*.png|TGA|*.tga||";
 
-enum class ReflectionChoice : uint32_t { BackgroundColour = 0, RainbowRoom = 1, RainbowSphere = 2, PictureFile = 3, Embedded = 4 };
-
+// The dialog starts from and hands back the document's ReflectionChoice
+// (FillReflections / WriteBackReflections read and write the scene).
 class SceneReflectionsModel {
  public:
-  // `galleryFolder` expands and makes the gallery placeholder of stored paths.
+  using Source = ReflectionChoice::Source;
+  // `galleryFolder` expands and makes the gallery placeholder of stored paths;
+  // `backgroundRgb` is the scene's background colour (0x00RRGGBB).
+  SceneReflectionsModel(const ReflectionChoice& stored, uint32_t backgroundRgb, std::u16string galleryFolder);
   SceneReflectionsModel(const CdxDataScene& scene, std::u16string galleryFolder);
 
-  ReflectionChoice choice = ReflectionChoice::BackgroundColour;
+  Source choice = Source::BackgroundColour;
   std::u16string path;
   bool embeddedChoiceShown = false;
   uint32_t backgroundColorref = 0;  // the swatch, in Windows byte order
@@ -100,23 +96,13 @@ class SceneReflectionsModel {
   void PathEdited(const std::u16string& text);
   void PictureChosen(const std::u16string& chosen);
 
-  struct Result {
-    ReflectionChoice choice;
-    std::u16string path;  // for a picture file, with the gallery placeholder
-    uint32_t mapping;
-    uint32_t size;
-    uint32_t distance;
-  };
-  Result Ok();
+  // The choice to write back: a picture file's path with the gallery
+  // placeholder; a list with nothing selected keeps the stored value.
+  ReflectionChoice Ok() const;
 
  private:
   std::u16string galleryFolder_;
-  uint32_t storedValue_ = 0;
-  uint32_t storedSize_ = 0;
-  uint32_t storedDistance_ = 0;
+  ReflectionChoice stored_;
 };
-
-// Writes the dialog's result into the scene's reflection record.
-void ApplySceneReflections(CdxDataScene& scene, const SceneReflectionsModel::Result& result);
 
 }  // namespace dialog_logic

@@ -82,9 +82,9 @@ void StoryAlbumManager::EditSelected(const AlbumEditorRun& edit) {
   }
 }
 
-void StoryAlbumManager::DeleteSelected(Prompts& prompts) {
+void StoryAlbumManager::DeleteSelected(UiPrompts& prompts) {
   if (!CanEdit()) return;
-  if (Show(prompts, Message::DeleteAlbum) != Answer::Yes) return;
+  if (ShowDialogMessage(prompts, DialogMessage::DeleteAlbum) != PromptAnswer::Yes) return;
   if (document_.DeleteTextAlbum(rows_[static_cast<size_t>(selected)].id) != S_OK) return;
   rows_.erase(rows_.begin() + selected);
   selected = -1;
@@ -93,7 +93,7 @@ void StoryAlbumManager::DeleteSelected(Prompts& prompts) {
 
 // Editor ----------------------------------------------------------------------
 
-StoryAlbumEditor::StoryAlbumEditor(CdxDataTextAlbum& album, Prompts& prompts, InputChecks& checks,
+StoryAlbumEditor::StoryAlbumEditor(CdxDataTextAlbum& album, UiPrompts& prompts, InputChecks& checks,
                                    std::u16string presetName)
     : name(std::move(presetName)), album_(album), prompts_(prompts), checks_(checks) {
   for (const auto& text : album_.TextList()) articles_.push_back(std::make_unique<CdxDataText>(*text));
@@ -123,7 +123,7 @@ void StoryAlbumEditor::AddText(const TextLines& edited) {
 bool StoryAlbumEditor::AddFeed(const std::u16string& address) {
   if (address.empty()) return false;
   if (FAILED(checks_.CheckFeed(address))) {
-    Show(prompts_, Message::FeedNotAnswering, address);
+    ShowDialogMessage(prompts_, DialogMessage::FeedNotAnswering, address);
     return false;
   }
   auto article = std::make_unique<CdxDataText>();
@@ -155,7 +155,7 @@ bool StoryAlbumEditor::SetSelectedAddress(const std::u16string& address) {
   CdxDataText& article = *articles_[static_cast<size_t>(selected)];
   if (address == article.GetSourceString()) return true;
   if (FAILED(checks_.CheckFeed(address))) {
-    Show(prompts_, Message::FeedNotAnswering, address);
+    ShowDialogMessage(prompts_, DialogMessage::FeedNotAnswering, address);
     return false;
   }
   return SUCCEEDED(article.SetSourceUrl(address));
@@ -167,17 +167,17 @@ void StoryAlbumEditor::MoveDown() { MoveSelectedRow(articles_, selected, 1); }
 
 void StoryAlbumEditor::DeleteSelected() {
   if (!HasSelection()) return;
-  if (Show(prompts_, Message::DeleteItem) != Answer::Yes) return;
+  if (ShowDialogMessage(prompts_, DialogMessage::DeleteItem) != PromptAnswer::Yes) return;
   articles_.erase(articles_.begin() + selected);
   selected = -1;
 }
 
 bool StoryAlbumEditor::Ok() {
   if (name.empty()) {
-    Show(prompts_, Message::AlbumNameMissing);
+    ShowDialogMessage(prompts_, DialogMessage::AlbumNameMissing);
     return false;
   }
-  if (articles_.empty() && Show(prompts_, Message::StoryAlbumEmpty) != Answer::Yes) return false;
+  if (articles_.empty() && ShowDialogMessage(prompts_, DialogMessage::StoryAlbumEmpty) != PromptAnswer::Yes) return false;
   album_.SetName(&name);
   album_.RemoveAllTexts();
   for (const auto& article : articles_) album_.AddText(*article);

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "scene_model/album_records.h"
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 #include "studio/dialogs/logic/input_checks.h"
 #include "studio/dialogs/logic/text_lines.h"
 
@@ -51,7 +51,7 @@ class StoryAlbumManager {
   // A new album, kept when the editor ends with OK and removed again otherwise.
   void Add(const AlbumEditorRun& edit);
   void EditSelected(const AlbumEditorRun& edit);
-  void DeleteSelected(Prompts& prompts);
+  void DeleteSelected(UiPrompts& prompts);
 
  private:
   CdxDataFile& document_;
@@ -64,7 +64,7 @@ enum class ArticleKind { Other, Text, Feed };
 class StoryAlbumEditor {
  public:
   // An empty `presetName` takes the album's name.
-  StoryAlbumEditor(CdxDataTextAlbum& album, Prompts& prompts, InputChecks& checks,
+  StoryAlbumEditor(CdxDataTextAlbum& album, UiPrompts& prompts, InputChecks& checks,
                    std::u16string presetName = {});
 
   std::u16string name;  // the name field (control form)
@@ -95,7 +95,7 @@ class StoryAlbumEditor {
 
  private:
   CdxDataTextAlbum& album_;
-  Prompts& prompts_;
+  UiPrompts& prompts_;
   InputChecks& checks_;
   std::vector<std::unique_ptr<CdxDataText>> articles_;
 };

@@ -10,7 +10,7 @@
 #include "studio/document/studio_host.h"
 #include "studio/shell/properties/edit_target.h"
 #include "studio/shell/properties/object_values.h"
-#include "studio/shell/properties/range_text.h"
+#include "studio/document/range_text.h"
 
 enum class GridItemKind : uint8_t { Range, Colour, Other };
 

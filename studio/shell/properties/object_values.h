@@ -9,7 +9,7 @@
 
 #include "platform/core/logfont.h"
 #include "scene_model/value_range.h"
-#include "studio/shell/properties/range_text.h"
+#include "studio/document/range_text.h"
 
 class CdxDataFile;
 class CdxDataObject;

@@ -8,7 +8,7 @@
 #include "scene_model/object_record.h"
 #include "scene_model/value_names.h"
 #include "studio/document/studio_document.h"
-#include "studio/shell/properties/range_text.h"
+#include "studio/document/range_text.h"
 
 namespace {
 

@@ -120,19 +120,19 @@ TEST_F(StoryFixture, OkGuardsTheNameAndAnEmptyAlbum) {
   editor.name.clear();
   EXPECT_FALSE(editor.Ok());
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_EQ(prompts.asked[0], MessageText(Message::AlbumNameMissing));
+  EXPECT_EQ(prompts.asked[0], DialogMessageText(DialogMessage::AlbumNameMissing));
 
   editor.name = u"Empty";
   for (int i = 0; i < 3; ++i) {
     editor.selected = 0;
-    prompts.answers.push_back(Answer::Yes);
+    prompts.answers.push_back(PromptAnswer::Yes);
     editor.DeleteSelected();
   }
   EXPECT_EQ(editor.Count(), 0u);
-  prompts.answers.push_back(Answer::No);
+  prompts.answers.push_back(PromptAnswer::No);
   EXPECT_FALSE(editor.Ok());
   EXPECT_EQ(album.TextList().size(), 3u);  // untouched while the dialog stays
-  prompts.answers.push_back(Answer::Yes);
+  prompts.answers.push_back(PromptAnswer::Yes);
   EXPECT_TRUE(editor.Ok());
   EXPECT_TRUE(album.TextList().empty());
   EXPECT_EQ(album.Name(), u"Empty");
@@ -173,10 +173,10 @@ TEST(StoryAlbumManagerTest, AddCancelLeavesNoAlbumAndDeleteAsks) {
 
   ScriptedPrompts prompts;
   manager.selected = 0;
-  prompts.answers = {Answer::No};
+  prompts.answers = {PromptAnswer::No};
   manager.DeleteSelected(prompts);
   EXPECT_EQ(document.TextAlbumMap().size(), 1u);
-  prompts.answers = {Answer::Yes};
+  prompts.answers = {PromptAnswer::Yes};
   manager.DeleteSelected(prompts);
   EXPECT_TRUE(document.TextAlbumMap().empty());
   EXPECT_TRUE(manager.Rows().empty());
@@ -258,10 +258,10 @@ TEST_F(PictureFixture, OkKeepsEmbeddedSourcesInTheirPlace) {
 
 TEST_F(PictureFixture, FolderAlbumShorterThanItsReferences) {
   const struct {
-    Answer answer;
+    PromptAnswer answer;
     bool closes;
     size_t sources;
-  } cases[] = {{Answer::Yes, true, 5}, {Answer::No, true, 4}, {Answer::Cancel, false, 4}};
+  } cases[] = {{PromptAnswer::Yes, true, 5}, {PromptAnswer::No, true, 4}, {PromptAnswer::Cancel, false, 4}};
   for (const auto& c : cases) {
     CdxDataTextureAlbum copy;
     copy.CopyFrom(album, &map);
@@ -277,7 +277,7 @@ TEST_F(PictureFixture, FolderAlbumShorterThanItsReferences) {
   CdxDataTextureAlbum copy;
   copy.CopyFrom(album, &map);
   PictureAlbumEditor editor(copy, 5, prompts, checks);
-  prompts.answers = {Answer::Yes};
+  prompts.answers = {PromptAnswer::Yes};
   ASSERT_TRUE(editor.Ok());
   // The copies follow the folder they copy.
   for (size_t i = 2; i < 4; ++i) {
@@ -312,7 +312,7 @@ TEST_F(PictureFixture, AddAndEditRowsAndRefuseBadPictures) {
   const std::string empty = ::testing::TempDir() + "album_empty_folder";
   std::filesystem::create_directories(empty);
   const std::u16string folder(empty.begin(), empty.end());
-  prompts.answers = {Answer::Yes, Answer::No};
+  prompts.answers = {PromptAnswer::Yes, PromptAnswer::No};
   EXPECT_EQ(editor.AddFolder(folder), FolderStep::ChooseAgain);
   EXPECT_EQ(editor.AddFolder(folder), FolderStep::Done);
   EXPECT_EQ(editor.Rows().back().text, folder + u"/");
@@ -326,7 +326,7 @@ TEST_F(PictureFixture, EditorClosedWithoutOkLeavesTheAlbum) {
     PictureAlbumEditor editor(album, -1, prompts, checks);
     editor.AddFiles({u"/x/new.png"});
     editor.selected = 0;
-    prompts.answers = {Answer::Yes};
+    prompts.answers = {PromptAnswer::Yes};
     editor.DeleteSelected();
   }
   EXPECT_EQ(Sources(), before);

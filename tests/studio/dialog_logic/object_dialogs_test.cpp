@@ -63,19 +63,19 @@ TEST(ObjectSelect, OkWithNothingSelectedReturnsThePreset) {
 TEST(Conditions, ErrorTextsByStatus) {
   const struct {
     uint32_t status;
-    Message heading;
+    DialogMessage heading;
     std::u16string text;
   } cases[] = {
-      {kCountdownValid, Message::AppearanceConditionError, u""},
-      {kCountdownBadYear, Message::AppearanceConditionError,
+      {kCountdownValid, DialogMessage::AppearanceConditionError, u""},
+      {kCountdownBadYear, DialogMessage::AppearanceConditionError,
        u"Appearance Condition Error.\nThe specified year is not valid."},
-      {kCountdownBadDay, Message::DisappearanceConditionError,
+      {kCountdownBadDay, DialogMessage::DisappearanceConditionError,
        u"Disappearance Condition Error.\nThe specified day is not valid."},
-      {kCountdownBadSecond, Message::AppearanceConditionError,
+      {kCountdownBadSecond, DialogMessage::AppearanceConditionError,
        u"Appearance Condition Error.\nThe specified seconds are not valid."},
-      {kCountdownNotNumeric, Message::AppearanceConditionError,
+      {kCountdownNotNumeric, DialogMessage::AppearanceConditionError,
        u"Appearance Condition Error.\nThere is a problem accepting its format."},
-      {0x20006, Message::AppearanceConditionError,
+      {0x20006, DialogMessage::AppearanceConditionError,
        u"Appearance Condition Error.\nThere is a problem accepting its format."},
   };
   for (const auto& c : cases) EXPECT_EQ(ConditionErrorText(c.status, c.heading), c.text);
@@ -143,15 +143,15 @@ TEST(TextLines, OneLineEndingRuleAtTheControls) {
 TEST(DocumentInfo, LineBreaksAreHandedBackAsPartOfTheStrings) {
   CdxDataFile document;
   document.title = u"Old";
-  DocumentInfoFields fields = DocumentInfoOf(document);
+  DocumentInfo fields = DocumentInfoForControls(FillDocumentInfo(document));
   EXPECT_EQ(fields.title, u"Old");
-  EXPECT_FALSE(ApplyDocumentInfo(document, fields));
+  EXPECT_FALSE(WriteBackDocumentInfo(document, DocumentInfoForStoring(fields)));
   fields.comments = u"first\nsecond";
   fields.copyright = u"(c) me\nall rights";
-  EXPECT_TRUE(ApplyDocumentInfo(document, fields));
+  EXPECT_TRUE(WriteBackDocumentInfo(document, DocumentInfoForStoring(fields)));
   EXPECT_EQ(document.comments, u"first\r\nsecond");
   EXPECT_EQ(document.copyright, u"(c) me\r\nall rights");
-  EXPECT_EQ(DocumentInfoOf(document).comments, u"first\nsecond");
+  EXPECT_EQ(DocumentInfoForControls(FillDocumentInfo(document)).comments, u"first\nsecond");
 }
 
 }  // namespace

@@ -7,9 +7,14 @@
 namespace dialog_logic {
 namespace {
 
+// The dialog's values from the scene's four numbers.
+SceneSetupValues Values(uint32_t start, uint32_t later, uint32_t after, uint32_t flags) {
+  return SceneSetupValues{(flags & 1) != 0, (flags & 2) != 0, (flags & 4) != 0, start, later, after};
+}
+
 TEST(SceneSetup, OpensFromTheSceneValues) {
   const struct {
-    SceneSetupValues in;
+    uint32_t in[4];
     bool startCheck;
     int startEdit;
     bool laterCheck;
@@ -25,7 +30,7 @@ TEST(SceneSetup, OpensFromTheSceneValues) {
       {{0, 3, 60, 0}, false, 33, true, 3, 60, u"Maximum", u"333 Hertz"},
   };
   for (const auto& c : cases) {
-    SceneSetupModel model(c.in);
+    SceneSetupModel model(Values(c.in[0], c.in[1], c.in[2], c.in[3]));
     const SceneSetupControls& s = model.Controls();
     EXPECT_EQ(s.startCheck, c.startCheck);
     EXPECT_EQ(s.startEdit, c.startEdit);
@@ -40,7 +45,7 @@ TEST(SceneSetup, OpensFromTheSceneValues) {
 }
 
 TEST(SceneSetup, EditsAreClampedWhenLeftAndOkHandsThemBack) {
-  SceneSetupModel model({0, 0, 0, 5});
+  SceneSetupModel model(Values(0, 0, 0, 5));
   SceneSetupControls& c = model.Controls();
   c.startCheck = true;
   c.startEdit = 2;
@@ -66,7 +71,9 @@ TEST(SceneSetup, EditsAreClampedWhenLeftAndOkHandsThemBack) {
   EXPECT_EQ(out.startRedraw, 15u);
   EXPECT_EQ(out.laterAfter, 1u);  // 0 seconds become 1
   EXPECT_EQ(out.laterRedraw, 1000u);
-  EXPECT_EQ(out.drawingOrderFlags, 5u);
+  EXPECT_TRUE(out.sortMain);
+  EXPECT_FALSE(out.sortBackground);
+  EXPECT_TRUE(out.sortForeground);
   EXPECT_TRUE(c.laterEditEnabled);
 
   c.startCheck = false;
@@ -90,7 +97,7 @@ TEST(SceneSetup, LaterTimesOfADayOrMoreKeepTheirDays) {
       {3 * 86400, 0, UINT32_MAX, 3 * 86400},
   };
   for (const auto& c : cases) {
-    SceneSetupModel model({20, 40, c.laterAfter, 0});
+    SceneSetupModel model(Values(20, 40, c.laterAfter, 0));
     EXPECT_EQ(model.Controls().pickerSecondsOfDay, c.picker);
     if (c.pickedTimeOfDay != UINT32_MAX) {
       model.Controls().pickerSecondsOfDay = c.pickedTimeOfDay;
@@ -105,13 +112,10 @@ TEST(SceneSetup, LaterTimesOfADayOrMoreKeepTheirDays) {
 TEST(SceneSetup, ApplyWritesTheSceneAndKeepsOtherFlags) {
   CdxDataScene scene;
   scene.drawingOrderFlags = 0x18;
-  ApplySceneSetup(scene, {20, 40, 90000, 3});
+  WriteBackSceneSetup(scene, SceneSetupModel(Values(20, 40, 90000, 3)).Ok());
   EXPECT_EQ(scene.drawingOrderFlags, 0x1Bu);
   EXPECT_EQ(scene.laterAfterTime, 90000u);
-  const SceneSetupValues back = SceneSetupValuesOf(scene);
-  EXPECT_EQ(back.startRedraw, 20u);
-  EXPECT_EQ(back.laterRedraw, 40u);
-  EXPECT_EQ(back.drawingOrderFlags, 3u);
+  EXPECT_EQ(FillSceneSetup(scene), Values(20, 40, 90000, 3));
 }
 
 // Reflections -------------------------------------------------------------------
@@ -133,23 +137,23 @@ const std::u16string kGallery = u"/opt/prismadel/Gallery/";
 struct SceneCase {
   uint32_t mode;
   SourceKind faceKind;
-  ReflectionChoice choice;
+  ReflectionChoice::Source choice;
   bool embeddedShown;
   std::optional<std::u16string> mapping;
 };
 
 TEST(SceneReflections, OpensWithTheStoredChoice) {
   const SceneCase cases[] = {
-      {0, SourceKind::None, ReflectionChoice::RainbowRoom, false,
+      {0, SourceKind::None, ReflectionChoice::Source::RainbowRoom, false,
        u"Picture on 4 walls, roof & floor approximated"},
-      {1, SourceKind::None, ReflectionChoice::RainbowSphere, false,
+      {1, SourceKind::None, ReflectionChoice::Source::RainbowSphere, false,
        u"Picture on 4 walls, roof & floor approximated"},
-      {0x1000000, SourceKind::File, ReflectionChoice::BackgroundColour, false,
+      {0x1000000, SourceKind::File, ReflectionChoice::Source::BackgroundColour, false,
        u"Picture on 4 walls, roof & floor approximated"},
-      {0x11000002, SourceKind::File, ReflectionChoice::PictureFile, false, u"Spherical Wrap (far stitch)"},
-      {0x10000000, SourceKind::Embedded, ReflectionChoice::Embedded, true, u"Picture on 6 sides"},
-      {0x10000002, SourceKind::None, ReflectionChoice::BackgroundColour, false, u"Picture on wall behind viewer"},
-      {0x1F000000, SourceKind::File, ReflectionChoice::PictureFile, false, std::nullopt},
+      {0x11000002, SourceKind::File, ReflectionChoice::Source::Picture, false, u"Spherical Wrap (far stitch)"},
+      {0x10000000, SourceKind::Embedded, ReflectionChoice::Source::Embedded, true, u"Picture on 6 sides"},
+      {0x10000002, SourceKind::None, ReflectionChoice::Source::BackgroundColour, false, u"Picture on wall behind viewer"},
+      {0x1F000000, SourceKind::File, ReflectionChoice::Source::Picture, false, std::nullopt},
   };
   for (const SceneCase& c : cases) {
     CdxDataScene scene;
@@ -174,23 +178,23 @@ TEST(SceneReflections, OkWithNoMappingSelectedKeepsTheStoredOne) {
   ASSERT_FALSE(model.mappingIndex);
   model.sizeIndex.reset();
   const auto result = model.Ok();
-  EXPECT_EQ(result.mapping, 0x1F000000u);
+  EXPECT_EQ(result.pictureMode, 0x1F000000u);
   EXPECT_EQ(result.size, CdxDataTextureCube::kSizeAutoMedium);  // unchanged when none is selected
-  ApplySceneReflections(scene, result);
+  WriteBackReflections(scene, result);
   EXPECT_EQ(scene.Reflections().Mode(), 0x1F000000u);
 }
 
 TEST(SceneReflections, PictureFilesTakeTheGalleryPlaceholder) {
   CdxDataScene scene;
   SceneReflectionsModel model(scene, kGallery);
-  EXPECT_EQ(model.choice, ReflectionChoice::BackgroundColour);
+  EXPECT_EQ(model.choice, ReflectionChoice::Source::BackgroundColour);
   model.PictureChosen(kGallery + u"Tiles.png");
-  EXPECT_EQ(model.choice, ReflectionChoice::PictureFile);
+  EXPECT_EQ(model.choice, ReflectionChoice::Source::Picture);
   model.mappingIndex = 6;
   model.distanceIndex = 0;
   const auto result = model.Ok();
-  EXPECT_EQ(result.path, std::u16string(kGalleryPlaceholder) + u"Tiles.png");
-  ApplySceneReflections(scene, result);
+  EXPECT_EQ(result.pictureFile, std::u16string(kGalleryPlaceholder) + u"Tiles.png");
+  WriteBackReflections(scene, result);
   EXPECT_EQ(scene.Reflections().Mode(), 0x11000001u);
   EXPECT_EQ(scene.Reflections().ReflectionDistance(), 5000u);
   EXPECT_EQ(scene.Reflections().Face(0).GetSourceKind(), SourceKind::File);
@@ -198,9 +202,9 @@ TEST(SceneReflections, PictureFilesTakeTheGalleryPlaceholder) {
   SceneReflectionsModel reopened(scene, kGallery);
   EXPECT_EQ(reopened.path, kGallery + u"Tiles.png");
   reopened.PictureChosen(u"");
-  EXPECT_EQ(reopened.choice, ReflectionChoice::BackgroundColour);
+  EXPECT_EQ(reopened.choice, ReflectionChoice::Source::BackgroundColour);
   reopened.PathEdited(u"/elsewhere/y.png");
-  EXPECT_EQ(reopened.choice, ReflectionChoice::PictureFile);
+  EXPECT_EQ(reopened.choice, ReflectionChoice::Source::Picture);
 }
 
 TEST(SceneReflections, EmbeddedChoiceKeepsThePicture) {
@@ -208,7 +212,7 @@ TEST(SceneReflections, EmbeddedChoiceKeepsThePicture) {
   scene.Reflections().SetMode(0x11000000);
   scene.Reflections().Face(0).AssignSource(SourceKind::Embedded, Guid{}, 0, u"packed.png");
   SceneReflectionsModel model(scene, kGallery);
-  ApplySceneReflections(scene, model.Ok());
+  WriteBackReflections(scene, model.Ok());
   EXPECT_EQ(scene.Reflections().Mode(), 0x11000000u);
   EXPECT_EQ(scene.Reflections().Face(0).GetSourceKind(), SourceKind::Embedded);
   EXPECT_EQ(scene.Reflections().Face(0).SourceText(), u"packed.png");

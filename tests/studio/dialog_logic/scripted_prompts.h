@@ -1,29 +1,16 @@
-// Answers the dialogs' questions from a script and records what was asked.
+// Scripted answers to the dialogs' questions and checks of outside input by name.
 #pragma once
 
-#include <deque>
 #include <string>
-#include <vector>
 
-#include "studio/dialogs/logic/dialog_prompts.h"
+#include "studio/document/dialog_messages.h"
 #include "studio/dialogs/logic/input_checks.h"
+#include "studio/document/ui_prompts.h"
 
 namespace dialog_logic {
 
-class ScriptedPrompts : public Prompts {
- public:
-  Answer Ask(const std::u16string& text, Buttons buttons, Icon) override {
-    asked.push_back(text);
-    if (!answers.empty()) {
-      const Answer a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    return buttons == Buttons::Ok ? Answer::Ok : Answer::No;
-  }
-  std::deque<Answer> answers;
-  std::vector<std::u16string> asked;
-};
+// The questions are answered by the studio's scripted prompts.
+using ScriptedPrompts = ScriptedUiPrompts;
 
 // Feeds and pictures judged by name: anything containing "bad" fails.
 class NamedChecks : public InputChecks {

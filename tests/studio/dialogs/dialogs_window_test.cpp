@@ -15,10 +15,13 @@
 #include <wx/utils.h>
 
 #include <cstdlib>
+#include <deque>
+#include <functional>
 #include <filesystem>
 
 #include "scene_model/data_file.h"
 #include "scene_model/value_names.h"
+#include "studio/dialogs/editors/album_dialogs.h"
 #include "studio/dialogs/editors/document_dialogs.h"
 #include "studio/dialogs/editors/property_pages.h"
 #include "studio/dialogs/editors/template_wizard_pages.h"
@@ -96,9 +99,11 @@ TEST(DialogKit, FiltersBecomeWildcards) {
 
 TEST_F(DialogsTest, FilePropertiesKeepLineBreaks) {
   auto* d = ShowWithoutModal(new CdlgFileProperties(nullptr));
-  const DocumentInfo info{u"Title", u"Subject", u"Author", u"line 1\nline 2", u"(c) 1\n(c) 2"};
+  // Stored with CR LF, shown with LF, handed back as stored.
+  const DocumentInfo info{u"Title", u"Subject", u"Author", u"line 1\r\nline 2", u"(c) 1\r\n(c) 2"};
   d->Fill(info);
   Shot(d, "file_properties");
+  EXPECT_EQ(Find<wxTextCtrl>(d, "ID_COMMENTS")->GetValue(), "line 1\nline 2");
   EXPECT_EQ(d->Read(), info);
   d->Destroy();
 }
@@ -147,7 +152,10 @@ TEST_F(DialogsTest, ObjectSelectListsObjectsWithAnIdAfterNone) {
   d->Select(first.values.childId);
   EXPECT_EQ(d->List()->GetString(d->List()->GetSelection()), "Zebra");
   EXPECT_EQ(d->Chosen(), first.values.childId);
-  d->Select(987654);  // not listed: nothing selected, none handed back
+  // OK with nothing selected hands back the preselected object.
+  d->List()->SetSelection(wxNOT_FOUND);
+  EXPECT_EQ(d->Chosen(), first.values.childId);
+  d->Select(987654);  // no such object: "<NONE>"
   EXPECT_EQ(d->Chosen(), 0u);
   d->Destroy();
 }
@@ -187,7 +195,16 @@ TEST_F(DialogsTest, SceneSetupOpensFromItsValues) {
   EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "10:00:00");
   EXPECT_EQ(Find<wxStaticText>(d, "ID_START_RATE")->GetLabel(), "200 Hertz");
   EXPECT_EQ(d->Read(), later);
+
+  // The field holds a time of day; a later time of a day or more keeps its days.
+  const SceneSetupValues days{false, false, false, 0, 40, 90000};
+  d->Fill(days);
+  EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "1:00:00");
+  EXPECT_EQ(d->Read(), days);
+  Find<wxTextCtrl>(d, "ID_LATER_AFTER")->SetValue("2:30:00");
+  EXPECT_EQ(d->Read().laterAfter, 86400u + 9000u);
   d->Destroy();
+  EXPECT_FALSE(ParseDelay("24:00:00"));
   EXPECT_FALSE(ParseDelay("1:60:00"));
   EXPECT_EQ(ParseDelay(" 0:01:05 "), 65u);
 }
@@ -210,6 +227,9 @@ TEST_F(DialogsTest, SceneReflectionsShowTheStoredChoice) {
   EXPECT_EQ(back.size, 0x1000001u);
   EXPECT_EQ(back.distance, 150u);
   EXPECT_EQ(back.pictureFile, u"/pictures/room.png");
+  // With no mapping selected the stored one stays.
+  Find<wxChoice>(d, "ID_MAPPING")->SetSelection(wxNOT_FOUND);
+  EXPECT_EQ(d->Read().pictureMode, 0x11000002u);
   d->Destroy();
 }
 
@@ -420,6 +440,169 @@ TEST_F(DialogsTest, TemplateFolderWithoutPicturesAsksAgain) {
   EXPECT_EQ(prompts.asked.size(), 2u) << "asked once for each folder without pictures";
   EXPECT_TRUE(folder->GetValueAsString().EndsWith("/"));
   wizard.Sheet().Hide();
+}
+
+// ---- album dialogs -----------------------------------------------------------------------
+
+// Feeds and pictures judged by name: anything containing "bad" fails.
+class NamedChecks : public dialog_logic::InputChecks {
+ public:
+  HRESULT CheckFeed(const std::u16string& url) override { return Judge(url); }
+  HRESULT CheckPicture(const std::u16string& path) override { return Judge(path); }
+
+ private:
+  static HRESULT Judge(const std::u16string& s) { return s.find(u"bad") == std::u16string::npos ? S_OK : E_FAIL; }
+};
+
+// The sub-dialogs answer from queues, as a user would.
+AlbumSubDialogs ScriptedSubDialogs(std::deque<std::u16string>& addresses, std::deque<dialog_logic::TextLines>& texts) {
+  AlbumSubDialogs sub;
+  sub.address = [&addresses](wxWindow*, const std::u16string&) -> std::optional<std::u16string> {
+    if (addresses.empty()) return std::nullopt;
+    std::u16string a = addresses.front();
+    addresses.pop_front();
+    return a;
+  };
+  sub.text = [&texts](wxWindow*, const dialog_logic::TextLines&) -> std::optional<dialog_logic::TextLines> {
+    if (texts.empty()) return std::nullopt;
+    dialog_logic::TextLines t = texts.front();
+    texts.pop_front();
+    return t;
+  };
+  return sub;
+}
+
+void Click(wxWindow* window, const char* name) { ClickButton(window, Find<wxButton>(window, name)->GetId()); }
+
+void SelectRow(wxListCtrl* list, long row) {
+  list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+  wxYield();
+}
+
+std::vector<wxString> Column(wxListCtrl* list, int column) {
+  std::vector<wxString> texts;
+  for (long i = 0; i < list->GetItemCount(); ++i) texts.push_back(list->GetItemText(i, column));
+  return texts;
+}
+
+TEST_F(DialogsTest, AddressDialogAcceptsOnlyWebAddresses) {
+  auto* d = ShowWithoutModal(new CdlgUrlEdit(nullptr, prompts));
+  d->Fill(u"news.example\\feeds\\all?x=\\y");
+  Shot(d, "url_edit");
+  EXPECT_TRUE(d->Validate());
+  EXPECT_EQ(d->Read(), u"http://news.example/feeds/all?x=\\y");
+  d->Fill(u"ftp://files.example/list");
+  EXPECT_FALSE(d->Validate()) << "refused: the dialog stays open";
+  ASSERT_EQ(prompts.asked.size(), 1u);
+  EXPECT_NE(prompts.asked[0].find(u"ftp://files.example/list"), std::u16string::npos);
+  d->Fill(u"");
+  EXPECT_TRUE(d->Validate()) << "an empty address stays empty";
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, TextDialogShowsThreeLines) {
+  auto* d = ShowWithoutModal(new CdlgTextEdit(nullptr));
+  const dialog_logic::TextLines lines{u"Title", u"Body\nsecond line", u"Footer"};
+  d->Fill(lines);
+  Shot(d, "text_edit");
+  EXPECT_EQ(d->Read(), lines);
+  EXPECT_FALSE(Find<wxButton>(d, "ID_INSERT")->IsShown()) << "no tag inserter: no Insert button";
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, StoryAlbumEditorChangesItsAlbumOnlyOnOk) {
+  CdxDataTextAlbum& album = *doc.Record().TextAlbumMap().at(storyAlbumId);
+  NamedChecks checks;
+  std::deque<std::u16string> addresses{u"http://news.example/rss", u"http://bad.example/rss"};
+  std::deque<dialog_logic::TextLines> texts{{u"Hello", u"World", u""}};
+  auto* d = ShowWithoutModal(
+      new CdlgStoryAlbumEdit(nullptr, album, prompts, checks, ScriptedSubDialogs(addresses, texts)));
+  EXPECT_EQ(Find<wxTextCtrl>(d, "ID_ALBUM_NAME")->GetValue(), "News");
+  EXPECT_FALSE(Find<wxButton>(d, "ID_EDIT")->IsEnabled());
+  Click(d, "ID_ADD_TEXT");
+  Click(d, "ID_ADD_RSS");
+  Click(d, "ID_ADD_RSS");  // a feed that does not answer is reported and not added
+  Shot(d, "story_album");
+  EXPECT_EQ(Column(d->List(), 0), (std::vector<wxString>{"Hello", "http://news.example/rss"}));
+  EXPECT_EQ(Column(d->List(), 1), (std::vector<wxString>{"Text", "RSS"}));
+  EXPECT_EQ(prompts.asked.size(), 1u);
+  SelectRow(d->List(), 1);
+  EXPECT_TRUE(Find<wxButton>(d, "ID_MOVE_UP")->IsEnabled());
+  Click(d, "ID_MOVE_UP");
+  EXPECT_EQ(d->List()->GetItemText(0, 1), "RSS");
+  EXPECT_TRUE(album.TextList().empty()) << "nothing written before OK";
+
+  Find<wxTextCtrl>(d, "ID_ALBUM_NAME")->ChangeValue("");
+  EXPECT_FALSE(d->Validate()) << "no name: reported, the dialog stays";
+  Find<wxTextCtrl>(d, "ID_ALBUM_NAME")->ChangeValue("Headlines");
+  EXPECT_TRUE(d->Validate());
+  EXPECT_EQ(album.Name(), u"Headlines");
+  ASSERT_EQ(album.TextList().size(), 2u);
+  EXPECT_EQ(album.TextList()[0]->GetSourceKind(), SourceKind::Url);
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, PictureAlbumEditorAddsSourcesAndShowsReferences) {
+  CdxDataTextureAlbum& album = *doc.Record().TextureAlbumMap().at(pictureAlbumId);
+  NamedChecks checks;
+  std::deque<std::u16string> addresses{u"http://pictures.example/a.jpg"};
+  std::deque<dialog_logic::TextLines> texts;
+  auto* unknown = ShowWithoutModal(
+      new CdlgPictureAlbumEdit(nullptr, album, -1, prompts, checks, ScriptedSubDialogs(addresses, texts)));
+  EXPECT_FALSE(Find<wxStaticText>(unknown, "ID_REFERENCES_LABEL")->IsShown());
+  unknown->Destroy();
+
+  auto* d = ShowWithoutModal(
+      new CdlgPictureAlbumEdit(nullptr, album, 0, prompts, checks, ScriptedSubDialogs(addresses, texts)));
+  EXPECT_TRUE(Find<wxStaticText>(d, "ID_REFERENCES_LABEL")->IsShown());
+  EXPECT_EQ(Find<wxStaticText>(d, "ID_REFERENCES")->GetLabel(), "0");
+  prompts.files = {std::string("/pictures/beach.png")};
+  Click(d, "ID_ADD_FILE");
+  prompts.files = {std::string("/pictures/bad.png")};
+  Click(d, "ID_ADD_FILE");  // does not load: reported, left out
+  Click(d, "ID_ADD_URL");
+  Shot(d, "picture_album");
+  EXPECT_EQ(Column(d->List(), 0), (std::vector<wxString>{"/pictures/beach.png", "http://pictures.example/a.jpg"}));
+  EXPECT_EQ(Column(d->List(), 1), (std::vector<wxString>{"File", "Download"}));
+  EXPECT_TRUE(album.PictureList().empty()) << "nothing written before OK";
+  EXPECT_TRUE(d->Validate());
+  EXPECT_EQ(album.PictureList().size(), 2u);
+  d->Destroy();
+}
+
+TEST_F(DialogsTest, AlbumManagersListAddAndDelete) {
+  struct Case {
+    CdlgAlbumManager::Kind kind;
+    const char* shot;
+    int columns;
+    std::function<size_t()> albums;
+  };
+  const Case cases[] = {
+      {CdlgAlbumManager::Kind::Story, "story_album_manager", 2, [&] { return doc.Record().TextAlbumMap().size(); }},
+      {CdlgAlbumManager::Kind::Picture, "picture_album_manager", 4,
+       [&] { return doc.Record().TextureAlbumMap().size(); }},
+  };
+  for (const Case& c : cases) {
+    auto* d = ShowWithoutModal(new CdlgAlbumManager(nullptr, c.kind, doc.Record(), prompts));
+    Shot(d, c.shot);
+    EXPECT_EQ(d->List()->GetColumnCount(), c.columns);
+    EXPECT_EQ(Column(d->List(), 0).size(), 1u);
+    EXPECT_FALSE(Find<wxButton>(d, "ID_DELETE")->IsEnabled());
+    // Add ended by Cancel in the editor leaves no album behind.
+    d->storyEditor = [](CdxDataTextAlbum&) { return false; };
+    d->pictureEditor = [](CdxDataTextureAlbum&, int64_t) { return false; };
+    Click(d, "ID_ADD");
+    EXPECT_EQ(c.albums(), 1u);
+    EXPECT_FALSE(d->Modified());
+    SelectRow(d->List(), 0);
+    EXPECT_TRUE(Find<wxButton>(d, "ID_DELETE")->IsEnabled());
+    prompts.answers = {PromptAnswer::Yes};
+    Click(d, "ID_DELETE");
+    EXPECT_EQ(c.albums(), 0u);
+    EXPECT_EQ(d->List()->GetItemCount(), 0);
+    EXPECT_TRUE(d->Modified());
+    d->Destroy();
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "scene_model/data_file.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/page_items.h"
+#include "studio/document/range_text.h"
 #include "studio/document/studio_fixture.h"
 
 namespace {
@@ -361,13 +362,15 @@ TEST_F(EditorsTest, RangeText) {
     float minimum, maximum;
   };
   const Case cases[] = {{u"2", true, 2, 2}, {u" 1.5 < 3 ", true, 1.5f, 3}, {u"-4<-1", true, -4, -1},
-                        {u"", false, 0, 0}, {u"1<2<3", false, 0, 0},    {u"inf", false, 0, 0}};
+                        {u"", false, 0, 0}, {u"1<2<3", false, 0, 0},    {u"inf", false, 0, 0},
+                        {u"3 < 1", true, 3, 3}};  // a reversed range keeps its first number
+  // The ribbon's edits read their text with the grid's parser.
   for (const Case& c : cases) {
-    float a = 0, b = 0;
-    EXPECT_EQ(ParseRangeText(c.text, a, b), c.ok);
+    RangeTextValue typed(RangeValueType::Float);
+    EXPECT_EQ(!typed.ParseRangeText(c.text), c.ok);
     if (c.ok) {
-      EXPECT_EQ(a, c.minimum);
-      EXPECT_EQ(b, c.maximum);
+      EXPECT_EQ(typed.Minimum(), c.minimum);
+      EXPECT_EQ(typed.Maximum(), c.maximum);
     }
   }
 }
@@ -470,8 +473,9 @@ TEST_F(EditorsTest, DocumentInformationWritesFiveStringsWithoutSnapshot) {
   DocumentInfo info{u"t", u"s", u"a", u"c", u"(c)"};
   WriteBackDocumentInfo(doc.Record(), info);
   EXPECT_EQ(FillDocumentInfo(doc.Record()), info);
-  WriteBackDocumentInfo(doc.Record(), DocumentInfo{});
+  EXPECT_TRUE(WriteBackDocumentInfo(doc.Record(), DocumentInfo{}));
   EXPECT_EQ(FillDocumentInfo(doc.Record()), DocumentInfo{});
+  EXPECT_FALSE(WriteBackDocumentInfo(doc.Record(), DocumentInfo{})) << "nothing changed";
 }
 
 TEST_F(EditorsTest, CustomizeTemplateWithoutItemsSaysSo) {

@@ -3,7 +3,7 @@
 #include <clocale>
 #include <cmath>
 
-#include "studio/shell/properties/range_text.h"
+#include "studio/document/range_text.h"
 
 namespace {
 

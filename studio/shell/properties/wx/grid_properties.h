@@ -9,7 +9,7 @@
 
 #include "studio/document/property_code.h"
 #include "studio/shell/properties/object_values.h"
-#include "studio/shell/properties/range_text.h"
+#include "studio/document/range_text.h"
 
 // Asks the pane to open the editor of the property (the int is its code).
 wxDECLARE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);

@@ -1,25 +1,17 @@
-// What the dialogs' logic asks of the user: one message box call, and the
-// studio's message texts by string id. The wx windows pass their prompt object
-// in through a small adapter; tests pass a scripted one.
+// The message texts the studio's editors and dialogs show, by string id, each
+// with its buttons and icon, in one table (the document core's own messages
+// are StudioMessage of studio_host.h). They are asked through the studio's
+// one prompt interface, UiPrompts (the wx one in the windows, a scripted one in
+// tests).
 #pragma once
 
 #include <cstdint>
 #include <string>
 
-namespace dialog_logic {
+#include "studio/document/ui_prompts.h"
 
-enum class Buttons { Ok, YesNo, YesNoCancel };
-enum class Icon { Information, Question, Warning };
-enum class Answer { Ok, Yes, No, Cancel };
-
-class Prompts {
- public:
-  virtual ~Prompts() = default;
-  virtual Answer Ask(const std::u16string& text, Buttons buttons, Icon icon) = 0;
-};
-
-// The studio's message strings the dialogs show.
-enum class Message : uint32_t {
+enum class DialogMessage : uint32_t {
+  NoTemplateItems = 1600,
   DeleteAlbum = 3000,
   AlbumNameMissing = 3001,
   DeleteItem = 3002,
@@ -42,9 +34,8 @@ enum class Message : uint32_t {
   ConditionSeconds = 3425,
 };
 
-const std::u16string& MessageText(Message id);
+const std::u16string& DialogMessageText(DialogMessage id);
 
 // The message with its buttons and icon; `argument` fills its one %d or %s.
-Answer Show(Prompts& prompts, Message id, const std::u16string& argument = {});
+PromptAnswer ShowDialogMessage(UiPrompts& prompts, DialogMessage id, const std::u16string& argument = {});
 
-}  // namespace dialog_logic

@@ -1,4 +1,4 @@
-#include "studio/shell/properties/range_text.h"
+#include "studio/document/range_text.h"
 
 #include <algorithm>
 #include <cfloat>
