@@ -42,10 +42,12 @@ bool CppWizPropertyEffect::CreatePage(wxWindow* book) {
   list_ = new GroupedCheckList(this, 1000);
   PutInPlace(BindControl<wxPanel>(this, "ID_EFFECT_LIST_PLACE"), list_);
   // The description area under the grid explains the selected item.
-  auto* manager = new wxPropertyGridManager(this, kGridId, wxDefaultPosition, wxDefaultSize,
-                                            wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxBORDER_THEME |
+  // Made at the placeholder's size: a grid with a description box cannot be laid out smaller.
+  wxWindow* place = BindControl<wxPanel>(this, "ID_GRID_PLACE");
+  auto* manager = new wxPropertyGridManager(this, kGridId, wxDefaultPosition, place->GetMinSize(),
+                                            static_cast<long>(wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION) | wxBORDER_THEME |
                                                 wxTAB_TRAVERSAL);
-  PutInPlace(BindControl<wxPanel>(this, "ID_GRID_PLACE"), manager);
+  PutInPlace(place, manager);
   grid_ = manager->GetGrid();
   return true;
 }

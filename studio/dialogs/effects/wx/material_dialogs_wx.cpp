@@ -74,7 +74,7 @@ CdlgMaterialMechanic::CdlgMaterialMechanic(wxWindow* parent, CdxDataObject& obje
   LoadDialogLayout(this, parent, "IDD_MATERIAL_MECHANIC");
   tip_ = BindControl<wxStaticText>(this, "ID_NO_ISSUES");
   tip_->SetLabel(ToWx(kNoIssuesText));
-  SetUpList({{"Material", 160}, {"Issue", 220}, {"Solution", -1}});
+  SetUpList({{"Material", 160}, {"Issue", 270}, {"Solution", -1}});
   filling_ = true;
   for (const MaterialIssueRow& row : checks_.Rows()) {
     const MaterialIssueText* text = FindMaterialIssue(static_cast<uint32_t>(row.issue));
@@ -85,6 +85,7 @@ CdlgMaterialMechanic::CdlgMaterialMechanic(wxWindow* parent, CdxDataObject& obje
   BindControl<wxButton>(this, "ID_UNSELECT_ALL")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TickAll(false); });
   if (checks_.ShowsTip()) {
     // Nothing to fix: the tip takes the list's place and only Cancel is left.
+    tip_->SetMinSize(list_->GetMinSize());
     list_->Hide();
     FindWindow("ID_SELECT_ALL")->Hide();
     FindWindow("ID_UNSELECT_ALL")->Hide();

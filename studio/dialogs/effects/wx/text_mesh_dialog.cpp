@@ -2,6 +2,7 @@
 
 #include <wx/combobox.h>
 #include <wx/dc.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
@@ -30,6 +31,7 @@ void FaceComboBox::OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags)
   const wxString face = GetString(static_cast<unsigned>(item));
   // The closed box shows the name in the dialog's own font, the list in the face itself.
   if (!(flags & wxODCB_PAINTING_CONTROL)) dc.SetFont(FontOf(face));
+  if (!(flags & wxODCB_PAINTING_SELECTED)) dc.SetTextForeground(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOWTEXT));
   dc.DrawText(face, rect.x + 3, rect.y + (rect.height - dc.GetCharHeight()) / 2);
 }
 
