@@ -91,6 +91,8 @@ EffectPageValues FillEffectPage(const CdxDataObject& object, PropertyCode code, 
   EffectPageValues v;
   const ObjectValues& o = object.values;
   v.motionOrientation = o.motionOrientation;
+  v.lightFlag = IsLight(object) ? 1 : 0;
+  v.mesh = &object.mesh;
   switch (pc::Item(code)) {
     case kIntroMotion:
       object.GetIntroMotion(v.motionFlags, v.delay, v.duration, v.speed);

@@ -50,6 +50,10 @@ struct EffectPageValues {
   uint16_t subsetsDrawn = 0xFFFF;
   uint16_t subsetCount = 0;
   RangeTriple originOffsets{};
+  // What the page decides by and never writes back: whether the object is a
+  // light (fewer effects) and its mesh (not owned; which style rows apply).
+  uint8_t lightFlag = 0;
+  const CdxDataMesh* mesh = nullptr;
 };
 
 // The overlay text page: kind 1 own text, 16 story album, 0 none.

@@ -4,6 +4,9 @@
 #include "studio/dialogs/editors/document_dialogs.h"
 #include "studio/dialogs/editors/property_pages.h"
 #include "studio/dialogs/editors/template_wizard_pages.h"
+#include "studio/dialogs/effects/wx/effect_page_wx.h"
+#include "studio/dialogs/effects/wx/material_dialogs_wx.h"
+#include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
 namespace studio_ui {
@@ -39,7 +42,8 @@ bool WxEditorDialogs::EditConditions(ConditionTexts& texts) {
 }
 
 bool WxEditorDialogs::EditEffect(PropertyCode code, EffectPageValues& values) {
-  return effectPage && effectPage(parent_, code, values);
+  if (effectPage) return effectPage(parent_, code, values);
+  return RunEffectPage(parent_, code, values, &prompts_);
 }
 
 bool WxEditorDialogs::EditPictureSheet(const PageTargets& targets, PictureSourceValues& source) {
@@ -79,7 +83,8 @@ bool WxEditorDialogs::SelectObject(const CdxDataScene& scene, uint32_t& chosen) 
 }
 
 bool WxEditorDialogs::EditTextMesh(TextMeshChoice& choice, bool fontFirst) {
-  return textMesh && textMesh(parent_, choice, fontFirst);
+  if (textMesh) return textMesh(parent_, choice, fontFirst);
+  return RunTextMeshDialog(parent_, choice, fontFirst);
 }
 
 bool WxEditorDialogs::EditPadding(const PageTargets& targets) {
@@ -89,7 +94,8 @@ bool WxEditorDialogs::EditPadding(const PageTargets& targets) {
 }
 
 bool WxEditorDialogs::MaterialMechanic(StudioDocument& document, CdxDataObject& object) {
-  return materialMechanic && materialMechanic(parent_, document, object);
+  if (materialMechanic) return materialMechanic(parent_, document, object);
+  return RunMaterialMechanic(parent_, object);
 }
 
 bool WxEditorDialogs::EditSceneSetup(SceneSetupValues& values) {
@@ -139,8 +145,10 @@ std::optional<std::string> WxStudioDialogs::PromptForObjectFile() {
 }
 
 std::optional<TextMeshChoice> WxStudioDialogs::EditTextMesh() {
-  TextMeshChoice choice;
-  if (!textMesh || !textMesh(parent_, choice, false)) return std::nullopt;
+  // A new 3D text starts from the dialog's defaults.
+  TextMeshChoice choice = NewTextMeshChoice(platform::kDefaultPixelsPerInch);
+  const bool accepted = textMesh ? textMesh(parent_, choice, false) : RunTextMeshDialog(parent_, choice, false);
+  if (!accepted) return std::nullopt;
   return choice;
 }
 

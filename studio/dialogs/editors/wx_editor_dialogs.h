@@ -1,8 +1,8 @@
 // The document's dialog editors on wx: each EditorDialogs call builds its
 // dialog or sheet on the frame, fills it, runs it modally and hands back what
-// it ended with. Editors whose dialogs live elsewhere (effect page, material
-// mechanic, 3D text, album managers) are reached through hooks the frame sets;
-// without a hook such an editor counts as cancelled.
+// it ended with. The effect page, material mechanic and 3D text dialogs come
+// from studio/dialogs/effects unless the frame sets a hook of its own; the
+// album managers are reached through hooks, and without one count as cancelled.
 #pragma once
 
 #include <functional>

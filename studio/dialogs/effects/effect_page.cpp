@@ -5,6 +5,7 @@
 #include "scene_model/cdx_data_base.h"
 #include "scene_model/mesh_record.h"
 #include "scene_model/mesh_shapes.h"
+#include "studio/document/document_editors.h"
 
 namespace {
 
@@ -404,4 +405,77 @@ bool EffectPage::Finish(const std::function<bool(const std::u16string& question)
     }
   }
   return true;
+}
+
+namespace {
+
+uint64_t PairOf(const EffectFlagWords& words) { return words[0] | (static_cast<uint64_t>(words[1]) << 32); }
+EffectFlagWords WordsOf(uint64_t pair) {
+  return {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32)};
+}
+
+}  // namespace
+
+EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const EffectPageValues& v) {
+  EffectPageFields f(kind);
+  f.lightFlag = v.lightFlag;
+  f.mesh = v.mesh;
+  f.delay = v.delay;
+  f.duration = v.duration;
+  f.speed = v.speed;
+  f.withOrientation = v.withOrientation;
+  f.withMainEffect = v.withMainEffect;
+  f.motionOrientation = v.motionOrientation;
+  f.rotation = v.rotation;
+  f.originOffset = v.originOffsets;
+  f.cycleCount = v.cycleCount;
+  f.cycleDelay = v.cycleDelay;
+  if (kind == K::MotionMain) {
+    f.mainPairs = v.motionFlags;
+    f.mainRange = v.range;
+  } else {
+    f.stagePairs = v.motionFlags;
+  }
+  f.materialStagePair = PairOf(v.materialEffect);
+  f.materialMainPair = PairOf(v.materialEffect);
+  f.scrollMode = v.overlayMode;
+  f.styleFlags = v.objectFlags;
+  f.subsetsDrawn = v.subsetsDrawn;
+  f.subsetTotal = v.subsetCount;
+  return f;
+}
+
+void EffectValuesFromFields(const EffectPageFields& f, const EffectPageValues& received, EffectPageValues& out) {
+  out = received;
+  out.delay = f.delay;
+  out.duration = f.duration;
+  out.speed = f.speed;
+  out.withOrientation = f.withOrientation;
+  out.withMainEffect = f.withMainEffect;
+  out.motionOrientation = f.motionOrientation;
+  out.rotation = f.rotation;
+  out.originOffsets = f.originOffset;
+  out.cycleCount = f.cycleCount;
+  out.cycleDelay = f.cycleDelay;
+  switch (f.kind) {
+    case K::MotionIntro:
+    case K::MotionOutro: out.motionFlags = f.stagePairs; break;
+    case K::MotionMain:
+      out.motionFlags = f.mainPairs;
+      out.range = f.mainRange;
+      break;
+    case K::MaterialIntro:
+    case K::MaterialOutro: out.materialEffect = WordsOf(f.materialStagePair); break;
+    case K::MaterialMain: out.materialEffect = WordsOf(f.materialMainPair); break;
+    case K::OverlayIntro:
+    case K::OverlayOutro: out.overlayMode = f.scrollMode; break;
+    case K::ObjectStyles: {
+      out.objectFlags = f.styleFlags;
+      // The grid shows "all subsets" (0xFFFF) as the subset total; left as
+      // shown it stays "all", so subsets added to the mesh later are drawn too.
+      const uint32_t shown = std::min<uint32_t>(received.subsetsDrawn, received.subsetCount);
+      if (f.subsetsDrawn != shown) out.subsetsDrawn = static_cast<uint16_t>(std::min<uint32_t>(f.subsetsDrawn, 0xFFFF));
+      break;
+    }
+  }
 }

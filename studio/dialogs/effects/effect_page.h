@@ -16,6 +16,8 @@
 #include "studio/shell/properties/object_values.h"
 #include "studio/shell/properties/property_groups.h"
 
+struct EffectPageValues;
+
 class CdxDataMesh;
 
 // The property codes that open the page, one per stage.
@@ -156,3 +158,9 @@ class EffectPage {
   std::vector<uint8_t> locked_;     // per item
   std::vector<EffectGridItem> grid_;
 };
+
+// The page's fields for a property code from what the document's effect
+// editor filled in, and what Finish hands back to it. Only the fields of the
+// code's kind travel; `received` is what the page was opened with.
+EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const EffectPageValues& values);
+void EffectValuesFromFields(const EffectPageFields& fields, const EffectPageValues& received, EffectPageValues& out);

@@ -169,6 +169,11 @@ int RibbonMaterialCombo::AddSubset(const wxString& text, int64_t key) {
   return Append(text);
 }
 
+void RibbonMaterialCombo::ClearSubsets() {
+  Clear();
+  keys_.clear();
+}
+
 int64_t RibbonMaterialCombo::SubsetAt(int index) const {
   return index >= 0 && static_cast<size_t>(index) < keys_.size() ? keys_[index] : -1;
 }

@@ -90,6 +90,8 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
   void SetObject(CdxDataObject* object) { object_ = object; }
   CdxDataObject* object() const { return object_; }
   int AddSubset(const wxString& text, int64_t key);
+  // Empties the list and its keys (wx's Clear would keep the keys).
+  void ClearSubsets();
   int64_t SubsetAt(int index) const;
 
  protected:

@@ -123,7 +123,16 @@ TEST_F(DialogsTest, NameDialogAndTheCoreDialogs) {
   prompts.files = {std::string("/tmp/a.obj")};
   EXPECT_EQ(dialogs.PromptForObjectFile(), std::optional<std::string>("/tmp/a.obj"));
   EXPECT_EQ(prompts.fileRequests.back().filter.rfind(u"All Mesh Files|", 0), 0u);
-  EXPECT_FALSE(dialogs.EditTextMesh()) << "no 3D text dialog hooked: cancelled";
+  // A hook the frame sets wins over the 3D text dialog and starts from its defaults.
+  TextMeshChoice offered;
+  dialogs.textMesh = [&](wxWindow*, TextMeshChoice& choice, bool fontFirst) {
+    offered = choice;
+    EXPECT_FALSE(fontFirst);
+    return false;
+  };
+  EXPECT_FALSE(dialogs.EditTextMesh()) << "cancelled in the hook";
+  EXPECT_EQ(offered.text, u"3D Mesh Text");
+  EXPECT_EQ(offered.font.lfHeight, -27);  // 20 points at 96 per inch
   CdxDataFile plain;
   EXPECT_FALSE(dialogs.RunTemplateWizard(plain)) << "nothing to customise: no wizard";
 }

@@ -6,6 +6,7 @@
 
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/object_record.h"
+#include "studio/document/document_editors.h"
 
 namespace {
 
@@ -296,4 +297,68 @@ TEST(EffectPage, SubsetsDrawShowsAtMostTheTotal) {
   EXPECT_EQ(page.Values().subsetsDrawn, 2u);
   EXPECT_EQ(page.Values().subsetTotal, 6u);
   EXPECT_FALSE(page.Values().originOffset[1].Differs(ValueRange::Of(0.25f, 0.5f)));
+}
+
+// ---- between the document's effect editor and the page -----------------------------
+
+TEST(EffectPageExchange, DocumentValuesReachThePageAndComeBack) {
+  CdxDataObject light;
+  light.values.listFlag = 1;
+  EffectPageValues filled = FillEffectPage(light, 0x100004, kOwnMaterialKey);
+  EXPECT_EQ(filled.lightFlag, 1);
+  EXPECT_EQ(filled.mesh, &light.mesh);
+
+  // Main motion: the three pairs and the range travel as main pairs.
+  filled.motionFlags = {0x1, 0x2, 0x4};
+  filled.range = ValueRange::Of(2, 3);
+  filled.objectFlags = 0x30;  // not this kind's: handed back as it came
+  const EffectPageFields fields = EffectFieldsFromValues(K::MotionMain, filled);
+  EXPECT_EQ(fields.mainPairs, filled.motionFlags);
+  EXPECT_EQ(fields.mainRange.maximum, 3.0f);
+  EXPECT_EQ(fields.lightFlag, 1);
+  EffectPage page(fields);
+  // A light lists only the motion groups.
+  EXPECT_EQ(Groups(page), (std::vector<std::u16string>{u"X-axis Motion", u"Y-axis Motion", u"Z-axis Motion"}));
+  ASSERT_TRUE(page.Finish(nullptr));
+  EffectPageValues back;
+  EffectValuesFromFields(page.Values(), filled, back);
+  EXPECT_EQ(back.motionFlags[0], 0x1u);
+  EXPECT_EQ(back.range.minimum, 2.0f);
+  EXPECT_EQ(back.objectFlags, 0x30u);
+
+  // Material effects: the two flag words are one pair on the page.
+  EffectPageValues material;
+  material.materialEffect = {0x12, 0x3400};
+  EffectPageFields mf = EffectFieldsFromValues(K::MaterialOutro, material);
+  EXPECT_EQ(mf.materialStagePair, 0x0000340000000012ull);
+  mf.materialStagePair = 0x0000000700000001ull;
+  EffectValuesFromFields(mf, material, back);
+  EXPECT_EQ(back.materialEffect, (EffectFlagWords{0x1, 0x7}));
+}
+
+TEST(EffectPageExchange, SubsetsDrawnLeftAsShownStaysAsStored) {
+  struct Case {
+    uint16_t stored;
+    uint16_t total;
+    uint32_t onPage;
+    uint16_t written;
+  };
+  const Case cases[] = {
+      {0xFFFF, 3, 3, 0xFFFF},      // "all" shown as the total and left: still all
+      {0xFFFF, 3, 2, 2},           // changed: the typed count
+      {2, 3, 2, 2},                // an explicit count stays
+      {2, 3, 3, 3},                // raised to the total: now exactly the total
+      {0xFFFF, 3, 70000, 0xFFFF},  // beyond the stored width: all
+  };
+  for (const Case& c : cases) {
+    EffectPageValues received;
+    received.subsetsDrawn = c.stored;
+    received.subsetCount = c.total;
+    EffectPage page(EffectFieldsFromValues(K::ObjectStyles, received));
+    page.SetNumber(EffectField::SubsetsDraw, c.onPage);
+    ASSERT_TRUE(page.Finish(nullptr));
+    EffectPageValues back;
+    EffectValuesFromFields(page.Values(), received, back);
+    EXPECT_EQ(back.subsetsDrawn, c.written) << c.stored << " " << c.onPage;
+  }
 }
