@@ -335,6 +335,20 @@ TEST_F(FrameViewsTest, SelectingInTheTreeSelectsOnTheCanvasAndTheReverse) {
   Click(InsideSquare());
   EXPECT_EQ(core.SelectedObject(), object_);
   EXPECT_EQ(TreeSelection(), object_);
+
+  // Tab on the canvas moves to the tree's next object, in both.
+  core.InsertObject2D(1);
+  CdxDataObject* second = core.SelectedObject();
+  ASSERT_NE(second, object_);
+  Click(InsideSquare());
+  ASSERT_EQ(core.SelectedObject(), object_);
+  wxKeyEvent tab(wxEVT_CHAR);
+  tab.m_keyCode = WXK_TAB;
+  tab.SetEventObject(Canvas());
+  Canvas()->GetEventHandler()->ProcessEvent(tab);
+  Pump();
+  EXPECT_EQ(core.SelectedObject(), second);
+  EXPECT_EQ(TreeSelection(), second);
   EXPECT_TRUE(prompts_->errors.empty());
 }
 
