@@ -6,6 +6,7 @@
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
 #include "scene_model/data_file.h"
+#include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/start_up.h"
 
@@ -147,6 +148,11 @@ bool ConfigView::OnClose(bool) {
 
 void ConfigView::OnChangeFilename() {
   if (auto* frame = dynamic_cast<MainFrame*>(GetFrame())) frame->UpdateTitle();
+}
+
+wxPrintout* ConfigView::OnCreatePrintout() {
+  auto* frame = dynamic_cast<MainFrame*>(GetFrame());
+  return frame ? frame->CanvasOwner().CreatePrintout() : nullptr;
 }
 
 // ---- DocManagerPlus ----------------------------------------------------------------

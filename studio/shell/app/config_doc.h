@@ -68,6 +68,8 @@ class ConfigView : public wxView {
   void OnUpdate(wxView* sender, wxObject* hint) override;
   bool OnClose(bool deleteWindow) override;
   void OnChangeFilename() override;
+  // The editing canvas's page; null without one.
+  wxPrintout* OnCreatePrintout() override;
 
  private:
   wxDECLARE_DYNAMIC_CLASS(ConfigView);

@@ -24,6 +24,7 @@
 #include "scene_model/object_record.h"
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/start_up.h"
 
 wxDEFINE_EVENT(studio::EVT_STUDIO_MESSAGE, wxThreadEvent);
@@ -57,14 +58,6 @@ class WindowPrompts : public StudioPrompts {
 
  private:
   wxWindow* parent_;
-};
-
-// The tree item of an object or scene.
-class TreeData : public wxTreeItemData {
- public:
-  TreeData(CdxDataScene* scene, CdxDataObject* object) : scene(scene), object(object) {}
-  CdxDataScene* scene;
-  CdxDataObject* object;
 };
 
 struct PaneCommand {
@@ -206,10 +199,9 @@ void MainFrame::BuildMenus() {
 wxString MainFrame::PaneName(int paneId) const { return wxString::Format("%d", paneId); }
 
 void MainFrame::CreatePanes() {
-  objects_ = new wxTreeCtrl(this, wxID_ANY, wxDefaultPosition, wxSize(200, 400),
-                            wxTR_DEFAULT_STYLE | wxTR_HIDE_ROOT | wxTR_SINGLE);
-  objects_->Bind(wxEVT_TREE_SEL_CHANGED, &MainFrame::OnTreeSelection, this);
-  docking_.AddPane(objects_, wxAuiPaneInfo()
+  objectsOwner_ = std::make_unique<FrameObjectsOwner>(*this);
+  wxWindow* treePane = objectsOwner_->Pane();
+  docking_.AddPane(treePane, wxAuiPaneInfo()
                                  .Name(PaneName(kPaneObjects))
                                  .Caption("Objects List")
                                  .Left()
@@ -218,11 +210,7 @@ void MainFrame::CreatePanes() {
                                  .BestSize(200, 420)
                                  .MinSize(150, 100));
 
-  auto* axisPanel = new wxPanel(this);
-  axis_ = new wxStaticText(axisPanel, wxID_ANY, "No object selected.");
-  auto* axisSizer = new wxBoxSizer(wxVERTICAL);
-  axisSizer->Add(axis_, 1, wxEXPAND | wxALL, 8);
-  axisPanel->SetSizer(axisSizer);
+  wxWindow* axisPanel = objectsOwner_->Axis();
   // The pane keeps at least 110 pixels each way.
   docking_.AddPane(axisPanel, wxAuiPaneInfo()
                                   .Name(PaneName(kPaneAxis))
@@ -254,17 +242,11 @@ void MainFrame::CreatePanes() {
   centre_ = new wxPanel(this);
   messageBar_ = new wxInfoBar(centre_, kIdViewMessageBar);
   messageBar_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnMessageBarButton(); }, kIdMessageBarButton);
-  centreTitle_ = new wxStaticText(centre_, wxID_ANY, "No document");
-  wxFont bold = centreTitle_->GetFont();
-  bold.MakeBold().MakeLarger();
-  centreTitle_->SetFont(bold);
-  centreObjects_ = new wxListBox(centre_, wxID_ANY);
-  centreObjects_->Bind(wxEVT_LISTBOX, &MainFrame::OnCentreSelection, this);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(messageBar_, 0, wxEXPAND);
-  sizer->Add(centreTitle_, 0, wxALL, 10);
-  sizer->Add(centreObjects_, 1, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 10);
   centre_->SetSizer(sizer);
+  // The editing canvas fills the rest of the centre while a document is shown.
+  canvasOwner_ = std::make_unique<FrameCanvasOwner>(*this, *centre_);
   docking_.AddPane(centre_, wxAuiPaneInfo().Name("centre").CenterPane());
 }
 
@@ -314,11 +296,10 @@ void MainFrame::AttachView(ConfigView* view) {
 void MainFrame::DetachView(ConfigView* view) {
   if (view_ != view) return;
   view_ = nullptr;
-  objects_->DeleteAllItems();
-  centreObjects_->Clear();
-  centreTitle_->SetLabel("No document");
+  // The windows let go of the document before it goes.
+  objectsOwner_->Rebuild(nullptr);
+  canvasOwner_->Show(nullptr);
   for (wxStaticText* label : propertyLabels_) label->SetLabel("No object selected.");
-  axis_->SetLabel("No object selected.");
   SetTitle(appTitle_);
 }
 
@@ -548,57 +529,19 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
 
 void MainFrame::RefreshDocumentTree() {
   refreshing_ = true;
-  objects_->DeleteAllItems();
   ConfigDoc* doc = ActiveDocument();
-  FillCentre();
-  if (!doc) {
-    refreshing_ = false;
-    return;
-  }
-  StudioDocument& core = doc->Core();
-  const wxTreeItemId root = objects_->AddRoot("Document");
-  int number = 0;
-  for (const auto& scene : core.Record().SceneList()) {
-    const wxTreeItemId sceneItem =
-        objects_->AppendItem(root, wxString::Format("Scene %d", ++number), -1, -1, new TreeData(scene.get(), nullptr));
-    for (const auto& object : scene->ObjectList()) {
-      const wxTreeItemId item =
-          objects_->AppendItem(sceneItem, ObjectLabel(*object), -1, -1, new TreeData(scene.get(), object.get()));
-      if (object.get() == core.SelectedObject()) objects_->SelectItem(item);
-    }
-    for (const auto& light : scene->LightList()) {
-      objects_->AppendItem(sceneItem, "Light: " + ObjectLabel(*light), -1, -1, new TreeData(scene.get(), light.get()));
-    }
-    objects_->Expand(sceneItem);
-  }
+  objectsOwner_->Rebuild(doc ? &doc->Core() : nullptr);
+  // A canvas shows the document of the frame's view only, never one that is closing.
+  canvasOwner_->Show(doc && view_ ? &doc->Core() : nullptr);
+  canvasOwner_->Update(studio_view::kHintStructure);
   refreshing_ = false;
 }
 
 void MainFrame::FillCentre() {
-  centreObjects_->Clear();
+  // The selected object as it is now, in the tree and on the canvas.
   ConfigDoc* doc = ActiveDocument();
-  if (!doc) {
-    centreTitle_->SetLabel("No document");
-    return;
-  }
-  StudioDocument& core = doc->Core();
-  CdxDataScene* scene = core.CurrentScene();
-  int sceneNumber = 0;
-  for (const auto& s : core.Record().SceneList()) {
-    ++sceneNumber;
-    if (s.get() == scene) break;
-  }
-  const StudioDocument::ScreenSize size = core.ScreenSizeInPixels();
-  centreTitle_->SetLabel(scene ? wxString::Format("Scene %d of %zu  (%d x %d)", sceneNumber,
-                                                  core.Record().SceneList().size(), size.width, size.height)
-                               : wxString("No scene"));
-  if (scene) {
-    for (const auto& object : scene->ObjectList()) {
-      const int at = centreObjects_->Append(ObjectLabel(*object), object.get());
-      if (object.get() == core.SelectedObject()) centreObjects_->SetSelection(at);
-    }
-  }
-  centre_->Layout();
+  if (doc && doc->Core().SelectedObject()) objectsOwner_->Update(*doc->Core().SelectedObject());
+  canvasOwner_->Update(studio_view::kHintObjectChanged);
 }
 
 void MainFrame::SelectFromPanes(CdxDataScene* scene, CdxDataObject* object) {
@@ -610,24 +553,15 @@ void MainFrame::SelectFromPanes(CdxDataScene* scene, CdxDataObject* object) {
   FillCentre();
 }
 
-void MainFrame::OnTreeSelection(wxTreeEvent& event) {
-  auto* data = dynamic_cast<TreeData*>(objects_->GetItemData(event.GetItem()));
-  if (data) SelectFromPanes(data->scene, data->object);
-}
-
-void MainFrame::OnCentreSelection(wxCommandEvent& event) {
-  ConfigDoc* doc = ActiveDocument();
-  if (!doc) return;
-  auto* object = static_cast<CdxDataObject*>(centreObjects_->GetClientData(event.GetSelection()));
-  SelectFromPanes(doc->Core().CurrentScene(), object);
-}
-
 // ---- StudioHost ----------------------------------------------------------------------
 
-void MainFrame::SelectObject(CdxDataObject* object, CdxDataScene*, CdxDataFile*) {
+void MainFrame::SelectObject(CdxDataObject* object, CdxDataScene*, CdxDataFile* document) {
   const wxString text = object ? "Selected: " + ObjectLabel(*object) : wxString("No object selected.");
   for (wxStaticText* label : propertyLabels_) label->SetLabel(text);
-  axis_->SetLabel(text);
+  // Without a document the contents are going: the tree lets go of them first.
+  if (!document) objectsOwner_->Rebuild(nullptr);
+  objectsOwner_->Select(object);
+  canvasOwner_->Update(studio_view::kHintObjectChanged);
   SetStatusText(object ? ObjectLabel(*object) : wxString());
 }
 
@@ -635,20 +569,16 @@ void MainFrame::RefreshObjectControls(CdxDataObject* object, CdxDataFile* docume
   SelectObject(object, scene, document);
 }
 
-void MainFrame::UpdateAllViews(ViewHint) {
-  FillCentre();
+void MainFrame::UpdateAllViews(ViewHint hint) {
+  canvasOwner_->Update(static_cast<uint32_t>(hint));
   UpdateTitle();
 }
 
 void MainFrame::ShowHint(uint32_t hintId) { DoOptionN(1010, static_cast<int>(hintId)); }
 
-void MainFrame::SetRibbonColor(uint32_t, uint32_t colorref) {
-  // Until the ribbon arrives the centre shows the scene's background colour.
-  centreObjects_->SetBackgroundColour(wxColour(colorref & 0xFF, (colorref >> 8) & 0xFF, (colorref >> 16) & 0xFF));
-  centreObjects_->SetForegroundColour(((colorref & 0xFF) + ((colorref >> 8) & 0xFF) + ((colorref >> 16) & 0xFF)) > 384
-                                          ? *wxBLACK
-                                          : *wxWHITE);
-  centreObjects_->Refresh();
+void MainFrame::SetRibbonColor(uint32_t, uint32_t) {
+  // Until the ribbon arrives nothing shows the colour buttons; the canvas takes
+  // the scene's colours from the document.
 }
 
 void MainFrame::ShowMessage(StudioMessage message, HRESULT hr) {

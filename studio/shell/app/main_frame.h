@@ -25,6 +25,8 @@ namespace studio {
 class ConfigDoc;
 class ConfigView;
 class DocManagerPlus;
+class FrameCanvasOwner;
+class FrameObjectsOwner;
 
 // Every modal question of the shell, so tests can answer it.
 class StudioPrompts {
@@ -100,6 +102,9 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   wxAuiManager& Docking() { return docking_; }
   bool IsPaneShown(int paneId);
   void TogglePane(int commandId);
+  // The document's windows: the editing canvas and the objects pane with the axis view.
+  FrameCanvasOwner& CanvasOwner() { return *canvasOwner_; }
+  FrameObjectsOwner& ObjectsOwner() { return *objectsOwner_; }
 
   // Message bar.
   void SetMessageBarBanner(uint32_t state, uint32_t slot);
@@ -152,8 +157,6 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   void OnStudioMessage(wxThreadEvent& event);
   void OnCommand(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
-  void OnTreeSelection(wxTreeEvent& event);
-  void OnCentreSelection(wxCommandEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
   void SelectFromPanes(CdxDataScene* scene, CdxDataObject* object);
@@ -164,13 +167,13 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   std::unique_ptr<StudioPrompts> prompts_;
   std::unique_ptr<WebPages> web_;
   wxAuiManager docking_;
-  wxTreeCtrl* objects_ = nullptr;
-  wxStaticText* axis_ = nullptr;
   wxAuiNotebook* properties_ = nullptr;
   wxStaticText* propertyLabels_[4] = {};
   wxPanel* centre_ = nullptr;
-  wxStaticText* centreTitle_ = nullptr;
-  wxListBox* centreObjects_ = nullptr;
+  std::unique_ptr<FrameCanvasOwner> canvasOwner_;
+  std::unique_ptr<FrameObjectsOwner> objectsOwner_;
+  friend class FrameCanvasOwner;
+  friend class FrameObjectsOwner;
   wxInfoBar* messageBar_ = nullptr;
   uint32_t messageBarTextId_ = 0;
   uint32_t bannerState_ = 0;

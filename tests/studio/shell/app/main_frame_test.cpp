@@ -3,6 +3,10 @@
 #include "studio/shell/app/main_frame.h"
 
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/settings.h>
+#include <wx/utils.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -13,6 +17,8 @@
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/shell_dialogs.h"
+#include "scene_model/object_record.h"
+#include "studio/shell/app/frame_view_owners.h"
 #include "wx_test_app.h"
 
 namespace studio {
@@ -165,6 +171,230 @@ TEST_F(MainFrameTest, OpensEditsUndoesRedoesAndSaves) {
   EXPECT_EQ(Lights(), lights + 1);
   EXPECT_EQ(Objects(), objects);
   EXPECT_TRUE(prompts_->errors.empty());
+}
+
+// A new document with one red square in the middle of its screen, shown on
+// the frame's canvas and in its objects pane.
+class FrameViewsTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    ASSERT_TRUE(manager_->FileNew());
+    StudioDocument& core = Doc()->Core();
+    core.InsertObject2D(1);
+    object_ = core.SelectedObject();
+    ASSERT_NE(object_, nullptr);
+    object_->values.position[0] = ValueRange::Of(0.5f, 0.5f);
+    object_->values.position[1] = ValueRange::Of(0.5f, 0.5f);
+    object_->values.scale[0] = ValueRange::Of(0.2f, 0.2f);
+    object_->values.scale[1] = ValueRange::Of(0.2f, 0.2f);
+    object_->SetMaterialColor(kOwnMaterialKey, 0xFFFF0000);
+    object_->SetModified();
+    frame_->UpdateAllViews(ViewHint::ObjectEdited);
+    ASSERT_NE(Canvas(), nullptr);
+    Settle();
+    const studio_view::IntRect screen = Canvas()->View().Layout().Screen();
+    ASSERT_GT(screen.Width(), 100);
+    centre_ = wxPoint((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
+    side_ = screen.Height() / 5;  // the square is a fifth of the screen's height
+    width_ = screen.Width();
+    height_ = screen.Height();
+  }
+
+  studio_view::EditingCanvas* Canvas() { return frame_->CanvasOwner().Canvas(); }
+  ObjectsPane& Pane() { return *frame_->ObjectsOwner().Pane(); }
+  // The pane's item of an object; invalid when the tree does not show it.
+  wxTreeItemId ItemOf(const CdxDataObject* object) {
+    return Pane().ItemOf(Pane().Model().FindItemByData(reinterpret_cast<uintptr_t>(object)));
+  }
+  CdxDataObject* TreeSelection() {
+    const TreeItem* item = Pane().ModelItem(Pane().Tree().GetSelection());
+    return item ? item->object : nullptr;
+  }
+
+  // Lets the canvas be laid out and painted anew (GTK paints on its frame clock).
+  void Settle() {
+    for (int pass = 0; pass < 2; ++pass) {
+      Pump();
+      Canvas()->Refresh();
+      Canvas()->Update();
+      for (int i = 0; i < 15; ++i) {
+        wxYield();
+        wxMilliSleep(10);
+      }
+    }
+  }
+  // The canvas as it is on the screen.
+  wxImage Grab() {
+    frame_->Raise();
+    Settle();
+    const wxSize size = Canvas()->GetClientSize();
+    wxBitmap bitmap(size.x, size.y);
+    wxMemoryDC memory(bitmap);
+    wxClientDC window(Canvas());
+    memory.Blit(0, 0, size.x, size.y, &window, 0, 0);
+    memory.SelectObject(wxNullBitmap);
+    return bitmap.ConvertToImage();
+  }
+  static wxColour At(const wxImage& image, wxPoint p) {
+    return wxColour(image.GetRed(p.x, p.y), image.GetGreen(p.x, p.y), image.GetBlue(p.x, p.y));
+  }
+  static bool Reddish(const wxColour& c) { return c.Red() > 40 && c.Green() < 20 && c.Blue() < 20; }
+  wxColour SceneColour() {
+    const uint32_t argb = Canvas()->View().SceneColour();
+    return wxColour((argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF);
+  }
+  // A point of the square away from its guide lines and markers.
+  wxPoint InsideSquare() const { return centre_ + wxPoint(-side_ * 3 / 10, -side_ / 5); }
+
+  void Mouse(wxEventType type, wxPoint at, bool leftDown) {
+    wxMouseEvent event(type);
+    event.SetPosition(at);
+    event.SetLeftDown(leftDown);
+    event.SetEventObject(Canvas());
+    Canvas()->GetEventHandler()->ProcessEvent(event);
+  }
+  void Click(wxPoint at) {
+    Mouse(wxEVT_LEFT_DOWN, at, true);
+    Mouse(wxEVT_LEFT_UP, at, false);
+    Pump();
+  }
+
+  CdxDataObject* object_ = nullptr;
+  wxPoint centre_;
+  int side_ = 0, width_ = 0, height_ = 0;
+};
+
+TEST_F(FrameViewsTest, TheCanvasShowsTheCurrentScene) {
+  Click(centre_ - wxPoint(side_, side_));  // empty space: nothing selected, no markers
+  ASSERT_EQ(Doc()->Core().SelectedObject(), nullptr);
+  const wxImage shown = Grab();
+  EXPECT_TRUE(Reddish(At(shown, InsideSquare()))) << At(shown, InsideSquare()).GetAsString().ToStdString();
+  EXPECT_TRUE(Reddish(At(shown, centre_ + wxPoint(side_ / 4, side_ / 4))));
+  EXPECT_EQ(At(shown, centre_ + wxPoint(side_, 0)), SceneColour());
+  EXPECT_EQ(At(shown, centre_ - wxPoint(side_, side_)), SceneColour());
+  // The workspace around the screen, right of it (the ruler takes the left).
+  const studio_view::IntRect screen = Canvas()->View().Layout().Screen();
+  const int client = Canvas()->GetClientSize().x;
+  if (client - screen.right > 2) {
+    EXPECT_EQ(At(shown, wxPoint((screen.right + client) / 2, centre_.y)).GetAsString(wxC2S_HTML_SYNTAX),
+              wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE).GetAsString(wxC2S_HTML_SYNTAX));
+  }
+}
+
+TEST_F(FrameViewsTest, DraggingOnTheCanvasMovesTheObjectAsOneUndoStep) {
+  StudioDocument& core = Doc()->Core();
+  ASSERT_EQ(core.SelectedObject(), object_);
+  Settle();
+  const int undoBefore = core.UndoStack().Position();
+  Mouse(wxEVT_MOTION, centre_, false);
+  ASSERT_EQ(Canvas()->View().HoveredMarker(), studio_view::MarkerKind::BoxCentre);
+  Mouse(wxEVT_LEFT_DOWN, centre_, true);
+  const wxPoint by(width_ / 10, height_ / 10);  // a tenth of the screen each way
+  Mouse(wxEVT_MOTION, centre_ + wxPoint(by.x / 2, by.y / 2), true);
+  Mouse(wxEVT_MOTION, centre_ + by, true);
+  EXPECT_EQ(core.UndoStack().Position(), undoBefore);
+  Mouse(wxEVT_LEFT_UP, centre_ + by, false);
+  Pump();
+  EXPECT_EQ(core.UndoStack().Position(), undoBefore + 1);
+  EXPECT_NEAR(object_->values.position[0].minimum, 0.6f, 0.011f);
+  EXPECT_NEAR(object_->values.position[1].minimum, 0.4f, 0.011f);
+  EXPECT_TRUE(Doc()->IsModified());
+
+  // One Undo puts it back where it was.
+  Command(wxID_UNDO);
+  CdxDataObject* back = core.CurrentScene()->ObjectList().front().get();
+  EXPECT_FLOAT_EQ(back->values.position[0].minimum, 0.5f);
+  EXPECT_FLOAT_EQ(back->values.position[1].minimum, 0.5f);
+  EXPECT_EQ(core.UndoStack().Position(), undoBefore);
+  // The tree shows the scene after the undo, not freed objects.
+  EXPECT_TRUE(ItemOf(back).IsOk());
+}
+
+TEST_F(FrameViewsTest, SelectingInTheTreeSelectsOnTheCanvasAndTheReverse) {
+  StudioDocument& core = Doc()->Core();
+  EXPECT_EQ(TreeSelection(), object_);  // the new object is selected in both
+  Click(centre_ - wxPoint(side_, side_));
+  EXPECT_EQ(core.SelectedObject(), nullptr);
+  EXPECT_NE(TreeSelection(), object_);
+
+  // The tree: the document selects it and the canvas shows its markers.
+  const wxTreeItemId item = ItemOf(object_);
+  ASSERT_TRUE(item.IsOk());
+  Pane().Tree().SelectItem(item);
+  Pump();
+  EXPECT_EQ(core.SelectedObject(), object_);
+  Settle();
+  Mouse(wxEVT_MOTION, centre_, false);
+  EXPECT_EQ(Canvas()->View().HoveredMarker(), studio_view::MarkerKind::BoxCentre);
+  Mouse(wxEVT_MOTION, centre_ - wxPoint(side_, side_), false);
+
+  // The canvas: a click on empty space and one on the square reach the tree.
+  Click(centre_ - wxPoint(side_, side_));
+  EXPECT_EQ(TreeSelection(), nullptr);
+  Click(InsideSquare());
+  EXPECT_EQ(core.SelectedObject(), object_);
+  EXPECT_EQ(TreeSelection(), object_);
+
+  // Tab on the canvas moves to the tree's next object, in both.
+  core.InsertObject2D(1);
+  CdxDataObject* second = core.SelectedObject();
+  ASSERT_NE(second, object_);
+  Click(InsideSquare());
+  ASSERT_EQ(core.SelectedObject(), object_);
+  wxKeyEvent tab(wxEVT_CHAR);
+  tab.m_keyCode = WXK_TAB;
+  tab.SetEventObject(Canvas());
+  Canvas()->GetEventHandler()->ProcessEvent(tab);
+  Pump();
+  EXPECT_EQ(core.SelectedObject(), second);
+  EXPECT_EQ(TreeSelection(), second);
+  EXPECT_TRUE(prompts_->errors.empty());
+}
+
+TEST_F(FrameViewsTest, ADeletedObjectLeavesTheTreeAndTheCanvas) {
+  StudioDocument& core = Doc()->Core();
+  const wxTreeItemId item = ItemOf(object_);
+  ASSERT_TRUE(item.IsOk());
+  Pane().Tree().SelectItem(item);
+  Pump();
+  // Delete in the tree; the prompt answers yes.
+  wxKeyEvent key(wxEVT_KEY_DOWN);
+  key.m_keyCode = WXK_DELETE;
+  wxTreeEvent event(wxEVT_TREE_KEY_DOWN, &Pane().Tree());
+  event.SetKeyEvent(key);
+  Pane().Tree().ProcessWindowEvent(event);
+  Pump();
+  EXPECT_TRUE(core.CurrentScene()->ObjectList().empty());
+  EXPECT_EQ(core.SelectedObject(), nullptr);
+  EXPECT_FALSE(ItemOf(object_).IsOk());
+  EXPECT_EQ(Canvas()->View().PickAt(centre_.x, centre_.y), nullptr);
+  const wxImage shown = Grab();
+  EXPECT_EQ(At(shown, InsideSquare()), SceneColour());
+  EXPECT_EQ(At(shown, centre_), SceneColour());
+}
+
+TEST_F(FrameViewsTest, TheCanvasGoesWithItsDocumentAndTheRulerIsRemembered) {
+  const bool shown = Canvas()->RulerShown();
+  Command(kIdViewRulers);
+  EXPECT_EQ(Canvas()->RulerShown(), !shown);
+  EXPECT_EQ(ReadStudioSetting(u"ShowRuler", 7), shown ? 0u : 1u);
+  std::unique_ptr<wxPrintout> page(Doc()->GetFirstView()->OnCreatePrintout());
+  EXPECT_NE(page, nullptr);
+
+  // A document opened in its place gets a canvas of its own; the tree lets go of the old one's objects.
+  ASSERT_FALSE(Demo().empty());
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
+  Pump();
+  ASSERT_NE(Canvas(), nullptr);
+  EXPECT_EQ(Canvas()->View().Document(), &Doc()->Core());
+  EXPECT_EQ(Canvas()->RulerShown(), !shown);
+  EXPECT_TRUE(ItemOf(Doc()->Core().CurrentScene()->ObjectList().front().get()).IsOk());
+  manager_->CloseDocuments(true);
+  Pump();
+  EXPECT_EQ(Canvas(), nullptr);
+  EXPECT_EQ(Pane().Model().Document(), nullptr);
 }
 
 TEST_F(MainFrameTest, RecentFilesAreKeptInTheProfile) {

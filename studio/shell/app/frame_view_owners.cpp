@@ -1,0 +1,196 @@
+#include "studio/shell/app/frame_view_owners.h"
+
+#include <wx/panel.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
+
+#include "platform/core/text.h"
+#include "scene_model/data_file.h"
+#include "scene_model/scene_record.h"
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/shell_services.h"
+#include "studio/shell/ribbon/gallery_shape_map.h"
+#include "studio/shell/ribbon/ribbon_command_ids.h"
+#include "studio/shell/ribbon/ribbon_definition.h"
+
+namespace studio {
+
+namespace {
+
+struct CommandMapping {
+  uint32_t command;
+  int id;
+};
+constexpr CommandMapping kCommandIds[] = {
+    {57635, wxID_CUT},          {57634, wxID_COPY},           {57637, wxID_PASTE},
+    {32997, wxID_DELETE},       {33117, kIdObjectRename},     {32946, kIdInsertLight},
+};
+
+std::vector<uint32_t> GalleryShapes(const ribbon::RibbonDefinition& definition, uint32_t gallery) {
+  std::vector<uint32_t> shapes;
+  const ribbon::RibbonGallery* found = definition.FindGallery(gallery);
+  if (!found) return shapes;
+  const ribbon::GalleryShapeMap map(*found);
+  for (size_t i = 0; i < map.size(); ++i) shapes.push_back(map.ShapeAt(static_cast<int>(i)));
+  return shapes;
+}
+
+}  // namespace
+
+int FrameCommandId(uint32_t command) {
+  for (const CommandMapping& m : kCommandIds) {
+    if (m.command == command) return m.id;
+  }
+  // The frame's own convention for the studio's numbers (wx ids stay below 32767).
+  if (command >= 32768 && command < 42768) return static_cast<int>(command) - 10000;
+  return 0;
+}
+
+void RunStudioCommand(MainFrame& frame, uint32_t command) {
+  const int id = FrameCommandId(command);
+  if (id == 0) return;
+  wxCommandEvent event(wxEVT_MENU, id);
+  event.SetEventObject(&frame);
+  frame.GetEventHandler()->ProcessEvent(event);
+}
+
+ObjectImageTable GalleryImageTable() {
+  ObjectImageTable table;
+  ribbon::RibbonDefinition definition;
+  std::string error;
+  // Without the ribbon file the objects show the base pictures only.
+  if (FAILED(ribbon::LoadStudioRibbon(definition, error))) return table;
+  table.shapes2D = GalleryShapes(definition, ribbon::cmd::kInsertObject2D);
+  table.shapes3D = GalleryShapes(definition, ribbon::cmd::kInsertObject3D);
+  table.specialShapes = GalleryShapes(definition, ribbon::cmd::kInsertObject3DText);
+  return table;
+}
+
+// ---- FrameCanvasOwner -----------------------------------------------------------------
+
+FrameCanvasOwner::FrameCanvasOwner(MainFrame& frame, wxPanel& centre) : frame_(frame), centre_(centre) {
+  // Without a document the centre is the empty workspace.
+  centre_.SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
+  frame_.Bind(
+      wxEVT_MENU,
+      [this](wxCommandEvent&) {
+        if (canvas_) canvas_->ToggleRuler();
+      },
+      kIdViewRulers);
+  frame_.Bind(
+      wxEVT_UPDATE_UI,
+      [this](wxUpdateUIEvent& event) {
+        event.Enable(canvas_ != nullptr);
+        event.Check(canvas_ ? canvas_->RulerShown() : ReadStudioSetting(u"ShowRuler", 1) != 0);
+      },
+      kIdViewRulers);
+}
+
+FrameCanvasOwner::~FrameCanvasOwner() { Show(nullptr); }
+
+void FrameCanvasOwner::Show(StudioDocument* document) {
+  if (document == document_ && (canvas_ != nullptr) == (document != nullptr)) return;
+  if (canvas_) {
+    studio_view::EditingCanvas* gone = canvas_;
+    canvas_ = nullptr;
+    delete gone;
+  }
+  document_ = document;
+  if (document) {
+    studio_view::ViewSettings settings;
+    settings.showRuler = ReadStudioSetting(u"ShowRuler", 1) != 0;
+    // 0 stands for no limit of the user's own.
+    if (const uint32_t maxPixels = ReadStudioSetting(u"ViewPictureMaxPixels", 0)) settings.pictureMaxPixels = maxPixels;
+    canvas_ = new studio_view::EditingCanvas(&centre_, *document, *this, settings);
+    centre_.GetSizer()->Add(canvas_, 1, wxEXPAND);
+  }
+  centre_.Layout();
+}
+
+void FrameCanvasOwner::Update(uint32_t hint) {
+  if (canvas_) canvas_->OnDocumentUpdate(hint);
+}
+
+wxPrintout* FrameCanvasOwner::CreatePrintout() { return canvas_ ? canvas_->CreatePrintout() : nullptr; }
+
+void FrameCanvasOwner::ShowStatusText(const std::u16string& text) {
+  frame_.SetStatusText(wxString::FromUTF8(platform::Utf16ToUtf8(text)));
+}
+
+void FrameCanvasOwner::SelectObject(CdxDataObject* object) {
+  if (!document_) return;
+  frame_.SelectFromPanes(document_->CurrentScene(), object);
+}
+
+void FrameCanvasOwner::SelectNextTreeObject() { frame_.objectsOwner_->SelectNextObject(); }
+
+void FrameCanvasOwner::SaveShowRuler(bool shown) { WriteStudioSetting(u"ShowRuler", shown ? 1 : 0); }
+
+void FrameCanvasOwner::RunCommand(uint32_t commandId) { RunStudioCommand(frame_, commandId); }
+
+// ---- FrameObjectsOwner -----------------------------------------------------------------
+
+FrameObjectsOwner::FrameObjectsOwner(MainFrame& frame) : frame_(frame) {
+  pane_ = new ObjectsPane(&frame_, *this, GalleryImageTable());
+  axis_ = new AxisView(&frame_);
+}
+
+FrameObjectsOwner::~FrameObjectsOwner() {
+  // The pane calls this owner while it goes; it goes first.
+  delete pane_;
+  delete axis_;
+}
+
+void FrameObjectsOwner::Rebuild(StudioDocument* document) {
+  if (!document) {
+    pane_->RebuildTree(nullptr, nullptr);
+    return;
+  }
+  pane_->RebuildTree(&document->Record(), document->CurrentScene());
+  pane_->SelectObjectItem(document->SelectedObject());
+}
+
+void FrameObjectsOwner::Select(CdxDataObject* object) { pane_->SelectObjectItem(object); }
+
+void FrameObjectsOwner::Update(const CdxDataObject& object) { pane_->UpdateObjectItem(object); }
+
+void FrameObjectsOwner::SelectNextObject() {
+  const ObjectsTreeModel& model = pane_->Model();
+  if (model.Roots().empty()) return;
+  TreeItem* current = pane_->ModelItem(pane_->Tree().GetSelection());
+  TreeItem* next = model.FindNextObjectItem(current, current);
+  if (!next || !next->object) return;
+  frame_.SelectFromPanes(model.Scene(), next->object);
+  pane_->SelectObjectItem(next->object);
+}
+
+void FrameObjectsOwner::OnPaneSelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile*) {
+  frame_.SelectFromPanes(scene, object);
+}
+
+void FrameObjectsOwner::DeleteObject(CdxDataObject& object) {
+  ConfigDoc* doc = frame_.ActiveDocument();
+  if (!doc) return;
+  doc->Core().DeleteObject(false, &object);
+}
+
+void FrameObjectsOwner::RunAlbumAction(const AlbumAction& action) {
+  // The album commands open the album managers, where an album is edited or deleted.
+  switch (action.kind) {
+    case AlbumAction::EditPictureAlbum:
+    case AlbumAction::DeletePictureAlbum:
+      RunStudioCommand(frame_, 32854);
+      break;
+    case AlbumAction::EditStoryAlbum:
+    case AlbumAction::DeleteStoryAlbum:
+      RunStudioCommand(frame_, 32868);
+      break;
+    case AlbumAction::None:
+      break;
+  }
+}
+
+void FrameObjectsOwner::RunFrameCommand(uint32_t command) { RunStudioCommand(frame_, command); }
+
+}  // namespace studio

@@ -1,0 +1,91 @@
+// The main frame's side of its two document windows: the editing canvas in the
+// centre and the objects pane with the axis view at the left. Each owner makes
+// and keeps its windows and turns what they ask for into the frame's own steps,
+// so the frame only tells them what changed.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "studio/shell/canvas/editing_canvas.h"
+#include "studio/shell/panes/axis_view.h"
+#include "studio/shell/panes/objects_pane.h"
+
+class StudioDocument;
+class wxPanel;
+
+namespace studio {
+
+class MainFrame;
+
+// The studio's command numbers as the frame's command ids (Cut, Copy, Paste,
+// Delete, Rename, Insert Light, else the number less 10000); 0 for none.
+int FrameCommandId(uint32_t command);
+// Sends a studio command to the frame as its menu command would.
+void RunStudioCommand(MainFrame& frame, uint32_t command);
+
+// The Rulers check's frame command id (the studio's 32901).
+inline constexpr int kIdViewRulers = 22901;
+
+class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
+ public:
+  // The canvas goes into `centre`'s sizer below what is there.
+  FrameCanvasOwner(MainFrame& frame, wxPanel& centre);
+  ~FrameCanvasOwner() override;
+
+  // Shows `document` (null: none); a canvas is made for each document and
+  // destroyed before its document goes.
+  void Show(StudioDocument* document);
+  // A document update hint; nothing without a canvas.
+  void Update(uint32_t hint);
+  studio_view::EditingCanvas* Canvas() const { return canvas_; }
+  // One page of the scene for printing; null without a document.
+  wxPrintout* CreatePrintout();
+
+  // EditingCanvasOwner
+  void ShowStatusText(const std::u16string& text) override;
+  void SelectObject(CdxDataObject* object) override;
+  void SelectNextTreeObject() override;
+  void SaveShowRuler(bool shown) override;
+  void RunCommand(uint32_t commandId) override;
+
+ private:
+  MainFrame& frame_;
+  wxPanel& centre_;
+  studio_view::EditingCanvas* canvas_ = nullptr;
+  StudioDocument* document_ = nullptr;
+};
+
+class FrameObjectsOwner : public ObjectsPaneOwner {
+ public:
+  explicit FrameObjectsOwner(MainFrame& frame);
+  ~FrameObjectsOwner() override;
+
+  ObjectsPane* Pane() const { return pane_; }
+  AxisView* Axis() const { return axis_; }
+
+  // The tree of `document` (null: none) and its current scene.
+  void Rebuild(StudioDocument* document);
+  // The frame's selection changed.
+  void Select(CdxDataObject* object);
+  // One object was edited.
+  void Update(const CdxDataObject& object);
+  // Tab in the canvas: the object after the selected item, selected everywhere.
+  void SelectNextObject();
+
+  // ObjectsPaneOwner
+  void OnPaneSelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile* document) override;
+  void DeleteObject(CdxDataObject& object) override;
+  void RunAlbumAction(const AlbumAction& action) override;
+  void RunFrameCommand(uint32_t command) override;
+
+ private:
+  MainFrame& frame_;
+  ObjectsPane* pane_ = nullptr;
+  AxisView* axis_ = nullptr;
+};
+
+// The ribbon's shape galleries as the objects pane lists them.
+ObjectImageTable GalleryImageTable();
+
+}  // namespace studio
