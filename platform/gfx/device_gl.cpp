@@ -447,17 +447,35 @@ class GlDevice : public Device {
   }
 
  protected:
-  HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch) override {
+  HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch, UINT width, UINT height,
+                         D3DTEXTUREFILTERTYPE filter) override {
+    // A multisampled framebuffer cannot be scaled while it is resolved: it is
+    // resolved at its own size first, then the single-sample copy is scaled.
     Resolve();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo());
+    GLuint source = ReadFbo();
+    if (width != settings_.width || height != settings_.height) {
+      if (!ScaleTargetOfSize(width, height)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        return E_OUTOFMEMORY;
+      }
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, scaleFbo_);
+      // Both framebuffers keep the Direct3D top row at GL row 0: no flip.
+      glBlitFramebuffer(0, 0, GLint(settings_.width), GLint(settings_.height), 0, 0, GLint(width),
+                        GLint(height), GL_COLOR_BUFFER_BIT,
+                        filter == D3DTEXF_NONE || filter == D3DTEXF_POINT ? GL_NEAREST : GL_LINEAR);
+      source = scaleFbo_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     // Memory row 0 is the Direct3D top row already.
-    glReadPixels(0, 0, GLsizei(settings_.width), GLsizei(settings_.height), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     // The back buffer is X8R8G8B8: its unused byte reads as opaque.
-    for (UINT y = 0; y < settings_.height; ++y) {
+    for (UINT y = 0; y < height; ++y) {
       uint8_t* row = bgra + size_t(y) * size_t(pitch);
-      for (UINT x = 0; x < settings_.width; ++x) row[x * 4 + 3] = 0xFF;
+      for (UINT x = 0; x < width; ++x) row[x * 4 + 3] = 0xFF;
     }
     return glGetError() == GL_NO_ERROR ? D3D_OK : E_FAIL;
   }
@@ -499,7 +517,35 @@ class GlDevice : public Device {
     return ok;
   }
 
+  // The single-sample framebuffer a scaled read-back goes through, kept
+  // between frames while the size stays.
+  bool ScaleTargetOfSize(UINT width, UINT height) {
+    if (scaleFbo_ && scaleWidth_ == width && scaleHeight_ == height) return true;
+    DestroyScaleTarget();
+    glGenFramebuffers(1, &scaleFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, scaleFbo_);
+    glGenRenderbuffers(1, &scaleColour_);
+    glBindRenderbuffer(GL_RENDERBUFFER, scaleColour_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(width), GLsizei(height));
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, scaleColour_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      DestroyScaleTarget();
+      return false;
+    }
+    scaleWidth_ = width;
+    scaleHeight_ = height;
+    return true;
+  }
+
+  void DestroyScaleTarget() {
+    glDeleteFramebuffers(1, &scaleFbo_);
+    glDeleteRenderbuffers(1, &scaleColour_);
+    scaleFbo_ = scaleColour_ = 0;
+    scaleWidth_ = scaleHeight_ = 0;
+  }
+
   void DestroyTargets() {
+    DestroyScaleTarget();
     glDeleteFramebuffers(1, &drawFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteRenderbuffers(1, &drawColour_);
@@ -755,6 +801,8 @@ class GlDevice : public Device {
   AliveToken alive_;
   GlContext* window_ = nullptr;
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
+  GLuint scaleFbo_ = 0, scaleColour_ = 0;
+  UINT scaleWidth_ = 0, scaleHeight_ = 0;
   GLuint vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
   std::vector<GLuint> samplers_;
   std::vector<std::array<DWORD, 8>> samplerKeys_;
