@@ -3,6 +3,8 @@
 // averages 2x2 blocks on a halving, and row 0 stays the top row.
 #include <array>
 #include <cstring>
+#include <map>
+#include <vector>
 
 #include "gl_fixture.h"
 
@@ -19,20 +21,20 @@ D3DCOLOR PatternColour(int x, int y, int height) {
 
 class StretchRectTest : public GlFixture {
  protected:
-  // Fills the back buffer with the pattern, one Clear per colour.
-  void DrawPattern() {
+  // Fills the back buffer pixel by pixel from colourOf(x, y), one Clear per colour.
+  template <typename ColourOf>
+  void DrawPixels(ColourOf colourOf) {
     const int w = int(device_->BackBufferWidth()), h = int(device_->BackBufferHeight());
-    for (int parity = 0; parity < 4; ++parity) {
-      for (int half = 0; half < 2; ++half) {
-        std::vector<D3DRECT> rects;
-        for (int y = half * h / 2; y < (half + 1) * h / 2; ++y) {
-          if (y % 2 != parity / 2) continue;
-          for (int x = parity % 2; x < w; x += 2) rects.push_back({x, y, x + 1, y + 1});
-        }
-        const D3DCOLOR colour = PatternColour(parity % 2, parity / 2 + half * h / 2, h);
-        ASSERT_EQ(device_->Clear(DWORD(rects.size()), rects.data(), D3DCLEAR_TARGET, colour, 1.0f, 0), S_OK);
-      }
+    std::map<D3DCOLOR, std::vector<D3DRECT>> rects;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) rects[colourOf(x, y)].push_back({x, y, x + 1, y + 1});
     }
+    for (const auto& [colour, list] : rects) {
+      ASSERT_EQ(device_->Clear(DWORD(list.size()), list.data(), D3DCLEAR_TARGET, colour, 1.0f, 0), S_OK);
+    }
+  }
+  void DrawPattern() {
+    DrawPixels([h = int(device_->BackBufferHeight())](int x, int y) { return PatternColour(x, y, h); });
   }
   // StretchRect into a new lockable target of width x height; its pixels land in frame_.
   HRESULT Stretch(UINT width, UINT height, D3DTEXTUREFILTERTYPE filter) {
@@ -102,6 +104,22 @@ TEST_F(StretchRectTest, PointFilterPicksSourcePixelsAndSameSizeCopies) {
   ASSERT_EQ(Stretch(kWidth, kHeight, D3DTEXF_LINEAR), S_OK);
   for (const auto& [x, y] : std::array<std::pair<int, int>, 4>{{{0, 0}, {1, 0}, {6, 31}, {63, 47}}}) {
     EXPECT_TRUE(Near(x, y, PatternColour(x, y, kHeight), 0));
+  }
+}
+
+TEST_F(StretchRectTest, QuarteringAveragesEveryPixelOfABlock) {
+  // One red column and one green row in each 4x4 block: a lone linear blit
+  // would read only the block's middle pixels and see neither.
+  DrawPixels([](int x, int y) {
+    return D3DCOLOR(0xFF000000u | (x % 4 == 0 ? 0xFF0000u : 0) | (y % 4 == 0 ? 0xFF00u : 0) |
+                    (y < int(kHeight) / 2 ? 0xFFu : 0));
+  });
+  ASSERT_EQ(Stretch(kWidth / 4, kHeight / 4, D3DTEXF_LINEAR), S_OK);
+  for (int y = 0; y < int(kHeight / 4); ++y) {
+    for (int x = 0; x < int(kWidth / 4); ++x) {
+      // 4 of 16 pixels red: 63.75; the same for green.
+      EXPECT_TRUE(Near(x, y, y < int(kHeight / 8) ? 0x4040FF : 0x404000, 1));
+    }
   }
 }
 
