@@ -81,7 +81,7 @@ kill \$host
 EOF
 on_screen bash "$work/cost.sh"
 
-echo "== 4. movie frames per second at 640x480 (300 frames, no display)"
+echo "== 4. movie frames per second at 640x480 (300 frames, no display), plain and supersampled 2x"
 reg=$build/tools/prismadel-reg/prismadel-reg
 key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
@@ -89,13 +89,17 @@ cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
 "$reg" set "$key" SizeWidth dword:00000280 >/dev/null
 "$reg" set "$key" SizeHeight dword:000001e0 >/dev/null
 "$reg" set "$key" Length dword:0000000a >/dev/null
-start=$(now)
-env -u DISPLAY "$orvanta" /movie 2>"$work/movie.txt"
-end=$(now)
-first=$(sed -n 's/.*first frame drawn after \([0-9.]*\) s.*/\1/p' "$work/movie.txt")
-echo "movie: 300 frames in $(echo "$end - $start" | bc) s with start-up:" \
-  "$(echo "scale=1; 300 / ($end - $start)" | bc) frames per second;" \
-  "from the first frame on: $(echo "scale=1; 299 / ($end - $start - $first)" | bc) frames per second"
+# Smoothing: the supersampling factor in the second byte (0x200: rendered at 1280x960, scaled down).
+for smoothing in 00000000 00000200; do
+  "$reg" set "$key" Smoothing dword:$smoothing >/dev/null
+  start=$(now)
+  env -u DISPLAY "$orvanta" /movie 2>"$work/movie.txt"
+  end=$(now)
+  first=$(sed -n 's/.*first frame drawn after \([0-9.]*\) s.*/\1/p' "$work/movie.txt")
+  echo "movie (smoothing 0x$smoothing): 300 frames in $(echo "$end - $start" | bc) s with start-up:" \
+    "$(echo "scale=1; 300 / ($end - $start)" | bc) frames per second;" \
+    "from the first frame on: $(echo "scale=1; 299 / ($end - $start - $first)" | bc) frames per second"
+done
 writer=$build/bench/movie/movie_writer_bench
 if [ -x "$writer" ]; then
   ms=$("$writer" --benchmark_filter='BM_MovieWriter/2' --benchmark_format=csv 2>/dev/null |

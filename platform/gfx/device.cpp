@@ -457,13 +457,19 @@ HRESULT Device::GetRenderTargetData(Surface* renderTarget, Surface* dest) {
     return D3DERR_INVALIDCALL;
   }
   Note("GetRenderTargetData");
-  return ReadBackBuffer(dest->bits_.data(), int32_t(settings_.width * 4));
+  return ReadBackBuffer(dest->bits_.data(), int32_t(settings_.width * 4), settings_.width, settings_.height,
+                        D3DTEXF_POINT);
 }
 
 HRESULT Device::StretchRect(Surface* source, const RECT* sourceRect, Surface* dest, const RECT* destRect,
-                            D3DTEXTUREFILTERTYPE /*filter*/) {
-  if (sourceRect || destRect) return D3DERR_INVALIDCALL;
-  return GetRenderTargetData(source, dest);
+                            D3DTEXTUREFILTERTYPE filter) {
+  if (sourceRect || destRect || !source || !dest || !source->IsBackBuffer() || dest->IsBackBuffer() ||
+      dest->desc_.Width == 0 || dest->desc_.Height == 0 || filter > D3DTEXF_ANISOTROPIC) {
+    return D3DERR_INVALIDCALL;
+  }
+  Note("StretchRect", dest->desc_.Width, dest->desc_.Height, uint32_t(filter));
+  return ReadBackBuffer(dest->bits_.data(), int32_t(dest->desc_.Width * 4), dest->desc_.Width,
+                        dest->desc_.Height, filter);
 }
 
 UINT Device::GetAvailableTextureMem() const {

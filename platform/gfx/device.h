@@ -235,7 +235,9 @@ class Device : public RefCounted {
   // Copies the back buffer (resolved) into a system-memory surface of its size:
   // BGRA bytes, row 0 the top row, with the surface's pitch.
   HRESULT GetRenderTargetData(Surface* renderTarget, Surface* dest);
-  // Only the whole back buffer into a surface of the same size (resolving it).
+  // The whole back buffer into a whole surface of any size: a multisampled
+  // back buffer is resolved first, then scaled with the filter (POINT or NONE:
+  // nearest pixel; any other: linear). Row 0 stays the top row.
   HRESULT StretchRect(Surface* source, const RECT* sourceRect, Surface* dest, const RECT* destRect,
                       D3DTEXTUREFILTERTYPE filter);
   virtual ComPtr<GpuBuffer> CreateBuffer(bool indices) = 0;
@@ -286,8 +288,10 @@ class Device : public RefCounted {
   BaseTexture* StageTexture(DWORD stage) const { return textures_[stage].Get(); }
   const VertexLayout& CurrentLayout() const { return layout_; }
   bool InScene() const { return inScene_; }
-  // Reads the back buffer into BGRA bytes, row 0 the top row, pitch width * 4.
-  virtual HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch) = 0;
+  // Reads the back buffer (resolved, then scaled to width x height with the
+  // filter when that is not its size) into BGRA bytes, row 0 the top row.
+  virtual HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch, UINT width, UINT height,
+                                 D3DTEXTUREFILTERTYPE filter) = 0;
   // A call the recording back end keeps; the others ignore it.
   virtual void Note(const char* /*call*/, uint32_t /*a*/ = 0, uint32_t /*b*/ = 0, uint32_t /*c*/ = 0) {}
 

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
@@ -447,17 +449,40 @@ class GlDevice : public Device {
   }
 
  protected:
-  HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch) override {
+  HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch, UINT width, UINT height,
+                         D3DTEXTUREFILTERTYPE filter) override {
+    // A multisampled framebuffer cannot be scaled while it is resolved: it is
+    // resolved at its own size first, then the single-sample copy is scaled.
     Resolve();
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo());
+    GLuint source = ReadFbo();
+    if (width != settings_.width || height != settings_.height) {
+      const bool linear = filter != D3DTEXF_NONE && filter != D3DTEXF_POINT;
+      if (!ScaleStages(width, height, linear)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+        return E_OUTOFMEMORY;
+      }
+      GLint w = GLint(settings_.width), h = GLint(settings_.height);
+      for (const ScaleStage& stage : scaleStages_) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, stage.fbo);
+        // Every framebuffer keeps the Direct3D top row at GL row 0: no flip.
+        glBlitFramebuffer(0, 0, w, h, 0, 0, GLint(stage.width), GLint(stage.height), GL_COLOR_BUFFER_BIT,
+                          linear ? GL_LINEAR : GL_NEAREST);
+        source = stage.fbo;
+        w = GLint(stage.width);
+        h = GLint(stage.height);
+      }
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
     glPixelStorei(GL_PACK_ROW_LENGTH, pitch / 4);
     // Memory row 0 is the Direct3D top row already.
-    glReadPixels(0, 0, GLsizei(settings_.width), GLsizei(settings_.height), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
+    glReadPixels(0, 0, GLsizei(width), GLsizei(height), GL_BGRA, GL_UNSIGNED_BYTE, bgra);
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     // The back buffer is X8R8G8B8: its unused byte reads as opaque.
-    for (UINT y = 0; y < settings_.height; ++y) {
+    for (UINT y = 0; y < height; ++y) {
       uint8_t* row = bgra + size_t(y) * size_t(pitch);
-      for (UINT x = 0; x < settings_.width; ++x) row[x * 4 + 3] = 0xFF;
+      for (UINT x = 0; x < width; ++x) row[x * 4 + 3] = 0xFF;
     }
     return glGetError() == GL_NO_ERROR ? D3D_OK : E_FAIL;
   }
@@ -499,7 +524,53 @@ class GlDevice : public Device {
     return ok;
   }
 
+  // The single-sample framebuffers a scaled read-back goes through, kept
+  // between frames while the sizes stay. A linear filter reads only the two
+  // nearest pixels each way, so a shrink by more than half goes by halvings
+  // first: each pixel of the result then averages all the pixels it covers.
+  bool ScaleStages(UINT width, UINT height, bool linear) {
+    std::vector<std::pair<UINT, UINT>> sizes;
+    UINT w = settings_.width, h = settings_.height;
+    while (linear && (w > 2 * width || h > 2 * height)) {
+      w = std::max(width, (w + 1) / 2);
+      h = std::max(height, (h + 1) / 2);
+      sizes.emplace_back(w, h);
+    }
+    sizes.emplace_back(width, height);
+    bool same = sizes.size() == scaleStages_.size();
+    for (size_t i = 0; same && i < sizes.size(); ++i) {
+      same = sizes[i] == std::make_pair(scaleStages_[i].width, scaleStages_[i].height);
+    }
+    if (same) return true;
+    DestroyScaleStages();
+    for (const auto& [sw, sh] : sizes) {
+      ScaleStage& stage = scaleStages_.emplace_back();
+      stage.width = sw;
+      stage.height = sh;
+      glGenFramebuffers(1, &stage.fbo);
+      glBindFramebuffer(GL_FRAMEBUFFER, stage.fbo);
+      glGenRenderbuffers(1, &stage.colour);
+      glBindRenderbuffer(GL_RENDERBUFFER, stage.colour);
+      glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, GLsizei(sw), GLsizei(sh));
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, stage.colour);
+      if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        DestroyScaleStages();
+        return false;
+      }
+    }
+    return true;
+  }
+
+  void DestroyScaleStages() {
+    for (ScaleStage& stage : scaleStages_) {
+      glDeleteFramebuffers(1, &stage.fbo);
+      glDeleteRenderbuffers(1, &stage.colour);
+    }
+    scaleStages_.clear();
+  }
+
   void DestroyTargets() {
+    DestroyScaleStages();
     glDeleteFramebuffers(1, &drawFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteRenderbuffers(1, &drawColour_);
@@ -755,6 +826,11 @@ class GlDevice : public Device {
   AliveToken alive_;
   GlContext* window_ = nullptr;
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
+  struct ScaleStage {
+    GLuint fbo = 0, colour = 0;
+    UINT width = 0, height = 0;
+  };
+  std::vector<ScaleStage> scaleStages_;
   GLuint vao_ = 0, streamVbo_ = 0, streamIbo_ = 0;
   std::vector<GLuint> samplers_;
   std::vector<std::array<DWORD, 8>> samplerKeys_;

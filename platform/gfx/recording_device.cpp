@@ -120,10 +120,12 @@ HRESULT RecordingDevice::DrawSprites(BaseTexture* /*texture*/, const SpriteVerte
   return D3D_OK;
 }
 
-HRESULT RecordingDevice::ReadBackBuffer(uint8_t* bgra, int32_t pitch) {
-  for (UINT y = 0; y < settings_.height; ++y) {
+HRESULT RecordingDevice::ReadBackBuffer(uint8_t* bgra, int32_t pitch, UINT width, UINT height,
+                                        D3DTEXTUREFILTERTYPE /*filter*/) {
+  // A cleared frame scales to the same colour.
+  for (UINT y = 0; y < height; ++y) {
     uint8_t* row = bgra + size_t(y) * size_t(pitch);
-    for (UINT x = 0; x < settings_.width; ++x) {
+    for (UINT x = 0; x < width; ++x) {
       row[x * 4 + 0] = uint8_t(clearColour_);
       row[x * 4 + 1] = uint8_t(clearColour_ >> 8);
       row[x * 4 + 2] = uint8_t(clearColour_ >> 16);

@@ -56,7 +56,8 @@ class RecordingDevice : public Device {
   D3DCAPS9 caps;
 
  protected:
-  HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch) override;
+  HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch, UINT width, UINT height,
+                         D3DTEXTUREFILTERTYPE filter) override;
   void Note(const char* call, uint32_t a, uint32_t b, uint32_t c) override;
 
  private:

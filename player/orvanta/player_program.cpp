@@ -17,7 +17,7 @@
 #include "platform/core/text.h"
 #include "platform/gfx/context.h"
 #include "player/app/display_capabilities.h"
-#include "player/app/frame_scaling.h"
+#include "player/app/frame_rows.h"
 #include "player/app/load_error_texts.h"
 #include "player/app/player_app_state.h"
 #include "player/app/vsync_stand_in.h"
@@ -105,11 +105,13 @@ HRESULT OnDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, 
   return RuntimeDeviceCreated(device, *backBuffer, Hooks(p));
 }
 
-HRESULT CreateCaptureSurfaces(Program& p, gfx::Device* device, const D3DSURFACE_DESC& d) {
+HRESULT CreateCaptureSurfaces(Program& p, gfx::Device* device, const D3DSURFACE_DESC&) {
   p.captureSurface = nullptr;
-  // The device resolves a multisampled back buffer while copying it here.
-  return device->CreateOffscreenPlainSurface(d.Width, d.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                             p.captureSurface.ReleaseAndGetAddressOf());
+  // The movie's size: a supersampled back buffer is resolved and scaled down
+  // into it on the GPU, so only the movie's pixels are read back.
+  const PlayerAppState& app = App();
+  return device->CreateRenderTarget(app.movieWidth, app.movieHeight, D3DFMT_X8R8G8B8, D3DMULTISAMPLE_NONE, 0,
+                                    true, p.captureSurface.ReleaseAndGetAddressOf());
 }
 
 HRESULT OnDeviceReset(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
@@ -180,20 +182,21 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
 
 // ---- Movie capture -----------------------------------------------------------
 
-// Copies the presented frame into the bottom-up frame bytes, averaging boxes
-// of pixels when the render size is a multiple of the frame size. False when a
-// step of the device failed: the frame is drawn again.
+// Copies the presented frame, scaled to the movie's size by the device, into
+// the bottom-up frame bytes. False when a step of the device failed: the frame
+// is drawn again.
 bool ReadMovieFrame(Program& p, gfx::Device* device) {
-  PlayerAppState& app = App();
   gfx::ComPtr<gfx::Surface> backBuffer;
   if (!p.captureSurface || FAILED(device->GetRenderTarget(0, backBuffer.ReleaseAndGetAddressOf()))) return false;
-  if (FAILED(device->GetRenderTargetData(backBuffer.Get(), p.captureSurface.Get()))) return false;
+  if (FAILED(device->StretchRect(backBuffer.Get(), nullptr, p.captureSurface.Get(), nullptr, D3DTEXF_LINEAR))) {
+    return false;
+  }
   D3DSURFACE_DESC desc;
   p.captureSurface->GetDesc(&desc);
   D3DLOCKED_RECT locked;
   if (FAILED(p.captureSurface->LockRect(&locked, nullptr, D3DLOCK_READONLY))) return false;
-  ScaleFrameBottomUp(static_cast<const uint8_t*>(locked.pBits), size_t(locked.Pitch), desc.Width, desc.Height,
-                     app.movieWidth, app.movieHeight, &p.movieBits);
+  CopyFrameBottomUp(static_cast<const uint8_t*>(locked.pBits), size_t(locked.Pitch), desc.Width, desc.Height,
+                    &p.movieBits);
   p.captureSurface->UnlockRect();
   return true;
 }

@@ -116,7 +116,7 @@ struct Program {
   bool renderingPaused = false;   // headless: the pause level of the framework's stand-in
 
   // Movie capture.
-  gfx::ComPtr<gfx::Surface> captureSurface; // system memory, the back buffer's size
+  gfx::ComPtr<gfx::Surface> captureSurface; // read-back target, the movie's size
   std::vector<uint8_t> movieBits;           // bottom-up BGRA rows of the frame
 
   // Progress of the run for people and tests: frames drawn, first frame time.

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "player/app/frame_scaling.h"
+#include "player/app/frame_rows.h"
 #include "player/app/monitor_blanking.h"
 #include "player/app/player_app_state.h"
 
@@ -99,27 +99,28 @@ TEST(MovieCapture, CancelStopsWithoutACompletionMessage) {
   EXPECT_TRUE(host.messages.empty());
 }
 
-TEST(FrameScaling, FlipsRowsAndAveragesBoxes) {
+TEST(FrameRows, BottomRowFirstWithThePitchHonoured) {
   // 4 x 2 source, top row red-ish, bottom row blue-ish (BGRA).
-  std::vector<uint8_t> src = {
+  const std::vector<uint8_t> src = {
       0, 0, 200, 255, 0, 0, 100, 255, 0, 0, 50, 255, 0, 0, 0, 255,
       200, 0, 0, 255, 100, 0, 0, 255, 50, 0, 0, 255, 0, 0, 0, 255,
   };
+  const std::vector<uint8_t> top(src.begin(), src.begin() + 16), bottom(src.begin() + 16, src.end());
   std::vector<uint8_t> out;
-  ScaleFrameBottomUp(src.data(), 16, 4, 2, 4, 2, &out);
-  // Same size: the bottom row comes first.
-  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 16), std::vector<uint8_t>(src.begin() + 16, src.end()));
-  ScaleFrameBottomUp(src.data(), 16, 4, 2, 2, 1, &out);
-  ASSERT_EQ(out.size(), 8u);
-  // Left half: average of (0,0,200),(0,0,100),(200,0,0),(100,0,0).
-  EXPECT_EQ(out[0], 75);
-  EXPECT_EQ(out[2], 75);
-  EXPECT_EQ(out[3], 255);
-  // A padded pitch is honoured.
+  CopyFrameBottomUp(src.data(), 16, 4, 2, &out);
+  ASSERT_EQ(out.size(), 32u);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 16), bottom);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin() + 16, out.end()), top);
+  // A padded pitch: the padding is not copied.
   std::vector<uint8_t> padded(2 * 24, 7);
   for (int y = 0; y < 2; ++y) std::copy_n(src.begin() + y * 16, 16, padded.begin() + y * 24);
-  ScaleFrameBottomUp(padded.data(), 24, 4, 2, 4, 2, &out);
-  EXPECT_EQ(std::vector<uint8_t>(out.begin() + 16, out.end()), std::vector<uint8_t>(src.begin(), src.begin() + 16));
+  CopyFrameBottomUp(padded.data(), 24, 4, 2, &out);
+  ASSERT_EQ(out.size(), 32u);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin(), out.begin() + 16), bottom);
+  EXPECT_EQ(std::vector<uint8_t>(out.begin() + 16, out.end()), top);
+  // No source or a pitch shorter than a row: a black frame of the right size.
+  CopyFrameBottomUp(src.data(), 8, 4, 2, &out);
+  EXPECT_EQ(out, std::vector<uint8_t>(32, 0));
 }
 
 TEST(MonitorBlanking, RecordsFromADisplayList) {
