@@ -7,6 +7,7 @@
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/dcbuffer.h>
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -497,6 +498,12 @@ std::unique_ptr<wxMenu> StudioRibbon::MakeApplicationMenu() {
   std::vector<RibbonElement> bottom;
   for (const RibbonElement& item : definition_.applicationMenu) (item.mainPanel ? bottom : main).push_back(item);
   FillMenu(*menu, main);
+  if (recentDocuments_ && recentDocuments_->GetCount() > 0) {
+    auto* recent = new wxMenu;
+    recentDocuments_->AddFilesToMenu(recent);
+    menu->AppendSeparator();
+    menu->AppendSubMenu(recent, Text(definition_.recentLabel));
+  }
   if (!bottom.empty()) {
     menu->AppendSeparator();
     FillMenu(*menu, bottom);

@@ -91,6 +91,15 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
   CdxDataObject* object() const { return object_; }
   int AddSubset(const wxString& text, int64_t key);
   int64_t SubsetAt(int index) const;
+  void ClearSubsets() {
+    keys_.clear();
+    Clear();
+  }
+  void RemoveSubset(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
+    keys_.erase(keys_.begin() + index);
+    Delete(static_cast<unsigned>(index));
+  }
 
  protected:
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;
