@@ -757,11 +757,41 @@ namespace {
 // The ribbon's pane and bar check boxes and the frame's pane commands.
 constexpr uint32_t kRibbonPaneCommands[] = {32849, 32850, 32851, 32852, 32917, 32931};
 constexpr uint32_t kRibbonMessageBar = 221;
+// The ribbon edits whose text the editors apply as one property change.
+struct RibbonEditCode {
+  uint32_t id;
+  PropertyCode code;
+};
+constexpr RibbonEditCode kRibbonEditCodes[] = {
+    {33046, 0x40001},    {33047, 0x1000018}, {33081, 0x1000019}, {33082, 0x100001A}, {33083, 0x100001B},
+    {33080, 0x1000020},  {33108, 0x2000001}, {33062, 0x80003},   {33040, 0x40004},
+};
+constexpr uint32_t kAlphaButtons[] = {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha,
+                                      ribbon_id::kBodyAlpha, ribbon_id::kFooterAlpha};
 constexpr uint32_t kRibbonStatusBar = 59393;
 }  // namespace
 
+bool MainFrame::ApplyRibbonEdit(uint32_t id) {
+  for (const RibbonEditCode& edit : kRibbonEditCodes) {
+    if (edit.id != id) continue;
+    ConfigDoc* doc = ActiveDocument();
+    if (!doc) return false;
+    DocumentEditors editors(doc->Core(), *this, *this, *editorDialogs_, *editorPrompts_);
+    editors.ApplyRibbonEditValue(edit.code, id);
+    return true;
+  }
+  return false;
+}
+
 bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
   const uint32_t id = command.id;
+  if (ApplyRibbonEdit(id)) return true;
+  // An alpha button itself only opens its preset menu, which then applies to it.
+  for (uint32_t alpha : kAlphaButtons) {
+    if (alpha != id) continue;
+    objectEdits_->SetAlphaTarget(id);
+    return true;
+  }
   for (uint32_t pane : kRibbonPaneCommands) {
     if (pane != id) continue;
     TogglePane(static_cast<int>(id) - 10000);

@@ -131,6 +131,9 @@ class MainFrame : public wxDocParentFrame,
   bool ExecuteEditorCommand(uint32_t id);
   std::optional<CommandState> QueryEditorCommand(uint32_t id);
   bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets);
+  // A ribbon edit applied by the editors (motion cycle, rotation, quantity...);
+  // false for an id that is not one of them.
+  bool ApplyRibbonEdit(uint32_t id);
 
   // Panes.
   wxAuiManager& Docking() { return docking_; }

@@ -6,6 +6,8 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
 #include <fstream>
 
 #include "foundation/settings.h"
@@ -14,6 +16,14 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/shell_dialogs.h"
 #include "wx_test_app.h"
+
+#include <wx/dialog.h>
+#include <wx/ribbon/bar.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "scene_model/object_record.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
 
 namespace studio {
 namespace {
@@ -45,6 +55,46 @@ class RecordingPrompts : public StudioPrompts {
   PromptRecord& r_;
 };
 
+// The editors' questions: every question is answered Cancel or No and recorded.
+class RecordingUiPrompts : public UiPrompts {
+ public:
+  explicit RecordingUiPrompts(std::vector<std::u16string>& asked) : asked_(asked) {}
+  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon) override {
+    asked_.push_back(text);
+    return buttons == PromptButtons::YesNo ? PromptAnswer::No
+           : buttons == PromptButtons::Ok  ? PromptAnswer::Ok
+                                           : PromptAnswer::Cancel;
+  }
+  std::optional<std::string> PromptForFile(const FilePromptRequest&) override { return std::nullopt; }
+  std::optional<std::string> PromptForFolder(const std::string&) override { return std::nullopt; }
+  std::optional<uint32_t> ChooseColour(uint32_t, bool) override { return std::nullopt; }
+  std::optional<platform::LogFont> ChooseFont(const platform::LogFont&) override { return std::nullopt; }
+
+ private:
+  std::vector<std::u16string>& asked_;
+};
+
+// Cancels every modal dialog soon after it opens and keeps its title, so a
+// command that opens one returns.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (!dialog || !dialog->IsModal()) continue;
+        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
+        dialog->EndModal(wxID_CANCEL);
+      }
+    });
+    timer_.Start(30);
+  }
+  std::vector<std::string> titles;
+
+ private:
+  wxTimer timer_;
+};
+
 // A failed wx assertion fails the test instead of waiting in a dialog.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
   ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
@@ -71,6 +121,7 @@ class MainFrameTest : public ::testing::Test {
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
     frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+    frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_));
     frame_->Show();
     Pump();
   }
@@ -103,6 +154,43 @@ class MainFrameTest : public ::testing::Test {
   MainFrame* frame_ = nullptr;
   PromptRecord record_;
   PromptRecord* prompts_ = &record_;
+  std::vector<std::u16string> asked_;
+};
+
+// The frame with the demo document open and one of its objects or lights selected.
+class RibbonFrameTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    ASSERT_FALSE(Demo().empty());
+    ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
+    ASSERT_NE(Doc(), nullptr);
+    Pump();
+  }
+  StudioDocument& Core() { return Doc()->Core(); }
+  CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
+  CdxDataObject* FirstLight() { return Core().CurrentScene()->LightList().front().get(); }
+  void Select(CdxDataObject* object) {
+    Core().SetSelection(Core().CurrentScene(), object);
+    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
+    Pump();
+  }
+  ribbon::StudioRibbon& Ribbon() { return *frame_->Ribbon(); }
+  ribbon::RibbonCommandHandlers* OwnerOf(uint32_t id) {
+    switch (ribbon::FindCommand(id)->owner) {
+      case ribbon::CommandOwner::Document: return &frame_->DocumentCommands();
+      case ribbon::CommandOwner::Application: return &frame_->ApplicationCommands();
+      case ribbon::CommandOwner::MainFrame: return frame_;
+      case ribbon::CommandOwner::Ribbon: return nullptr;
+    }
+    return nullptr;
+  }
+  // The text a ribbon edit shows.
+  std::string EditText(uint32_t id) {
+    std::string text;
+    Ribbon().GetRibbonEditText(id, text);
+    return text;
+  }
 };
 
 TEST_F(MainFrameTest, OpensWithItsPanesAndANewDocument) {
@@ -378,6 +466,150 @@ TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
   EXPECT_EQ(FillPictureSourceMenu(menu, folders), static_cast<uint32_t>(kPictureGallery));
   EXPECT_NE(menu.FindItem(kPictureGallery - kPictureMenuIdOffset), nullptr);
   EXPECT_EQ(menu.FindItem(kPictureMine - kPictureMenuIdOffset), nullptr);
+}
+
+TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
+  ASSERT_NE(frame_->Ribbon(), nullptr);
+  EXPECT_TRUE(frame_->Docking().GetPane("ribbon").IsShown());
+  // The frame has no menu bar: the ribbon's File button covers it.
+  EXPECT_EQ(frame_->GetMenuBar(), nullptr);
+  wxRibbonBar* bar = Ribbon().bar();
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < bar->GetPageCount(); ++i) {
+    if (bar->IsPageShown(i)) shown.push_back(std::string(bar->GetPage(i)->GetLabel().utf8_str()));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Home", "Design", "View", "Screen Saver", "Movie"}));
+
+  struct Case {
+    const char* what;
+    std::function<CdxDataObject*()> pick;
+    bool objectTabs;
+    bool lightTabs;
+  };
+  const Case cases[] = {
+      {"object", [this] { return FirstObject(); }, true, false},
+      {"light", [this] { return FirstLight(); }, false, true},
+      {"object again", [this] { return FirstObject(); }, true, false},
+      {"nothing", [] { return nullptr; }, false, false},
+  };
+  for (const Case& c : cases) {
+    Select(c.pick());
+    EXPECT_EQ(Ribbon().IsContextShown(ribbon::cmd::kContextObject), c.objectTabs) << c.what;
+    EXPECT_EQ(Ribbon().IsContextShown(ribbon::cmd::kContextLight), c.lightTabs) << c.what;
+    EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextHidden)) << c.what;
+  }
+  // A newly shown group comes to the front with its first tab.
+  Select(FirstLight());
+  std::string firstLightTab;
+  for (const ribbon::RibbonCategory& category : Ribbon().definition().categories) {
+    if (category.context == ribbon::cmd::kContextLight) {
+      firstLightTab = category.label;
+      break;
+    }
+  }
+  ASSERT_FALSE(firstLightTab.empty());
+  EXPECT_EQ(Ribbon().ActivePageLabel(), firstLightTab);
+}
+
+TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
+  // Commands that leave the frame, open the desktop's windows or ask for files
+  // are walked for their state only.
+  const std::set<uint32_t> notRun = {57665 /* exit */, 57664 /* about */, 57667 /* help */, 33111 /* web */,
+                                     57600 /* new */,  57601 /* open */,  57604 /* save as */, 57603 /* save */,
+                                     32809 /* playlist editor */, 32925 /* template wizard */};
+  ModalCloser closer;
+  // Commands change the scene, so the selection is looked up again each time.
+  for (int selection : {0, 1, 2}) {
+    for (uint32_t id : Ribbon().definition().Commands()) {
+      ribbon::RibbonCommandHandlers* owner = OwnerOf(id);
+      if (!owner) continue;
+      const auto& objects = Core().CurrentScene()->ObjectList();
+      const auto& lights = Core().CurrentScene()->LightList();
+      Select(selection == 1 && !lights.empty()    ? lights.front().get()
+             : selection == 2 && !objects.empty() ? objects.front().get()
+                                                  : nullptr);
+      const std::optional<ribbon::RibbonCommandState> state = owner->GetRibbonCommandState(id);
+      ASSERT_TRUE(state.has_value()) << id;
+      if (IsUnavailableCommand(id)) {
+        EXPECT_FALSE(state->enabled) << id;
+        continue;
+      }
+      if (!state->enabled || notRun.count(id)) continue;
+      ribbon::RibbonCommand command;
+      command.id = id;
+      EXPECT_TRUE(frame_->SendRibbonCommand(command)) << id;
+      Pump();
+      ASSERT_NE(Doc(), nullptr) << id;
+    }
+  }
+}
+
+TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
+  Select(FirstObject());
+  const float before = FirstObject()->values.position[0].minimum;
+  const std::string shown = EditText(ribbon_id::kPositionX);
+  const wxString paneShown = frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString();
+  ASSERT_FALSE(shown.empty());
+  ASSERT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+  ribbon::RibbonEditHolder* edit = Ribbon().FindRangeEdit(ribbon_id::kPositionX);
+  ASSERT_NE(edit, nullptr);
+  // The edit's own units, whatever they are: a little more than shown.
+  double value = 0;
+  ASSERT_TRUE(wxString::FromUTF8(shown).ToCDouble(&value)) << shown;
+  edit->edit()->ChangeValue(wxString::FromCDouble(value + 10));
+  ribbon::RibbonCommand command;
+  command.id = ribbon_id::kPositionX;
+  command.text = edit->edit()->GetValue().utf8_string();
+  ASSERT_TRUE(frame_->SendRibbonCommand(command));
+  Pump();
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_GT(FirstObject()->values.position[0].minimum, before);
+  // The property pane shows the edit too.
+  EXPECT_NE(frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString(), paneShown);
+
+  ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
+  Command(wxID_UNDO);
+  EXPECT_EQ(FirstObject()->values.position[0].minimum, before);
+  EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+  // Undo restores the whole document and leaves nothing selected.
+  EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextObject));
+  Select(FirstObject());
+  EXPECT_EQ(EditText(ribbon_id::kPositionX), shown);
+}
+
+TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
+  Select(FirstObject());
+  const float before = FirstObject()->values.position[0].minimum;
+  const std::string ribbonShown = EditText(ribbon_id::kPositionX);
+  PropertyPane* general = frame_->Pane(0);
+  wxPGProperty* x = general->Item(kSlotPositionX);
+  ASSERT_NE(x, nullptr);
+  const wxString shown = x->GetValueAsString();
+  ASSERT_TRUE(general->Grid()->GetGrid()->ChangePropertyValue(x, wxVariant(shown == "25" ? "75" : "25")));
+  Pump();
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_NE(FirstObject()->values.position[0].minimum, before);
+  // The ribbon follows the pane.
+  EXPECT_NE(EditText(ribbon_id::kPositionX), ribbonShown);
+
+  ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
+  Command(wxID_UNDO);
+  EXPECT_EQ(FirstObject()->values.position[0].minimum, before);
+  EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+  Select(FirstObject());
+  EXPECT_EQ(general->Item(kSlotPositionX)->GetValueAsString(), shown);
+}
+
+TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
+  ModalCloser closer;
+  ribbon::RibbonCommand command;
+  command.id = editor_command::kSceneSetup;
+  ASSERT_TRUE(frame_->SendRibbonCommand(command));
+  Pump();
+  ASSERT_EQ(closer.titles.size(), 1u);
+  // Cancelled: nothing changed.
+  EXPECT_FALSE(Doc()->IsModified());
+  EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
 }
 
 }  // namespace
