@@ -187,14 +187,20 @@ bool FrameRibbonControls::Has(uint32_t id) const {
 
 void FrameRibbonControls::SetText(uint32_t id, const std::u16string& text) {
   const wxString value = ToWx(text);
-  if (ribbon::RibbonEditHolder* holder = ribbon_.FindRangeEdit(id); holder && holder->edit()) {
-    holder->edit()->ChangeValue(value);
-  } else if (auto* edit = dynamic_cast<wxTextCtrl*>(ribbon_.FindControl(id))) {
-    edit->ChangeValue(value);
-  } else if (auto* combo = dynamic_cast<wxComboBox*>(ribbon_.FindControl(id))) {
-    combo->ChangeValue(value);
-  } else if (auto* owner = dynamic_cast<wxOwnerDrawnComboBox*>(ribbon_.FindControl(id))) {
-    owner->ChangeValue(value);
+  // Every copy of the control (the light's tab repeats the position edits).
+  for (int occurrence = 0;; ++occurrence) {
+    wxWindow* control = ribbon_.FindControl(id, occurrence);
+    ribbon::RibbonEditHolder* holder = ribbon_.FindRangeEdit(id, occurrence);
+    if (!control && !holder) break;
+    if (holder && holder->edit()) {
+      holder->edit()->ChangeValue(value);
+    } else if (auto* edit = dynamic_cast<wxTextCtrl*>(control)) {
+      edit->ChangeValue(value);
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
+      combo->ChangeValue(value);
+    } else if (auto* owner = dynamic_cast<wxOwnerDrawnComboBox*>(control)) {
+      owner->ChangeValue(value);
+    }
   }
 }
 

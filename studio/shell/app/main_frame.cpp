@@ -831,7 +831,9 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
   // The contextual tabs' edits: the editors' own rules, else any editable selection.
   PropertyEditTarget* target = EditTarget();
   CdxDataObject* object = target ? target->SelectedObject() : nullptr;
-  const bool editable = object && !IsLight(*object);
+  // Lights have a position of their own; everything else needs an object.
+  const bool position = id >= ribbon_id::kPositionX && id <= ribbon_id::kPositionX + 2;
+  const bool editable = object && (position || !IsLight(*object));
   if (std::optional<CommandState> state = QueryEditorCommand(id)) {
     ribbon::RibbonCommandState out{state->enabled, std::nullopt};
     if (id == editor_command::kMaterialLighting) out.checked = state->checked;

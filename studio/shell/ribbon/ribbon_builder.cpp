@@ -632,12 +632,17 @@ uint32_t StudioRibbon::GetRibbonColor(uint32_t command) const {
 
 bool StudioRibbon::GetRibbonEditText(uint32_t command, std::string& text) const {
   text.clear();
+  // An edit on more than one tab (the object's and the light's position) is
+  // read where the user sees it.
+  const wxTextCtrl* found = nullptr;
   for (const ControlRef& ref : controls_) {
     if (ref.element->command != command || ref.element->kind != ElementKind::Edit) continue;
-    text = static_cast<wxTextCtrl*>(ref.window)->GetValue().utf8_string();
-    return true;
+    auto* edit = static_cast<const wxTextCtrl*>(ref.window);
+    if (!found || (edit->IsShownOnScreen() && !found->IsShownOnScreen())) found = edit;
   }
-  return false;
+  if (!found) return false;
+  text = found->GetValue().utf8_string();
+  return true;
 }
 
 void StudioRibbon::RefreshStates() {

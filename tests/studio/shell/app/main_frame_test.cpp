@@ -545,36 +545,44 @@ TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
 }
 
 TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
-  Select(FirstObject());
-  const float before = FirstObject()->values.position[0].minimum;
-  const std::string shown = EditText(ribbon_id::kPositionX);
-  const wxString paneShown = frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString();
-  ASSERT_FALSE(shown.empty());
-  ASSERT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
-  ribbon::RibbonEditHolder* edit = Ribbon().FindRangeEdit(ribbon_id::kPositionX);
-  ASSERT_NE(edit, nullptr);
-  // The edit's own units, whatever they are: a little more than shown.
-  double value = 0;
-  ASSERT_TRUE(wxString::FromUTF8(shown).ToCDouble(&value)) << shown;
-  edit->edit()->ChangeValue(wxString::FromCDouble(value + 10));
-  ribbon::RibbonCommand command;
-  command.id = ribbon_id::kPositionX;
-  command.text = edit->edit()->GetValue().utf8_string();
-  ASSERT_TRUE(frame_->SendRibbonCommand(command));
-  Pump();
-  EXPECT_TRUE(Doc()->IsModified());
-  EXPECT_GT(FirstObject()->values.position[0].minimum, before);
-  // The property pane shows the edit too.
-  EXPECT_NE(frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString(), paneShown);
+  // The object's tab and the light's tab each have their own position edits.
+  for (bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light" : "object");
+    const auto target = [&] { return light ? FirstLight() : FirstObject(); };
+    Select(target());
+    const float before = target()->values.position[0].minimum;
+    const std::string shown = EditText(ribbon_id::kPositionX);
+    const wxString paneShown = frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(frame_->Router().StateOf(ribbon_id::kPositionX).enabled);
+    ASSERT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+    ribbon::RibbonEditHolder* edit = Ribbon().FindRangeEdit(ribbon_id::kPositionX, light ? 1 : 0);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->edit()->IsShownOnScreen());
+    // The edit's own units, whatever they are: a little more than shown.
+    double value = 0;
+    ASSERT_TRUE(wxString::FromUTF8(shown).ToCDouble(&value)) << shown;
+    edit->edit()->ChangeValue(wxString::FromCDouble(value + 10));
+    ribbon::RibbonCommand command;
+    command.id = ribbon_id::kPositionX;
+    command.text = edit->edit()->GetValue().utf8_string();
+    ASSERT_TRUE(frame_->SendRibbonCommand(command));
+    Pump();
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_GT(target()->values.position[0].minimum, before);
+    // The property pane shows the edit too.
+    EXPECT_NE(frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString(), paneShown);
 
-  ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
-  Command(wxID_UNDO);
-  EXPECT_EQ(FirstObject()->values.position[0].minimum, before);
-  EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
-  // Undo restores the whole document and leaves nothing selected.
-  EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextObject));
-  Select(FirstObject());
-  EXPECT_EQ(EditText(ribbon_id::kPositionX), shown);
+    ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
+    Command(wxID_UNDO);
+    EXPECT_EQ(target()->values.position[0].minimum, before);
+    EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+    // Undo restores the whole document and leaves nothing selected.
+    EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextObject));
+    EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextLight));
+    Select(target());
+    EXPECT_EQ(EditText(ribbon_id::kPositionX), shown);
+  }
 }
 
 TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
