@@ -8,6 +8,7 @@
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
 #include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_jobs.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -22,9 +23,8 @@ using ribbon::RibbonCommandState;
 constexpr uint32_t kUnavailable[] = {
     // Printing.
     57606, 57607, 57608, 57609,
-    // Previews, publishing, movies and the screen saver slots run as background jobs.
-    32831, 32832, 32942, 32808, 32842, 32841, 32857, 32926, 32927, 32928, 32929, 32930, 33019, 33113, 33116,
-    32941, 32943, 32944, 32947, 32948, 33000,
+    // Movies and opening a screen saver slot's document.
+    32926, 32927, 32928, 32929, 32930, 33019, 33113, 33116, 32857, 32947,
     // The ruler belongs to the editing view.
     32901,
 };
@@ -57,6 +57,7 @@ bool IsUnavailableCommand(uint32_t id) {
 bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& command) {
   ConfigDoc* doc = frame_.ActiveDocument();
   if (!doc || IsUnavailableCommand(command.id)) return false;
+  if (FrameJobs::Handles(command.id)) return frame_.RunJob(command.id);
   StudioDocument& core = doc->Core();
   ribbon::StudioRibbon& ribbon = *frame_.Ribbon();
   switch (command.id) {
@@ -103,6 +104,7 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
   if (!OwnedBy(id, ribbon::CommandOwner::Document)) return std::nullopt;
   ConfigDoc* doc = frame_.ActiveDocument();
   if (!doc || IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
+  if (FrameJobs::Handles(id)) return RibbonCommandState{};
   StudioDocument& core = doc->Core();
   switch (id) {
     case kFileSave:
@@ -158,7 +160,8 @@ bool ApplicationRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& com
       frame_.Close(false);
       return true;
     default:
-      return false;
+      // The screen saver settings, with a document open.
+      return FrameJobs::Handles(command.id) && frame_.RunJob(command.id);
   }
   // The frame and its document manager handle these as their menu commands.
   wxCommandEvent event(wxEVT_MENU, menuId);
@@ -175,7 +178,7 @@ std::optional<RibbonCommandState> ApplicationRibbonCommands::GetRibbonCommandSta
     case kVisitShapes:
       return RibbonCommandState{};
     default:
-      return RibbonCommandState{false, std::nullopt};
+      return RibbonCommandState{FrameJobs::Handles(id) && frame_.ActiveDocument(), std::nullopt};
   }
 }
 

@@ -20,9 +20,8 @@ namespace studio {
 
 class MainFrame;
 
-// Commands that stay disabled: printing (the scene has no printed form) and
-// the commands that wait for the studio's background jobs (previews,
-// publishing, movies, screen saver slots).
+// Commands that stay disabled: printing (the scene has no printed form),
+// movies, opening a slot's document and the editing view's ruler.
 bool IsUnavailableCommand(uint32_t id);
 
 class DocumentRibbonCommands : public ribbon::RibbonCommandHandlers {

@@ -109,6 +109,13 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   editorPrompts_ = std::make_unique<studio_ui::WxUiPrompts>(this);
   SetEditorPrompts(nullptr);
   paneOwner_ = std::make_unique<FramePaneOwner>(*this);
+  jobs_ = std::make_unique<FrameJobs>(
+      this, [this](const wxString& text) { Prompts().Error(text); },
+      [this](const wxString& text, bool cancel) {
+        if (!cancel) return Prompts().AskYesNo(text) ? 1 : 0;
+        const int answer = wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        return answer == wxYES ? 1 : answer == wxNO ? 0 : -1;
+      });
   BuildRibbon();
   BuildKeys();
   CreatePanes();
@@ -781,6 +788,20 @@ bool MainFrame::ApplyRibbonEdit(uint32_t id) {
     return true;
   }
   return false;
+}
+
+bool MainFrame::RunJob(uint32_t id) {
+  ConfigDoc* doc = ActiveDocument();
+  if (!doc) return false;
+  std::optional<std::string> movedTo;
+  const bool ran = jobs_->Execute(doc->Core(), id, movedTo);
+  if (movedTo) {
+    // The document now lives in the screen saver slot's file.
+    doc->SetFilename(wxString::FromUTF8(*movedTo), true);
+    doc->Modify(doc->Core().IsModified());
+    UpdateTitle();
+  }
+  return ran;
 }
 
 bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {

@@ -21,6 +21,7 @@
 #include "studio/document/document_editors.h"
 #include "studio/document/studio_host.h"
 #include "studio/shell/app/frame_commands.h"
+#include "studio/shell/app/frame_jobs.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/properties/edit_target.h"
 #include "studio/shell/properties/ribbon_edits.h"
@@ -134,6 +135,8 @@ class MainFrame : public wxDocParentFrame,
   // A ribbon edit applied by the editors (motion cycle, rotation, quantity...);
   // false for an id that is not one of them.
   bool ApplyRibbonEdit(uint32_t id);
+  // A player, screen saver slot or package command on the active document.
+  bool RunJob(uint32_t id);
 
   // Panes.
   wxAuiManager& Docking() { return docking_; }
@@ -238,6 +241,7 @@ class MainFrame : public wxDocParentFrame,
   std::unique_ptr<UiPrompts> editorPrompts_;
   std::unique_ptr<studio_ui::WxEditorDialogs> editorDialogs_;
   std::unique_ptr<studio_ui::WxStudioDialogs> studioDialogs_;
+  std::unique_ptr<FrameJobs> jobs_;
   std::unique_ptr<DocumentEditTarget> editTarget_;
   StudioDocument* editTargetFor_ = nullptr;
   wxPanel* centre_ = nullptr;

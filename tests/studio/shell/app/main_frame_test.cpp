@@ -18,6 +18,8 @@
 #include "wx_test_app.h"
 
 #include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
 #include <wx/ribbon/bar.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -516,7 +518,9 @@ TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
   // are walked for their state only.
   const std::set<uint32_t> notRun = {57665 /* exit */, 57664 /* about */, 57667 /* help */, 33111 /* web */,
                                      57600 /* new */,  57601 /* open */,  57604 /* save as */, 57603 /* save */,
-                                     32809 /* playlist editor */, 32925 /* template wizard */};
+                                     32809 /* playlist editor */, 32925 /* template wizard */,
+                                     // the player, the screen saver settings, slot saves and packages
+                                     32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808};
   ModalCloser closer;
   // Commands change the scene, so the selection is looked up again each time.
   for (int selection : {0, 1, 2}) {
@@ -609,15 +613,32 @@ TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
 }
 
 TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
-  ModalCloser closer;
-  ribbon::RibbonCommand command;
-  command.id = editor_command::kSceneSetup;
-  ASSERT_TRUE(frame_->SendRibbonCommand(command));
-  Pump();
-  ASSERT_EQ(closer.titles.size(), 1u);
-  // Cancelled: nothing changed.
-  EXPECT_FALSE(Doc()->IsModified());
-  EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+  // The editors' dialogs; each is cancelled.
+  for (uint32_t id : {editor_command::kSceneSetup, editor_command::kFileProperties}) {
+    ModalCloser closer;
+    ribbon::RibbonCommand command;
+    command.id = id;
+    ASSERT_TRUE(frame_->SendRibbonCommand(command)) << id;
+    Pump();
+    EXPECT_EQ(closer.titles.size(), 1u) << id;
+    // Cancelled: nothing changed.
+    EXPECT_FALSE(Doc()->IsModified()) << id;
+    EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo()) << id;
+  }
+  EXPECT_TRUE(prompts_->errors.empty());
+}
+
+TEST_F(RibbonFrameTest, FileMenuListsRecentDocuments) {
+  std::unique_ptr<wxMenu> menu = Ribbon().MakeApplicationMenu();
+  const wxMenuItem* recent = nullptr;
+  for (const wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSubMenu() && item->GetItemLabelText() == "Recent Documents") recent = item;
+  }
+  ASSERT_NE(recent, nullptr);
+  ASSERT_GE(recent->GetSubMenu()->GetMenuItemCount(), 1u);
+  const wxMenuItem* first = recent->GetSubMenu()->FindItemByPosition(0);
+  EXPECT_EQ(first->GetId(), wxID_FILE1);
+  EXPECT_TRUE(first->GetItemLabelText().Contains(wxFileName(wxString::FromUTF8(Demo())).GetName())) << first->GetItemLabelText();
 }
 
 }  // namespace
