@@ -163,6 +163,7 @@ bool ConfigApp::OnInit() {
   manager_->chooseTemplate = [this] { return ChooseTemplate(); };
   frame_ = new MainFrame(manager_, appTitle);
   SetTopWindow(frame_);
+  frame_->StartUpgradeChecks();
 
   const StartupPlan plan = DecideStartup(
       commandLine, {chooseTemplateOnNew_, showStartupTasks_, slotPattern_},

@@ -11,6 +11,8 @@
 #include <wx/textdlg.h>
 #include <wx/log.h>
 
+#include <ctime>
+
 #include <fmt/format.h>
 
 #include "foundation/settings.h"
@@ -25,6 +27,8 @@
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/start_up.h"
+#include "foundation/product_info.h"
+#include "studio/document/jobs/background_jobs.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 
 wxDEFINE_EVENT(studio::EVT_STUDIO_MESSAGE, wxThreadEvent);
@@ -91,6 +95,25 @@ wxString ObjectLabel(const CdxDataObject& object) {
 
 }  // namespace
 
+namespace {
+// The background jobs' reports, queued to the frame with the upgrade they found.
+class FrameJobReports : public JobReportTarget {
+ public:
+  explicit FrameJobReports(wxEvtHandler* frame) : frame_(frame) {}
+  void Post(const JobReport& report) override {
+    auto* event = new wxThreadEvent(EVT_STUDIO_MESSAGE, static_cast<int>(report.message));
+    event->SetExtraLong(report.succeeded ? 1 : 0);
+    event->SetInt(static_cast<int>(report.hr));
+    event->SetString("report");
+    event->SetPayload(report.upgrade);
+    wxQueueEvent(frame_, event);
+  }
+
+ private:
+  wxEvtHandler* frame_;
+};
+}  // namespace
+
 std::unique_ptr<StudioPrompts> MakeWindowPrompts(wxWindow* parent) { return std::make_unique<WindowPrompts>(parent); }
 
 wxString StudioString(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
@@ -109,6 +132,7 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   editorPrompts_ = std::make_unique<studio_ui::WxUiPrompts>(this);
   SetEditorPrompts(nullptr);
   paneOwner_ = std::make_unique<FramePaneOwner>(*this);
+  jobReports_ = std::make_unique<FrameJobReports>(this);
   jobs_ = std::make_unique<FrameJobs>(
       this, [this](const wxString& text) { Prompts().Error(text); },
       [this](const wxString& text, bool cancel) {
@@ -128,7 +152,18 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   StartSettingsWatch();
 }
 
+
+void MainFrame::StartUpgradeChecks() {
+  if (scheduler_) return;
+  productInfo_ = std::make_unique<nsTolvar::ProductInfo>();
+  nsTolvar::ProductInfo::Load(*productInfo_, u"Prismadel");
+  scheduler_ = std::make_unique<CThreadScheduledEvents>(*productInfo_, jobReports_.get());
+  scheduler_->ScheduleDailyUpgradeCheck(static_cast<int64_t>(std::time(nullptr)));
+}
+
 MainFrame::~MainFrame() {
+  // A check that ends from now on reports nothing.
+  if (scheduler_) scheduler_->Stop(false);
   postHandle_->Clear();
   watcher_.Stop(false);
   docking_.UnInit();
@@ -374,6 +409,10 @@ void MainFrame::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 void MainFrame::OnStudioMessage(wxThreadEvent& event) {
+  // A background job's report carries the upgrade the check found.
+  if (event.GetString() == "report" && static_cast<uint32_t>(event.GetId()) == WM_APP_UPGRADE_AVAILABLE) {
+    SetUpgradeInfo(event.GetPayload<nsTolvar::UpgradeInfo>());
+  }
   switch (static_cast<uint32_t>(event.GetId())) {
     case WM_APP_UPGRADE_AVAILABLE:
       OnUpgradeAvailable();
@@ -532,6 +571,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
   }
   manager_->SaveRecentFiles();
   SaveLayout();
+  if (scheduler_) scheduler_->Stop(false);
   postHandle_->Clear();
   watcher_.Stop(false);
   Destroy();

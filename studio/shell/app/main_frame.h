@@ -28,6 +28,12 @@
 #include "studio/shell/properties/wx/property_pane.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 
+class CThreadScheduledEvents;
+class JobReportTarget;
+namespace nsTolvar {
+class ProductInfo;
+}
+
 namespace studio {
 
 class ConfigDoc;
@@ -149,6 +155,11 @@ class MainFrame : public wxDocParentFrame,
   uint32_t MessageBarTextId() const { return messageBarTextId_; }
   // The upgrade found by the last check; the upgrade message shows it.
   void SetUpgradeInfo(const nsTolvar::UpgradeInfo& info) { upgrade_ = info; }
+  // Starts the daily upgrade check in the background; its reports come back as
+  // queued studio messages.
+  void StartUpgradeChecks();
+  // Where the background jobs report (from any thread).
+  JobReportTarget& JobReports() { return *jobReports_; }
   // Runs when the watched settings change (wParam 1).
   std::function<void()> onSettingsChanged;
   // Shows the options library's message with caption, body and address.
@@ -242,6 +253,9 @@ class MainFrame : public wxDocParentFrame,
   std::unique_ptr<studio_ui::WxEditorDialogs> editorDialogs_;
   std::unique_ptr<studio_ui::WxStudioDialogs> studioDialogs_;
   std::unique_ptr<FrameJobs> jobs_;
+  std::unique_ptr<nsTolvar::ProductInfo> productInfo_;
+  std::unique_ptr<JobReportTarget> jobReports_;
+  std::unique_ptr<CThreadScheduledEvents> scheduler_;
   std::unique_ptr<DocumentEditTarget> editTarget_;
   StudioDocument* editTargetFor_ = nullptr;
   wxPanel* centre_ = nullptr;

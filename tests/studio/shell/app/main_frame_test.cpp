@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <thread>
 #include <fstream>
 
 #include "foundation/settings.h"
@@ -25,6 +26,7 @@
 #include <wx/timer.h>
 
 #include "scene_model/object_record.h"
+#include "studio/document/jobs/background_jobs.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 
 namespace studio {
@@ -431,6 +433,29 @@ TEST_F(MainFrameTest, UpgradeMessageShowsANoticeAndBannerButNeverQuits) {
     ASSERT_NE(Doc(), nullptr);
     EXPECT_TRUE(Doc()->IsModified());
   }
+}
+
+TEST_F(MainFrameTest, UpgradeReportFromTheBackgroundReachesTheFrame) {
+  ASSERT_TRUE(manager_->FileNew());
+  std::vector<std::string> urls;
+  frame_->showUpgradeNotice = [&](const std::string&, const std::string&, const std::string& url) {
+    urls.push_back(url);
+  };
+  JobReport report;
+  report.message = WM_APP_UPGRADE_AVAILABLE;
+  report.succeeded = true;
+  report.upgrade.kind = 1;
+  report.upgrade.versionHigh = 0x00030000;
+  const std::u16string url = u"https://www.vexmora.example/from-the-check";
+  std::copy(url.begin(), url.end(), report.upgrade.url);
+  // The check runs on a worker thread; its report is handled on the frame's.
+  std::thread worker([&] { frame_->JobReports().Post(report); });
+  worker.join();
+  EXPECT_TRUE(urls.empty());
+  Pump();
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_EQ(urls[0], "https://www.vexmora.example/from-the-check");
+  EXPECT_TRUE(frame_->MessageBarShown());
 }
 
 TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
