@@ -666,5 +666,33 @@ TEST_F(RibbonFrameTest, FileMenuListsRecentDocuments) {
   EXPECT_TRUE(first->GetItemLabelText().Contains(wxFileName(wxString::FromUTF8(Demo())).GetName())) << first->GetItemLabelText();
 }
 
+TEST_F(RibbonFrameTest, ApplicationCommandsReachTheFrameAndItsDocuments) {
+  ModalCloser closer;
+  const auto send = [this](uint32_t id) {
+    ribbon::RibbonCommand command;
+    command.id = id;
+    const bool sent = frame_->SendRibbonCommand(command);
+    Pump();
+    return sent;
+  };
+  // Options opens its sheet.
+  ASSERT_TRUE(send(32924));
+  EXPECT_EQ(closer.titles.size(), 1u);
+  // Exit asks about unsaved work; Cancel keeps the studio and its document.
+  Core().AddLightSource(true, true);
+  ASSERT_TRUE(Doc()->IsModified());
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Cancel;
+  ASSERT_TRUE(send(57665));
+  EXPECT_EQ(prompts_->saveQuestions, 1);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_TRUE(frame_->IsShown());
+  // New replaces the document once its changes are discarded.
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  ASSERT_TRUE(send(ribbon::cmd::kFileNew));
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Doc()->GetUserReadableName(), "Untitled");
+  EXPECT_EQ(Lights(), 1u);
+}
+
 }  // namespace
 }  // namespace studio
