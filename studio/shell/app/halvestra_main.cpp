@@ -21,6 +21,7 @@
 #include "platform/registry/registry.h"
 #include "scene_model/studio_texts.h"
 #include "scene_model/value_names.h"
+#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/start_up.h"
@@ -149,6 +150,9 @@ bool ConfigApp::OnInit() {
   const std::u16string gallery = info_.InstallFolder() + u"Gallery/";
   templatesFolder_ = install + "Templates/";
   SetGalleryFolder(gallery.c_str());
+  // The studio's dialogs: their sheets' caption and the gallery behind stored paths.
+  studio_ui::SetSheetCaption(appTitle);
+  studio_ui::SetGalleryFolder(gallery);
   const std::string slotFolder = platform::DataHome() + "/" + platform::Utf16ToUtf8(info_.RelativeDataPath());
   platform::EnsureFolder(slotFolder, 0700);
   slotPattern_ = slotFolder + "/ScreenSaver%d.pmdli";
@@ -159,6 +163,7 @@ bool ConfigApp::OnInit() {
   manager_->chooseTemplate = [this] { return ChooseTemplate(); };
   frame_ = new MainFrame(manager_, appTitle);
   SetTopWindow(frame_);
+  frame_->StartUpgradeChecks();
 
   const StartupPlan plan = DecideStartup(
       commandLine, {chooseTemplateOnNew_, showStartupTasks_, slotPattern_},

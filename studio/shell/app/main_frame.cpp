@@ -9,7 +9,9 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textdlg.h>
-#include <wx/toolbar.h>
+#include <wx/log.h>
+
+#include <ctime>
 
 #include <fmt/format.h>
 
@@ -26,6 +28,9 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/start_up.h"
+#include "foundation/product_info.h"
+#include "studio/document/jobs/background_jobs.h"
+#include "studio/dialogs/kit/wx_ui_prompts.h"
 
 wxDEFINE_EVENT(studio::EVT_STUDIO_MESSAGE, wxThreadEvent);
 
@@ -83,6 +88,25 @@ wxString ObjectLabel(const CdxDataObject& object) {
 
 }  // namespace
 
+namespace {
+// The background jobs' reports, queued to the frame with the upgrade they found.
+class FrameJobReports : public JobReportTarget {
+ public:
+  explicit FrameJobReports(wxEvtHandler* frame) : frame_(frame) {}
+  void Post(const JobReport& report) override {
+    auto* event = new wxThreadEvent(EVT_STUDIO_MESSAGE, static_cast<int>(report.message));
+    event->SetExtraLong(report.succeeded ? 1 : 0);
+    event->SetInt(static_cast<int>(report.hr));
+    event->SetString("report");
+    event->SetPayload(report.upgrade);
+    wxQueueEvent(frame_, event);
+  }
+
+ private:
+  wxEvtHandler* frame_;
+};
+}  // namespace
+
 std::unique_ptr<StudioPrompts> MakeWindowPrompts(wxWindow* parent) { return std::make_unique<WindowPrompts>(parent); }
 
 wxString StudioString(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
@@ -98,7 +122,19 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   SetWebLauncher(&platform::OpenWithDesktop);
   docking_.SetManagedWindow(this);
   CreateStatusBar();
-  BuildMenus();
+  editorPrompts_ = std::make_unique<studio_ui::WxUiPrompts>(this);
+  SetEditorPrompts(nullptr);
+  paneOwner_ = std::make_unique<FramePaneOwner>(*this);
+  jobReports_ = std::make_unique<FrameJobReports>(this);
+  jobs_ = std::make_unique<FrameJobs>(
+      this, [this](const wxString& text) { Prompts().Error(text); },
+      [this](const wxString& text, bool cancel) {
+        if (!cancel) return Prompts().AskYesNo(text) ? 1 : 0;
+        const int answer = wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        return answer == wxYES ? 1 : answer == wxNO ? 0 : -1;
+      });
+  BuildRibbon();
+  BuildKeys();
   CreatePanes();
   RestoreLayout();
   docking_.Update();
@@ -109,7 +145,18 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   StartSettingsWatch();
 }
 
+
+void MainFrame::StartUpgradeChecks() {
+  if (scheduler_) return;
+  productInfo_ = std::make_unique<nsTolvar::ProductInfo>();
+  nsTolvar::ProductInfo::Load(*productInfo_, u"Prismadel");
+  scheduler_ = std::make_unique<CThreadScheduledEvents>(*productInfo_, jobReports_.get());
+  scheduler_->ScheduleDailyUpgradeCheck(static_cast<int64_t>(std::time(nullptr)));
+}
+
 MainFrame::~MainFrame() {
+  // A check that ends from now on reports nothing.
+  if (scheduler_) scheduler_->Stop(false);
   postHandle_->Clear();
   watcher_.Stop(false);
   docking_.UnInit();
@@ -125,75 +172,61 @@ void MainFrame::SetWebLauncher(WebPages::Launcher launcher) {
       u"Prismadel");
 }
 
-void MainFrame::BuildMenus() {
-  auto* file = new wxMenu;
-  file->Append(wxID_NEW, "&New\tCtrl+N");
-  file->Append(wxID_OPEN, "&Open...\tCtrl+O");
-  file->Append(wxID_SAVE, "&Save\tCtrl+S");
-  file->Append(wxID_SAVEAS, "Save &As...");
-  file->Append(wxID_CLOSE, "&Close");
-  file->AppendSeparator();
-  file->Append(wxID_EXIT, "E&xit");
-  manager_->FileHistoryUseMenu(file);
-  manager_->FileHistoryAddFilesToMenu();
+void MainFrame::BuildRibbon() {
+  ribbon::RibbonDefinition definition;
+  std::string error;
+  // The ribbon file is built into the program; failing to read it is a build fault.
+  if (FAILED(ribbon::LoadStudioRibbon(definition, error))) {
+    wxLogError("The ribbon could not be read: %s", wxString::FromUTF8(error));
+  }
+  router_.SetOwner(ribbon::CommandOwner::Document, &documentCommands_);
+  router_.SetOwner(ribbon::CommandOwner::Application, &applicationCommands_);
+  router_.SetOwner(ribbon::CommandOwner::MainFrame, this);
+  ribbon_ = new ribbon::StudioRibbon(this, std::move(definition), router_);
+  ribbon_->SetRecentDocuments(manager_->GetFileHistory());
+  ribbonControls_ = std::make_unique<FrameRibbonControls>(*this, *ribbon_);
+  objectEdits_ = std::make_unique<RibbonObjectEdits>(*ribbonControls_, ribbonState_);
+  docking_.AddPane(ribbon_, wxAuiPaneInfo()
+                                .Name("ribbon")
+                                .Top()
+                                .Layer(10)
+                                .CaptionVisible(false)
+                                .PaneBorder(false)
+                                .Floatable(false)
+                                .Movable(false)
+                                .Dockable(false)
+                                .Resizable(false)
+                                .BestSize(ribbon_->GetBestSize())
+                                .MinSize(ribbon_->GetBestSize()));
+}
 
-  auto* edit = new wxMenu;
-  edit->Append(wxID_UNDO, "&Undo\tCtrl+Z");
-  edit->Append(wxID_REDO, "&Redo\tCtrl+Y");
-  edit->AppendSeparator();
-  edit->Append(wxID_CUT, "Cu&t\tCtrl+X");
-  edit->Append(wxID_COPY, "&Copy\tCtrl+C");
-  edit->Append(wxID_PASTE, "&Paste\tCtrl+V");
-  edit->Append(wxID_DELETE, "&Delete\tDel");
-  edit->Append(kIdObjectRename, "Re&name...\tF2");
-  edit->AppendSeparator();
-  edit->Append(kIdInsertLight, "Insert &Light");
+void MainFrame::BuildKeys() {
+  // The ribbon's own keys (F5, Ctrl+F5) and the usual document keys. Delete
+  // and the clipboard keys stay with the focused edit; the ribbon has those buttons.
+  ribbon_->InstallAccelerators(this);
+  std::vector<wxAcceleratorEntry> entries = ribbon_->AcceleratorEntries();
+  entries.emplace_back(wxACCEL_CTRL, 'N', wxID_NEW);
+  entries.emplace_back(wxACCEL_CTRL, 'O', wxID_OPEN);
+  entries.emplace_back(wxACCEL_CTRL, 'S', wxID_SAVE);
+  entries.emplace_back(wxACCEL_CTRL, 'Z', wxID_UNDO);
+  entries.emplace_back(wxACCEL_CTRL, 'Y', wxID_REDO);
+  entries.emplace_back(wxACCEL_NORMAL, WXK_F2, kIdObjectRename);
+  entries.emplace_back(wxACCEL_NORMAL, WXK_F1, wxID_HELP);
+  SetAcceleratorTable(wxAcceleratorTable(static_cast<int>(entries.size()), entries.data()));
 
-  auto* view = new wxMenu;
-  view->AppendCheckItem(kIdViewObjects, "&Objects List");
-  view->AppendCheckItem(kIdViewAxis, "&Axis View Info");
-  view->AppendCheckItem(kIdViewGeneral, "&General Properties");
-  view->AppendCheckItem(kIdViewMaterial, "&Material Properties");
-  view->AppendCheckItem(kIdViewMotion, "Mo&tion Properties");
-  view->AppendCheckItem(kIdViewOverlay, "Te&xt Overlay Properties");
-  view->AppendSeparator();
-  view->AppendCheckItem(kIdViewMessageBar, "Message &Bar");
-
-  auto* tools = new wxMenu;
-  tools->Append(kIdPlaylistEditor, "&Playlist Editor");
-  tools->AppendSeparator();
-  tools->Append(kIdAppOptions, "&Options...");
-
-  auto* help = new wxMenu;
-  help->Append(wxID_HELP, "&Help\tF1");
-  help->Append(kIdVisitShapesOnline, "&Shapes Online");
-  help->AppendSeparator();
-  help->Append(wxID_ABOUT, "&About");
-
-  auto* bar = new wxMenuBar;
-  bar->Append(file, "&File");
-  bar->Append(edit, "&Edit");
-  bar->Append(view, "&View");
-  bar->Append(tools, "&Tools");
-  bar->Append(help, "&Help");
-  SetMenuBar(bar);
-
-  wxToolBar* toolbar = CreateToolBar(wxTB_HORIZONTAL | wxTB_FLAT);
-  toolbar->AddTool(wxID_NEW, "New", wxArtProvider::GetBitmap(wxART_NEW, wxART_TOOLBAR), "New");
-  toolbar->AddTool(wxID_OPEN, "Open", wxArtProvider::GetBitmap(wxART_FILE_OPEN, wxART_TOOLBAR), "Open");
-  toolbar->AddTool(wxID_SAVE, "Save", wxArtProvider::GetBitmap(wxART_FILE_SAVE, wxART_TOOLBAR), "Save");
-  toolbar->AddSeparator();
-  toolbar->AddTool(wxID_UNDO, "Undo", wxArtProvider::GetBitmap(wxART_UNDO, wxART_TOOLBAR), "Undo");
-  toolbar->AddTool(wxID_REDO, "Redo", wxArtProvider::GetBitmap(wxART_REDO, wxART_TOOLBAR), "Redo");
-  toolbar->Realize();
-
-  for (int id : std::initializer_list<int>{kIdViewObjects, kIdViewAxis, kIdViewGeneral, kIdViewMaterial, kIdViewMotion, kIdViewOverlay,
-                 kIdViewMessageBar, kIdMessageBarButton, kIdAppOptions, kIdPlaylistEditor, kIdVisitShapesOnline,
-                 wxID_HELP, wxID_ABOUT, kIdNewDocumentTasks, wxID_CUT, wxID_COPY, wxID_PASTE, wxID_DELETE,
-                 kIdObjectRename, kIdInsertLight}) {
+  for (int id : std::initializer_list<int>{kIdViewObjects, kIdViewAxis, kIdViewGeneral, kIdViewMaterial,
+                                           kIdViewMotion, kIdViewOverlay, kIdViewMessageBar, kIdMessageBarButton,
+                                           kIdAppOptions, kIdPlaylistEditor, kIdVisitShapesOnline, wxID_HELP,
+                                           wxID_ABOUT, kIdNewDocumentTasks, wxID_CUT, wxID_COPY, wxID_PASTE,
+                                           wxID_DELETE, kIdObjectRename, kIdInsertLight}) {
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateCommand, this, id);
   }
+}
+
+bool MainFrame::SendRibbonCommand(const ribbon::RibbonCommand& command) {
+  if (!router_.StateOf(command.id).enabled) return false;
+  return router_.Dispatch(command);
 }
 
 wxString MainFrame::PaneName(int paneId) const { return wxString::Format("%d", paneId); }
@@ -224,13 +257,11 @@ void MainFrame::CreatePanes() {
   properties_ = new wxAuiNotebook(this, wxID_ANY, wxDefaultPosition, wxSize(320, 400),
                                   wxAUI_NB_TOP | wxAUI_NB_TAB_MOVE | wxAUI_NB_SCROLL_BUTTONS);
   const char* titles[4] = {"General", "Material", "Motion", "Text Overlay"};
+  const PropertyPaneKind kinds[4] = {PropertyPaneKind::General, PropertyPaneKind::Material, PropertyPaneKind::Motion,
+                                     PropertyPaneKind::TextOverlay};
   for (int i = 0; i < 4; ++i) {
-    auto* page = new wxPanel(properties_);
-    propertyLabels_[i] = new wxStaticText(page, wxID_ANY, "No object selected.");
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    sizer->Add(propertyLabels_[i], 0, wxEXPAND | wxALL, 8);
-    page->SetSizer(sizer);
-    properties_->AddPage(page, titles[i]);
+    panes_[i] = new PropertyPane(properties_, static_cast<uint32_t>(kinds[i]), paneOwner_.get());
+    properties_->AddPage(panes_[i], titles[i]);
   }
   docking_.AddPane(properties_, wxAuiPaneInfo()
                                     .Name(PaneName(kPaneGeneral))
@@ -270,6 +301,8 @@ void MainFrame::RestoreLayout() {
                                           std::string(PaneName(kPaneAxis).utf8_str()),
                                           std::string(PaneName(kPaneGeneral).utf8_str()), "centre"};
   if (IsUsableLayout(layout, panes)) docking_.LoadPerspective(wxString::FromUTF8(layout), false);
+  // The ribbon keeps its place whatever an older layout said.
+  docking_.GetPane("ribbon").Show().Top().Layer(10).BestSize(ribbon_->GetBestSize()).MinSize(ribbon_->GetBestSize());
 }
 
 void MainFrame::SaveLayout() {
@@ -299,7 +332,7 @@ void MainFrame::DetachView(ConfigView* view) {
   // The windows let go of the document before it goes.
   objectsOwner_->Rebuild(nullptr);
   canvasOwner_->Show(nullptr);
-  for (wxStaticText* label : propertyLabels_) label->SetLabel("No object selected.");
+  SelectObject(nullptr, nullptr, nullptr);
   SetTitle(appTitle_);
 }
 
@@ -358,6 +391,10 @@ void MainFrame::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 }
 
 void MainFrame::OnStudioMessage(wxThreadEvent& event) {
+  // A background job's report carries the upgrade the check found.
+  if (event.GetString() == "report" && static_cast<uint32_t>(event.GetId()) == WM_APP_UPGRADE_AVAILABLE) {
+    SetUpgradeInfo(event.GetPayload<nsTolvar::UpgradeInfo>());
+  }
   switch (static_cast<uint32_t>(event.GetId())) {
     case WM_APP_UPGRADE_AVAILABLE:
       OnUpgradeAvailable();
@@ -516,6 +553,7 @@ void MainFrame::OnClose(wxCloseEvent& event) {
   }
   manager_->SaveRecentFiles();
   SaveLayout();
+  if (scheduler_) scheduler_->Stop(false);
   postHandle_->Clear();
   watcher_.Stop(false);
   Destroy();
@@ -556,17 +594,43 @@ void MainFrame::SelectFromPanes(CdxDataScene* scene, CdxDataObject* object) {
 // ---- StudioHost ----------------------------------------------------------------------
 
 void MainFrame::SelectObject(CdxDataObject* object, CdxDataScene*, CdxDataFile* document) {
-  const wxString text = object ? "Selected: " + ObjectLabel(*object) : wxString("No object selected.");
-  for (wxStaticText* label : propertyLabels_) label->SetLabel(text);
   // Without a document the contents are going: the tree lets go of them first.
   if (!document) objectsOwner_->Rebuild(nullptr);
   objectsOwner_->Select(object);
   canvasOwner_->Update(studio_view::kHintObjectChanged);
   SetStatusText(object ? ObjectLabel(*object) : wxString());
+  ShowSelectionContext(object);
+  LoadPanes(object, nullptr, true);
 }
 
-void MainFrame::RefreshObjectControls(CdxDataObject* object, CdxDataFile* document, CdxDataScene* scene, SourcePane) {
-  SelectObject(object, scene, document);
+void MainFrame::RefreshObjectControls(CdxDataObject* object, CdxDataFile*, CdxDataScene*, SourcePane source) {
+  LoadPanes(object, source, false);
+  FillCentre();
+}
+
+void MainFrame::LoadPanes(CdxDataObject* object, SourcePane source, bool force) {
+  ConfigDoc* doc = ActiveDocument();
+  CdxDataScene* scene = doc ? doc->Core().CurrentScene() : nullptr;
+  CdxDataFile* record = doc ? &doc->Core().Record() : nullptr;
+  for (PropertyPane* pane : panes_) {
+    // The pane that made the edit already shows it.
+    if (source && source == static_cast<const void*>(pane)) continue;
+    pane->LoadObject(scene, record, object, force);
+  }
+  if (object) ribbonState_.currentSubset = static_cast<uint16_t>(panes_[1]->CurrentSubset());
+  objectEdits_->RefreshRibbonFromObject(object, force);
+}
+
+void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
+  const uint32_t wanted = !object ? 0 : IsLight(*object) ? ribbon::cmd::kContextLight : ribbon::cmd::kContextObject;
+  if (wanted == shownContext_) return;
+  for (uint32_t context : {ribbon::cmd::kContextObject, ribbon::cmd::kContextLight}) {
+    if (context != wanted) ribbon_->ShowContext(context, false);
+  }
+  // A newly selected kind of object brings its tabs to the front.
+  if (wanted) ribbon_->ActivateContext(wanted);
+  shownContext_ = wanted;
+  docking_.GetPane("ribbon").BestSize(ribbon_->GetBestSize());
 }
 
 void MainFrame::UpdateAllViews(ViewHint hint) {
@@ -576,9 +640,8 @@ void MainFrame::UpdateAllViews(ViewHint hint) {
 
 void MainFrame::ShowHint(uint32_t hintId) { DoOptionN(1010, static_cast<int>(hintId)); }
 
-void MainFrame::SetRibbonColor(uint32_t, uint32_t) {
-  // Until the ribbon arrives nothing shows the colour buttons; the canvas takes
-  // the scene's colours from the document.
+void MainFrame::SetRibbonColor(uint32_t commandId, uint32_t colorref) {
+  ribbon_->SetRibbonColor(commandId, SwapRedBlue(colorref));
 }
 
 void MainFrame::ShowMessage(StudioMessage message, HRESULT hr) {
@@ -608,23 +671,172 @@ void MainFrame::OfferNewDocumentTasks(bool fromTemplate) {
   }
 }
 
-std::optional<std::string> MainFrame::PromptForObjectFile() {
-  wxFileDialog dialog(this, "Import Object", wxString(), wxString(),
-                      "All Mesh Files|*.pmdlo;*.obj;*.x|Vexmora Prismadel Objects|*.pmdlo|Alias Wavefront Objects|*."
-                      "obj|Microsoft DirectX X Files|*.x",
-                      wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  return std::string(dialog.GetPath().utf8_str());
+void MainFrame::SetEditorPrompts(std::unique_ptr<UiPrompts> prompts) {
+  if (prompts) editorPrompts_ = std::move(prompts);
+  // The dialogs hold the prompts they ask, so they follow a replacement.
+  editorDialogs_ = std::make_unique<studio_ui::WxEditorDialogs>(this, *editorPrompts_);
+  studioDialogs_ = std::make_unique<studio_ui::WxStudioDialogs>(this, *editorPrompts_);
 }
 
-bool MainFrame::ConfirmDelete(const std::u16string& objectName) {
-  return Prompts().AskYesNo(wxString::Format("'%s' object is about to be deleted.", ToWx(objectName)));
+PropertyEditTarget* MainFrame::EditTarget() {
+  ConfigDoc* doc = ActiveDocument();
+  if (!doc) {
+    editTarget_.reset();
+    editTargetFor_ = nullptr;
+    return nullptr;
+  }
+  if (editTargetFor_ != &doc->Core() || !editTarget_) {
+    editTargetFor_ = &doc->Core();
+    editTarget_ = std::make_unique<DocumentEditTarget>(
+        doc->Core(), [this](uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets) {
+          return EditPropertyWithDialog(key, code, subsets);
+        });
+  }
+  return editTarget_.get();
 }
 
-std::optional<std::u16string> MainFrame::EditName(const std::u16string& current) {
-  wxTextEntryDialog dialog(this, "Name:", "Rename", ToWx(current));
-  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  return FromWx(dialog.GetValue());
+bool MainFrame::ExecuteEditorCommand(uint32_t id) {
+  ConfigDoc* doc = ActiveDocument();
+  if (!doc) return false;
+  DocumentEditors editors(doc->Core(), *this, *this, *editorDialogs_, *editorPrompts_);
+  return editors.ExecuteCommand(id);
+}
+
+std::optional<CommandState> MainFrame::QueryEditorCommand(uint32_t id) {
+  ConfigDoc* doc = ActiveDocument();
+  if (!doc) return std::nullopt;
+  DocumentEditors editors(doc->Core(), *this, *this, *editorDialogs_, *editorPrompts_);
+  return editors.QueryCommand(id);
+}
+
+bool MainFrame::EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets) {
+  ConfigDoc* doc = ActiveDocument();
+  if (!doc) return false;
+  DocumentEditors editors(doc->Core(), *this, *this, *editorDialogs_, *editorPrompts_);
+  return editors.EditPropertyWithDialog(key, code, subsets);
+}
+
+uint32_t MainFrame::RibbonColor(uint32_t commandId) { return SwapRedBlue(ribbon_->GetRibbonColor(commandId)); }
+
+std::optional<std::u16string> MainFrame::RibbonEditText(uint32_t editId) {
+  std::string text;
+  if (!ribbon_->GetRibbonEditText(editId, text)) return std::nullopt;
+  return platform::Utf8ToUtf16(text);
+}
+
+// ---- the frame's ribbon commands --------------------------------------------------------
+
+namespace {
+// The ribbon's pane and bar check boxes and the frame's pane commands.
+constexpr uint32_t kRibbonPaneCommands[] = {32849, 32850, 32851, 32852, 32917, 32931};
+constexpr uint32_t kRibbonMessageBar = 221;
+// The ribbon edits whose text the editors apply as one property change.
+struct RibbonEditCode {
+  uint32_t id;
+  PropertyCode code;
+};
+constexpr RibbonEditCode kRibbonEditCodes[] = {
+    {33046, 0x40001},    {33047, 0x1000018}, {33081, 0x1000019}, {33082, 0x100001A}, {33083, 0x100001B},
+    {33080, 0x1000020},  {33108, 0x2000001}, {33062, 0x80003},   {33040, 0x40004},
+};
+constexpr uint32_t kAlphaButtons[] = {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha,
+                                      ribbon_id::kBodyAlpha, ribbon_id::kFooterAlpha};
+constexpr uint32_t kRibbonStatusBar = 59393;
+constexpr uint32_t kRibbonRulers = 32901;
+}  // namespace
+
+bool MainFrame::ApplyRibbonEdit(uint32_t id) {
+  for (const RibbonEditCode& edit : kRibbonEditCodes) {
+    if (edit.id != id) continue;
+    ConfigDoc* doc = ActiveDocument();
+    if (!doc) return false;
+    DocumentEditors editors(doc->Core(), *this, *this, *editorDialogs_, *editorPrompts_);
+    editors.ApplyRibbonEditValue(edit.code, id);
+    return true;
+  }
+  return false;
+}
+
+bool MainFrame::RunJob(uint32_t id) {
+  ConfigDoc* doc = ActiveDocument();
+  if (!doc) return false;
+  std::optional<std::string> movedTo;
+  const bool ran = jobs_->Execute(doc->Core(), id, movedTo);
+  if (movedTo) {
+    // The document now lives in the screen saver slot's file.
+    doc->SetFilename(wxString::FromUTF8(*movedTo), true);
+    doc->Modify(doc->Core().IsModified());
+    UpdateTitle();
+  }
+  return ran;
+}
+
+bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
+  const uint32_t id = command.id;
+  if (ApplyRibbonEdit(id)) return true;
+  // An alpha button itself only opens its preset menu, which then applies to it.
+  for (uint32_t alpha : kAlphaButtons) {
+    if (alpha != id) continue;
+    objectEdits_->SetAlphaTarget(id);
+    return true;
+  }
+  for (uint32_t pane : kRibbonPaneCommands) {
+    if (pane != id) continue;
+    TogglePane(static_cast<int>(id) - 10000);
+    return true;
+  }
+  if (id == kRibbonMessageBar) {
+    wxCommandEvent event(wxEVT_MENU, kIdViewMessageBar);
+    OnCommand(event);
+    return true;
+  }
+  if (id == kRibbonStatusBar) {
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+    return true;
+  }
+  if (id == kRibbonRulers) {
+    RunStudioCommand(*this, id);
+    return true;
+  }
+  if (id == editor_command::kMaterialLighting) return ExecuteEditorCommand(id);
+  // A preset names no alpha of its own: it applies to the button whose menu offered it.
+  if (id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset && command.source != 0) {
+    objectEdits_->SetAlphaTarget(command.source);
+  }
+  return objectEdits_->OnCommand(id, EditTarget());
+}
+
+std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint32_t id) {
+  const ribbon::CommandIdEntry* entry = ribbon::FindCommand(id);
+  if (!entry || entry->owner != ribbon::CommandOwner::MainFrame) return std::nullopt;
+  // The ribbon asks once while the frame is still being built.
+  if (!messageBar_ || !objectEdits_) return ribbon::RibbonCommandState{false, std::nullopt};
+  for (uint32_t pane : kRibbonPaneCommands) {
+    if (pane != id) continue;
+    const PaneCommand* c = FindPaneCommand(static_cast<int>(id) - 10000);
+    return ribbon::RibbonCommandState{true, IsPaneShown(c->pane) && (c->page < 0 || properties_->GetSelection() == c->page)};
+  }
+  if (id == kRibbonMessageBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
+  if (id == kRibbonStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};
+  if (id == kRibbonRulers) {
+    const studio_view::EditingCanvas* canvas = CanvasOwner().Canvas();
+    return ribbon::RibbonCommandState{canvas != nullptr, canvas && canvas->RulerShown()};
+  }
+  if (IsUnavailableCommand(id)) return ribbon::RibbonCommandState{false, std::nullopt};
+  // The contextual tabs' edits: the editors' own rules, else any editable selection.
+  PropertyEditTarget* target = EditTarget();
+  CdxDataObject* object = target ? target->SelectedObject() : nullptr;
+  // Lights have a position of their own; everything else needs an object.
+  const bool position = id >= ribbon_id::kPositionX && id <= ribbon_id::kPositionX + 2;
+  const bool editable = object && (position || !IsLight(*object));
+  if (std::optional<CommandState> state = QueryEditorCommand(id)) {
+    ribbon::RibbonCommandState out{state->enabled, std::nullopt};
+    if (id == editor_command::kMaterialLighting) out.checked = state->checked;
+    return out;
+  }
+  if (id == ribbon_id::kMaterialDelete) return ribbon::RibbonCommandState{editable && objectEdits_->CanDeleteMaterial(), std::nullopt};
+  return ribbon::RibbonCommandState{editable, std::nullopt};
 }
 
 }  // namespace studio

@@ -17,8 +17,22 @@
 #include "foundation/internet_client.h"
 #include "foundation/registry_watcher.h"
 #include "platform/core/post.h"
+#include "studio/dialogs/editors/wx_editor_dialogs.h"
+#include "studio/document/document_editors.h"
 #include "studio/document/studio_host.h"
+#include "studio/shell/app/frame_commands.h"
+#include "studio/shell/app/frame_jobs.h"
 #include "studio/shell/app/shell_services.h"
+#include "studio/shell/properties/edit_target.h"
+#include "studio/shell/properties/ribbon_edits.h"
+#include "studio/shell/properties/wx/property_pane.h"
+#include "studio/shell/ribbon/ribbon_builder.h"
+
+class CThreadScheduledEvents;
+class JobReportTarget;
+namespace nsTolvar {
+class ProductInfo;
+}
 
 namespace studio {
 
@@ -45,7 +59,7 @@ std::unique_ptr<StudioPrompts> MakeWindowPrompts(wxWindow* parent);
 // Command ids of the frame. wx menu ids stay below 32767, so the studio's
 // command numbers from 32768 on are used less 10000.
 enum FrameCommand : int {
-  // Menu stand-ins for object commands until the ribbon has them.
+  // Keyboard commands of the frame beside the ribbon's own.
   kIdObjectRename = 1500,
   kIdInsertLight = 1501,
   kIdMessageBarButton = 220,
@@ -79,7 +93,12 @@ inline constexpr uint32_t WM_APP_UPGRADE_CHECK_SKIPPED = 0x8001;
 inline constexpr uint32_t WM_APP_DOCUMENT_TREE_CHANGED = 0x800C;
 inline constexpr uint32_t WM_APP_SETTINGS_CHANGED = 0x800F;
 
-class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialogs, public platform::PostTarget {
+class MainFrame : public wxDocParentFrame,
+                  public StudioHost,
+                  public StudioDialogs,
+                  public platform::PostTarget,
+                  public ribbon::RibbonCommandHandlers,
+                  public EditorFrame {
  public:
   MainFrame(DocManagerPlus* manager, const wxString& appTitle);
   ~MainFrame() override;
@@ -98,6 +117,35 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   void ShowDocument();
   void UpdateTitle();
 
+  // The ribbon and its three owners: the document, the application and this frame.
+  ribbon::StudioRibbon* Ribbon() const { return ribbon_; }
+  ribbon::RibbonCommandRouter& Router() { return router_; }
+  ribbon::RibbonCommandHandlers& DocumentCommands() { return documentCommands_; }
+  ribbon::RibbonCommandHandlers& ApplicationCommands() { return applicationCommands_; }
+  DocManagerPlus* Manager() const { return manager_; }
+  // Runs a ribbon command as a user's click would (refused while disabled).
+  bool SendRibbonCommand(const ribbon::RibbonCommand& command);
+
+  // What the panes and the ribbon's object edits change: the active document
+  // (null without one), the edits themselves and their shared state.
+  PropertyEditTarget* EditTarget();
+  RibbonObjectEdits& ObjectEdits() { return *objectEdits_; }
+  MainFrameRibbonState& RibbonState() { return ribbonState_; }
+  PropertyPane* Pane(int page) const { return panes_[page]; }
+
+  // The studio's dialogs for the active document's editors; the prompts they ask.
+  UiPrompts& EditorPrompts() { return *editorPrompts_; }
+  void SetEditorPrompts(std::unique_ptr<UiPrompts> prompts);
+  studio_ui::WxEditorDialogs& EditorDialogWindows() { return *editorDialogs_; }
+  bool ExecuteEditorCommand(uint32_t id);
+  std::optional<CommandState> QueryEditorCommand(uint32_t id);
+  bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets);
+  // A ribbon edit applied by the editors (motion cycle, rotation, quantity...);
+  // false for an id that is not one of them.
+  bool ApplyRibbonEdit(uint32_t id);
+  // A player, screen saver slot or package command on the active document.
+  bool RunJob(uint32_t id);
+
   // Panes.
   wxAuiManager& Docking() { return docking_; }
   bool IsPaneShown(int paneId);
@@ -112,6 +160,11 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   uint32_t MessageBarTextId() const { return messageBarTextId_; }
   // The upgrade found by the last check; the upgrade message shows it.
   void SetUpgradeInfo(const nsTolvar::UpgradeInfo& info) { upgrade_ = info; }
+  // Starts the daily upgrade check in the background; its reports come back as
+  // queued studio messages.
+  void StartUpgradeChecks();
+  // Where the background jobs report (from any thread).
+  JobReportTarget& JobReports() { return *jobReports_; }
   // Runs when the watched settings change (wParam 1).
   std::function<void()> onSettingsChanged;
   // Shows the options library's message with caption, body and address.
@@ -133,12 +186,27 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   void ReportActionFailure(HRESULT hr) override;
   void OfferNewDocumentTasks(bool fromTemplate) override;
 
-  // StudioDialogs (the plain forms until the studio's own dialogs take over)
-  std::optional<std::string> PromptForObjectFile() override;
-  std::optional<TextMeshChoice> EditTextMesh() override { return std::nullopt; }
-  bool ConfirmDelete(const std::u16string& objectName) override;
-  std::optional<std::u16string> EditName(const std::u16string& current) override;
-  bool RunTemplateWizard(CdxDataFile&) override { return false; }
+  // StudioDialogs, through the studio's own dialogs.
+  std::optional<std::string> PromptForObjectFile() override { return studioDialogs_->PromptForObjectFile(); }
+  std::optional<TextMeshChoice> EditTextMesh() override { return studioDialogs_->EditTextMesh(); }
+  bool ConfirmDelete(const std::u16string& objectName) override { return studioDialogs_->ConfirmDelete(objectName); }
+  std::optional<std::u16string> EditName(const std::u16string& current) override {
+    return studioDialogs_->EditName(current);
+  }
+  bool RunTemplateWizard(CdxDataFile& document) override { return studioDialogs_->RunTemplateWizard(document); }
+
+  // RibbonCommandHandlers: the panes, bars and the contextual tabs' edits.
+  bool OnRibbonCommand(const ribbon::RibbonCommand& command) override;
+  std::optional<ribbon::RibbonCommandState> GetRibbonCommandState(uint32_t id) override;
+
+  // EditorFrame
+  uint32_t RibbonColor(uint32_t commandId) override;
+  std::optional<std::u16string> RibbonEditText(uint32_t editId) override;
+  const std::vector<uint16_t>& SelectedSubsets() override { return ribbonState_.selectedSubsets; }
+  bool CurrentMaterialLit() override { return ribbonState_.lightingOn; }
+  uint16_t CurrentSubset() override { return ribbonState_.currentSubset; }
+  bool ShapeHasVariable() override { return ribbonState_.shapeHasVariable; }
+  void PostDocumentTreeChanged() override { Post(WM_APP_DOCUMENT_TREE_CHANGED, 0, 0); }
 
   // The handlers of the posted messages.
   void OnUpgradeAvailable();
@@ -146,7 +214,11 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   void OnAppOptions();
 
  private:
-  void BuildMenus();
+  void BuildRibbon();
+  void BuildKeys();
+  // Shows the contextual tabs of the selection (objects or lights).
+  void ShowSelectionContext(const CdxDataObject* object);
+  void LoadPanes(CdxDataObject* object, SourcePane source, bool force);
   void CreatePanes();
   void StartSettingsWatch();
   // The panes' places, kept in the profile's Workspace key (which the version
@@ -168,7 +240,25 @@ class MainFrame : public wxDocParentFrame, public StudioHost, public StudioDialo
   std::unique_ptr<WebPages> web_;
   wxAuiManager docking_;
   wxAuiNotebook* properties_ = nullptr;
-  wxStaticText* propertyLabels_[4] = {};
+  PropertyPane* panes_[4] = {};
+  std::unique_ptr<FramePaneOwner> paneOwner_;
+  ribbon::RibbonCommandRouter router_;
+  DocumentRibbonCommands documentCommands_{*this};
+  ApplicationRibbonCommands applicationCommands_{*this};
+  ribbon::StudioRibbon* ribbon_ = nullptr;
+  std::unique_ptr<FrameRibbonControls> ribbonControls_;
+  MainFrameRibbonState ribbonState_;
+  std::unique_ptr<RibbonObjectEdits> objectEdits_;
+  uint32_t shownContext_ = 0;
+  std::unique_ptr<UiPrompts> editorPrompts_;
+  std::unique_ptr<studio_ui::WxEditorDialogs> editorDialogs_;
+  std::unique_ptr<studio_ui::WxStudioDialogs> studioDialogs_;
+  std::unique_ptr<FrameJobs> jobs_;
+  std::unique_ptr<nsTolvar::ProductInfo> productInfo_;
+  std::unique_ptr<JobReportTarget> jobReports_;
+  std::unique_ptr<CThreadScheduledEvents> scheduler_;
+  std::unique_ptr<DocumentEditTarget> editTarget_;
+  StudioDocument* editTargetFor_ = nullptr;
   wxPanel* centre_ = nullptr;
   std::unique_ptr<FrameCanvasOwner> canvasOwner_;
   std::unique_ptr<FrameObjectsOwner> objectsOwner_;

@@ -7,6 +7,7 @@
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/dcbuffer.h>
+#include <wx/filehistory.h>
 #include <wx/menu.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
@@ -497,6 +498,12 @@ std::unique_ptr<wxMenu> StudioRibbon::MakeApplicationMenu() {
   std::vector<RibbonElement> bottom;
   for (const RibbonElement& item : definition_.applicationMenu) (item.mainPanel ? bottom : main).push_back(item);
   FillMenu(*menu, main);
+  if (recentDocuments_ && recentDocuments_->GetCount() > 0) {
+    auto* recent = new wxMenu;
+    recentDocuments_->AddFilesToMenu(recent);
+    menu->AppendSeparator();
+    menu->AppendSubMenu(recent, Text(definition_.recentLabel));
+  }
   if (!bottom.empty()) {
     menu->AppendSeparator();
     FillMenu(*menu, bottom);
@@ -625,12 +632,17 @@ uint32_t StudioRibbon::GetRibbonColor(uint32_t command) const {
 
 bool StudioRibbon::GetRibbonEditText(uint32_t command, std::string& text) const {
   text.clear();
+  // An edit on more than one tab (the object's and the light's position) is
+  // read where the user sees it.
+  const wxTextCtrl* found = nullptr;
   for (const ControlRef& ref : controls_) {
     if (ref.element->command != command || ref.element->kind != ElementKind::Edit) continue;
-    text = static_cast<wxTextCtrl*>(ref.window)->GetValue().utf8_string();
-    return true;
+    auto* edit = static_cast<const wxTextCtrl*>(ref.window);
+    if (!found || (edit->IsShownOnScreen() && !found->IsShownOnScreen())) found = edit;
   }
-  return false;
+  if (!found) return false;
+  text = found->GetValue().utf8_string();
+  return true;
 }
 
 void StudioRibbon::RefreshStates() {

@@ -18,6 +18,7 @@
 #include "studio/shell/ribbon/ribbon_commands.h"
 #include "studio/shell/ribbon/ribbon_definition.h"
 
+class wxFileHistory;
 class wxMenu;
 class wxRibbonBar;
 class wxRibbonButtonBar;
@@ -80,6 +81,9 @@ class StudioRibbon : public wxPanel {
   // has none; its entries carry the button as their source. The application menu.
   std::unique_ptr<wxMenu> MakeDropDownMenu(uint32_t command, int occurrence = 0);
   std::unique_ptr<wxMenu> MakeApplicationMenu();
+  // The application menu lists these files under its recent-documents label;
+  // their entries carry wxID_FILE1.. and reach the frame's document manager.
+  void SetRecentDocuments(wxFileHistory* history) { recentDocuments_ = history; }
   wxWindow* fileButton() const { return fileButton_; }
   // The command behind a window, menu entry or accelerator id (0 for none).
   uint32_t CommandOfWindow(int id) const;
@@ -134,6 +138,7 @@ class StudioRibbon : public wxPanel {
   std::map<uint32_t, GalleryShapeMap> galleryMaps_;
   std::map<int, uint32_t> windowCommands_;
   std::map<uint32_t, int> menuIds_;
+  wxFileHistory* recentDocuments_ = nullptr;
   uint32_t menuSource_ = 0;  // the button whose drop-down is open
   wxStopWatch sinceRefresh_;
 };

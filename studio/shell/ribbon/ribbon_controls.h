@@ -93,6 +93,15 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
   // Empties the list and its keys (wx's Clear would keep the keys).
   void ClearSubsets();
   int64_t SubsetAt(int index) const;
+  void ClearSubsets() {
+    keys_.clear();
+    Clear();
+  }
+  void RemoveSubset(int index) {
+    if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
+    keys_.erase(keys_.begin() + index);
+    Delete(static_cast<unsigned>(index));
+  }
 
  protected:
   void OnDrawItem(wxDC& dc, const wxRect& rect, int item, int flags) const override;

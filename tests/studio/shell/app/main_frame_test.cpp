@@ -10,6 +10,9 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <functional>
+#include <set>
+#include <thread>
 #include <fstream>
 
 #include "foundation/settings.h"
@@ -20,6 +23,17 @@
 #include "scene_model/object_record.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "wx_test_app.h"
+
+#include <wx/dialog.h>
+#include <wx/filename.h>
+#include <wx/menu.h>
+#include <wx/ribbon/bar.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "scene_model/object_record.h"
+#include "studio/document/jobs/background_jobs.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
 
 namespace studio {
 namespace {
@@ -51,6 +65,46 @@ class RecordingPrompts : public StudioPrompts {
   PromptRecord& r_;
 };
 
+// The editors' questions: every question is answered Cancel or No and recorded.
+class RecordingUiPrompts : public UiPrompts {
+ public:
+  explicit RecordingUiPrompts(std::vector<std::u16string>& asked) : asked_(asked) {}
+  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon) override {
+    asked_.push_back(text);
+    return buttons == PromptButtons::YesNo ? PromptAnswer::No
+           : buttons == PromptButtons::Ok  ? PromptAnswer::Ok
+                                           : PromptAnswer::Cancel;
+  }
+  std::optional<std::string> PromptForFile(const FilePromptRequest&) override { return std::nullopt; }
+  std::optional<std::string> PromptForFolder(const std::string&) override { return std::nullopt; }
+  std::optional<uint32_t> ChooseColour(uint32_t, bool) override { return std::nullopt; }
+  std::optional<platform::LogFont> ChooseFont(const platform::LogFont&) override { return std::nullopt; }
+
+ private:
+  std::vector<std::u16string>& asked_;
+};
+
+// Cancels every modal dialog soon after it opens and keeps its title, so a
+// command that opens one returns.
+class ModalCloser {
+ public:
+  ModalCloser() {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (!dialog || !dialog->IsModal()) continue;
+        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
+        dialog->EndModal(wxID_CANCEL);
+      }
+    });
+    timer_.Start(30);
+  }
+  std::vector<std::string> titles;
+
+ private:
+  wxTimer timer_;
+};
+
 // A failed wx assertion fails the test instead of waiting in a dialog.
 void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
   ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
@@ -77,6 +131,7 @@ class MainFrameTest : public ::testing::Test {
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
     frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+    frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_));
     frame_->Show();
     Pump();
   }
@@ -109,6 +164,43 @@ class MainFrameTest : public ::testing::Test {
   MainFrame* frame_ = nullptr;
   PromptRecord record_;
   PromptRecord* prompts_ = &record_;
+  std::vector<std::u16string> asked_;
+};
+
+// The frame with the demo document open and one of its objects or lights selected.
+class RibbonFrameTest : public MainFrameTest {
+ protected:
+  void SetUp() override {
+    MainFrameTest::SetUp();
+    ASSERT_FALSE(Demo().empty());
+    ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
+    ASSERT_NE(Doc(), nullptr);
+    Pump();
+  }
+  StudioDocument& Core() { return Doc()->Core(); }
+  CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
+  CdxDataObject* FirstLight() { return Core().CurrentScene()->LightList().front().get(); }
+  void Select(CdxDataObject* object) {
+    Core().SetSelection(Core().CurrentScene(), object);
+    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
+    Pump();
+  }
+  ribbon::StudioRibbon& Ribbon() { return *frame_->Ribbon(); }
+  ribbon::RibbonCommandHandlers* OwnerOf(uint32_t id) {
+    switch (ribbon::FindCommand(id)->owner) {
+      case ribbon::CommandOwner::Document: return &frame_->DocumentCommands();
+      case ribbon::CommandOwner::Application: return &frame_->ApplicationCommands();
+      case ribbon::CommandOwner::MainFrame: return frame_;
+      case ribbon::CommandOwner::Ribbon: return nullptr;
+    }
+    return nullptr;
+  }
+  // The text a ribbon edit shows.
+  std::string EditText(uint32_t id) {
+    std::string text;
+    Ribbon().GetRibbonEditText(id, text);
+    return text;
+  }
 };
 
 TEST_F(MainFrameTest, OpensWithItsPanesAndANewDocument) {
@@ -573,6 +665,29 @@ TEST_F(MainFrameTest, UpgradeMessageShowsANoticeAndBannerButNeverQuits) {
   }
 }
 
+TEST_F(MainFrameTest, UpgradeReportFromTheBackgroundReachesTheFrame) {
+  ASSERT_TRUE(manager_->FileNew());
+  std::vector<std::string> urls;
+  frame_->showUpgradeNotice = [&](const std::string&, const std::string&, const std::string& url) {
+    urls.push_back(url);
+  };
+  JobReport report;
+  report.message = WM_APP_UPGRADE_AVAILABLE;
+  report.succeeded = true;
+  report.upgrade.kind = 1;
+  report.upgrade.versionHigh = 0x00030000;
+  const std::u16string url = u"https://www.vexmora.example/from-the-check";
+  std::copy(url.begin(), url.end(), report.upgrade.url);
+  // The check runs on a worker thread; its report is handled on the frame's.
+  std::thread worker([&] { frame_->JobReports().Post(report); });
+  worker.join();
+  EXPECT_TRUE(urls.empty());
+  Pump();
+  ASSERT_EQ(urls.size(), 1u);
+  EXPECT_EQ(urls[0], "https://www.vexmora.example/from-the-check");
+  EXPECT_TRUE(frame_->MessageBarShown());
+}
+
 TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
   int changes = 0;
   frame_->onSettingsChanged = [&] { ++changes; };
@@ -608,6 +723,205 @@ TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
   EXPECT_EQ(FillPictureSourceMenu(menu, folders), static_cast<uint32_t>(kPictureGallery));
   EXPECT_NE(menu.FindItem(kPictureGallery - kPictureMenuIdOffset), nullptr);
   EXPECT_EQ(menu.FindItem(kPictureMine - kPictureMenuIdOffset), nullptr);
+}
+
+TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
+  ASSERT_NE(frame_->Ribbon(), nullptr);
+  EXPECT_TRUE(frame_->Docking().GetPane("ribbon").IsShown());
+  // The frame has no menu bar: the ribbon's File button covers it.
+  EXPECT_EQ(frame_->GetMenuBar(), nullptr);
+  wxRibbonBar* bar = Ribbon().bar();
+  std::vector<std::string> shown;
+  for (size_t i = 0; i < bar->GetPageCount(); ++i) {
+    if (bar->IsPageShown(i)) shown.push_back(std::string(bar->GetPage(i)->GetLabel().utf8_str()));
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"Home", "Design", "View", "Screen Saver", "Movie"}));
+
+  struct Case {
+    const char* what;
+    std::function<CdxDataObject*()> pick;
+    bool objectTabs;
+    bool lightTabs;
+  };
+  const Case cases[] = {
+      {"object", [this] { return FirstObject(); }, true, false},
+      {"light", [this] { return FirstLight(); }, false, true},
+      {"object again", [this] { return FirstObject(); }, true, false},
+      {"nothing", [] { return nullptr; }, false, false},
+  };
+  for (const Case& c : cases) {
+    Select(c.pick());
+    EXPECT_EQ(Ribbon().IsContextShown(ribbon::cmd::kContextObject), c.objectTabs) << c.what;
+    EXPECT_EQ(Ribbon().IsContextShown(ribbon::cmd::kContextLight), c.lightTabs) << c.what;
+    EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextHidden)) << c.what;
+  }
+  // A newly shown group comes to the front with its first tab.
+  Select(FirstLight());
+  std::string firstLightTab;
+  for (const ribbon::RibbonCategory& category : Ribbon().definition().categories) {
+    if (category.context == ribbon::cmd::kContextLight) {
+      firstLightTab = category.label;
+      break;
+    }
+  }
+  ASSERT_FALSE(firstLightTab.empty());
+  EXPECT_EQ(Ribbon().ActivePageLabel(), firstLightTab);
+}
+
+TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
+  // Commands that leave the frame, open the desktop's windows or ask for files
+  // are walked for their state only.
+  const std::set<uint32_t> notRun = {57665 /* exit */, 57664 /* about */, 57667 /* help */, 33111 /* web */,
+                                     57600 /* new */,  57601 /* open */,  57604 /* save as */, 57603 /* save */,
+                                     32809 /* playlist editor */, 32925 /* template wizard */,
+                                     // the player, the screen saver settings, slot saves and packages
+                                     32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808};
+  ModalCloser closer;
+  // Commands change the scene, so the selection is looked up again each time.
+  for (int selection : {0, 1, 2}) {
+    for (uint32_t id : Ribbon().definition().Commands()) {
+      ribbon::RibbonCommandHandlers* owner = OwnerOf(id);
+      if (!owner) continue;
+      const auto& objects = Core().CurrentScene()->ObjectList();
+      const auto& lights = Core().CurrentScene()->LightList();
+      Select(selection == 1 && !lights.empty()    ? lights.front().get()
+             : selection == 2 && !objects.empty() ? objects.front().get()
+                                                  : nullptr);
+      const std::optional<ribbon::RibbonCommandState> state = owner->GetRibbonCommandState(id);
+      ASSERT_TRUE(state.has_value()) << id;
+      if (IsUnavailableCommand(id)) {
+        EXPECT_FALSE(state->enabled) << id;
+        continue;
+      }
+      if (!state->enabled || notRun.count(id)) continue;
+      ribbon::RibbonCommand command;
+      command.id = id;
+      EXPECT_TRUE(frame_->SendRibbonCommand(command)) << id;
+      Pump();
+      ASSERT_NE(Doc(), nullptr) << id;
+    }
+  }
+}
+
+TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
+  // The object's tab and the light's tab each have their own position edits.
+  for (bool light : {false, true}) {
+    SCOPED_TRACE(light ? "light" : "object");
+    const auto target = [&] { return light ? FirstLight() : FirstObject(); };
+    Select(target());
+    const float before = target()->values.position[0].minimum;
+    const std::string shown = EditText(ribbon_id::kPositionX);
+    const wxString paneShown = frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_TRUE(frame_->Router().StateOf(ribbon_id::kPositionX).enabled);
+    ASSERT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+    ribbon::RibbonEditHolder* edit = Ribbon().FindRangeEdit(ribbon_id::kPositionX, light ? 1 : 0);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(edit->edit()->IsShownOnScreen());
+    // The edit's own units, whatever they are: a little more than shown.
+    double value = 0;
+    ASSERT_TRUE(wxString::FromUTF8(shown).ToCDouble(&value)) << shown;
+    edit->edit()->ChangeValue(wxString::FromCDouble(value + 10));
+    ribbon::RibbonCommand command;
+    command.id = ribbon_id::kPositionX;
+    command.text = edit->edit()->GetValue().utf8_string();
+    ASSERT_TRUE(frame_->SendRibbonCommand(command));
+    Pump();
+    EXPECT_TRUE(Doc()->IsModified());
+    EXPECT_GT(target()->values.position[0].minimum, before);
+    // The property pane shows the edit too.
+    EXPECT_NE(frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString(), paneShown);
+
+    ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
+    Command(wxID_UNDO);
+    EXPECT_EQ(target()->values.position[0].minimum, before);
+    EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+    // Undo restores the whole document and leaves nothing selected.
+    EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextObject));
+    EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextLight));
+    Select(target());
+    EXPECT_EQ(EditText(ribbon_id::kPositionX), shown);
+  }
+}
+
+TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
+  Select(FirstObject());
+  const float before = FirstObject()->values.position[0].minimum;
+  const std::string ribbonShown = EditText(ribbon_id::kPositionX);
+  PropertyPane* general = frame_->Pane(0);
+  wxPGProperty* x = general->Item(kSlotPositionX);
+  ASSERT_NE(x, nullptr);
+  const wxString shown = x->GetValueAsString();
+  ASSERT_TRUE(general->Grid()->GetGrid()->ChangePropertyValue(x, wxVariant(shown == "25" ? "75" : "25")));
+  Pump();
+  EXPECT_TRUE(Doc()->IsModified());
+  EXPECT_NE(FirstObject()->values.position[0].minimum, before);
+  // The ribbon follows the pane.
+  EXPECT_NE(EditText(ribbon_id::kPositionX), ribbonShown);
+
+  ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
+  Command(wxID_UNDO);
+  EXPECT_EQ(FirstObject()->values.position[0].minimum, before);
+  EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
+  Select(FirstObject());
+  EXPECT_EQ(general->Item(kSlotPositionX)->GetValueAsString(), shown);
+}
+
+TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
+  // The editors' dialogs; each is cancelled.
+  for (uint32_t id : {editor_command::kSceneSetup, editor_command::kFileProperties}) {
+    ModalCloser closer;
+    ribbon::RibbonCommand command;
+    command.id = id;
+    ASSERT_TRUE(frame_->SendRibbonCommand(command)) << id;
+    Pump();
+    EXPECT_EQ(closer.titles.size(), 1u) << id;
+    // Cancelled: nothing changed.
+    EXPECT_FALSE(Doc()->IsModified()) << id;
+    EXPECT_FALSE(Doc()->GetCommandProcessor()->CanUndo()) << id;
+  }
+  EXPECT_TRUE(prompts_->errors.empty());
+}
+
+TEST_F(RibbonFrameTest, FileMenuListsRecentDocuments) {
+  std::unique_ptr<wxMenu> menu = Ribbon().MakeApplicationMenu();
+  const wxMenuItem* recent = nullptr;
+  for (const wxMenuItem* item : menu->GetMenuItems()) {
+    if (item->IsSubMenu() && item->GetItemLabelText() == "Recent Documents") recent = item;
+  }
+  ASSERT_NE(recent, nullptr);
+  ASSERT_GE(recent->GetSubMenu()->GetMenuItemCount(), 1u);
+  const wxMenuItem* first = recent->GetSubMenu()->FindItemByPosition(0);
+  EXPECT_EQ(first->GetId(), wxID_FILE1);
+  EXPECT_TRUE(first->GetItemLabelText().Contains(wxFileName(wxString::FromUTF8(Demo())).GetName())) << first->GetItemLabelText();
+}
+
+TEST_F(RibbonFrameTest, ApplicationCommandsReachTheFrameAndItsDocuments) {
+  ModalCloser closer;
+  const auto send = [this](uint32_t id) {
+    ribbon::RibbonCommand command;
+    command.id = id;
+    const bool sent = frame_->SendRibbonCommand(command);
+    Pump();
+    return sent;
+  };
+  // Options opens its sheet.
+  ASSERT_TRUE(send(32924));
+  EXPECT_EQ(closer.titles.size(), 1u);
+  // Exit asks about unsaved work; Cancel keeps the studio and its document.
+  Core().AddLightSource(true, true);
+  ASSERT_TRUE(Doc()->IsModified());
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Cancel;
+  ASSERT_TRUE(send(57665));
+  EXPECT_EQ(prompts_->saveQuestions, 1);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_TRUE(frame_->IsShown());
+  // New replaces the document once its changes are discarded.
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  ASSERT_TRUE(send(ribbon::cmd::kFileNew));
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_EQ(Doc()->GetUserReadableName(), "Untitled");
+  EXPECT_EQ(Lights(), 1u);
 }
 
 }  // namespace

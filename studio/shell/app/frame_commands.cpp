@@ -1,0 +1,294 @@
+#include "studio/shell/app/frame_commands.h"
+
+#include <wx/combobox.h>
+#include <wx/textctrl.h>
+
+#include <algorithm>
+
+#include "platform/core/text.h"
+#include "scene_model/object_record.h"
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_jobs.h"
+#include "studio/shell/app/main_frame.h"
+#include "studio/shell/ribbon/ribbon_builder.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
+
+namespace studio {
+
+namespace {
+
+namespace cmd = ribbon::cmd;
+using ribbon::RibbonCommandState;
+
+constexpr uint32_t kUnavailable[] = {
+    // Printing.
+    57606, 57607, 57608, 57609,
+    // Movies and opening a screen saver slot's document.
+    32926, 32927, 32928, 32929, 32930, 33019, 33113, 33116, 32857, 32947,
+};
+
+constexpr uint32_t kFileSave = 57603;
+constexpr uint32_t kFileSaveAs = 57604;
+constexpr uint32_t kPlaylistEditor = 32809;
+
+bool OwnedBy(uint32_t id, ribbon::CommandOwner owner) {
+  const ribbon::CommandIdEntry* entry = ribbon::FindCommand(id);
+  return entry && entry->owner == owner;
+}
+
+RibbonCommandState FromCore(const CommandState& state) {
+  RibbonCommandState out{state.enabled, std::nullopt};
+  if (state.checked) out.checked = true;
+  return out;
+}
+
+wxString ToWx(const std::u16string& s) { return wxString::FromUTF8(platform::Utf16ToUtf8(s)); }
+
+}  // namespace
+
+bool IsUnavailableCommand(uint32_t id) {
+  return std::find(std::begin(kUnavailable), std::end(kUnavailable), id) != std::end(kUnavailable);
+}
+
+// ---- the document's commands ---------------------------------------------------------
+
+bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& command) {
+  ConfigDoc* doc = frame_.ActiveDocument();
+  if (!doc || IsUnavailableCommand(command.id)) return false;
+  if (FrameJobs::Handles(command.id)) return frame_.RunJob(command.id);
+  StudioDocument& core = doc->Core();
+  ribbon::StudioRibbon& ribbon = *frame_.Ribbon();
+  switch (command.id) {
+    case kFileSave:
+      doc->Save();
+      return true;
+    case kFileSaveAs:
+      doc->SaveAs();
+      return true;
+    // Undo and Redo go through the document's command processor, which keeps
+    // the modified mark and the views in step with the snapshots.
+    case cmd::kEditUndo:
+      doc->GetCommandProcessor()->Undo();
+      return true;
+    case cmd::kEditRedo:
+      doc->GetCommandProcessor()->Redo();
+      return true;
+    case kPlaylistEditor: {
+      wxCommandEvent event(wxEVT_MENU, kIdPlaylistEditor);
+      frame_.GetEventHandler()->ProcessEvent(event);
+      return true;
+    }
+    case cmd::kInsertObject2D:
+      if (command.galleryIndex >= 0) core.InsertObject2D(ribbon.Get2DShapeId(command.galleryIndex));
+      return true;
+    case cmd::kInsertObject3D:
+      if (command.galleryIndex >= 0) core.InsertObject3D(ribbon.Get3DShapeId(command.galleryIndex));
+      return true;
+    case cmd::kInsertObject3DText:
+      core.InsertObject3DText(command.galleryIndex < 0 ? -1 : ribbon.Get3DTextShapeId(command.galleryIndex));
+      return true;
+    case cmd::kObjectPosition:
+      if (command.galleryIndex >= 0) core.SetPositionFromGallery(command.galleryIndex);
+      return true;
+    default:
+      break;
+  }
+  if (core.ExecuteCommand(command.id)) return true;
+  if (frame_.ApplyRibbonEdit(command.id)) return true;
+  return frame_.ExecuteEditorCommand(command.id);
+}
+
+std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(uint32_t id) {
+  if (!OwnedBy(id, ribbon::CommandOwner::Document)) return std::nullopt;
+  ConfigDoc* doc = frame_.ActiveDocument();
+  if (!doc || IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
+  if (FrameJobs::Handles(id)) return RibbonCommandState{};
+  StudioDocument& core = doc->Core();
+  switch (id) {
+    case kFileSave:
+    case kFileSaveAs:
+    case kPlaylistEditor:
+      return RibbonCommandState{};
+    case cmd::kEditUndo:
+      return RibbonCommandState{doc->GetCommandProcessor()->CanUndo(), std::nullopt};
+    case cmd::kEditRedo:
+      return RibbonCommandState{doc->GetCommandProcessor()->CanRedo(), std::nullopt};
+    case cmd::kInsertObject2D:
+    case cmd::kInsertObject3D:
+    case cmd::kInsertObject3DText:
+      return RibbonCommandState{core.CurrentScene() != nullptr, std::nullopt};
+    case cmd::kObjectPosition:
+      return RibbonCommandState{core.IsEditableSelection(), std::nullopt};
+    default:
+      break;
+  }
+  if (std::optional<CommandState> state = core.QueryCommand(id)) return FromCore(*state);
+  if (std::optional<CommandState> state = frame_.QueryEditorCommand(id)) return FromCore(*state);
+  // The editors' other commands: the scene and document ones need a scene,
+  // the object ones an object that is not a light.
+  switch (id) {
+    case 32839: case 32847: case 32815: case 32855: case 33122: case 32854: case 32868: case 32840: case 32925:
+      return RibbonCommandState{core.CurrentScene() != nullptr, std::nullopt};
+    default:
+      return RibbonCommandState{core.IsEditableSelection(), std::nullopt};
+  }
+}
+
+// ---- the application's commands -------------------------------------------------------
+
+namespace {
+constexpr uint32_t kAppOptions = 32924;
+constexpr uint32_t kAppAbout = 57664;
+constexpr uint32_t kAppExit = 57665;
+constexpr uint32_t kHelpFinder = 57667;
+constexpr uint32_t kVisitShapes = 33111;
+constexpr uint32_t kFileOpen = 57601;
+}  // namespace
+
+bool ApplicationRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& command) {
+  int menuId = 0;
+  switch (command.id) {
+    case cmd::kFileNew: menuId = wxID_NEW; break;
+    case kFileOpen: menuId = wxID_OPEN; break;
+    case kAppOptions: menuId = kIdAppOptions; break;
+    case kAppAbout: menuId = wxID_ABOUT; break;
+    case kHelpFinder: menuId = wxID_HELP; break;
+    case kVisitShapes: menuId = kIdVisitShapesOnline; break;
+    case kAppExit:
+      frame_.Close(false);
+      return true;
+    default:
+      // The screen saver settings, with a document open.
+      return FrameJobs::Handles(command.id) && frame_.RunJob(command.id);
+  }
+  // The frame and its document manager handle these as their menu commands.
+  wxCommandEvent event(wxEVT_MENU, menuId);
+  event.SetEventObject(&frame_);
+  frame_.GetEventHandler()->ProcessEvent(event);
+  return true;
+}
+
+std::optional<RibbonCommandState> ApplicationRibbonCommands::GetRibbonCommandState(uint32_t id) {
+  if (!OwnedBy(id, ribbon::CommandOwner::Application)) return std::nullopt;
+  if (IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
+  switch (id) {
+    case cmd::kFileNew: case kFileOpen: case kAppOptions: case kAppAbout: case kAppExit: case kHelpFinder:
+    case kVisitShapes:
+      return RibbonCommandState{};
+    default:
+      return RibbonCommandState{FrameJobs::Handles(id) && frame_.ActiveDocument(), std::nullopt};
+  }
+}
+
+// ---- the contextual tabs' controls ------------------------------------------------------
+
+bool FrameRibbonControls::Has(uint32_t id) const {
+  return ribbon_.FindControl(id) || ribbon_.FindButtonBar(id) || ribbon_.FindRangeEdit(id);
+}
+
+void FrameRibbonControls::SetText(uint32_t id, const std::u16string& text) {
+  const wxString value = ToWx(text);
+  // Every copy of the control (the light's tab repeats the position edits).
+  for (int occurrence = 0;; ++occurrence) {
+    wxWindow* control = ribbon_.FindControl(id, occurrence);
+    ribbon::RibbonEditHolder* holder = ribbon_.FindRangeEdit(id, occurrence);
+    if (!control && !holder) break;
+    if (holder && holder->edit()) {
+      holder->edit()->ChangeValue(value);
+    } else if (auto* edit = dynamic_cast<wxTextCtrl*>(control)) {
+      edit->ChangeValue(value);
+    } else if (auto* combo = dynamic_cast<wxComboBox*>(control)) {
+      combo->ChangeValue(value);
+    } else if (auto* owner = dynamic_cast<wxOwnerDrawnComboBox*>(control)) {
+      owner->ChangeValue(value);
+    }
+  }
+}
+
+std::u16string FrameRibbonControls::Text(uint32_t id) const {
+  std::string text;
+  ribbon_.GetRibbonEditText(id, text);
+  if (text.empty()) {
+    if (auto* combo = dynamic_cast<wxComboBox*>(ribbon_.FindControl(id))) text = combo->GetValue().utf8_string();
+    if (auto* owner = dynamic_cast<wxOwnerDrawnComboBox*>(ribbon_.FindControl(id))) {
+      text = owner->GetValue().utf8_string();
+    }
+  }
+  return platform::Utf8ToUtf16(text);
+}
+
+void FrameRibbonControls::SetColour(uint32_t id, uint32_t colorref) { ribbon_.SetRibbonColor(id, SwapRedBlue(colorref)); }
+
+uint32_t FrameRibbonControls::Colour(uint32_t id) const { return SwapRedBlue(ribbon_.GetRibbonColor(id)); }
+
+void FrameRibbonControls::RefuseEdit(uint32_t, const std::u16string& message) { frame_.Prompts().Error(ToWx(message)); }
+
+void FrameRibbonControls::FillMaterialCombo(const SubsetEntries& entries, const CdxDataObject* object) {
+  ribbon::RibbonMaterialCombo* combo = ribbon_.materialCombo();
+  if (!combo) return;
+  combo->ClearSubsets();
+  comboData_.clear();
+  combo->SetObject(const_cast<CdxDataObject*>(object));
+  for (const SubsetEntry& entry : entries.entries) {
+    combo->AddSubset(ToWx(entry.text), entry.data);
+    comboData_.push_back(entry.data);
+  }
+  if (entries.selected >= 0 && entries.selected < static_cast<int>(comboData_.size())) {
+    combo->SetSelection(entries.selected);
+  }
+}
+
+std::optional<int32_t> FrameRibbonControls::MaterialComboData() const {
+  ribbon::RibbonMaterialCombo* combo = ribbon_.materialCombo();
+  if (!combo) return std::nullopt;
+  const int at = combo->GetSelection();
+  if (at < 0 || at >= static_cast<int>(comboData_.size())) return std::nullopt;
+  return comboData_[static_cast<size_t>(at)];
+}
+
+void FrameRibbonControls::SelectMaterialComboData(int32_t data) {
+  ribbon::RibbonMaterialCombo* combo = ribbon_.materialCombo();
+  if (!combo) return;
+  const auto found = std::find(comboData_.begin(), comboData_.end(), data);
+  if (found != comboData_.end()) combo->SetSelection(static_cast<int>(found - comboData_.begin()));
+}
+
+void FrameRibbonControls::ShowSelectedItemsEntry(const std::u16string& text) {
+  ribbon::RibbonMaterialCombo* combo = ribbon_.materialCombo();
+  if (!combo) return;
+  constexpr int32_t kSelectedItems = -2;
+  const auto found = std::find(comboData_.begin(), comboData_.end(), kSelectedItems);
+  if (found != comboData_.end()) {
+    combo->RemoveSubset(static_cast<int>(found - comboData_.begin()));
+    comboData_.erase(found);
+  }
+  combo->AddSubset(ToWx(text), kSelectedItems);
+  comboData_.push_back(kSelectedItems);
+  combo->SetSelection(static_cast<int>(comboData_.size() - 1));
+}
+
+bool FrameRibbonControls::RunMaterialSelection(CdxDataObject&, std::vector<uint16_t>&) {
+  // The material selection dialog is not part of this frame yet.
+  return false;
+}
+
+void FrameRibbonControls::RefillMaterialPaneSubsets(CdxDataObject* object) {
+  if (PropertyPane* pane = frame_.Pane(1)) pane->FillSubsetSelector(object);
+}
+
+void FrameRibbonControls::ReloadMaterialPane(CdxDataObject* object, bool force) {
+  PropertyPane* pane = frame_.Pane(1);
+  ConfigDoc* doc = frame_.ActiveDocument();
+  if (!pane || !doc) return;
+  pane->LoadObject(doc->Core().CurrentScene(), &doc->Core().Record(), object, force);
+}
+
+// ---- the panes' owner ---------------------------------------------------------------------
+
+PropertyEditTarget* FramePaneOwner::ActiveDocument() { return frame_.EditTarget(); }
+
+bool FramePaneOwner::SelectMaterialSubset(uint16_t subset) {
+  return frame_.ObjectEdits().SelectMaterialSubset(frame_.EditTarget(), subset);
+}
+
+}  // namespace studio

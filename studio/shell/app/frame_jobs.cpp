@@ -1,0 +1,119 @@
+#include "studio/shell/app/frame_jobs.h"
+
+#include <wx/choicdlg.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+#include <array>
+
+#include "foundation/product_info.h"
+#include "options_library/mendrix.h"
+#include "options_library/screen_saver_install.h"
+#include "platform/core/process.h"
+#include "platform/core/text.h"
+#include "studio/document/jobs/player_commands.h"
+#include "studio/document/jobs/studio_services.h"
+#include "studio/shell/app/shell_dialogs.h"
+
+namespace studio {
+
+namespace {
+
+wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text)); }
+
+class Services : public StudioServices {
+ public:
+  explicit Services(std::function<void(const wxString&)>& error) : error_(error) {}
+  int DoOption(int code) override { return ::DoOption(code); }
+  void ShowHint(int hintId) override { DoOptionN(1010, hintId); }
+  HRESULT GetPreviewFilePath(std::string& out) override {
+    std::array<char, 4096> path{};
+    const HRESULT hr = GetPreviewDatFileName(path.data(), static_cast<int>(path.size()), nullptr);
+    out = SUCCEEDED(hr) ? std::string(path.data()) : std::string();
+    return hr;
+  }
+  HRESULT Spawn(const std::vector<std::string>& argv) override { return platform::SpawnDetached(argv); }
+  HRESULT OpenFolder(const std::string& folder) override { return platform::OpenWithDesktop(folder); }
+  void InstallScreenSaver(const std::string& playerPath) override {
+    const HRESULT hr = mendrix::InstallScreenSaverEntry(mendrix::DefaultXScreenSaverPaths(), playerPath);
+    if (FAILED(hr)) error_(wxString::Format("The player could not be made the screen saver (0x%08X).", static_cast<unsigned>(hr)));
+  }
+
+ private:
+  std::function<void(const wxString&)>& error_;
+};
+
+class Prompts : public JobPrompts {
+ public:
+  Prompts(wxWindow* parent, std::function<void(const wxString&)>& error,
+          std::function<int(const wxString&, bool)>& ask)
+      : parent_(parent), error_(error), ask_(ask) {}
+  std::optional<std::string> PromptForSaveFile(const std::u16string& filter) override {
+    std::string folder, name;
+    if (PromptForFileName(parent_, folder, name, false, platform::Utf16ToUtf8(filter)) != 1) return std::nullopt;
+    return folder + name;
+  }
+  std::optional<SlotChoice> SelectScreenSaverSlot(const std::u16string& title) override {
+    const wxString slots[] = {"Screen Saver 1", "Screen Saver 2", "Screen Saver 3"};
+    wxSingleChoiceDialog dialog(parent_, ToWx(title), "Save to Screen Saver Slot", 3, slots);
+    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
+    return SlotChoice{dialog.GetSelection() + 1, title};
+  }
+  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, bool) override {
+    const int answer = ask_(ToWx(text), buttons == PromptButtons::YesNoCancel);
+    return answer > 0 ? PromptAnswer::Yes : answer == 0 ? PromptAnswer::No : PromptAnswer::Cancel;
+  }
+  void Show(const std::u16string& text) override { error_(ToWx(text)); }
+  void SetWaitCursor(bool on) override {
+    if (on) wxBeginBusyCursor();
+    else wxEndBusyCursor();
+  }
+
+ private:
+  wxWindow* parent_;
+  std::function<void(const wxString&)>& error_;
+  std::function<int(const wxString&, bool)>& ask_;
+};
+
+}  // namespace
+
+struct FrameJobs::Impl {
+  Impl(wxWindow* parent, std::function<void(const wxString&)> e, std::function<int(const wxString&, bool)> a)
+      : error(std::move(e)), ask(std::move(a)), services(error), prompts(parent, error, ask) {
+    nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  }
+  std::function<void(const wxString&)> error;
+  std::function<int(const wxString&, bool)> ask;
+  nsTolvar::ProductInfo info;
+  Services services;
+  Prompts prompts;
+};
+
+FrameJobs::FrameJobs(wxWindow* parent, std::function<void(const wxString&)> error,
+                     std::function<int(const wxString&, bool)> ask)
+    : impl_(std::make_unique<Impl>(parent, std::move(error), std::move(ask))) {}
+
+FrameJobs::~FrameJobs() = default;
+
+bool FrameJobs::Handles(uint32_t id) {
+  using namespace player_command;
+  for (uint32_t handled : {kPreviewPlay, kPreviewWindowed, kPreviewScreenSaver, kActiveSlots, kQuality, kEco,
+                           kUseAsScreenSaver, kSaveAsScreenSaver, kSaveAsScreenSaverButton, kCopyToScreenSaverSlot,
+                           kExportPackage}) {
+    if (handled == id) return true;
+  }
+  return false;
+}
+
+bool FrameJobs::Execute(StudioDocument& document, uint32_t id, std::optional<std::string>& movedTo) {
+  movedTo.reset();
+  PlayerCommands commands(document, impl_->info, impl_->services, impl_->prompts);
+  // Save As Screen Saver moves the document into the slot's file.
+  if (id == player_command::kSaveAsScreenSaver || id == player_command::kSaveAsScreenSaverButton) {
+    movedTo = commands.SaveToScreenSaverSlot(true).newDocumentPath;
+    return true;
+  }
+  return commands.Execute(id);
+}
+
+}  // namespace studio

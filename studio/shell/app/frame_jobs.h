@@ -1,0 +1,38 @@
+// The studio's player, screen saver slot and package commands in the main
+// frame: the document's jobs run over the options library, argv spawns and the
+// frame's prompts. Kept apart from the frame's header, whose prompt types
+// share names with the jobs' own.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+class StudioDocument;
+class wxString;
+class wxWindow;
+
+namespace studio {
+
+class FrameJobs {
+ public:
+  // `error` shows a message of a job; `ask` a yes/no (`cancel` adds Cancel)
+  // question answering 1 yes, 0 no, -1 cancel.
+  FrameJobs(wxWindow* parent, std::function<void(const wxString&)> error,
+            std::function<int(const wxString&, bool cancel)> ask);
+  ~FrameJobs();
+
+  // The commands these jobs run.
+  static bool Handles(uint32_t id);
+  // Runs one on the document; a document saved into a screen saver slot now
+  // lives in `movedTo`.
+  bool Execute(StudioDocument& document, uint32_t id, std::optional<std::string>& movedTo);
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace studio
