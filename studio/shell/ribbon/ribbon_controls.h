@@ -93,10 +93,6 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
   // Empties the list and its keys (wx's Clear would keep the keys).
   void ClearSubsets();
   int64_t SubsetAt(int index) const;
-  void ClearSubsets() {
-    keys_.clear();
-    Clear();
-  }
   void RemoveSubset(int index) {
     if (index < 0 || static_cast<size_t>(index) >= keys_.size()) return;
     keys_.erase(keys_.begin() + index);

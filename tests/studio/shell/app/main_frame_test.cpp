@@ -65,13 +65,15 @@ class RecordingPrompts : public StudioPrompts {
   PromptRecord& r_;
 };
 
-// The editors' questions: every question is answered Cancel or No and recorded.
+// The editors' questions: every question is recorded and answered Cancel, or
+// No unless the test wants Yes.
 class RecordingUiPrompts : public UiPrompts {
  public:
-  explicit RecordingUiPrompts(std::vector<std::u16string>& asked) : asked_(asked) {}
+  RecordingUiPrompts(std::vector<std::u16string>& asked, const bool& answerYes)
+      : asked_(asked), answerYes_(answerYes) {}
   PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon) override {
     asked_.push_back(text);
-    return buttons == PromptButtons::YesNo ? PromptAnswer::No
+    return buttons == PromptButtons::YesNo ? (answerYes_ ? PromptAnswer::Yes : PromptAnswer::No)
            : buttons == PromptButtons::Ok  ? PromptAnswer::Ok
                                            : PromptAnswer::Cancel;
   }
@@ -82,6 +84,7 @@ class RecordingUiPrompts : public UiPrompts {
 
  private:
   std::vector<std::u16string>& asked_;
+  const bool& answerYes_;
 };
 
 // Cancels every modal dialog soon after it opens and keeps its title, so a
@@ -131,7 +134,7 @@ class MainFrameTest : public ::testing::Test {
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
     frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
-    frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_));
+    frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_, answerYes_));
     frame_->Show();
     Pump();
   }
@@ -165,6 +168,7 @@ class MainFrameTest : public ::testing::Test {
   PromptRecord record_;
   PromptRecord* prompts_ = &record_;
   std::vector<std::u16string> asked_;
+  bool answerYes_ = false;
 };
 
 // The frame with the demo document open and one of its objects or lights selected.
@@ -451,6 +455,7 @@ TEST_F(FrameViewsTest, ADeletedObjectLeavesTheTreeAndTheCanvas) {
   Pane().Tree().SelectItem(item);
   Pump();
   // Delete in the tree; the prompt answers yes.
+  answerYes_ = true;
   wxKeyEvent key(wxEVT_KEY_DOWN);
   key.m_keyCode = WXK_DELETE;
   wxTreeEvent event(wxEVT_TREE_KEY_DOWN, &Pane().Tree());
