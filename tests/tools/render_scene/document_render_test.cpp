@@ -58,11 +58,17 @@ struct Frame {
 // Runs render-scene on `document` at `time`; the frame, or none when it failed.
 Frame Render(const std::string& document, double time, const std::string& png, int* status = nullptr) {
   const std::string command = std::string(RENDER_SCENE_TOOL) + " --width 320 --height 240 --samples 0 --time " +
-                              std::to_string(time) + " '" + document + "' '" + png + "' >/dev/null 2>&1";
+                              std::to_string(time) + " '" + document + "' '" + png + "' >'" + png + ".log' 2>&1";
   const int rc = std::system(command.c_str());
   if (status) *status = rc;
   Frame frame;
-  if (rc != 0) return frame;
+  if (rc != 0) {
+    std::ifstream log(png + ".log");
+    std::stringstream text;
+    text << log.rdbuf();
+    if (!status) ADD_FAILURE() << "render-scene failed (" << rc << "):\n" << text.str();
+    return frame;
+  }
   SDL_Surface* loaded = IMG_Load(png.c_str());
   if (!loaded) return frame;
   SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
