@@ -48,6 +48,14 @@ int FrameCommandId(uint32_t command) {
 }
 
 void RunStudioCommand(MainFrame& frame, uint32_t command) {
+  // A command of the ribbon file goes through its router, as a click on the
+  // ribbon does; the frame's own commands arrive as menu commands.
+  if (ribbon::FindCommand(command)) {
+    ribbon::RibbonCommand ribbonCommand;
+    ribbonCommand.id = command;
+    frame.SendRibbonCommand(ribbonCommand);
+    return;
+  }
   const int id = FrameCommandId(command);
   if (id == 0) return;
   wxCommandEvent event(wxEVT_MENU, id);

@@ -796,7 +796,7 @@ bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
     return true;
   }
   if (id == kRibbonRulers) {
-    RunStudioCommand(*this, id);
+    if (studio_view::EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
     return true;
   }
   if (id == editor_command::kMaterialLighting) return ExecuteEditorCommand(id);

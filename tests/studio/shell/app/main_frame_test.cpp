@@ -471,6 +471,15 @@ TEST_F(FrameViewsTest, ADeletedObjectLeavesTheTreeAndTheCanvas) {
   EXPECT_EQ(At(shown, centre_), SceneColour());
 }
 
+TEST_F(FrameViewsTest, PaneAndCanvasCommandsReachTheRibbonsOwners) {
+  // The objects pane's album actions and the canvas's menu send the studio's
+  // command numbers; the album manager opens (and is cancelled).
+  ModalCloser closer;
+  RunStudioCommand(*frame_, editor_command::kTextAlbumManage);
+  Pump();
+  EXPECT_EQ(closer.titles.size(), 1u);
+}
+
 TEST_F(FrameViewsTest, TheCanvasGoesWithItsDocumentAndTheRulerIsRemembered) {
   const bool shown = Canvas()->RulerShown();
   Command(kIdViewRulers);
@@ -874,7 +883,8 @@ TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
 
 TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
   // The editors' dialogs; each is cancelled.
-  for (uint32_t id : {editor_command::kSceneSetup, editor_command::kFileProperties}) {
+  for (uint32_t id : {editor_command::kSceneSetup, editor_command::kFileProperties,
+                      editor_command::kTextureAlbumManage, editor_command::kTextAlbumManage}) {
     ModalCloser closer;
     ribbon::RibbonCommand command;
     command.id = id;
