@@ -128,22 +128,31 @@ void BM_FramePathRecording(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePathRecording)->Unit(benchmark::kMicrosecond);
 
-void BM_FramePathOpenGl(benchmark::State& state) {
+// A headless OpenGL device at 1280x720 without multisampling; false (with the
+// benchmark skipped) when there is none.
+bool OpenGlDevice(benchmark::State& state, std::unique_ptr<gfx::GlContext>& context,
+                  gfx::Device::Settings& settings, gfx::ComPtr<gfx::Device>& device) {
   std::string error;
-  auto context = gfx::CreateHeadlessContext(&error);
+  context = gfx::CreateHeadlessContext(&error);
   if (!context) {
     state.SkipWithError(error.c_str());
-    return;
+    return false;
   }
-  gfx::Device::Settings settings;
   settings.width = 1280;
   settings.height = 720;
   settings.samples = 0;
-  gfx::ComPtr<gfx::Device> device;
   if (FAILED(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
     state.SkipWithError("no OpenGL device");
-    return;
+    return false;
   }
+  return true;
+}
+
+void BM_FramePathOpenGl(benchmark::State& state) {
+  std::unique_ptr<gfx::GlContext> context;
+  gfx::Device::Settings settings;
+  gfx::ComPtr<gfx::Device> device;
+  if (!OpenGlDevice(state, context, settings, device)) return;
   {
     Runtime runtime(device.Get());
     if (!runtime.Ok()) {
@@ -166,21 +175,10 @@ BENCHMARK(BM_FramePathOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 // straight through the graphics layer as its own draw benchmark does: the floor
 // the frame path is measured against.
 void BM_SameMeshesOpenGl(benchmark::State& state) {
-  std::string error;
-  auto context = gfx::CreateHeadlessContext(&error);
-  if (!context) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
+  std::unique_ptr<gfx::GlContext> context;
   gfx::Device::Settings settings;
-  settings.width = 1280;
-  settings.height = 720;
-  settings.samples = 0;
   gfx::ComPtr<gfx::Device> device;
-  if (FAILED(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
-    state.SkipWithError("no OpenGL device");
-    return;
-  }
+  if (!OpenGlDevice(state, context, settings, device)) return;
   {
     Runtime runtime(device.Get());
     if (!runtime.Ok()) {
