@@ -11,6 +11,7 @@
 #include <new>
 #include <string>
 
+#include "bench/allocation_counter.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/recording_device.h"
 #include "player/runtime/device_lifecycle.h"
@@ -22,20 +23,7 @@
 #include "player/runtime/screen_geometry.h"
 #include "scene_model/data_file.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-// The replaced operator new allocates with malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+using bench_alloc::g_allocations;
 
 namespace {
 

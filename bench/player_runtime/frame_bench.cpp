@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "bench/allocation_counter.h"
 #include "platform/core/crt_rand.h"
 #include "platform/gfx/recording_device.h"
 #include "player/runtime/frame_clock.h"
@@ -17,20 +18,7 @@
 #include "player/runtime/scene_instance.h"
 #include "player/runtime/screen_geometry.h"
 
-namespace {
-std::atomic<uint64_t> g_allocations{0};
-}  // namespace
-
-// The replaced operator new allocates with malloc, so free is its match.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-
-void* operator new(size_t size) {
-  g_allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size ? size : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
+using bench_alloc::g_allocations;
 
 namespace {
 
