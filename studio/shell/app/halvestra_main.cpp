@@ -25,6 +25,7 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/start_up.h"
+#include "studio/shell/app/startup_windows.h"
 
 namespace studio {
 namespace {
@@ -228,31 +229,8 @@ void ConfigApp::ReadProfile() {
   }
 }
 
-// The plain start-up tasks until the studio's own dialog takes over.
 std::optional<StartupTaskChoice> ConfigApp::RunStartupTasks() {
-  wxArrayString choices;
-  std::vector<uint32_t> tasks;
-  choices.Add("Create a new blank document");
-  tasks.push_back(0);
-  choices.Add("Create a new document from a template");
-  tasks.push_back(1);
-  choices.Add("Open an existing document...");
-  tasks.push_back(4096);
-  // Only the screen saver slots that hold a document.
-  for (int slot = 1; slot <= 3; ++slot) {
-    if (!IsFile(SlotFilePath(slotPattern_, slot))) continue;
-    choices.Add(wxString::Format("Open screen saver slot %d", slot));
-    tasks.push_back(static_cast<uint32_t>(4096 + slot));
-  }
-  wxSingleChoiceDialog dialog(nullptr, "What would you like to do?", GetAppDisplayName(), choices);
-  dialog.SetSize(dialog.GetSize() + wxSize(0, 40));
-  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  const uint32_t task = tasks[static_cast<size_t>(dialog.GetSelection())];
-  if (task != 4096) return StartupTaskChoice{task, {}};
-  const wxString path = frame_->Prompts().AskOpenPath(
-      "Vexmora Prismadel Files (*.pmdli;*.pmdlit;*.pmdlip)|*.pmdli;*.pmdlit;*.pmdlip");
-  if (path.empty()) return std::nullopt;
-  return StartupTaskChoice{4096, std::string(path.utf8_str())};
+  return RunStartupTasksDialog(*frame_, info_, slotPattern_);
 }
 
 // The plain template chooser until the studio's own dialog takes over.

@@ -28,6 +28,7 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/start_up.h"
+#include "studio/shell/app/startup_windows.h"
 #include "foundation/product_info.h"
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
@@ -493,6 +494,9 @@ void MainFrame::OnCommand(wxCommandEvent& event) {
       break;
     case kIdAppOptions:
       OnAppOptions();
+      break;
+    case kIdNewDocumentTasks:
+      RunGettingStartedDialog(*this);
       break;
     case kIdPlaylistEditor: {
       wxBusyCursor busy;

@@ -9,6 +9,7 @@
 #include <wx/utils.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -22,6 +23,8 @@
 #include "studio/shell/app/shell_dialogs.h"
 #include "scene_model/object_record.h"
 #include "studio/shell/app/frame_view_owners.h"
+#include "studio/dialogs/kit/dialog_harness.h"
+#include "studio/dialogs/startup/startup_dialogs.h"
 #include "wx_test_app.h"
 
 #include <wx/dialog.h>
@@ -548,6 +551,58 @@ TEST_F(MainFrameTest, FileNewFromTheTemplateChooser) {
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_FALSE(manager_->pendingNew.templatePath.has_value());
   EXPECT_TRUE(prompts_->errors.empty());
+}
+
+// A new document is followed by the getting-started tasks of its kind until
+// the user switches them off there; their help buttons reach the frame's help pages.
+TEST_F(MainFrameTest, GettingStartedFollowsNewDocumentsUntilSwitchedOff) {
+  ASSERT_FALSE(Demo().empty());
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 1), S_OK);
+  std::vector<std::string> opened;
+  frame_->SetWebLauncher([&](const std::string& address) {
+    opened.push_back(address);
+    return S_OK;
+  });
+  int shown = 0;
+  bool wizardEnabled = true;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    for (wxWindow* window : wxTopLevelWindows) {
+      auto* d = dynamic_cast<studio_ui::CdlgNewPostTasks*>(window);
+      if (!d || !d->IsModal()) continue;
+      ++shown;
+      wizardEnabled = d->Button(1094)->IsEnabled();
+      studio_ui::ClickButton(d, d->Button(1091)->GetId());
+      studio_ui::ClickButton(d, d->Button(1090)->GetId());
+      d->TickDoNotShow(true);
+      studio_ui::ClickButton(d, wxID_CANCEL);
+    }
+  });
+  timer.Start(30);
+
+  ASSERT_TRUE(manager_->FileNew());
+  Pump();
+  EXPECT_EQ(shown, 1);
+  EXPECT_FALSE(wizardEnabled);
+  EXPECT_EQ(ReadStudioSetting(u"NewShowTasksForBlank", 7), 0u);
+  EXPECT_EQ(ReadStudioSetting(u"NewShowTasks", 7), 0u);  // as the fixture left it
+  // The help index (posted, so it may come second) and the tutorials' topic.
+  ASSERT_EQ(opened.size(), 2u);
+  std::sort(opened.begin(), opened.end());
+  EXPECT_NE(opened[0].find("topic=100"), std::string::npos) << opened[0];
+  EXPECT_NE(opened[1].find("topic=900"), std::string::npos) << opened[1];
+
+  // Switched off for blank documents; one from a template still offers them.
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  ASSERT_TRUE(manager_->FileNew());
+  Pump();
+  EXPECT_EQ(shown, 1);
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 1), S_OK);
+  manager_->pendingNew = NewDocumentRequest{Demo(), 0};
+  ASSERT_TRUE(manager_->FileNew());
+  Pump();
+  EXPECT_EQ(shown, 2);
+  EXPECT_EQ(ReadStudioSetting(u"NewShowTasks", 7), 0u);
 }
 
 TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {
