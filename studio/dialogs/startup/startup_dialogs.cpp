@@ -206,15 +206,17 @@ bool CdlgStartupTasks::ChooseRecent(uint32_t commandId) {
 void CdlgStartupTasks::PopUnder(wxButton* button, wxMenu& menu) {
   const int id = button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().y));
   // A menu closed without a choice does nothing.
-  if (id == wxID_NONE) return;
+  if (id != wxID_NONE) ChooseFromMenu(menu, id);
+}
+
+bool CdlgStartupTasks::ChooseFromMenu(const wxMenu& menu, int menuId) {
   constexpr uint32_t kFirst = templates::kFirstMenuCommand;
-  const uint32_t command = kFirst + static_cast<uint32_t>(id - MenuIdOf(kFirst));
+  if (menuId < MenuIdOf(kFirst)) return false;
+  const uint32_t command = kFirst + static_cast<uint32_t>(menuId - MenuIdOf(kFirst));
   // The two menus share their ids: the menu that was shown tells which list the item is from.
-  if (&menu == slotMenu_.get()) {
-    ChooseSlot(command);
-  } else {
-    ChooseRecent(command);
-  }
+  if (&menu == slotMenu_.get()) return ChooseSlot(command);
+  if (&menu == recentMenu_.get()) return ChooseRecent(command);
+  return false;
 }
 
 void CdlgStartupTasks::TickDoNotShow(bool ticked) {

@@ -62,6 +62,8 @@ class CdlgStartupTasks : public wxDialog {
   // An item of the slot menu or the recent-file menu, by its command id.
   bool ChooseSlot(uint32_t commandId);
   bool ChooseRecent(uint32_t commandId);
+  // An item picked from one of the two menus, by its wx id, as the menu button hands it on.
+  bool ChooseFromMenu(const wxMenu& menu, int menuId);
   void TickDoNotShow(bool ticked);
   void PressHelp();
 

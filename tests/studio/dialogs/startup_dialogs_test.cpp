@@ -125,15 +125,21 @@ TEST_F(StartupDialogsTest, SlotAndRecentMenusOpenTheirFiles) {
             (Labels{{"Slot 1 - Unused", false}, {"Slot 2 - Untitled", true}, {"Slot 3 - Unused", false}}));
   EXPECT_EQ(Items(d->RecentMenu()), (Labels{{"a.pmdli", true}, {"/home/u/other/b.pmdli", true}}));
 
-  EXPECT_TRUE(d->ChooseSlot(templates::kFirstMenuCommand + 2));
+  // Slot 2 and the recent entry at index 2 share their id; each menu opens its own file.
+  wxMenu& slots = d->SlotMenu();
+  wxMenu& recent = d->RecentMenu();
+  EXPECT_EQ(slots.FindItemByPosition(1)->GetId(), recent.FindItemByPosition(1)->GetId());
+  EXPECT_TRUE(d->ChooseFromMenu(slots, slots.FindItemByPosition(1)->GetId()));
   EXPECT_EQ(d->m_nTask, 4098u);
+  EXPECT_TRUE(d->m_strFile.empty());
   EXPECT_EQ(d->GetReturnCode(), wxID_OK);
   EXPECT_FALSE(d->IsShown());
   d->Destroy();
 
   // The recent entry's index is its command: the empty entry keeps its place.
   d = OpenStartup();
-  EXPECT_TRUE(d->ChooseRecent(templates::kFirstMenuCommand + 2));
+  EXPECT_FALSE(d->ChooseFromMenu(d->SlotMenu(), d->SlotMenu().FindItemByPosition(0)->GetId()));  // unused slot
+  EXPECT_TRUE(d->ChooseFromMenu(d->RecentMenu(), d->RecentMenu().FindItemByPosition(1)->GetId()));
   EXPECT_EQ(d->m_nTask, 4096u);
   EXPECT_EQ(d->m_strFile, "/home/u/other/b.pmdli");
   d->Destroy();
