@@ -11,6 +11,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "foundation/product_info.h"
@@ -234,6 +235,24 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   EXPECT_EQ(Doc()->GetFilename(), before);
   EXPECT_TRUE(errors_.empty());
   EXPECT_TRUE(asked_.empty());
+
+  // A damaged slot file shows as unused but can be chosen; its open then
+  // fails with a message and the document stays.
+  std::ofstream(SlotPath(3), std::ios::binary) << "not a document";
+  {
+    DialogSteps dialogs;
+    dialogs.steps.push_back([](wxDialog& d) {
+      auto* chooser = As<CdlgSelectScreenSaverSlot>(d);
+      if (!chooser) return;
+      EXPECT_EQ(chooser->SlotTitle(3)->GetValue(), "Unused");
+      EXPECT_TRUE(chooser->SlotButton(3)->IsEnabled());
+      if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(Send(kOpenScreenSaverCommand));
+    EXPECT_EQ(dialogs.opened, 1);
+  }
+  EXPECT_EQ(Doc()->GetFilename(), before);
+  EXPECT_EQ(errors_.size(), 1u);
 }
 
 TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
