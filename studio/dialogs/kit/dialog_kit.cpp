@@ -79,6 +79,26 @@ std::u16string& GalleryStore() {
 void SetGalleryFolder(const std::u16string& folder) { GalleryStore() = folder; }
 const std::u16string& GalleryFolder() { return GalleryStore(); }
 
+namespace {
+DialogHelpHandler& HelpStore() {
+  static DialogHelpHandler handler;
+  return handler;
+}
+}  // namespace
+
+void SetDialogHelpHandler(DialogHelpHandler handler) {
+  nsTolvar::CpsWizardBase::SetHelpHandler(handler);
+  HelpStore() = std::move(handler);
+}
+
+bool ShowDialogHelp(uint32_t templateId) {
+  // Help ids of dialog templates start at 0x20000.
+  constexpr uint32_t kTemplateHelpBase = 0x20000;
+  if (!HelpStore()) return false;
+  HelpStore()(kTemplateHelpBase + templateId, nsTolvar::HELP_CONTEXT);
+  return true;
+}
+
 PropertySheet::PropertySheet(wxWindow* parent, const wxString& caption)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
   auto* top = new wxBoxSizer(wxVERTICAL);

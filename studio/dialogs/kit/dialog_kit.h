@@ -8,6 +8,8 @@
 #include <wx/panel.h>
 #include <wx/string.h>
 
+#include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -53,6 +55,14 @@ wxString SheetCaption();
 // of stored paths (set at start-up; empty while unknown).
 void SetGalleryFolder(const std::u16string& folder);
 const std::u16string& GalleryFolder();
+
+// The application's help, set at start-up: called with a help id and a help
+// command (HELP_CONTEXT for a topic). The wizard sheets' Help reaches it too.
+using DialogHelpHandler = std::function<void(uint32_t data, uint32_t command)>;
+void SetDialogHelpHandler(DialogHelpHandler handler);
+// A dialog's Help: the topic of its layout's template number (help id
+// 0x20000 + template); false while no help is set.
+bool ShowDialogHelp(uint32_t templateId);
 
 // A property sheet with tabs and OK / Cancel: OK runs every page's OnOK (its
 // Finish step) in page order and closes with IDOK.

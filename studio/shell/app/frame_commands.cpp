@@ -7,8 +7,10 @@
 
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
+#include "studio/dialogs/effects/wx/material_dialogs_wx.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_jobs.h"
+#include "studio/shell/app/frame_slots.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -23,8 +25,8 @@ using ribbon::RibbonCommandState;
 constexpr uint32_t kUnavailable[] = {
     // Printing.
     57606, 57607, 57608, 57609,
-    // Movies and opening a screen saver slot's document.
-    32926, 32927, 32928, 32929, 32930, 33019, 33113, 33116, 32857, 32947,
+    // Movies.
+    32926, 32927, 32928, 32929, 32930, 33019, 33113, 33116,
 };
 
 constexpr uint32_t kFileSave = 57603;
@@ -85,7 +87,9 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
       if (command.galleryIndex >= 0) core.InsertObject3D(ribbon.Get3DShapeId(command.galleryIndex));
       return true;
     case cmd::kInsertObject3DText:
-      core.InsertObject3DText(command.galleryIndex < 0 ? -1 : ribbon.Get3DTextShapeId(command.galleryIndex));
+      // The button itself (no gallery item) asks for the text; -1 must stay signed.
+      core.InsertObject3DText(command.galleryIndex < 0 ? int64_t{-1}
+                                                      : int64_t{ribbon.Get3DTextShapeId(command.galleryIndex)});
       return true;
     case cmd::kObjectPosition:
       if (command.galleryIndex >= 0) core.SetPositionFromGallery(command.galleryIndex);
@@ -157,6 +161,10 @@ bool ApplicationRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& com
     case kAppExit:
       frame_.Close(false);
       return true;
+    case kOpenScreenSaverCommand:
+    case kOpenScreenSaverButton:
+      OpenScreenSaverSlot(frame_);
+      return true;
     default:
       // The screen saver settings, with a document open.
       return FrameJobs::Handles(command.id) && frame_.RunJob(command.id);
@@ -173,7 +181,7 @@ std::optional<RibbonCommandState> ApplicationRibbonCommands::GetRibbonCommandSta
   if (IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
   switch (id) {
     case cmd::kFileNew: case kFileOpen: case kAppOptions: case kAppAbout: case kAppExit: case kHelpFinder:
-    case kVisitShapes:
+    case kVisitShapes: case kOpenScreenSaverCommand: case kOpenScreenSaverButton:
       return RibbonCommandState{};
     default:
       return RibbonCommandState{FrameJobs::Handles(id) && frame_.ActiveDocument(), std::nullopt};
@@ -226,16 +234,9 @@ void FrameRibbonControls::RefuseEdit(uint32_t, const std::u16string& message) { 
 void FrameRibbonControls::FillMaterialCombo(const SubsetEntries& entries, const CdxDataObject* object) {
   ribbon::RibbonMaterialCombo* combo = ribbon_.materialCombo();
   if (!combo) return;
-  combo->ClearSubsets();
+  studio_ui::ShowSubsetEntries(*combo, const_cast<CdxDataObject*>(object), entries);
   comboData_.clear();
-  combo->SetObject(const_cast<CdxDataObject*>(object));
-  for (const SubsetEntry& entry : entries.entries) {
-    combo->AddSubset(ToWx(entry.text), entry.data);
-    comboData_.push_back(entry.data);
-  }
-  if (entries.selected >= 0 && entries.selected < static_cast<int>(comboData_.size())) {
-    combo->SetSelection(entries.selected);
-  }
+  for (const SubsetEntry& entry : entries.entries) comboData_.push_back(entry.data);
 }
 
 std::optional<int32_t> FrameRibbonControls::MaterialComboData() const {
@@ -267,9 +268,8 @@ void FrameRibbonControls::ShowSelectedItemsEntry(const std::u16string& text) {
   combo->SetSelection(static_cast<int>(comboData_.size() - 1));
 }
 
-bool FrameRibbonControls::RunMaterialSelection(CdxDataObject&, std::vector<uint16_t>&) {
-  // The material selection dialog is not part of this frame yet.
-  return false;
+bool FrameRibbonControls::RunMaterialSelection(CdxDataObject& object, std::vector<uint16_t>& list) {
+  return studio_ui::RunMaterialSelection(&frame_, object, list);
 }
 
 void FrameRibbonControls::RefillMaterialPaneSubsets(CdxDataObject* object) {

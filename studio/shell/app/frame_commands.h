@@ -21,7 +21,7 @@ namespace studio {
 class MainFrame;
 
 // Commands that stay disabled: printing (the scene has no printed form),
-// movies, opening a slot's document and the editing view's ruler.
+// movies and the editing view's ruler.
 bool IsUnavailableCommand(uint32_t id);
 
 class DocumentRibbonCommands : public ribbon::RibbonCommandHandlers {

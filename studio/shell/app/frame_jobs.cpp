@@ -1,6 +1,5 @@
 #include "studio/shell/app/frame_jobs.h"
 
-#include <wx/choicdlg.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -11,6 +10,8 @@
 #include "options_library/screen_saver_install.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
+#include "scene_model/screen_saver_slots.h"
+#include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/document/jobs/player_commands.h"
 #include "studio/document/jobs/studio_services.h"
 #include "studio/shell/app/shell_dialogs.h"
@@ -46,18 +47,20 @@ class Services : public StudioServices {
 class Prompts : public JobPrompts {
  public:
   Prompts(wxWindow* parent, std::function<void(const wxString&)>& error,
-          std::function<int(const wxString&, bool)>& ask)
-      : parent_(parent), error_(error), ask_(ask) {}
+          std::function<int(const wxString&, bool)>& ask, std::function<UiPrompts&()>& dialogPrompts,
+          const nsTolvar::ProductInfo& info)
+      : parent_(parent), error_(error), ask_(ask), dialogPrompts_(dialogPrompts), info_(info) {}
   std::optional<std::string> PromptForSaveFile(const std::u16string& filter) override {
     std::string folder, name;
     if (PromptForFileName(parent_, folder, name, false, platform::Utf16ToUtf8(filter)) != 1) return std::nullopt;
     return folder + name;
   }
   std::optional<SlotChoice> SelectScreenSaverSlot(const std::u16string& title) override {
-    const wxString slots[] = {"Screen Saver 1", "Screen Saver 2", "Screen Saver 3"};
-    wxSingleChoiceDialog dialog(parent_, ToWx(title), "Save to Screen Saver Slot", 3, slots);
-    if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-    return SlotChoice{dialog.GetSelection() + 1, title};
+    // The slots the save writes into, with the titles of the documents in them.
+    const std::optional<studio_ui::SlotSaveChoice> choice = studio_ui::ChooseSlotToSave(
+        parent_, ScreenSaverSlotFolder(info_, SlotScope::User), title, dialogPrompts_());
+    if (!choice) return std::nullopt;
+    return SlotChoice{choice->slot, choice->title};
   }
   PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, bool) override {
     const int answer = ask_(ToWx(text), buttons == PromptButtons::YesNoCancel);
@@ -73,25 +76,30 @@ class Prompts : public JobPrompts {
   wxWindow* parent_;
   std::function<void(const wxString&)>& error_;
   std::function<int(const wxString&, bool)>& ask_;
+  std::function<UiPrompts&()>& dialogPrompts_;
+  const nsTolvar::ProductInfo& info_;
 };
 
 }  // namespace
 
 struct FrameJobs::Impl {
-  Impl(wxWindow* parent, std::function<void(const wxString&)> e, std::function<int(const wxString&, bool)> a)
-      : error(std::move(e)), ask(std::move(a)), services(error), prompts(parent, error, ask) {
+  Impl(wxWindow* parent, std::function<void(const wxString&)> e, std::function<int(const wxString&, bool)> a,
+       std::function<UiPrompts&()> d)
+      : error(std::move(e)), ask(std::move(a)), dialogPrompts(std::move(d)), services(error),
+        prompts(parent, error, ask, dialogPrompts, info) {
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
   }
   std::function<void(const wxString&)> error;
   std::function<int(const wxString&, bool)> ask;
+  std::function<UiPrompts&()> dialogPrompts;
   nsTolvar::ProductInfo info;
   Services services;
   Prompts prompts;
 };
 
 FrameJobs::FrameJobs(wxWindow* parent, std::function<void(const wxString&)> error,
-                     std::function<int(const wxString&, bool)> ask)
-    : impl_(std::make_unique<Impl>(parent, std::move(error), std::move(ask))) {}
+                     std::function<int(const wxString&, bool)> ask, std::function<UiPrompts&()> dialogPrompts)
+    : impl_(std::make_unique<Impl>(parent, std::move(error), std::move(ask), std::move(dialogPrompts))) {}
 
 FrameJobs::~FrameJobs() = default;
 

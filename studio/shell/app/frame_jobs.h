@@ -11,6 +11,7 @@
 #include <string>
 
 class StudioDocument;
+class UiPrompts;
 class wxString;
 class wxWindow;
 
@@ -19,9 +20,10 @@ namespace studio {
 class FrameJobs {
  public:
   // `error` shows a message of a job; `ask` a yes/no (`cancel` adds Cancel)
-  // question answering 1 yes, 0 no, -1 cancel.
+  // question answering 1 yes, 0 no, -1 cancel; `dialogPrompts` the prompts of
+  // the studio's dialogs (the slot chooser's).
   FrameJobs(wxWindow* parent, std::function<void(const wxString&)> error,
-            std::function<int(const wxString&, bool cancel)> ask);
+            std::function<int(const wxString&, bool cancel)> ask, std::function<UiPrompts&()> dialogPrompts);
   ~FrameJobs();
 
   // The commands these jobs run.

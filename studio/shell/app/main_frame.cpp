@@ -31,6 +31,7 @@
 #include "studio/shell/app/startup_windows.h"
 #include "foundation/product_info.h"
 #include "studio/document/jobs/background_jobs.h"
+#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 
 wxDEFINE_EVENT(studio::EVT_STUDIO_MESSAGE, wxThreadEvent);
@@ -133,7 +134,10 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
         if (!cancel) return Prompts().AskYesNo(text) ? 1 : 0;
         const int answer = wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
         return answer == wxYES ? 1 : answer == wxNO ? 0 : -1;
-      });
+      },
+      [this]() -> UiPrompts& { return EditorPrompts(); });
+  // The dialogs' Help opens the product's help pages.
+  studio_ui::SetDialogHelpHandler([this](uint32_t data, uint32_t command) { Web().WinHelp(data, command); });
   BuildRibbon();
   BuildKeys();
   CreatePanes();
@@ -156,6 +160,7 @@ void MainFrame::StartUpgradeChecks() {
 }
 
 MainFrame::~MainFrame() {
+  studio_ui::SetDialogHelpHandler(nullptr);
   // A check that ends from now on reports nothing.
   if (scheduler_) scheduler_->Stop(false);
   postHandle_->Clear();

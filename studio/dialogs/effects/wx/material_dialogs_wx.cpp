@@ -1,5 +1,7 @@
 #include "studio/dialogs/effects/wx/material_dialogs_wx.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/dcmemory.h>
 #include <wx/imaglist.h>
@@ -174,7 +176,14 @@ void ShowSubsetEntries(studio::ribbon::RibbonMaterialCombo& combo, CdxDataObject
                        const SubsetEntries& entries) {
   combo.ClearSubsets();
   combo.SetObject(object);
-  for (const SubsetEntry& entry : entries.entries) combo.AddSubset(ToWx(entry.text), entry.data);
+  int widest = 0;
+  for (const SubsetEntry& entry : entries.entries) {
+    const wxString text = ToWx(entry.text);
+    combo.AddSubset(text, entry.data);
+    widest = std::max(widest, combo.GetTextExtent(text).x);
+  }
+  // The list shows whole names beside their swatches, wider than the box if need be.
+  combo.SetPopupMinWidth(widest + 3 * combo.GetCharHeight());
   if (entries.selected >= 0 && static_cast<size_t>(entries.selected) < entries.entries.size()) {
     combo.SetSelection(entries.selected);
   }

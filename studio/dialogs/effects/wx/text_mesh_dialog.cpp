@@ -14,6 +14,8 @@ namespace studio_ui {
 namespace {
 
 constexpr int kListPointSize = 11;
+// The dialog's template number, which names its help topic.
+constexpr uint32_t kTextMeshTemplate = 375;
 
 }  // namespace
 
@@ -81,6 +83,8 @@ CdlgTextMesh::CdlgTextMesh(wxWindow* parent, const TextMeshChoice& choice, bool 
   });
   bold_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { PressBold(); });
   italic_->Bind(wxEVT_TOGGLEBUTTON, [this](wxCommandEvent&) { PressItalic(); });
+  Bind(wxEVT_BUTTON, [](wxCommandEvent&) { ShowDialogHelp(kTextMeshTemplate); }, wxID_HELP);
+  Bind(wxEVT_HELP, [](wxHelpEvent&) { ShowDialogHelp(kTextMeshTemplate); });
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
     event.Skip();
     if (state_.focusFont) CallAfter([this] { faces_->SetFocus(); });

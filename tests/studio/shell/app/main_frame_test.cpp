@@ -130,6 +130,8 @@ class MainFrameTest : public ::testing::Test {
     root_ = (fs::temp_directory_path() / "studio-frame-XXXXXX").string();
     ASSERT_NE(mkdtemp(root_.data()), nullptr);
     setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
+    // The screen saver slots (Open Screen Saver looks there) and recent files.
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
     // New documents offer no getting-started tasks here.
     ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
     ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);

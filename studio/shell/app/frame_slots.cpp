@@ -1,0 +1,29 @@
+#include "studio/shell/app/frame_slots.h"
+
+#include <wx/filename.h>
+
+#include <optional>
+#include <string>
+
+#include "foundation/product_info.h"
+#include "platform/core/text.h"
+#include "scene_model/screen_saver_slots.h"
+#include "studio/dialogs/effects/wx/slot_dialog.h"
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/main_frame.h"
+
+namespace studio {
+
+bool OpenScreenSaverSlot(MainFrame& frame) {
+  nsTolvar::ProductInfo info;
+  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  // The folder the slot saves write into.
+  const std::u16string folder = ScreenSaverSlotFolder(info, SlotScope::User);
+  const std::optional<int> slot = studio_ui::ChooseSlotToOpen(&frame, folder, frame.EditorPrompts());
+  if (!slot || *slot < 1 || *slot > kScreenSaverSlotCount) return false;
+  const wxString path = wxString::FromUTF8(platform::Utf16ToUtf8(ScreenSaverSlotPath(folder, *slot)));
+  if (!wxFileName::FileExists(path)) return false;
+  return frame.Manager()->OpenPath(path);
+}
+
+}  // namespace studio

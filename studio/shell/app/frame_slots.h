@@ -1,0 +1,20 @@
+// Opening a screen saver slot's document from the frame: the slot chooser in
+// open mode, then the document manager's open.
+#pragma once
+
+#include <cstdint>
+
+namespace studio {
+
+class MainFrame;
+
+// The File menu's and the Screen Saver tab's Open Screen Saver.
+inline constexpr uint32_t kOpenScreenSaverCommand = 32857;
+inline constexpr uint32_t kOpenScreenSaverButton = 32947;
+
+// Asks which of the current user's slots to open and opens its document as
+// File Open does. A slot whose file is gone by then is passed over without a
+// message; false when nothing was opened.
+bool OpenScreenSaverSlot(MainFrame& frame);
+
+}  // namespace studio

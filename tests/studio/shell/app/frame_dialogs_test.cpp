@@ -1,0 +1,363 @@
+// The studio's dialogs reached from the main frame's commands under a display:
+// the slot chooser for opening and saving a screen saver slot, the material
+// selection behind the ribbon's "Select Multiple...", the subset entries of the
+// ribbon's material combo, and the 3D text dialog's Help.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/button.h>
+#include <wx/listctrl.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "foundation/product_info.h"
+#include "platform/core/text.h"
+#include "scene_model/data_file.h"
+#include "scene_model/object_record.h"
+#include "scene_model/scene_record.h"
+#include "scene_model/screen_saver_slots.h"
+#include "studio/dialogs/effects/slot_chooser.h"
+#include "studio/dialogs/effects/wx/material_dialogs_wx.h"
+#include "studio/dialogs/effects/wx/slot_dialog.h"
+#include "studio/dialogs/effects/wx/text_mesh_dialog.h"
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_slots.h"
+#include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/shell_services.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
+#include "wx_test_app.h"
+
+namespace studio {
+namespace {
+
+namespace fs = std::filesystem;
+// The document's Save As Screen Saver (its jobs' header has prompt types of its own).
+constexpr uint32_t kSaveAsScreenSaver = 32841;
+using studio_ui::CdlgMaterialSelection;
+using studio_ui::CdlgSelectScreenSaverSlot;
+using studio_ui::CdlgTextMesh;
+
+class QuietPrompts : public StudioPrompts {
+ public:
+  explicit QuietPrompts(std::vector<std::string>& errors) : errors_(errors) {}
+  void Error(const wxString& text) override { errors_.push_back(std::string(text.utf8_str())); }
+  void Info(const wxString&) override {}
+  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
+  bool AskYesNo(const wxString&) override { return true; }
+  wxString AskOpenPath(const wxString&) override { return {}; }
+
+ private:
+  std::vector<std::string>& errors_;
+};
+
+// The dialogs' questions, recorded; OK, or No to a yes/no question.
+class RecordingUiPrompts : public ScriptedUiPrompts {
+ public:
+  explicit RecordingUiPrompts(std::vector<std::u16string>& asked) : asked_(asked) {}
+  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) override {
+    asked_.push_back(text);
+    return ScriptedUiPrompts::Ask(text, buttons, icon);
+  }
+
+ private:
+  std::vector<std::u16string>& asked_;
+};
+
+// Works each modal dialog as it opens with the next of the queued steps; a
+// dialog with no step left is cancelled. A step ends its dialog itself.
+class DialogSteps {
+ public:
+  using Step = std::function<void(wxDialog&)>;
+  DialogSteps() {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (!dialog || !dialog->IsModal()) continue;
+        ++opened;
+        if (steps.empty()) {
+          dialog->EndModal(wxID_CANCEL);
+          continue;
+        }
+        Step step = std::move(steps.front());
+        steps.pop_front();
+        step(*dialog);
+        return;
+      }
+    });
+    timer_.Start(30);
+  }
+  std::deque<Step> steps;
+  int opened = 0;
+
+ private:
+  wxTimer timer_;
+};
+
+// The dialog as the one a step expects; another is cancelled.
+template <typename T>
+T* As(wxDialog& dialog) {
+  T* typed = dynamic_cast<T*>(&dialog);
+  if (!typed) {
+    ADD_FAILURE() << "unexpected dialog: " << dialog.GetTitle().utf8_string();
+    dialog.EndModal(wxID_CANCEL);
+  }
+  return typed;
+}
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+class FrameDialogsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = (fs::temp_directory_path() / "studio-frame-dialogs-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root_.data()), nullptr);
+    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    nsTolvar::ProductInfo info;
+    nsTolvar::ProductInfo::Load(info, u"Prismadel");
+    slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);
+    manager_ = new DocManagerPlus;
+    manager_->RegisterTemplates();
+    frame_ = new MainFrame(manager_, "Prismadel Studio");
+    frame_->SetPrompts(std::make_unique<QuietPrompts>(errors_));
+    frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_));
+    frame_->SetWebLauncher([this](const std::string& address) {
+      launched_.push_back(address);
+      return S_OK;
+    });
+    frame_->Show();
+    Pump();
+    ASSERT_TRUE(manager_->FileNew());
+    Pump();
+  }
+  void TearDown() override {
+    frame_->Close(true);
+    Pump();
+    delete manager_;
+    fs::remove_all(root_);
+  }
+
+  ConfigDoc* Doc() { return frame_->ActiveDocument(); }
+  StudioDocument& Core() { return Doc()->Core(); }
+  std::string SlotPath(int n) const { return platform::Utf16ToUtf8(ScreenSaverSlotPath(slotFolder_, n)); }
+  void WriteSlot(int n, const std::u16string& title) {
+    CdxDataFile document;
+    document.SetTitle(&title);
+    ASSERT_EQ(document.Save(SlotPath(n).c_str(), 0), S_OK);
+  }
+  bool Send(uint32_t id) {
+    ribbon::RibbonCommand command;
+    command.id = id;
+    const bool sent = frame_->SendRibbonCommand(command);
+    Pump();
+    return sent;
+  }
+  void Select(CdxDataObject* object) {
+    Core().SetSelection(Core().CurrentScene(), object);
+    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
+    Pump();
+  }
+  // The combo's entries as the user reads them.
+  std::vector<std::u16string> ComboTexts() {
+    std::vector<std::u16string> texts;
+    ribbon::RibbonMaterialCombo* combo = frame_->Ribbon()->materialCombo();
+    for (unsigned i = 0; i < combo->GetCount(); ++i) {
+      texts.push_back(platform::Utf8ToUtf16(combo->GetString(i).utf8_string()));
+    }
+    return texts;
+  }
+
+  std::string root_;
+  std::u16string slotFolder_;
+  DocManagerPlus* manager_ = nullptr;
+  MainFrame* frame_ = nullptr;
+  std::vector<std::string> errors_;
+  std::vector<std::u16string> asked_;
+  std::vector<std::string> launched_;
+};
+
+TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
+  WriteSlot(2, u"Aquarium");
+  // Both commands (the File menu's and the Screen Saver tab's) ask with the chooser in open mode.
+  for (uint32_t id : {kOpenScreenSaverCommand, kOpenScreenSaverButton}) {
+    SCOPED_TRACE(id);
+    ASSERT_TRUE(manager_->FileNew());
+    Pump();
+    DialogSteps dialogs;
+    dialogs.steps.push_back([](wxDialog& d) {
+      auto* chooser = As<CdlgSelectScreenSaverSlot>(d);
+      if (!chooser) return;
+      EXPECT_FALSE(chooser->TitleBox()->IsShown());
+      EXPECT_FALSE(chooser->SlotButton(1)->IsEnabled());
+      EXPECT_TRUE(chooser->SlotButton(2)->IsEnabled());
+      EXPECT_FALSE(chooser->SlotButton(3)->IsEnabled());
+      EXPECT_EQ(chooser->SlotTitle(2)->GetValue(), "Aquarium");
+      if (chooser->PressSlot(2)) chooser->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(Send(id));
+    EXPECT_EQ(dialogs.opened, 1);
+    ASSERT_NE(Doc(), nullptr);
+    EXPECT_EQ(fs::path(Doc()->GetFilename().utf8_string()), fs::path(SlotPath(2)));
+    EXPECT_EQ(Core().Record().title, u"Aquarium");
+  }
+
+  // Cancelled, or the slot's file gone while the chooser was open: the
+  // document stays and nothing is said.
+  const wxString before = Doc()->GetFilename();
+  {
+    DialogSteps dialogs;
+    ASSERT_TRUE(Send(kOpenScreenSaverButton));
+    EXPECT_EQ(dialogs.opened, 1);
+  }
+  {
+    DialogSteps dialogs;
+    dialogs.steps.push_back([this](wxDialog& d) {
+      auto* chooser = As<CdlgSelectScreenSaverSlot>(d);
+      if (!chooser) return;
+      fs::remove(SlotPath(2));
+      if (chooser->PressSlot(2)) chooser->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(Send(kOpenScreenSaverButton));
+    EXPECT_EQ(dialogs.opened, 1);
+  }
+  EXPECT_EQ(Doc()->GetFilename(), before);
+  EXPECT_TRUE(errors_.empty());
+  EXPECT_TRUE(asked_.empty());
+
+  // A damaged slot file shows as unused but can be chosen; its open then
+  // fails with a message and the document stays.
+  std::ofstream(SlotPath(3), std::ios::binary) << "not a document";
+  {
+    DialogSteps dialogs;
+    dialogs.steps.push_back([](wxDialog& d) {
+      auto* chooser = As<CdlgSelectScreenSaverSlot>(d);
+      if (!chooser) return;
+      EXPECT_EQ(chooser->SlotTitle(3)->GetValue(), "Unused");
+      EXPECT_TRUE(chooser->SlotButton(3)->IsEnabled());
+      if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(Send(kOpenScreenSaverCommand));
+    EXPECT_EQ(dialogs.opened, 1);
+  }
+  EXPECT_EQ(Doc()->GetFilename(), before);
+  EXPECT_EQ(errors_.size(), 1u);
+}
+
+TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
+  WriteSlot(1, u"Old Reef");
+  const std::u16string title = u"Draft";
+  Core().Record().SetTitle(&title);
+  {
+    DialogSteps dialogs;
+    dialogs.steps.push_back([this](wxDialog& d) {
+      auto* chooser = As<CdlgSelectScreenSaverSlot>(d);
+      if (!chooser) return;
+      EXPECT_TRUE(chooser->TitleBox()->IsShown());
+      EXPECT_EQ(chooser->TitleBox()->GetValue(), "Draft");
+      EXPECT_EQ(chooser->SlotTitle(1)->GetValue(), "Old Reef");
+      EXPECT_EQ(chooser->SlotTitle(3)->GetValue(), "Unused");
+      // A slot without a name is refused; the dialog stays.
+      chooser->TitleBox()->ChangeValue("");
+      EXPECT_FALSE(chooser->PressSlot(3));
+      EXPECT_EQ(asked_, std::vector<std::u16string>{kSlotNameMissingText});
+      chooser->TitleBox()->ChangeValue("Coral");
+      if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
+    });
+    ASSERT_TRUE(Send(kSaveAsScreenSaver));
+    EXPECT_EQ(dialogs.opened, 1);
+    // The document now lives in slot 3 under its new title.
+    EXPECT_EQ(fs::path(Doc()->GetFilename().utf8_string()), fs::path(SlotPath(3)));
+    CdxDataFile saved;
+    ASSERT_EQ(saved.Load(SlotPath(3).c_str()), S_OK);
+    EXPECT_EQ(saved.title, u"Coral");
+    EXPECT_TRUE(errors_.empty());
+  }
+
+  // Cancelled: no slot is written.
+  DialogSteps cancel;
+  ASSERT_TRUE(Send(kSaveAsScreenSaver));
+  EXPECT_EQ(cancel.opened, 1);
+  EXPECT_FALSE(fs::exists(SlotPath(2)));
+}
+
+TEST_F(FrameDialogsTest, RibbonMaterialComboShowsTheSubsetsAndSelectsSeveral) {
+  Core().InsertObject3D(0x10000000);  // a cube: one subset per face
+  CdxDataObject* cube = Core().SelectedObject();
+  ASSERT_NE(cube, nullptr);
+  ASSERT_GE(cube->mesh.GetSubsetCount(), 2);
+  Select(cube);
+  // The entries of the subset list, each subset showing the base material.
+  const SubsetEntries entries = FillMaterialSubsetEntries(*cube, 0xFFFF, true);
+  std::vector<std::u16string> expected;
+  for (const SubsetEntry& e : entries.entries) expected.push_back(e.text);
+  EXPECT_EQ(ComboTexts(), expected);
+  EXPECT_EQ(ComboTexts().front(), u"Base");
+  EXPECT_EQ(ComboTexts().back(), u"Select Multiple...");
+  EXPECT_TRUE(ComboTexts()[1].ends_with(u" > Base"));
+
+  // "Select Multiple...": the material selection dialog; Base and the second
+  // subset ticked and OK.
+  DialogSteps dialogs;
+  dialogs.steps.push_back([](wxDialog& d) {
+    auto* selection = As<CdlgMaterialSelection>(d);
+    if (!selection) return;
+    EXPECT_EQ(selection->List()->GetItemText(0, 2), "Base");
+    selection->List()->CheckItem(0, true);
+    selection->List()->CheckItem(2, true);
+    wxWindow* ok = d.FindWindow(wxID_OK);
+    ASSERT_TRUE(ok && ok->IsEnabled());
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(ok);
+    d.GetEventHandler()->ProcessEvent(press);
+  });
+  ribbon::RibbonMaterialCombo* combo = frame_->Ribbon()->materialCombo();
+  const int last = static_cast<int>(combo->GetCount()) - 1;
+  combo->SetSelection(last);
+  wxCommandEvent choose(wxEVT_COMBOBOX, combo->GetId());
+  choose.SetEventObject(combo);
+  choose.SetInt(last);
+  combo->GetEventHandler()->ProcessEvent(choose);
+  Pump();
+  EXPECT_EQ(dialogs.opened, 1);
+  EXPECT_EQ(frame_->RibbonState().selectedSubsets, (std::vector<uint16_t>{0xFFFF, 1}));
+  // Subset 1 now has a material of its own; the combo says how many are chosen.
+  EXPECT_FALSE(ComboTexts()[2].ends_with(u" > Base"));
+  const std::u16string shown = platform::Utf8ToUtf16(combo->GetValue().utf8_string());
+  EXPECT_EQ(shown, u"2/" + platform::ToU16(cube->mesh.GetSubsetCount() + 1) + u" Selected Items");
+}
+
+TEST_F(FrameDialogsTest, TextDialogHelpOpensItsTopic) {
+  DialogSteps dialogs;
+  dialogs.steps.push_back([](wxDialog& d) {
+    if (!As<CdlgTextMesh>(d)) return;
+    wxCommandEvent help(wxEVT_BUTTON, wxID_HELP);
+    help.SetEventObject(d.FindWindow(wxID_HELP));
+    d.GetEventHandler()->ProcessEvent(help);
+    d.EndModal(wxID_CANCEL);
+  });
+  const size_t objects = Core().CurrentScene()->ObjectList().size();
+  ribbon::RibbonCommand insert;
+  insert.id = ribbon::cmd::kInsertObject3DText;
+  ASSERT_TRUE(frame_->SendRibbonCommand(insert));
+  Pump();
+  EXPECT_EQ(dialogs.opened, 1);
+  EXPECT_EQ(Core().CurrentScene()->ObjectList().size(), objects);
+  // The dialog's template (375) names the topic.
+  ASSERT_EQ(launched_.size(), 1u);
+  EXPECT_NE(launched_[0].find("/help/?topic=131447"), std::string::npos) << launched_[0];
+}
+
+}  // namespace
+}  // namespace studio
