@@ -306,6 +306,7 @@ TEST_F(FrameJobsTest, ASlotThatCannotBeWrittenLosesNothing) {
     }
     ASSERT_EQ(prompts_.errors.size(), 1u);
     EXPECT_NE(prompts_.errors[0].find("Failed to save document."), std::string::npos);
+    EXPECT_EQ(prompts_.errors[0].find("damaged"), std::string::npos) << "the disk refused, the document is fine";
     EXPECT_EQ(ReadText(SlotPath(3)), "an earlier screen saver");
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(Doc()->GetFilename(), untitled);
