@@ -98,7 +98,7 @@ class BufferedFile final : public ByteStream {
 
   bool WriteBytes(const void* data, size_t size) override {
     if (size > kCapacity - end_ && !Flush()) return false;
-    if (size >= kCapacity) return SUCCEEDED(out_->Write(data, size));
+    if (size >= kCapacity) return Wrote(out_->Write(data, size));
     std::memcpy(buffer_.data() + end_, data, size);
     end_ += size;
     return true;
@@ -107,12 +107,19 @@ class BufferedFile final : public ByteStream {
   uint64_t Remaining() const override { return size_ == kUnknownRemaining ? size_ : size_ - consumed_; }
 
   bool Flush() {
-    const bool ok = end_ == 0 || SUCCEEDED(out_->Write(buffer_.data(), end_));
+    const bool ok = end_ == 0 || Wrote(out_->Write(buffer_.data(), end_));
     end_ = 0;
     return ok;
   }
 
+  // Why the file refused a write (a full or read-only disk); S_OK when none did.
+  HRESULT WriteError() const { return writeError_; }
+
  private:
+  bool Wrote(HRESULT hr) {
+    if (FAILED(hr) && SUCCEEDED(writeError_)) writeError_ = hr;
+    return SUCCEEDED(hr);
+  }
   bool Consumed(bool ok, size_t size) {
     if (ok) consumed_ += size;
     return ok;
@@ -125,6 +132,7 @@ class BufferedFile final : public ByteStream {
   size_t end_ = 0;
   uint64_t consumed_ = 0;
   uint64_t size_ = kUnknownRemaining;
+  HRESULT writeError_ = S_OK;
 };
 
 }  // namespace
@@ -233,9 +241,11 @@ HRESULT CdxDataFile::Save(const char* utf8Path, uint16_t flags) {
   BufferedFile stream(&pending);
   hr = Write(&stream, saveFlags, &embedded_);
   if (SUCCEEDED(hr) && !stream.Flush()) hr = HR_SHORT_DATA;
+  // A write the disk refused says why (full, read-only) rather than "short".
+  if (FAILED(hr) && FAILED(stream.WriteError())) hr = stream.WriteError();
   if (FAILED(hr)) return hr;
-  // A file that cannot reach the disk is a short write like any other.
-  return FAILED(pending.Commit()) ? HR_SHORT_DATA : S_OK;
+  const HRESULT committed = pending.Commit();
+  return FAILED(committed) ? committed : S_OK;
 }
 
 void CdxDataFile::SetFolderFromPath(const std::u16string& path) {

@@ -25,7 +25,10 @@ HRESULT HrFromErrno(int err, HRESULT notFound) {
   switch (err) {
     case ENOENT: return notFound;
     case EACCES:
-    case EPERM: return E_ACCESSDENIED;
+    case EPERM:
+    case EROFS: return E_ACCESSDENIED;
+    case ENOSPC:
+    case EDQUOT: return HRESULT_FROM_WIN32(112);  // disk full
     default: return E_HANDLE;
   }
 }

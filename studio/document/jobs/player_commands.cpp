@@ -70,8 +70,8 @@ bool PlayerCommands::Execute(uint32_t id) {
   using namespace player_command;
   switch (id) {
     case kPreviewPlay:
-      if (!fullScreenHintShown_) services_.ShowHint(mendrix::HintFullScreenPreview);
-      fullScreenHintShown_ = true;
+      if (!hints_.fullScreenShown) services_.ShowHint(mendrix::HintFullScreenPreview);
+      hints_.fullScreenShown = true;
       PreviewDocument(false);
       return true;
     case kPreviewWindowed: PreviewDocument(true); return true;
@@ -125,8 +125,8 @@ HRESULT PlayerCommands::TestScreenSaver() {
       case PromptAnswer::No: break;
     }
   }
-  if (!testHintShown_) services_.ShowHint(mendrix::HintScreenSaverTest);
-  testHintShown_ = true;
+  if (!hints_.testShown) services_.ShowHint(mendrix::HintScreenSaverTest);
+  hints_.testShown = true;
   return LaunchPlayer(PlayerLaunchMode::ScreenSaverTest);
 }
 

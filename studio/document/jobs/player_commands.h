@@ -62,11 +62,18 @@ struct SlotSaveResult {
   std::optional<std::string> newDocumentPath;
 };
 
+// The one-time hints of a run already shown; the owner keeps them across commands.
+struct PlayerHints {
+  bool fullScreenShown = false;
+  bool testShown = false;
+};
+
 class PlayerCommands {
  public:
+  // Without `hints` the commands keep their own, for this object's life.
   PlayerCommands(StudioDocument& document, const nsTolvar::ProductInfo& info, StudioServices& services,
-                 JobPrompts& prompts)
-      : document_(document), info_(info), services_(services), prompts_(prompts) {}
+                 JobPrompts& prompts, PlayerHints* hints = nullptr)
+      : document_(document), info_(info), services_(services), prompts_(prompts), hints_(hints ? *hints : ownHints_) {}
 
   // Runs one of the commands above (the slot dialog's open command stays with
   // the application); false for another id.
@@ -87,7 +94,6 @@ class PlayerCommands {
   const nsTolvar::ProductInfo& info_;
   StudioServices& services_;
   JobPrompts& prompts_;
-  // One-time hints of this run.
-  bool fullScreenHintShown_ = false;
-  bool testHintShown_ = false;
+  PlayerHints ownHints_;
+  PlayerHints& hints_;
 };

@@ -95,6 +95,7 @@ struct FrameJobs::Impl {
   nsTolvar::ProductInfo info;
   Services services;
   Prompts prompts;
+  PlayerHints hints;  // once per run, not once per command
 };
 
 FrameJobs::FrameJobs(wxWindow* parent, std::function<void(const wxString&)> error,
@@ -115,7 +116,7 @@ bool FrameJobs::Handles(uint32_t id) {
 
 bool FrameJobs::Execute(StudioDocument& document, uint32_t id, std::optional<std::string>& movedTo) {
   movedTo.reset();
-  PlayerCommands commands(document, impl_->info, impl_->services, impl_->prompts);
+  PlayerCommands commands(document, impl_->info, impl_->services, impl_->prompts, &impl_->hints);
   // Save As Screen Saver moves the document into the slot's file.
   if (id == player_command::kSaveAsScreenSaver || id == player_command::kSaveAsScreenSaverButton) {
     movedTo = commands.SaveToScreenSaverSlot(true).newDocumentPath;

@@ -22,6 +22,7 @@
 #include "scene_model/studio_texts.h"
 #include "scene_model/value_names.h"
 #include "studio/dialogs/kit/dialog_kit.h"
+#include "studio/document/jobs/background_jobs.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/start_up.h"
@@ -46,39 +47,6 @@ std::optional<std::vector<uint8_t>> ReadProfileBinary(const char16_t* name) {
   }
   bytes.resize(size);
   return bytes;
-}
-
-// The upgrade the last check stored for the machine, if any.
-std::optional<nsTolvar::UpgradeInfo> StoredUpgrade() {
-  uint8_t version[8] = {};
-  DWORD size = sizeof(version);
-  if (FAILED(nsTolvar::ReadSettingBinary(HKEY_LOCAL_MACHINE, false, u"Vexmora", u"Prismadel", u"Service",
-                                         u"UpgradeVersion", version, &size)) ||
-      size != 8) {
-    return std::nullopt;
-  }
-  nsTolvar::UpgradeInfo info;
-  info.versionLow = uint32_t{version[0]} | uint32_t{version[1]} << 8 | uint32_t{version[2]} << 16 |
-                    uint32_t{version[3]} << 24;
-  info.versionHigh = uint32_t{version[4]} | uint32_t{version[5]} << 8 | uint32_t{version[6]} << 16 |
-                     uint32_t{version[7]} << 24;
-  DWORD kind = 0;
-  if (SUCCEEDED(nsTolvar::ReadSettingDword(HKEY_LOCAL_MACHINE, false, u"Vexmora", u"Prismadel", u"Service",
-                                           u"UpgradeType", &kind))) {
-    info.kind = kind;
-  }
-  HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, u"Software\\Vexmora\\Prismadel\\Service", 0, KEY_READ, &key) == ERROR_SUCCESS) {
-    DWORD bytes = sizeof(info.url) - sizeof(char16_t);
-    DWORD type = 0;
-    if (RegQueryValueExW(key, u"UpgradeUrl", nullptr, &type, reinterpret_cast<uint8_t*>(info.url), &bytes) !=
-            ERROR_SUCCESS ||
-        type != REG_SZ) {
-      info.url[0] = 0;
-    }
-    RegCloseKey(key);
-  }
-  return info;
 }
 
 wxString CommandLineMessage(const StudioCommandLine& line) {
@@ -191,9 +159,9 @@ bool ConfigApp::OnInit() {
   frame_->SetSize(wxGetClientDisplayRect());
   frame_->Maximize();
   frame_->Show();
-  if (std::optional<nsTolvar::UpgradeInfo> upgrade = StoredUpgrade();
-      upgrade && IsNewerThanRunning(upgrade->versionHigh, upgrade->versionLow)) {
-    frame_->SetUpgradeInfo(*upgrade);
+  // The banner of an upgrade the user's last check found.
+  if (nsTolvar::UpgradeInfo upgrade; ReadUpgradeNotice(info_, upgrade)) {
+    frame_->SetUpgradeInfo(upgrade);
     frame_->SetMessageBarBanner(1, 1);
   }
   // From now on File New always offers the templates.

@@ -417,11 +417,11 @@ void MainFrame::OnStudioMessage(wxThreadEvent& event) {
 }
 
 void MainFrame::OnUpgradeAvailable() {
-  // The machine's record of the upgrade; a failed write still shows the notice.
-  const uint64_t version = upgrade_.Version();
-  nsTolvar::WriteSetting64(&version, HKEY_LOCAL_MACHINE, u"Vexmora", u"Prismadel", u"Service", u"UpgradeVersion");
-  nsTolvar::WriteSettingString(upgrade_.url, HKEY_LOCAL_MACHINE, u"Vexmora", u"Prismadel", u"Service", u"UpgradeUrl");
-  nsTolvar::WriteSettingDword(HKEY_LOCAL_MACHINE, u"Vexmora", u"Prismadel", u"Service", u"UpgradeType", upgrade_.kind);
+  // The user's own record of the upgrade (another user cannot plant one); a
+  // failed write still shows the notice.
+  nsTolvar::ProductInfo info;
+  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  StoreUpgradeResult(info, upgrade_);
   const bool newer = IsNewerThanRunning(upgrade_.versionHigh, upgrade_.versionLow);
   // The notice never ends the studio by itself: unsaved work stays, whatever the
   // server answered.
@@ -772,8 +772,11 @@ bool MainFrame::RunJob(uint32_t id) {
   std::optional<std::string> movedTo;
   const bool ran = jobs_->Execute(doc->Core(), id, movedTo);
   if (movedTo) {
-    // The document now lives in the screen saver slot's file.
-    doc->SetFilename(wxString::FromUTF8(*movedTo), true);
+    // The document now lives in the screen saver slot's file, saved under its name.
+    const wxString path = wxString::FromUTF8(*movedTo);
+    doc->SetTitle(wxFileNameFromPath(path));
+    doc->SetFilename(path, true);
+    doc->SetDocumentSaved(true);
     doc->Modify(doc->Core().IsModified());
     UpdateTitle();
   }

@@ -1,6 +1,7 @@
 #include "studio/shell/app/shell_dialogs.h"
 
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
@@ -37,7 +38,10 @@ int PromptForFileName(wxWindow* parent, std::string& folder, std::string& name, 
   wxFileDialog dialog(parent, open ? "Open" : "Save As", wxString::FromUTF8(start.folder), wxString(),
                       Wildcard(filter), style);
   if (dialog.ShowModal() != wxID_OK) return 2;
-  std::string path(dialog.GetPath().utf8_str());
+  // A dialog answered without being shown (a modal hook) has only its folder and name.
+  const wxString chosen =
+      dialog.GetPath().empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : dialog.GetPath();
+  std::string path(chosen.utf8_str());
   // A save without the extension gets the filter's.
   if (!open && !extension.empty() && path.find('.', path.find_last_of('/') + 1) == std::string::npos) path += extension;
   if (!SplitChosenPath(path, folder, name)) return 2;

@@ -354,3 +354,55 @@ TEST(UpgradeCheckOverTheNetwork, DailyCheckRunsAgainstALocalServer) {
   EXPECT_NE(server.Requests()[0].find("/2.1.1"), std::string::npos) << "the job's user agent";
   EXPECT_EQ(ReadUpgradeCheckStamp(env.info), kNow);
 }
+
+// A server that answers garbage, an error page, a body cut short or nothing at
+// all: no upgrade is reported and the studio hears nothing it must answer; a
+// failed transfer is retried once, an answer that came but was not understood
+// waits a day.
+TEST(UpgradeCheckOverTheNetwork, BadAnswersReportNothing) {
+  const std::string path = "/products/Prismadel/downloads/?ver=2.1.1.13006";
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+    long long cutAfter;
+    bool listening;
+    bool fetched;  // the stamp is written, so no retry
+  };
+  const Case cases[] = {
+      {"garbage", 200, std::string("\x00\xff<html>not a list</html>", 26), -1, true, true},
+      {"error page", 500, "<html>down</html>", -1, true, true},
+      {"cut short", 200, kNewer, 10, true, false},
+      {"nobody listening", 200, "", -1, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobsEnvironment env;
+    ASSERT_EQ(env.info.ProductName(), u"Prismadel");
+    auto server = std::make_unique<testing_net::LoopbackHttpServer>();
+    const std::string base = server->Url("");
+    testing_net::Route route;
+    route.status = c.status;
+    route.body = c.body;
+    route.cutAfter = c.cutAfter;
+    if (c.cutAfter >= 0) route.contentLength = static_cast<long long>(c.body.size());
+    server->Set(path, route);
+    if (!c.listening) server.reset();  // the port is closed again
+    ASSERT_EQ(nsTolvar::WriteSettingString(platform::Utf8ToUtf16(base).c_str(), HKEY_CURRENT_USER,
+                                           env.Maker().c_str(), env.Product().c_str(), u"Studio\\Settings",
+                                           u"ServerAddress"),
+              S_OK);
+    QueueReports reports;
+    platform::ManualClock clock(kNow);
+    DrivenJobs jobs(env.info, &reports, InternetJobHttpFactory(), &clock);
+    jobs.CheckForUpgrade(false);
+    EXPECT_TRUE(reports.Messages().empty());
+    if (c.listening) {
+      EXPECT_EQ(server->RequestCount(), 1);
+    }
+    EXPECT_EQ(ReadUpgradeCheckStamp(env.info), c.fetched ? std::optional<int64_t>(kNow) : std::nullopt);
+    EXPECT_EQ(jobs.GetNextDueTime(), c.fetched ? -1 : kNow + kUpgradeRetryDelay);
+    nsTolvar::UpgradeInfo none;
+    EXPECT_FALSE(ReadUpgradeNotice(env.info, none));
+  }
+}

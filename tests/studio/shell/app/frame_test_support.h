@@ -1,0 +1,75 @@
+// What tests of the main frame share: event pumping, wx assertions as test
+// failures, and modal dialogs answered from a script instead of by a person.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/choicdlg.h>
+#include <wx/filedlg.h>
+#include <wx/modalhook.h>
+#include <wx/msgdlg.h>
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace studio {
+
+// A failed wx assertion fails the test instead of waiting in a dialog.
+inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
+                         const wxString& msg) {
+  ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
+}
+
+inline void PumpEvents() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+// Answers every modal dialog before it shows (the native ones too): a file
+// dialog takes the next queued path, a choice dialog the next queued row, a
+// message box the next queued button; any other dialog goes to `other` when
+// set; the rest, or an empty queue, is cancelled. Each dialog's title is kept,
+// in order.
+class ScriptedModals : public wxModalDialogHook {
+ public:
+  ScriptedModals() { Register(); }
+  ~ScriptedModals() override { Unregister(); }
+  ScriptedModals(const ScriptedModals&) = delete;
+  ScriptedModals& operator=(const ScriptedModals&) = delete;
+
+  std::deque<std::string> paths;  // UTF-8
+  std::deque<int> rows;           // 0-based
+  std::deque<int> buttons;        // wxID_YES, wxID_NO, wxID_CANCEL, wxID_OK
+  std::function<int(wxDialog*)> other;  // returns the dialog's result
+  std::vector<std::string> titles;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    titles.push_back(std::string(dialog->GetTitle().utf8_str()));
+    if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) {
+      if (paths.empty()) return wxID_CANCEL;
+      files->SetPath(wxString::FromUTF8(paths.front()));
+      paths.pop_front();
+      return wxID_OK;
+    }
+    if (auto* choice = dynamic_cast<wxSingleChoiceDialog*>(dialog)) {
+      if (rows.empty()) return wxID_CANCEL;
+      choice->SetSelection(rows.front());
+      rows.pop_front();
+      return wxID_OK;
+    }
+    if (dynamic_cast<wxMessageDialogBase*>(dialog)) {
+      if (buttons.empty()) return wxID_CANCEL;
+      const int button = buttons.front();
+      buttons.pop_front();
+      return button;
+    }
+    return other ? other(dialog) : wxID_CANCEL;
+  }
+};
+
+}  // namespace studio
