@@ -24,6 +24,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "scene_model/data_file.h"
 #include "scene_model/screen_saver_slots.h"
+#include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
@@ -147,6 +148,15 @@ class FrameJobsTest : public ::testing::Test {
     ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
     ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
 
+    // The slot chooser takes the next queued row as its slot (row 0 is slot 1).
+    modals_.other = [this](wxDialog* dialog) {
+      auto* chooser = dynamic_cast<studio_ui::CdlgSelectScreenSaverSlot*>(dialog);
+      if (!chooser || modals_.rows.empty()) return static_cast<int>(wxID_CANCEL);
+      const int slot = modals_.rows.front() + 1;
+      modals_.rows.pop_front();
+      if (chooser->TitleBox()->GetValue().empty()) chooser->TitleBox()->ChangeValue("Slot test");
+      return static_cast<int>(chooser->PressSlot(slot) ? wxID_OK : wxID_CANCEL);
+    };
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
