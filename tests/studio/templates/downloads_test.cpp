@@ -161,7 +161,7 @@ TEST_F(DownloadQueue, FailuresKeepTheTemplateDownloadable) {
   const FinishedDownload damaged = FinishTemplateDownload(Target("Fire.zip"), true, S_OK);
   EXPECT_FALSE(damaged.succeeded);
   EXPECT_FALSE(damaged.becameLocal);
-  EXPECT_EQ(damaged.statusStringId, kStatusDownloadFailed);
+  EXPECT_EQ(damaged.statusStringId, kStatusUnpackFailed);
   EXPECT_TRUE(fs::exists(Target("Fire.zip")));
   EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
 
@@ -169,7 +169,7 @@ TEST_F(DownloadQueue, FailuresKeepTheTemplateDownloadable) {
   WriteText(Target("Fire.zip"), ZipBytes(root_ / "pkg.zip", {{"Other.pmdlit", "document"}}));
   const FinishedDownload wrong = FinishTemplateDownload(Target("Fire.zip"), true, S_OK);
   EXPECT_FALSE(wrong.succeeded);
-  EXPECT_EQ(wrong.statusStringId, kStatusDownloadFailed);
+  EXPECT_EQ(wrong.statusStringId, kStatusUnpackFailed);
   EXPECT_TRUE(fs::exists(Target("Fire.zip")));
   EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
 

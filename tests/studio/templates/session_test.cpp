@@ -72,9 +72,11 @@ TEST_F(Session, CatalogueThenPictureThenArchive) {
   EXPECT_TRUE(fs::exists(Installed("Demos/Fire.pmdlit")));
 
   // The picture timer: Fire has its picture, Ice's is fetched.
+  EXPECT_TRUE(s.PicturesLeft());
   ASSERT_EQ(s.NextPictureItem(), 0u);
   EXPECT_TRUE(s.PictureTried(0, true, 160, 120).decision.usePicture);
   ASSERT_EQ(s.NextPictureItem(), 1u);
+  EXPECT_FALSE(s.PicturesLeft());
   TemplateChooserSession::PictureOutcome picture = s.PictureTried(1, false, 0, 0);
   ASSERT_TRUE(picture.start);
   EXPECT_EQ(picture.start->url, kDownloads + "Ice1.jpg");
