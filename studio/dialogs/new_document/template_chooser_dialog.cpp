@@ -1,10 +1,6 @@
 #include "studio/dialogs/new_document/template_chooser_dialog.h"
 
 #include <wx/button.h>
-#include <wx/dc.h>
-#include <wx/imaglist.h>
-#include <wx/listctrl.h>
-#include <wx/settings.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -27,12 +23,10 @@ using templates::TemplateItemKind;
 
 constexpr uint32_t kTemplateImagesBitmap = 353;
 constexpr uint32_t kDownloadIcon = 393;
-constexpr uint32_t kGroupImagesBitmap = 394;
 constexpr int kStockImages = 6;
 constexpr int kPictureTimerId = 316;
 constexpr int kFirstPictureDelayMs = 100;
 constexpr int kNextPictureDelayMs = 25;
-constexpr int kMinItemSpacing = 166;
 
 wxString Text(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
 wxString Utf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
@@ -77,52 +71,6 @@ wxImage Flatten(const wxImage& base, const wxImage* top, const wxColour& backgro
 
 }  // namespace
 
-// ---- the group list -----------------------------------------------------------------------------
-
-TemplateGroupList::TemplateGroupList(wxWindow* parent)
-    : wxVListBox(parent, wxID_ANY, wxDefaultPosition, wxSize(180, 420), wxBORDER_SUNKEN) {
-  const std::vector<wxImage> marks = LoadStrip(kGroupImagesBitmap, 16, 16, 2);
-  newMark_ = wxBitmap(marks[1]);
-  SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK));
-  SetForegroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-}
-
-void TemplateGroupList::SetGroups(std::vector<templates::ChooserGroup> groups, std::optional<size_t> selected) {
-  groups_ = std::move(groups);
-  SetItemCount(groups_.size());
-  if (selected && *selected < groups_.size()) SetSelection(static_cast<int>(*selected));
-  else SetSelection(wxNOT_FOUND);
-  Refresh();
-}
-
-void TemplateGroupList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
-  const bool selected = IsSelected(n);
-  const bool marked = n < groups_.size() && groups_[n].hasNew;
-  wxColour colour = selected ? wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT)
-                    : marked ? wxColour(255, 255, 0)
-                             : wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK);
-  dc.SetBrush(wxBrush(colour));
-  dc.SetPen(*wxTRANSPARENT_PEN);
-  dc.DrawRectangle(rect);
-}
-
-void TemplateGroupList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
-  if (n >= groups_.size()) return;
-  const templates::ChooserGroup& group = groups_[n];
-  const bool selected = IsSelected(n);
-  dc.SetTextForeground(selected        ? wxSystemSettings::GetColour(wxSYS_COLOUR_INFOBK)
-                       : group.hasNew ? *wxBLACK
-                                      : wxSystemSettings::GetColour(wxSYS_COLOUR_INFOTEXT));
-  dc.SetFont(GetFont());
-  int x = rect.x + 2;
-  if (group.hasNew && newMark_.IsOk()) dc.DrawBitmap(newMark_, x, rect.y + (rect.height - 16) / 2, true);
-  x += 20;
-  const wxString name = Utf8(group.name);
-  dc.DrawText(name, x, rect.y + (rect.height - dc.GetCharHeight()) / 2);
-}
-
-wxCoord TemplateGroupList::OnMeasureItem(size_t) const { return std::max(20, GetCharHeight() + 6); }
-
 // ---- the dialog ------------------------------------------------------------------------------
 
 CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::ProductInfo& info,
@@ -138,7 +86,10 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   if (!StudioLayouts().AttachUnknownControl("IDC_TEMPLATE_GROUPS", groups_, this)) {
     ThrowMissingControl(this, "IDC_TEMPLATE_GROUPS", "unknown");
   }
-  list_ = BindControl<wxListCtrl>(this, "IDC_TEMPLATE_LIST");
+  tiles_ = new TemplateTileView(this);
+  if (!StudioLayouts().AttachUnknownControl("IDC_TEMPLATE_LIST", tiles_, this)) {
+    ThrowMissingControl(this, "IDC_TEMPLATE_LIST", "unknown");
+  }
   icon_ = BindControl<wxStaticBitmap>(this, "IDC_DOWNLOAD_ICON");
   status_ = BindControl<wxStaticText>(this, "IDC_DOWNLOAD_STATUS");
   preview_ = BindControl<wxButton>(this, "ID_PREVIEW");
@@ -149,13 +100,12 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   nsTolvar::CImagePlus download;
   if (SUCCEEDED(download.LoadFromPngResource(kDownloadIcon))) icon_->SetBitmap(download.Bitmap());
   stock_ = LoadStrip(kTemplateImagesBitmap, templates::kPictureWidth, templates::kPictureHeight, kStockImages);
-  images_ = new wxImageList(templates::kPictureWidth, templates::kPictureHeight, false);
-  list_->AssignImageList(images_, wxIMAGE_LIST_NORMAL);
 
   groups_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnGroupSelected(); });
-  list_->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent&) { UpdateButtons(); });
-  list_->Bind(wxEVT_LIST_ITEM_DESELECTED, [this](wxListEvent&) { UpdateButtons(); });
-  list_->Bind(wxEVT_LIST_ITEM_ACTIVATED, &CdlgFileNewTemplate::OnTemplateActivated, this);
+  tiles_->onSelect = [this] { UpdateButtons(); };
+  tiles_->onActivate = [this] {
+    if (ok_->IsEnabled()) PressOk();
+  };
   Bind(wxEVT_BUTTON, &CdlgFileNewTemplate::OnOk, this, wxID_OK);
   preview_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressPreview(); });
   Bind(wxEVT_TIMER, &CdlgFileNewTemplate::OnPictureTimer, this, kPictureTimerId);
@@ -173,17 +123,6 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   Fit();
   SetMinSize(GetSize());
   CentreOnParent();
-  SpaceTemplates();
-  list_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
-    SpaceTemplates();
-    event.Skip();
-  });
-}
-
-void CdlgFileNewTemplate::SpaceTemplates() {
-  // Three templates a row, never closer than a picture and its frame.
-  const int scrollBar = wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_);
-  list_->SetItemSpacing(std::max(kMinItemSpacing, list_->GetClientSize().x / 3 - scrollBar));
 }
 
 CdlgFileNewTemplate::~CdlgFileNewTemplate() { pictures_.Stop(); }
@@ -193,60 +132,43 @@ void CdlgFileNewTemplate::FillGroups() { groups_->SetGroups(session_.Groups(), s
 void CdlgFileNewTemplate::FillTemplates() {
   wxBusyCursor wait;
   pictures_.Stop();
-  list_->DeleteAllItems();
-  // The image list starts again from the strip: pictures of the last group go.
-  images_->RemoveAll();
-  stockIndex_.clear();
-  pictureIndex_.clear();
-  const std::vector<ChooserItem>& items = session_.Items();
-  for (size_t i = 0; i < items.size(); ++i) {
-    const long row = list_->InsertItem(static_cast<long>(i), Utf8(items[i].label),
-                                       StockImageIndex(items[i].image, items[i].overlay));
-    list_->SetItemData(row, static_cast<long>(i));
-  }
-  if (!items.empty()) list_->SetItemState(0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                                          wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+  withPicture_.clear();
+  std::vector<TemplateTileView::Tile> tiles;
+  for (const ChooserItem& item : session_.Items())
+    tiles.push_back({Utf8(item.label), StockImage(item.image, item.overlay)});
+  tiles_->SetTiles(std::move(tiles));
+  if (tiles_->Count() > 0) tiles_->Select(0);
   UpdateButtons();
   StartPictures(kFirstPictureDelayMs);
 }
 
 void CdlgFileNewTemplate::StartPictures(int delayMs) { pictures_.StartOnce(delayMs); }
 
-int CdlgFileNewTemplate::StockImageIndex(int image, int overlay) {
+wxBitmap CdlgFileNewTemplate::StockImage(int image, int overlay) {
   const auto key = std::make_pair(image, overlay);
-  if (auto it = stockIndex_.find(key); it != stockIndex_.end()) return it->second;
+  if (auto it = shown_.find(key); it != shown_.end()) return it->second;
   const int base = image >= 0 && image < kStockImages ? image : templates::kImageNoPicture;
   // Overlay 1 is the frame of image 0, overlay 2 the download mark of image 5.
   const wxImage* top = overlay == templates::kOverlayDownloadable ? &stock_[templates::kImageDownloadable]
                        : base != templates::kImageLoading      ? &stock_[templates::kImageLoading]
                                                                 : nullptr;
-  const int index = images_->Add(wxBitmap(Flatten(stock_[base], top, list_->GetBackgroundColour())));
-  stockIndex_[key] = index;
-  return index;
+  const wxBitmap bitmap(Flatten(stock_[base], top, tiles_->GetBackgroundColour()));
+  shown_[key] = bitmap;
+  return bitmap;
 }
 
 void CdlgFileNewTemplate::ShowItemImage(size_t item, int stockImage, const wxImage* picture) {
-  const long row = ListIndexOf(item);
-  if (row < 0 || item >= session_.Items().size()) return;
+  if (item >= session_.Items().size() || item >= tiles_->Count()) return;
   const ChooserItem& it = session_.Items()[item];
-  int index;
   if (picture) {
     const wxImage* top = it.overlay == templates::kOverlayDownloadable ? &stock_[templates::kImageDownloadable]
                                                                        : &stock_[templates::kImageLoading];
-    const wxBitmap bitmap(Flatten(*picture, top, list_->GetBackgroundColour()));
-    if (auto known = pictureIndex_.find(item); known != pictureIndex_.end()) {
-      images_->Replace(known->second, bitmap);
-      index = known->second;
-    } else {
-      index = images_->Add(bitmap);
-      pictureIndex_[item] = index;
-    }
+    tiles_->SetPicture(item, wxBitmap(Flatten(*picture, top, tiles_->GetBackgroundColour())));
+    withPicture_.insert(item);
   } else {
-    pictureIndex_.erase(item);
-    index = StockImageIndex(stockImage, it.overlay);
+    tiles_->SetPicture(item, StockImage(stockImage, it.overlay));
+    withPicture_.erase(item);
   }
-  list_->SetItemImage(row, index);
-  list_->RefreshItem(row);
 }
 
 void CdlgFileNewTemplate::ShowPictureFile(size_t item, const std::string& path) {
@@ -276,15 +198,9 @@ void CdlgFileNewTemplate::LoadPictures() {
 }
 
 std::optional<size_t> CdlgFileNewTemplate::SelectedItem() const {
-  const long row = list_->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
-  if (row < 0) return std::nullopt;
-  const size_t item = static_cast<size_t>(list_->GetItemData(row));
-  if (item >= session_.Items().size()) return std::nullopt;
+  const std::optional<size_t> item = tiles_->Selection();
+  if (!item || *item >= session_.Items().size()) return std::nullopt;
   return item;
-}
-
-long CdlgFileNewTemplate::ListIndexOf(size_t item) const {
-  return list_->FindItem(-1, static_cast<wxUIntPtr>(item));
 }
 
 void CdlgFileNewTemplate::UpdateButtons() {
@@ -300,7 +216,10 @@ void CdlgFileNewTemplate::UpdateButtons() {
                       templates::kArchiveExtension) {
     textId = templates::kTextDownloading;
   }
-  ok_->SetLabel(Text(textId));
+  const wxString label = Text(textId);
+  if (ok_->GetLabel() == label) return;
+  ok_->SetLabel(label);
+  Layout();
 }
 
 void CdlgFileNewTemplate::HandOver(const std::optional<templates::TemplateDownload>& start) {
@@ -347,28 +266,28 @@ bool CdlgFileNewTemplate::SelectGroup(const std::string& name) {
 }
 
 bool CdlgFileNewTemplate::SelectTemplate(const std::string& label) {
-  const long row = list_->FindItem(-1, Utf8(label));
-  if (row < 0) return false;
-  list_->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED,
-                      wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
-  UpdateButtons();
-  return true;
+  const std::vector<ChooserItem>& items = session_.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].label != label) continue;
+    tiles_->Select(i);
+    UpdateButtons();
+    return true;
+  }
+  return false;
 }
 
 std::vector<std::string> CdlgFileNewTemplate::TemplateLabels() const {
   std::vector<std::string> out;
-  for (long row = 0; row < list_->GetItemCount(); ++row) out.emplace_back(list_->GetItemText(row).utf8_str());
+  for (size_t i = 0; i < tiles_->Count(); ++i) out.emplace_back(tiles_->At(i).label.utf8_str());
   return out;
 }
 
 bool CdlgFileNewTemplate::ShowsPicture(const std::string& label) const {
-  const long row = list_->FindItem(-1, Utf8(label));
-  if (row < 0) return false;
-  return pictureIndex_.count(static_cast<size_t>(list_->GetItemData(row))) != 0;
-}
-
-void CdlgFileNewTemplate::OnTemplateActivated(wxListEvent&) {
-  if (ok_->IsEnabled()) PressOk();
+  const std::vector<ChooserItem>& items = session_.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].label == label) return withPicture_.count(i) != 0;
+  }
+  return false;
 }
 
 void CdlgFileNewTemplate::OnOk(wxCommandEvent&) { PressOk(); }
@@ -384,11 +303,10 @@ bool CdlgFileNewTemplate::PressOk() {
     Finish(wxID_OK);
     return true;
   }
-  if (choice.start) {
-    HandOver(choice.start);
-    if (hooks_.showHint) hooks_.showHint(templates::kHintTemplateDownload);
-  }
+  if (choice.start) HandOver(choice.start);
   UpdateButtons();
+  // The hint is modal; the download goes on meanwhile.
+  if (choice.start && hooks_.showHint) hooks_.showHint(templates::kHintTemplateDownload);
   return false;
 }
 

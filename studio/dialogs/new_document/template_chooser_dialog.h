@@ -7,22 +7,20 @@
 
 #include <wx/dialog.h>
 #include <wx/timer.h>
-#include <wx/vlbox.h>
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/core/hresult.h"
+#include "studio/dialogs/new_document/template_chooser_lists.h"
 #include "studio/document/templates/template_chooser_session.h"
 
 class wxButton;
-class wxImageList;
-class wxListCtrl;
-class wxListEvent;
 class wxStaticBitmap;
 class wxStaticText;
 
@@ -44,23 +42,6 @@ class TemplateChooserJobs {
 struct TemplateChooserHooks {
   std::function<void(uint32_t hintId)> showHint;                  // the hint when a download starts
   std::function<void(const std::string& templatePath)> preview;  // plays a local template in a window
-};
-
-// The group list: tooltip colours, a selected group drawn in swapped colours
-// and a group with new downloadable templates black on yellow with its mark.
-class TemplateGroupList : public wxVListBox {
- public:
-  explicit TemplateGroupList(wxWindow* parent);
-  void SetGroups(std::vector<templates::ChooserGroup> groups, std::optional<size_t> selected);
-  const std::vector<templates::ChooserGroup>& Groups() const { return groups_; }
-
- private:
-  void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
-  void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
-  wxCoord OnMeasureItem(size_t n) const override;
-
-  std::vector<templates::ChooserGroup> groups_;
-  wxBitmap newMark_;
 };
 
 class CdlgFileNewTemplate : public wxDialog {
@@ -90,7 +71,7 @@ class CdlgFileNewTemplate : public wxDialog {
 
   const templates::TemplateChooserSession& Session() const { return session_; }
   TemplateGroupList* GroupList() const { return groups_; }
-  wxListCtrl* TemplateList() const { return list_; }
+  TemplateTileView* TemplateList() const { return tiles_; }
   wxButton* OkButton() const { return ok_; }
   wxButton* PreviewButton() const { return preview_; }
   bool StatusShown() const;
@@ -104,20 +85,17 @@ class CdlgFileNewTemplate : public wxDialog {
  private:
   void FillGroups();
   void FillTemplates();
-  void SpaceTemplates();
   void StartPictures(int delayMs);
   void OnPictureTimer(wxTimerEvent& event);
   void ShowItemImage(size_t item, int stockImage, const wxImage* picture);
   void ShowPictureFile(size_t item, const std::string& path);
-  int StockImageIndex(int image, int overlay);
+  wxBitmap StockImage(int image, int overlay);
   std::optional<size_t> SelectedItem() const;
-  long ListIndexOf(size_t item) const;
   void UpdateButtons();
   void HandOver(const std::optional<templates::TemplateDownload>& start);
   void ShowStatus(uint32_t textId, bool icon);
   void HideStatus();
   void OnGroupSelected();
-  void OnTemplateActivated(wxListEvent& event);
   void OnOk(wxCommandEvent& event);
   void Finish(int code);
 
@@ -127,15 +105,14 @@ class CdlgFileNewTemplate : public wxDialog {
   TemplateChooserHooks hooks_;
   std::string running_;  // the target of the download that runs
   TemplateGroupList* groups_ = nullptr;
-  wxListCtrl* list_ = nullptr;
+  TemplateTileView* tiles_ = nullptr;
   wxStaticBitmap* icon_ = nullptr;
   wxStaticText* status_ = nullptr;
   wxButton* preview_ = nullptr;
   wxButton* ok_ = nullptr;
-  wxImageList* images_ = nullptr;    // owned by the list
-  std::vector<wxImage> stock_;       // the strip's six images
-  std::map<std::pair<int, int>, int> stockIndex_;  // (image, overlay) -> image-list index
-  std::map<size_t, int> pictureIndex_;             // item -> image-list index of its own picture
+  std::vector<wxImage> stock_;                       // the strip's six images
+  std::map<std::pair<int, int>, wxBitmap> shown_;    // (image, overlay) as drawn
+  std::set<size_t> withPicture_;                     // items showing a picture of their own
   wxTimer pictures_;
 };
 

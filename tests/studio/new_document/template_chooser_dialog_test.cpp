@@ -9,7 +9,6 @@
 #include <wx/listctrl.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
-#include <zip.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -80,22 +79,6 @@ void WritePicture(const fs::path& path, int width, int height) {
   ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_JPEG));
 }
 
-std::string ZipBytes(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& entries) {
-  zipFile zf = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
-  EXPECT_NE(zf, nullptr);
-  for (const auto& [name, data] : entries) {
-    zip_fileinfo info{};
-    EXPECT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0),
-              ZIP_OK);
-    EXPECT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-    EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-  }
-  EXPECT_EQ(zipClose(zf, nullptr), ZIP_OK);
-  std::string bytes = ReadText(scratch);
-  fs::remove(scratch);
-  return bytes;
-}
 
 class ChooserWindow : public TemplatesTest {
  protected:
