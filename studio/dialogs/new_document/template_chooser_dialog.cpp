@@ -49,7 +49,7 @@ std::vector<wxImage> LoadStrip(uint32_t id, int width, int height, int count) {
   return out;
 }
 
-// `top` drawn over `base`, both flattened onto `background`, so the list needs no mask.
+// `top` drawn over `base`, both flattened onto `background`: the tiles draw opaque pictures.
 wxImage Flatten(const wxImage& base, const wxImage* top, const wxColour& background) {
   wxImage out(base.GetWidth(), base.GetHeight());
   for (int y = 0; y < out.GetHeight(); ++y) {
