@@ -165,6 +165,30 @@ TEST_F(ChooserWindow, BlanksAndTemplatesGiveTheirResult) {
   }
 }
 
+TEST_F(ChooserWindow, KeysMoveThroughTheTilesAndEnterCreates) {
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs);
+  ASSERT_TRUE(d->SelectGroup("Backgrounds"));
+  TemplateTileView* tiles = d->TemplateList();
+  ASSERT_EQ(tiles->Count(), 3u);
+  const auto press = [&](int key) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    tiles->GetEventHandler()->ProcessEvent(event);
+  };
+  EXPECT_EQ(tiles->Selection(), 0u);
+  press(WXK_RIGHT);
+  press(WXK_RIGHT);
+  press(WXK_RIGHT);  // past the last tile: stays
+  EXPECT_EQ(tiles->Selection(), 2u);
+  press(WXK_LEFT);
+  EXPECT_EQ(tiles->Selection(), 1u);
+  press(WXK_RETURN);
+  EXPECT_EQ(d->GetReturnCode(), wxID_OK);
+  EXPECT_EQ(d->m_crBackground, 0x800000u);
+  d->Destroy();
+}
+
 TEST_F(ChooserWindow, PicturesShowOnlyAtTheirSizeAndMissingOnesOfDownloadsAreFetched) {
   WritePicture(Installed("Demos/Test.jpg"), 160, 120);
   WriteText(Installed("Demos/Big.pmdlit"), "t");
