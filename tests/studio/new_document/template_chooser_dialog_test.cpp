@@ -22,6 +22,7 @@
 #include "studio/dialogs/new_document/template_jobs.h"
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/templates/templates_fixture.h"
+#include "dialog_shots.h"
 #include "wx_test_app.h"
 
 using namespace studio_ui;
@@ -58,18 +59,6 @@ class QueuedReports : public JobReportTarget {
 };
 
 std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
-
-// With STUDIO_DIALOG_SHOTS=<folder> a screen picture of the dialog is saved there.
-void Shot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("STUDIO_DIALOG_SHOTS");
-  if (!dir) return;
-  window->Raise();
-  for (int i = 0; i < 5; ++i) {
-    wxYield();
-    wxMilliSleep(40);
-  }
-  wxExecute("import -window root " + wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxEXEC_SYNC);
-}
 
 void WritePicture(const fs::path& path, int width, int height) {
   fs::create_directories(path.parent_path());
