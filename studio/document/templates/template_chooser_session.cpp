@@ -60,6 +60,13 @@ std::optional<size_t> TemplateChooserSession::NextPictureItem() {
   return std::nullopt;
 }
 
+bool TemplateChooserSession::PicturesLeft() const {
+  for (size_t i = nextPicture_; i < items_.size(); ++i) {
+    if (items_[i].kind != TemplateItemKind::Blank) return true;
+  }
+  return false;
+}
+
 TemplateChooserSession::PictureOutcome TemplateChooserSession::PictureTried(size_t item, bool loaded, int width,
                                                                             int height) {
   PictureOutcome out;

@@ -42,6 +42,8 @@ class TemplateChooserSession {
 
   // The picture timer's next item (blanks are passed over); nothing when all were tried.
   std::optional<size_t> NextPictureItem();
+  // Whether the timer has items left to try.
+  bool PicturesLeft() const;
   struct PictureOutcome {
     PictureDecision decision;
     std::optional<TemplateDownload> start;  // a download to hand to the jobs now

@@ -136,7 +136,7 @@ FinishedDownload FinishTemplateDownload(const std::string& target, bool succeede
       if (out.templateFile.empty()) out.hr = E_FAIL;
     }
     if (FAILED(out.hr)) {
-      out.statusStringId = kStatusDownloadFailed;
+      out.statusStringId = kStatusUnpackFailed;
       return out;
     }
     ::unlink(target.c_str());

@@ -87,6 +87,8 @@ struct FinishedDownload {
 // connect to template server." when the server could not be reached, else 3102.
 inline constexpr uint32_t kStatusDownloadFailed = 3102;
 inline constexpr uint32_t kStatusCannotConnect = 3103;
+// An archive that arrived but does not unpack into the title's template.
+inline constexpr uint32_t kStatusUnpackFailed = 3104;
 uint32_t DownloadFailureStringId(HRESULT hr);
 
 // Handles the job's report for `target`. An archive is unpacked into its own

@@ -27,6 +27,7 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/start_up.h"
 #include "studio/shell/app/startup_windows.h"
+#include "studio/shell/app/template_choice.h"
 
 namespace studio {
 namespace {
@@ -64,17 +65,6 @@ wxString CommandLineMessage(const StudioCommandLine& line) {
   return {};
 }
 
-// Every template below the folder, for the plain template chooser.
-std::vector<wxString> FindTemplates(const wxString& folder) {
-  std::vector<wxString> out;
-  if (!wxDir::Exists(folder)) return out;
-  wxArrayString files;
-  wxDir::GetAllFiles(folder, &files, "*.pmdlit");
-  files.Sort();
-  for (const wxString& f : files) out.push_back(f);
-  return out;
-}
-
 class ConfigApp : public wxApp {
  public:
   bool OnInit() override;
@@ -90,7 +80,6 @@ class ConfigApp : public wxApp {
   MainFrame* frame_ = nullptr;
   bool chooseTemplateOnNew_ = false;
   bool showStartupTasks_ = true;
-  std::string templatesFolder_;
   std::string slotPattern_;
 };
 
@@ -115,9 +104,7 @@ bool ConfigApp::OnInit() {
   nsTolvar::CpsWizardBase::SetFinishText(StudioString(994));
   LoadValueNameFallbacks();
 
-  const std::string install = platform::Utf16ToUtf8(info_.InstallFolder());
   const std::u16string gallery = info_.InstallFolder() + u"Gallery/";
-  templatesFolder_ = install + "Templates/";
   SetGalleryFolder(gallery.c_str());
   // The studio's dialogs: their sheets' caption and the gallery behind stored paths.
   studio_ui::SetSheetCaption(appTitle);
@@ -201,31 +188,9 @@ std::optional<StartupTaskChoice> ConfigApp::RunStartupTasks() {
   return RunStartupTasksDialog(*frame_, info_, slotPattern_);
 }
 
-// The plain template chooser until the studio's own dialog takes over.
+// File New's template chooser.
 std::optional<NewDocumentRequest> ConfigApp::ChooseTemplate() {
-  const std::vector<wxString> templates = FindTemplates(wxString::FromUTF8(templatesFolder_));
-  wxArrayString names;
-  names.Add("Blank document");
-  // Templates are named by their place below the templates folder.
-  for (const wxString& t : templates) {
-    wxFileName name(t);
-    name.MakeRelativeTo(wxString::FromUTF8(templatesFolder_));
-    names.Add(name.GetPathWithSep(wxPATH_UNIX) + name.GetName());
-  }
-  names.Add("Other template file...");
-  wxSingleChoiceDialog dialog(frame_, "Choose a template for the new document:", "New Document", names);
-  dialog.SetSize(dialog.GetSize() + wxSize(0, 60));
-  if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  NewDocumentRequest request;
-  const int choice = dialog.GetSelection();
-  if (choice == static_cast<int>(names.size()) - 1) {
-    const wxString path = frame_->Prompts().AskOpenPath("Vexmora Prismadel Templates (*.pmdlit)|*.pmdlit");
-    if (path.empty()) return std::nullopt;
-    request.templatePath = std::string(path.utf8_str());
-  } else if (choice > 0) {
-    request.templatePath = std::string(templates[choice - 1].utf8_str());
-  }
-  return request;
+  return ChooseNewDocumentTemplate(*frame_, info_, templates::TemplateFoldersFor(info_));
 }
 
 }  // namespace

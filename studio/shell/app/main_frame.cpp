@@ -100,7 +100,7 @@ class FrameJobReports : public JobReportTarget {
     event->SetExtraLong(report.succeeded ? 1 : 0);
     event->SetInt(static_cast<int>(report.hr));
     event->SetString("report");
-    event->SetPayload(report.upgrade);
+    event->SetPayload(report);
     wxQueueEvent(frame_, event);
   }
 
@@ -152,11 +152,18 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
 
 
 void MainFrame::StartUpgradeChecks() {
-  if (scheduler_) return;
-  productInfo_ = std::make_unique<nsTolvar::ProductInfo>();
-  nsTolvar::ProductInfo::Load(*productInfo_, u"Prismadel");
-  scheduler_ = std::make_unique<CThreadScheduledEvents>(*productInfo_, jobReports_.get());
-  scheduler_->ScheduleDailyUpgradeCheck(static_cast<int64_t>(std::time(nullptr)));
+  if (upgradeChecksStarted_) return;
+  upgradeChecksStarted_ = true;
+  BackgroundJobs().ScheduleDailyUpgradeCheck(static_cast<int64_t>(std::time(nullptr)));
+}
+
+CThreadScheduledEvents& MainFrame::BackgroundJobs() {
+  if (!scheduler_) {
+    productInfo_ = std::make_unique<nsTolvar::ProductInfo>();
+    nsTolvar::ProductInfo::Load(*productInfo_, u"Prismadel");
+    scheduler_ = std::make_unique<CThreadScheduledEvents>(*productInfo_, jobReports_.get());
+  }
+  return *scheduler_;
 }
 
 MainFrame::~MainFrame() {
@@ -398,8 +405,12 @@ void MainFrame::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
 
 void MainFrame::OnStudioMessage(wxThreadEvent& event) {
   // A background job's report carries the upgrade the check found.
-  if (event.GetString() == "report" && static_cast<uint32_t>(event.GetId()) == WM_APP_UPGRADE_AVAILABLE) {
-    SetUpgradeInfo(event.GetPayload<nsTolvar::UpgradeInfo>());
+  if (event.GetString() == "report") {
+    const JobReport report = event.GetPayload<JobReport>();
+    if (report.message == WM_APP_UPGRADE_AVAILABLE) SetUpgradeInfo(report.upgrade);
+    const bool download =
+        report.message == ::WM_APP_TEMPLATE_INDEX_DOWNLOADED || report.message == ::WM_APP_FILE_DOWNLOADED;
+    if (download && templateJobReport) templateJobReport(report);
   }
   switch (static_cast<uint32_t>(event.GetId())) {
     case WM_APP_UPGRADE_AVAILABLE:

@@ -30,6 +30,7 @@
 
 class CThreadScheduledEvents;
 class JobReportTarget;
+struct JobReport;
 namespace nsTolvar {
 class ProductInfo;
 }
@@ -165,6 +166,10 @@ class MainFrame : public wxDocParentFrame,
   void StartUpgradeChecks();
   // Where the background jobs report (from any thread).
   JobReportTarget& JobReports() { return *jobReports_; }
+  // The frame's background jobs (started when first asked for).
+  CThreadScheduledEvents& BackgroundJobs();
+  // Receives the template downloads' reports on this thread.
+  std::function<void(const JobReport&)> templateJobReport;
   // Runs when the watched settings change (wParam 1).
   std::function<void()> onSettingsChanged;
   // Shows the options library's message with caption, body and address.
@@ -257,6 +262,7 @@ class MainFrame : public wxDocParentFrame,
   std::unique_ptr<nsTolvar::ProductInfo> productInfo_;
   std::unique_ptr<JobReportTarget> jobReports_;
   std::unique_ptr<CThreadScheduledEvents> scheduler_;
+  bool upgradeChecksStarted_ = false;
   std::unique_ptr<DocumentEditTarget> editTarget_;
   StudioDocument* editTargetFor_ = nullptr;
   wxPanel* centre_ = nullptr;

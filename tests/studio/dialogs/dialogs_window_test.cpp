@@ -29,23 +29,12 @@
 #include "studio/dialogs/kit/dialog_harness.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 #include "studio/document/studio_fixture.h"
+#include "dialog_shots.h"
 #include "wx_test_app.h"
 
 using namespace studio_ui;
 
 namespace {
-
-void Shot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("STUDIO_DIALOG_SHOTS");
-  if (!dir) return;
-  window->Raise();
-  for (int i = 0; i < 5; ++i) {
-    wxYield();
-    wxMilliSleep(40);
-  }
-  const std::string path = std::string(dir) + "/" + name + ".png";
-  wxExecute("import -window root " + wxString::FromUTF8(path), wxEXEC_SYNC);
-}
 
 template <typename T>
 T* Find(wxWindow* parent, const char* name) {

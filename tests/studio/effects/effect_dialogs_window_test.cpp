@@ -28,23 +28,13 @@
 #include "studio/dialogs/kit/dialog_harness.h"
 #include "studio/shell/properties/wx/grid_properties.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "dialog_shots.h"
 #include "wx_test_app.h"
 
 using namespace studio_ui;
 namespace fs = std::filesystem;
 
 namespace {
-
-void Shot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("STUDIO_DIALOG_SHOTS");
-  if (!dir) return;
-  window->Raise();
-  for (int i = 0; i < 5; ++i) {
-    wxYield();
-    wxMilliSleep(40);
-  }
-  wxExecute("import -window root " + wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxEXEC_SYNC);
-}
 
 wxString Text(const wxPGProperty* p) { return p ? p->GetValueAsString() : wxString("(none)"); }
 

@@ -1,7 +1,6 @@
 #include "studio/document/templates/template_downloads.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <string>
 #include <vector>
@@ -19,24 +18,6 @@ namespace {
 
 const std::string kServer = "https://www.vexmora.example";
 const std::string kDownloads = "/products/Prismadel/resources/templates/downloads/";
-
-// A zip archive with the given entries, as the maker packs a template.
-std::string ZipBytes(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& entries) {
-  zipFile zf = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
-  EXPECT_NE(zf, nullptr);
-  for (const auto& [name, data] : entries) {
-    zip_fileinfo info{};
-    EXPECT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                    Z_DEFAULT_COMPRESSION, 0),
-              ZIP_OK);
-    EXPECT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-    EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-  }
-  EXPECT_EQ(zipClose(zf, nullptr), ZIP_OK);
-  std::string bytes = ReadText(scratch);
-  fs::remove(scratch);
-  return bytes;
-}
 
 }  // namespace
 
@@ -161,7 +142,7 @@ TEST_F(DownloadQueue, FailuresKeepTheTemplateDownloadable) {
   const FinishedDownload damaged = FinishTemplateDownload(Target("Fire.zip"), true, S_OK);
   EXPECT_FALSE(damaged.succeeded);
   EXPECT_FALSE(damaged.becameLocal);
-  EXPECT_EQ(damaged.statusStringId, kStatusDownloadFailed);
+  EXPECT_EQ(damaged.statusStringId, kStatusUnpackFailed);
   EXPECT_TRUE(fs::exists(Target("Fire.zip")));
   EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
 
@@ -169,7 +150,7 @@ TEST_F(DownloadQueue, FailuresKeepTheTemplateDownloadable) {
   WriteText(Target("Fire.zip"), ZipBytes(root_ / "pkg.zip", {{"Other.pmdlit", "document"}}));
   const FinishedDownload wrong = FinishTemplateDownload(Target("Fire.zip"), true, S_OK);
   EXPECT_FALSE(wrong.succeeded);
-  EXPECT_EQ(wrong.statusStringId, kStatusDownloadFailed);
+  EXPECT_EQ(wrong.statusStringId, kStatusUnpackFailed);
   EXPECT_TRUE(fs::exists(Target("Fire.zip")));
   EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
 

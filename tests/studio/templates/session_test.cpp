@@ -1,7 +1,6 @@
 #include "studio/document/templates/template_chooser_session.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <string>
 
@@ -19,15 +18,8 @@ const std::string kMarker(kCatalogueMarker);
 constexpr int64_t kNow = 1'800'000'000;
 
 void WriteZip(const fs::path& path, const std::string& name, const std::string& data) {
-  zipFile zf = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
-  ASSERT_NE(zf, nullptr);
-  zip_fileinfo info{};
-  ASSERT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                  Z_DEFAULT_COMPRESSION, 0),
-            ZIP_OK);
-  ASSERT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
-  ASSERT_EQ(zipCloseFileInZip(zf), ZIP_OK);
-  ASSERT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  fs::create_directories(path.parent_path());
+  WriteText(path, ZipBytes(path.string() + ".scratch", {{name, data}}));
 }
 
 class Session : public TemplatesTest {
@@ -72,9 +64,11 @@ TEST_F(Session, CatalogueThenPictureThenArchive) {
   EXPECT_TRUE(fs::exists(Installed("Demos/Fire.pmdlit")));
 
   // The picture timer: Fire has its picture, Ice's is fetched.
+  EXPECT_TRUE(s.PicturesLeft());
   ASSERT_EQ(s.NextPictureItem(), 0u);
   EXPECT_TRUE(s.PictureTried(0, true, 160, 120).decision.usePicture);
   ASSERT_EQ(s.NextPictureItem(), 1u);
+  EXPECT_FALSE(s.PicturesLeft());
   TemplateChooserSession::PictureOutcome picture = s.PictureTried(1, false, 0, 0);
   ASSERT_TRUE(picture.start);
   EXPECT_EQ(picture.start->url, kDownloads + "Ice1.jpg");

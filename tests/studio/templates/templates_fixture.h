@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/product_info.h"
 #include "studio/document/templates/template_folders.h"
@@ -28,6 +31,24 @@ inline std::string ReadText(const fs::path& path) {
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
+}
+
+// A zip archive with the given entries, as the maker packs a template.
+inline std::string ZipBytes(const fs::path& scratch, const std::vector<std::pair<std::string, std::string>>& entries) {
+  zipFile zf = zipOpen64(scratch.c_str(), APPEND_STATUS_CREATE);
+  EXPECT_NE(zf, nullptr);
+  for (const auto& [name, data] : entries) {
+    zip_fileinfo info{};
+    EXPECT_EQ(zipOpenNewFileInZip64(zf, name.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                    Z_DEFAULT_COMPRESSION, 0),
+              ZIP_OK);
+    EXPECT_EQ(zipWriteInFileInZip(zf, data.data(), static_cast<unsigned>(data.size())), ZIP_OK);
+    EXPECT_EQ(zipCloseFileInZip(zf), ZIP_OK);
+  }
+  EXPECT_EQ(zipClose(zf, nullptr), ZIP_OK);
+  std::string bytes = ReadText(scratch);
+  fs::remove(scratch);
+  return bytes;
 }
 
 class TemplatesTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <set>
+#include <chrono>
 #include <thread>
 #include <fstream>
 
@@ -35,8 +36,14 @@
 #include <wx/timer.h>
 
 #include "scene_model/object_record.h"
+#include "foundation/product_info.h"
+#include "platform/core/text.h"
+#include "platform/net/loopback_http_server.h"
+#include "studio/dialogs/new_document/template_chooser_dialog.h"
 #include "studio/document/jobs/background_jobs.h"
+#include "studio/shell/app/template_choice.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/templates/templates_fixture.h"
 
 namespace studio {
 namespace {
@@ -605,6 +612,87 @@ TEST_F(MainFrameTest, GettingStartedFollowsNewDocumentsUntilSwitchedOff) {
   Pump();
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(ReadStudioSetting(u"NewShowTasks", 7), 0u);
+}
+
+// File New as the studio runs it: the chooser lists the installed demo and
+// the templates a server on this machine offers; one is fetched through the
+// frame's background jobs and opens as the new document.
+TEST_F(MainFrameTest, FileNewChoosesAndDownloadsTemplatesThroughTheFrame) {
+  ASSERT_FALSE(Demo().empty());
+  const std::string cache = root_ + "/cache";
+  const char* oldCache = std::getenv("XDG_CACHE_HOME");
+  const std::string keptCache = oldCache ? oldCache : "";
+  setenv("XDG_CACHE_HOME", cache.c_str(), 1);
+  nsTolvar::ProductInfo info;
+  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  templates::TemplateFolders folders{root_ + "/install/Templates/", root_ + "/user/Templates/"};
+  fs::create_directories(folders.installed + "Demos");
+  fs::copy_file(Demo(), folders.installed + "Demos/Test.pmdlit");
+  // Four groups with "Backgrounds": the chooser checks online.
+  fs::create_directories(folders.installed + "Abstract");
+  fs::create_directories(folders.installed + "Nature");
+
+  testing_net::LoopbackHttpServer server;
+  const std::string downloads = "/products/Prismadel/resources/templates/downloads/";
+  server.Set(downloads + "?ver=2.1.1.13006",
+             {200, "Templates\n{C476BF3C-A85C-4C00-96A4-6F39C301010F}\n+\"Demos\\Fire\" Fire2013\n", {}});
+  server.Set(downloads + "Fire2013.zip",
+             {200, templates_test::ZipBytes(root_ + "/fire.zip", {{"Fire.pmdlit", templates_test::ReadText(Demo())}}),
+              {}});
+  ASSERT_EQ(nsTolvar::WriteSettingString(platform::Utf8ToUtf16(server.Url("")).c_str(), HKEY_CURRENT_USER,
+                                         u"Vexmora", u"Prismadel", u"Studio\\Settings", u"ServerAddress"),
+            S_OK);
+
+  manager_->chooseTemplateOnNew = true;
+  manager_->chooseTemplate = [&] { return ChooseNewDocumentTemplate(*frame_, info, folders); };
+  // The user: waits for the catalogue, asks for Fire, waits for it, creates from it.
+  std::vector<std::string> labels, hints;
+  int step = 0;
+  const auto started = std::chrono::steady_clock::now();
+  wxTimer user;
+  user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    studio_ui::CdlgFileNewTemplate* dialog = nullptr;
+    for (wxWindow* w : wxTopLevelWindows) {
+      auto* d = dynamic_cast<wxDialog*>(w);
+      if (!d || !d->IsModal()) continue;
+      if (auto* chooser = dynamic_cast<studio_ui::CdlgFileNewTemplate*>(d)) {
+        dialog = chooser;
+      } else {
+        hints.push_back(std::string(d->GetTitle().utf8_str()));  // the download's hint
+        d->EndModal(wxID_OK);
+        return;
+      }
+    }
+    if (!dialog) return;
+    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(20)) {
+      dialog->EndModal(wxID_CANCEL);
+      return;
+    }
+    if (step == 0 && dialog->TemplateLabels().size() == 2 && !dialog->Session().Queue().Busy()) {
+      labels = dialog->TemplateLabels();
+      dialog->SelectTemplate("Fire");
+      // Apart from this tick: the hint it shows runs a loop of its own.
+      dialog->CallAfter([dialog] { dialog->PressOk(); });
+      step = 1;
+    } else if (step == 1 && fs::exists(folders.user + "Demos/Fire.pmdlit") && !dialog->Session().Queue().Busy()) {
+      dialog->SelectTemplate("Fire");
+      dialog->PressOk();
+    }
+  });
+  user.Start(50);
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  const bool created = manager_->FileNew();
+  user.Stop();
+  setenv("XDG_CACHE_HOME", keptCache.c_str(), 1);
+  if (!oldCache) unsetenv("XDG_CACHE_HOME");
+  EXPECT_EQ(labels, (std::vector<std::string>{"Fire", "Test"}));
+  EXPECT_EQ(hints.size(), 1u);
+  ASSERT_TRUE(created);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_TRUE(Doc()->Core().FromTemplate());
+  EXPECT_GT(Objects(), 0u);
+  EXPECT_FALSE(fs::exists(folders.user + "Demos/Fire.zip"));
+  EXPECT_TRUE(prompts_->errors.empty());
 }
 
 TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {

@@ -1,0 +1,362 @@
+#include "studio/dialogs/new_document/template_chooser_dialog.h"
+
+#include <wx/button.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+#include <wx/utils.h>
+#include <wx/xrc/xmlres.h>
+
+#include <ctime>
+
+#include "foundation/product_info.h"
+#include "foundation/ui/image_plus.h"
+#include "platform/core/resources.h"
+#include "platform/core/text.h"
+#include "studio/dialogs/kit/dialog_kit.h"
+
+namespace studio_ui {
+
+namespace {
+
+using templates::ChooserItem;
+using templates::TemplateItemKind;
+
+constexpr uint32_t kTemplateImagesBitmap = 353;
+constexpr uint32_t kDownloadIcon = 393;
+constexpr int kStockImages = 6;
+constexpr int kPictureTimerId = 316;
+constexpr int kFirstPictureDelayMs = 100;
+constexpr int kNextPictureDelayMs = 25;
+
+wxString Text(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
+wxString Utf8(const std::string& text) { return wxString::FromUTF8(text.data(), text.size()); }
+
+// The strip of 160 x 120 images, or plain grey ones when the program carries none.
+std::vector<wxImage> LoadStrip(uint32_t id, int width, int height, int count) {
+  std::vector<wxImage> out;
+  nsTolvar::CImagePlus strip;
+  const bool ok = SUCCEEDED(strip.LoadFromPngResource(id)) && strip.GetWidth() >= width * count &&
+                  strip.GetHeight() >= height;
+  for (int i = 0; i < count; ++i) {
+    if (ok) {
+      out.push_back(strip.Image().GetSubImage(wxRect(i * width, 0, width, height)));
+    } else {
+      wxImage plain(width, height);
+      plain.SetRGB(wxRect(0, 0, width, height), 200, 200, 200);
+      out.push_back(plain);
+    }
+  }
+  return out;
+}
+
+// `top` drawn over `base`, both flattened onto `background`: the tiles draw opaque pictures.
+wxImage Flatten(const wxImage& base, const wxImage* top, const wxColour& background) {
+  wxImage out(base.GetWidth(), base.GetHeight());
+  for (int y = 0; y < out.GetHeight(); ++y) {
+    for (int x = 0; x < out.GetWidth(); ++x) {
+      const auto over = [&](const wxImage& image, unsigned char under[3]) {
+        if (x >= image.GetWidth() || y >= image.GetHeight()) return;
+        const unsigned a = image.HasAlpha() ? image.GetAlpha(x, y) : 255u;
+        const unsigned char c[3] = {image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y)};
+        for (int k = 0; k < 3; ++k) under[k] = static_cast<unsigned char>((c[k] * a + under[k] * (255u - a)) / 255u);
+      };
+      unsigned char rgb[3] = {background.Red(), background.Green(), background.Blue()};
+      over(base, rgb);
+      if (top) over(*top, rgb);
+      out.SetRGB(x, y, rgb[0], rgb[1], rgb[2]);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- the dialog ------------------------------------------------------------------------------
+
+CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::ProductInfo& info,
+                                         templates::TemplateFolders folders, std::string server,
+                                         TemplateChooserJobs& jobs, TemplateChooserHooks hooks)
+    : info_(info),
+      session_(std::move(folders), std::move(server), platform::Utf16ToUtf8(info.ProductName())),
+      jobs_(jobs),
+      hooks_(std::move(hooks)),
+      pictures_(this, kPictureTimerId) {
+  LoadDialogLayout(this, parent, "IDD_FILE_NEW_TEMPLATE");
+  groups_ = new TemplateGroupList(this);
+  if (!StudioLayouts().AttachUnknownControl("IDC_TEMPLATE_GROUPS", groups_, this)) {
+    ThrowMissingControl(this, "IDC_TEMPLATE_GROUPS", "unknown");
+  }
+  tiles_ = new TemplateTileView(this);
+  if (!StudioLayouts().AttachUnknownControl("IDC_TEMPLATE_LIST", tiles_, this)) {
+    ThrowMissingControl(this, "IDC_TEMPLATE_LIST", "unknown");
+  }
+  icon_ = BindControl<wxStaticBitmap>(this, "IDC_DOWNLOAD_ICON");
+  status_ = BindControl<wxStaticText>(this, "IDC_DOWNLOAD_STATUS");
+  preview_ = BindControl<wxButton>(this, "ID_PREVIEW");
+  ok_ = BindControl<wxButton>(this, "wxID_OK");
+  BindControl<wxButton>(this, "wxID_CANCEL");
+  ok_->SetLabel(Text(templates::kTextCreate));
+
+  nsTolvar::CImagePlus download;
+  if (SUCCEEDED(download.LoadFromPngResource(kDownloadIcon))) icon_->SetBitmap(download.Bitmap());
+  stock_ = LoadStrip(kTemplateImagesBitmap, templates::kPictureWidth, templates::kPictureHeight, kStockImages);
+
+  groups_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnGroupSelected(); });
+  tiles_->onSelect = [this] { UpdateButtons(); };
+  tiles_->onActivate = [this] {
+    if (ok_->IsEnabled()) PressOk();
+  };
+  Bind(wxEVT_BUTTON, &CdlgFileNewTemplate::OnOk, this, wxID_OK);
+  preview_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { PressPreview(); });
+  Bind(wxEVT_TIMER, &CdlgFileNewTemplate::OnPictureTimer, this, kPictureTimerId);
+
+  const int64_t now = static_cast<int64_t>(std::time(nullptr));
+  const templates::TemplateChooserSession::Opening opening =
+      session_.Open(templates::ReadTemplateGroup(info_), templates::ReadTemplateCheckStamp(info_), now);
+  FillGroups();
+  FillTemplates();
+  if (opening.checkCatalogue) {
+    ShowStatus(templates::kStatusCheckingCatalogue, true);
+    jobs_.StartCatalogueCheck();
+  }
+  Layout();
+  Fit();
+  SetMinSize(GetSize());
+  CentreOnParent();
+}
+
+CdlgFileNewTemplate::~CdlgFileNewTemplate() { pictures_.Stop(); }
+
+void CdlgFileNewTemplate::FillGroups() { groups_->SetGroups(session_.Groups(), session_.ShownGroupIndex()); }
+
+void CdlgFileNewTemplate::FillTemplates() {
+  wxBusyCursor wait;
+  pictures_.Stop();
+  withPicture_.clear();
+  std::vector<TemplateTileView::Tile> tiles;
+  for (const ChooserItem& item : session_.Items())
+    tiles.push_back({Utf8(item.label), StockImage(item.image, item.overlay)});
+  tiles_->SetTiles(std::move(tiles));
+  if (tiles_->Count() > 0) tiles_->Select(0);
+  UpdateButtons();
+  StartPictures(kFirstPictureDelayMs);
+}
+
+void CdlgFileNewTemplate::StartPictures(int delayMs) { pictures_.StartOnce(delayMs); }
+
+wxBitmap CdlgFileNewTemplate::StockImage(int image, int overlay) {
+  const auto key = std::make_pair(image, overlay);
+  if (auto it = shown_.find(key); it != shown_.end()) return it->second;
+  const int base = image >= 0 && image < kStockImages ? image : templates::kImageNoPicture;
+  // Overlay 1 is the frame of image 0, overlay 2 the download mark of image 5.
+  const wxImage* top = overlay == templates::kOverlayDownloadable ? &stock_[templates::kImageDownloadable]
+                       : base != templates::kImageLoading      ? &stock_[templates::kImageLoading]
+                                                                : nullptr;
+  const wxBitmap bitmap(Flatten(stock_[base], top, tiles_->GetBackgroundColour()));
+  shown_[key] = bitmap;
+  return bitmap;
+}
+
+void CdlgFileNewTemplate::ShowItemImage(size_t item, int stockImage, const wxImage* picture) {
+  if (item >= session_.Items().size() || item >= tiles_->Count()) return;
+  const ChooserItem& it = session_.Items()[item];
+  if (picture) {
+    const wxImage* top = it.overlay == templates::kOverlayDownloadable ? &stock_[templates::kImageDownloadable]
+                                                                       : &stock_[templates::kImageLoading];
+    tiles_->SetPicture(item, wxBitmap(Flatten(*picture, top, tiles_->GetBackgroundColour())));
+    withPicture_.insert(item);
+  } else {
+    tiles_->SetPicture(item, StockImage(stockImage, it.overlay));
+    withPicture_.erase(item);
+  }
+}
+
+void CdlgFileNewTemplate::ShowPictureFile(size_t item, const std::string& path) {
+  nsTolvar::CImagePlus picture;
+  const bool fits = !path.empty() && SUCCEEDED(picture.Load(path.c_str())) &&
+                    picture.GetWidth() == templates::kPictureWidth && picture.GetHeight() == templates::kPictureHeight;
+  ShowItemImage(item, templates::kImageNoPicture, fits ? &picture.Image() : nullptr);
+}
+
+void CdlgFileNewTemplate::OnPictureTimer(wxTimerEvent&) {
+  const std::optional<size_t> next = session_.NextPictureItem();
+  if (!next) return;
+  const std::string path = templates::PicturePath(session_.Items()[*next]);
+  nsTolvar::CImagePlus picture;
+  const bool loaded = !path.empty() && SUCCEEDED(picture.Load(path.c_str()));
+  const templates::TemplateChooserSession::PictureOutcome outcome =
+      session_.PictureTried(*next, loaded, picture.GetWidth(), picture.GetHeight());
+  ShowItemImage(*next, outcome.decision.image, outcome.decision.usePicture ? &picture.Image() : nullptr);
+  HandOver(outcome.start);
+  StartPictures(kNextPictureDelayMs);
+}
+
+void CdlgFileNewTemplate::LoadPictures() {
+  wxTimerEvent tick(pictures_);
+  while (session_.PicturesLeft()) OnPictureTimer(tick);
+  pictures_.Stop();
+}
+
+std::optional<size_t> CdlgFileNewTemplate::SelectedItem() const {
+  const std::optional<size_t> item = tiles_->Selection();
+  if (!item || *item >= session_.Items().size()) return std::nullopt;
+  return item;
+}
+
+void CdlgFileNewTemplate::UpdateButtons() {
+  const std::optional<size_t> item = SelectedItem();
+  const ChooserItem* selected = item ? &session_.Items()[*item] : nullptr;
+  const templates::ChooserButtons buttons = templates::ButtonsFor(selected);
+  preview_->Enable(buttons.previewEnabled);
+  ok_->Enable(buttons.okEnabled);
+  uint32_t textId = buttons.okTextId;
+  // The archive of the selected template is on its way.
+  if (selected && selected->kind == TemplateItemKind::Downloadable && !running_.empty() &&
+      running_ == session_.Folders().UserGroup(session_.ShownGroupName()) + selected->title +
+                      templates::kArchiveExtension) {
+    textId = templates::kTextDownloading;
+  }
+  const wxString label = Text(textId);
+  if (ok_->GetLabel() == label) return;
+  ok_->SetLabel(label);
+  Layout();
+}
+
+void CdlgFileNewTemplate::HandOver(const std::optional<templates::TemplateDownload>& start) {
+  if (!start) return;
+  running_ = start->targetPath;
+  ShowStatus(templates::kStatusDownloadingTemplate, true);
+  jobs_.StartDownload(*start);
+}
+
+void CdlgFileNewTemplate::ShowStatus(uint32_t textId, bool icon) {
+  status_->SetLabel(Text(textId));
+  status_->Show();
+  icon_->Show(icon);
+  Layout();
+}
+
+void CdlgFileNewTemplate::HideStatus() {
+  status_->Hide();
+  icon_->Hide();
+  Layout();
+}
+
+bool CdlgFileNewTemplate::StatusShown() const { return status_->IsShown(); }
+wxString CdlgFileNewTemplate::StatusText() const { return status_->GetLabel(); }
+bool CdlgFileNewTemplate::DownloadIconShown() const { return icon_->IsShown(); }
+
+void CdlgFileNewTemplate::OnGroupSelected() {
+  const int n = groups_->GetSelection();
+  if (n < 0) return;
+  session_.ShowGroup(static_cast<size_t>(n));
+  FillTemplates();
+}
+
+bool CdlgFileNewTemplate::SelectGroup(const std::string& name) {
+  const std::vector<templates::ChooserGroup>& groups = session_.Groups();
+  for (size_t i = 0; i < groups.size(); ++i) {
+    if (groups[i].name != name) continue;
+    groups_->SetSelection(static_cast<int>(i));
+    OnGroupSelected();
+    groups_->Refresh();
+    return true;
+  }
+  return false;
+}
+
+bool CdlgFileNewTemplate::SelectTemplate(const std::string& label) {
+  const std::vector<ChooserItem>& items = session_.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].label != label) continue;
+    tiles_->Select(i);
+    UpdateButtons();
+    return true;
+  }
+  return false;
+}
+
+std::vector<std::string> CdlgFileNewTemplate::TemplateLabels() const {
+  std::vector<std::string> out;
+  for (size_t i = 0; i < tiles_->Count(); ++i) out.emplace_back(tiles_->At(i).label.utf8_str());
+  return out;
+}
+
+bool CdlgFileNewTemplate::ShowsPicture(const std::string& label) const {
+  const std::vector<ChooserItem>& items = session_.Items();
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (items[i].label == label) return withPicture_.count(i) != 0;
+  }
+  return false;
+}
+
+void CdlgFileNewTemplate::OnOk(wxCommandEvent&) { PressOk(); }
+
+bool CdlgFileNewTemplate::PressOk() {
+  const std::optional<size_t> item = SelectedItem();
+  if (!item || !ok_->IsEnabled()) return false;
+  const templates::TemplateChooserSession::Choice choice = session_.Choose(*item);
+  if (choice.choice.closeWithOk) {
+    m_crBackground = choice.choice.background;
+    m_strTemplatePath = choice.choice.templatePath;
+    templates::WriteTemplateGroup(info_, session_.ShownGroupName());
+    Finish(wxID_OK);
+    return true;
+  }
+  if (choice.start) HandOver(choice.start);
+  UpdateButtons();
+  // The hint is modal; the download goes on meanwhile.
+  if (choice.start && hooks_.showHint) hooks_.showHint(templates::kHintTemplateDownload);
+  return false;
+}
+
+void CdlgFileNewTemplate::PressPreview() {
+  const std::optional<size_t> item = SelectedItem();
+  if (!item) return;
+  const ChooserItem& it = session_.Items()[*item];
+  if (it.kind != TemplateItemKind::Local || !hooks_.preview) return;
+  hooks_.preview(it.folder + it.fileName);
+}
+
+void CdlgFileNewTemplate::Finish(int code) {
+  pictures_.Stop();
+  if (IsModal()) {
+    EndModal(code);
+  } else {
+    SetReturnCode(code);
+    Hide();
+  }
+}
+
+void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath) {
+  const templates::TemplateChooserSession::CatalogueOutcome outcome =
+      session_.CatalogueDownloaded(succeeded, hr, cataloguePath);
+  if (outcome.renewStamp) templates::WriteTemplateCheckStamp(info_, static_cast<int64_t>(std::time(nullptr)));
+  if (outcome.statusStringId != 0) {
+    ShowStatus(outcome.statusStringId, false);
+  } else {
+    HideStatus();
+  }
+  FillGroups();
+  if (outcome.itemsReloaded) FillTemplates();
+  HandOver(outcome.start);
+  UpdateButtons();
+}
+
+void CdlgFileNewTemplate::FileDownloaded(const std::string& target, bool succeeded, HRESULT hr) {
+  if (target == running_) running_.clear();
+  const templates::TemplateChooserSession::FileOutcome outcome = session_.FileDownloaded(target, succeeded, hr);
+  if (outcome.result.statusStringId != 0) {
+    ShowStatus(outcome.result.statusStringId, false);
+  } else {
+    HideStatus();
+  }
+  if (outcome.updatedItem) {
+    // The picture arrived, or the archive unpacked into a local template with its own.
+    ShowPictureFile(*outcome.updatedItem, outcome.result.picturePath);
+  }
+  HandOver(outcome.start);
+  UpdateButtons();
+}
+
+}  // namespace studio_ui

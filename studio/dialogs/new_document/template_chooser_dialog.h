@@ -1,0 +1,119 @@
+// File New's template chooser on wx: the template groups on the left, the
+// shown group's blanks, local and downloadable templates with their pictures
+// on the right, and the status of the download that runs. Every decision is
+// the headless session's; the window shows its lists and hands the downloads
+// it is given to its owner's background jobs, whose reports come back here.
+#pragma once
+
+#include <wx/dialog.h>
+#include <wx/timer.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/core/hresult.h"
+#include "studio/dialogs/new_document/template_chooser_lists.h"
+#include "studio/document/templates/template_chooser_session.h"
+
+class wxButton;
+class wxStaticBitmap;
+class wxStaticText;
+
+namespace nsTolvar {
+class ProductInfo;
+}
+
+namespace studio_ui {
+
+// Where the chooser's downloads run. The reports come back on the dialog's
+// thread through CdlgFileNewTemplate::CatalogueDownloaded and FileDownloaded.
+class TemplateChooserJobs {
+ public:
+  virtual ~TemplateChooserJobs() = default;
+  virtual void StartCatalogueCheck() = 0;
+  virtual void StartDownload(const templates::TemplateDownload& download) = 0;
+};
+
+struct TemplateChooserHooks {
+  std::function<void(uint32_t hintId)> showHint;                  // the hint when a download starts
+  std::function<void(const std::string& templatePath)> preview;  // plays a local template in a window
+};
+
+class CdlgFileNewTemplate : public wxDialog {
+ public:
+  // `server`: the maker's server (scheme and host) the downloads come from.
+  CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::ProductInfo& info, templates::TemplateFolders folders,
+                      std::string server, TemplateChooserJobs& jobs, TemplateChooserHooks hooks = {});
+  ~CdlgFileNewTemplate() override;
+
+  // The result of OK: the chosen blank's COLORREF, and the template to open
+  // (empty for a blank).
+  uint32_t m_crBackground = 0;
+  std::string m_strTemplatePath;
+
+  // The background jobs' reports.
+  void CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath);
+  void FileDownloaded(const std::string& target, bool succeeded, HRESULT hr);
+
+  // As the user does it: show a group, select a template by its label, press
+  // Create (or double-click). PressOk is true when the dialog closed with OK.
+  bool SelectGroup(const std::string& name);
+  bool SelectTemplate(const std::string& label);
+  bool PressOk();
+  void PressPreview();
+  // Runs the picture timer's remaining ticks at once.
+  void LoadPictures();
+
+  const templates::TemplateChooserSession& Session() const { return session_; }
+  TemplateGroupList* GroupList() const { return groups_; }
+  TemplateTileView* TemplateList() const { return tiles_; }
+  wxButton* OkButton() const { return ok_; }
+  wxButton* PreviewButton() const { return preview_; }
+  bool StatusShown() const;
+  wxString StatusText() const;
+  bool DownloadIconShown() const;
+  // The labels shown, in list order.
+  std::vector<std::string> TemplateLabels() const;
+  // Whether the item of that label shows a picture of its own (not a stock image).
+  bool ShowsPicture(const std::string& label) const;
+
+ private:
+  void FillGroups();
+  void FillTemplates();
+  void StartPictures(int delayMs);
+  void OnPictureTimer(wxTimerEvent& event);
+  void ShowItemImage(size_t item, int stockImage, const wxImage* picture);
+  void ShowPictureFile(size_t item, const std::string& path);
+  wxBitmap StockImage(int image, int overlay);
+  std::optional<size_t> SelectedItem() const;
+  void UpdateButtons();
+  void HandOver(const std::optional<templates::TemplateDownload>& start);
+  void ShowStatus(uint32_t textId, bool icon);
+  void HideStatus();
+  void OnGroupSelected();
+  void OnOk(wxCommandEvent& event);
+  void Finish(int code);
+
+  const nsTolvar::ProductInfo& info_;
+  templates::TemplateChooserSession session_;
+  TemplateChooserJobs& jobs_;
+  TemplateChooserHooks hooks_;
+  std::string running_;  // the target of the download that runs
+  TemplateGroupList* groups_ = nullptr;
+  TemplateTileView* tiles_ = nullptr;
+  wxStaticBitmap* icon_ = nullptr;
+  wxStaticText* status_ = nullptr;
+  wxButton* preview_ = nullptr;
+  wxButton* ok_ = nullptr;
+  std::vector<wxImage> stock_;                       // the strip's six images
+  std::map<std::pair<int, int>, wxBitmap> shown_;    // (image, overlay) as drawn
+  std::set<size_t> withPicture_;                     // items showing a picture of their own
+  wxTimer pictures_;
+};
+
+}  // namespace studio_ui

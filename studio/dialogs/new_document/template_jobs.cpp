@@ -1,0 +1,63 @@
+#include "studio/dialogs/new_document/template_jobs.h"
+
+#include <ctime>
+
+#include "platform/core/text.h"
+#include "studio/document/jobs/background_jobs.h"
+#include "studio/document/templates/template_catalogue.h"
+#include "studio/document/templates/template_downloads.h"
+
+namespace studio_ui {
+
+namespace {
+
+std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+
+bool IsBelow(const std::string& path, const std::string& folder) {
+  return !folder.empty() && path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+         path.find("/../") == std::string::npos;
+}
+
+}  // namespace
+
+void ScheduledTemplateJobs::StartCatalogueCheck() {
+  catalogueRunning_ = true;
+  jobs_.ScheduleNow(DownloadTemplateIndex);
+}
+
+void ScheduledTemplateJobs::StartDownload(const templates::TemplateDownload& download) {
+  running_ = download.targetPath;
+  jobs_.SetDownload(platform::Utf8ToUtf16(download.url), platform::Utf8ToUtf16(download.targetPath),
+                    platform::Utf8ToUtf16(download.title));
+  jobs_.ScheduleNow(DownloadFile);
+}
+
+bool ScheduledTemplateJobs::Deliver(const JobReport& report, CdlgFileNewTemplate& dialog) {
+  if (report.message == WM_APP_TEMPLATE_INDEX_DOWNLOADED && catalogueRunning_) {
+    catalogueRunning_ = false;
+    dialog.CatalogueDownloaded(report.succeeded, report.hr, Utf8(report.targetPath));
+    return true;
+  }
+  // A download an earlier dialog started may still end while this one is open.
+  if (report.message == WM_APP_FILE_DOWNLOADED && !running_.empty() && Utf8(report.targetPath) == running_) {
+    running_.clear();
+    dialog.FileDownloaded(Utf8(report.targetPath), report.succeeded, report.hr);
+    return true;
+  }
+  return false;
+}
+
+void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const templates::TemplateFolders& folders,
+                                     const JobReport& report) {
+  if (report.message == WM_APP_FILE_DOWNLOADED) {
+    const std::string target = Utf8(report.targetPath);
+    if (IsBelow(target, folders.user)) templates::FinishTemplateDownload(target, report.succeeded, report.hr);
+  } else if (report.message == WM_APP_TEMPLATE_INDEX_DOWNLOADED && report.succeeded) {
+    templates::WriteTemplateCheckStamp(info, static_cast<int64_t>(std::time(nullptr)));
+    templates::TemplateCatalogue catalogue;
+    if (SUCCEEDED(templates::ReadTemplateCatalogue(Utf8(report.targetPath), catalogue)))
+      templates::ApplyTemplateCatalogue(catalogue, folders);
+  }
+}
+
+}  // namespace studio_ui

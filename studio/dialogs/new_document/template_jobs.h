@@ -1,0 +1,36 @@
+// The template chooser's downloads on the studio's background jobs: what a
+// dialog starts, which reports are its own, and what becomes of a download
+// whose dialog is gone (it is still finished, so nothing is left half done).
+#pragma once
+
+#include <string>
+
+#include "studio/dialogs/new_document/template_chooser_dialog.h"
+
+class CThreadScheduledEvents;
+struct JobReport;
+
+namespace studio_ui {
+
+class ScheduledTemplateJobs : public TemplateChooserJobs {
+ public:
+  explicit ScheduledTemplateJobs(CThreadScheduledEvents& jobs) : jobs_(jobs) {}
+  void StartCatalogueCheck() override;
+  void StartDownload(const templates::TemplateDownload& download) override;
+  // Hands the report to `dialog` when it ends a download this object started
+  // for it; false for any other report.
+  bool Deliver(const JobReport& report, CdlgFileNewTemplate& dialog);
+
+ private:
+  CThreadScheduledEvents& jobs_;
+  bool catalogueRunning_ = false;
+  std::string running_;  // the target of the file download that runs
+};
+
+// Finishes a chooser download no dialog waits for: an archive below the
+// per-user templates folder is unpacked, a catalogue renews the check stamp
+// and is applied. Reports of other jobs are passed over.
+void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const templates::TemplateFolders& folders,
+                                     const JobReport& report);
+
+}  // namespace studio_ui

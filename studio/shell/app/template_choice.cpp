@@ -1,0 +1,44 @@
+#include "studio/shell/app/template_choice.h"
+
+
+#include "foundation/product_info.h"
+#include "platform/core/text.h"
+#include "studio/dialogs/new_document/template_jobs.h"
+#include "studio/document/jobs/background_jobs.h"
+#include "studio/shell/app/main_frame.h"
+
+namespace studio {
+
+namespace {
+
+std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text); }
+
+}  // namespace
+
+std::optional<NewDocumentRequest> ChooseNewDocumentTemplate(MainFrame& frame, const nsTolvar::ProductInfo& info,
+                                                            const templates::TemplateFolders& folders) {
+  studio_ui::ScheduledTemplateJobs jobs(frame.BackgroundJobs());
+  studio_ui::TemplateChooserHooks hooks;
+  hooks.showHint = [](uint32_t hint) { ShowStudioHint(hint); };
+  hooks.preview = [&info](const std::string& path) { PreviewTemplate(info, path); };
+  auto* dialog = new studio_ui::CdlgFileNewTemplate(&frame, info, folders, Utf8(ServerAddress(info)), jobs, hooks);
+
+  // While the dialog is open its own downloads' reports go to it.
+  frame.templateJobReport = [&](const JobReport& report) {
+    if (!jobs.Deliver(report, *dialog)) studio_ui::FinishTemplateJobWithoutChooser(info, folders, report);
+  };
+  const int answer = dialog->ShowModal();
+  frame.templateJobReport = [&info, folders](const JobReport& report) {
+    studio_ui::FinishTemplateJobWithoutChooser(info, folders, report);
+  };
+  std::optional<NewDocumentRequest> request;
+  if (answer == wxID_OK) {
+    request.emplace();
+    if (!dialog->m_strTemplatePath.empty()) request->templatePath = dialog->m_strTemplatePath;
+    request->backgroundColorref = dialog->m_crBackground;
+  }
+  dialog->Destroy();
+  return request;
+}
+
+}  // namespace studio

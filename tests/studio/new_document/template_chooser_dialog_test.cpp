@@ -1,0 +1,329 @@
+// File New's template chooser as a window: the installed templates (the demo
+// among them) and the blanks, pictures, and downloads from a server on this
+// machine through the studio's background jobs.
+#include "studio/dialogs/new_document/template_chooser_dialog.h"
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/listctrl.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "foundation/settings.h"
+#include "platform/core/text.h"
+#include "platform/net/loopback_http_server.h"
+#include "studio/dialogs/new_document/template_jobs.h"
+#include "studio/document/jobs/background_jobs.h"
+#include "studio/templates/templates_fixture.h"
+#include "dialog_shots.h"
+#include "wx_test_app.h"
+
+using namespace studio_ui;
+using namespace templates_test;
+
+namespace {
+
+constexpr char kMarker[] = "{C476BF3C-A85C-4C00-96A4-6F39C301010F}";
+
+// Records what the dialog hands over; nothing runs.
+class RecordingJobs : public TemplateChooserJobs {
+ public:
+  void StartCatalogueCheck() override { ++catalogueChecks; }
+  void StartDownload(const templates::TemplateDownload& download) override { downloads.push_back(download); }
+  int catalogueChecks = 0;
+  std::vector<templates::TemplateDownload> downloads;
+};
+
+// The reports of the real jobs, kept for the test's (the dialog's) thread.
+class QueuedReports : public JobReportTarget {
+ public:
+  void Post(const JobReport& report) override {
+    std::lock_guard lock(mutex_);
+    reports_.push_back(report);
+  }
+  std::vector<JobReport> Take() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(reports_, {});
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<JobReport> reports_;
+};
+
+std::string Utf8(const wxString& text) { return std::string(text.utf8_str()); }
+
+void WritePicture(const fs::path& path, int width, int height) {
+  fs::create_directories(path.parent_path());
+  wxInitAllImageHandlers();
+  wxImage image(width, height);
+  image.SetRGB(wxRect(0, 0, width, height), 200, 60, 20);
+  ASSERT_TRUE(image.SaveFile(wxString::FromUTF8(path.string()), wxBITMAP_TYPE_JPEG));
+}
+
+
+class ChooserWindow : public TemplatesTest {
+ protected:
+  void SetUp() override {
+    TemplatesTest::SetUp();
+    // The demo document the product installs as Demos/Test.pmdlit.
+    const char* demo = std::getenv("STUDIO_TEST_DEMO");
+    ASSERT_NE(demo, nullptr);
+    fs::create_directories(Installed("Demos"));
+    fs::copy_file(demo, Installed("Demos/Test.pmdlit"));
+  }
+  CdlgFileNewTemplate* Open(TemplateChooserJobs& jobs, TemplateChooserHooks hooks = {}) {
+    auto* dialog = new CdlgFileNewTemplate(nullptr, info_, folders_, "https://www.vexmora.example", jobs, hooks);
+    dialog->Show();
+    wxYield();
+    return dialog;
+  }
+  std::vector<std::string> GroupNames(const CdlgFileNewTemplate& d) {
+    std::vector<std::string> out;
+    for (const templates::ChooserGroup& g : d.GroupList()->Groups()) out.push_back(g.name);
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(ChooserWindow, ModalRunListsTheInstalledTemplatesAndReturnsTheChosenOne) {
+  RecordingJobs jobs;
+  auto* dialog = new CdlgFileNewTemplate(nullptr, info_, folders_, "https://www.vexmora.example", jobs);
+  std::vector<std::string> groups, labels;
+  // The user's part, once the modal run has started.
+  wxTimer user;
+  user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    groups = GroupNames(*dialog);
+    labels = dialog->TemplateLabels();
+    dialog->SelectTemplate("Test");
+    wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+    click.SetEventObject(dialog->OkButton());
+    dialog->OkButton()->GetEventHandler()->ProcessEvent(click);
+  });
+  user.StartOnce(200);
+  EXPECT_EQ(dialog->ShowModal(), wxID_OK);
+  // "Demos" is the group shown first; two groups start no online check.
+  EXPECT_EQ(groups, (std::vector<std::string>{"Backgrounds", "Demos"}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Test"}));
+  EXPECT_EQ(jobs.catalogueChecks, 0);
+  EXPECT_EQ(dialog->m_strTemplatePath, Installed("Demos/Test.pmdlit").string());
+  EXPECT_EQ(templates::ReadTemplateGroup(info_), "Demos");
+  dialog->Destroy();
+}
+
+TEST_F(ChooserWindow, BlanksAndTemplatesGiveTheirResult) {
+  fs::create_directories(Installed("Nature"));
+  WriteText(Installed("Nature/Lake.pmdlit"), "t");
+  WriteText(User("Nature/Lake.pmdlit"), "t");  // the per-user copy wins
+  struct Case {
+    const char* group;
+    const char* label;
+    uint32_t colour;
+    std::string path;
+  } cases[] = {
+      {"Backgrounds", "Blank\nBlack Background", 0x000000, ""},
+      {"Backgrounds", "Blank\nBlue Background", 0x800000, ""},
+      {"Backgrounds", "Blank\nWhite Background", 0xFFFFFF, ""},
+      {"Demos", "Test", 0, Installed("Demos/Test.pmdlit").string()},
+      {"Nature", "Lake", 0, User("Nature/Lake.pmdlit").string()},
+  };
+  for (const Case& c : cases) {
+    RecordingJobs jobs;
+    CdlgFileNewTemplate* d = Open(jobs);
+    ASSERT_TRUE(d->SelectGroup(c.group)) << c.group;
+    ASSERT_TRUE(d->SelectTemplate(c.label)) << c.label;
+    EXPECT_TRUE(d->OkButton()->IsEnabled()) << c.label;
+    EXPECT_EQ(Utf8(d->OkButton()->GetLabel()), "Create") << c.label;
+    // Only a local template can be played.
+    EXPECT_EQ(d->PreviewButton()->IsEnabled(), !c.path.empty()) << c.label;
+    EXPECT_TRUE(d->PressOk()) << c.label;
+    EXPECT_EQ(d->GetReturnCode(), wxID_OK);
+    EXPECT_EQ(d->m_crBackground, c.colour) << c.label;
+    EXPECT_EQ(d->m_strTemplatePath, c.path) << c.label;
+    EXPECT_EQ(templates::ReadTemplateGroup(info_), c.group);
+    d->Destroy();
+    wxYield();
+  }
+}
+
+TEST_F(ChooserWindow, KeysMoveThroughTheTilesAndEnterCreates) {
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs);
+  ASSERT_TRUE(d->SelectGroup("Backgrounds"));
+  TemplateTileView* tiles = d->TemplateList();
+  ASSERT_EQ(tiles->Count(), 3u);
+  const auto press = [&](int key) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    tiles->GetEventHandler()->ProcessEvent(event);
+  };
+  EXPECT_EQ(tiles->Selection(), 0u);
+  press(WXK_RIGHT);
+  press(WXK_RIGHT);
+  press(WXK_RIGHT);  // past the last tile: stays
+  EXPECT_EQ(tiles->Selection(), 2u);
+  press(WXK_LEFT);
+  EXPECT_EQ(tiles->Selection(), 1u);
+  press(WXK_RETURN);
+  EXPECT_EQ(d->GetReturnCode(), wxID_OK);
+  EXPECT_EQ(d->m_crBackground, 0x800000u);
+  d->Destroy();
+}
+
+TEST_F(ChooserWindow, PicturesShowOnlyAtTheirSizeAndMissingOnesOfDownloadsAreFetched) {
+  WritePicture(Installed("Demos/Test.jpg"), 160, 120);
+  WriteText(Installed("Demos/Big.pmdlit"), "t");
+  WritePicture(Installed("Demos/Big.jpg"), 200, 150);
+  WriteText(Installed("Demos/Plain.pmdlit"), "t");
+  WriteText(User("Demos/Fire.pmdlit-downloadable"), "Fire2013");
+  std::vector<std::string> previewed;
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs, {nullptr, [&](const std::string& path) { previewed.push_back(path); }});
+  d->LoadPictures();
+  EXPECT_TRUE(d->ShowsPicture("Test"));
+  EXPECT_FALSE(d->ShowsPicture("Big"));
+  EXPECT_FALSE(d->ShowsPicture("Plain"));
+  // Only the downloadable template's picture is fetched, and it starts at once.
+  ASSERT_EQ(jobs.downloads.size(), 1u);
+  EXPECT_EQ(jobs.downloads[0].targetPath, User("Demos/Fire.jpg").string());
+  EXPECT_TRUE(d->StatusShown());
+  EXPECT_EQ(Utf8(d->StatusText()), "Downloading new template...");
+
+  // The picture arrives: the item shows it and the status line goes.
+  WritePicture(User("Demos/Fire.jpg"), 160, 120);
+  d->FileDownloaded(User("Demos/Fire.jpg").string(), true, S_OK);
+  EXPECT_TRUE(d->ShowsPicture("Fire"));
+  EXPECT_FALSE(d->StatusShown());
+
+  Shot(d, "template_chooser_pictures");
+  ASSERT_TRUE(d->SelectTemplate("Fire"));
+  EXPECT_EQ(Utf8(d->OkButton()->GetLabel()), "Download");
+  EXPECT_FALSE(d->PreviewButton()->IsEnabled());
+  ASSERT_TRUE(d->SelectTemplate("Big"));
+  d->PressPreview();
+  EXPECT_EQ(previewed, (std::vector<std::string>{Installed("Demos/Big.pmdlit").string()}));
+}
+
+// The whole way: catalogue, pictures and archives from a server on this
+// machine through the studio's background jobs, with a missing archive and a
+// damaged one on the way.
+TEST_F(ChooserWindow, DownloadsFromALocalServer) {
+  testing_net::LoopbackHttpServer server;
+  const std::string product = platform::Utf16ToUtf8(info_.ProductName());
+  const std::string downloads = "/products/" + product + "/resources/templates/downloads/";
+  server.Set(downloads + "?ver=2.1.1.13006",
+             {200, std::string("Templates\n") + kMarker + "\n" +
+                       "+\"Nature\\Aurora\" Aurora 2026\n+\"Demos\\Fire\" Fire2013\n+\"Demos\\Ice\" Ice\n",
+              {}});
+  const std::string demo = ReadText(Installed("Demos/Test.pmdlit"));
+  server.Set(downloads + "Aurora%202026.zip",
+             {200, ZipBytes(root_ / "a.zip", {{"Aurora.pmdlit", demo}, {"Aurora.jpg", "not a picture"}}), {}});
+  server.Set(downloads + "Fire2013.zip", {200, "damaged archive", {}});
+  ASSERT_EQ(nsTolvar::WriteSettingString(platform::Utf8ToUtf16(server.Url("")).c_str(), HKEY_CURRENT_USER,
+                                         info_.RegistryMakerName().c_str(), info_.RegistryProductName().c_str(),
+                                         u"Studio\\Settings", u"ServerAddress"),
+            S_OK);
+  // Four groups: the online check runs.
+  fs::create_directories(Installed("Abstract"));
+  fs::create_directories(Installed("Nature"));
+
+  QueuedReports reports;
+  CThreadScheduledEvents scheduler(info_, &reports);
+  ScheduledTemplateJobs jobs(scheduler);
+  std::vector<uint32_t> hints;
+  auto* d = new CdlgFileNewTemplate(nullptr, info_, folders_, platform::Utf16ToUtf8(ServerAddress(info_)), jobs,
+                                    {[&](uint32_t hint) { hints.push_back(hint); }, nullptr});
+  d->Show();
+  EXPECT_EQ(Utf8(d->StatusText()), "Checking online for new templates...");
+  EXPECT_TRUE(d->DownloadIconShown());
+  // Runs the dialog's loop, handing the jobs' reports over, until `done`.
+  const auto pumpUntil = [&](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      for (const JobReport& r : reports.Take()) {
+        if (!jobs.Deliver(r, *d)) FinishTemplateJobWithoutChooser(info_, folders_, r);
+      }
+      wxYield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return done();
+  };
+  // The catalogue brings placeholders; the shown group lists them, and the
+  // pictures the timer then asks for cannot be had (404).
+  ASSERT_TRUE(pumpUntil([&] { return d->TemplateLabels().size() == 3; }));
+  EXPECT_EQ(d->TemplateLabels(), (std::vector<std::string>{"Fire", "Ice", "Test"}));
+  EXPECT_TRUE(templates::ReadTemplateCheckStamp(info_).has_value());
+  ASSERT_TRUE(pumpUntil([&] {
+    const templates::TemplateChooserSession& s = d->Session();
+    return !s.PicturesLeft() && !s.Queue().Busy() && s.Queue().Empty();
+  }));
+  EXPECT_FALSE(d->DownloadIconShown());
+  EXPECT_EQ(Utf8(d->StatusText()), "Failed to download template information.");
+
+  // A missing archive and a damaged one: a message each, the template stays
+  // downloadable and the dialog goes on.
+  const struct {
+    const char* label;
+    const char* status;
+  } failures[] = {{"Ice", "Failed to download template information."},
+                  {"Fire", "The downloaded template could not be unpacked."}};
+  Shot(d, "template_chooser_catalogue");
+  for (const auto& f : failures) {
+    ASSERT_TRUE(d->SelectTemplate(f.label));
+    EXPECT_FALSE(d->PressOk());
+    EXPECT_EQ(Utf8(d->OkButton()->GetLabel()), "Downloading") << f.label;
+    ASSERT_TRUE(pumpUntil([&] { return !d->Session().Queue().Busy(); })) << f.label;
+    EXPECT_TRUE(d->StatusShown()) << f.label;
+    EXPECT_EQ(Utf8(d->StatusText()), f.status);
+    EXPECT_FALSE(d->DownloadIconShown());
+    EXPECT_TRUE(d->OkButton()->IsEnabled());
+    EXPECT_EQ(Utf8(d->OkButton()->GetLabel()), "Download") << f.label;
+    EXPECT_TRUE(fs::exists(User(std::string("Demos/") + f.label + ".pmdlit-downloadable")));
+  }
+  EXPECT_EQ(hints, (std::vector<uint32_t>{49500, 49500}));
+
+  // A good archive unpacks into the per-user folder and the template opens from there.
+  ASSERT_TRUE(d->SelectGroup("Nature"));
+  ASSERT_TRUE(d->SelectTemplate("Aurora"));
+  EXPECT_FALSE(d->PressOk());
+  ASSERT_TRUE(pumpUntil([&] { return fs::exists(User("Nature/Aurora.pmdlit")) && !d->Session().Queue().Busy(); }));
+  EXPECT_FALSE(fs::exists(User("Nature/Aurora.zip")));
+  EXPECT_FALSE(fs::exists(User("Nature/Aurora.pmdlit-downloadable")));
+  EXPECT_FALSE(d->StatusShown());
+  EXPECT_FALSE(d->ShowsPicture("Aurora"));  // its picture does not decode
+  EXPECT_EQ(Utf8(d->OkButton()->GetLabel()), "Create");
+  EXPECT_TRUE(d->PressOk());
+  EXPECT_EQ(d->m_strTemplatePath, User("Nature/Aurora.pmdlit").string());
+  EXPECT_EQ(ReadText(d->m_strTemplatePath), demo);
+  scheduler.Stop(false);
+  d->Destroy();
+}
+
+TEST_F(ChooserWindow, ADownloadEndingAfterTheDialogClosedIsStillFinished) {
+  const std::string demo = ReadText(Installed("Demos/Test.pmdlit"));
+  WriteText(User("Demos/Fire.pmdlit-downloadable"), "Fire2013");
+  WriteText(User("Demos/Fire.zip"), ZipBytes(root_ / "f.zip", {{"Fire.pmdlit", demo}}));
+  JobReport report;
+  report.message = WM_APP_FILE_DOWNLOADED;
+  report.succeeded = true;
+  report.targetPath = platform::Utf8ToUtf16(User("Demos/Fire.zip").string());
+  // A target outside the per-user folder is never touched.
+  JobReport stray = report;
+  stray.targetPath = platform::Utf8ToUtf16(Installed("Demos/Test.zip").string());
+  WriteText(Installed("Demos/Test.zip"), "x");
+  FinishTemplateJobWithoutChooser(info_, folders_, stray);
+  EXPECT_TRUE(fs::exists(Installed("Demos/Test.zip")));
+
+  FinishTemplateJobWithoutChooser(info_, folders_, report);
+  EXPECT_EQ(ReadText(User("Demos/Fire.pmdlit")), demo);
+  EXPECT_FALSE(fs::exists(User("Demos/Fire.zip")));
+  EXPECT_FALSE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
+}
