@@ -212,7 +212,9 @@ void AboutDialog::Prepare() {
     column->Add(row, 0);
   }
   message->SetSizer(column);
-  message->SetMinSize(wxSize(width, std::max(least.GetHeight(), column->CalcMin().GetHeight())));
+  // A single word wider than the text (a long address) widens the dialog instead of being cut.
+  const wxSize needed = column->CalcMin();
+  message->SetMinSize(wxSize(std::max(width, needed.GetWidth()), std::max(least.GetHeight(), needed.GetHeight())));
   if (givenLink_) {
     // The notice's text asks for OK to reach the page; Close leaves without it.
     auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK));
