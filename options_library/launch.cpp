@@ -107,6 +107,22 @@ std::u16string CleanWebAddress(std::u16string_view address) {
   return out;
 }
 
+namespace {
+void LogRefusedAddress(std::u16string_view address) {
+  // The address may come from the network: control characters do not reach the log.
+  std::string shown = Utf16ToUtf8(std::u16string(address));
+  for (char& c : shown) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  std::fprintf(stderr, "options library: not opening \"%s\": only http and https addresses are opened\n",
+               shown.c_str());
+}
+}  // namespace
+
+bool IsWebAddress(std::u16string_view address) {
+  return platform::AsciiStartsWithNoCase(address, u"http://") || platform::AsciiStartsWithNoCase(address, u"https://");
+}
+
 std::u16string AddVersionQuery(std::u16string address) {
   if (address.find(u'?') == std::u16string::npos) return address;
   if (address.back() != u'?') address += u'&';
@@ -117,12 +133,24 @@ int OpenUrl(const char16_t* address) {
   // Nothing to open: no address at all, or only blanks.
   if (!address || std::u16string_view(address).find_first_not_of(u' ') == std::u16string_view::npos) return 0;
   const std::u16string clean = CleanWebAddress(address);
+  if (!IsWebAddress(clean)) {
+    LogRefusedAddress(clean);
+    return 0;
+  }
   const std::u16string withQuery = AddVersionQuery(clean);
   if (SUCCEEDED(CurrentShell().OpenWithDesktop(Utf16ToUtf8(withQuery)))) return 1;
   std::u16string shown = clean;
   if (!shown.empty() && shown.back() == u'?') shown.pop_back();
   CurrentShell().Prompt(FormatString(40100, {shown}), PromptStyle::Ok);
   return 0;
+}
+
+int OpenWebLink(const std::u16string& address) {
+  if (!IsWebAddress(address)) {
+    LogRefusedAddress(address);
+    return 0;
+  }
+  return OpenUrl(address.c_str());
 }
 
 std::u16string HelpAddress(const std::u16string& productName, uint32_t data, uint32_t command) {

@@ -35,11 +35,18 @@ bool EnsureShellExecuteImpl(const char* verb, const char* file, const char* para
 
 // "http://" in front of an address without a scheme, blanks removed.
 std::u16string CleanWebAddress(std::u16string_view address);
+// True for an address that starts with "http://" or "https://" (any case): the
+// only addresses handed to the browser.
+bool IsWebAddress(std::u16string_view address);
 // The address with "ver=<version>" appended when it has a query.
 std::u16string AddVersionQuery(std::u16string address);
 // Opens a web page: 1 when the browser started; 0 after message 40100 naming the
-// address, and 0 at once for a null address.
+// address, and 0 at once for a null address. An address with another scheme
+// (file:, javascript:...) is refused and logged: 0, nothing opened.
 int OpenUrl(const char16_t* address);
+// Opens an address handed in from outside (a link of a notice): only one that
+// names http or https itself; anything else is refused and logged (0).
+int OpenWebLink(const std::u16string& address);
 
 // The help page of the product for a help request: context (1) with data other
 // than 0 and -1 names the topic, contents (3) and finder (11) topic 100; empty for

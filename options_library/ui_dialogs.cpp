@@ -160,7 +160,16 @@ AboutDialog::AboutDialog(wxWindow* parent) : link_(kMakerWebAddress) { LoadLayou
 void AboutDialog::SetTexts(const char16_t* caption, const char16_t* body, const char16_t* link) {
   if (caption) caption_ = caption;
   if (body) body_ = body;
-  if (link) link_ = link;
+  if (link) {
+    link_ = link;
+    givenLink_ = !link_.empty();
+  }
+}
+
+void AboutDialog::OpenLink() {
+  // A given link comes from the network: it must name a web page itself.
+  if (givenLink_) OpenWebLink(link_);
+  else OpenUrl(link_.c_str());
 }
 
 void AboutDialog::Prepare() {
@@ -172,26 +181,52 @@ void AboutDialog::Prepare() {
   }
   if (!caption_.empty()) SetTitle(ToWx(caption_));
   auto* message = Control<wxPanel>(this, "ID_MESSAGE");
+  // The layout gives the text's width; long lines wrap to it and the panel grows downwards.
+  const wxSize least = message->GetMinSize();
+  const int width = least.GetWidth();
   auto* column = new wxBoxSizer(wxVERTICAL);
   for (const std::vector<LinkSegment>& line : SplitLinkText(body)) {
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    if (line.empty()) row->AddSpacer(message->GetCharHeight());
+    std::vector<wxWindow*> parts;
+    int lineWidth = 0;
     for (const LinkSegment& segment : line) {
+      wxWindow* part = nullptr;
       if (segment.link) {
         auto* link = new wxHyperlinkCtrl(message, wxID_ANY, ToWx(segment.text), ToWx(link_), wxDefaultPosition,
                                          wxDefaultSize, wxHL_DEFAULT_STYLE, "ID_LINK");
         // Every anchor opens the dialog's link address, also when the text names another.
-        link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { OpenUrl(link_.c_str()); });
-        row->Add(link, 0, wxALIGN_CENTER_VERTICAL);
+        link->Bind(wxEVT_HYPERLINK, [this](wxHyperlinkEvent&) { OpenLink(); });
+        part = link;
       } else {
         auto* plain = new wxStaticText(message, wxID_ANY, wxString());
         plain->SetLabelText(ToWx(segment.text));
-        row->Add(plain, 0, wxALIGN_CENTER_VERTICAL);
+        plain->Wrap(width);
+        part = plain;
       }
+      parts.push_back(part);
+      lineWidth += part->GetBestSize().GetWidth();
     }
+    // A line too wide for the panel puts its parts below each other.
+    auto* row = new wxBoxSizer(lineWidth > width ? wxVERTICAL : wxHORIZONTAL);
+    if (parts.empty()) row->AddSpacer(message->GetCharHeight());
+    for (wxWindow* part : parts) row->Add(part, 0, row->GetOrientation() == wxHORIZONTAL ? wxALIGN_CENTER_VERTICAL : 0);
     column->Add(row, 0);
   }
   message->SetSizer(column);
+  // A single word wider than the text (a long address) widens the dialog instead of being cut.
+  const wxSize needed = column->CalcMin();
+  message->SetMinSize(wxSize(std::max(width, needed.GetWidth()), std::max(least.GetHeight(), needed.GetHeight())));
+  if (givenLink_) {
+    // The notice's text asks for OK to reach the page; Close leaves without it.
+    auto* ok = dynamic_cast<wxButton*>(FindWindow(wxID_OK));
+    auto* close = dynamic_cast<wxButton*>(FindWindow(wxID_CANCEL));
+    if (!ok || !close) ThrowHr(E_FAIL);
+    ok->SetLabel("OK");
+    ok->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
+      OpenLink();
+      EndModal(wxID_OK);
+    });
+    close->Show();
+  }
   HeaderBand::Attach(this, true);
   Layout();
   GetSizer()->SetSizeHints(this);

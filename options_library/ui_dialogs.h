@@ -50,9 +50,13 @@ class AboutDialog : public wxDialog {
   const std::u16string& linkAddress() const { return link_; }
 
  private:
+  void OpenLink();
+
   std::u16string caption_;
   std::u16string body_;
   std::u16string link_;
+  // The caller gave the link (the studio's upgrade notice): OK opens it.
+  bool givenLink_ = false;
   bool prepared_ = false;
 };
 

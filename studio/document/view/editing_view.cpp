@@ -181,7 +181,7 @@ void EditingView::LoadScenePictures() {
   if (!document_ || !document_->CurrentScene()) return;
   const std::u16string& gallery = GalleryFolder();
   for (const auto& object : document_->CurrentScene()->ObjectList())
-    pictures_.Load(PicturePathOf(*object, gallery));
+    pictures_.Load(PictureSourceOf(*object, gallery));
 }
 
 void EditingView::DrawScene(cairo_t* cr, bool printing) {

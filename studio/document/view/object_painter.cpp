@@ -314,11 +314,12 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
                     p.transform.y0);
   cairo_transform(cr, &world);
 
-  // The fill: a picture when the material shows a file, else by fill type.
+  // The fill: a picture when the material shows a file or an embedded picture, else by fill type.
   PatternPtr fill;
   double pictureAlpha = 1;
   if (ctx.mode != DrawMode::Pick && ctx.pictures) {
-    const std::u16string path = PicturePathOf(object, ctx.galleryFolder ? *ctx.galleryFolder : std::u16string());
+    const std::u16string path =
+        PictureSourceOf(object, ctx.galleryFolder ? *ctx.galleryFolder : std::u16string()).key;
     cairo_surface_t* picture = path.empty() ? nullptr : ctx.pictures->Use(path);
     if (picture) {
       uint8_t tilingX = 0, tilingY = 0;

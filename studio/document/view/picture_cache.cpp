@@ -10,6 +10,7 @@
 
 #include "platform/core/text.h"
 #include "platform/gfx/picture_loader.h"
+#include "scene_model/embedded_data_map.h"
 #include "scene_model/object_record.h"
 #include "scene_model/path_text_helpers.h"
 #include "scene_model/value_names_records.h"
@@ -116,6 +117,33 @@ SurfacePtr MakeVariant(cairo_surface_t* picture, uint32_t rgb, PictureWrap wrap)
   return out;
 }
 
+// The decoded picture as a surface of at most about `budget` pixels, its aspect kept.
+HRESULT ReduceToBudget(gfx::DecodedPicture decoded, uint32_t budget, SurfacePtr* out) {
+  if (decoded.faces.empty() || decoded.width == 0 || decoded.height == 0) return E_FAIL;
+  SurfacePtr full = SurfaceFromDecoded(decoded);
+  decoded = {};
+  if (!full) return E_OUTOFMEMORY;
+  const uint32_t w = uint32_t(cairo_image_surface_get_width(full.get()));
+  const uint32_t h = uint32_t(cairo_image_surface_get_height(full.get()));
+  // The area in 64 bits: a 65536 x 65536 picture must not wrap to 0.
+  if (uint64_t(budget) >= uint64_t(w) * h) {
+    *out = std::move(full);
+    return S_OK;
+  }
+  const float f = std::sqrt(float(uint64_t(w) * h) / float(budget));
+  const int w2 = std::max(1, int(float(w) / f)), h2 = std::max(1, int(float(h) / f));
+  SurfacePtr small(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w2, h2));
+  if (cairo_surface_status(small.get()) != CAIRO_STATUS_SUCCESS) return E_OUTOFMEMORY;
+  ContextPtr cr(cairo_create(small.get()));
+  cairo_scale(cr.get(), double(w2) / w, double(h2) / h);
+  cairo_set_source_surface(cr.get(), full.get(), 0, 0);
+  cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
+  cairo_paint(cr.get());
+  cr.reset();
+  *out = std::move(small);
+  return S_OK;
+}
+
 }  // namespace
 
 uint32_t PictureBudgetFromSetting(std::optional<uint32_t> stored) {
@@ -142,29 +170,21 @@ HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr
         hr = gfx::DecodePicture(bytes.data(), bytes.size(), &decoded);
         if (FAILED(hr)) return hr;
         bytes = {};
-        if (decoded.faces.empty() || decoded.width == 0 || decoded.height == 0) return E_FAIL;
-        SurfacePtr full = SurfaceFromDecoded(decoded);
-        decoded = {};
-        if (!full) return E_OUTOFMEMORY;
-        const uint32_t w = uint32_t(cairo_image_surface_get_width(full.get()));
-        const uint32_t h = uint32_t(cairo_image_surface_get_height(full.get()));
-        // The area in 64 bits: a 65536 x 65536 picture must not wrap to 0.
-        if (uint64_t(budget) >= uint64_t(w) * h) {
-          *out = std::move(full);
-          return S_OK;
-        }
-        const float f = std::sqrt(float(uint64_t(w) * h) / float(budget));
-        const int w2 = std::max(1, int(float(w) / f)), h2 = std::max(1, int(float(h) / f));
-        SurfacePtr small(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w2, h2));
-        if (cairo_surface_status(small.get()) != CAIRO_STATUS_SUCCESS) return E_OUTOFMEMORY;
-        ContextPtr cr(cairo_create(small.get()));
-        cairo_scale(cr.get(), double(w2) / w, double(h2) / h);
-        cairo_set_source_surface(cr.get(), full.get(), 0, 0);
-        cairo_pattern_set_filter(cairo_get_source(cr.get()), CAIRO_FILTER_GOOD);
-        cairo_paint(cr.get());
-        cr.reset();
-        *out = std::move(small);
-        return S_OK;
+        return ReduceToBudget(std::move(decoded), budget, out);
+      },
+      E_OUTOFMEMORY);
+}
+
+HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, SurfacePtr* out) {
+  if (!out) return E_POINTER;
+  out->reset();
+  if (!bytes || size == 0) return E_INVALIDARG;
+  return HrGuard(
+      [&]() -> HRESULT {
+        gfx::DecodedPicture decoded;
+        const HRESULT hr = gfx::DecodePicture(bytes, size, &decoded);
+        if (FAILED(hr)) return hr;
+        return ReduceToBudget(std::move(decoded), budget, out);
       },
       E_OUTOFMEMORY);
 }
@@ -181,6 +201,18 @@ std::u16string PicturePathOf(const CdxDataObject& object, const std::u16string& 
       if (text[i] == u'\\') text[i] = u'/';
   }
   return text;
+}
+
+PictureSource PictureSourceOf(const CdxDataObject& object, const std::u16string& galleryFolder) {
+  uint16_t kind = 0;
+  std::u16string name;
+  if (object.GetMaterialPicture(kOwnMaterialKey, &kind, nullptr, &name) != S_OK) return {};
+  if (kind == uint16_t(SourceKind::File)) return {PicturePathOf(object, galleryFolder), nullptr};
+  if (kind != uint16_t(SourceKind::Embedded) || name.empty()) return {};
+  // The bytes of the document the object belongs to, as the player reads them.
+  const EmbeddedDataEntry* entry = object.ownMaterial.Picture().FindEmbeddedData();
+  if (!entry || !entry->HoldsData()) return {};
+  return {std::u16string(1, u'\0') + name, entry};
 }
 
 PictureCache::FileSignature PictureCache::SignatureOf(const std::string& utf8Path) {
@@ -212,6 +244,24 @@ void PictureCache::Load(const std::u16string& path) {
   } else {
     entry.failedFile = now;
   }
+  entry.variants.clear();
+}
+
+void PictureCache::Load(const PictureSource& source) {
+  if (!source.embedded) {
+    Load(source.key);
+    return;
+  }
+  if (source.key.empty() || !source.embedded->HoldsData()) return;
+  Entry& entry = entries_[source.key];
+  // The same bytes are decoded once, also when they are no picture.
+  if (entry.embeddedBytes == source.embedded->data) return;
+  ++fileReads_;
+  SurfacePtr picture;
+  LoadPictureBytes(source.embedded->Bytes(), source.embedded->data->size(), budget_, &picture);
+  entry.picture = std::move(picture);
+  entry.embeddedBytes = source.embedded->data;
+  entry.failedFile = {};
   entry.variants.clear();
 }
 

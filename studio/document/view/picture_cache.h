@@ -1,5 +1,5 @@
-// The view's pictures: one entry per picture file path, held in memory already
-// reduced to a pixel budget. The view marks every entry unused before a paint
+// The view's pictures: one entry per picture file path (or per picture a
+// package carries embedded), held in memory already reduced to a pixel budget. The view marks every entry unused before a paint
 // and drops the ones no object used after it, so the cache holds the pictures
 // of the scene last painted. Files are read before the drawing loop, never
 // inside it; only regular files of bounded size are opened, so a path naming
@@ -15,11 +15,13 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/core/hresult.h"
 #include "studio/document/view/cairo_handles.h"
 
 class CdxDataObject;
+struct EmbeddedDataEntry;
 
 namespace studio_view {
 
@@ -43,10 +45,23 @@ PictureWrap WrapFromTiling(uint8_t tilingX, uint8_t tilingY);
 // is no picture.
 HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr* out);
 
+// Decodes a picture held in memory as LoadPictureFile does a file.
+HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, SurfacePtr* out);
+
 // The file path of the picture an object's own material shows, with the
-// gallery placeholder expanded; empty when the picture is no file (embedded,
-// downloaded, album and folder pictures are not shown by the view).
+// gallery placeholder expanded; empty when the picture is no file.
 std::u16string PicturePathOf(const CdxDataObject& object, const std::u16string& galleryFolder);
+
+// Where the view finds an object's picture: a file, or the bytes that the
+// document carries under the picture's name (a package's embedded picture).
+// Downloaded, album and folder pictures are not shown by the view: no key.
+struct PictureSource {
+  // The cache's key: the file path, or the embedded name behind a NUL, which
+  // no path holds, so a file and an embedded picture never share an entry.
+  std::u16string key;
+  const EmbeddedDataEntry* embedded = nullptr;  // the document's entry; null for a file
+};
+PictureSource PictureSourceOf(const CdxDataObject& object, const std::u16string& galleryFolder);
 
 class PictureCache {
  public:
@@ -58,6 +73,9 @@ class PictureCache {
   // Reads the picture unless it is held. A failed read is tried again when
   // the file has changed since (or was missing).
   void Load(const std::u16string& path);
+  // The same for either source; an embedded picture is decoded again only when
+  // the document's bytes under its name are other bytes than those decoded.
+  void Load(const PictureSource& source);
   // The held picture with one more use, or null. Never reads the disk.
   cairo_surface_t* Use(const std::u16string& path);
   // The held picture tinted by `rgb` (0x00RRGGBB multiplies each channel) and
@@ -93,6 +111,7 @@ class PictureCache {
     SurfacePtr picture;
     uint32_t uses = 0;
     FileSignature failedFile;  // the file as it was when its read failed
+    std::shared_ptr<const std::vector<uint8_t>> embeddedBytes;  // the bytes an embedded picture came from
     std::map<std::pair<uint32_t, PictureWrap>, SurfacePtr> variants;
   };
   static FileSignature SignatureOf(const std::string& utf8Path);

@@ -146,6 +146,78 @@ TEST_F(Dialogs, AboutShowsTheVersionOrTheGivenNotice) {
   EXPECT_EQ(plain.FindWindow("ID_LINK"), nullptr);
 }
 
+namespace {
+
+// The plain text the message shows, line breaks and runs of blanks read as one blank.
+std::string ShownText(wxWindow* message) {
+  std::string text;
+  for (wxWindow* child : message->GetChildren()) {
+    if (auto* plain = dynamic_cast<wxStaticText*>(child)) text += " " + plain->GetLabelText().ToStdString();
+  }
+  std::string out;
+  for (char c : text) {
+    if (c == '\n') c = ' ';
+    if (c != ' ' || (!out.empty() && out.back() != ' ')) out += c;
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+void Click(wxButton* button) {
+  wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+  click.SetEventObject(button);
+  button->GetEventHandler()->ProcessEvent(click);
+}
+
+}  // namespace
+
+TEST_F(Dialogs, UpgradeNoticeShowsItsWholeTextAndOkOpensOnlyAWebAddress) {
+  const char16_t* body =
+      u"A free upgrade to version 2.2.0.1 is available.  Click OK to visit the download page.";
+  struct Case {
+    const char16_t* link;
+    std::vector<std::string> opened;
+  };
+  const Case cases[] = {
+      {u"https://dl.example/upgrade", {"https://dl.example/upgrade"}},
+      {u"file:///etc/passwd", {}},
+      {u"javascript:alert(1)", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(platform::Utf16ToUtf8(c.link));
+    shell_.opened.clear();
+    AboutDialog notice(nullptr);
+    notice.SetTexts(u"Upgrade Available", body, c.link);
+    notice.Prepare();
+    auto* message = Named<wxWindow>(&notice, "ID_MESSAGE");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(ShownText(message), "A free upgrade to version 2.2.0.1 is available. Click OK to visit the download page.");
+    EXPECT_TRUE(notice.GetClientRect().Contains(message->GetRect()));
+    for (wxWindow* child : message->GetChildren()) {
+      EXPECT_TRUE(wxRect(message->GetClientSize()).Contains(wxRect(child->GetPosition(), child->GetBestSize())))
+          << child->GetLabel();
+    }
+    auto* ok = dynamic_cast<wxButton*>(notice.FindWindow(wxID_OK));
+    auto* close = dynamic_cast<wxButton*>(notice.FindWindow(wxID_CANCEL));
+    ASSERT_TRUE(ok && close);
+    EXPECT_EQ(ok->GetLabel(), "OK");
+    EXPECT_TRUE(close->IsShown());
+
+    notice.CallAfter([close] { Click(close); });
+    EXPECT_EQ(notice.ShowModal(), wxID_CANCEL);
+    EXPECT_TRUE(shell_.opened.empty());
+    notice.CallAfter([ok] { Click(ok); });
+    EXPECT_EQ(notice.ShowModal(), wxID_OK);
+    EXPECT_EQ(shell_.opened, c.opened);
+  }
+
+  // The plain About box keeps its single Close button.
+  AboutDialog about(nullptr);
+  about.Prepare();
+  EXPECT_EQ(dynamic_cast<wxButton*>(about.FindWindow(wxID_OK))->GetLabel(), "Close");
+  EXPECT_FALSE(about.FindWindow(wxID_CANCEL)->IsShown());
+}
+
 TEST_F(Dialogs, HintGrowsWithItsTextAndStartsUnticked) {
   HintDialog shortHint(nullptr, 49001);
   HintDialog longHint(nullptr, 49003);

@@ -75,6 +75,11 @@ TEST_F(Launch, WebPagesCarryTheVersionAndFailuresNameTheAddress) {
   }
   EXPECT_EQ(OpenUrl(nullptr), 0);
   EXPECT_EQ(OpenUrl(u"  "), 0);
+  // Only web pages go to the desktop's opener.
+  const size_t openedBefore = shell_.opened.size();
+  EXPECT_EQ(OpenUrl(u"file:///etc/passwd"), 0);
+  EXPECT_EQ(OpenUrl(u"smb://host/share"), 0);
+  EXPECT_EQ(shell_.opened.size(), openedBefore);
   EXPECT_TRUE(shell_.prompts.empty());
   shell_.openResult = E_FAIL;
   EXPECT_EQ(OpenUrl(u"x.org/help/?"), 0);

@@ -5,7 +5,10 @@
 #include <numbers>
 
 #include "platform/core/text.h"
+#include "scene_model/embedded_data_map.h"
+#include "scene_model/format_constants.h"
 #include "scene_model/scene_record.h"
+#include "scene_model/studio_texts.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/document/view/editing_view.h"
 #include "studio/document/view/picture_cache.h"
@@ -326,6 +329,43 @@ TEST_F(EditingViewTest, PicturesFillTheirObjectAndAreReadOncePerAppearance) {
   doc.DeleteObject(true, &o);
   Paint();
   EXPECT_EQ(pictures.EntryCount(), 0u);
+}
+
+TEST_F(EditingViewTest, APackageShowsItsEmbeddedPictureWithoutTheFile) {
+  TempFolder dir;
+  WritePng(dir / "blue.png", 16, 16, 0xFF0000FF);
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f, 0xFFFFFFFF);
+  const std::u16string path = platform::Utf8ToUtf16((dir / "blue.png").string());
+  o.SetMaterialPicture(kOwnMaterialKey, &path, uint16_t(SourceKind::File));
+  const std::string package = (dir / "blue.pmdlip").string();
+  ASSERT_EQ(doc.Record().Save(package.c_str(), format::kSavePackage), S_OK);
+  // Only the package has the picture now.
+  std::filesystem::remove(dir / "blue.png");
+  ASSERT_TRUE(doc.OpenDocument(package.c_str()));
+  view.SetDocument(&doc);
+  view.RecalcLayout(1000, 548);
+  doc.SetSelection(doc.CurrentScene(), nullptr);
+  cairo_surface_t* s = Paint();
+  EXPECT_NEAR(int(PixelAt(s, 500, 274) & 0xFF), 63, 2);  // blue at a quarter over black
+  EXPECT_EQ(int((PixelAt(s, 500, 274) >> 8) & 0xFF), 0);  // not the grey of a missing picture
+  Paint();
+  EXPECT_EQ(pictures.FileReads(), 1u);  // decoded once, not once per paint
+  const PictureSource source = PictureSourceOf(*doc.CurrentScene()->ObjectList().front(), GalleryFolder());
+  ASSERT_NE(source.embedded, nullptr);
+  ASSERT_NE(pictures.Use(source.key), nullptr);
+  EXPECT_EQ(PixelAt(pictures.Use(source.key), 8, 8), 0xFF0000FFu);
+  EXPECT_EQ(pictures.Info(path), std::nullopt);  // the name is no file entry
+
+  // Embedded bytes that are no picture leave the colour fill, and are not decoded at every paint.
+  EmbeddedDataEntry junk;
+  junk.data = std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>{'n', 'o', 't'});
+  junk.size = 3;
+  junk.status = S_OK;
+  doc.Record().Embedded().Put(path, junk);
+  s = Paint();
+  Paint();
+  EXPECT_EQ(pictures.FileReads(), 2u);
+  EXPECT_NEAR(int((PixelAt(s, 500, 274) >> 8) & 0xFF), 63, 2);  // white at a quarter over black
 }
 
 TEST_F(EditingViewTest, PicturesAreCentredMirroredAndWrappedInTheirBox) {
