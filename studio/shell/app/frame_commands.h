@@ -20,8 +20,8 @@ namespace studio {
 
 class MainFrame;
 
-// Commands that stay disabled: printing (the scene has no printed form),
-// movies, opening a slot's document and the editing view's ruler.
+// Commands that stay disabled: printing (the scene has no printed form) and
+// opening a slot's document.
 bool IsUnavailableCommand(uint32_t id);
 
 class DocumentRibbonCommands : public ribbon::RibbonCommandHandlers {

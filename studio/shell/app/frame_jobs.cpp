@@ -85,8 +85,8 @@ struct FrameJobs::Impl {
   std::function<void(const wxString&)> error;
   std::function<int(const wxString&, bool)> ask;
   nsTolvar::ProductInfo info;
-  Services services;
-  Prompts prompts;
+  studio::Services services;
+  studio::Prompts prompts;
 };
 
 FrameJobs::FrameJobs(wxWindow* parent, std::function<void(const wxString&)> error,
@@ -115,5 +115,9 @@ bool FrameJobs::Execute(StudioDocument& document, uint32_t id, std::optional<std
   }
   return commands.Execute(id);
 }
+
+StudioServices& FrameJobs::Services() { return impl_->services; }
+JobPrompts& FrameJobs::Prompts() { return impl_->prompts; }
+const nsTolvar::ProductInfo& FrameJobs::Info() const { return impl_->info; }
 
 }  // namespace studio

@@ -10,9 +10,15 @@
 #include <optional>
 #include <string>
 
+class JobPrompts;
 class StudioDocument;
+class StudioServices;
 class wxString;
 class wxWindow;
+
+namespace nsTolvar {
+class ProductInfo;
+}
 
 namespace studio {
 
@@ -29,6 +35,11 @@ class FrameJobs {
   // Runs one on the document; a document saved into a screen saver slot now
   // lives in `movedTo`.
   bool Execute(StudioDocument& document, uint32_t id, std::optional<std::string>& movedTo);
+
+  // What the jobs reach, shared with the frame's movie commands.
+  StudioServices& Services();
+  JobPrompts& Prompts();
+  const nsTolvar::ProductInfo& Info() const;
 
  private:
   struct Impl;

@@ -402,10 +402,11 @@ void StudioRibbon::OnCheckBox(wxCommandEvent& event) {
 
 void StudioRibbon::OnTextEnter(wxCommandEvent& event) {
   const uint32_t id = CommandOfWindow(event.GetId());
-  if (movieLength_ && movieLength_->edit() == event.GetEventObject()) movieLength_->GetSeconds();
   auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
   wxString text = event.GetString();
   if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) text = edit->GetValue();
+  // The length edit shows its corrected text; its owner gets what was typed.
+  if (movieLength_ && movieLength_->edit() == event.GetEventObject()) movieLength_->GetSeconds();
   RibbonCommand command = Command(id);
   command.text = text.utf8_string();
   Send(command);
