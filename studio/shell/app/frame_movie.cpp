@@ -24,6 +24,7 @@ constexpr uint32_t kHandled[] = {MovieCommands::kMakeMovie, MovieCommands::kMake
                                  cmd::kMovieFrameRate,      cmd::kMovieLength,             cmd::kMovieQuality,
                                  cmd::kMovieSmoothing,      kCustomizeList};
 constexpr int kResolutionDropDownHeight = 550;
+constexpr int kResolutionDropDownWidth = 340;
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
 
@@ -45,6 +46,8 @@ struct FrameMovie::Impl {
       combo->AddItemWithImage(ToWx(rows[i]->label), rows[i]->group, static_cast<intptr_t>(i));
     if (settings.SelectedRow()) combo->SetSelection(static_cast<int>(*settings.SelectedRow()));
     combo->SetPopupMaxHeight(combo->FromDIP(kResolutionDropDownHeight));
+    // The drop-down shows whole labels, wider than the box itself.
+    combo->SetPopupMinWidth(combo->FromDIP(kResolutionDropDownWidth));
   }
 
   void ShowFrameRate() {
@@ -75,13 +78,24 @@ struct FrameMovie::Impl {
 
   // Typed text that is no length is refused with a message; the length kept
   // before shows again.
+  bool RefuseLength(const std::string& typed) {
+    if (IsMovieLengthText(typed)) return false;
+    Prompts().Show(platform::Utf8ToUtf16(fmt::sprintf(
+        "\"%s\" is not a movie length.\nType minutes and seconds, such as 1:30, or a number of seconds.", typed)));
+    ShowLength();
+    return true;
+  }
+
+  // Enter in the length edit: refused text never reaches the edit's own
+  // correction (which would make it one second).
+  void OnLengthEnter(wxCommandEvent& event) {
+    auto* edit = dynamic_cast<wxTextCtrl*>(event.GetEventObject());
+    if (edit && RefuseLength(edit->GetValue().utf8_string())) return;
+    event.Skip();
+  }
+
   bool ApplyLength(const std::string& typed) {
-    if (!IsMovieLengthText(typed)) {
-      Prompts().Show(platform::Utf8ToUtf16(fmt::sprintf(
-          "\"%s\" is not a movie length.\nType minutes and seconds, such as 1:30, or a number of seconds.", typed)));
-      ShowLength();
-      return false;
-    }
+    if (RefuseLength(typed)) return false;
     // The length edit's own reading: 0 is one second, 60 seconds and more count as 60.
     ribbon::TimeEditValue value;
     value.ReadSeconds(typed);
@@ -133,9 +147,19 @@ struct FrameMovie::Impl {
 
 FrameMovie::FrameMovie(wxWindow* parent, ribbon::StudioRibbon& ribbon, FrameJobs& jobs,
                        std::function<StudioDocument*()> document)
-    : impl_(std::make_unique<Impl>(parent, ribbon, jobs, std::move(document))) {}
+    : impl_(std::make_unique<Impl>(parent, ribbon, jobs, std::move(document))) {
+  if (wxTextCtrl* length = LengthEdit()) length->Bind(wxEVT_TEXT_ENTER, &Impl::OnLengthEnter, impl_.get());
+}
 
-FrameMovie::~FrameMovie() = default;
+FrameMovie::~FrameMovie() {
+  // The frame lets go of its movie tab before its windows go.
+  if (wxTextCtrl* length = LengthEdit()) length->Unbind(wxEVT_TEXT_ENTER, &Impl::OnLengthEnter, impl_.get());
+}
+
+wxTextCtrl* FrameMovie::LengthEdit() const {
+  ribbon::RibbonTimeEdit* length = impl_->ribbon.movieLength();
+  return length ? length->edit() : nullptr;
+}
 
 void FrameMovie::Init(const std::string& country) {
   impl_->settings.Init(country);

@@ -17,6 +17,7 @@ class MovieOutputSettings;
 class StudioDocument;
 class StudioServices;
 class TestMovieProgress;
+class wxTextCtrl;
 class wxWindow;
 
 namespace studio {
@@ -55,6 +56,8 @@ class FrameMovie {
   std::function<std::optional<int>(int current)> chooseVideoFormat;
 
  private:
+  wxTextCtrl* LengthEdit() const;
+
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };

@@ -309,8 +309,9 @@ wxWindow* StudioRibbon::AddControl(wxWindow* parent, const RibbonElement& elemen
     }
     window = edit;
   } else {
-    // A list is at least wide enough for its arrow and a few letters.
-    const int width = FromDIP(std::max(element.width, 60) + (element.editable ? 30 : 20));
+    // A list is at least wide enough for its arrow and a few letters; the
+    // toolkit's arrow button takes some 40 pixels.
+    const int width = FromDIP(std::max(element.width, 60) + (element.editable ? 30 : 40));
     if (element.control == ControlKind::ImageCombo) {
       auto* combo = new RibbonImageCombo(parent, id, width);
       combo->LoadImages(MakeResolutionStrip(FromDIP(16)));
@@ -402,11 +403,10 @@ void StudioRibbon::OnCheckBox(wxCommandEvent& event) {
 
 void StudioRibbon::OnTextEnter(wxCommandEvent& event) {
   const uint32_t id = CommandOfWindow(event.GetId());
+  if (movieLength_ && movieLength_->edit() == event.GetEventObject()) movieLength_->GetSeconds();
   auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
   wxString text = event.GetString();
   if (auto* edit = dynamic_cast<wxTextCtrl*>(window)) text = edit->GetValue();
-  // The length edit shows its corrected text; its owner gets what was typed.
-  if (movieLength_ && movieLength_->edit() == event.GetEventObject()) movieLength_->GetSeconds();
   RibbonCommand command = Command(id);
   command.text = text.utf8_string();
   Send(command);
