@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "foundation/product_info.h"
 #include "platform/core/text.h"
@@ -27,6 +28,25 @@ constexpr int kResolutionDropDownHeight = 550;
 constexpr int kResolutionDropDownWidth = 340;
 
 wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
+
+// The test movie is written on this thread; once its window is up the frame
+// repaints where the file prompt was, with input held off, before the frames
+// keep it busy.
+class RepaintingProgress : public TestMovieProgress {
+ public:
+  explicit RepaintingProgress(TestMovieProgress& inner) : inner_(inner) {}
+  void Start(const std::u16string& title, const std::u16string& line1, const std::u16string& line2,
+             uint32_t total) override {
+    inner_.Start(title, line1, line2, total);
+    wxSafeYield(nullptr, true);
+  }
+  bool Cancelled() override { return inner_.Cancelled(); }
+  void Report(uint32_t done, uint32_t total) override { inner_.Report(done, total); }
+  void Stop() override { inner_.Stop(); }
+
+ private:
+  TestMovieProgress& inner_;
+};
 
 }  // namespace
 
@@ -126,12 +146,11 @@ struct FrameMovie::Impl {
     MovieCommands movies(player, *doc, jobs.Info(), Services(), Prompts(), settings);
     if (!test) {
       movies.MakeMovie();
-    } else if (progress) {
-      movies.MakeTestMovie(*progress);
-    } else {
-      ProgressDialogTestMovieProgress window;
-      movies.MakeTestMovie(window);
+      return;
     }
+    ProgressDialogTestMovieProgress window;
+    RepaintingProgress shown(progress ? *progress : window);
+    movies.MakeTestMovie(shown);
   }
 
   wxWindow* parent;
