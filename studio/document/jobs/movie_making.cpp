@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <vector>
 
+#include <unistd.h>
+
 #include "foundation/movie_writer.h"
 #include "foundation/product_info.h"
 #include "foundation/progress_dialog_worker.h"
@@ -50,6 +52,17 @@ void DrawPicture(std::vector<uint32_t>& frame, uint32_t width, uint32_t height, 
     const uint32_t columns = std::min<uint32_t>(kPictureSize, width - x);
     std::copy_n(picture + row * kPictureSize, columns, frame.begin() + (y + row) * width + x);
   }
+}
+
+// A movie file can be made there: an existing writable regular file, or a
+// writable folder for a new one.
+bool CanWriteMovieFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path file(path);
+  const std::filesystem::file_status status = std::filesystem::status(file, ec);
+  if (std::filesystem::exists(status)) return std::filesystem::is_regular_file(status) && ::access(path.c_str(), W_OK) == 0;
+  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
+  return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::u16string FileNameOf(const std::u16string& path) {
@@ -185,9 +198,19 @@ HRESULT MovieCommands::MakeMovie() {
   const std::optional<std::string> path = prompts_.PromptForSaveFile(kMovieFilter);
   if (!path) return S_FALSE;
 
-  MovieJob job{platform::Utf8ToUtf16(*path), *entry, settings_.Length(), settings_.Quality(), settings_.Smoothing()};
+  // The player writes the file much later and on its own; a place it cannot
+  // write is reported now, before a job is left for it.
+  const std::u16string path16 = platform::Utf8ToUtf16(*path);
+  if (!CanWriteMovieFile(*path)) {
+    prompts_.Show(TestMovieErrorText(E_ACCESSDENIED, path16));
+    return E_ACCESSDENIED;
+  }
+  MovieJob job{path16, *entry, settings_.Length(), settings_.Quality(), settings_.Smoothing()};
   HRESULT hr = WriteMovieJob(info_, job);
-  if (FAILED(hr)) return hr;
+  if (FAILED(hr)) {
+    prompts_.Show(TestMovieErrorText(hr, path16));
+    return hr;
+  }
 
   std::string preview;
   hr = services_.GetPreviewFilePath(preview);

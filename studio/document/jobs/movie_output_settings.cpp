@@ -159,6 +159,17 @@ std::optional<uint32_t> ParseMovieLength(std::string_view text) {
   return static_cast<uint32_t>(std::min<uint64_t>(minutes * 60 + seconds, 65535));
 }
 
+bool IsMovieLengthText(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  const auto digits = [](std::string_view t) {
+    return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const size_t colon = text.find(':');
+  if (colon == std::string_view::npos) return digits(text);
+  return digits(text.substr(0, colon)) && digits(text.substr(colon + 1));
+}
+
 std::string FrameRateText(double framesPerSecond) { return fmt::sprintf("%g", framesPerSecond); }
 
 uint32_t MovieFrameCount(double framesPerSecond, uint32_t lengthSeconds) {
@@ -240,9 +251,13 @@ void MovieOutputSettings::ChooseResolution(size_t row) {
 bool MovieOutputSettings::SetLengthText(std::string_view text) {
   const std::optional<uint32_t> seconds = ParseMovieLength(text);
   if (!seconds) return false;
-  length_ = static_cast<uint16_t>(*seconds == 0 ? 1 : *seconds);
-  store_.WriteProfileDword(kLength, length_);
+  SetLength(*seconds);
   return true;
+}
+
+void MovieOutputSettings::SetLength(uint32_t seconds) {
+  length_ = static_cast<uint16_t>(std::clamp<uint32_t>(seconds, 1, 65535));
+  store_.WriteProfileDword(kLength, length_);
 }
 
 void MovieOutputSettings::ChooseQuality(size_t item) {

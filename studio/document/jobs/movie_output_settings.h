@@ -68,6 +68,9 @@ std::vector<MovieListItem> MovieSmoothingItems(std::optional<uint32_t> multiSamp
 // "m:ss"; and back (minutes may be any size, seconds 0..59), capped at 65535.
 std::string FormatMovieLength(uint32_t seconds);
 std::optional<uint32_t> ParseMovieLength(std::string_view text);
+// Whether typed text reads as a length at all: a number of seconds or
+// minutes:seconds in digits, blanks around allowed.
+bool IsMovieLengthText(std::string_view text);
 // The frame rate as the ribbon shows it ("%g": 29.97, 30).
 std::string FrameRateText(double framesPerSecond);
 // Frames of a movie: rate x length + 0.5, truncated.
@@ -114,6 +117,8 @@ class MovieOutputSettings {
   void ChooseResolution(size_t row);
   // False when the text is no "m:ss" length (nothing changes).
   bool SetLengthText(std::string_view text);
+  // A length in seconds, kept to 1..65535 and stored.
+  void SetLength(uint32_t seconds);
   void ChooseQuality(size_t item);
   void ChooseSmoothing(size_t item);
   // The Customize dialog's OK: new format stored, lists refilled.

@@ -11,6 +11,7 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_jobs.h"
 #include "studio/shell/app/frame_slots.h"
+#include "studio/shell/app/frame_movie.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -25,8 +26,6 @@ using ribbon::RibbonCommandState;
 constexpr uint32_t kUnavailable[] = {
     // Printing.
     57606, 57607, 57608, 57609,
-    // Movies.
-    32926, 32927, 32928, 32929, 32930, 33019, 33113, 33116,
 };
 
 constexpr uint32_t kFileSave = 57603;
@@ -46,6 +45,12 @@ RibbonCommandState FromCore(const CommandState& state) {
 
 wxString ToWx(const std::u16string& s) { return wxString::FromUTF8(platform::Utf16ToUtf8(s)); }
 
+RibbonCommandState MovieState(MainFrame& frame, uint32_t id) {
+  FrameMovie* movie = frame.Movie();
+  if (!movie) return RibbonCommandState{false, std::nullopt};
+  return movie->State(id, frame.ActiveDocument() != nullptr);
+}
+
 }  // namespace
 
 bool IsUnavailableCommand(uint32_t id) {
@@ -58,6 +63,7 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
   ConfigDoc* doc = frame_.ActiveDocument();
   if (!doc || IsUnavailableCommand(command.id)) return false;
   if (FrameJobs::Handles(command.id)) return frame_.RunJob(command.id);
+  if (FrameMovie::Handles(command.id)) return frame_.Movie() && frame_.Movie()->Execute(command);
   StudioDocument& core = doc->Core();
   ribbon::StudioRibbon& ribbon = *frame_.Ribbon();
   switch (command.id) {
@@ -107,6 +113,7 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
   ConfigDoc* doc = frame_.ActiveDocument();
   if (!doc || IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
   if (FrameJobs::Handles(id)) return RibbonCommandState{};
+  if (FrameMovie::Handles(id)) return MovieState(frame_, id);
   StudioDocument& core = doc->Core();
   switch (id) {
     case kFileSave:
@@ -166,6 +173,7 @@ bool ApplicationRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& com
       OpenScreenSaverSlot(frame_);
       return true;
     default:
+      if (FrameMovie::Handles(command.id)) return frame_.Movie() && frame_.Movie()->Execute(command);
       // The screen saver settings, with a document open.
       return FrameJobs::Handles(command.id) && frame_.RunJob(command.id);
   }
@@ -184,6 +192,7 @@ std::optional<RibbonCommandState> ApplicationRibbonCommands::GetRibbonCommandSta
     case kVisitShapes: case kOpenScreenSaverCommand: case kOpenScreenSaverButton:
       return RibbonCommandState{};
     default:
+      if (FrameMovie::Handles(id)) return MovieState(frame_, id);
       return RibbonCommandState{FrameJobs::Handles(id) && frame_.ActiveDocument(), std::nullopt};
   }
 }

@@ -20,8 +20,7 @@ namespace studio {
 
 class MainFrame;
 
-// Commands that stay disabled: printing (the scene has no printed form),
-// movies and the editing view's ruler.
+// Commands that stay disabled: printing (the scene has no printed form).
 bool IsUnavailableCommand(uint32_t id);
 
 class DocumentRibbonCommands : public ribbon::RibbonCommandHandlers {

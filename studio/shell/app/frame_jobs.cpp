@@ -93,8 +93,8 @@ struct FrameJobs::Impl {
   std::function<int(const wxString&, bool)> ask;
   std::function<UiPrompts&()> dialogPrompts;
   nsTolvar::ProductInfo info;
-  Services services;
-  Prompts prompts;
+  studio::Services services;
+  studio::Prompts prompts;
   PlayerHints hints;  // once per run, not once per command
 };
 
@@ -124,5 +124,9 @@ bool FrameJobs::Execute(StudioDocument& document, uint32_t id, std::optional<std
   }
   return commands.Execute(id);
 }
+
+StudioServices& FrameJobs::Services() { return impl_->services; }
+JobPrompts& FrameJobs::Prompts() { return impl_->prompts; }
+const nsTolvar::ProductInfo& FrameJobs::Info() const { return impl_->info; }
 
 }  // namespace studio

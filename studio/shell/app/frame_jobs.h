@@ -10,10 +10,16 @@
 #include <optional>
 #include <string>
 
+class JobPrompts;
 class StudioDocument;
 class UiPrompts;
+class StudioServices;
 class wxString;
 class wxWindow;
+
+namespace nsTolvar {
+class ProductInfo;
+}
 
 namespace studio {
 
@@ -31,6 +37,11 @@ class FrameJobs {
   // Runs one on the document; a document saved into a screen saver slot now
   // lives in `movedTo`.
   bool Execute(StudioDocument& document, uint32_t id, std::optional<std::string>& movedTo);
+
+  // What the jobs reach, shared with the frame's movie commands.
+  StudioServices& Services();
+  JobPrompts& Prompts();
+  const nsTolvar::ProductInfo& Info() const;
 
  private:
   struct Impl;

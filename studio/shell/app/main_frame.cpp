@@ -26,6 +26,7 @@
 #include "scene_model/object_record.h"
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_movie.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/start_up.h"
 #include "studio/shell/app/startup_windows.h"
@@ -139,6 +140,11 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   // The dialogs' Help opens the product's help pages.
   studio_ui::SetDialogHelpHandler([this](uint32_t data, uint32_t command) { Web().WinHelp(data, command); });
   BuildRibbon();
+  movie_ = std::make_unique<FrameMovie>(this, *ribbon_, *jobs_, [this]() -> StudioDocument* {
+    ConfigDoc* doc = ActiveDocument();
+    return doc ? &doc->Core() : nullptr;
+  });
+  movie_->Init();
   BuildKeys();
   CreatePanes();
   RestoreLayout();
@@ -420,7 +426,10 @@ void MainFrame::OnStudioMessage(wxThreadEvent& event) {
       RefreshDocumentTree();
       break;
     case WM_APP_SETTINGS_CHANGED:
-      if (event.GetExtraLong() == 1 && onSettingsChanged) onSettingsChanged();
+      if (event.GetExtraLong() != 1) break;
+      // The player may have found other smoothing levels on the display.
+      if (movie_) movie_->PlayerSettingsChanged();
+      if (onSettingsChanged) onSettingsChanged();
       break;
     default:
       break;

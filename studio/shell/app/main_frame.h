@@ -41,6 +41,7 @@ class ConfigDoc;
 class ConfigView;
 class DocManagerPlus;
 class FrameCanvasOwner;
+class FrameMovie;
 class FrameObjectsOwner;
 
 // Every modal question of the shell, so tests can answer it.
@@ -146,6 +147,8 @@ class MainFrame : public wxDocParentFrame,
   bool ApplyRibbonEdit(uint32_t id);
   // A player, screen saver slot or package command on the active document.
   bool RunJob(uint32_t id);
+  // The Movie tab: the movie settings and commands (null while the ribbon is built).
+  FrameMovie* Movie() { return movie_.get(); }
 
   // Panes.
   wxAuiManager& Docking() { return docking_; }
@@ -259,6 +262,7 @@ class MainFrame : public wxDocParentFrame,
   std::unique_ptr<studio_ui::WxEditorDialogs> editorDialogs_;
   std::unique_ptr<studio_ui::WxStudioDialogs> studioDialogs_;
   std::unique_ptr<FrameJobs> jobs_;
+  std::unique_ptr<FrameMovie> movie_;
   std::unique_ptr<nsTolvar::ProductInfo> productInfo_;
   std::unique_ptr<JobReportTarget> jobReports_;
   std::unique_ptr<CThreadScheduledEvents> scheduler_;

@@ -309,8 +309,9 @@ wxWindow* StudioRibbon::AddControl(wxWindow* parent, const RibbonElement& elemen
     }
     window = edit;
   } else {
-    // A list is at least wide enough for its arrow and a few letters.
-    const int width = FromDIP(std::max(element.width, 60) + (element.editable ? 30 : 20));
+    // A list is at least wide enough for its arrow and a few letters; the
+    // toolkit's arrow button takes some 40 pixels.
+    const int width = FromDIP(std::max(element.width, 60) + (element.editable ? 30 : 40));
     if (element.control == ControlKind::ImageCombo) {
       auto* combo = new RibbonImageCombo(parent, id, width);
       combo->LoadImages(MakeResolutionStrip(FromDIP(16)));

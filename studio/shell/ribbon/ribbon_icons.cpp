@@ -419,17 +419,41 @@ wxBitmap MakeColourButtonIcon(uint32_t command, const std::string& label, uint32
 
 wxBitmap MakeResolutionStrip(int height) {
   constexpr int kWidth = 20;
-  Canvas canvas(kWidth * 4, height);
+  constexpr int kGroups = 7;
+  Canvas canvas(kWidth * kGroups, height);
   wxGraphicsContext& gc = canvas.gc();
-  gc.SetPen(wxPen(kFlatEdge, 1));
-  gc.SetBrush(wxBrush(kFlatFill));
   const double mid = height / 2.0;
-  gc.DrawRectangle(2, mid - 5, 16, 10);                  // landscape
-  gc.DrawRectangle(kWidth + 5, mid - 8, 10, 16);         // portrait
-  gc.DrawRectangle(2 * kWidth + 3, mid - 7, 14, 14);     // square
-  gc.DrawRectangle(3 * kWidth + 2, mid - 5, 16, 10);     // custom
-  gc.SetPen(wxPen(*wxWHITE, 1));
-  gc.StrokeLine(3 * kWidth + 5, mid, 3 * kWidth + 15, mid);
+  // A frame of the group's shape: 4:3 or widescreen.
+  const auto frame = [&](int group, bool wide) {
+    gc.SetPen(wxPen(kFlatEdge, 1));
+    gc.SetBrush(wxBrush(kFlatFill));
+    const double w = wide ? 18 : 14, h = wide ? 10 : 11;
+    gc.DrawRectangle(group * kWidth + (kWidth - w) / 2, mid - h / 2, w, h);
+  };
+  const auto lines = [&](int group, int count) {
+    gc.SetPen(wxPen(*wxWHITE, 1));
+    for (int i = 1; i <= count; ++i) {
+      const double y = mid - 5 + i * 10.0 / (count + 1);
+      gc.StrokeLine(group * kWidth + 4, y, group * kWidth + 16, y);
+    }
+  };
+  const auto disc = [&](int group) {
+    gc.SetPen(wxPen(*wxWHITE, 1));
+    gc.SetBrush(*wxTRANSPARENT_BRUSH);
+    gc.DrawEllipse(group * kWidth + 7, mid - 3, 6, 6);
+  };
+  frame(0, false);
+  frame(1, true);
+  frame(2, false);
+  disc(2);
+  frame(3, true);
+  disc(3);
+  frame(4, true);
+  lines(4, 1);
+  frame(5, true);
+  lines(5, 2);
+  frame(6, true);
+  lines(6, 3);
   return canvas.Finish();
 }
 

@@ -15,7 +15,8 @@ wxBitmap MakePositionIcon(int index, int size);
 wxBitmap MakeCommandIcon(uint32_t command, const std::string& label, int size);
 // The command's picture over a band of the colour (0xRRGGBB).
 wxBitmap MakeColourButtonIcon(uint32_t command, const std::string& label, uint32_t colour, int size);
-// Images for the resolution list, 20 pixels wide each: landscape, portrait, square, custom.
+// Images for the resolution list's groups, 20 pixels wide each: 4:3, widescreen,
+// DVD 4:3, DVD widescreen, HD 720, HD 1080, larger.
 wxBitmap MakeResolutionStrip(int height);
 
 }  // namespace studio::ribbon

@@ -23,6 +23,7 @@
 #include "scene_model/value_names.h"
 #include "studio/dialogs/editors/album_dialogs.h"
 #include "studio/dialogs/editors/document_dialogs.h"
+#include "studio/dialogs/editors/movie_settings_dialog.h"
 #include "studio/dialogs/editors/property_pages.h"
 #include "studio/dialogs/editors/template_wizard_pages.h"
 #include "studio/dialogs/editors/wx_editor_dialogs.h"
@@ -601,6 +602,28 @@ TEST_F(DialogsTest, AlbumManagersListAddAndDelete) {
     EXPECT_TRUE(d->Modified());
     d->Destroy();
   }
+}
+
+TEST(MovieSettingsDialog, ThreeChoicesShowAndReturnTheVideoFormat) {
+  auto* d = ShowWithoutModal(new CdlgMovieSettings(nullptr));
+  EXPECT_EQ(d->GetTitle(), "Customize Movie Resolutions");
+  auto* ntsc = Find<wxRadioButton>(d, "ID_NTSC");
+  auto* pal = Find<wxRadioButton>(d, "ID_PAL");
+  auto* both = Find<wxRadioButton>(d, "ID_BOTH");
+  // A stored value the dialog does not know shows as Both.
+  const std::pair<int, wxRadioButton*> shown[] = {{0, ntsc}, {1, pal}, {-1, both}, {7, both}};
+  for (const auto& [format, checked] : shown) {
+    d->Fill(format);
+    for (wxRadioButton* radio : {ntsc, pal, both}) EXPECT_EQ(radio->GetValue(), radio == checked) << format;
+    EXPECT_EQ(d->Read(), format == 7 ? -1 : format);
+  }
+  Shot(d, "movie_settings");
+  // The user can go back to both lists after choosing a standard.
+  pal->SetValue(true);
+  EXPECT_EQ(d->Read(), 1);
+  both->SetValue(true);
+  EXPECT_EQ(d->Read(), -1);
+  d->Destroy();
 }
 
 }  // namespace

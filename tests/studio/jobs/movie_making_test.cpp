@@ -131,6 +131,28 @@ TEST_F(MovieTest, MakeMovieWithAnUnsavablePreviewWritesTheJobButStartsNothing) {
   EXPECT_TRUE(services.spawned.empty());
 }
 
+TEST_F(MovieTest, MakeMovieRefusesAPlaceThePlayerCannotWrite) {
+  // A missing folder and a folder in place of the file: the write-access
+  // message, no job, no player.
+  const std::string taken = (env.root / "taken.wmv").string();
+  fs::create_directories(taken);
+  for (const std::string& path : {(env.root / "missing" / "out.wmv").string(), taken}) {
+    prompts.files = {path};
+    EXPECT_EQ(movies.MakeMovie(), E_ACCESSDENIED) << path;
+    EXPECT_EQ(prompts.shown.back(),
+              "Failed to create movie file.\nWrite access was prevented to the file or folder location of:\n" + path);
+  }
+  EXPECT_TRUE(services.spawned.empty());
+  EXPECT_EQ(env.GetDword(kMovieJobSection, u"SizeWidth"), -1);
+
+  // An existing movie file is replaced by the player.
+  const std::string existing = (env.root / "old.wmv").string();
+  std::fclose(std::fopen(existing.c_str(), "w"));
+  prompts.files = {existing};
+  EXPECT_EQ(movies.MakeMovie(), S_OK);
+  EXPECT_EQ(services.spawned.size(), 1u);
+}
+
 TEST(TestMovie, CheckIntervalIsOncePerSecondAndNeverZero) {
   const std::pair<double, uint32_t> cases[] = {{30, 30},  {29.970027923583984, 29}, {1, 1},
                                                {0.5, 1},  {0, 1},                  {-3, 1},

@@ -166,6 +166,22 @@ TEST(MovieSettings, LengthTextRoundTripsAndCaps) {
   EXPECT_EQ(s.Length(), 65535);
 }
 
+TEST(MovieSettings, TypedLengthIsDigitsOrMinutesAndSeconds) {
+  const std::pair<const char*, bool> cases[] = {{"90", true},    {" 1:75 ", true}, {"0", true},   {"0:00", true},
+                                                {"", false},     {"  ", false},    {"1:", false}, {":30", false},
+                                                {"1:2:3", false}, {"-5", false},   {"1.5", false}, {"soon", false}};
+  for (const auto& [text, accepted] : cases) EXPECT_EQ(IsMovieLengthText(text), accepted) << text;
+
+  MemoryStore store;
+  MovieOutputSettings s(store);
+  s.Init("");
+  for (const auto& [given, kept] : {std::pair<uint32_t, uint16_t>{0, 1}, {90, 90}, {70000, 65535}}) {
+    s.SetLength(given);
+    EXPECT_EQ(s.Length(), kept);
+    EXPECT_EQ(store.values[u"MovieLength"], kept);
+  }
+}
+
 TEST(MovieSettings, FrameCountRoundsHalfUp) {
   EXPECT_EQ(MovieFrameCount(30, 10), 300u);
   EXPECT_EQ(MovieFrameCount(29.970027923583984, 10), 300u);

@@ -934,7 +934,9 @@ TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
                                      57600 /* new */,  57601 /* open */,  57604 /* save as */, 57603 /* save */,
                                      32809 /* playlist editor */, 32925 /* template wizard */,
                                      // the player, the screen saver settings, slot saves and packages
-                                     32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808};
+                                     32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808,
+                                     // movies
+                                     32926, 32927};
   ModalCloser closer;
   // Commands change the scene, so the selection is looked up again each time.
   for (int selection : {0, 1, 2}) {

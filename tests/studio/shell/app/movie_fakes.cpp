@@ -1,0 +1,70 @@
+#include "movie_fakes.h"
+
+#include <cstdlib>
+
+#include "options_library/mendrix.h"
+#include "platform/core/process.h"
+#include "platform/core/text.h"
+#include "studio/document/jobs/studio_services.h"
+#include "studio/shell/app/frame_movie.h"
+
+namespace studio {
+namespace {
+
+class MoviePrompts : public JobPrompts {
+ public:
+  explicit MoviePrompts(MovieFakeRecord& r) : r_(r) {}
+  std::optional<std::string> PromptForSaveFile(const std::u16string&) override { return r_.file; }
+  std::optional<SlotChoice> SelectScreenSaverSlot(const std::u16string&) override { return std::nullopt; }
+  PromptAnswer Ask(const std::u16string&, PromptButtons, bool) override { return PromptAnswer::No; }
+  void Show(const std::u16string& text) override { r_.shown.push_back(platform::Utf16ToUtf8(text)); }
+
+ private:
+  MovieFakeRecord& r_;
+};
+
+// The options library's preview path, as the studio's own services use it.
+class MovieServices : public StudioServices {
+ public:
+  explicit MovieServices(MovieFakeRecord& r) : r_(r) {}
+  int DoOption(int) override { return 0; }
+  void ShowHint(int id) override { r_.hints.push_back(id); }
+  HRESULT GetPreviewFilePath(std::string& out) override {
+    char path[4096] = {};
+    const HRESULT hr = GetPreviewDatFileName(path, static_cast<int>(sizeof path), nullptr);
+    out = path;
+    return hr;
+  }
+  HRESULT Spawn(const std::vector<std::string>& argv) override {
+    r_.spawned.push_back(argv);
+    if (!r_.runPlayer) return platform::SpawnDetached(argv);
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PRISMADEL_NO_MESSAGE_BOXES=1 timeout 180";
+    for (const std::string& arg : argv) command += " '" + arg + "'";
+    r_.playerExit = std::system((command + " 2>" + r_.playerLog).c_str());
+    return S_OK;
+  }
+  HRESULT OpenFolder(const std::string& folder) override {
+    r_.opened.push_back(folder);
+    return S_OK;
+  }
+  void InstallScreenSaver(const std::string&) override {}
+
+ private:
+  MovieFakeRecord& r_;
+};
+
+struct Fakes {
+  explicit Fakes(MovieFakeRecord& r) : prompts(r), services(r) {}
+  MoviePrompts prompts;
+  MovieServices services;
+};
+
+}  // namespace
+
+std::shared_ptr<void> UseMovieFakes(FrameMovie& movie, MovieFakeRecord& record) {
+  auto fakes = std::make_shared<Fakes>(record);
+  movie.UseServices(&fakes->services, &fakes->prompts);
+  return fakes;
+}
+
+}  // namespace studio
