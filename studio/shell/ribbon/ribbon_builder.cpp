@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "studio/shell/ribbon/ribbon_art.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -362,7 +363,7 @@ void StudioRibbon::OnDropDown(wxRibbonButtonBarEvent& event) {
   if (!ref) return;
   const RibbonElement& element = *ref->element;
   if (element.kind == ElementKind::GalleryButton) {
-    ShowGallery(element.command);
+    ShowGallery(element.command, event.GetBar());
     return;
   }
   if (element.kind == ElementKind::ColourButton) {
@@ -511,7 +512,7 @@ std::unique_ptr<wxMenu> StudioRibbon::MakeApplicationMenu() {
   return menu;
 }
 
-void StudioRibbon::ShowGallery(uint32_t gallery) {
+void StudioRibbon::ShowGallery(uint32_t gallery, wxRibbonButtonBar* from) {
   const RibbonGallery* found = definition_.FindGallery(gallery);
   if (!found) return;
   const std::vector<RibbonElement>* menu = nullptr;
@@ -529,6 +530,14 @@ void StudioRibbon::ShowGallery(uint32_t gallery) {
         command.source = gallery;
         Send(command);
       });
+  if (from) {
+    popup->SetOnClosed([bar = wxWeakRef<wxRibbonButtonBar>(from)] {
+      if (!bar) return;
+      wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+      leave.SetEventObject(bar.get());
+      bar->GetEventHandler()->ProcessEvent(leave);
+    });
+  }
   popup->Position(wxGetMousePosition(), wxSize(0, 0));
   popup->Popup();
 }

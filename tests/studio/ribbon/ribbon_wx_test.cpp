@@ -365,6 +365,23 @@ TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   wxTheApp->ProcessIdle();
   EXPECT_EQ(dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back()), nullptr);
 
+  // The popup holds the pointer, so the button that opened it never sees the
+  // pointer leave: closing the popup lets go of the button's hover.
+  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(cmd::kInsertObject2D);
+  ASSERT_NE(bar, nullptr);
+  const int button = static_cast<int>(cmd::kInsertObject2D);  // buttons carry their command's number
+  ASSERT_NE(bar->GetItemById(button), nullptr);
+  wxMouseEvent move(wxEVT_MOTION);
+  move.SetPosition(bar->GetItemRect(button).GetPosition() + wxPoint(4, 4));
+  bar->GetEventHandler()->ProcessEvent(move);
+  ASSERT_NE(bar->GetHoveredItem(), nullptr);
+  ribbon_->ShowGallery(cmd::kInsertObject2D, bar);
+  popup = dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back());
+  ASSERT_NE(popup, nullptr);
+  popup->CloseGallery();
+  EXPECT_EQ(bar->GetHoveredItem(), nullptr);
+  wxTheApp->ProcessIdle();
+
   EXPECT_EQ(ribbon_->Get2DShapeId(13), 0x104u);
   EXPECT_EQ(ribbon_->Get3DTextGalleryIndex(0xF10000E9), 47);
   EXPECT_EQ(ribbon_->Get3DGalleryIndex(0x104), -1);
