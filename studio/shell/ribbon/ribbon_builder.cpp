@@ -75,6 +75,10 @@ bool IsButtonKind(ElementKind kind) {
   return kind == ElementKind::Button || kind == ElementKind::ColourButton || kind == ElementKind::GalleryButton;
 }
 
+// The bar's own disabled picture is only made grey, so a dark icon looks the
+// same either way; this one is also faded.
+wxBitmap DisabledIcon(const wxBitmap& icon) { return icon.IsOk() ? icon.ConvertToDisabled() : icon; }
+
 }  // namespace
 
 StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, RibbonCommandRouter& router)
@@ -259,8 +263,8 @@ void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& elemen
   }
   const wxString help = ButtonText(element.label);
   // Small buttons show only their picture, as the members of a group do.
-  bar->AddButton(id, small ? wxString() : ButtonText(element.label), large, smallBitmap, wxNullBitmap, wxNullBitmap,
-                 kind, help);
+  bar->AddButton(id, small ? wxString() : ButtonText(element.label), large, smallBitmap, DisabledIcon(large),
+                 DisabledIcon(smallBitmap), kind, help);
   if (small) bar->SetButtonMaxSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
   // Colour buttons and galleries stay large so the swatch and the shape show.
   if (element.kind == ElementKind::ColourButton || element.kind == ElementKind::GalleryButton) {
@@ -628,8 +632,9 @@ void StudioRibbon::SetRibbonColor(uint32_t command, uint32_t rgb) {
     if (ref.element->command != command) continue;
     const CommandIdEntry* entry = FindCommand(command);
     const std::string name = !ref.element->label.empty() ? ref.element->label : entry ? entry->name + 3 : "";
-    ref.bar->SetButtonIcon(static_cast<int>(command), MakeColourButtonIcon(command, name, found->second, kLargeIcon),
-                           MakeColourButtonIcon(command, name, found->second, kSmallIcon));
+    const wxBitmap large = MakeColourButtonIcon(command, name, found->second, kLargeIcon);
+    const wxBitmap small = MakeColourButtonIcon(command, name, found->second, kSmallIcon);
+    ref.bar->SetButtonIcon(static_cast<int>(command), large, small, DisabledIcon(large), DisabledIcon(small));
     ref.bar->Refresh();
   }
 }

@@ -1,6 +1,7 @@
 // Builds the whole ribbon in a bare frame under a display and walks it as a
 // user would: every control, drop-down entry, File menu entry, quick access
 // button, gallery and accelerator must reach its owner.
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -287,6 +288,10 @@ TEST_F(RibbonWindow, DisabledCommandsDoNotRun) {
   frame_.disabled = {33062};
   ribbon_->RefreshStates();
   EXPECT_FALSE(ribbon_->FindControl(33062)->IsEnabled());
+  // A disabled button's label is written apart from an enabled one's.
+  const wxColour enabledLabel = bar->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR);
+  const wxColour disabledLabel = bar->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR);
+  EXPECT_GT(std::abs(enabledLabel.GetLuminance() - disabledLabel.GetLuminance()), 0.1);
   // Commands with no owner at all are disabled too.
   RibbonCommandRouter empty;
   EXPECT_FALSE(empty.StateOf(57635).enabled);
