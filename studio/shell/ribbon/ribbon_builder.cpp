@@ -79,6 +79,18 @@ bool IsButtonKind(ElementKind kind) {
 // same either way; this one is also faded.
 wxBitmap DisabledIcon(const wxBitmap& icon) { return icon.IsOk() ? icon.ConvertToDisabled() : icon; }
 
+// The bar is told the pointer left it, which clears its lit button.
+void LetGoOfHover(wxRibbonButtonBar* bar) {
+  if (!bar) return;
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  leave.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(leave);
+}
+
+void LetGoOfHoverIfLeft(wxRibbonButtonBar* bar) {
+  if (bar && !bar->GetScreenRect().Contains(wxGetMousePosition())) LetGoOfHover(bar);
+}
+
 }  // namespace
 
 StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, RibbonCommandRouter& router)
@@ -100,8 +112,18 @@ StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, Ribbon
   sizer->Add(bar_, 0, wxEXPAND);
   SetSizer(sizer);
 
-  Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &StudioRibbon::OnButtonClicked, this);
-  Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &StudioRibbon::OnDropDown, this);
+  // A menu or dialog a button opens holds the pointer, so its bar never sees
+  // the pointer leave; without help the button would stay lit afterwards.
+  Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+    const wxWeakRef<wxRibbonButtonBar> bar(event.GetBar());
+    OnButtonClicked(event);
+    LetGoOfHoverIfLeft(bar);
+  });
+  Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+    const wxWeakRef<wxRibbonButtonBar> bar(event.GetBar());
+    OnDropDown(event);
+    LetGoOfHoverIfLeft(bar);
+  });
   Bind(wxEVT_MENU, &StudioRibbon::OnMenu, this);
   Bind(wxEVT_CHECKBOX, &StudioRibbon::OnCheckBox, this);
   Bind(wxEVT_TEXT_ENTER, &StudioRibbon::OnTextEnter, this);
@@ -534,14 +556,7 @@ void StudioRibbon::ShowGallery(uint32_t gallery, wxRibbonButtonBar* from) {
         command.source = gallery;
         Send(command);
       });
-  if (from) {
-    popup->SetOnClosed([bar = wxWeakRef<wxRibbonButtonBar>(from)] {
-      if (!bar) return;
-      wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
-      leave.SetEventObject(bar.get());
-      bar->GetEventHandler()->ProcessEvent(leave);
-    });
-  }
+  if (from) popup->SetOnClosed([bar = wxWeakRef<wxRibbonButtonBar>(from)] { LetGoOfHover(bar); });
   popup->Position(wxGetMousePosition(), wxSize(0, 0));
   popup->Popup();
 }

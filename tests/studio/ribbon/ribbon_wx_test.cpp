@@ -105,6 +105,15 @@ class RibbonWindow : public testing::Test {
     return found;
   }
 
+  // The pointer over a button, as the bar sees it (buttons carry their command's number).
+  static void Hover(wxRibbonButtonBar* bar, uint32_t command) {
+    const int button = static_cast<int>(command);
+    ASSERT_NE(bar->GetItemById(button), nullptr);
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(bar->GetItemRect(button).GetPosition() + wxPoint(4, 4));
+    bar->GetEventHandler()->ProcessEvent(move);
+  }
+
   static void SendMenu(wxWindow* target, const wxMenu& menu) {
     for (const wxMenuItem* item : menu.GetMenuItems()) {
       if (item->IsSubMenu()) {
@@ -300,6 +309,20 @@ TEST_F(RibbonWindow, DisabledCommandsDoNotRun) {
   EXPECT_FALSE(empty.Dispatch(cut));
 }
 
+// A command that takes the pointer away from the ribbon (a dialog, a menu)
+// leaves no button lit behind it.
+TEST_F(RibbonWindow, AButtonLetsGoOfItsHoverWhenThePointerWentAway) {
+  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(57635);
+  ASSERT_NE(bar, nullptr);
+  if (bar->GetScreenRect().Contains(wxGetMousePosition())) GTEST_SKIP() << "the pointer lies over the bar";
+  Hover(bar, 57635);
+  ASSERT_NE(bar->GetHoveredItem(), nullptr);
+  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, 57635, bar);
+  bar->ProcessWindowEvent(click);
+  EXPECT_EQ(Received().count(57635), 1u);
+  EXPECT_EQ(bar->GetHoveredItem(), nullptr);
+}
+
 TEST_F(RibbonWindow, ContextualTabsComeAndGoWhole) {
   wxRibbonBar* bar = ribbon_->bar();
   ribbon_->ActivateContext(cmd::kContextObject);
@@ -374,11 +397,7 @@ TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   // pointer leave: closing the popup lets go of the button's hover.
   wxRibbonButtonBar* bar = ribbon_->FindButtonBar(cmd::kInsertObject2D);
   ASSERT_NE(bar, nullptr);
-  const int button = static_cast<int>(cmd::kInsertObject2D);  // buttons carry their command's number
-  ASSERT_NE(bar->GetItemById(button), nullptr);
-  wxMouseEvent move(wxEVT_MOTION);
-  move.SetPosition(bar->GetItemRect(button).GetPosition() + wxPoint(4, 4));
-  bar->GetEventHandler()->ProcessEvent(move);
+  Hover(bar, cmd::kInsertObject2D);
   ASSERT_NE(bar->GetHoveredItem(), nullptr);
   ribbon_->ShowGallery(cmd::kInsertObject2D, bar);
   popup = dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back());
