@@ -350,6 +350,9 @@ wxWindow* StudioRibbon::AddControl(wxWindow* parent, const RibbonElement& elemen
       auto* combo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
                                    element.editable ? wxTE_PROCESS_ENTER : wxCB_READONLY);
       for (const ListItem& item : element.items) combo->Append(Text(item.text));
+      // The theme's arrow may take more room than the file allows for it: the
+      // longest entry still shows whole.
+      if (const int best = combo->GetBestSize().x; best > width) combo->SetInitialSize(wxSize(best, -1));
       window = combo;
     }
   }

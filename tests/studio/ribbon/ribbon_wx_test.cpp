@@ -199,6 +199,11 @@ TEST_F(RibbonWindow, BuildsEveryTabAndFindsEveryControlTheCodeNeeds) {
   ASSERT_NE(ribbon_->resolutionCombo(), nullptr);
   ASSERT_NE(ribbon_->materialCombo(), nullptr);
   EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32969))->GetCount(), 6u);
+  // Every plain list is wide enough to show its longest entry.
+  for (uint32_t id : {32969u, 32980u, 33121u, 33019u, 33116u}) {
+    auto* combo = static_cast<wxComboBox*>(ribbon_->FindControl(id));
+    EXPECT_GE(combo->GetSize().x, combo->GetBestSize().x) << id;
+  }
   EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32980))->GetCount(), 6u);
   EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(33121))->GetString(5), "100% - Full ");
 
