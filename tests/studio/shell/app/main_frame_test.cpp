@@ -837,6 +837,36 @@ TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
   EXPECT_EQ(Ribbon().ActivePageLabel(), firstLightTab);
 }
 
+// With a light selected, nothing on the light's Format tab is dead, and its
+// position gallery places the light.
+TEST_F(RibbonFrameTest, TheLightsFormatTabWorksForALight) {
+  Select(FirstLight());
+  const ribbon::RibbonCategory* format = nullptr;
+  for (const ribbon::RibbonCategory& category : Ribbon().definition().categories) {
+    if (category.context == ribbon::cmd::kContextLight) {
+      format = &category;
+      break;
+    }
+  }
+  ASSERT_NE(format, nullptr);
+  for (const ribbon::RibbonPanel& panel : format->panels) {
+    for (const ribbon::RibbonElement& element : panel.elements) {
+      if (element.command == 0) continue;
+      ribbon::RibbonCommandHandlers* owner = OwnerOf(element.command);
+      ASSERT_NE(owner, nullptr) << element.command;
+      const std::optional<ribbon::RibbonCommandState> state = owner->GetRibbonCommandState(element.command);
+      ASSERT_TRUE(state.has_value()) << element.command;
+      EXPECT_TRUE(state->enabled) << element.label << " " << element.command;
+    }
+  }
+  ribbon::RibbonCommand topLeft;
+  topLeft.id = ribbon::cmd::kObjectPosition;
+  topLeft.galleryIndex = 0;
+  ASSERT_TRUE(frame_->SendRibbonCommand(topLeft));
+  EXPECT_FLOAT_EQ(FirstLight()->values.position[0].minimum, 0.25f);
+  EXPECT_FLOAT_EQ(FirstLight()->values.position[1].minimum, 0.75f);
+}
+
 TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
   // Commands that leave the frame, open the desktop's windows or ask for files
   // are walked for their state only.
