@@ -488,9 +488,11 @@ void StudioRibbon::FillMenu(wxMenu& menu, const std::vector<RibbonElement>& item
       continue;
     }
     if (item.command == 0) continue;
-    wxMenuItem* entry = item.kind == ElementKind::CheckBox ? menu.AppendCheckItem(MenuId(item.command), label)
-                                                           : menu.Append(MenuId(item.command), label);
     const RibbonCommandState state = router_.StateOf(item.command);
+    // A choice its owner reports as the current one (a screen size) shows its mark.
+    const bool checkable = item.kind == ElementKind::CheckBox || (state.checked && *state.checked);
+    wxMenuItem* entry = checkable ? menu.AppendCheckItem(MenuId(item.command), label)
+                                  : menu.Append(MenuId(item.command), label);
     entry->Enable(state.enabled);
     if (state.checked && entry->IsCheckable()) entry->Check(*state.checked);
     if (!item.menu.empty()) {

@@ -33,6 +33,11 @@ namespace {
 class WxEnvironment : public testing::Environment {
  public:
   void SetUp() override {
+    // A failed wx check fails the test instead of opening a dialog no one closes.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
+    });
     static char name[] = "studio_ribbon_wx_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
@@ -56,8 +61,10 @@ class Recorder : public RibbonCommandHandlers {
   std::optional<RibbonCommandState> GetRibbonCommandState(uint32_t id) override {
     queried.insert(id);
     if (disabled.count(id)) return RibbonCommandState{false, std::nullopt};
+    if (checked.count(id)) return RibbonCommandState{true, true};
     return RibbonCommandState{true, std::nullopt};
   }
+  std::set<uint32_t> checked;
   std::vector<RibbonCommand> received;
   std::set<uint32_t> queried;
   std::set<uint32_t> disabled;
@@ -326,6 +333,19 @@ TEST_F(RibbonWindow, AButtonLetsGoOfItsHoverWhenThePointerWentAway) {
   bar->ProcessWindowEvent(click);
   EXPECT_EQ(Received().count(57635), 1u);
   EXPECT_EQ(bar->GetHoveredItem(), nullptr);
+}
+
+// A drop-down's entries show which one is current, as the screen sizes do.
+TEST_F(RibbonWindow, DropDownMenusMarkTheCurrentChoice) {
+  constexpr uint32_t kScreenSize = 32780, kPortrait169 = 32792, kLandscape43 = 32788;
+  document_.checked = {kPortrait169};
+  std::unique_ptr<wxMenu> menu = ribbon_->MakeDropDownMenu(kScreenSize);
+  ASSERT_NE(menu, nullptr);
+  std::map<uint32_t, const wxMenuItem*> entries;
+  for (const wxMenuItem* item : menu->GetMenuItems()) entries[ribbon_->CommandOfWindow(item->GetId())] = item;
+  ASSERT_TRUE(entries.count(kPortrait169) && entries.count(kLandscape43));
+  EXPECT_TRUE(entries[kPortrait169]->IsCheckable() && entries[kPortrait169]->IsChecked());
+  EXPECT_FALSE(entries[kLandscape43]->IsCheckable() && entries[kLandscape43]->IsChecked());
 }
 
 TEST_F(RibbonWindow, ContextualTabsComeAndGoWhole) {
