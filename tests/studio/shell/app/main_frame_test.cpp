@@ -17,6 +17,7 @@
 #include <fstream>
 
 #include "foundation/settings.h"
+#include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
@@ -941,6 +942,17 @@ TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
     Select(target());
     EXPECT_EQ(EditText(ribbon_id::kPositionX), shown);
   }
+}
+
+// The status bar names the selected object, and follows a new name.
+TEST_F(RibbonFrameTest, TheStatusBarFollowsARename) {
+  Select(FirstObject());
+  EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(), wxString::FromUTF8(platform::Utf16ToUtf8(FirstObject()->name)));
+  PropertyPane* general = frame_->Pane(0);
+  ASSERT_TRUE(general->Grid()->GetGrid()->ChangePropertyValue(general->Item(kSlotName), wxVariant("Renamed")));
+  Pump();
+  ASSERT_EQ(FirstObject()->name, u"Renamed");
+  EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(), "Renamed");
 }
 
 TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
