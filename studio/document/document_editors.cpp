@@ -440,9 +440,15 @@ bool DocumentEditors::EditTextPartFont(PropertyCode code) {
 void DocumentEditors::ApplyRibbonEditValue(PropertyCode code, uint32_t editId) {
   const std::optional<std::u16string> text = frame_.RibbonEditText(editId);
   if (!text) return;
-  // The ribbon's edits read numbers as the property grid does.
-  RangeTextValue typed(RangeValueType::Float);
-  if (typed.ParseRangeText(*text)) return;
+  // The ribbon's edits read numbers as the property grid does, counts as whole numbers.
+  const bool whole = code == 0x40001 || code == 0x2000001 || code == 0x40004;
+  RangeTextValue typed(whole ? RangeValueType::Unsigned : RangeValueType::Float);
+  if (const auto error = typed.ParseRangeText(*text)) {
+    // An emptied edit changes nothing; a typed text that is refused says why.
+    if (text->find_first_not_of(u" \t") != std::u16string::npos)
+      prompts_.Ask(error->message, PromptButtons::Ok, PromptIcon::Error);
+    return;
+  }
   const float minimum = typed.Minimum(), maximum = typed.Maximum();
   const std::vector<uint16_t>& selected = frame_.SelectedSubsets();
   PropertyValue value, max;

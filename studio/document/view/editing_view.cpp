@@ -230,6 +230,8 @@ void EditingView::DrawRuler(cairo_t* cr) {
 
 void EditingView::DrawMarkers(cairo_t* cr) {
   cairo_save(cr);
+  // The ruler's last label leaves a current point; an arc would join it with a line.
+  cairo_new_path(cr);
   cairo_set_line_width(cr, 1);
   for (int k = kMarkerCount; k >= 1; --k) {
     const ViewMarker& m = markers_[MarkerKind(k)];
@@ -238,6 +240,7 @@ void EditingView::DrawMarkers(cairo_t* cr) {
     switch (m.kind) {
       case MarkerKind::Position:
       case MarkerKind::RotationHandle:
+        cairo_new_sub_path(cr);
         cairo_arc(cr, x, y, 5, 0, 2 * kPi);
         break;
       case MarkerKind::BoxCentre:

@@ -129,7 +129,9 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
     case cmd::kInsertObject3DText:
       return RibbonCommandState{core.CurrentScene() != nullptr, std::nullopt};
     case cmd::kObjectPosition:
-      return RibbonCommandState{core.IsEditableSelection(), std::nullopt};
+      // Lights are placed too: the gallery is on the Light Tools tab, and its
+      // grid positions take any selected object.
+      return RibbonCommandState{core.SelectedObject() != nullptr, std::nullopt};
     default:
       break;
   }

@@ -627,12 +627,20 @@ void MainFrame::SelectObject(CdxDataObject* object, CdxDataScene*, CdxDataFile* 
   if (!document) objectsOwner_->Rebuild(nullptr);
   objectsOwner_->Select(object);
   canvasOwner_->Update(studio_view::kHintObjectChanged);
-  SetStatusText(object ? ObjectLabel(*object) : wxString());
+  statusLabel_ = object ? ObjectLabel(*object) : wxString();
+  SetStatusText(statusLabel_);
   ShowSelectionContext(object);
   LoadPanes(object, nullptr, true);
 }
 
 void MainFrame::RefreshObjectControls(CdxDataObject* object, CdxDataFile*, CdxDataScene*, SourcePane source) {
+  // A renamed object's new name replaces its old one in the status bar (and
+  // nothing else the bar may show meanwhile).
+  if (object && GetStatusBar() && GetStatusBar()->GetStatusText() == statusLabel_ &&
+      ObjectLabel(*object) != statusLabel_) {
+    statusLabel_ = ObjectLabel(*object);
+    SetStatusText(statusLabel_);
+  }
   LoadPanes(object, source, false);
   FillCentre();
 }

@@ -244,6 +244,7 @@ class MainFrame : public wxDocParentFrame,
 
   DocManagerPlus* manager_;
   wxString appTitle_;
+  wxString statusLabel_;  // the selected object's name as the status bar shows it
   std::unique_ptr<StudioPrompts> prompts_;
   std::unique_ptr<WebPages> web_;
   wxAuiManager docking_;

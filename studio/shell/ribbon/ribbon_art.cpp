@@ -28,6 +28,12 @@ StudioRibbonArt::StudioRibbonArt() : wxRibbonMSWArtProvider(true) {
   const wxColour face = wxSystemSettings::GetColour(wxSYS_COLOUR_BTNFACE);
   const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
   SetColourScheme(face, highlight, highlight);
+  // The stock scheme writes disabled labels like enabled ones; halfway to the
+  // face they read as unavailable.
+  const wxColour label = GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR);
+  const auto half = [](unsigned char a, unsigned char b) { return static_cast<unsigned char>((a + b) / 2); };
+  SetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR,
+            wxColour(half(label.Red(), face.Red()), half(label.Green(), face.Green()), half(label.Blue(), face.Blue())));
 }
 
 wxRibbonArtProvider* StudioRibbonArt::Clone() const {

@@ -17,6 +17,7 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/weakref.h>
 
 #include "studio/shell/ribbon/ribbon_art.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -74,6 +75,22 @@ bool IsButtonKind(ElementKind kind) {
   return kind == ElementKind::Button || kind == ElementKind::ColourButton || kind == ElementKind::GalleryButton;
 }
 
+// The bar's own disabled picture is only made grey, so a dark icon looks the
+// same either way; this one is also faded.
+wxBitmap DisabledIcon(const wxBitmap& icon) { return icon.IsOk() ? icon.ConvertToDisabled() : icon; }
+
+// The bar is told the pointer left it, which clears its lit button.
+void LetGoOfHover(wxRibbonButtonBar* bar) {
+  if (!bar) return;
+  wxMouseEvent leave(wxEVT_LEAVE_WINDOW);
+  leave.SetEventObject(bar);
+  bar->GetEventHandler()->ProcessEvent(leave);
+}
+
+void LetGoOfHoverIfLeft(wxRibbonButtonBar* bar) {
+  if (bar && !bar->GetScreenRect().Contains(wxGetMousePosition())) LetGoOfHover(bar);
+}
+
 }  // namespace
 
 StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, RibbonCommandRouter& router)
@@ -95,8 +112,18 @@ StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, Ribbon
   sizer->Add(bar_, 0, wxEXPAND);
   SetSizer(sizer);
 
-  Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, &StudioRibbon::OnButtonClicked, this);
-  Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, &StudioRibbon::OnDropDown, this);
+  // A menu or dialog a button opens holds the pointer, so its bar never sees
+  // the pointer leave; without help the button would stay lit afterwards.
+  Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+    const wxWeakRef<wxRibbonButtonBar> bar(event.GetBar());
+    OnButtonClicked(event);
+    LetGoOfHoverIfLeft(bar);
+  });
+  Bind(wxEVT_RIBBONBUTTONBAR_DROPDOWN_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+    const wxWeakRef<wxRibbonButtonBar> bar(event.GetBar());
+    OnDropDown(event);
+    LetGoOfHoverIfLeft(bar);
+  });
   Bind(wxEVT_MENU, &StudioRibbon::OnMenu, this);
   Bind(wxEVT_CHECKBOX, &StudioRibbon::OnCheckBox, this);
   Bind(wxEVT_TEXT_ENTER, &StudioRibbon::OnTextEnter, this);
@@ -258,8 +285,8 @@ void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& elemen
   }
   const wxString help = ButtonText(element.label);
   // Small buttons show only their picture, as the members of a group do.
-  bar->AddButton(id, small ? wxString() : ButtonText(element.label), large, smallBitmap, wxNullBitmap, wxNullBitmap,
-                 kind, help);
+  bar->AddButton(id, small ? wxString() : ButtonText(element.label), large, smallBitmap, DisabledIcon(large),
+                 DisabledIcon(smallBitmap), kind, help);
   if (small) bar->SetButtonMaxSizeClass(id, wxRIBBON_BUTTONBAR_BUTTON_MEDIUM);
   // Colour buttons and galleries stay large so the swatch and the shape show.
   if (element.kind == ElementKind::ColourButton || element.kind == ElementKind::GalleryButton) {
@@ -324,6 +351,9 @@ wxWindow* StudioRibbon::AddControl(wxWindow* parent, const RibbonElement& elemen
       auto* combo = new wxComboBox(parent, id, wxEmptyString, wxDefaultPosition, wxSize(width, -1), 0, nullptr,
                                    element.editable ? wxTE_PROCESS_ENTER : wxCB_READONLY);
       for (const ListItem& item : element.items) combo->Append(Text(item.text));
+      // The theme's arrow may take more room than the file allows for it: the
+      // longest entry still shows whole.
+      if (const int best = combo->GetBestSize().x; best > width) combo->SetInitialSize(wxSize(best, -1));
       window = combo;
     }
   }
@@ -363,7 +393,7 @@ void StudioRibbon::OnDropDown(wxRibbonButtonBarEvent& event) {
   if (!ref) return;
   const RibbonElement& element = *ref->element;
   if (element.kind == ElementKind::GalleryButton) {
-    ShowGallery(element.command);
+    ShowGallery(element.command, event.GetBar());
     return;
   }
   if (element.kind == ElementKind::ColourButton) {
@@ -459,9 +489,11 @@ void StudioRibbon::FillMenu(wxMenu& menu, const std::vector<RibbonElement>& item
       continue;
     }
     if (item.command == 0) continue;
-    wxMenuItem* entry = item.kind == ElementKind::CheckBox ? menu.AppendCheckItem(MenuId(item.command), label)
-                                                           : menu.Append(MenuId(item.command), label);
     const RibbonCommandState state = router_.StateOf(item.command);
+    // A choice its owner reports as the current one (a screen size) shows its mark.
+    const bool checkable = item.kind == ElementKind::CheckBox || (state.checked && *state.checked);
+    wxMenuItem* entry = checkable ? menu.AppendCheckItem(MenuId(item.command), label)
+                                  : menu.Append(MenuId(item.command), label);
     entry->Enable(state.enabled);
     if (state.checked && entry->IsCheckable()) entry->Check(*state.checked);
     if (!item.menu.empty()) {
@@ -512,7 +544,7 @@ std::unique_ptr<wxMenu> StudioRibbon::MakeApplicationMenu() {
   return menu;
 }
 
-void StudioRibbon::ShowGallery(uint32_t gallery) {
+void StudioRibbon::ShowGallery(uint32_t gallery, wxRibbonButtonBar* from) {
   const RibbonGallery* found = definition_.FindGallery(gallery);
   if (!found) return;
   const std::vector<RibbonElement>* menu = nullptr;
@@ -530,6 +562,7 @@ void StudioRibbon::ShowGallery(uint32_t gallery) {
         command.source = gallery;
         Send(command);
       });
+  if (from) popup->SetOnClosed([bar = wxWeakRef<wxRibbonButtonBar>(from)] { LetGoOfHover(bar); });
   popup->Position(wxGetMousePosition(), wxSize(0, 0));
   popup->Popup();
 }
@@ -620,8 +653,9 @@ void StudioRibbon::SetRibbonColor(uint32_t command, uint32_t rgb) {
     if (ref.element->command != command) continue;
     const CommandIdEntry* entry = FindCommand(command);
     const std::string name = !ref.element->label.empty() ? ref.element->label : entry ? entry->name + 3 : "";
-    ref.bar->SetButtonIcon(static_cast<int>(command), MakeColourButtonIcon(command, name, found->second, kLargeIcon),
-                           MakeColourButtonIcon(command, name, found->second, kSmallIcon));
+    const wxBitmap large = MakeColourButtonIcon(command, name, found->second, kLargeIcon);
+    const wxBitmap small = MakeColourButtonIcon(command, name, found->second, kSmallIcon);
+    ref.bar->SetButtonIcon(static_cast<int>(command), large, small, DisabledIcon(large), DisabledIcon(small));
     ref.bar->Refresh();
   }
 }

@@ -90,7 +90,9 @@ class StudioRibbon : public wxPanel {
   // What picking a gallery item does (the popup calls this).
   void PickGalleryItem(uint32_t gallery, int index);
   // Opens a gallery's popup under the mouse.
-  void ShowGallery(uint32_t gallery);
+  // from: the button bar whose drop-down opened it, whose hover is cleared
+  // when the popup closes (the popup held the pointer, so the bar never saw it leave).
+  void ShowGallery(uint32_t gallery, wxRibbonButtonBar* from = nullptr);
 
  private:
   struct ButtonRef {

@@ -115,6 +115,7 @@ class RibbonGalleryPopup::Canvas : public wxScrolled<wxWindow> {
 
 void RibbonGalleryPopup::OnDismiss() {
   wxPopupTransientWindow::OnDismiss();
+  if (onClosed_) onClosed_();
   if (wxTheApp) wxTheApp->ScheduleForDestruction(this);
 }
 

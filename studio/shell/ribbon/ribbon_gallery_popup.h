@@ -20,6 +20,8 @@ class RibbonGalleryPopup : public wxPopupTransientWindow {
   const GalleryLayout& layout() const { return layout_; }
   // Closes the popup as a pick or a click outside does; it is destroyed soon after.
   void CloseGallery() { DismissAndNotify(); }
+  // Runs once the popup has closed, however it closed.
+  void SetOnClosed(std::function<void()> onClosed) { onClosed_ = std::move(onClosed); }
 
  protected:
   // A popup is made for each opening and goes when it closes.
@@ -28,6 +30,7 @@ class RibbonGalleryPopup : public wxPopupTransientWindow {
  private:
   class Canvas;
   GalleryLayout layout_;
+  std::function<void()> onClosed_;
 };
 
 }  // namespace studio::ribbon

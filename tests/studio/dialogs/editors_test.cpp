@@ -3,6 +3,7 @@
 // numeric edits and the scene, album and document-information commands.
 #include <cmath>
 
+#include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/page_items.h"
@@ -324,12 +325,29 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
   EXPECT_FALSE(o.values.introDelay.Differs(ValueRange::Of(2, 5))) << o.values.introDelay.minimum;
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "views(1)"), 0);
 
+  // Refused texts change nothing and say why; an emptied edit says nothing.
   const int position = doc.UndoStack().Position();
-  for (const char16_t* bad : {u"", u"abc", u"1<", u"-1"}) {
-    frame.editText = bad;
-    editors.ApplyRibbonEditValue(0x40001, 0);
+  struct Bad {
+    const char16_t* text;
+    PropertyCode code;
+    bool told;
+  };
+  for (const Bad& bad : {Bad{u"", 0x40001, false}, Bad{u"  ", 0x80003, false}, Bad{u"abc", 0x40001, true},
+                         Bad{u"1<", 0x40001, true}, Bad{u"-1", 0x2000001, true}, Bad{u"1.5", 0x2000001, true},
+                         Bad{u"abc", 0x80003, true}}) {
+    frame.editText = bad.text;
+    prompts.asked.clear();
+    editors.ApplyRibbonEditValue(bad.code, 0);
+    ASSERT_EQ(prompts.asked.size(), bad.told ? 1u : 0u) << platform::Utf16ToUtf8(bad.text);
+    if (bad.told) {
+      EXPECT_NE(prompts.asked[0].find(u"is not accepted"), std::u16string::npos);
+      EXPECT_EQ(prompts.icons.back(), PromptIcon::Error);
+    }
   }
   EXPECT_EQ(doc.UndoStack().Position(), position);
+  frame.editText = u"3";
+  editors.ApplyRibbonEditValue(0x2000001, 0);
+  EXPECT_EQ(o.values.baseQuantity, 3u);
 }
 
 TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {

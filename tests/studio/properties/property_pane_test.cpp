@@ -4,6 +4,7 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/sizer.h>
+#include <glib.h>
 
 #include "scene_model/text_record.h"
 #include "studio/document/studio_fixture.h"
@@ -253,6 +254,32 @@ TEST_F(PropertyPaneTest, SortedOrGroupedSwitchesBothGrids) {
   EXPECT_TRUE(pane->Placeholder()->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
   pane->GetEventHandler()->ProcessEvent(sort);
   EXPECT_FALSE(pane->Grid()->GetGrid()->HasFlag(wxPG_HIDE_CATEGORIES));
+}
+
+// Making a pane of every kind asks GTK for no impossible size, and each grid
+// keeps its description box below the properties, smaller than the grid.
+TEST_F(PropertyPaneTest, PanesAreMadeWithoutGtkComplaints) {
+  BlankWithObject();
+  int criticals = 0;
+  const guint handler = g_log_set_handler(
+      "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
+      [](const gchar*, GLogLevelFlags, const gchar* message, gpointer count) {
+        ADD_FAILURE() << message;
+        ++*static_cast<int*>(count);
+      },
+      &criticals);
+  for (PropertyPaneKind kind : {PropertyPaneKind::General, PropertyPaneKind::Material, PropertyPaneKind::Motion,
+                                PropertyPaneKind::TextOverlay}) {
+    PropertyPane* pane = AddPane(kind);
+    Load(pane);
+    wxYield();
+    EXPECT_TRUE(pane->Grid()->HasFlag(wxPG_DESCRIPTION));
+    EXPECT_GT(pane->Grid()->GetDescBoxHeight(), 0);
+    EXPECT_LT(pane->Grid()->GetDescBoxHeight(), pane->Grid()->GetSize().y / 2) << int(kind);
+    frame->GetSizer()->Clear(true);
+  }
+  g_log_remove_handler("Gtk", handler);
+  EXPECT_EQ(criticals, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Builds the whole ribbon in a bare frame under a display and walks it as a
 // user would: every control, drop-down entry, File menu entry, quick access
 // button, gallery and accelerator must reach its owner.
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -32,6 +33,11 @@ namespace {
 class WxEnvironment : public testing::Environment {
  public:
   void SetUp() override {
+    // A failed wx check fails the test instead of opening a dialog no one closes.
+    wxSetAssertHandler([](const wxString& file, int line, const wxString& func, const wxString& cond,
+                          const wxString& msg) {
+      ADD_FAILURE() << file << ":" << line << " " << func << ": " << cond << " " << msg;
+    });
     static char name[] = "studio_ribbon_wx_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
@@ -55,8 +61,10 @@ class Recorder : public RibbonCommandHandlers {
   std::optional<RibbonCommandState> GetRibbonCommandState(uint32_t id) override {
     queried.insert(id);
     if (disabled.count(id)) return RibbonCommandState{false, std::nullopt};
+    if (checked.count(id)) return RibbonCommandState{true, true};
     return RibbonCommandState{true, std::nullopt};
   }
+  std::set<uint32_t> checked;
   std::vector<RibbonCommand> received;
   std::set<uint32_t> queried;
   std::set<uint32_t> disabled;
@@ -102,6 +110,15 @@ class RibbonWindow : public testing::Test {
       }
     }
     return found;
+  }
+
+  // The pointer over a button, as the bar sees it (buttons carry their command's number).
+  static void Hover(wxRibbonButtonBar* bar, uint32_t command) {
+    const int button = static_cast<int>(command);
+    ASSERT_NE(bar->GetItemById(button), nullptr);
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(bar->GetItemRect(button).GetPosition() + wxPoint(4, 4));
+    bar->GetEventHandler()->ProcessEvent(move);
   }
 
   static void SendMenu(wxWindow* target, const wxMenu& menu) {
@@ -189,6 +206,11 @@ TEST_F(RibbonWindow, BuildsEveryTabAndFindsEveryControlTheCodeNeeds) {
   ASSERT_NE(ribbon_->resolutionCombo(), nullptr);
   ASSERT_NE(ribbon_->materialCombo(), nullptr);
   EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32969))->GetCount(), 6u);
+  // Every plain list is wide enough to show its longest entry.
+  for (uint32_t id : {32969u, 32980u, 33121u, 33019u, 33116u}) {
+    auto* combo = static_cast<wxComboBox*>(ribbon_->FindControl(id));
+    EXPECT_GE(combo->GetSize().x, combo->GetBestSize().x) << id;
+  }
   EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32980))->GetCount(), 6u);
   EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(33121))->GetString(5), "100% - Full ");
 
@@ -287,12 +309,43 @@ TEST_F(RibbonWindow, DisabledCommandsDoNotRun) {
   frame_.disabled = {33062};
   ribbon_->RefreshStates();
   EXPECT_FALSE(ribbon_->FindControl(33062)->IsEnabled());
+  // A disabled button's label is written apart from an enabled one's.
+  const wxColour enabledLabel = bar->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR);
+  const wxColour disabledLabel = bar->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR);
+  EXPECT_GT(std::abs(enabledLabel.GetLuminance() - disabledLabel.GetLuminance()), 0.1);
   // Commands with no owner at all are disabled too.
   RibbonCommandRouter empty;
   EXPECT_FALSE(empty.StateOf(57635).enabled);
   RibbonCommand cut;
   cut.id = 57635;
   EXPECT_FALSE(empty.Dispatch(cut));
+}
+
+// A command that takes the pointer away from the ribbon (a dialog, a menu)
+// leaves no button lit behind it.
+TEST_F(RibbonWindow, AButtonLetsGoOfItsHoverWhenThePointerWentAway) {
+  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(57635);
+  ASSERT_NE(bar, nullptr);
+  if (bar->GetScreenRect().Contains(wxGetMousePosition())) GTEST_SKIP() << "the pointer lies over the bar";
+  Hover(bar, 57635);
+  ASSERT_NE(bar->GetHoveredItem(), nullptr);
+  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, 57635, bar);
+  bar->ProcessWindowEvent(click);
+  EXPECT_EQ(Received().count(57635), 1u);
+  EXPECT_EQ(bar->GetHoveredItem(), nullptr);
+}
+
+// A drop-down's entries show which one is current, as the screen sizes do.
+TEST_F(RibbonWindow, DropDownMenusMarkTheCurrentChoice) {
+  constexpr uint32_t kScreenSize = 32780, kPortrait169 = 32792, kLandscape43 = 32788;
+  document_.checked = {kPortrait169};
+  std::unique_ptr<wxMenu> menu = ribbon_->MakeDropDownMenu(kScreenSize);
+  ASSERT_NE(menu, nullptr);
+  std::map<uint32_t, const wxMenuItem*> entries;
+  for (const wxMenuItem* item : menu->GetMenuItems()) entries[ribbon_->CommandOfWindow(item->GetId())] = item;
+  ASSERT_TRUE(entries.count(kPortrait169) && entries.count(kLandscape43));
+  EXPECT_TRUE(entries[kPortrait169]->IsCheckable() && entries[kPortrait169]->IsChecked());
+  EXPECT_FALSE(entries[kLandscape43]->IsCheckable() && entries[kLandscape43]->IsChecked());
 }
 
 TEST_F(RibbonWindow, ContextualTabsComeAndGoWhole) {
@@ -364,6 +417,19 @@ TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   popup->CloseGallery();
   wxTheApp->ProcessIdle();
   EXPECT_EQ(dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back()), nullptr);
+
+  // The popup holds the pointer, so the button that opened it never sees the
+  // pointer leave: closing the popup lets go of the button's hover.
+  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(cmd::kInsertObject2D);
+  ASSERT_NE(bar, nullptr);
+  Hover(bar, cmd::kInsertObject2D);
+  ASSERT_NE(bar->GetHoveredItem(), nullptr);
+  ribbon_->ShowGallery(cmd::kInsertObject2D, bar);
+  popup = dynamic_cast<RibbonGalleryPopup*>(ribbon_->GetChildren().back());
+  ASSERT_NE(popup, nullptr);
+  popup->CloseGallery();
+  EXPECT_EQ(bar->GetHoveredItem(), nullptr);
+  wxTheApp->ProcessIdle();
 
   EXPECT_EQ(ribbon_->Get2DShapeId(13), 0x104u);
   EXPECT_EQ(ribbon_->Get3DTextGalleryIndex(0xF10000E9), 47);

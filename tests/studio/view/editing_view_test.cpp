@@ -312,6 +312,29 @@ TEST_F(EditingViewTest, PaintedPixelsInsideAndOutsideAnObject) {
   EXPECT_EQ(PixelAt(s, 740 - 70, 274 - 60), 0xFF000080u);
 }
 
+// With the ruler shown, the scene around a selected object holds nothing but
+// the scene's colour: no stray line from the ruler's labels to a marker.
+TEST_F(EditingViewTest, TheRulerLeavesNoLineToTheMarkers) {
+  doc.CurrentScene()->backgroundColour = 0xFF000080;
+  doc.UpdateSceneColours();
+  view.OnUpdate(kHintBackground);
+  view.ToggleRuler();
+  ASSERT_TRUE(view.RulerShown());
+  AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  cairo_surface_t* s = Paint();
+  ASSERT_TRUE(view.Markers()[MarkerKind::RotationHandle].visible);
+  const IntRect screen = view.Layout().Screen();
+  const PointF topLeft = MarkerCentre(MarkerKind::TopLeft), bottomRight = MarkerCentre(MarkerKind::BottomRight);
+  int stray = 0;
+  for (int y = screen.top; y < screen.bottom; ++y)
+    for (int x = screen.left; x < screen.right; ++x) {
+      const bool nearObject =
+          x > topLeft.x - 8 && x < bottomRight.x + 8 && y > topLeft.y - 8 && y < bottomRight.y + 8;
+      if (!nearObject && PixelAt(s, x, y) != 0xFF000080u) ++stray;
+    }
+  EXPECT_EQ(stray, 0);
+}
+
 TEST_F(EditingViewTest, PicturesFillTheirObjectAndAreReadOncePerAppearance) {
   TempFolder dir;
   WritePng(dir / "blue.png", 16, 16, 0xFF0000FF);

@@ -4,6 +4,8 @@
 #include <wx/propgrid/advprops.h>
 #include <wx/sizer.h>
 
+#include <algorithm>
+
 #include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 #include "studio/document/studio_document.h"
@@ -44,6 +46,17 @@ uint32_t UnsignedOf(const wxPGProperty* p) {
 
 std::u16string ObjectLabel(const std::u16string& name) { return u"Object - " + name; }
 
+// A grid made with its description box lays that box out on its first resize
+// before it knows its own width, which GTK refuses as a negative size. The box
+// is added once the grid has been sized.
+wxPropertyGridManager* NewGridManager(wxWindow* parent, wxWindowID id, long style) {
+  auto* grid = new wxPropertyGridManager(parent, id, wxDefaultPosition, parent->FromDIP(wxSize(200, 300)),
+                                         style & ~wxPG_DESCRIPTION);
+  grid->SendSizeEvent();
+  grid->SetWindowStyleFlag(style);
+  return grid;
+}
+
 }  // namespace
 
 PropertyPane::PropertyPane(wxWindow* parent, uint32_t paneId, PropertyPaneOwner* owner)
@@ -67,8 +80,8 @@ PropertyPane::PropertyPane(wxWindow* parent, uint32_t paneId, PropertyPaneOwner*
   toolbar_->Realize();
   sizer->Add(toolbar_, 0, wxEXPAND);
   const long style = wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION;
-  placeholder_ = new wxPropertyGridManager(this, kPlaceholderId, wxDefaultPosition, wxDefaultSize, style);
-  grid_ = new wxPropertyGridManager(this, kGridId, wxDefaultPosition, wxDefaultSize, style);
+  placeholder_ = NewGridManager(this, kPlaceholderId, style);
+  grid_ = NewGridManager(this, kGridId, style);
   placeholder_->AddPage();
   grid_->AddPage();
   sizer->Add(placeholder_, 1, wxEXPAND);
@@ -78,6 +91,7 @@ PropertyPane::PropertyPane(wxWindow* parent, uint32_t paneId, PropertyPaneOwner*
 
   BuildPropertyGroups();
 
+  Bind(wxEVT_SIZE, &PropertyPane::OnSize, this);
   Bind(wxEVT_TOOL, &PropertyPane::OnExpandAll, this, kExpandAllCommand);
   Bind(wxEVT_TOOL, &PropertyPane::OnSortProperties, this, kSortCommand);
   Bind(wxEVT_UPDATE_UI, &PropertyPane::OnUpdateSortProperties, this, kSortCommand);
@@ -194,7 +208,7 @@ void PropertyPane::LoadObject(const CdxDataScene* scene, const CdxDataFile* docu
     ResetToCreationValues();
     grid_->Hide();
     placeholder_->Show();
-    Layout();
+    LayOutGrids();
     return;
   }
   ShowObjectName(&object->name);
@@ -216,7 +230,24 @@ void PropertyPane::LoadObject(const CdxDataScene* scene, const CdxDataFile* docu
   placeholder_->Hide();
   grid_->Show();
   grid_->GetGrid()->Refresh();
+  LayOutGrids();
+}
+
+void PropertyPane::OnSize(wxSizeEvent&) { LayOutGrids(); }
+
+void PropertyPane::LayOutGrids() {
+  // A pane too small to show anything leaves the grids as they were: laid out
+  // narrower than their description box's margins they ask GTK for negative sizes.
+  const wxSize client = GetClientSize();
+  if (client.x < FromDIP(32) || client.y < FromDIP(32)) return;
   Layout();
+  // The grid moves its description box by every change of its height, so
+  // after a small first layout the box would take the pane; it keeps a few
+  // lines, at most a third of the grid.
+  for (wxPropertyGridManager* grid : {placeholder_, grid_}) {
+    if (!grid->IsShown()) continue;
+    grid->SetDescBoxHeight(std::min(grid->GetCharHeight() * 5, grid->GetClientSize().y / 3));
+  }
 }
 
 uint16_t PropertyPane::FillSubsetSelector(CdxDataObject* object) {

@@ -79,6 +79,8 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   void ResetToCreationValues();
   wxPGProperty* CreateItem(const BuiltItem& item, int index);
   void ShowObjectName(const std::u16string* name);
+  void OnSize(wxSizeEvent& event);
+  void LayOutGrids();
   void OnPropertyChanging(wxPropertyGridEvent& event);
   void OnPropertyChanged(wxPropertyGridEvent& event);
   void OnEditPropertyRequest(wxCommandEvent& event);

@@ -18,6 +18,7 @@
 #include <fstream>
 
 #include "foundation/settings.h"
+#include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
@@ -927,6 +928,36 @@ TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
   EXPECT_EQ(Ribbon().ActivePageLabel(), firstLightTab);
 }
 
+// With a light selected, nothing on the light's Format tab is dead, and its
+// position gallery places the light.
+TEST_F(RibbonFrameTest, TheLightsFormatTabWorksForALight) {
+  Select(FirstLight());
+  const ribbon::RibbonCategory* format = nullptr;
+  for (const ribbon::RibbonCategory& category : Ribbon().definition().categories) {
+    if (category.context == ribbon::cmd::kContextLight) {
+      format = &category;
+      break;
+    }
+  }
+  ASSERT_NE(format, nullptr);
+  for (const ribbon::RibbonPanel& panel : format->panels) {
+    for (const ribbon::RibbonElement& element : panel.elements) {
+      if (element.command == 0) continue;
+      ribbon::RibbonCommandHandlers* owner = OwnerOf(element.command);
+      ASSERT_NE(owner, nullptr) << element.command;
+      const std::optional<ribbon::RibbonCommandState> state = owner->GetRibbonCommandState(element.command);
+      ASSERT_TRUE(state.has_value()) << element.command;
+      EXPECT_TRUE(state->enabled) << element.label << " " << element.command;
+    }
+  }
+  ribbon::RibbonCommand topLeft;
+  topLeft.id = ribbon::cmd::kObjectPosition;
+  topLeft.galleryIndex = 0;
+  ASSERT_TRUE(frame_->SendRibbonCommand(topLeft));
+  EXPECT_FLOAT_EQ(FirstLight()->values.position[0].minimum, 0.25f);
+  EXPECT_FLOAT_EQ(FirstLight()->values.position[1].minimum, 0.75f);
+}
+
 TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
   // Commands that leave the frame, open the desktop's windows or ask for files
   // are walked for their state only.
@@ -1003,6 +1034,17 @@ TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
     Select(target());
     EXPECT_EQ(EditText(ribbon_id::kPositionX), shown);
   }
+}
+
+// The status bar names the selected object, and follows a new name.
+TEST_F(RibbonFrameTest, TheStatusBarFollowsARename) {
+  Select(FirstObject());
+  EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(), wxString::FromUTF8(platform::Utf16ToUtf8(FirstObject()->name)));
+  PropertyPane* general = frame_->Pane(0);
+  ASSERT_TRUE(general->Grid()->GetGrid()->ChangePropertyValue(general->Item(kSlotName), wxVariant("Renamed")));
+  Pump();
+  ASSERT_EQ(FirstObject()->name, u"Renamed");
+  EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(), "Renamed");
 }
 
 TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
