@@ -123,6 +123,9 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   Fit();
   SetMinSize(GetSize());
   CentreOnParent();
+  // The templates take the keys first, so Enter creates from the selected one
+  // instead of pressing whichever button the toolkit focused.
+  tiles_->SetFocus();
 }
 
 CdlgFileNewTemplate::~CdlgFileNewTemplate() { pictures_.Stop(); }
