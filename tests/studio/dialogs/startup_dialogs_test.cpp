@@ -24,23 +24,13 @@
 #include "studio/document/ui_prompts.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/app/start_up.h"
+#include "dialog_shots.h"
 #include "wx_test_app.h"
 
 using namespace studio_ui;
 namespace fs = std::filesystem;
 
 namespace {
-
-void Shot(wxWindow* window, const char* name) {
-  const char* dir = std::getenv("STUDIO_DIALOG_SHOTS");
-  if (!dir) return;
-  window->Raise();
-  for (int i = 0; i < 5; ++i) {
-    wxYield();
-    wxMilliSleep(40);
-  }
-  wxExecute("import -window root " + wxString::FromUTF8(std::string(dir) + "/" + name + ".png"), wxEXEC_SYNC);
-}
 
 struct HelpCall {
   uint32_t data, command;

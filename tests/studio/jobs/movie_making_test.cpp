@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ffprobe_output.h"
 #include "jobs_fixture.h"
 #include "platform/core/crt_rand.h"
 
@@ -33,20 +34,6 @@ class FakeProgress : public TestMovieProgress {
   int cancelAtCheck = -1;
   std::vector<uint32_t> reported;
 };
-
-// What ffprobe says of the movie's one video stream: "codec,width,height,frames".
-std::string Probe(const std::string& path) {
-  const std::string command = "ffprobe -v error -select_streams v:0 -count_frames -show_entries "
-                              "stream=codec_name,width,height,nb_read_frames -of csv=p=0 '" + path + "' 2>&1";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
 
 MovieResolutionEntry Small(double fps = 10) { return {160, 120, fps, 160, 120, 0, 0}; }
 
@@ -172,7 +159,7 @@ TEST(TestMovie, WrittenMovieIsReadByFfprobe) {
   EXPECT_EQ(progress.lines, (std::vector<std::u16string>{u"Creating Test Movie File", u"test.wmv"}));
   EXPECT_EQ(progress.total, 20u);
   EXPECT_EQ(progress.reported, (std::vector<uint32_t>{0, 10}));
-  EXPECT_EQ(Probe(path), "wmv2,160,120,20");
+  EXPECT_EQ(ProbeMovie(path), "wmv2,160,120,20");
 }
 
 TEST(TestMovie, DvdRowDrawsAtRenderSizeAndEncodesAtMovieSize) {
@@ -182,7 +169,7 @@ TEST(TestMovie, DvdRowDrawsAtRenderSizeAndEncodesAtMovieSize) {
   const MovieResolutionEntry dvd{720, 576, 25, 768, 576, 4, 3};
   const TestMovieOutcome out = WriteTestMovie(platform::Utf8ToUtf16(path), dvd, 1, 0, u"Tool", progress);
   EXPECT_EQ(out.hr, S_OK);
-  EXPECT_EQ(Probe(path), "wmv2,720,576,25");
+  EXPECT_EQ(ProbeMovie(path), "wmv2,720,576,25");
 }
 
 TEST(TestMovie, CancelEndsAtTheNextCheckAndKeepsTheShorterMovie) {
@@ -195,7 +182,7 @@ TEST(TestMovie, CancelEndsAtTheNextCheckAndKeepsTheShorterMovie) {
   EXPECT_TRUE(out.cancelled);
   EXPECT_EQ(out.framesWritten, 31u);  // checks after frames 0 and 30
   EXPECT_EQ(progress.checks, 2);
-  EXPECT_EQ(Probe(path), "wmv2,160,120,31");
+  EXPECT_EQ(ProbeMovie(path), "wmv2,160,120,31");
 }
 
 TEST(TestMovie, SlowRatesAndZeroSizesAreRefusedOrGuarded) {
@@ -227,7 +214,7 @@ TEST_F(MovieTest, TestMovieCommandOpensTheFolderOrExplainsTheFailure) {
   EXPECT_EQ(movies.MakeTestMovie(progress), S_OK);
   EXPECT_EQ(services.opened, (std::vector<std::string>{env.root.string()}));
   EXPECT_TRUE(prompts.shown.empty());
-  EXPECT_EQ(Probe(path), "wmv2,320,200,30");
+  EXPECT_EQ(ProbeMovie(path), "wmv2,320,200,30");
   EXPECT_EQ(progress.title, env.info.FullProductName());
 
   // A target that is a folder cannot be written: the write-access message

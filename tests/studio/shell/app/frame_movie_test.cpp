@@ -18,6 +18,7 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "ffprobe_output.h"
 #include "movie_fakes.h"
 #include "wx_test_app.h"
 
@@ -52,19 +53,6 @@ void Pump() {
 }
 
 // One line of ffprobe's answer about the movie's video stream.
-std::string Probe(const std::string& path, const char* entries) {
-  const std::string command = std::string("ffprobe -v error -select_streams v:0 -count_frames -show_entries ") +
-                              entries + " -of csv=p=0 '" + path + "' 2>&1";
-  std::string out;
-  if (FILE* pipe = ::popen(command.c_str(), "r")) {
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe)) out += buffer;
-    ::pclose(pipe);
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-
 class FrameMovieTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -252,9 +240,9 @@ TEST_F(FrameMovieTest, TestMovieIsWrittenByTheStudioAndPlaysInFfprobe) {
   EXPECT_EQ(record_.opened, (std::vector<std::string>{(fs::path(root_) / "out").string()}));
   EXPECT_TRUE(record_.spawned.empty());
   EXPECT_EQ(Profile(u"MovieLength"), 2);
-  EXPECT_EQ(Probe(movie, "stream=codec_name,width,height,nb_read_frames"), "wmv2,320,240,60");
+  EXPECT_EQ(ProbeMovie(movie, "stream=codec_name,width,height,nb_read_frames"), "wmv2,320,240,60");
   double seconds = 0;
-  ASSERT_TRUE(wxString(Probe(movie, "format=duration")).ToCDouble(&seconds));
+  ASSERT_TRUE(wxString(ProbeMovie(movie, "format=duration")).ToCDouble(&seconds));
   EXPECT_NEAR(seconds, 2.0, 0.1);
 
   // A length that is no length stops before the file prompt; a folder that is
@@ -298,7 +286,7 @@ TEST_F(FrameMovieTest, MakeMovieHandsTheJobToThePlayerWhichWritesTheMovie) {
     std::fclose(f);
   }
   EXPECT_EQ(record_.playerExit, 0) << log;
-  EXPECT_EQ(Probe(movie, "stream=codec_name,width,height,nb_read_frames"), "wmv2,320,240,30") << log;
+  EXPECT_EQ(ProbeMovie(movie, "stream=codec_name,width,height,nb_read_frames"), "wmv2,320,240,30") << log;
   // The document went to the player as the preview document; its own file and
   // modified mark are untouched.
   EXPECT_FALSE(frame_->ActiveDocument()->IsModified());
