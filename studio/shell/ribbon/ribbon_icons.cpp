@@ -136,6 +136,13 @@ const wxColour kFlatFill(90, 140, 210);
 const wxColour kFlatEdge(40, 80, 150);
 const wxColour kSolidFill(230, 150, 60);
 const wxColour kSolidEdge(150, 80, 20);
+const wxColour kSolidLight(250, 200, 130);
+
+// The round solids' fill: lit from the top left, the solid colour over most of
+// the shape (a white highlight spread that wide leaves only the outline showing).
+wxGraphicsBrush RoundSolidBrush(wxGraphicsContext& gc, double c, double r) {
+  return gc.CreateRadialGradientBrush(c - r / 3, c - r / 3, c, c, r, kSolidLight, kSolidFill);
+}
 
 void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
   const uint32_t low = code & 0xFFFF;
@@ -153,7 +160,7 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
     } else {
       path.AddEllipse(c - r, c - r * 0.7, 2 * r, r * 1.4);
     }
-    gc.SetBrush(gc.CreateRadialGradientBrush(c - r / 3, c - r / 3, c, c, r * 1.3, *wxWHITE, kSolidFill));
+    gc.SetBrush(RoundSolidBrush(gc, c, r));
     gc.DrawPath(path, wxODDEVEN_RULE);
     return;
   }
@@ -179,7 +186,7 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
       default:
         path.AddCircle(c, c, r);
     }
-    gc.SetBrush(gc.CreateRadialGradientBrush(c - r / 3, c - r / 3, c, c, r * 1.4, *wxWHITE, kSolidFill));
+    gc.SetBrush(RoundSolidBrush(gc, c, r));
     gc.DrawPath(path, wxODDEVEN_RULE);
     return;
   }
@@ -191,7 +198,7 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
   gc.Translate(depth, -depth);
   gc.DrawPath(Outline(gc, face, c - depth / 2, r), wxODDEVEN_RULE);
   gc.PopState();
-  gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, size, size, wxColour(250, 200, 130), kSolidFill));
+  gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, size, size, kSolidLight, kSolidFill));
   gc.DrawPath(Outline(gc, face, c - depth / 2, r), wxODDEVEN_RULE);
   const uint32_t family = low >> 8;
   if (family == 1 || family == 2 || family == 3) {

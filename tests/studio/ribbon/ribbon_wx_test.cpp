@@ -522,3 +522,17 @@ TEST(ShapeIcons, SymbolGlyphsShowTheirOwnPicture) {
     EXPECT_TRUE(seen.insert(picture).second) << "not its own picture: " << std::hex << code;
   }
 }
+
+// The solid shapes are filled, not left pale as outlines: the middle of each
+// icon is the solid colour, the same for the basic shapes as for the others.
+TEST(ShapeIcons, SolidShapesAreFilled) {
+  const uint32_t solids[] = {0x10000000, 0x10001001, 0x10001003, 0x10001004, 0x10001005, 0x10001006,
+                             0x10001002, 0x10001104, 0x10000703, 0x11000001};
+  for (uint32_t code : solids) {
+    const wxImage image = MakeShapeIcon(code, 20).ConvertToImage();
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetAlpha(10, 10), 255) << std::hex << code;
+    // Orange, not near white: the blue channel well below the red.
+    EXPECT_LT(image.GetBlue(10, 10) + 60, image.GetRed(10, 10)) << std::hex << code;
+  }
+}
