@@ -349,6 +349,8 @@ bool StudioDocument::ExecuteCommand(uint32_t id) {
 }
 
 std::optional<CommandState> StudioDocument::QueryCommand(uint32_t id) const {
+  // Edit 3D Text: its editor runs elsewhere, but every menu showing it asks here.
+  if (id == kEditText3DCommand) return CommandState{IsEditableSelection() && selectedObject_->mesh.IsText3D(), false};
   for (const CommandRow& row : kCommands)
     if (row.id == id) return row.query(*this);
   for (const GridPosition& p : kGridPositions)

@@ -748,10 +748,7 @@ std::optional<CommandState> DocumentEditors::QueryCommand(uint32_t id) const {
     case 32973:                                                             // alpha 2
       return CommandState{editable && fillType() != 0, false};
     case 33080: return CommandState{frame_.ShapeHasVariable(), false};
-    case 33010:
-      return CommandState{editable && object->mesh.GetSourceKind() == SourceKind::GuidNumber &&
-                              object->mesh.SourceNumber() == 0xF0000000u,
-                          false};
+    case StudioDocument::kEditText3DCommand: return document_.QueryCommand(id);  // the document decides
     default: return std::nullopt;
   }
 }

@@ -146,6 +146,8 @@ class StudioDocument {
   // an id this table does not hold.
   bool ExecuteCommand(uint32_t id);
   std::optional<CommandState> QueryCommand(uint32_t id) const;
+  // "Edit 3D Text": enabled for a selected 3D text object only.
+  static constexpr uint32_t kEditText3DCommand = 33010;
 
   // The commands of the table, also reachable on their own.
   void ToggleVisible();

@@ -2,6 +2,7 @@
 
 #include "platform/core/logfont.h"
 #include "platform/core/text.h"
+#include "platform/gfx/font_faces.h"
 
 namespace studio_view {
 
@@ -33,8 +34,32 @@ ViewText::~ViewText() {
 }
 
 PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string& text) {
+  // A symbol face keeps its pictures at U+F000 + c (or c): show the character
+  // the player draws for each, from the font that stands in for the face. One
+  // the face does not map stays as it is.
+  std::string family = font.face;
+  std::u16string shown = text;
+  const std::u16string face = platform::Utf8ToUtf16(font.face);
+  if (gfx::IsSymbolFace(face)) {
+    shown.clear();
+    for (const char16_t ch : text) {
+      gfx::SymbolGlyph glyph;
+      if (FAILED(gfx::MapSymbolCharacter(face, ch, &glyph))) {
+        shown += ch;
+        continue;
+      }
+      family = platform::Utf16ToUtf8(glyph.family);
+      if (glyph.codePoint < 0x10000) {
+        shown += static_cast<char16_t>(glyph.codePoint);
+      } else {
+        const char32_t v = glyph.codePoint - 0x10000;
+        shown += static_cast<char16_t>(0xD800 + (v >> 10));
+        shown += static_cast<char16_t>(0xDC00 + (v & 0x3FF));
+      }
+    }
+  }
   FontDescriptionPtr desc(pango_font_description_new());
-  pango_font_description_set_family(desc.get(), font.face.c_str());
+  pango_font_description_set_family(desc.get(), family.c_str());
   pango_font_description_set_absolute_size(desc.get(), double(font.pixelSize) * PANGO_SCALE);
   pango_font_description_set_style(desc.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_weight(desc.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
@@ -43,7 +68,7 @@ PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string&
   pango_layout_set_width(layout, -1);
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_NONE);
   pango_layout_set_single_paragraph_mode(layout, TRUE);
-  const std::string utf8 = platform::Utf16ToUtf8(text);
+  const std::string utf8 = platform::Utf16ToUtf8(shown);
   pango_layout_set_text(layout, utf8.c_str(), int(utf8.size()));
   return layout;
 }

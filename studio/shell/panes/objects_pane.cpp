@@ -3,6 +3,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include "scene_model/object_record.h"
+
 namespace {
 
 class ItemData : public wxTreeItemData {
@@ -238,6 +240,9 @@ std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const
   }
   if (item && item->object && popup->FindItem(MenuItemId(kVisible)))
     popup->Check(MenuItemId(kVisible), item->overlay != kOverlayHidden);
+  // Only a 3D text object has a text to edit.
+  if (popup->FindItem(MenuItemId(kText3D)))
+    popup->Enable(MenuItemId(kText3D), item && item->object && item->object->mesh.IsText3D());
   return popup;
 }
 

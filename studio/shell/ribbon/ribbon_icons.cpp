@@ -9,6 +9,9 @@
 #include <wx/image.h>
 #include <wx/pen.h>
 
+#include "platform/core/text.h"
+#include "platform/gfx/font_faces.h"
+#include "studio/document/view/object_placement.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
 namespace studio::ribbon {
@@ -133,6 +136,13 @@ const wxColour kFlatFill(90, 140, 210);
 const wxColour kFlatEdge(40, 80, 150);
 const wxColour kSolidFill(230, 150, 60);
 const wxColour kSolidEdge(150, 80, 20);
+const wxColour kSolidLight(250, 200, 130);
+
+// The round solids' fill: lit from the top left, the solid colour over most of
+// the shape (a white highlight spread that wide leaves only the outline showing).
+wxGraphicsBrush RoundSolidBrush(wxGraphicsContext& gc, double c, double r) {
+  return gc.CreateRadialGradientBrush(c - r / 3, c - r / 3, c, c, r, kSolidLight, kSolidFill);
+}
 
 void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
   const uint32_t low = code & 0xFFFF;
@@ -150,7 +160,7 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
     } else {
       path.AddEllipse(c - r, c - r * 0.7, 2 * r, r * 1.4);
     }
-    gc.SetBrush(gc.CreateRadialGradientBrush(c - r / 3, c - r / 3, c, c, r * 1.3, *wxWHITE, kSolidFill));
+    gc.SetBrush(RoundSolidBrush(gc, c, r));
     gc.DrawPath(path, wxODDEVEN_RULE);
     return;
   }
@@ -176,7 +186,7 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
       default:
         path.AddCircle(c, c, r);
     }
-    gc.SetBrush(gc.CreateRadialGradientBrush(c - r / 3, c - r / 3, c, c, r * 1.4, *wxWHITE, kSolidFill));
+    gc.SetBrush(RoundSolidBrush(gc, c, r));
     gc.DrawPath(path, wxODDEVEN_RULE);
     return;
   }
@@ -188,7 +198,7 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
   gc.Translate(depth, -depth);
   gc.DrawPath(Outline(gc, face, c - depth / 2, r), wxODDEVEN_RULE);
   gc.PopState();
-  gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, size, size, wxColour(250, 200, 130), kSolidFill));
+  gc.SetBrush(gc.CreateLinearGradientBrush(0, 0, size, size, kSolidLight, kSolidFill));
   gc.DrawPath(Outline(gc, face, c - depth / 2, r), wxODDEVEN_RULE);
   const uint32_t family = low >> 8;
   if (family == 1 || family == 2 || family == 3) {
@@ -207,6 +217,24 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
   }
 }
 
+// The picture of a symbol glyph code as the player draws it: the character of
+// the code's face, mapped to the installed font that has it. False when the
+// face does not map the character or no installed font has it; the icon then
+// shows the plain text tile.
+bool GlyphPicture(uint32_t shape, wxString* text, wxString* family) {
+  const std::u16string face = platform::Utf8ToUtf16(studio_view::DefaultTextFace(shape));
+  gfx::SymbolGlyph glyph;
+  if (FAILED(gfx::MapSymbolCharacter(face, shape & 0xFF, &glyph))) return false;
+  gfx::FontFile file;
+  if (FAILED(gfx::FindFontFile(glyph.family, 400, false, &file))) return false;
+  const FT_Face ft = gfx::OpenFontFace(file);
+  // fontconfig substitutes a default face for a missing one: it must have the character.
+  if (!ft || !ft->family_name || FT_Get_Char_Index(ft, glyph.codePoint) == 0) return false;
+  *text = wxString(wxUniChar(static_cast<unsigned>(glyph.codePoint)));
+  *family = wxString::FromUTF8(ft->family_name);
+  return true;
+}
+
 }  // namespace
 
 wxBitmap MakeShapeIcon(uint32_t shape, int size) {
@@ -222,10 +250,22 @@ wxBitmap MakeShapeIcon(uint32_t shape, int size) {
     gc.SetPen(wxPen(fill.ChangeLightness(60), 1));
     gc.SetBrush(wxBrush(fill));
     gc.DrawRoundedRectangle(1.5, 1.5, size - 3, size - 3, size / 5.0);
-    gc.SetFont(wxFont(wxFontInfo(size / 2.2).Bold()), *wxWHITE);
-    double w = 0, h = 0;
-    gc.GetTextExtent("T", &w, &h);
-    gc.DrawText("T", (size - w) / 2, (size - h) / 2);
+    wxString text, family;
+    if (GlyphPicture(shape, &text, &family)) {
+      // The glyph in its own face, scaled to fill the tile.
+      gc.SetFont(wxFont(wxFontInfo(wxSize(0, size)).FaceName(family).Bold()), *wxWHITE);
+      double w = 0, h = 0, descent = 0, leading = 0;
+      gc.GetTextExtent(text, &w, &h, &descent, &leading);
+      const double fit = w > 0 && h > 0 ? std::min((size - 4) / w, (size - 4) / h) : 1.0;
+      gc.Translate(size / 2.0, size / 2.0);
+      gc.Scale(fit, fit);
+      gc.DrawText(text, -w / 2, -h / 2);
+    } else {
+      gc.SetFont(wxFont(wxFontInfo(size / 2.2).Bold()), *wxWHITE);
+      double w = 0, h = 0;
+      gc.GetTextExtent("T", &w, &h);
+      gc.DrawText("T", (size - w) / 2, (size - h) / 2);
+    }
   } else if ((shape >> 24) == 0x10 || (shape >> 24) == 0x11) {
     DrawSolid(gc, shape, size);
   } else {

@@ -13,6 +13,7 @@
 #include <cstdlib>
 
 #include "platform/core/text.h"
+#include "scene_model/mesh_shapes.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/shell/canvas/editing_canvas.h"
 #include "wx_test_app.h"
@@ -297,6 +298,14 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
   // The entries' states are the document's: Cut needs the selected object, Paste a copied one.
   EXPECT_TRUE(menu.IsEnabled(menu.FindItemByPosition(0)->GetId()));
   EXPECT_FALSE(menu.IsEnabled(menu.FindItemByPosition(2)->GetId()));
+  // "Edit 3D Text..." is for 3D text objects, as on the ribbon: not for the square.
+  wxMenuItem* text3D = menu.FindItemByPosition(10);
+  ASSERT_EQ(built.commands.at(text3D->GetId()), 33010u);
+  EXPECT_FALSE(menu.IsEnabled(text3D->GetId()));
+  doc.InsertObject3D(kShapeText3D);
+  ASSERT_NE(doc.SelectedObject(), object);
+  EditingCanvas::ContextMenu text = EditingCanvas::BuildContextMenu(&doc);
+  EXPECT_TRUE(text.menu->IsEnabled(text.menu->FindItemByPosition(10)->GetId()));
   doc.SetSelection(doc.CurrentScene(), nullptr);
   EditingCanvas::ContextMenu none = EditingCanvas::BuildContextMenu(&doc);
   EXPECT_FALSE(none.menu->IsEnabled(none.menu->FindItemByPosition(0)->GetId()));

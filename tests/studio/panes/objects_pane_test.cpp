@@ -290,6 +290,9 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
   const auto objectMenu = pane->MakeContextMenu(crowd);
   EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(32918)));  // visible
   EXPECT_FALSE(pane->MakeContextMenu(back)->IsChecked(ObjectsPane::MenuItemId(32918)));
+  // "3D Text..." is for 3D text objects only.
+  EXPECT_FALSE(objectMenu->IsEnabled(ObjectsPane::MenuItemId(33010)));
+  EXPECT_TRUE(pane->MakeContextMenu(pane->ModelItem(IdOf(doc.front)))->IsEnabled(ObjectsPane::MenuItemId(33010)));
   EXPECT_EQ(ObjectsPane::MenuCommand(pane->MakeContextMenu(story)->FindItemByPosition(0)->GetId()),
             ObjectsPaneState::kEditAlbumCommand);
   EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(32919)), nullptr);  // background layer, in the sub-menu

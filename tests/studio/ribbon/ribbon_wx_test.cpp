@@ -1,6 +1,7 @@
 // Builds the whole ribbon in a bare frame under a display and walks it as a
 // user would: every control, drop-down entry, File menu entry, quick access
 // button, gallery and accelerator must reach its owner.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -25,6 +26,7 @@
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
+#include "studio/shell/ribbon/ribbon_icons.h"
 
 using namespace studio::ribbon;
 
@@ -488,4 +490,49 @@ TEST(MaterialSwatchPainter, PaintsTheMaterialColours) {
   }
   const wxImage blank = empty.ConvertToImage();
   EXPECT_EQ((blank.GetRed(12, 12) << 16) | (blank.GetGreen(12, 12) << 8) | blank.GetBlue(12, 12), 0xFFFFFF);
+}
+
+// Each symbol glyph of the 3D Text gallery shows its own picture (its face's
+// character, drawn from the font that stands in for the face); a code whose
+// character nothing maps shows the plain text tile.
+TEST(ShapeIcons, SymbolGlyphsShowTheirOwnPicture) {
+  // The light ink of a 20 x 20 icon: where the glyph is drawn on its tile.
+  const auto ink = [](uint32_t code) {
+    const wxImage image = MakeShapeIcon(code, 20).ConvertToImage();
+    std::vector<bool> out;
+    for (int y = 0; y < 20; ++y)
+      for (int x = 0; x < 20; ++x)
+        out.push_back(image.GetRed(x, y) > 200 && image.GetGreen(x, y) > 200 && image.GetBlue(x, y) > 200);
+    return out;
+  };
+  const uint32_t glyphs[] = {
+      0xF10000F5,  // Webdings (Animals)
+      0xF1000022,  // Webdings (Animals)
+      0xF1000141,  // Wingdings
+      0xF1000264,  // Wingdings 2
+      0xF10003C3,  // Wingdings 3
+      0xF1000461,  // Symbol: alpha
+  };
+  const std::vector<bool> tile = ink(0xF10004FF);  // Symbol 0xFF maps to nothing
+  EXPECT_EQ(ink(0xF1000541), tile);               // nor does a code beyond the faces
+  std::set<std::vector<bool>> seen{tile};
+  for (uint32_t code : glyphs) {
+    const std::vector<bool> picture = ink(code);
+    EXPECT_GT(std::count(picture.begin(), picture.end(), true), 8) << std::hex << code;
+    EXPECT_TRUE(seen.insert(picture).second) << "not its own picture: " << std::hex << code;
+  }
+}
+
+// The solid shapes are filled, not left pale as outlines: the middle of each
+// icon is the solid colour, the same for the basic shapes as for the others.
+TEST(ShapeIcons, SolidShapesAreFilled) {
+  const uint32_t solids[] = {0x10000000, 0x10001001, 0x10001003, 0x10001004, 0x10001005, 0x10001006,
+                             0x10001002, 0x10001104, 0x10000703, 0x11000001};
+  for (uint32_t code : solids) {
+    const wxImage image = MakeShapeIcon(code, 20).ConvertToImage();
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetAlpha(10, 10), 255) << std::hex << code;
+    // Orange, not near white: the blue channel well below the red.
+    EXPECT_LT(image.GetBlue(10, 10) + 60, image.GetRed(10, 10)) << std::hex << code;
+  }
 }

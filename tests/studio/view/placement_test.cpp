@@ -5,6 +5,9 @@
 #include "scene_model/object_record.h"
 #include "studio/document/view/object_painter.h"
 #include "studio/document/view/object_placement.h"
+#include "studio/document/view/view_text.h"
+#include "platform/core/text.h"
+#include "platform/gfx/font_faces.h"
 
 namespace studio_view {
 namespace {
@@ -144,6 +147,30 @@ TEST(PlacementTest, TextIsSizedByItsFont) {
   ASSERT_TRUE(g.textFont.has_value());
   EXPECT_EQ(g.textFont->face, "Wingdings 2");
   EXPECT_FLOAT_EQ(g.textFont->pixelSize, 150);
+}
+
+// A symbol face's character is laid out as the picture it stands for (what the
+// player draws), not as the Latin letter of the same code.
+TEST(PlacementTest, SymbolFaceTextShowsItsPictures) {
+  ViewText text;
+  gfx::SymbolGlyph glyph;
+  ASSERT_EQ(gfx::MapSymbolCharacter(u"Webdings", 0xF5, &glyph), S_OK);
+  const auto width = [&](const std::string& face, const std::u16string& line) {
+    float w = 0, h = 0;
+    EXPECT_TRUE(text.Measure(TextFontSpec{face, 40}, line, &w, &h));
+    return w;
+  };
+  std::u16string picture;
+  if (glyph.codePoint < 0x10000) {
+    picture = std::u16string(1, char16_t(glyph.codePoint));
+  } else {
+    picture += char16_t(0xD800 + ((glyph.codePoint - 0x10000) >> 10));
+    picture += char16_t(0xDC00 + ((glyph.codePoint - 0x10000) & 0x3FF));
+  }
+  const float stored = width("Webdings", u"\u00F5");
+  EXPECT_FLOAT_EQ(stored, width(platform::Utf16ToUtf8(glyph.family), picture));
+  EXPECT_FLOAT_EQ(width("Webdings", u"\uF0F5"), stored);  // U+F000 + c is the same character
+  EXPECT_NE(stored, width("DejaVu Sans", u"\u00F5"));
 }
 
 TEST(PlacementTest, ProportionFactorsOfCurvedShapes) {
