@@ -27,6 +27,14 @@ bool WaitUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// The other program makes and drops windows while the tree is walked: a window
+// gone between listing and asking is passed over, not a fatal X error.
+int IgnoreGoneWindows(Display*, XErrorEvent* error) {
+  if (error->error_code == BadWindow || error->error_code == BadDrawable) return 0;
+  ADD_FAILURE() << "X error " << static_cast<int>(error->error_code);
+  return 0;
+}
+
 // A mapped window below `parent` whose name is `title`, or 0.
 Window FindWindow(Display* display, Window parent, const std::string& title) {
   Window root = 0, up = 0, *children = nullptr;
@@ -63,6 +71,7 @@ void PressCloseBox(Display* display, Window window) {
 
 TEST(ProgressWindowProgram, ShowsCancelsAndGoesWhenClosed) {
   Display* display = XOpenDisplay(nullptr);
+  XSetErrorHandler(&IgnoreGoneWindows);
   ASSERT_NE(display, nullptr) << "needs an X server (xvfb-run)";
   const std::string title = "Progress smoke test";
 
