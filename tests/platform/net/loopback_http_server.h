@@ -1,6 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests: fixed routes, one connection
 // at a time, and the faults downloads must survive (a body cut short, a slow
-// body, an announced body far above any cap, redirects).
+// body, an announced body far above any cap, redirects, a server that never
+// answers).
 #pragma once
 
 #include <arpa/inet.h>
@@ -32,6 +33,9 @@ struct Route {
   long long cutAfter = -1;
   // Pause between single bytes; 0: send at once.
   int slowMsPerByte = 0;
+  // Read the request and never answer: the connection stays open until the
+  // client closes it or the server stops.
+  bool silent = false;
 };
 
 class LoopbackHttpServer {
@@ -126,6 +130,13 @@ class LoopbackHttpServer {
         route.status = 404;
         route.body = "<html><body>Not Found</body></html>";
       }
+    }
+    if (route.silent) {
+      while (!stop_) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
+      }
+      return;
     }
     std::string out = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nConnection: close\r\n";
     for (const std::string& h : route.headers) out += h + "\r\n";
