@@ -21,6 +21,9 @@ struct AtomicFileOptions {
   // in place (renaming over it would replace it). Otherwise the name itself is
   // replaced, whatever it is.
   bool userPath = false;
+  // The file is the user's alone (a file of a private folder): the replacement
+  // gets newMode whatever mode the old file had.
+  bool privateFile = false;
 };
 
 // One replacement. Results are HRESULTs through HrFromErrno: a missing folder
