@@ -146,6 +146,7 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   if (fd_ >= 0) return E_UNEXPECTED;
   lastErrno_ = 0;
   if (target.empty()) return E_INVALIDARG;
+  flush_ = options.flush;
   target_ = target;
   if (options.userPath) {
     if (char* real = ::realpath(target.c_str(), nullptr)) {
@@ -223,16 +224,17 @@ HRESULT AtomicFile::Commit() {
     return ::close(fd) == 0 ? S_OK : Fail(errno);
   }
   // Renamed while still open, so its lock covers it until it has its new name.
-  int err = ::fsync(fd_) == 0 ? 0 : errno;
+  int err = !flush_ || ::fsync(fd_) == 0 ? 0 : errno;
   if (err == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) err = errno;
   if (err != 0) {
     Discard();
     return Fail(err);
   }
   tempPath_.clear();
-  // fsync has put the bytes on disk: a close failing now loses nothing.
+  // The file has its name: a close failing now changes nothing the caller could act on.
   ::close(fd_);
   fd_ = -1;
+  if (!flush_) return S_OK;
   const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
