@@ -83,6 +83,8 @@ class LoopbackHttpServer {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(requests_.size());
   }
+  // Connections served to their end (the response sent, or the client gone).
+  int FinishedCount() const { return finished_.load(); }
 
  private:
   void Run() {
@@ -93,6 +95,7 @@ class LoopbackHttpServer {
       if (fd < 0) continue;
       Serve(fd);
       ::close(fd);
+      ++finished_;
     }
   }
 
@@ -159,6 +162,7 @@ class LoopbackHttpServer {
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<int> finished_{0};
   std::mutex mutex_;
   std::map<std::string, Route> routes_;
   std::vector<std::string> requests_;
