@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "foundation/product_info.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/text.h"
 
 namespace nsTolvar {
@@ -22,55 +23,6 @@ constexpr size_t kUrlKept = UpgradeInfo::kUrlUnits - 2;  // 2081 characters
 constexpr HRESULT kNoData = HRESULT_FROM_WIN32(ERROR_NO_DATA);
 
 bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
-// The target's folder gets a uniquely named file that takes the body; it only
-// replaces the target once the whole body is on disk, and is removed otherwise.
-class TemporaryFile {
- public:
-  explicit TemporaryFile(std::string target) : target_(std::move(target)) {}
-  ~TemporaryFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!path_.empty() && !renamed_) ::unlink(path_.c_str());
-  }
-  HRESULT Open() {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-      path_ = target_ + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-      if (fd_ >= 0) return S_OK;
-      if (errno != EEXIST) break;
-    }
-    const int err = errno;
-    path_.clear();
-    return HRESULT_FROM_WIN32(Win32FromErrno(err));
-  }
-  HRESULT Write(const char* data, size_t size) {
-    while (size > 0) {
-      const ssize_t n = ::write(fd_, data, size);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) return HRESULT_FROM_WIN32(Win32FromErrno(n < 0 ? errno : ENOSPC));
-      data += n;
-      size -= static_cast<size_t>(n);
-    }
-    return S_OK;
-  }
-  HRESULT Commit() {
-    const bool flushed = ::fsync(fd_) == 0;
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (!flushed || closed != 0) return HRESULT_FROM_WIN32(Win32FromErrno(errno));
-    if (::rename(path_.c_str(), target_.c_str()) != 0) return HRESULT_FROM_WIN32(Win32FromErrno(errno));
-    renamed_ = true;
-    return S_OK;
-  }
-  bool IsOpen() const { return fd_ >= 0; }
-
- private:
-  std::string target_;
-  std::string path_;
-  int fd_ = -1;
-  bool renamed_ = false;
-};
 
 std::string LocaleName() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -182,15 +134,18 @@ HRESULT InternetClient::DownloadToFile(const char16_t* url, const char16_t* file
     request.followRedirects = (extraFlags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0;
     request.limits = limits_;
     request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxFileBytes);
-    TemporaryFile file(platform::Utf16ToUtf8(filePath));
+    // The body replaces the file only once complete; downloads are the user's own.
+    const std::string target = platform::Utf16ToUtf8(filePath);
+    const platform::AtomicFileOptions options{.newMode = 0600, .privateFile = true};
+    platform::AtomicFile file;
     long status = 0;
     const HRESULT got = platform::net::HttpGet(
         request,
         [&](long st, const char* data, size_t size) -> HRESULT {
           // Runs inside the transfer: report, never throw.
           if (st >= 300) return kNoData;
-          if (!file.IsOpen()) {
-            const HRESULT opened = file.Open();
+          if (file.Fd() < 0) {
+            const HRESULT opened = file.Begin(target, options);
             if (FAILED(opened)) return opened;
           }
           return file.Write(data, size);
@@ -198,7 +153,7 @@ HRESULT InternetClient::DownloadToFile(const char16_t* url, const char16_t* file
         &status);
     if (FAILED(got)) return got;
     if (status >= 300) return kNoData;
-    if (!file.IsOpen()) ThrowIfFailed(file.Open());  // an empty body gives an empty file
+    if (file.Fd() < 0) ThrowIfFailed(file.Begin(target, options));  // an empty body gives an empty file
     return file.Commit();
   }, E_OUTOFMEMORY);
 }

@@ -188,6 +188,10 @@ HRESULT GetPreviewDatFileNameImpl(const nsTolvar::ProductInfo& info, char* out, 
     if (HRESULT hr = platform::EnsureFolder(folder, 0700, true); FAILED(hr)) return hr;
     const std::string path = folder + "/" + (name ? std::string(name) : "Preview.dat");
     if (path.size() + 1 > static_cast<size_t>(cch)) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
+    // A save follows a link under the name to its target: a link planted here
+    // would receive the document. It goes; the save then makes a plain file.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && ::unlink(path.c_str()) != 0) return E_ACCESSDENIED;
     std::memcpy(out, path.c_str(), path.size() + 1);
     return S_OK;
   }, E_UNEXPECTED);

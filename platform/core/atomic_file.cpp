@@ -2,10 +2,18 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
+#include <ctime>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <random>
+#include <set>
+#include <vector>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,14 +51,86 @@ std::string_view Prefix(std::string_view s, size_t limit) {
   return s.substr(0, n);
 }
 
-// "." + as much of the target's name as fits + ".xxxxxxxx.tmp": hidden, and
-// within the folder's name limit whatever the target's name length.
-std::string TempName(const std::string& folder, const std::string& base, uint32_t number) {
+// "." + as much of the target's name as fits + ".": what every temporary
+// name of this target begins with.
+std::string TempStem(const std::string& folder, const std::string& base) {
   long nameMax = ::pathconf(folder.c_str(), _PC_NAME_MAX);
   if (nameMax <= 0 || nameMax > 4096) nameMax = NAME_MAX;
   const size_t fixed = 1 + 1 + kRandomDigits + kTempSuffix.size();
   const size_t room = static_cast<size_t>(nameMax) > fixed ? static_cast<size_t>(nameMax) - fixed : 0;
-  return fmt::format(".{}.{:08x}{}", Prefix(base, room), number, kTempSuffix);
+  return fmt::format(".{}.", Prefix(base, room));
+}
+
+// The stem + ".xxxxxxxx.tmp": hidden, and within the folder's name limit
+// whatever the target's name length.
+std::string TempName(const std::string& stem, uint32_t number) {
+  return fmt::format("{}{:08x}{}", stem, number, kTempSuffix);
+}
+
+// A writer holds an exclusive lock on its temporary file until it is renamed
+// or removed, so one that can be locked was left by a writer that died. The
+// age keeps clear of a writer between creating its file and locking it.
+constexpr time_t kLeftoverSeconds = 10;
+// A folder's leftovers are listed at most this often, so many files written
+// into one folder do not list it once each.
+constexpr auto kListingReuse = std::chrono::seconds(5);
+
+struct FolderLeftovers {
+  std::chrono::steady_clock::time_point listed;
+  std::set<std::string> names;  // temporary names seen, not yet looked at closely
+};
+
+std::mutex g_leftoverMutex;
+std::map<std::string, FolderLeftovers> g_leftovers;
+
+std::set<std::string> ListTempNames(const std::string& folder) {
+  std::set<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* e = ::readdir(dir)) {
+    if (IsAtomicFileTempName(e->d_name)) names.insert(e->d_name);
+  }
+  ::closedir(dir);
+  return names;
+}
+
+// Removes the file when it is a dead writer's: a regular file of this user,
+// older than kLeftoverSeconds, that nobody holds locked.
+void RemoveIfLeftOver(const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid() &&
+      ::time(nullptr) - st.st_mtim.tv_sec > kLeftoverSeconds && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    ::unlink(path.c_str());
+  }
+  ::close(fd);
+}
+
+// Removes what earlier writers of `stem...` in `folder` left when they died.
+void RemoveLeftovers(const std::string& folder, const std::string& stem) {
+  std::vector<std::string> mine;
+  {
+    std::lock_guard<std::mutex> lock(g_leftoverMutex);
+    const auto now = std::chrono::steady_clock::now();
+    auto it = g_leftovers.find(folder);
+    if (it == g_leftovers.end() || now - it->second.listed > kListingReuse) {
+      if (g_leftovers.size() > 64) g_leftovers.clear();
+      it = g_leftovers.insert_or_assign(folder, FolderLeftovers{now, ListTempNames(folder)}).first;
+    }
+    std::set<std::string>& names = it->second.names;
+    for (auto n = names.lower_bound(stem); n != names.end() && n->compare(0, stem.size(), stem) == 0;) {
+      // Only this target's own names: the stem, the number and the suffix.
+      if (n->size() == stem.size() + kRandomDigits + kTempSuffix.size()) {
+        mine.push_back(*n);
+        n = names.erase(n);
+      } else {
+        ++n;
+      }
+    }
+  }
+  for (const std::string& name : mine) RemoveIfLeftOver(folder, name);
 }
 
 }  // namespace
@@ -66,6 +146,7 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   if (fd_ >= 0) return E_UNEXPECTED;
   lastErrno_ = 0;
   if (target.empty()) return E_INVALIDARG;
+  flush_ = options.flush;
   target_ = target;
   if (options.userPath) {
     if (char* real = ::realpath(target.c_str(), nullptr)) {
@@ -86,11 +167,13 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   if (replacing && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
 
   const std::string folder = FolderOf(target_);
-  const std::string base = BaseOf(target_);
-  const unsigned mode = replacing ? 0600 : options.newMode;
+  const std::string stem = TempStem(folder, BaseOf(target_));
+  RemoveLeftovers(folder, stem);
+  const bool keepMode = replacing && !options.privateFile;
+  const unsigned mode = keepMode ? 0600 : options.newMode;
   int err = 0;
   for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-    tempPath_ = folder + "/" + TempName(folder, base, NextTempNumber());
+    tempPath_ = folder + "/" + TempName(stem, NextTempNumber());
     fd_ = ::open(tempPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     err = errno;
     if (fd_ < 0 && err != EEXIST) break;
@@ -99,7 +182,9 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
     tempPath_.clear();
     return Fail(err);
   }
-  if (replacing) {
+  // Held until the file is renamed or removed: it tells a live writer from a dead one.
+  ::flock(fd_, LOCK_EX | LOCK_NB);
+  if (keepMode) {
     // The replacement keeps the owner; a file of someone else that the caller
     // cannot hand back to them is not the caller's to replace.
     if (existing.st_uid != ::geteuid() || existing.st_gid != ::getegid()) {
@@ -138,16 +223,18 @@ HRESULT AtomicFile::Commit() {
     fd_ = -1;
     return ::close(fd) == 0 ? S_OK : Fail(errno);
   }
-  int err = ::fsync(fd_) == 0 ? 0 : errno;
-  const int fd = fd_;
-  fd_ = -1;
-  if (::close(fd) != 0 && err == 0) err = errno;
+  // Renamed while still open, so its lock covers it until it has its new name.
+  int err = !flush_ || ::fsync(fd_) == 0 ? 0 : errno;
   if (err == 0 && ::rename(tempPath_.c_str(), target_.c_str()) != 0) err = errno;
   if (err != 0) {
     Discard();
     return Fail(err);
   }
   tempPath_.clear();
+  // The file has its name: a close failing now changes nothing the caller could act on.
+  ::close(fd_);
+  fd_ = -1;
+  if (!flush_) return S_OK;
   const int dir = ::open(FolderOf(target_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
@@ -157,10 +244,10 @@ HRESULT AtomicFile::Commit() {
 }
 
 void AtomicFile::Discard() {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
   if (!tempPath_.empty()) ::unlink(tempPath_.c_str());
   tempPath_.clear();
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 HRESULT WriteFileAtomically(const std::string& target, std::string_view bytes, const AtomicFileOptions& options,

@@ -21,6 +21,13 @@ struct AtomicFileOptions {
   // in place (renaming over it would replace it). Otherwise the name itself is
   // replaced, whatever it is.
   bool userPath = false;
+  // The file is the user's alone (a file of a private folder): the replacement
+  // gets newMode whatever mode the old file had.
+  bool privateFile = false;
+  // Flush the file and its folder to disk before and after the rename. Off only
+  // for files that can be made again and come in numbers (a flush each would
+  // take seconds); their writer flushes once when done.
+  bool flush = true;
 };
 
 // One replacement. Results are HRESULTs through HrFromErrno: a missing folder
@@ -56,6 +63,7 @@ class AtomicFile {
   std::string tempPath_;
   int fd_ = -1;
   int lastErrno_ = 0;
+  bool flush_ = true;
 };
 
 // The whole replacement in one call; `failedErrno` (optional) gets LastErrno().

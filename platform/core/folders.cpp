@@ -73,16 +73,25 @@ std::string ExecutableFolder() {
 
 HRESULT EnsureFolder(const std::string& path, unsigned mode, bool requirePrivate) {
   if (path.empty()) return E_INVALIDARG;
-  // Create parents with the usual permissions, the last folder with `mode`.
+  // Create parents with the usual permissions, the last folder with `mode`. A
+  // private folder's missing parents are made private too (the per-user cache
+  // folder itself is one of them on a fresh account).
+  const unsigned parentMode = requirePrivate ? 0700 : 0755;
   for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
     const std::string parent = path.substr(0, pos);
-    if (mkdir(parent.c_str(), 0755) != 0 && errno != EEXIST) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
+    if (mkdir(parent.c_str(), parentMode) != 0 && errno != EEXIST) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
   }
   if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
   struct stat st{};
   if (lstat(path.c_str(), &st) != 0) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
   if (!S_ISDIR(st.st_mode)) return E_ACCESSDENIED;
-  if (requirePrivate && st.st_uid != geteuid()) return E_ACCESSDENIED;
+  if (requirePrivate) {
+    if (st.st_uid != geteuid()) return E_ACCESSDENIED;
+    // A folder found wider than asked (made by an older release, or by hand) is narrowed.
+    if ((st.st_mode & 07777 & ~mode) != 0 && chmod(path.c_str(), st.st_mode & mode & 07777) != 0) {
+      return E_ACCESSDENIED;
+    }
+  }
   return S_OK;
 }
 

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <atomic>
 #include <memory>
 #include <mutex>
 
@@ -11,6 +12,13 @@ namespace {
 void GlobalInit() {
   static std::once_flag once;
   std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+std::atomic<AbortHook> g_abortHook{nullptr};
+
+bool AbortRequested() {
+  const AbortHook hook = g_abortHook.load();
+  return hook && hook();
 }
 
 HRESULT FromWin32(uint32_t code) { return HRESULT_FROM_WIN32(code); }
@@ -89,6 +97,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
+// libcurl calls this about once a second even while nothing arrives.
+int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return AbortRequested() ? 1 : 0; }
+
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
 };
@@ -98,9 +109,12 @@ struct SlistDeleter {
 
 }  // namespace
 
+void SetAbortHook(AbortHook hook) { g_abortHook.store(hook); }
+
 HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) {
   if (status) *status = 0;
   if (!sink) return E_POINTER;
+  if (AbortRequested()) return FromWin32(ERROR_INTERNET_OPERATION_CANCELLED);
   GlobalInit();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return E_OUTOFMEMORY;
@@ -132,6 +146,8 @@ HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) 
                              static_cast<curl_off_t>(lim.maxBodyBytes)) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
   if (ok && !request.userAgent.empty()) {
     ok = curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str()) == CURLE_OK;
@@ -144,6 +160,7 @@ HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) 
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
   if (status) *status = httpStatus;
   if (code == CURLE_WRITE_ERROR && FAILED(transfer.sinkResult)) return transfer.sinkResult;
+  if (code == CURLE_ABORTED_BY_CALLBACK) return FromWin32(ERROR_INTERNET_OPERATION_CANCELLED);
   return HrFromCurl(code);
 }
 

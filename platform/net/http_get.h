@@ -2,7 +2,9 @@
 // follows: only http and https (redirects included), TLS peers and host names
 // verified, a connect timeout, a low-speed timeout and an overall timeout, a cap
 // on the body's size, and a transfer that breaks or ends short reported as a
-// failure. The machine's proxy settings (the *_proxy environment) apply.
+// failure. The machine's proxy settings (the *_proxy environment) apply. A
+// program may install an abort hook that every transfer asks about while it
+// waits, so a quit never waits for a slow server.
 #pragma once
 
 #include <cstddef>
@@ -22,6 +24,7 @@ inline constexpr uint32_t ERROR_INTERNET_INTERNAL_ERROR = 12004;
 inline constexpr uint32_t ERROR_INTERNET_INVALID_URL = 12005;
 inline constexpr uint32_t ERROR_INTERNET_UNRECOGNIZED_SCHEME = 12006;
 inline constexpr uint32_t ERROR_INTERNET_NAME_NOT_RESOLVED = 12007;
+inline constexpr uint32_t ERROR_INTERNET_OPERATION_CANCELLED = 12017;
 inline constexpr uint32_t ERROR_INTERNET_CANNOT_CONNECT = 12029;
 inline constexpr uint32_t ERROR_INTERNET_CONNECTION_ABORTED = 12030;
 inline constexpr uint32_t ERROR_INTERNET_CONNECTION_RESET = 12031;
@@ -54,5 +57,13 @@ using BodySink = std::function<HRESULT(long status, const char* data, size_t siz
 // S_OK only when the whole body arrived (Content-Length honoured) and every
 // piece was accepted; the status itself is the caller's to judge.
 HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status);
+
+// Asked before a transfer starts and at least once a second while it runs (from
+// the transfer's own thread); true ends it with
+// HRESULT_FROM_WIN32(ERROR_INTERNET_OPERATION_CANCELLED). The player installs
+// one that reads its quit flag. Null (the default) never aborts. Safe to call
+// from any thread; the hook itself must be.
+using AbortHook = bool (*)();
+void SetAbortHook(AbortHook hook);
 
 }  // namespace platform::net

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
+#include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
 #include "player/app/player_app_state.h"
 #include "player/orvanta/player_program.h"
@@ -27,12 +28,16 @@ std::atomic<bool> g_terminate{false};
 // Ctrl+C. Either ends the main loop cleanly at the next frame.
 void OnTerminate(int) { g_terminate.store(true); }
 
+// A download while the scene is built would otherwise hold the quit back.
+bool TerminationRequested() { return g_terminate.load(); }
+
 void CatchTermination() {
   struct sigaction action {};
   action.sa_handler = OnTerminate;
   sigemptyset(&action.sa_mask);
   sigaction(SIGTERM, &action, nullptr);
   sigaction(SIGINT, &action, nullptr);
+  platform::net::SetAbortHook(&TerminationRequested);
 }
 
 bool HasDisplay() {

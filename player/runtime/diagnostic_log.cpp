@@ -105,23 +105,4 @@ void WriteLogLine(HRESULT code, std::string_view text) {
   }
 }
 
-std::string ProductCacheFolder(std::u16string_view relativeDataPath) {
-  std::string relative = platform::Utf16ToUtf8(relativeDataPath);
-  while (!relative.empty() && relative.back() == '/') relative.pop_back();
-  return platform::CacheHome() + "/" + relative;
-}
-
-HRESULT StartLogFile(PlayerState& state, const std::string& folder) {
-  state.logPath.clear();
-  const HRESULT hr = platform::EnsureFolder(folder, 0700, true);
-  if (FAILED(hr)) return hr;
-  const std::string log = folder + "/Result.log";
-  const std::string bak = folder + "/Result.bak";
-  // rename() replaces an older backup in one step. When it fails the old log is
-  // kept and this run appends to it rather than losing it.
-  std::rename(log.c_str(), bak.c_str());
-  state.logPath = log;
-  return S_OK;
-}
-
 void RequestLogHeader() { Player().logHeaderDue = true; }

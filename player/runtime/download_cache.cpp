@@ -61,16 +61,30 @@ bool FileExists(const std::u16string& path) {
   return ::stat(platform::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool CachedFileExists(const std::u16string& path) {
+  struct stat st;
+  return ::lstat(platform::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+platform::net::HttpLimits SceneDownloadLimits() {
+  platform::net::HttpLimits limits;
+  limits.connectTimeoutSeconds = 4;
+  limits.lowSpeedBytesPerSecond = 1024;
+  limits.lowSpeedSeconds = 3;
+  limits.totalTimeoutSeconds = 6;
+  return limits;
+}
+
 std::u16string DownloadCache::TempFolder() { return Product().TempFolder(); }
 std::u16string DownloadCache::RelativeDataPath() { return Product().RelativeDataPath(); }
 
 HRESULT DownloadCache::CreateFolder() {
   const std::u16string temp = TempFolder();
   if (temp.empty()) return HR_PATH_NOT_FOUND;
-  // The cache folder itself may not exist yet on a fresh account.
-  const HRESULT made = platform::EnsureFolder(platform::Utf16ToUtf8(temp), 0700);
-  if (FAILED(made)) return made;
-  return nsTolvar::CreateFolderPath(RelativeDataPath(), temp);
+  // The product's private folder, as the log has it: 0700, this user's, no link.
+  std::u16string folder = temp + RelativeDataPath();
+  while (!folder.empty() && folder.back() == u'/') folder.pop_back();
+  return platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0700, true);
 }
 
 HRESULT DownloadCache::BaseName(const std::u16string& url, std::u16string& out) {
@@ -115,7 +129,7 @@ HRESULT DownloadCache::FindSlot(const std::u16string& url, const std::u16string&
 }
 
 bool DownloadCache::IsFresh(const std::u16string& baseName, const Slot& slot) const {
-  if (!slot.known || !FileExists(slot.file)) return false;
+  if (!slot.known || !CachedFileExists(slot.file)) return false;
   uint8_t bytes[8];
   DWORD size = sizeof bytes;
   if (FAILED(nsTolvar::ReadSettingBinary(HKEY_CURRENT_USER, false, Product().RegistryMakerName().c_str(),

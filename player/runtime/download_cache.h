@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/hresult.h"
+#include "platform/net/http_get.h"
 
 class DownloadCache {
  public:
@@ -19,7 +20,8 @@ class DownloadCache {
   // below it, as the log lines show them.
   static std::u16string TempFolder();
   static std::u16string RelativeDataPath();
-  // Creates the product's folder below the cache folder.
+  // Creates the product's private folder below the cache folder (0700, this
+  // user's, never a link; a wider one is narrowed).
   static HRESULT CreateFolder();
   // The digest of the URL's UTF-16LE bytes as two upper-case hexadecimal
   // numbers without leading zeros (bytes 0-7 and 8-15, each little-endian).
@@ -44,3 +46,11 @@ class DownloadCache {
 };
 
 bool FileExists(const std::u16string& path);
+// A cache slot's file: a regular file under that very name. A link planted in
+// the private folder is no cached copy; the next download replaces it.
+bool CachedFileExists(const std::u16string& path);
+
+// Limits of the downloads made while a scene is built. Nothing is shown until
+// they end, so each address gets a few seconds and a server too slow to be of
+// use is cut off early; the scene then shows an earlier copy or the failure.
+platform::net::HttpLimits SceneDownloadLimits();

@@ -105,10 +105,11 @@ HRESULT StoryAlbum::Rss(const char16_t* url) {
       ThrowIfFailed(cache.FindSlot(address, base, slot));
       if (!cache.IsFresh(base, slot)) {
         nsTolvar::InternetClient client(u"2.1.1");
+        client.Limits() = SceneDownloadLimits();
         const HRESULT got = client.DownloadToFile(address.c_str(), slot.file.c_str(), 0);
         if (FAILED(got)) {
           WriteLog(got, "StoryAlbum::Rss FAILED download \"%s\"", U8(address));
-          if (!FileExists(slot.file)) {
+          if (!CachedFileExists(slot.file)) {
             const std::u16string body =
                 platform::LoadString(kStringNewsDownloadFailed).value_or(u"Failed to download news.");
             AddArticle(nullptr, &body, &address);

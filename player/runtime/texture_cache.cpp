@@ -393,10 +393,11 @@ HRESULT DownloadPicture(gfx::Device* device, const std::u16string* url, CdxTextu
     if (FAILED(cache.FindSlot(*url, base, slot))) return E_UNEXPECTED;
     if (cache.IsFresh(base, slot)) return S_OK;
     nsTolvar::InternetClient client(u"2.1.1");
+    client.Limits() = SceneDownloadLimits();
     const HRESULT got = client.DownloadToFile(url->c_str(), slot.file.c_str(), 0);
     if (FAILED(got)) {
       WriteLog(got, "Picture::Download FAILED download \"%s\"", U8(*url));
-      return FileExists(slot.file) ? S_OK : E_UNEXPECTED;
+      return CachedFileExists(slot.file) ? S_OK : E_UNEXPECTED;
     }
     const int64_t now = platform::Time64();
     cache.Remember(*url, base, slot, now + SecondsToMidnight(now));

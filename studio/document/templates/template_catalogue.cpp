@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <set>
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/folders.h"
@@ -106,6 +108,10 @@ TemplateCatalogue ParseTemplateCatalogue(std::string_view bytes) {
       continue;
     }
     if (line.size() < 6 || line[1] != '"') continue;
+    if (out.entries.size() == kCatalogueMaxEntries) {
+      out.refusedLines.push_back(lineNumber);
+      break;
+    }
     TemplateCatalogEntry entry;
     if (ParseEntry(line, utf8, entry)) {
       out.entries.push_back(std::move(entry));
@@ -145,22 +151,44 @@ HRESULT ReadTemplateCatalogue(const std::string& path, TemplateCatalogue& out) {
 
 CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders) {
   CatalogueChanges changes;
+  // Each group's folders are listed once for the whole catalogue: entries only
+  // add or remove placeholders, which never change the local templates.
+  struct Group {
+    std::set<std::string> localTitles;
+    bool existed = false;  // in either tree before this catalogue
+    bool ready = false;    // the per-user folder exists
+  };
+  std::map<std::string, Group> groups;
+  bool wrote = false;
   for (const TemplateCatalogEntry& e : catalogue.entries) {
-    if (LocalTemplateExists(folders, e.group, e.title)) continue;
+    auto [it, fresh] = groups.try_emplace(e.group);
+    Group& group = it->second;
     const std::string folder = folders.UserGroup(e.group);
+    if (fresh) {
+      for (const GroupFile& f : ListGroupFiles(folders, e.group)) {
+        if (!f.downloadable) group.localTitles.insert(f.title);
+      }
+      group.existed = IsFolder(folders.InstalledGroup(e.group)) || IsFolder(folder);
+    }
+    if (group.localTitles.count(e.title) != 0) continue;
     const std::string placeholder = folder + e.title + kPlaceholderExtension;
     if (e.operation == '+') {
-      const bool groupExisted = IsFolder(folders.InstalledGroup(e.group)) || IsFolder(folder);
-      if (FAILED(platform::EnsureFolder(folder.substr(0, folder.size() - 1), 0755))) {
-        ++changes.failedEntries;
-        continue;
+      if (!group.ready) {
+        if (FAILED(platform::EnsureFolder(folder.substr(0, folder.size() - 1), 0755))) {
+          ++changes.failedEntries;
+          continue;
+        }
+        group.ready = true;
+        if (!group.existed) AddUnique(changes.newGroups, e.group);
       }
-      if (!groupExisted) AddUnique(changes.newGroups, e.group);
       const bool existed = Exists(placeholder);
-      if (FAILED(platform::WriteFileAtomically(placeholder, e.remoteName))) {
+      // A placeholder can be written again from the catalogue: one flush at the
+      // end instead of one each.
+      if (FAILED(platform::WriteFileAtomically(placeholder, e.remoteName, {.flush = false}))) {
         ++changes.failedEntries;
         continue;
       }
+      wrote = true;
       if (!existed) {
         AddUnique(changes.changedGroups, e.group);
         changes.addedPlaceholders.push_back({e.group, e.title});
@@ -169,6 +197,13 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
       // Only inside a real group folder: a link in its place is not followed.
       ::unlink((folder + e.title + kPictureExtension).c_str());
       changes.removedTemplates.push_back({e.group, e.title});
+    }
+  }
+  if (wrote) {
+    const int fd = ::open(folders.user.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      ::syncfs(fd);
+      ::close(fd);
     }
   }
   return changes;

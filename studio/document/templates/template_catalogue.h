@@ -18,6 +18,10 @@ inline constexpr std::string_view kCatalogueMarker = "{C476BF3C-A85C-4C00-96A4-6
 inline constexpr size_t kCatalogueMarkerLines = 3;
 // The reader's longest line, without its line end.
 inline constexpr size_t kCatalogueMaxLine = 4095;
+// The most entries one catalogue may bring: the maker's lists a few hundred
+// templates; a catalogue beyond this is damaged or hostile, and its further
+// entries are passed over.
+inline constexpr size_t kCatalogueMaxEntries = 20000;
 // Bounds of a group or title name: it becomes a file name with a suffix of up
 // to 20 characters, and file names end at 255 bytes.
 inline constexpr size_t kMaxTemplateNameBytes = 200;
@@ -39,7 +43,8 @@ struct TemplateCatalogue {
   bool hasMarker = false;
   std::vector<TemplateCatalogEntry> entries;
   // Lines that looked like entries but were refused (too long, a hostile name,
-  // a broken shape), 1-based, for the log.
+  // a broken shape), 1-based, for the log. The first line past
+  // kCatalogueMaxEntries is the last one listed; reading stops there.
   std::vector<size_t> refusedLines;
 };
 

@@ -136,6 +136,9 @@ FinishedDownload FinishTemplateDownload(const std::string& target, bool succeede
       if (out.templateFile.empty()) out.hr = E_FAIL;
     }
     if (FAILED(out.hr)) {
+      // The archive is of no further use: the placeholder stays, so the
+      // template can be fetched again.
+      ::unlink(target.c_str());
       out.statusStringId = kStatusUnpackFailed;
       return out;
     }

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <ctime>
 #include <stdlib.h>
 
 #include <fstream>
@@ -166,4 +172,47 @@ TEST(InternetClient, DownloadToFileReplacesOnlyAfterCompleteTransfer) {
   EXPECT_EQ(client.DownloadToFile(server.Url16("/feed").c_str(), nullptr, 0), E_POINTER);
   const std::u16string noFolder = platform::Utf8ToUtf16(folder.File("absent/x.tex"));
   EXPECT_TRUE(FAILED(client.DownloadToFile(server.Url16("/feed").c_str(), noFolder.c_str(), 0)));
+}
+
+// The body goes through the one way of replacing a file: a private new file,
+// a link under the name replaced rather than followed, and what a killed
+// download left removed by the next one.
+TEST(InternetClient, DownloadToFileWritesLikeEveryReplacement) {
+  LoopbackHttpServer server;
+  TempFolder folder;
+  server.Set("/feed", Route{200, "fresh body", {}});
+  server.Set("/cut", Route{200, std::string(3000, 'c'), {}, -1, 100});
+  InternetClient client(u"2.1.1");
+  ShortLimits(client);
+  const std::string target = folder.File("cache.rss");
+  const std::u16string target16 = platform::Utf8ToUtf16(target);
+
+  const std::string victim = folder.File("victim");
+  WriteFile(victim, "keep");
+  ASSERT_EQ(::symlink(victim.c_str(), target.c_str()), 0);
+  const std::string leftover = folder.File(".cache.rss.0badf00d.tmp");
+  WriteFile(leftover, "killed");
+  const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, leftover.c_str(), old, 0), 0);
+
+  ASSERT_EQ(client.DownloadToFile(server.Url16("/feed").c_str(), target16.c_str(), 0), S_OK);
+  EXPECT_EQ(ReadFile(victim), "keep");
+  EXPECT_EQ(ReadFile(target), "fresh body");
+  struct stat st {};
+  ASSERT_EQ(::lstat(target.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_NE(::access(leftover.c_str(), F_OK), 0);
+
+  // A cut transfer leaves neither a part nor a hidden temporary file.
+  EXPECT_TRUE(FAILED(client.DownloadToFile(server.Url16("/cut").c_str(), target16.c_str(), 0)));
+  std::vector<std::string> all;
+  if (DIR* d = ::opendir(folder.File("").c_str())) {
+    while (dirent* e = ::readdir(d)) {
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") all.push_back(e->d_name);
+    }
+    ::closedir(d);
+  }
+  std::sort(all.begin(), all.end());
+  EXPECT_EQ(all, (std::vector<std::string>{"cache.rss", "victim"}));
 }

@@ -110,6 +110,13 @@ TEST_F(Launch, PreviewPathIsInTheProductCacheFolder) {
   EXPECT_TRUE(fs::is_directory(folder));
   ASSERT_EQ(GetPreviewDatFileNameImpl(info(), out, sizeof out, "Result.log"), S_OK);
   EXPECT_EQ(std::string(out), (folder / "Result.log").string());
+  // The folder is private, and a link planted under the name is gone, its target untouched.
+  EXPECT_EQ(fs::status(folder).permissions() & fs::perms::all, fs::perms::owner_all);
+  std::ofstream(root_ / "victim") << "keep";
+  fs::create_symlink(root_ / "victim", folder / "Preview.dat");
+  ASSERT_EQ(GetPreviewDatFileNameImpl(info(), out, sizeof out, nullptr), S_OK);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(folder / "Preview.dat")));
+  EXPECT_TRUE(fs::exists(root_ / "victim"));
   // Too small: nothing written past the buffer, the text emptied.
   char small[8] = "xxxxxxx";
   EXPECT_EQ(GetPreviewDatFileNameImpl(info(), small, 8, nullptr), HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER));

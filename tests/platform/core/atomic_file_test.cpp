@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -158,3 +161,58 @@ TEST_F(AtomicFileTest, LinksAreFollowedOnlyForNamesPeopleGive) {
 }
 
 }  // namespace
+
+// A writer killed before its rename leaves its temporary file; the next
+// replacement of the same target removes it, and nothing else.
+TEST_F(AtomicFileTest, ADeadWritersTemporaryGoesWithTheNextReplacement) {
+  auto backdate = [](const std::string& path) {
+    const timespec old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), old, AT_SYMLINK_NOFOLLOW);
+  };
+  Put(Path("doc.pmdli"), "old", 0644);
+
+  // A live writer in another process holds its file locked, whatever its age.
+  int toChild[2], fromChild[2];
+  ASSERT_EQ(::pipe(toChild), 0);
+  ASSERT_EQ(::pipe(fromChild), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    AtomicFile live;
+    if (live.Begin(Path("doc.pmdli")) != S_OK) ::_exit(1);
+    const std::string name = std::filesystem::path(live.TempPath()).filename().string() + "\n";
+    if (::write(fromChild[1], name.data(), name.size()) != static_cast<ssize_t>(name.size())) ::_exit(2);
+    char go;
+    if (::read(toChild[0], &go, 1) != 1) ::_exit(3);
+    ::_exit(live.Write("live", 4) == S_OK && live.Commit() == S_OK ? 0 : 4);
+  }
+  std::string liveName;
+  for (char c; ::read(fromChild[0], &c, 1) == 1 && c != '\n';) liveName += c;
+  ASSERT_TRUE(IsAtomicFileTempName(liveName)) << liveName;
+  backdate(Path(liveName));
+
+  Put(Path(".doc.pmdli.0badf00d.tmp"), "dead", 0600);  // the leftover
+  backdate(Path(".doc.pmdli.0badf00d.tmp"));
+  Put(Path(".doc.pmdli.12345678.tmp"), "young", 0600);  // may be a writer between create and lock
+  Put(Path(".doc.pmdli.1234567.tmp"), "not our pattern", 0600);
+  backdate(Path(".doc.pmdli.1234567.tmp"));
+  Put(Path(".other.pmdli.0badf00d.tmp"), "another target's", 0600);
+  backdate(Path(".other.pmdli.0badf00d.tmp"));
+  ::symlink("doc.pmdli", Path(".doc.pmdli.0000beef.tmp").c_str());
+  backdate(Path(".doc.pmdli.0000beef.tmp"));
+
+  ASSERT_EQ(WriteFileAtomically(Path("doc.pmdli"), "new"), S_OK);
+  EXPECT_EQ(Read(Path("doc.pmdli")), "new");
+  std::vector<std::string> expected = {".doc.pmdli.0000beef.tmp", ".doc.pmdli.12345678.tmp",
+                                       ".doc.pmdli.1234567.tmp", ".other.pmdli.0badf00d.tmp", "doc.pmdli",
+                                       liveName};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+
+  ASSERT_EQ(::write(toChild[1], "g", 1), 1);
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(Read(Path("doc.pmdli")), "live");
+  for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]}) ::close(fd);
+}

@@ -120,6 +120,16 @@ TEST(Folders, XdgVariablesAndPrivateFolders) {
   struct stat st{};
   ASSERT_EQ(stat(priv.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
+  // Its missing parents (the cache folder of a fresh account) are private too;
+  // one made wider before is narrowed.
+  for (const char* parent : {"/cache", "/cache/Vexmora"}) {
+    ASSERT_EQ(stat((root + parent).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << parent;
+  }
+  ASSERT_EQ(chmod(priv.c_str(), 0755), 0);
+  ASSERT_EQ(EnsureFolder(priv, 0700, true), S_OK);
+  ASSERT_EQ(stat(priv.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
   // A symbolic link in place of the private folder is refused, and so is opening through one.
   std::filesystem::create_directory_symlink(root, root + "/cache/link");
   EXPECT_EQ(EnsureFolder(root + "/cache/link", 0700, true), E_ACCESSDENIED);

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "platform/net/http_get.h"
 #include "platform/net/loopback_http_server.h"
 
@@ -127,4 +130,37 @@ TEST(HttpGet, DeadAddressAndSinkFailure) {
   long status = 0;
   EXPECT_EQ(HttpGet(request, [](long, const char*, size_t) { return E_ACCESSDENIED; }, &status), E_ACCESSDENIED);
   EXPECT_EQ(HttpGet(request, BodySink(), &status), E_POINTER);
+}
+
+namespace {
+std::atomic<bool> g_abort{false};
+bool AbortNow() { return g_abort.load(); }
+}  // namespace
+
+TEST(HttpGet, AbortHookEndsAWaitingTransfer) {
+  LoopbackHttpServer server;
+  server.Set("/silent", Route{200, "", {}, -1, -1, 0, true});
+  server.Set("/trickle", Route{200, std::string(100000, 't'), {}, -1, -1, 40});
+  // Limits far beyond the test's run: only the hook can end these transfers.
+  HttpLimits patient;
+  patient.lowSpeedBytesPerSecond = 1;
+  patient.lowSpeedSeconds = 600;
+  SetAbortHook(&AbortNow);
+  for (const char* path : {"/silent", "/trickle"}) {
+    g_abort = false;
+    const int before = server.RequestCount();
+    std::thread quit([&] {
+      while (server.RequestCount() == before) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      g_abort = true;
+    });
+    const Outcome o = Get(server.Url(path), patient);
+    quit.join();
+    EXPECT_EQ(o.hr, HRESULT_FROM_WIN32(ERROR_INTERNET_OPERATION_CANCELLED)) << path;
+  }
+  // Once the flag is up no transfer starts.
+  const int before = server.RequestCount();
+  EXPECT_EQ(Get(server.Url("/trickle"), patient).hr, HRESULT_FROM_WIN32(ERROR_INTERNET_OPERATION_CANCELLED));
+  EXPECT_EQ(server.RequestCount(), before);
+  SetAbortHook(nullptr);
+  g_abort = false;
 }

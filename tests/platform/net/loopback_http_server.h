@@ -1,6 +1,7 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests: fixed routes, one connection
 // at a time, and the faults downloads must survive (a body cut short, a slow
-// body, an announced body far above any cap, redirects).
+// body, an announced body far above any cap, redirects, a server that never
+// answers).
 #pragma once
 
 #include <arpa/inet.h>
@@ -32,6 +33,9 @@ struct Route {
   long long cutAfter = -1;
   // Pause between single bytes; 0: send at once.
   int slowMsPerByte = 0;
+  // Read the request and never answer: the connection stays open until the
+  // client closes it or the server stops.
+  bool silent = false;
 };
 
 class LoopbackHttpServer {
@@ -79,6 +83,8 @@ class LoopbackHttpServer {
     std::lock_guard<std::mutex> lock(mutex_);
     return static_cast<int>(requests_.size());
   }
+  // Connections served to their end (the response sent, or the client gone).
+  int FinishedCount() const { return finished_.load(); }
 
  private:
   void Run() {
@@ -89,6 +95,7 @@ class LoopbackHttpServer {
       if (fd < 0) continue;
       Serve(fd);
       ::close(fd);
+      ++finished_;
     }
   }
 
@@ -127,6 +134,13 @@ class LoopbackHttpServer {
         route.body = "<html><body>Not Found</body></html>";
       }
     }
+    if (route.silent) {
+      while (!stop_) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 50) > 0 && ::recv(fd, buf, sizeof buf, 0) <= 0) return;
+      }
+      return;
+    }
     std::string out = "HTTP/1.1 " + std::to_string(route.status) + " X\r\nConnection: close\r\n";
     for (const std::string& h : route.headers) out += h + "\r\n";
     if (route.contentLength == -1) out += "Content-Length: " + std::to_string(route.body.size()) + "\r\n";
@@ -148,6 +162,7 @@ class LoopbackHttpServer {
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
+  std::atomic<int> finished_{0};
   std::mutex mutex_;
   std::map<std::string, Route> routes_;
   std::vector<std::string> requests_;

@@ -155,6 +155,17 @@ class StartUp : public PlayerAppTest {
 };
 
 TEST_F(StartUp, PreviewModesUseTheCacheFolderAndRotateTheLog) {
+  // A fresh account: the cache folder and the maker's folder are made private
+  // too; a product folder left wider by an earlier run is narrowed.
+  ASSERT_FALSE(std::filesystem::exists(root_ / "cache"));
+  EXPECT_EQ(PlayerCacheFolder(info_), Utf8ToUtf16(Cache().string()) + u"/");
+  for (const std::filesystem::path& folder : {root_ / "cache", root_ / "cache" / "Vexmora"}) {
+    struct stat st;
+    ASSERT_EQ(stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  std::filesystem::permissions(Cache(), std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
   for (PlayerMode mode : {PlayerMode::PreviewFullScreen, PlayerMode::PreviewWindowed, PlayerMode::Movie}) {
     Player() = PlayerState();
     EXPECT_EQ(PlayerCacheFolder(info_), Utf8ToUtf16(Cache().string()) + u"/");

@@ -2,7 +2,10 @@
 
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -126,6 +129,29 @@ TEST_F(StoryAlbumTest, FeedIsCachedForItsTimeToLive) {
   EXPECT_EQ(slot.number, 1u);
   EXPECT_EQ(U8(slot.file), kCacheHome + "/Vexmora/Prismadel/" + U8(base) + "-0001.rss");
   EXPECT_EQ(ReadFile(U8(slot.file)), Feed("10", "Newest"));
+
+  // The cache is private: its folders 0700, its files 0600.
+  struct stat st {};
+  for (const std::string& folder : {kCacheHome + "/Vexmora", kCacheHome + "/Vexmora/Prismadel"}) {
+    ASSERT_EQ(::stat(folder.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+  }
+  ASSERT_EQ(::stat(U8(slot.file).c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  // A link planted in place of a fresh copy is no copy: the feed is fetched
+  // again and the link replaced, its target untouched.
+  const std::string victim = kCacheHome + "/victim";
+  std::ofstream(victim) << "keep";
+  ASSERT_EQ(::unlink(U8(slot.file).c_str()), 0);
+  ASSERT_EQ(::symlink(victim.c_str(), U8(slot.file).c_str()), 0);
+  StoryAlbum relinked;
+  relinked.Rss(url.c_str());
+  EXPECT_EQ(Titles(relinked), (std::vector<std::string>{"Newest", "Old"}));
+  EXPECT_EQ(server.RequestCount(), 3);
+  EXPECT_EQ(ReadFile(victim), "keep");
+  ASSERT_EQ(::lstat(U8(slot.file).c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
 }
 
 TEST_F(StoryAlbumTest, TimeToLiveZeroFetchesAtEveryBuild) {
@@ -167,6 +193,46 @@ TEST_F(StoryAlbumTest, FailedDownloads) {
   EXPECT_EQ(server.RequestCount(), 4);
 
   EXPECT_EQ(album.Rss(nullptr), E_POINTER);
+}
+
+namespace {
+std::atomic<bool> g_quit{false};
+bool QuitRequested() { return g_quit.load(); }
+}  // namespace
+
+// Nothing is shown while the scene is built: a server that trickles or never
+// answers is given up after a few seconds, and a quit ends the wait at once.
+TEST_F(StoryAlbumTest, SlowServersDoNotHoldTheSceneBack) {
+  LoopbackHttpServer server;
+  server.Set("/trickle.rss", Route{200, std::string(100000, ' ') + Feed("5"), {}, -1, -1, 40});
+  server.Set("/silent.rss", Route{200, "", {}, -1, -1, 0, true});
+  for (const char* path : {"/trickle.rss", "/silent.rss"}) {
+    const std::u16string url = server.Url16(path);
+    const auto start = std::chrono::steady_clock::now();
+    StoryAlbum album;
+    EXPECT_EQ(album.Rss(url.c_str()), HRESULT_FROM_WIN32(12002)) << path;
+    // The general limits would wait 30 s for a trickle and 600 s in all.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20)) << path;
+    ASSERT_EQ(album.Items().size(), 1u) << path;
+    EXPECT_EQ(U8(Fake(album.Items()[0]).body), "Failed to download news.");
+  }
+
+  platform::net::SetAbortHook(&QuitRequested);
+  g_quit = true;
+  CdxDataTextAlbum record(3);
+  for (const char* path : {"/a.rss", "/b.rss", "/c.rss"}) {
+    server.Set(path, Route{200, "", {}, -1, -1, 0, true});
+    CdxDataText feed;
+    ASSERT_EQ(feed.SetSourceUrl(server.Url16(path)), S_OK);
+    record.AddText(feed);
+  }
+  const int requests = server.RequestCount();
+  StoryAlbum* album = nullptr;
+  EXPECT_EQ(CreateStoryAlbum(&album, record), S_OK);
+  EXPECT_EQ(server.RequestCount(), requests);
+  EXPECT_EQ(album->Items().size(), 3u);
+  platform::net::SetAbortHook(nullptr);
+  g_quit = false;
 }
 
 TEST_F(StoryAlbumTest, AlbumsFromRecords) {

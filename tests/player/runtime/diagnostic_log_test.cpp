@@ -1,6 +1,6 @@
-// The log's exact bytes in a temporary folder: header lines, labels, the
-// rotation of the previous run's log, and a private folder that cannot be
-// redirected.
+// The log's exact bytes in a temporary folder: header lines, labels, a folder
+// removed while running, and a log file that cannot be redirected. (Making the
+// folder and keeping the previous run's log are start-up's, tested there.)
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +36,12 @@ class DiagnosticLog : public ::testing::Test {
     Player() = PlayerState{};
     fs::remove_all(root_);
   }
+  // What start-up does before a logged run: the private folder and the log's name.
+  void StartLog() {
+    fs::create_directories(folder_);
+    fs::permissions(folder_, fs::perms::owner_all);
+    Player().logPath = (folder_ / "Result.log").string();
+  }
   fs::path root_, folder_;
 };
 
@@ -49,7 +55,7 @@ TEST_F(DiagnosticLog, NothingIsWrittenWithoutAPath) {
 }
 
 TEST_F(DiagnosticLog, LinesCarryLabelsOrCodesAndHeadersOpenEachBlock) {
-  ASSERT_EQ(StartLogFile(Player(), folder_.string()), S_OK);
+  StartLog();
   EXPECT_EQ(Player().logPath, (folder_ / "Result.log").string());
   WriteLog(E_OUTOFMEMORY, "x");
   WriteLog(E_FAIL, "%s %d", "x", 7);
@@ -69,7 +75,7 @@ TEST_F(DiagnosticLog, LinesCarryLabelsOrCodesAndHeadersOpenEachBlock) {
 }
 
 TEST_F(DiagnosticLog, HeaderTextIsTrimmedAndLongTextsStopAt1023Units) {
-  ASSERT_EQ(StartLogFile(Player(), folder_.string()), S_OK);
+  StartLog();
   Player().logHeader = "  run 1 \n";
   const std::string longText(1500, 'a');
   WriteLog(E_FAIL, "%s", longText);
@@ -83,24 +89,8 @@ TEST_F(DiagnosticLog, HeaderTextIsTrimmedAndLongTextsStopAt1023Units) {
                                                   expectedAccents + "\n");
 }
 
-TEST_F(DiagnosticLog, PreviousRunBecomesTheBackupAndTheFolderIsPrivate) {
-  fs::create_directories(folder_);
-  std::ofstream(folder_ / "Result.log") << "old run\n";
-  std::ofstream(folder_ / "Result.bak") << "older run\n";
-  ASSERT_EQ(StartLogFile(Player(), folder_.string()), S_OK);
-  EXPECT_FALSE(fs::exists(folder_ / "Result.log"));
-  EXPECT_EQ(ReadAll(folder_ / "Result.bak"), "old run\n");
-
-  // A fresh folder is made 0700.
-  const fs::path fresh = root_ / "fresh" / "Prismadel";
-  ASSERT_EQ(StartLogFile(Player(), fresh.string()), S_OK);
-  struct stat st{};
-  ASSERT_EQ(stat(fresh.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-}
-
 TEST_F(DiagnosticLog, FolderRemovedWhileRunningIsMadeAgain) {
-  ASSERT_EQ(StartLogFile(Player(), folder_.string()), S_OK);
+  StartLog();
   WriteLog(E_FAIL, "one");
   fs::remove_all(folder_);
   WriteLog(E_FAIL, "two");
@@ -112,28 +102,12 @@ TEST_F(DiagnosticLog, FolderRemovedWhileRunningIsMadeAgain) {
 
 TEST_F(DiagnosticLog, SymbolicLinksAreNotFollowed) {
   // The log file itself a link to another file: the line is dropped, the target untouched.
-  ASSERT_EQ(StartLogFile(Player(), folder_.string()), S_OK);
+  StartLog();
   const fs::path victim = root_ / "victim";
   std::ofstream(victim) << "keep";
   fs::create_symlink(victim, folder_ / "Result.log");
   WriteLog(E_FAIL, "x");
   EXPECT_EQ(ReadAll(victim), "keep");
-
-  // The product folder a link to somewhere else: no log at all.
-  const fs::path elsewhere = root_ / "elsewhere";
-  fs::create_directories(elsewhere);
-  const fs::path linked = root_ / "linked";
-  fs::create_symlink(elsewhere, linked);
-  EXPECT_EQ(StartLogFile(Player(), linked.string()), E_ACCESSDENIED);
-  EXPECT_TRUE(Player().logPath.empty());
-}
-
-TEST(LogFolder, ProductFolderBelowTheUserCache) {
-  const char* old = std::getenv("XDG_CACHE_HOME");
-  const std::string saved = old ? old : "";
-  setenv("XDG_CACHE_HOME", "/tmp/cache-of-test", 1);
-  EXPECT_EQ(ProductCacheFolder(u"Vexmora/Prismadel/"), "/tmp/cache-of-test/Vexmora/Prismadel");
-  if (old) setenv("XDG_CACHE_HOME", saved.c_str(), 1); else unsetenv("XDG_CACHE_HOME");
 }
 
 }  // namespace

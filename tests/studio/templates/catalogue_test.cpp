@@ -86,6 +86,15 @@ TEST(TemplateCatalogue, LineBeyondTheLimitIsRefusedWholeAndItsTailForgesNothing)
   EXPECT_TRUE(late.entries.empty());
 }
 
+TEST(TemplateCatalogue, EntriesBeyondTheCapArePassedOver) {
+  std::string text = kMarker + "\n";
+  for (size_t i = 0; i < kCatalogueMaxEntries + 3; ++i) text += "+\"G\\T" + std::to_string(i) + "\" r\n";
+  const TemplateCatalogue cat = ParseTemplateCatalogue(text);
+  ASSERT_EQ(cat.entries.size(), kCatalogueMaxEntries);
+  EXPECT_EQ(cat.entries.back().title, "T" + std::to_string(kCatalogueMaxEntries - 1));
+  EXPECT_EQ(cat.refusedLines, std::vector<size_t>{kCatalogueMaxEntries + 2});  // the marker is line 1
+}
+
 class CatalogueFiles : public TemplatesTest {};
 
 TEST_F(CatalogueFiles, ReadsAFileButNotThroughALink) {

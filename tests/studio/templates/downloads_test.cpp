@@ -143,7 +143,7 @@ TEST_F(DownloadQueue, FailuresKeepTheTemplateDownloadable) {
   EXPECT_FALSE(damaged.succeeded);
   EXPECT_FALSE(damaged.becameLocal);
   EXPECT_EQ(damaged.statusStringId, kStatusUnpackFailed);
-  EXPECT_TRUE(fs::exists(Target("Fire.zip")));
+  EXPECT_FALSE(fs::exists(Target("Fire.zip")));  // no archive left in the group folder
   EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
 
   // An archive that unpacks but holds no template of that title is no success either.
@@ -151,7 +151,7 @@ TEST_F(DownloadQueue, FailuresKeepTheTemplateDownloadable) {
   const FinishedDownload wrong = FinishTemplateDownload(Target("Fire.zip"), true, S_OK);
   EXPECT_FALSE(wrong.succeeded);
   EXPECT_EQ(wrong.statusStringId, kStatusUnpackFailed);
-  EXPECT_TRUE(fs::exists(Target("Fire.zip")));
+  EXPECT_FALSE(fs::exists(Target("Fire.zip")));
   EXPECT_TRUE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
 
   struct Case {

@@ -1,0 +1,174 @@
+// The player program while a feed of its document trickles or never answers:
+// it draws its first frame after the scene build's short limit, and SIGTERM
+// (how the screen-saver host ends it) ends the transfer at once, not when the
+// transfer gives up.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "platform/core/text.h"
+#include "platform/net/loopback_http_server.h"
+#include "platform/registry/registry_fixture.h"
+#include "scene_model/data_file.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using testing_net::LoopbackHttpServer;
+using testing_net::Route;
+
+constexpr uint32_t kFlatSquare = 0x10000000;
+
+ValueRange Fixed(float v) { return ValueRange::Of(v, v); }
+
+class DownloadQuit : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/orvanta-downloads-XXXXXX";
+    ASSERT_NE(::mkdtemp(tmpl), nullptr);
+    root_ = tmpl;
+    for (const char* sub : {"config", "cache", "data", "common"}) fs::create_directories(root_ / sub);
+    ::setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
+    ::setenv("PRISMADEL_COMMON_DATA", (root_ / "common").c_str(), 1);
+    ::setenv("PRISMADEL_PLAYER_TRACE", "1", 1);
+    ::setenv("PRISMADEL_NO_MESSAGE_BOXES", "1", 1);
+  }
+  void TearDown() override {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    fs::remove_all(root_);
+  }
+
+  // A document whose one object shows a story album of the given feed.
+  std::string WriteDocument(const std::u16string& feedUrl) {
+    CdxDataFile document;
+    CdxDataTextAlbum* stories = nullptr;
+    uint8_t storiesId = 0;
+    EXPECT_EQ(document.AddTextAlbum(&stories, &storiesId), S_OK);
+    CdxDataText feed;
+    EXPECT_EQ(feed.SetSourceUrl(feedUrl), S_OK);
+    EXPECT_EQ(stories->AddText(feed), S_OK);
+    auto scene = std::make_unique<CdxDataScene>();
+    auto panel = std::make_unique<CdxDataObject>(kFlatSquare);
+    panel->values.position = {Fixed(0.5f), Fixed(0.5f), Fixed(0)};
+    panel->SetScale(Fixed(0.45f), Fixed(0.45f), Fixed(0.01f));
+    panel->values.overlayAlbumId = storiesId;
+    EXPECT_EQ(scene->AddObject(std::move(panel), false), S_OK);
+    EXPECT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
+    const std::string path = (root_ / "feed.pmdli").string();
+    EXPECT_EQ(document.Save(path.c_str(), 0), S_OK);
+    return path;
+  }
+
+  void Start(const std::string& document) {
+    log_ = (root_ / "stderr.txt").string();
+    pid_ = ::fork();
+    ASSERT_GE(pid_, 0);
+    if (pid_ == 0) {
+      FILE* err = std::freopen(log_.c_str(), "w", stderr);
+      if (!err) ::_exit(126);
+      ::execl(ORVANTA_PROGRAM, ORVANTA_PROGRAM, document.c_str(), static_cast<char*>(nullptr));
+      ::_exit(127);
+    }
+  }
+
+  std::string Log() const {
+    std::ifstream in(log_);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  // Waits for `done` while the player runs, at most `limit`.
+  template <typename Fn>
+  bool WaitFor(Fn done, std::chrono::seconds limit) {
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+      if (done()) return true;
+      if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+        pid_ = -1;
+        return done();
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  }
+
+  // Sends SIGTERM; the time until the player has ended (or `limit` when it has not).
+  Clock::duration Terminate(std::chrono::seconds limit) {
+    if (pid_ <= 0) return Clock::duration::zero();  // already ended
+    const auto sent = Clock::now();
+    ::kill(pid_, SIGTERM);
+    const auto end = sent + limit;
+    while (Clock::now() < end) {
+      if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+        pid_ = -1;
+        return Clock::now() - sent;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return limit;
+  }
+
+  TempRegistryRoot registry_;
+  fs::path root_;
+  std::string log_;
+  pid_t pid_ = -1;
+  int status_ = 0;
+};
+
+Route Trickle() { return Route{200, std::string(200000, ' '), {}, -1, -1, 40}; }
+Route Silent() { return Route{200, "", {}, -1, -1, 0, true}; }
+
+TEST_F(DownloadQuit, SigtermEndsThePlayerWhileAFeedHangs) {
+  for (const Route& route : {Trickle(), Silent()}) {
+    LoopbackHttpServer server;
+    server.Set("/news.rss", route);
+    Start(WriteDocument(server.Url16("/news.rss")));
+    ASSERT_TRUE(WaitFor([&] { return server.RequestCount() > 0; }, std::chrono::seconds(90))) << Log();
+    // The transfer is under way: it ends within a second or so of SIGTERM, and
+    // the player once the rest of the scene is built. Before, a trickle held it
+    // for ten minutes and a silent server for 26 s.
+    ASSERT_GT(pid_, 0) << Log();
+    const auto sent = Clock::now();
+    ::kill(pid_, SIGTERM);
+    EXPECT_TRUE(WaitFor([&] { return server.FinishedCount() > 0; }, std::chrono::seconds(30))) << Log();
+    EXPECT_LT(Clock::now() - sent, std::chrono::seconds(2)) << Log();
+    EXPECT_LT(Terminate(std::chrono::seconds(30)), std::chrono::seconds(15)) << Log();
+    ASSERT_EQ(pid_, -1) << "still running 30 s after SIGTERM\n" << Log();
+    EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << status_ << "\n" << Log();
+  }
+}
+
+TEST_F(DownloadQuit, FirstFrameComesAfterTheShortLimit) {
+  for (const Route& route : {Trickle(), Silent()}) {
+    LoopbackHttpServer server;
+    server.Set("/news.rss", route);
+    Start(WriteDocument(server.Url16("/news.rss")));
+    ASSERT_TRUE(WaitFor([&] { return server.RequestCount() > 0; }, std::chrono::seconds(90))) << Log();
+    const auto asked = Clock::now();
+    ASSERT_TRUE(WaitFor([&] { return Log().find("first frame drawn") != std::string::npos; },
+                        std::chrono::seconds(60)))
+        << Log();
+    // A few seconds per address; before, 26 s for a silent server and ten minutes for a trickle.
+    EXPECT_LT(Clock::now() - asked, std::chrono::seconds(20)) << Log();
+    Terminate(std::chrono::seconds(30));
+    ASSERT_EQ(pid_, -1) << Log();
+  }
+}
+
+}  // namespace
