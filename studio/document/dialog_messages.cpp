@@ -38,8 +38,10 @@ constexpr MessageRow kMessages[] = {
      PromptButtons::YesNo, PromptIcon::Warning},
     {DialogMessage::AddressNotWeb, u"The address must start with http:// or https://.\n\n%s", PromptButtons::Ok,
      PromptIcon::Warning},
-    {DialogMessage::FeedNotAnswering, u"The news feed at this address did not answer or could not be read.\n\n%s",
-     PromptButtons::Ok, PromptIcon::Warning},
+    {DialogMessage::FeedNotAnswering,
+     u"The news feed at this address did not answer or could not be read now.\n\n%s\n\nAdd it anyway? The show "
+     u"reads it again when it plays.",
+     PromptButtons::YesNo, PromptIcon::Warning},
     {DialogMessage::PictureNotLoading, u"The picture file could not be loaded.\n\n%s",
      PromptButtons::Ok, PromptIcon::Warning},
     {DialogMessage::AppearanceConditionError, u"Appearance Condition Error.", PromptButtons::Ok, PromptIcon::Warning},

@@ -19,7 +19,8 @@ enum class DialogMessage : uint32_t {
   PictureAlbumEmpty = 3006,
   FolderWithoutPictures = 3007,
   StoryAlbumEmpty = 3010,
-  // Bad input the album editors refuse; %s = the address or the file.
+  // Bad input the album editors refuse (a feed not answering is a Yes/No
+  // question: it may be added anyway); %s = the address or the file.
   AddressNotWeb = 3011,
   FeedNotAnswering = 3012,
   PictureNotLoading = 3013,

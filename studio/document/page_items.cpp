@@ -51,26 +51,26 @@ std::vector<PageItem> PictureLayoutItems(const CdxDataObject& object, uint16_t k
   std::vector<PageItem> items;
   ScaleByToText(scaleBy, text);
   items.push_back(Choice(kScaleBy, u"Picture Scale By", value_names::kPictureScaleBy, text));
-  TextureAddressToText(tileY, text);
-  items.push_back(Choice(kTilingY, u"Picture Tiling Y", value_names::kPictureTiling, text));
-  TextureAddressToText(tileX, text);
-  items.push_back(Choice(kTilingX, u"Picture Tiling X", value_names::kPictureTiling, text));
-  items.push_back(Number(kScaleY, u"Picture Scale Y %", scaleY, 100));
   items.push_back(Number(kScaleX, u"Picture Scale X %", scaleX, 100));
+  items.push_back(Number(kScaleY, u"Picture Scale Y %", scaleY, 100));
   PageItem centreItem;
   centreItem.code = kCentre;
   centreItem.label = u"Picture Center";
   centreItem.kind = PageItemKind::YesNo;
   centreItem.yes = centre != 0;
   items.push_back(centreItem);
+  TextureAddressToText(tileX, text);
+  items.push_back(Choice(kTilingX, u"Picture Tiling X", value_names::kPictureTiling, text));
+  TextureAddressToText(tileY, text);
+  items.push_back(Choice(kTilingY, u"Picture Tiling Y", value_names::kPictureTiling, text));
   PageItem borderItem;
   borderItem.code = kBorder;
   borderItem.label = u"Picture Border Color";
   borderItem.kind = PageItemKind::Colour;
   borderItem.colorref = ArgbToColorref(border);
   items.push_back(borderItem);
-  items.push_back(Number(kOffsetY, u"Picture Offset Y %", offsetY));
   items.push_back(Number(kOffsetX, u"Picture Offset X %", offsetX));
+  items.push_back(Number(kOffsetY, u"Picture Offset Y %", offsetY));
   return items;
 }
 
@@ -122,9 +122,15 @@ bool PictureOffsetEnabled(const std::vector<PageItem>& items) {
 
 void ApplyPictureLayout(StudioDocument& document, const std::vector<PageItem>& items,
                         const std::vector<uint16_t>* subsets, uint16_t key) {
+  // Finish applies in its own fixed order, not in the order the rows are shown.
+  static constexpr PropertyCode kApplyOrder[] = {kScaleBy, kTilingY, kTilingX, kScaleY,  kScaleX,
+                                                 kCentre,  kBorder,  kOffsetY, kOffsetX};
   const auto apply = [&](uint16_t k) {
-    for (const PageItem& item : items) {
-      document.ApplyPropertyChange(nullptr, item.code, PageItemValue(item), PropertyValue(), nullptr, true, k);
+    for (const PropertyCode code : kApplyOrder) {
+      for (const PageItem& item : items) {
+        if (item.code == code)
+          document.ApplyPropertyChange(nullptr, item.code, PageItemValue(item), PropertyValue(), nullptr, true, k);
+      }
     }
   };
   if (subsets) {

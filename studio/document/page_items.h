@@ -27,8 +27,9 @@ struct PageItem {
   float shownScale = 1;   // shown = stored x shownScale
 };
 
-// Picture layout of one subset, in the order Finish applies them: Scale By,
-// Tiling Y, Tiling X, Scale Y %, Scale X %, Center, Border Color, Offset Y %, Offset X %.
+// Picture layout of one subset, in the order the rows are shown (as in the
+// property pane): Scale By, Scale X %, Scale Y %, Center, Tiling X, Tiling Y,
+// Border Color, Offset X %, Offset Y %.
 std::vector<PageItem> PictureLayoutItems(const CdxDataObject& object, uint16_t key);
 // Overlay Padding X and Y, then Padding X and Y of each text part the object's
 // overlay shows (own text: each non-empty line; story album: all three).
@@ -39,7 +40,9 @@ PropertyValue PageItemValue(const PageItem& item);
 // Picture Offset X and Y are enabled while Picture Center is not Yes.
 bool PictureOffsetEnabled(const std::vector<PageItem>& items);
 
-// The picture page's Finish: every item for every subset of the list (or `key`).
+// The picture page's Finish: every item for every subset of the list (or `key`),
+// in the order Scale By, Tiling Y, Tiling X, Scale Y %, Scale X %, Center,
+// Border Color, Offset Y %, Offset X %.
 void ApplyPictureLayout(StudioDocument& document, const std::vector<PageItem>& items,
                         const std::vector<uint16_t>* subsets, uint16_t key);
 // The padding page's Finish.

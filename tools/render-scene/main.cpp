@@ -1,7 +1,8 @@
 // render-scene [--width W] [--height H] [--samples N] [--time SECONDS] [--scene N] [DOCUMENT] OUTPUT.png
 // Renders scene N (default 1) of a document at a play time (default 0) with the
 // player's scene runtime, or without a document the built-in test scene, on a
-// headless OpenGL context and writes it as a PNG (W and H 1..8192, default
+// headless OpenGL context and writes it as a PNG, or a JPEG when OUTPUT ends in
+// ".jpg" (a template's picture is one) (W and H 1..8192, default
 // 800x600; N multisamples, default 4). "<GALLERY>\" pictures come from
 // $PRISMADEL_GALLERY, else from the source tree's gallery.
 #include <SDL2/SDL.h>
@@ -43,8 +44,8 @@ bool ParseSize(const char* text, UINT* out, UINT low, UINT high) {
   return true;
 }
 
-// Encodes `surface` as PNG into `file`.
-HRESULT WritePng(SDL_Surface* surface, platform::AtomicFile& file) {
+// Encodes `surface` as PNG, or JPEG when `jpeg`, into `file`.
+HRESULT WritePicture(SDL_Surface* surface, bool jpeg, platform::AtomicFile& file) {
   SDL_RWops* rw = SDL_AllocRW();
   if (!rw) return E_OUTOFMEMORY;
   struct Sink {
@@ -62,7 +63,7 @@ HRESULT WritePng(SDL_Surface* surface, platform::AtomicFile& file) {
     SDL_FreeRW(ops);
     return 0;
   };
-  const bool encoded = IMG_SavePNG_RW(surface, rw, 1) == 0;
+  const bool encoded = (jpeg ? IMG_SaveJPG_RW(surface, rw, 1, 90) : IMG_SavePNG_RW(surface, rw, 1)) == 0;
   if (FAILED(sink.hr)) return sink.hr;
   return encoded ? S_OK : E_FAIL;
 }
@@ -144,10 +145,11 @@ int main(int argc, char** argv) {
   // Read-back rows are top first, BGRA bytes: exactly an ARGB8888 surface.
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(locked.pBits, int(settings.width), int(settings.height),
                                                             32, locked.Pitch, SDL_PIXELFORMAT_ARGB8888);
-  // The picture goes through a temporary file, so a failed write leaves no half PNG in place.
+  // The picture goes through a temporary file, so a failed write leaves no half picture in place.
   platform::AtomicFile file;
   HRESULT hr = surface ? file.Begin(output, {.userPath = true}) : E_OUTOFMEMORY;
-  if (SUCCEEDED(hr)) hr = WritePng(surface, file);
+  const bool jpeg = output.size() > 4 && output.compare(output.size() - 4, 4, ".jpg") == 0;
+  if (SUCCEEDED(hr)) hr = WritePicture(surface, jpeg, file);
   if (SUCCEEDED(hr)) hr = file.Commit();
   if (surface) SDL_FreeSurface(surface);
   copy->UnlockRect();

@@ -1,5 +1,7 @@
 #include "studio/dialogs/editors/property_pages.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/listctrl.h>
 #include <wx/propgrid/advprops.h>
@@ -357,7 +359,7 @@ bool CppWizProperties::OnInitDialog() {
   CppWizardBase::OnInitDialog();
   wxWindow* place = BindControl<wxWindow>(this, "ID_GRID_PLACE");
   auto* manager = new wxPropertyGridManager(place, wxID_ANY, wxDefaultPosition, place->GetSize(),
-                                            wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxTAB_TRAVERSAL);
+                                            wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_TOOLTIPS | wxTAB_TRAVERSAL);
   manager->SetWindowStyleFlag(manager->GetWindowStyleFlag() | wxBORDER_SIMPLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(manager, 1, wxEXPAND);
@@ -404,6 +406,15 @@ bool CppWizProperties::OnInitDialog() {
     }
     grid_->Append(p);
   }
+  // The grid as tall as its rows, with a description box of three lines
+  // under them rather than a large empty one.
+  const int lineHeight = grid_->GetCharHeight();
+  manager->SetDescBoxHeight(3 * lineHeight + 10, false);
+  const int rowsHeight = static_cast<int>(items.size() + 1) * grid_->GetRowHeight();
+  const int wanted = rowsHeight + 2 * lineHeight + 12 + 3 * lineHeight + 20;
+  place->SetMinSize(wxSize(place->GetMinSize().x, std::max(wanted, 4 * grid_->GetRowHeight())));
+  place->SetSize(wxSize(place->GetSize().x, std::max(wanted, 4 * grid_->GetRowHeight())));
+  Layout();
   // The grid's change notifications reach the page as command events.
   Bind(wxEVT_PG_CHANGED, &CppWizProperties::OnPropertyChanged, this);
   UpdateOffsets();

@@ -112,6 +112,16 @@ ArticleKind StoryAlbumEditor::SelectedKind() const {
   }
 }
 
+bool StoryAlbumEditor::AcceptableFeed(const std::u16string& address) {
+  const std::optional<std::u16string> web = NormalizeWebAddress(address);
+  if (!web || *web != address) {
+    ShowDialogMessage(prompts_, DialogMessage::AddressNotWeb, address);
+    return false;
+  }
+  if (SUCCEEDED(checks_.CheckFeed(address))) return true;
+  return ShowDialogMessage(prompts_, DialogMessage::FeedNotAnswering, address) == PromptAnswer::Yes;
+}
+
 void StoryAlbumEditor::AddText(const TextLines& edited) {
   const TextLines lines = LinesForStoring(edited);
   auto article = std::make_unique<CdxDataText>();
@@ -121,11 +131,7 @@ void StoryAlbumEditor::AddText(const TextLines& edited) {
 }
 
 bool StoryAlbumEditor::AddFeed(const std::u16string& address) {
-  if (address.empty()) return false;
-  if (FAILED(checks_.CheckFeed(address))) {
-    ShowDialogMessage(prompts_, DialogMessage::FeedNotAnswering, address);
-    return false;
-  }
+  if (address.empty() || !AcceptableFeed(address)) return false;
   auto article = std::make_unique<CdxDataText>();
   article->SetMap(album_.Map());
   if (FAILED(article->SetSourceUrl(address)) || article->GetSourceKind() != SourceKind::Url) return false;
@@ -154,10 +160,7 @@ bool StoryAlbumEditor::SetSelectedAddress(const std::u16string& address) {
   if (SelectedKind() != ArticleKind::Feed || address.empty()) return false;
   CdxDataText& article = *articles_[static_cast<size_t>(selected)];
   if (address == article.GetSourceString()) return true;
-  if (FAILED(checks_.CheckFeed(address))) {
-    ShowDialogMessage(prompts_, DialogMessage::FeedNotAnswering, address);
-    return false;
-  }
+  if (!AcceptableFeed(address)) return false;
   return SUCCEEDED(article.SetSourceUrl(address));
 }
 

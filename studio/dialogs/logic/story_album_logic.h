@@ -77,8 +77,10 @@ class StoryAlbumEditor {
 
   // After the text editor's OK with lines in the control form.
   void AddText(const TextLines& edited);
-  // After the address dialog's OK: an empty address adds nothing; an address
-  // whose feed does not answer is reported and adds nothing.
+  // After the address dialog's OK: an empty address adds nothing, one that is
+  // not a web address is refused; a feed that cannot be read now is a warning
+  // the user may pass (a show is often prepared offline or before its feed
+  // exists): Yes adds it anyway.
   bool AddFeed(const std::u16string& address);
   // The text editor's preset for the selected text article.
   TextLines SelectedLinesForEditing() const;
@@ -94,6 +96,9 @@ class StoryAlbumEditor {
   bool Ok();
 
  private:
+  // A web address whose feed answers, or one the user adds anyway.
+  bool AcceptableFeed(const std::u16string& address);
+
   CdxDataTextAlbum& album_;
   UiPrompts& prompts_;
   InputChecks& checks_;

@@ -26,8 +26,10 @@ TemplateGroupList::TemplateGroupList(wxWindow* parent)
   nsTolvar::CImagePlus marks;
   if (SUCCEEDED(marks.LoadFromPngResource(kGroupImagesBitmap)) && marks.GetWidth() >= 32 && marks.GetHeight() >= 16)
     newMark_ = wxBitmap(marks.Image().GetSubImage(wxRect(16, 0, 16, 16)));
-  SetBackgroundColour(System(wxSYS_COLOUR_INFOBK));
-  SetForegroundColour(System(wxSYS_COLOUR_INFOTEXT));
+  // The list's own colours: the tooltip colours are light on dark in many
+  // themes and made the list a black block beside the white tiles.
+  SetBackgroundColour(System(wxSYS_COLOUR_LISTBOX));
+  SetForegroundColour(System(wxSYS_COLOUR_LISTBOXTEXT));
 }
 
 void TemplateGroupList::SetGroups(std::vector<templates::ChooserGroup> groups, std::optional<size_t> selected) {
@@ -39,9 +41,9 @@ void TemplateGroupList::SetGroups(std::vector<templates::ChooserGroup> groups, s
 
 void TemplateGroupList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const {
   const bool marked = n < groups_.size() && groups_[n].hasNew;
-  const wxColour colour = IsSelected(n) ? System(wxSYS_COLOUR_INFOTEXT)
+  const wxColour colour = IsSelected(n) ? System(wxSYS_COLOUR_HIGHLIGHT)
                           : marked      ? wxColour(255, 255, 0)
-                                        : System(wxSYS_COLOUR_INFOBK);
+                                        : System(wxSYS_COLOUR_LISTBOX);
   dc.SetBrush(wxBrush(colour));
   dc.SetPen(*wxTRANSPARENT_PEN);
   dc.DrawRectangle(rect);
@@ -50,9 +52,9 @@ void TemplateGroupList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n)
 void TemplateGroupList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   if (n >= groups_.size()) return;
   const templates::ChooserGroup& group = groups_[n];
-  dc.SetTextForeground(IsSelected(n) ? System(wxSYS_COLOUR_INFOBK)
+  dc.SetTextForeground(IsSelected(n) ? System(wxSYS_COLOUR_HIGHLIGHTTEXT)
                        : group.hasNew ? *wxBLACK
-                                      : System(wxSYS_COLOUR_INFOTEXT));
+                                      : System(wxSYS_COLOUR_LISTBOXTEXT));
   dc.SetFont(GetFont());
   if (group.hasNew && newMark_.IsOk()) dc.DrawBitmap(newMark_, rect.x + 2, rect.y + (rect.height - 16) / 2, true);
   dc.DrawText(wxString::FromUTF8(group.name), rect.x + 22, rect.y + (rect.height - dc.GetCharHeight()) / 2);

@@ -11,6 +11,7 @@
 #include <wx/textdlg.h>
 #include <wx/log.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include <fmt/format.h>
@@ -259,7 +260,7 @@ void MainFrame::CreatePanes() {
                                  .Left()
                                  .Layer(1)
                                  .Position(0)
-                                 .BestSize(200, 420)
+                                 .BestSize(std::max(200, treePane->GetBestSize().x), 420)
                                  .MinSize(150, 100));
 
   wxWindow* axisPanel = objectsOwner_->Axis();

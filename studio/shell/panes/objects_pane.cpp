@@ -1,5 +1,7 @@
 #include "studio/shell/panes/objects_pane.h"
 
+#include <algorithm>
+
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
@@ -292,6 +294,21 @@ void ObjectsPane::OnPaint(wxPaintEvent&) {
   dc.SetPen(wxPen(wxSystemSettings::GetColour(wxSYS_COLOUR_BTNSHADOW)));
   dc.SetBrush(*wxTRANSPARENT_BRUSH);
   dc.DrawRectangle(r);
+}
+
+wxSize ObjectsPane::DoGetBestClientSize() const {
+  // The roots are drawn bold beside an expand button and a picture.
+  const wxFont bold = tree_->GetFont().Bold();
+  int widest = 0;
+  for (const auto& root : model_.Roots()) {
+    int width = 0;
+    tree_->GetTextExtent(ToWx(root->text), &width, nullptr, nullptr, nullptr, &bold);
+    widest = std::max(widest, width);
+  }
+  const wxImageList* pictures = tree_->GetImageList();
+  const int picture = pictures ? pictures->GetSize().x : FromDIP(16);
+  const int beside = static_cast<int>(tree_->GetIndent()) + picture + FromDIP(28);
+  return wxSize(widest + beside, FromDIP(300));
 }
 
 void ObjectsPane::OnSize(wxSizeEvent& event) {

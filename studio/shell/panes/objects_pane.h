@@ -59,6 +59,8 @@ class ObjectsPane : public wxPanel {
   std::unique_ptr<wxMenu> MakeContextMenu(const TreeItem* item) const;
   static int MenuItemId(uint32_t command);
   static uint32_t MenuCommand(int itemId);  // 0 for an id of no command
+  // Wide enough to show the roots' captions whole.
+  wxSize DoGetBestClientSize() const override;
   // Runs a menu command as a choice from the menu of `item` would.
   void RunMenuCommand(const TreeItem* item, uint32_t command);
 

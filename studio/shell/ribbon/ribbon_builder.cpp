@@ -247,16 +247,13 @@ void StudioRibbon::BuildPanel(wxRibbonPage* page, const RibbonPanel& panel) {
   int captionWidth = 0;
   const wxFont captionFont = art_->GetFont(wxRIBBON_ART_PANEL_LABEL_FONT);
   ribbonPanel->GetTextExtent(Text(panel.label), &captionWidth, nullptr, nullptr, nullptr, &captionFont);
-  sizer->SetMinSize(wxSize(captionWidth + FromDIP(16), -1));
-  // A panel of one short bar takes the bar's width, so its buttons make room for the caption.
-  if (sizer->GetItemCount() == 1 && buttons && buttons->GetButtonCount() <= 3) {
-    for (const ButtonRef& ref : buttons_) {
-      if (ref.bar == buttons) {
-        buttons->SetButtonTextMinWidth(static_cast<int>(ref.element->command), captionWidth, captionWidth);
-      }
-    }
-  }
-  ribbonPanel->SetSizer(sizer);
+  // The panel sizes itself from its sizer's CalcMin(), which leaves out a
+  // sizer's own minimum: a strip as wide as the caption under the content
+  // makes the panel at least that wide, the content centred above it.
+  auto* outer = new wxBoxSizer(wxVERTICAL);
+  outer->Add(sizer, 1, wxALIGN_CENTER_HORIZONTAL);
+  outer->Add(captionWidth + FromDIP(16), 0);
+  ribbonPanel->SetSizer(outer);
 }
 
 void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& element, bool small) {

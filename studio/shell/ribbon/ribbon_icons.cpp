@@ -4,8 +4,10 @@
 #include <memory>
 #include <numbers>
 
-#include <wx/graphics.h>
+#include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/brush.h>
+#include <wx/graphics.h>
 #include <wx/image.h>
 #include <wx/pen.h>
 
@@ -290,124 +292,827 @@ wxBitmap MakePositionIcon(int index, int size) {
 
 namespace {
 
-enum class Glyph { Letter, Play, Cut, Copy, Paste, Save, New, Open, Undo, Redo, Help, Light, Exit };
+// ---- command pictures ------------------------------------------------------
+// Drawn in a unit square (scaled to the icon's size) in one style: a dark
+// outline one pixel wide at 16 pixels (two at 32), flat fills from one small
+// palette, a badge in the lower right corner for a second meaning.
 
-struct GlyphRow {
+const wxColour kInk(40, 55, 85);
+const wxColour kPaper(252, 252, 250);
+const wxColour kBlue(70, 130, 210);
+const wxColour kSky(190, 218, 246);
+const wxColour kGreen(60, 160, 80);
+const wxColour kRed(215, 70, 60);
+const wxColour kOrange(240, 155, 45);
+const wxColour kYellow(250, 210, 60);
+const wxColour kPurple(145, 95, 200);
+const wxColour kGrey(150, 155, 165);
+const wxColour kDark(70, 80, 100);
+constexpr double kLine = 1.0 / 16;
+
+void Pen(wxGraphicsContext& gc, const wxColour& colour, double width = kLine) {
+  gc.SetPen(gc.CreatePen(wxGraphicsPenInfo(colour).Width(width).Join(wxJOIN_ROUND).Cap(wxCAP_ROUND)));
+}
+void Brush(wxGraphicsContext& gc, const wxColour& colour) { gc.SetBrush(wxBrush(colour)); }
+void NoBrush(wxGraphicsContext& gc) { gc.SetBrush(*wxTRANSPARENT_BRUSH); }
+
+void Box(wxGraphicsContext& gc, double x, double y, double w, double h, const wxColour& fill, double r = 0.05) {
+  Pen(gc, kInk);
+  Brush(gc, fill);
+  if (r > 0) gc.DrawRoundedRectangle(x, y, w, h, r);
+  else gc.DrawRectangle(x, y, w, h);
+}
+
+void Disc(wxGraphicsContext& gc, double cx, double cy, double r, const wxColour& fill) {
+  Pen(gc, kInk);
+  Brush(gc, fill);
+  gc.DrawEllipse(cx - r, cy - r, 2 * r, 2 * r);
+}
+
+// Text centred on (cx, cy), `height` units tall, drawn in pixels so the font
+// keeps a whole pixel size.
+void Letters(wxGraphicsContext& gc, double s, const wxString& text, double cx, double cy, double height,
+             const wxColour& colour, bool serif = false) {
+  gc.PushState();
+  gc.Scale(1 / s, 1 / s);
+  wxFontInfo info(wxSize(0, std::max(6, static_cast<int>(std::lround(height * s)))));
+  info.Bold();
+  if (serif) info.Family(wxFONTFAMILY_ROMAN);
+  gc.SetFont(wxFont(info), colour);
+  double w = 0, h = 0;
+  gc.GetTextExtent(text, &w, &h);
+  gc.DrawText(text, cx * s - w / 2, cy * s - h / 2);
+  gc.PopState();
+}
+
+void Triangle(wxGraphicsContext& gc, double x1, double y1, double x2, double y2, double x3, double y3,
+              const wxColour& fill) {
+  wxGraphicsPath path = gc.CreatePath();
+  path.MoveToPoint(x1, y1);
+  path.AddLineToPoint(x2, y2);
+  path.AddLineToPoint(x3, y3);
+  path.CloseSubpath();
+  Pen(gc, kInk);
+  Brush(gc, fill);
+  gc.DrawPath(path);
+}
+
+void PlayMark(wxGraphicsContext& gc, double cx, double cy, double r, const wxColour& fill = kGreen) {
+  Triangle(gc, cx - r * 0.7, cy - r, cx + r, cy, cx - r * 0.7, cy + r, fill);
+}
+
+// A line with a filled head at (x2, y2).
+void ArrowLine(wxGraphicsContext& gc, double x1, double y1, double x2, double y2, const wxColour& colour,
+               double head = 0.16, double width = 2 * kLine) {
+  const double a = std::atan2(y2 - y1, x2 - x1);
+  const double bx = x2 - head * 0.8 * std::cos(a), by = y2 - head * 0.8 * std::sin(a);
+  Pen(gc, colour, width);
+  gc.StrokeLine(x1, y1, bx, by);
+  wxGraphicsPath path = gc.CreatePath();
+  path.MoveToPoint(x2, y2);
+  path.AddLineToPoint(x2 - head * std::cos(a - 0.5), y2 - head * std::sin(a - 0.5));
+  path.AddLineToPoint(x2 - head * std::cos(a + 0.5), y2 - head * std::sin(a + 0.5));
+  path.CloseSubpath();
+  gc.SetPen(*wxTRANSPARENT_PEN);
+  Brush(gc, colour);
+  gc.FillPath(path);
+}
+
+// A screen on a stand; the screen's inside is (x + 0.06, y + 0.06) to the
+// frame's width less 0.12 and 62% of its height less 0.12.
+void Monitor(wxGraphicsContext& gc, double x, double y, double w, double h, const wxColour& screen = kSky) {
+  const double bodyH = h * 0.74;
+  Triangle(gc, x + w * 0.4, y + bodyH, x + w * 0.6, y + bodyH, x + w * 0.5, y + h * 0.9, kGrey);
+  Box(gc, x + w * 0.25, y + h * 0.88, w * 0.5, h * 0.1, kGrey, 0.02);
+  Box(gc, x, y, w, bodyH, kDark, 0.06);
+  Pen(gc, kDark);
+  Brush(gc, screen);
+  gc.DrawRectangle(x + 0.06, y + 0.06, w - 0.12, bodyH - 0.12);
+}
+
+void Page(wxGraphicsContext& gc, double x, double y, double w, double h, const wxColour& fill = kPaper) {
+  const double fold = std::min(w, h) * 0.3;
+  wxGraphicsPath path = gc.CreatePath();
+  path.MoveToPoint(x, y);
+  path.AddLineToPoint(x + w - fold, y);
+  path.AddLineToPoint(x + w, y + fold);
+  path.AddLineToPoint(x + w, y + h);
+  path.AddLineToPoint(x, y + h);
+  path.CloseSubpath();
+  Pen(gc, kInk);
+  Brush(gc, fill);
+  gc.DrawPath(path);
+  gc.StrokeLine(x + w - fold, y, x + w - fold, y + fold);
+  gc.StrokeLine(x + w - fold, y + fold, x + w, y + fold);
+}
+
+void TextLines(wxGraphicsContext& gc, double x, double y, double w, int count, double gap,
+               const wxColour& colour = kGrey) {
+  Pen(gc, colour, 1.5 * kLine);
+  for (int i = 0; i < count; ++i) gc.StrokeLine(x, y + i * gap, x + w * (i == count - 1 && count > 1 ? 0.6 : 1.0), y + i * gap);
+}
+
+void Folder(wxGraphicsContext& gc, double x, double y, double w, double h) {
+  Box(gc, x, y, w * 0.45, h * 0.3, kOrange, 0.03);
+  Box(gc, x, y + h * 0.18, w, h * 0.82, kYellow, 0.04);
+}
+
+void Picture(wxGraphicsContext& gc, double x, double y, double w, double h) {
+  Box(gc, x, y, w, h, kSky, 0.03);
+  gc.SetPen(*wxTRANSPARENT_PEN);
+  Brush(gc, kYellow);
+  gc.DrawEllipse(x + w * 0.62, y + h * 0.15, w * 0.2, w * 0.2);
+  wxGraphicsPath hills = gc.CreatePath();
+  hills.MoveToPoint(x + 0.03, y + h - 0.03);
+  hills.AddLineToPoint(x + w * 0.35, y + h * 0.4);
+  hills.AddLineToPoint(x + w * 0.6, y + h * 0.75);
+  hills.AddLineToPoint(x + w * 0.75, y + h * 0.55);
+  hills.AddLineToPoint(x + w - 0.03, y + h - 0.03);
+  hills.CloseSubpath();
+  Brush(gc, kGreen);
+  gc.FillPath(hills);
+}
+
+void FilmStrip(wxGraphicsContext& gc, double x, double y, double w, double h) {
+  Box(gc, x, y, w, h, kDark, 0.03);
+  gc.SetPen(*wxTRANSPARENT_PEN);
+  Brush(gc, kPaper);
+  const int holes = 4;
+  for (int i = 0; i < holes; ++i) {
+    const double hx = x + w * (0.1 + 0.8 * i / (holes - 1)) - 0.03;
+    gc.DrawRectangle(hx, y + h * 0.07, 0.06, h * 0.1);
+    gc.DrawRectangle(hx, y + h * 0.83, 0.06, h * 0.1);
+  }
+  Brush(gc, kSky);
+  gc.DrawRectangle(x + w * 0.08, y + h * 0.25, w * 0.38, h * 0.5);
+  gc.DrawRectangle(x + w * 0.54, y + h * 0.25, w * 0.38, h * 0.5);
+}
+
+void Gear(wxGraphicsContext& gc, double cx, double cy, double r, const wxColour& fill = kGrey) {
+  wxGraphicsPath path = gc.CreatePath();
+  const int teeth = 8;
+  for (int i = 0; i < teeth * 2; ++i) {
+    const double a0 = kPi * i / teeth - kPi / (2 * teeth);
+    const double a1 = a0 + kPi / teeth;
+    const double radius = i % 2 ? r * 0.72 : r;
+    if (i == 0) path.MoveToPoint(cx + radius * std::cos(a0), cy + radius * std::sin(a0));
+    else path.AddLineToPoint(cx + radius * std::cos(a0), cy + radius * std::sin(a0));
+    path.AddLineToPoint(cx + radius * std::cos(a1), cy + radius * std::sin(a1));
+  }
+  path.CloseSubpath();
+  path.AddCircle(cx, cy, r * 0.3);
+  Pen(gc, kInk);
+  Brush(gc, fill);
+  gc.DrawPath(path, wxODDEVEN_RULE);
+}
+
+void Check(wxGraphicsContext& gc, double cx, double cy, double r, const wxColour& colour = kGreen) {
+  Pen(gc, colour, 3 * kLine);
+  wxGraphicsPath path = gc.CreatePath();
+  path.MoveToPoint(cx - r, cy);
+  path.AddLineToPoint(cx - r * 0.3, cy + r * 0.7);
+  path.AddLineToPoint(cx + r, cy - r * 0.7);
+  gc.StrokePath(path);
+}
+
+void Magnifier(wxGraphicsContext& gc, double cx, double cy, double r) {
+  Pen(gc, kInk, 2.5 * kLine);
+  gc.StrokeLine(cx + r * 0.7, cy + r * 0.7, cx + r * 1.6, cy + r * 1.6);
+  Disc(gc, cx, cy, r, kPaper);
+}
+
+void Pencil(wxGraphicsContext& gc, double x1, double y1, double x2, double y2) {
+  // From the rubber end (x1, y1) to the tip (x2, y2).
+  const double a = std::atan2(y2 - y1, x2 - x1);
+  const double nx = -std::sin(a) * 0.07, ny = std::cos(a) * 0.07;
+  const double bx = x2 - 0.16 * std::cos(a), by = y2 - 0.16 * std::sin(a);
+  wxGraphicsPath body = gc.CreatePath();
+  body.MoveToPoint(x1 + nx, y1 + ny);
+  body.AddLineToPoint(bx + nx, by + ny);
+  body.AddLineToPoint(x2, y2);
+  body.AddLineToPoint(bx - nx, by - ny);
+  body.AddLineToPoint(x1 - nx, y1 - ny);
+  body.CloseSubpath();
+  Pen(gc, kInk);
+  Brush(gc, kOrange);
+  gc.DrawPath(body);
+}
+
+void Clock(wxGraphicsContext& gc, double cx, double cy, double r) {
+  Disc(gc, cx, cy, r, kPaper);
+  Pen(gc, kInk, 1.5 * kLine);
+  gc.StrokeLine(cx, cy, cx, cy - r * 0.65);
+  gc.StrokeLine(cx, cy, cx + r * 0.5, cy);
+}
+
+void MaterialBall(wxGraphicsContext& gc, double cx, double cy, double r, const wxColour& base = kBlue) {
+  Pen(gc, kInk);
+  gc.SetBrush(gc.CreateRadialGradientBrush(cx - r / 3, cy - r / 3, cx, cy, r, *wxWHITE, base));
+  gc.DrawEllipse(cx - r, cy - r, 2 * r, 2 * r);
+}
+
+// Intro, main or outro: a strip of three cells along the bottom with one lit.
+void PhaseStrip(wxGraphicsContext& gc, int phase) {
+  const double y = 0.82, h = 0.14, w = 0.28;
+  for (int i = 0; i < 3; ++i) Box(gc, 0.05 + i * 0.31, y, w, h, i == phase ? kGreen : kPaper, 0.02);
+}
+
+void Swoosh(wxGraphicsContext& gc, const wxColour& colour) {
+  // A moving object: a ball with a curved trail and an arrow head.
+  Pen(gc, colour, 2 * kLine);
+  wxGraphicsPath trail = gc.CreatePath();
+  trail.MoveToPoint(0.1, 0.62);
+  trail.AddQuadCurveToPoint(0.3, 0.1, 0.72, 0.22);
+  gc.StrokePath(trail);
+  ArrowLine(gc, 0.62, 0.2, 0.8, 0.26, colour, 0.18, 2 * kLine);
+  Disc(gc, 0.22, 0.6, 0.12, kOrange);
+}
+
+void TextBlock(wxGraphicsContext& gc, double x, double y, double w, double h) {
+  Box(gc, x, y, w, h, kPaper, 0.04);
+  Pen(gc, kBlue, 2 * kLine);
+  gc.StrokeLine(x + w * 0.15, y + h * 0.25, x + w * 0.85, y + h * 0.25);
+  TextLines(gc, x + w * 0.15, y + h * 0.5, w * 0.7, 2, h * 0.22);
+}
+
+enum class Pic {
+  None, Play, PreviewWindow, Cut, Copy, Paste, Undo, Redo, Save, New, Open, Help, Exit, Delete, Print,
+  ScreenSize, ScreenAuto, Frame,   // Frame: a screen of the aspect a/b
+  MaterialPhase, MotionPhase, TextPhase, Picture, AlignHorizontal, AlignVertical, Package, Playlist,
+  Specular, Background, Ambient, SaveScreenSaver, PublishSlot, PictureAlbums, StoryAlbums, SceneSetup,
+  OpenScreenSaver, TemplateWizard, Movie, TestMovie, ResolutionList, ActiveSlots, TestScreenSaver, Quality,
+  Eco, UseScreenSaver, Light, MaterialColour, TextColour, Alpha, EditText, Import, ImportShape, Styles,
+  Mechanic, TextAlign, Font, TextChild, Padding, Logic, Reflections, Rotate, Scale, Options, Web,
+  Properties, About,
+};
+
+struct PictureRow {
   uint32_t command;
-  Glyph glyph;
-};
-constexpr GlyphRow kGlyphs[] = {
-    {57600, Glyph::New},  {57601, Glyph::Open}, {57603, Glyph::Save},  {57604, Glyph::Save},
-    {57635, Glyph::Cut},  {57634, Glyph::Copy}, {57637, Glyph::Paste}, {57643, Glyph::Undo},
-    {57644, Glyph::Redo}, {57667, Glyph::Help}, {57665, Glyph::Exit},  {32831, Glyph::Play},
-    {32832, Glyph::Play}, {32942, Glyph::Play}, {32926, Glyph::Play},  {32946, Glyph::Light},
+  const char* themeName;  // the desktop theme's icon, when it has one
+  Pic pic;                // drawn when the theme has no such icon, and for the product's own commands
+  int a = 0;
+  int b = 0;
 };
 
-// Buttons shown without a caption carry a short tag instead of a letter.
-struct TagRow {
-  uint32_t command;
-  const char* tag;
-};
-constexpr TagRow kTags[] = {
-    {32961, "X+"}, {32963, "Y+"}, {32965, "Z+"}, {32962, "X\u2212"}, {32964, "Y\u2212"}, {32966, "Z\u2212"},
-    {32871, "\u21BAZ"}, {32874, "\u21BBY"}, {32872, "\u21BBX"}, {32873, "\u21BAX"}, {32875, "\u21BBZ"},
-    {32870, "\u21BAY"}, {33086, "L"}, {33087, "C"}, {33088, "R"}, {33091, "L"}, {33092, "C"}, {33093, "R"},
-    {33094, "R"}, {33095, "C"}, {33096, "L"}, {33101, "\u03B1"}, {33103, "\u03B1"}, {33105, "\u03B1"},
-    {32972, "\u03B1"}, {32973, "\u03B1"}, {33097, "F"}, {33098, "F"}, {33099, "F"}, {33132, "\u21B3"},
-    {33134, "\u21B3"}, {33124, "\u21B3"},
+// a/b: Frame: width, height; phases: 0 intro, 1 main, 2 outro; TextAlign: part
+// (0 title, 1 body, 2 footer), alignment (0 left, 1 centre, 2 right); Rotate:
+// axis (0 x, 1 y, 2 z), 1 clockwise; Scale: axis, 1 larger.
+constexpr PictureRow kPictures[] = {
+    {57600, "document-new", Pic::New},
+    {57601, "document-open", Pic::Open},
+    {57603, "document-save", Pic::Save},
+    {57604, "document-save-as", Pic::Save},
+    {57606, "document-page-setup", Pic::Print},
+    {57607, "document-print", Pic::Print},
+    {57608, "document-print", Pic::Print},
+    {57609, "document-print-preview", Pic::Print},
+    {57634, "edit-copy", Pic::Copy},
+    {57635, "edit-cut", Pic::Cut},
+    {57637, "edit-paste", Pic::Paste},
+    {57643, "edit-undo", Pic::Undo},
+    {57644, "edit-redo", Pic::Redo},
+    {57664, "help-about", Pic::About},
+    {57665, "application-exit", Pic::Exit},
+    {57667, "help-browser", Pic::Help},
+    {32831, "media-playback-start", Pic::Play},
+    {32924, "preferences-system", Pic::Options},
+    {33051, "edit-delete", Pic::Delete},
+    {32840, "document-properties", Pic::Properties},
+    {33111, "web-browser", Pic::Web},
+    {32832, nullptr, Pic::PreviewWindow},
+    {32780, nullptr, Pic::ScreenSize},
+    {32787, nullptr, Pic::ScreenAuto},
+    {32788, nullptr, Pic::Frame, 4, 3},
+    {32789, nullptr, Pic::Frame, 16, 9},
+    {32790, nullptr, Pic::Frame, 16, 10},
+    {32791, nullptr, Pic::Frame, 3, 4},
+    {32792, nullptr, Pic::Frame, 9, 16},
+    {32793, nullptr, Pic::Frame, 10, 16},
+    {32794, nullptr, Pic::MaterialPhase, 0},
+    {33001, nullptr, Pic::MaterialPhase, 1},
+    {33002, nullptr, Pic::MaterialPhase, 2},
+    {32838, nullptr, Pic::MotionPhase, 0},
+    {32836, nullptr, Pic::MotionPhase, 1},
+    {32837, nullptr, Pic::MotionPhase, 2},
+    {33109, nullptr, Pic::TextPhase, 0},
+    {33110, nullptr, Pic::TextPhase, 2},
+    {32795, nullptr, Pic::Picture},
+    {32806, nullptr, Pic::AlignHorizontal},
+    {33004, nullptr, Pic::AlignVertical},
+    {32808, nullptr, Pic::Package},
+    {32809, nullptr, Pic::Playlist},
+    {32819, nullptr, Pic::Specular},
+    {32839, nullptr, Pic::Background},
+    {32847, nullptr, Pic::Ambient},
+    {32841, nullptr, Pic::SaveScreenSaver},
+    {32948, nullptr, Pic::SaveScreenSaver},
+    {32842, nullptr, Pic::PublishSlot},
+    {32854, nullptr, Pic::PictureAlbums},
+    {32868, nullptr, Pic::StoryAlbums},
+    {32855, nullptr, Pic::SceneSetup},
+    {32857, nullptr, Pic::OpenScreenSaver},
+    {32947, nullptr, Pic::OpenScreenSaver},
+    {32925, nullptr, Pic::TemplateWizard},
+    {32926, nullptr, Pic::Movie},
+    {32927, nullptr, Pic::TestMovie},
+    {33113, nullptr, Pic::ResolutionList},
+    {32941, nullptr, Pic::ActiveSlots},
+    {32942, nullptr, Pic::TestScreenSaver},
+    {32943, nullptr, Pic::Quality},
+    {32944, nullptr, Pic::Eco},
+    {33000, nullptr, Pic::UseScreenSaver},
+    {32946, nullptr, Pic::Light},
+    {32970, nullptr, Pic::MaterialColour},
+    {32971, nullptr, Pic::MaterialColour},
+    {33100, nullptr, Pic::TextColour},
+    {33102, nullptr, Pic::TextColour},
+    {33104, nullptr, Pic::TextColour},
+    {32972, nullptr, Pic::Alpha},
+    {32973, nullptr, Pic::Alpha},
+    {33101, nullptr, Pic::Alpha},
+    {33103, nullptr, Pic::Alpha},
+    {33105, nullptr, Pic::Alpha},
+    {33010, nullptr, Pic::EditText},
+    {33090, nullptr, Pic::EditText},
+    {33021, nullptr, Pic::Import},
+    {33106, nullptr, Pic::ImportShape},
+    {33079, nullptr, Pic::Styles},
+    {33085, nullptr, Pic::Mechanic},
+    {33086, nullptr, Pic::TextAlign, 0, 0},
+    {33087, nullptr, Pic::TextAlign, 0, 1},
+    {33088, nullptr, Pic::TextAlign, 0, 2},
+    {33091, nullptr, Pic::TextAlign, 1, 0},
+    {33092, nullptr, Pic::TextAlign, 1, 1},
+    {33093, nullptr, Pic::TextAlign, 1, 2},
+    {33096, nullptr, Pic::TextAlign, 2, 0},  // its symbol says right; it aligns left
+    {33095, nullptr, Pic::TextAlign, 2, 1},
+    {33094, nullptr, Pic::TextAlign, 2, 2},  // its symbol says left; it aligns right
+    {33097, nullptr, Pic::Font, 0},
+    {33098, nullptr, Pic::Font, 1},
+    {33099, nullptr, Pic::Font, 2},
+    {33132, nullptr, Pic::TextChild, 0},
+    {33134, nullptr, Pic::TextChild, 1},
+    {33124, nullptr, Pic::TextChild, 2},
+    {33114, nullptr, Pic::Padding},
+    {33123, nullptr, Pic::Logic},
+    {33122, nullptr, Pic::Reflections},
+    {32873, nullptr, Pic::Rotate, 0, 0},
+    {32872, nullptr, Pic::Rotate, 0, 1},
+    {32870, nullptr, Pic::Rotate, 1, 0},
+    {32874, nullptr, Pic::Rotate, 1, 1},
+    {32871, nullptr, Pic::Rotate, 2, 0},
+    {32875, nullptr, Pic::Rotate, 2, 1},
+    {32962, nullptr, Pic::Scale, 0, 0},
+    {32961, nullptr, Pic::Scale, 0, 1},
+    {32964, nullptr, Pic::Scale, 1, 0},
+    {32963, nullptr, Pic::Scale, 1, 1},
+    {32966, nullptr, Pic::Scale, 2, 0},
+    {32965, nullptr, Pic::Scale, 2, 1},
 };
 
-const char* TagOf(uint32_t command) {
-  for (const TagRow& row : kTags) {
-    if (row.command == command) return row.tag;
+const PictureRow* PictureOf(uint32_t command) {
+  for (const PictureRow& row : kPictures) {
+    if (row.command == command) return &row;
   }
   return nullptr;
 }
 
-Glyph GlyphOf(uint32_t command) {
-  for (const GlyphRow& row : kGlyphs) {
-    if (row.command == command) return row.glyph;
-  }
-  return Glyph::Letter;
-}
+const wxColour& AxisColour(int axis) { return axis == 0 ? kRed : axis == 1 ? kGreen : kBlue; }
 
-void DrawCommand(wxGraphicsContext& gc, uint32_t command, const std::string& label, double s) {
-  const wxColour ink(50, 90, 160);
-  gc.SetPen(wxPen(ink, std::max(1.0, s / 16)));
-  gc.SetBrush(wxBrush(wxColour(220, 232, 250)));
-  switch (GlyphOf(command)) {
-    case Glyph::Play: {
+void DrawPicture(wxGraphicsContext& gc, const PictureRow& row, double s) {
+  switch (row.pic) {
+    case Pic::None:
+      return;
+    case Pic::Play:
+      PlayMark(gc, 0.5, 0.5, 0.38);
+      return;
+    case Pic::PreviewWindow:
+      Box(gc, 0.06, 0.12, 0.88, 0.76, kPaper, 0.05);
+      Brush(gc, kBlue);
+      gc.DrawRectangle(0.06, 0.12, 0.88, 0.16);
+      PlayMark(gc, 0.5, 0.6, 0.2);
+      return;
+    case Pic::Cut:
+      Pen(gc, kInk, 1.5 * kLine);
+      gc.StrokeLine(0.3, 0.1, 0.66, 0.68);
+      gc.StrokeLine(0.7, 0.1, 0.34, 0.68);
+      Disc(gc, 0.25, 0.78, 0.14, kRed);
+      Disc(gc, 0.75, 0.78, 0.14, kRed);
+      return;
+    case Pic::Copy:
+      Page(gc, 0.1, 0.08, 0.5, 0.62);
+      Page(gc, 0.38, 0.3, 0.5, 0.62);
+      return;
+    case Pic::Paste:
+      Box(gc, 0.14, 0.14, 0.6, 0.76, kOrange, 0.05);
+      Box(gc, 0.3, 0.08, 0.28, 0.14, kGrey, 0.03);
+      Page(gc, 0.42, 0.36, 0.48, 0.56);
+      return;
+    case Pic::Undo:
+    case Pic::Redo: {
+      const bool undo = row.pic == Pic::Undo;
+      Pen(gc, kBlue, 2.5 * kLine);
       wxGraphicsPath path = gc.CreatePath();
-      path.MoveToPoint(s * 0.25, s * 0.15);
-      path.AddLineToPoint(s * 0.85, s * 0.5);
-      path.AddLineToPoint(s * 0.25, s * 0.85);
-      path.CloseSubpath();
-      gc.SetBrush(wxBrush(wxColour(60, 160, 80)));
-      gc.DrawPath(path);
-      return;
-    }
-    case Glyph::Cut:
-      gc.StrokeLine(s * 0.2, s * 0.15, s * 0.8, s * 0.7);
-      gc.StrokeLine(s * 0.8, s * 0.15, s * 0.2, s * 0.7);
-      gc.DrawEllipse(s * 0.1, s * 0.65, s * 0.25, s * 0.25);
-      gc.DrawEllipse(s * 0.65, s * 0.65, s * 0.25, s * 0.25);
-      return;
-    case Glyph::Copy:
-      gc.DrawRectangle(s * 0.15, s * 0.1, s * 0.5, s * 0.6);
-      gc.DrawRectangle(s * 0.35, s * 0.3, s * 0.5, s * 0.6);
-      return;
-    case Glyph::Paste:
-      gc.SetBrush(wxBrush(wxColour(200, 160, 100)));
-      gc.DrawRectangle(s * 0.15, s * 0.15, s * 0.6, s * 0.75);
-      gc.SetBrush(wxBrush(*wxWHITE));
-      gc.DrawRectangle(s * 0.4, s * 0.35, s * 0.5, s * 0.55);
-      return;
-    case Glyph::Save:
-      gc.SetBrush(wxBrush(wxColour(70, 110, 190)));
-      gc.DrawRectangle(s * 0.12, s * 0.12, s * 0.76, s * 0.76);
-      gc.SetBrush(wxBrush(*wxWHITE));
-      gc.DrawRectangle(s * 0.28, s * 0.12, s * 0.44, s * 0.3);
-      return;
-    case Glyph::New:
-      gc.SetBrush(wxBrush(*wxWHITE));
-      gc.DrawRectangle(s * 0.2, s * 0.1, s * 0.6, s * 0.8);
-      return;
-    case Glyph::Open:
-      gc.SetBrush(wxBrush(wxColour(240, 200, 90)));
-      gc.DrawRectangle(s * 0.1, s * 0.3, s * 0.8, s * 0.55);
-      gc.DrawRectangle(s * 0.1, s * 0.2, s * 0.35, s * 0.12);
-      return;
-    case Glyph::Undo:
-    case Glyph::Redo: {
-      const bool undo = GlyphOf(command) == Glyph::Undo;
-      wxGraphicsPath path = gc.CreatePath();
-      path.AddArc(s * 0.5, s * 0.6, s * 0.28, undo ? kPi : 0, undo ? 2 * kPi : kPi, !undo);
+      path.AddArc(0.5, 0.62, 0.28, undo ? 0 : kPi, undo ? kPi * 1.05 : -0.05 * kPi, !undo);
       gc.StrokePath(path);
-      const double x = undo ? s * 0.22 : s * 0.78;
-      gc.StrokeLine(x, s * 0.6, x - (undo ? -s * 0.15 : s * 0.15), s * 0.45);
-      gc.StrokeLine(x, s * 0.6, undo ? x - s * 0.12 : x + s * 0.12, s * 0.45);
+      const double x = undo ? 0.22 : 0.78;
+      ArrowLine(gc, x, 0.4, x, 0.7, kBlue, 0.22, 0.01);
       return;
     }
-    case Glyph::Light:
-      gc.SetBrush(wxBrush(wxColour(250, 220, 80)));
-      gc.DrawEllipse(s * 0.3, s * 0.3, s * 0.4, s * 0.4);
+    case Pic::Save:
+      Box(gc, 0.12, 0.12, 0.76, 0.76, kBlue, 0.05);
+      Box(gc, 0.28, 0.12, 0.44, 0.28, kPaper, 0.0);
+      Box(gc, 0.24, 0.56, 0.52, 0.32, kPaper, 0.0);
+      return;
+    case Pic::New:
+      Page(gc, 0.2, 0.08, 0.6, 0.84);
+      return;
+    case Pic::Open:
+      Folder(gc, 0.08, 0.18, 0.84, 0.68);
+      return;
+    case Pic::Help:
+    case Pic::About:
+      Disc(gc, 0.5, 0.5, 0.42, kBlue);
+      Letters(gc, s, row.pic == Pic::Help ? "?" : "i", 0.5, 0.5, 0.6, *wxWHITE);
+      return;
+    case Pic::Exit:
+      Box(gc, 0.1, 0.1, 0.5, 0.8, kPaper, 0.03);
+      ArrowLine(gc, 0.35, 0.5, 0.92, 0.5, kRed, 0.26);
+      return;
+    case Pic::Delete:
+      Pen(gc, kRed, 3 * kLine);
+      gc.StrokeLine(0.22, 0.22, 0.78, 0.78);
+      gc.StrokeLine(0.78, 0.22, 0.22, 0.78);
+      return;
+    case Pic::Print:
+      Page(gc, 0.26, 0.06, 0.48, 0.4);
+      Box(gc, 0.08, 0.36, 0.84, 0.38, kGrey, 0.06);
+      Box(gc, 0.26, 0.62, 0.48, 0.3, kPaper, 0.0);
+      return;
+    case Pic::Options:
+      Gear(gc, 0.5, 0.5, 0.42);
+      return;
+    case Pic::Web:
+      Disc(gc, 0.5, 0.5, 0.42, kSky);
+      Pen(gc, kBlue, kLine);
+      NoBrush(gc);
+      gc.DrawEllipse(0.32, 0.08, 0.36, 0.84);
+      gc.StrokeLine(0.08, 0.5, 0.92, 0.5);
+      return;
+    case Pic::Properties:
+      Page(gc, 0.16, 0.08, 0.68, 0.84);
+      TextLines(gc, 0.28, 0.36, 0.44, 4, 0.14);
+      return;
+    case Pic::ScreenSize:
+      Monitor(gc, 0.04, 0.06, 0.92, 0.9);
+      ArrowLine(gc, 0.42, 0.38, 0.22, 0.2, kBlue, 0.16);
+      ArrowLine(gc, 0.58, 0.38, 0.78, 0.56, kBlue, 0.16);
+      return;
+    case Pic::ScreenAuto:
+      Monitor(gc, 0.04, 0.06, 0.92, 0.9);
+      Magnifier(gc, 0.44, 0.36, 0.14);
+      return;
+    case Pic::Frame: {
+      const double big = 0.84;
+      const double w = row.a >= row.b ? big : big * row.a / row.b;
+      const double h = row.a >= row.b ? big * row.b / row.a : big;
+      Box(gc, 0.5 - w / 2, 0.5 - h / 2, w, h, kSky, 0.04);
+      return;
+    }
+    case Pic::MaterialPhase:
+      MaterialBall(gc, 0.5, 0.4, 0.34);
+      PhaseStrip(gc, row.a);
+      return;
+    case Pic::MotionPhase:
+      Swoosh(gc, kBlue);
+      PhaseStrip(gc, row.a);
+      return;
+    case Pic::TextPhase:
+      TextBlock(gc, 0.1, 0.08, 0.8, 0.62);
+      PhaseStrip(gc, row.a);
+      return;
+    case Pic::Picture:
+      Picture(gc, 0.06, 0.14, 0.88, 0.72);
+      return;
+    case Pic::AlignHorizontal:
+    case Pic::AlignVertical: {
+      const bool horizontal = row.pic == Pic::AlignHorizontal;
+      gc.PushState();
+      if (!horizontal) {
+        gc.Translate(0.5, 0.5);
+        gc.Rotate(-kPi / 2);
+        gc.Translate(-0.5, -0.5);
+      }
+      Box(gc, 0.2, 0.16, 0.6, 0.26, kBlue, 0.03);
+      Box(gc, 0.32, 0.56, 0.36, 0.26, kSky, 0.03);
+      Pen(gc, kRed, 1.5 * kLine);
+      gc.StrokeLine(0.5, 0.04, 0.5, 0.96);
+      gc.PopState();
+      return;
+    }
+    case Pic::Package:
+      Box(gc, 0.1, 0.3, 0.8, 0.6, kOrange, 0.03);
+      Box(gc, 0.06, 0.16, 0.88, 0.18, kYellow, 0.03);
+      Pen(gc, kInk);
+      gc.StrokeLine(0.5, 0.16, 0.5, 0.9);
+      return;
+    case Pic::Playlist:
+      Box(gc, 0.08, 0.08, 0.84, 0.84, kPaper, 0.05);
+      TextLines(gc, 0.2, 0.26, 0.36, 4, 0.16);
+      PlayMark(gc, 0.72, 0.66, 0.16);
+      return;
+    case Pic::Specular: {
+      Pen(gc, kInk);
+      Brush(gc, kPaper);
+      gc.DrawPath(Star(gc, 0.5, 0.45, 0.42, 4));
+      return;
+    }
+    case Pic::Background:
+      Box(gc, 0.08, 0.1, 0.84, 0.72, kPaper, 0.04);
+      Disc(gc, 0.5, 0.46, 0.16, kGrey);
+      return;
+    case Pic::Ambient:
+      Pen(gc, kOrange, 1.5 * kLine);
       for (int i = 0; i < 8; ++i) {
         const double a = kPi * i / 4;
-        gc.StrokeLine(s * 0.5 + s * 0.27 * std::cos(a), s * 0.5 + s * 0.27 * std::sin(a),
-                      s * 0.5 + s * 0.42 * std::cos(a), s * 0.5 + s * 0.42 * std::sin(a));
+        gc.StrokeLine(0.5 + 0.28 * std::cos(a), 0.45 + 0.28 * std::sin(a), 0.5 + 0.42 * std::cos(a),
+                      0.45 + 0.42 * std::sin(a));
+      }
+      Disc(gc, 0.5, 0.45, 0.2, kYellow);
+      return;
+    case Pic::SaveScreenSaver:
+      Monitor(gc, 0.02, 0.02, 0.8, 0.8);
+      Box(gc, 0.56, 0.56, 0.4, 0.4, kBlue, 0.04);
+      Box(gc, 0.64, 0.56, 0.24, 0.14, kPaper, 0.0);
+      return;
+    case Pic::PublishSlot:
+      Monitor(gc, 0.16, 0.1, 0.8, 0.84);
+      ArrowLine(gc, 0.02, 0.36, 0.56, 0.36, kGreen, 0.22);
+      return;
+    case Pic::PictureAlbums:
+      Picture(gc, 0.24, 0.06, 0.7, 0.56);
+      Picture(gc, 0.06, 0.36, 0.7, 0.56);
+      return;
+    case Pic::StoryAlbums:
+      Page(gc, 0.3, 0.06, 0.58, 0.7);
+      Page(gc, 0.12, 0.22, 0.58, 0.72);
+      Pen(gc, kBlue, 2 * kLine);
+      gc.StrokeLine(0.22, 0.38, 0.5, 0.38);
+      TextLines(gc, 0.22, 0.54, 0.38, 3, 0.12);
+      return;
+    case Pic::SceneSetup:
+      Box(gc, 0.04, 0.1, 0.8, 0.66, kSky, 0.04);
+      Pen(gc, kGrey);
+      gc.StrokeLine(0.04, 0.52, 0.84, 0.52);
+      gc.StrokeLine(0.44, 0.52, 0.2, 0.76);
+      gc.StrokeLine(0.44, 0.52, 0.68, 0.76);
+      Gear(gc, 0.74, 0.74, 0.22);
+      return;
+    case Pic::OpenScreenSaver:
+      Monitor(gc, 0.02, 0.02, 0.8, 0.8);
+      Folder(gc, 0.5, 0.56, 0.46, 0.4);
+      return;
+    case Pic::TemplateWizard:
+      Page(gc, 0.08, 0.06, 0.6, 0.82);
+      Pen(gc, kDark, 2.5 * kLine);
+      gc.StrokeLine(0.4, 0.92, 0.78, 0.4);
+      Pen(gc, kInk);
+      Brush(gc, kYellow);
+      gc.DrawPath(Star(gc, 0.8, 0.32, 0.18, 5));
+      return;
+    case Pic::Movie:
+      FilmStrip(gc, 0.04, 0.2, 0.92, 0.6);
+      return;
+    case Pic::TestMovie:
+      FilmStrip(gc, 0.02, 0.08, 0.86, 0.56);
+      Clock(gc, 0.74, 0.74, 0.22);
+      return;
+    case Pic::ResolutionList:
+      Box(gc, 0.06, 0.06, 0.72, 0.86, kPaper, 0.05);
+      TextLines(gc, 0.18, 0.26, 0.44, 4, 0.16);
+      Pencil(gc, 0.9, 0.42, 0.5, 0.92);
+      return;
+    case Pic::ActiveSlots:
+      for (int i = 0; i < 4; ++i) {
+        Box(gc, 0.06 + (i % 2) * 0.46, 0.08 + (i / 2) * 0.44, 0.4, 0.36, i == 0 || i == 3 ? kGreen : kPaper, 0.04);
       }
       return;
-    case Glyph::Exit:
-      gc.StrokeLine(s * 0.25, s * 0.25, s * 0.75, s * 0.75);
-      gc.StrokeLine(s * 0.75, s * 0.25, s * 0.25, s * 0.75);
+    case Pic::TestScreenSaver:
+      Monitor(gc, 0.04, 0.06, 0.92, 0.9);
+      PlayMark(gc, 0.5, 0.38, 0.16);
       return;
-    case Glyph::Help:
-    case Glyph::Letter:
-      break;
+    case Pic::Quality:
+      Pen(gc, kInk);
+      Brush(gc, kYellow);
+      gc.DrawPath(Star(gc, 0.5, 0.52, 0.44, 5));
+      return;
+    case Pic::Eco: {
+      wxGraphicsPath leaf = gc.CreatePath();
+      leaf.MoveToPoint(0.16, 0.86);
+      leaf.AddQuadCurveToPoint(0.1, 0.14, 0.88, 0.1);
+      leaf.AddQuadCurveToPoint(0.9, 0.84, 0.16, 0.86);
+      leaf.CloseSubpath();
+      Pen(gc, kInk);
+      Brush(gc, kGreen);
+      gc.DrawPath(leaf);
+      Pen(gc, kPaper);
+      gc.StrokeLine(0.2, 0.82, 0.7, 0.3);
+      return;
+    }
+    case Pic::UseScreenSaver:
+      Monitor(gc, 0.02, 0.02, 0.8, 0.8);
+      Disc(gc, 0.74, 0.74, 0.22, kPaper);
+      Check(gc, 0.74, 0.74, 0.12);
+      return;
+    case Pic::Light:
+      Box(gc, 0.38, 0.7, 0.24, 0.2, kGrey, 0.03);
+      Disc(gc, 0.5, 0.4, 0.3, kYellow);
+      Pen(gc, kOrange, 1.5 * kLine);
+      gc.StrokeLine(0.44, 0.66, 0.5, 0.46);
+      gc.StrokeLine(0.56, 0.66, 0.5, 0.46);
+      return;
+    case Pic::MaterialColour: {
+      // A drop of paint.
+      wxGraphicsPath drop = gc.CreatePath();
+      drop.MoveToPoint(0.5, 0.06);
+      drop.AddCurveToPoint(0.56, 0.28, 0.82, 0.44, 0.82, 0.64);
+      drop.AddArc(0.5, 0.64, 0.32, 0, kPi, true);
+      drop.AddCurveToPoint(0.18, 0.44, 0.44, 0.28, 0.5, 0.06);
+      drop.CloseSubpath();
+      Pen(gc, kInk);
+      Brush(gc, kBlue);
+      gc.DrawPath(drop);
+      return;
+    }
+    case Pic::TextColour:
+      Letters(gc, s, "A", 0.5, 0.48, 0.9, kInk, true);
+      return;
+    case Pic::Alpha:
+      Box(gc, 0.08, 0.08, 0.84, 0.84, kPaper, 0.0);
+      gc.SetPen(*wxTRANSPARENT_PEN);
+      Brush(gc, kGrey);
+      for (int i = 0; i < 16; ++i) {
+        if ((i % 4 + i / 4) % 2 == 0) gc.DrawRectangle(0.08 + (i % 4) * 0.21, 0.08 + (i / 4) * 0.21, 0.21, 0.21);
+      }
+      Brush(gc, wxColour(kBlue.Red(), kBlue.Green(), kBlue.Blue(), 160));
+      {
+        wxGraphicsPath half = gc.CreatePath();
+        half.MoveToPoint(0.92, 0.08);
+        half.AddLineToPoint(0.92, 0.92);
+        half.AddLineToPoint(0.08, 0.92);
+        half.CloseSubpath();
+        gc.FillPath(half);
+      }
+      Pen(gc, kInk);
+      NoBrush(gc);
+      gc.DrawRectangle(0.08, 0.08, 0.84, 0.84);
+      return;
+    case Pic::EditText:
+      Letters(gc, s, "A", 0.38, 0.44, 0.8, kInk, true);
+      Pencil(gc, 0.94, 0.34, 0.5, 0.92);
+      return;
+    case Pic::Import:
+    case Pic::ImportShape: {
+      const bool solid = row.pic == Pic::Import;
+      // A cube: front face, top and side.
+      Pen(gc, kInk);
+      Brush(gc, solid ? kOrange : kPaper);
+      gc.DrawRectangle(0.36, 0.42, 0.46, 0.46);
+      wxGraphicsPath top = gc.CreatePath();
+      top.MoveToPoint(0.36, 0.42);
+      top.AddLineToPoint(0.5, 0.28);
+      top.AddLineToPoint(0.96, 0.28);
+      top.AddLineToPoint(0.82, 0.42);
+      top.CloseSubpath();
+      Brush(gc, solid ? kYellow : kPaper);
+      gc.DrawPath(top);
+      wxGraphicsPath side = gc.CreatePath();
+      side.MoveToPoint(0.82, 0.42);
+      side.AddLineToPoint(0.96, 0.28);
+      side.AddLineToPoint(0.96, 0.74);
+      side.AddLineToPoint(0.82, 0.88);
+      side.CloseSubpath();
+      Brush(gc, solid ? wxColour(190, 110, 30) : kPaper);
+      gc.DrawPath(side);
+      ArrowLine(gc, 0.04, 0.12, 0.5, 0.62, kGreen, 0.22);
+      return;
+    }
+    case Pic::Styles: {
+      const wxColour fills[4] = {kBlue, kOrange, kGreen, kPurple};
+      for (int i = 0; i < 4; ++i) Box(gc, 0.08 + (i % 2) * 0.46, 0.08 + (i / 2) * 0.46, 0.38, 0.38, fills[i], 0.08);
+      return;
+    }
+    case Pic::Mechanic:
+      MaterialBall(gc, 0.4, 0.4, 0.34);
+      Pen(gc, kDark, 3.5 * kLine);
+      gc.StrokeLine(0.5, 0.94, 0.82, 0.62);
+      Disc(gc, 0.84, 0.58, 0.14, kGrey);
+      gc.SetPen(*wxTRANSPARENT_PEN);
+      Brush(gc, kPaper);
+      gc.DrawRectangle(0.84, 0.44, 0.1, 0.1);
+      return;
+    case Pic::TextAlign: {
+      // Four rows: title, two of body, footer; the part's rows lit and aligned.
+      const double widths[4] = {0.6, 0.8, 0.5, 0.4};
+      const int part[4] = {0, 1, 1, 2};
+      for (int i = 0; i < 4; ++i) {
+        const bool lit = part[i] == row.a;
+        const double w = lit ? widths[i] : 0.84;
+        const double x = !lit ? 0.08 : row.b == 0 ? 0.08 : row.b == 1 ? 0.5 - w / 2 : 0.92 - w;
+        Pen(gc, lit ? kBlue : wxColour(200, 204, 212), (i == 0 ? 3 : 2) * kLine);
+        gc.StrokeLine(x, 0.16 + i * 0.22, x + w, 0.16 + i * 0.22);
+      }
+      return;
+    }
+    case Pic::Font:
+      Letters(gc, s, "A", 0.36, 0.5, 0.8, kInk, true);
+      Letters(gc, s, "a", 0.76, 0.6, 0.56, kBlue, true);
+      return;
+    case Pic::TextChild:
+      Box(gc, 0.06, 0.06, 0.5, 0.36, kBlue, 0.04);
+      Pen(gc, kInk, 1.5 * kLine);
+      gc.StrokeLine(0.22, 0.42, 0.22, 0.72);
+      gc.StrokeLine(0.22, 0.72, 0.42, 0.72);
+      Box(gc, 0.42, 0.54, 0.52, 0.36, kPaper, 0.04);
+      return;
+    case Pic::Padding:
+      Box(gc, 0.06, 0.06, 0.88, 0.88, kPaper, 0.04);
+      Box(gc, 0.28, 0.28, 0.44, 0.44, kSky, 0.02);
+      Pen(gc, kBlue, kLine);
+      gc.StrokeLine(0.5, 0.08, 0.5, 0.26);
+      gc.StrokeLine(0.5, 0.74, 0.5, 0.92);
+      gc.StrokeLine(0.08, 0.5, 0.26, 0.5);
+      gc.StrokeLine(0.74, 0.5, 0.92, 0.5);
+      return;
+    case Pic::Logic: {
+      Pen(gc, kInk, 1.5 * kLine);
+      gc.StrokeLine(0.5, 0.4, 0.22, 0.68);
+      gc.StrokeLine(0.5, 0.4, 0.78, 0.68);
+      wxGraphicsPath diamond = gc.CreatePath();
+      diamond.MoveToPoint(0.5, 0.04);
+      diamond.AddLineToPoint(0.72, 0.26);
+      diamond.AddLineToPoint(0.5, 0.48);
+      diamond.AddLineToPoint(0.28, 0.26);
+      diamond.CloseSubpath();
+      Pen(gc, kInk);
+      Brush(gc, kYellow);
+      gc.DrawPath(diamond);
+      Box(gc, 0.06, 0.66, 0.32, 0.26, kGreen, 0.04);
+      Box(gc, 0.62, 0.66, 0.32, 0.26, kRed, 0.04);
+      return;
+    }
+    case Pic::Reflections: {
+      Box(gc, 0.28, 0.06, 0.44, 0.4, kBlue, 0.04);
+      Pen(gc, kInk, 1.5 * kLine);
+      gc.StrokeLine(0.04, 0.52, 0.96, 0.52);
+      Pen(gc, wxColour(kBlue.Red(), kBlue.Green(), kBlue.Blue(), 90));
+      Brush(gc, wxColour(kBlue.Red(), kBlue.Green(), kBlue.Blue(), 70));
+      gc.DrawRoundedRectangle(0.28, 0.58, 0.44, 0.34, 0.04);
+      return;
+    }
+    case Pic::Rotate: {
+      // Three quarters of a circle round the axis letter, the head showing the turn.
+      const wxColour& colour = AxisColour(row.a);
+      const bool clockwise = row.b == 1;
+      Pen(gc, colour, 2 * kLine);
+      wxGraphicsPath arc = gc.CreatePath();
+      const double start = clockwise ? kPi * 0.75 : kPi * 0.25;
+      const double end = clockwise ? kPi * 2.25 : -kPi * 1.25;
+      arc.AddArc(0.5, 0.5, 0.36, start, end, clockwise);
+      gc.StrokePath(arc);
+      const double ex = 0.5 + 0.36 * std::cos(end), ey = 0.5 + 0.36 * std::sin(end);
+      const double tangent = end + (clockwise ? kPi / 2 : -kPi / 2);
+      ArrowLine(gc, ex - 0.1 * std::cos(tangent), ey - 0.1 * std::sin(tangent), ex + 0.08 * std::cos(tangent),
+                ey + 0.08 * std::sin(tangent), colour, 0.24, 0.01);
+      Letters(gc, s, row.a == 0 ? "X" : row.a == 1 ? "Y" : "Z", 0.5, 0.52, 0.42, kInk);
+      return;
+    }
+    case Pic::Scale: {
+      // A double arrow along the axis: heads outwards to grow, inwards to shrink.
+      const wxColour& colour = AxisColour(row.a);
+      const bool larger = row.b == 1;
+      gc.PushState();
+      gc.Translate(0.5, 0.5);
+      gc.Rotate(row.a == 0 ? 0 : row.a == 1 ? kPi / 2 : -kPi / 4);
+      if (larger) {
+        ArrowLine(gc, 0, 0, 0.44, 0, colour, 0.24);
+        ArrowLine(gc, 0, 0, -0.44, 0, colour, 0.24);
+      } else {
+        ArrowLine(gc, 0.46, 0, 0.06, 0, colour, 0.24);
+        ArrowLine(gc, -0.46, 0, -0.06, 0, colour, 0.24);
+      }
+      gc.PopState();
+      Letters(gc, s, row.a == 0 ? "X" : row.a == 1 ? "Y" : "Z", row.a == 1 ? 0.22 : 0.2, row.a == 0 ? 0.22 : 0.8,
+              0.36, kInk);
+      return;
+    }
   }
-  // A tile with a tag or the label's first letter (a question mark for help).
-  std::string letter = GlyphOf(command) == Glyph::Help ? "?" : "";
-  if (const char* tag = TagOf(command)) letter = tag;
+}
+
+// The last resort for a command without a picture of its own: its first
+// letter on a tile.
+void DrawLetterTile(wxGraphicsContext& gc, uint32_t command, const std::string& label, double s) {
+  std::string letter;
   for (char c : label) {
     if (letter.empty() && std::isalnum(static_cast<unsigned char>(c))) letter = std::string(1, c);
   }
@@ -421,13 +1126,56 @@ void DrawCommand(wxGraphicsContext& gc, uint32_t command, const std::string& lab
   gc.SetBrush(wxBrush(fill));
   gc.DrawRoundedRectangle(s * 0.08, s * 0.08, s * 0.84, s * 0.84, s * 0.18);
   const wxString text = wxString::FromUTF8(letter);
-  gc.SetFont(wxFont(wxFontInfo(std::max(6.0, s * (text.length() > 1 ? 0.34 : 0.42))).Bold()), *wxWHITE);
+  gc.SetFont(wxFont(wxFontInfo(std::max(6.0, s * 0.42)).Bold()), *wxWHITE);
   double w = 0, h = 0;
   gc.GetTextExtent(text, &w, &h);
   gc.DrawText(text, (s - w) / 2, (s - h) / 2);
 }
 
+// The drawn picture of a command, `s` pixels square.
+void DrawCommand(wxGraphicsContext& gc, uint32_t command, const std::string& label, double s) {
+  const PictureRow* row = PictureOf(command);
+  if (!row || row->pic == Pic::None) {
+    DrawLetterTile(gc, command, label, s);
+    return;
+  }
+  gc.PushState();
+  gc.Scale(s, s);
+  DrawPicture(gc, *row, s);
+  gc.PopState();
+}
+
+// The desktop theme's icon of that name at the size, or nothing.
+wxBitmap ThemeIcon(const char* name, int size) {
+  if (!name || !wxTheApp) return wxBitmap();
+  wxBitmap icon = wxArtProvider::GetBitmap(wxString::FromUTF8(name), wxART_OTHER, wxSize(size, size));
+  if (!icon.IsOk()) return wxBitmap();
+  if (icon.GetWidth() != size || icon.GetHeight() != size) {
+    icon = wxBitmap(icon.ConvertToImage().Scale(size, size, wxIMAGE_QUALITY_HIGH));
+  }
+  return icon;
+}
+
 }  // namespace
+
+bool HasCommandPicture(uint32_t command) {
+  switch (command) {
+    case cmd::kInsertObject2D:
+    case cmd::kInsertObject3D:
+    case cmd::kInsertObject3DText:
+    case cmd::kObjectPosition:
+      return true;
+    default:
+      break;
+  }
+  const PictureRow* row = PictureOf(command);
+  return row && row->pic != Pic::None;
+}
+
+const char* CommandThemeIconName(uint32_t command) {
+  const PictureRow* row = PictureOf(command);
+  return row ? row->themeName : nullptr;
+}
 
 wxBitmap MakeCommandIcon(uint32_t command, const std::string& label, int size) {
   // Gallery buttons show what their gallery holds.
@@ -438,8 +1186,19 @@ wxBitmap MakeCommandIcon(uint32_t command, const std::string& label, int size) {
     case cmd::kObjectPosition: return MakePositionIcon(4, size);
     default: break;
   }
+  // Standard commands look as they do in the desktop's other programs.
+  if (const PictureRow* row = PictureOf(command)) {
+    const wxBitmap themed = ThemeIcon(row->themeName, size);
+    if (themed.IsOk()) return themed;
+  }
   Canvas canvas(size, size);
   DrawCommand(canvas.gc(), command, label, size);
+  return canvas.Finish();
+}
+
+wxBitmap MakeDrawnCommandIcon(uint32_t command, int size) {
+  Canvas canvas(size, size);
+  DrawCommand(canvas.gc(), command, std::string(), size);
   return canvas.Finish();
 }
 
@@ -447,8 +1206,8 @@ wxBitmap MakeColourButtonIcon(uint32_t command, const std::string& label, uint32
   Canvas canvas(size, size);
   wxGraphicsContext& gc = canvas.gc();
   gc.PushState();
-  gc.Scale(0.75, 0.75);
-  gc.Translate(size * 0.16, 0);
+  gc.Translate(size * 0.15, 0);
+  gc.Scale(0.72, 0.72);
   DrawCommand(gc, command, label, size);
   gc.PopState();
   gc.SetPen(wxPen(wxColour(80, 80, 80), 1));

@@ -1,6 +1,7 @@
-// The ribbon's pictures, drawn in code: gallery shapes, the position grid,
-// command buttons (a glyph or the label's first letter on a tile) and the
-// colour buttons' swatch.
+// The ribbon's pictures: gallery shapes, the position grid, command buttons
+// and the colour buttons' swatch. Standard commands (cut, save, help...) take
+// the desktop theme's icon of the freedesktop name; the product's own commands,
+// and standard ones the theme lacks, are drawn in code in one style at any size.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +14,12 @@ namespace studio::ribbon {
 wxBitmap MakeShapeIcon(uint32_t shape, int size);
 wxBitmap MakePositionIcon(int index, int size);
 wxBitmap MakeCommandIcon(uint32_t command, const std::string& label, int size);
+// The drawn picture alone, without the theme's icon.
+wxBitmap MakeDrawnCommandIcon(uint32_t command, int size);
+// False when the command would show only the first letter of its label.
+bool HasCommandPicture(uint32_t command);
+// The freedesktop icon name a standard command takes from the theme, or null.
+const char* CommandThemeIconName(uint32_t command);
 // The command's picture over a band of the colour (0xRRGGBB).
 wxBitmap MakeColourButtonIcon(uint32_t command, const std::string& label, uint32_t colour, int size);
 // Images for the resolution list's groups, 20 pixels wide each: 4:3, widescreen,

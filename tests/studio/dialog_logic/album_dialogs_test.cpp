@@ -138,21 +138,36 @@ TEST_F(StoryFixture, OkGuardsTheNameAndAnEmptyAlbum) {
   EXPECT_EQ(album.Name(), u"Empty");
 }
 
-TEST_F(StoryFixture, FeedsThatDoNotAnswerAreRefusedAndTheAlbumStays) {
+TEST_F(StoryFixture, FeedsThatDoNotAnswerAreAWarningTheUserMayPass) {
   StoryAlbumEditor editor(album, prompts, checks);
   EXPECT_FALSE(editor.AddFeed(u""));
-  EXPECT_FALSE(editor.AddFeed(u"http://127.0.0.1/bad"));
+  EXPECT_TRUE(prompts.asked.empty());
+  // Not a web address: refused without a question.
+  EXPECT_FALSE(editor.AddFeed(u"ftp://127.0.0.1/feed"));
   ASSERT_EQ(prompts.asked.size(), 1u);
-  EXPECT_NE(prompts.asked[0].find(u"http://127.0.0.1/bad"), std::u16string::npos);
+  EXPECT_EQ(prompts.asked[0].find(u"Add it anyway"), std::u16string::npos);
+  // A feed that does not answer now: No keeps it out, Yes adds it (prepared offline).
+  prompts.answers = {PromptAnswer::No, PromptAnswer::Yes};
+  EXPECT_FALSE(editor.AddFeed(u"http://127.0.0.1/bad"));
+  ASSERT_EQ(prompts.asked.size(), 2u);
+  EXPECT_NE(prompts.asked[1].find(u"http://127.0.0.1/bad"), std::u16string::npos);
+  EXPECT_NE(prompts.asked[1].find(u"Add it anyway"), std::u16string::npos);
+  EXPECT_TRUE(editor.AddFeed(u"https://127.0.0.1/bad-later"));
   editor.selected = 2;
   ASSERT_EQ(editor.SelectedKind(), ArticleKind::Feed);
+  prompts.answers = {PromptAnswer::No};
   EXPECT_FALSE(editor.SetSelectedAddress(u"http://127.0.0.1/bad2"));
+  EXPECT_FALSE(editor.SetSelectedAddress(u"mailto:news@example.com"));
   EXPECT_FALSE(editor.SetSelectedAddress(u""));
   EXPECT_EQ(editor.SelectedAddress(), u"http://127.0.0.1/news");
+  prompts.answers = {PromptAnswer::Yes};
+  EXPECT_TRUE(editor.SetSelectedAddress(u"http://127.0.0.1/bad3"));
+  EXPECT_EQ(editor.SelectedAddress(), u"http://127.0.0.1/bad3");
   EXPECT_TRUE(editor.AddFeed(u"http://127.0.0.1/good"));
   ASSERT_TRUE(editor.Ok());
+  EXPECT_EQ(Titles().size(), 5u);
+  EXPECT_EQ(Titles()[3], u"https://127.0.0.1/bad-later");
   EXPECT_EQ(Titles().back(), u"http://127.0.0.1/good");
-  EXPECT_EQ(Titles().size(), 4u);
 }
 
 TEST(StoryAlbumManagerTest, AddCancelLeavesNoAlbumAndDeleteAsks) {

@@ -3,6 +3,7 @@
 // values and hands back what the user changed. With STUDIO_DIALOG_SHOTS set to
 // a folder, each smoke test also saves a picture of the screen there.
 #include <gtest/gtest.h>
+#include <wx/notebook.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
@@ -327,6 +328,20 @@ TEST_F(DialogsTest, PictureSheetHasBothPagesAndAppliesOnOk) {
   Shot(&sheet, "picture_sheet");
   ASSERT_EQ(layout->items.size(), 9u);
   wxPropertyGrid* grid = layout->Grid();
+  // On its tab, the rows in the property pane's order, every one in sight.
+  for (wxWindow* child : sheet.GetChildren()) {
+    if (auto* book = dynamic_cast<wxNotebook*>(child)) book->SetSelection(1);
+  }
+  wxYield();
+  Shot(&sheet, "picture_properties");
+  std::vector<wxString> rows;
+  for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd(); ++it) {
+    rows.push_back((*it)->GetLabel());
+    EXPECT_LE(grid->GetPropertyRect(*it, *it).GetBottom(), grid->GetClientSize().y) << (*it)->GetLabel();
+  }
+  EXPECT_EQ(rows, (std::vector<wxString>{"Picture Scale By", "Picture Scale X %", "Picture Scale Y %", "Picture Center",
+                                         "Picture Tiling X", "Picture Tiling Y", "Picture Border Color",
+                                         "Picture Offset X %", "Picture Offset Y %"}));
   // Picture Center Yes disables the offsets.
   wxPGProperty* centre = grid->GetPropertyByLabel("Picture Center");
   ASSERT_NE(centre, nullptr);

@@ -529,9 +529,13 @@ namespace {
 TEST_F(EditorsTest, PictureLayoutReachesEverySelectedSubsetInOneEditEach) {
   CdxDataObject& o = BlankWithObject(0x102);
   std::vector<PageItem> items = PictureLayoutItems(o, 0);
-  ASSERT_EQ(items.size(), 9u);
-  EXPECT_EQ(items.front().label, u"Picture Scale By");
-  EXPECT_EQ(items.back().label, u"Picture Offset X %");
+  std::vector<std::u16string> labels;
+  for (const PageItem& item : items) labels.push_back(item.label);
+  // The rows as the property pane shows them.
+  EXPECT_EQ(labels, (std::vector<std::u16string>{u"Picture Scale By", u"Picture Scale X %", u"Picture Scale Y %",
+                                                 u"Picture Center", u"Picture Tiling X", u"Picture Tiling Y",
+                                                 u"Picture Border Color", u"Picture Offset X %",
+                                                 u"Picture Offset Y %"}));
   for (PageItem& item : items) {
     if (item.label == u"Picture Scale X %") item.number = 50;
     if (item.label == u"Picture Center") item.yes = true;

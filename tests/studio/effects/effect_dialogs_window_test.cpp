@@ -161,6 +161,8 @@ TEST(EffectDialogs, MaterialMechanicListsIssuesAndItsButtonsTick) {
   auto* fix = BindControl<wxButton>(d, "wxID_OK");
   auto* summary = BindControl<wxStaticText>(d, "ID_SUMMARY");
   Shot(d, "material_mechanic");
+  // A short list makes a short dialog, not a large empty one.
+  EXPECT_LT(list->GetSize().y, d->FromDIP(200));
 
   ClickButton(d, XRCID("ID_SELECT_ALL"));
   EXPECT_TRUE(list->IsItemChecked(0));
@@ -182,6 +184,8 @@ TEST(EffectDialogs, MaterialMechanicListsIssuesAndItsButtonsTick) {
   EXPECT_TRUE(BindControl<wxStaticText>(tip, "ID_NO_ISSUES")->IsShown());
   EXPECT_FALSE(BindControl<wxButton>(tip, "wxID_OK")->IsEnabled());
   Shot(tip, "material_mechanic_tip");
+  EXPECT_LT(tip->GetSize().x, tip->FromDIP(600)) << "the tip at its own size";
+  EXPECT_LT(tip->GetSize().y, tip->FromDIP(260));
   tip->Destroy();
   wxYield();
 }

@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 #include <wx/timer.h>
 #include <wx/utils.h>
 
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "foundation/settings.h"
@@ -210,6 +212,32 @@ TEST_F(ChooserWindow, PicturesShowOnlyAtTheirSizeAndMissingOnesOfDownloadsAreFet
   ASSERT_TRUE(d->SelectTemplate("Big"));
   d->PressPreview();
   EXPECT_EQ(previewed, (std::vector<std::string>{Installed("Demos/Big.pmdlit").string()}));
+}
+
+// The demo as the product installs it, with the picture drawn from it at build
+// time: its tile shows that picture, and the group list reads as a list in the
+// theme's own list colours.
+TEST_F(ChooserWindow, TheInstalledDemoShowsItsOwnPicture) {
+  const char* picture = std::getenv("STUDIO_TEST_DEMO_PICTURE");
+  if (!picture || !*picture) GTEST_SKIP() << "this tree draws no demo picture";
+  wxInitAllImageHandlers();
+  wxImage image;
+  ASSERT_TRUE(image.LoadFile(wxString::FromUTF8(picture), wxBITMAP_TYPE_JPEG));
+  ASSERT_EQ(image.GetSize(), wxSize(160, 120));
+  // A picture of the scene, not one flat colour.
+  std::set<unsigned> colours;
+  for (int y = 0; y < 120; y += 4)
+    for (int x = 0; x < 160; x += 4) colours.insert((image.GetRed(x, y) / 32) * 64 + (image.GetGreen(x, y) / 32) * 8 + image.GetBlue(x, y) / 32);
+  EXPECT_GT(colours.size(), 10u);
+  fs::copy_file(picture, Installed("Demos/Test.jpg"));
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs);
+  d->LoadPictures();
+  EXPECT_TRUE(d->ShowsPicture("Test"));
+  EXPECT_EQ(d->GroupList()->GetBackgroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOX));
+  EXPECT_EQ(d->GroupList()->GetForegroundColour(), wxSystemSettings::GetColour(wxSYS_COLOUR_LISTBOXTEXT));
+  Shot(d, "template_chooser_demo");
+  d->Destroy();
 }
 
 // The whole way: catalogue, pictures and archives from a server on this

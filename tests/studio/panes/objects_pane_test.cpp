@@ -341,3 +341,20 @@ TEST_F(ObjectsPaneTest, TooltipShowsTheItemUnderTheMouse) {
   tree.ProcessWindowEvent(motion);
   EXPECT_EQ(tree.GetToolTipText(), "");
 }
+
+// At the width the pane asks for, every root's caption is shown whole.
+TEST_F(ObjectsPaneTest, ThePaneAsksForRoomForTheRootsCaptions) {
+  // Asked while narrow, as the frame's docking asks at start.
+  frame->SetClientSize(150, 420);
+  pane->SetSize(frame->GetClientSize());
+  wxYield();
+  frame->SetClientSize(pane->GetBestSize().x, 420);
+  pane->SetSize(frame->GetClientSize());
+  wxYield();
+  wxTreeCtrl& tree = pane->Tree();
+  for (const auto& root : pane->Model().Roots()) {
+    wxRect text;
+    ASSERT_TRUE(tree.GetBoundingRect(pane->ItemOf(root.get()), text, /*textOnly=*/true));
+    EXPECT_LE(text.GetRight(), tree.GetClientSize().x) << tree.GetItemText(pane->ItemOf(root.get()));
+  }
+}

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/artprov.h>
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/frame.h>
@@ -535,4 +536,103 @@ TEST(ShapeIcons, SolidShapesAreFilled) {
     // Orange, not near white: the blue channel well below the red.
     EXPECT_LT(image.GetBlue(10, 10) + 60, image.GetRed(10, 10)) << std::hex << code;
   }
+}
+
+// Every button of the ribbon, the quick access row and the tab row shows a
+// picture of what it does, not the first letter of its label on a tile.
+TEST(CommandIcons, EveryButtonHasAPictureOfItsOwn) {
+  RibbonDefinition definition;
+  std::string error;
+  ASSERT_EQ(LoadStudioRibbon(definition, error), S_OK) << error;
+  std::set<uint32_t> commands{definition.tabButton.command, 32875u, 32870u};  // two rotations added in code
+  for (const QuickAccessItem& item : definition.quickAccess) commands.insert(item.command);
+  const auto isButton = [](ElementKind kind) {
+    return kind == ElementKind::Button || kind == ElementKind::ColourButton || kind == ElementKind::GalleryButton;
+  };
+  for (const RibbonCategory& category : definition.categories) {
+    for (const RibbonPanel& panel : category.panels) {
+      for (const RibbonElement& element : panel.elements) {
+        if (isButton(element.kind) && element.command != 0) commands.insert(element.command);
+        if (element.kind != ElementKind::Group) continue;
+        for (const RibbonElement& member : element.menu) {
+          if (isButton(member.kind) && member.command != 0) commands.insert(member.command);
+        }
+      }
+    }
+  }
+  EXPECT_GT(commands.size(), 80u);
+  for (uint32_t command : commands) EXPECT_TRUE(HasCommandPicture(command)) << command;
+}
+
+// Buttons side by side that do different things look different, at both sizes,
+// and every drawn picture has something in it.
+TEST(CommandIcons, NeighbouringButtonsCanBeToldApart) {
+  const std::vector<std::vector<uint32_t>> rows = {
+      {33086, 33087, 33088, 33091, 33092, 33093, 33096, 33095, 33094},  // text alignment
+      {32873, 32872, 32870, 32874, 32871, 32875},                       // rotations
+      {32961, 32962, 32963, 32964, 32965, 32966},                       // scaling
+      {32794, 33001, 33002, 32838, 32836, 32837, 33109, 33110},        // intro, main, outro
+      {32788, 32789, 32790, 32791, 32792, 32793, 32780, 32787},        // screen sizes
+      {32947, 32948, 32942, 32941, 32943, 32944, 33000, 32842},        // screen saver
+      {32854, 32868, 32855, 33122, 32946, 32925, 32926, 32927, 33113}, // home and movie
+  };
+  const auto pixels = [](uint32_t command, int size) {
+    const wxImage image = MakeDrawnCommandIcon(command, size).ConvertToImage();
+    std::vector<unsigned char> out(image.GetData(), image.GetData() + size * size * 3);
+    int opaque = 0;
+    for (int i = 0; i < size * size; ++i) opaque += image.GetAlpha()[i] > 128;
+    EXPECT_GT(opaque, size * size / 10) << command << " at " << size;
+    out.insert(out.end(), image.GetAlpha(), image.GetAlpha() + size * size);
+    return out;
+  };
+  for (int size : {16, 32}) {
+    for (const std::vector<uint32_t>& row : rows) {
+      std::map<std::vector<unsigned char>, uint32_t> seen;
+      for (uint32_t command : row) {
+        const auto [at, fresh] = seen.emplace(pixels(command, size), command);
+        EXPECT_TRUE(fresh) << command << " looks like " << at->second << " at " << size;
+      }
+    }
+  }
+}
+
+// Standard commands take the desktop theme's icon when the theme has one.
+TEST(CommandIcons, StandardCommandsFollowTheDesktopTheme) {
+  const std::pair<uint32_t, const char*> standard[] = {
+      {57635, "edit-cut"},  {57634, "edit-copy"},   {57637, "edit-paste"},   {57643, "edit-undo"},
+      {57644, "edit-redo"}, {57603, "document-save"}, {57601, "document-open"}, {57607, "document-print"},
+      {57667, "help-browser"}, {33051, "edit-delete"}, {32831, "media-playback-start"},
+  };
+  for (const auto& [command, name] : standard) {
+    ASSERT_NE(CommandThemeIconName(command), nullptr) << command;
+    EXPECT_STREQ(CommandThemeIconName(command), name);
+    const wxBitmap themed = wxArtProvider::GetBitmap(name, wxART_OTHER, wxSize(32, 32));
+    if (!themed.IsOk()) continue;  // no icon theme here: the drawn picture stands in
+    const wxImage shown = MakeCommandIcon(command, "", 32).ConvertToImage();
+    const wxImage drawn = MakeDrawnCommandIcon(command, 32).ConvertToImage();
+    EXPECT_EQ(shown.GetSize(), wxSize(32, 32));
+    EXPECT_FALSE(std::equal(shown.GetData(), shown.GetData() + 32 * 32 * 3, drawn.GetData())) << name;
+  }
+  EXPECT_EQ(CommandThemeIconName(33122), nullptr) << "the product's own commands are drawn";
+}
+
+// Each panel is at least as wide as its caption, so no caption is cut.
+TEST_F(RibbonWindow, PanelCaptionsFitTheirPanels) {
+  wxRibbonBar* bar = ribbon_->bar();
+  const wxFont font = bar->GetArtProvider()->GetFont(wxRIBBON_ART_PANEL_LABEL_FONT);
+  int checked = 0;
+  for (size_t i = 0; i < bar->GetPageCount(); ++i) {
+    if (!bar->IsPageShown(i)) continue;  // contextual tabs are laid out when shown
+    bar->SetActivePage(i);
+    wxYield();
+    for (wxWindow* child : bar->GetPage(i)->GetChildren()) {
+      auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+      if (!panel || !panel->IsShown()) continue;
+      int width = 0;
+      panel->GetTextExtent(panel->GetLabel(), &width, nullptr, nullptr, nullptr, &font);
+      EXPECT_GE(panel->GetSize().x, width + 8) << panel->GetLabel();
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 10);
 }

@@ -6,10 +6,11 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --component data
 if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
-foreach(file lib/prismadel/Gallery/Tiles.png lib/prismadel/Templates/Demos/Test.pmdlit)
+foreach(file lib/prismadel/Gallery/Tiles.png lib/prismadel/Templates/Demos/Test.pmdlit
+        lib/prismadel/Templates/Demos/Test.jpg)
   if(NOT EXISTS ${STAGE}/usr/local/${file})
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
 file(REMOVE_RECURSE ${STAGE})
-message("install layout: 2 passed, 0 failed")
+message("install layout: 3 passed, 0 failed")

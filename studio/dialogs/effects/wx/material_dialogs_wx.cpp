@@ -86,12 +86,20 @@ CdlgMaterialMechanic::CdlgMaterialMechanic(wxWindow* parent, CdxDataObject& obje
   BindControl<wxButton>(this, "ID_SELECT_ALL")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TickAll(true); });
   BindControl<wxButton>(this, "ID_UNSELECT_ALL")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { TickAll(false); });
   if (checks_.ShowsTip()) {
-    // Nothing to fix: the tip takes the list's place and only Cancel is left.
-    tip_->SetMinSize(list_->GetMinSize());
+    // Nothing to fix: the tip, at its own size, takes the list's place and
+    // only Cancel is left.
     list_->Hide();
     FindWindow("ID_SELECT_ALL")->Hide();
     FindWindow("ID_UNSELECT_ALL")->Hide();
+    tip_->Wrap(FromDIP(420));
     tip_->Show();
+  } else if (list_->GetItemCount() > 0) {
+    // As tall as its rows (a few at least, a scroll bar beyond a dozen).
+    wxRect row;
+    list_->GetItemRect(0, row);
+    const int rows = std::clamp(list_->GetItemCount(), 4, 12);
+    const int header = std::max(row.y, row.height + FromDIP(6));
+    list_->SetMinSize(wxSize(list_->GetMinSize().x, header + rows * row.height + FromDIP(8)));
   }
   UpdateSummary();
   Layout();

@@ -79,7 +79,8 @@ PropertyPane::PropertyPane(wxWindow* parent, uint32_t paneId, PropertyPaneOwner*
                          wxS("Switch between a single sorted list or grouped by category list."));
   toolbar_->Realize();
   sizer->Add(toolbar_, 0, wxEXPAND);
-  const long style = wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION;
+  // A value cut at the column's width shows whole in its tooltip.
+  const long style = wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_TOOLTIPS;
   placeholder_ = NewGridManager(this, kPlaceholderId, style);
   grid_ = NewGridManager(this, kGridId, style);
   placeholder_->AddPage();

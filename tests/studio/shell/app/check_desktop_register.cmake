@@ -1,0 +1,30 @@
+# Runs the install's desktop step as a live install (no DESTDIR) into a private
+# prefix below STAGE: it must leave the folder alone (no defaults, no caches)
+# unless the prefix is one the desktop reads ($XDG_DATA_DIRS).
+file(REMOVE_RECURSE ${STAGE})
+file(MAKE_DIRECTORY ${STAGE}/share/mime/packages ${STAGE}/share/applications)
+file(COPY ${SOURCE_DIR}/prismadel.xml DESTINATION ${STAGE}/share/mime/packages)
+unset(ENV{DESTDIR})
+set(ENV{XDG_DATA_DIRS} "/usr/local/share:/usr/share")
+set(ENV{XDG_DATA_HOME} "${STAGE}/home-data")
+execute_process(COMMAND ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${STAGE} -P ${SOURCE_DIR}/register.cmake
+                RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+if(NOT result EQUAL 0 OR NOT "${out}${err}" STREQUAL "")
+  message(FATAL_ERROR "private prefix: exit ${result}, printed: ${out}${err}")
+endif()
+if(EXISTS ${STAGE}/share/applications/mimeapps.list OR EXISTS ${STAGE}/share/mime/mime.cache)
+  message(FATAL_ERROR "a private prefix was registered with the desktop")
+endif()
+# The same prefix named in the desktop's search path (with a trailing slash) is registered.
+set(ENV{XDG_DATA_DIRS} "/usr/share:${STAGE}/share/")
+execute_process(COMMAND ${CMAKE_COMMAND} -DCMAKE_INSTALL_PREFIX=${STAGE} -P ${SOURCE_DIR}/register.cmake
+                RESULT_VARIABLE result OUTPUT_QUIET ERROR_QUIET)
+if(NOT result EQUAL 0 OR NOT EXISTS ${STAGE}/share/applications/mimeapps.list)
+  message(FATAL_ERROR "a prefix the desktop reads was not registered")
+endif()
+find_program(UPDATE_MIME update-mime-database)
+if(UPDATE_MIME AND NOT EXISTS ${STAGE}/share/mime/mime.cache)
+  message(FATAL_ERROR "the document types' cache was not refreshed")
+endif()
+file(REMOVE_RECURSE ${STAGE})
+message("desktop register: 2 passed, 0 failed")
