@@ -606,7 +606,7 @@ TEST_F(MainFrameTest, GettingStartedFollowsNewDocumentsUntilSwitchedOff) {
   ASSERT_TRUE(manager_->FileNew());
   Pump();
   EXPECT_EQ(shown, 1);
-  ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 1), S_OK);
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 2), S_OK);  // not 0: shown
   manager_->pendingNew = NewDocumentRequest{Demo(), 0};
   ASSERT_TRUE(manager_->FileNew());
   Pump();
