@@ -23,6 +23,7 @@
 #include "scene_model/value_names.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/jobs/background_jobs.h"
+#include "studio/document/templates/startup_tasks.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/start_up.h"
@@ -179,7 +180,7 @@ void ConfigApp::ReadProfile() {
       for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(now) >> (8 * i));
       nsTolvar::WriteSetting64(bytes, HKEY_CURRENT_USER, u"Vexmora", kStudioProfile, u"Settings", u"Welcome");
     }
-    showStartupTasks_ = ReadStudioSetting(u"StartShowTasks", 1) != 0;
+    showStartupTasks_ = ShowTasksSetting(templates::kStartShowTasks);
   } catch (...) {
   }
 }

@@ -33,6 +33,7 @@
 #include "studio/shell/app/startup_windows.h"
 #include "foundation/product_info.h"
 #include "studio/document/jobs/background_jobs.h"
+#include "studio/document/templates/startup_tasks.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 
@@ -704,7 +705,7 @@ void MainFrame::ReportActionFailure(HRESULT hr) { Prompts().Error(ToWx(ActionFai
 
 void MainFrame::OfferNewDocumentTasks(bool fromTemplate) {
   // The getting-started tasks follow when the user's settings ask for them.
-  if (ReadStudioSetting(fromTemplate ? u"NewShowTasks" : u"NewShowTasksForBlank", 1) == 1) {
+  if (ShowTasksSetting(templates::GettingStartedSettingName(!fromTemplate))) {
     wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, kIdNewDocumentTasks));
   }
 }

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 
+#include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "options_library/launch.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "studio/document/templates/startup_tasks.h"
 
 namespace studio {
 
@@ -62,11 +64,17 @@ HRESULT WriteStudioSetting(const char16_t* valueName, uint32_t value) {
   return nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, u"Vexmora", product.c_str(), u"Settings", valueName, value);
 }
 
+bool ShowTasksSetting(const char16_t* settingName) {
+  nsTolvar::ProductInfo names;
+  nsTolvar::ProductInfo::FillRegistryNames(names);
+  return templates::ReadShowSetting(names, settingName);
+}
+
 AppOptionsValues LoadAppOptions() {
   AppOptionsValues v;
-  v.startShowTasks = ReadStudioSetting(u"StartShowTasks", 1) != 0;
-  v.newShowTasks = ReadStudioSetting(u"NewShowTasks", 1) != 0;
-  v.newShowTasksForBlank = ReadStudioSetting(u"NewShowTasksForBlank", 1) != 0;
+  v.startShowTasks = ShowTasksSetting(templates::kStartShowTasks);
+  v.newShowTasks = ShowTasksSetting(templates::kNewShowTasks);
+  v.newShowTasksForBlank = ShowTasksSetting(templates::kNewShowTasksForBlank);
   return v;
 }
 

@@ -53,6 +53,10 @@ std::u16string StudioProfileProduct();
 uint32_t ReadStudioSetting(const char16_t* valueName, uint32_t defaultValue);
 HRESULT WriteStudioSetting(const char16_t* valueName, uint32_t value);
 
+// Whether the start-up or getting-started tasks are offered: the one reading
+// of "StartShowTasks", "NewShowTasks" and "NewShowTasksForBlank".
+bool ShowTasksSetting(const char16_t* settingName);
+
 AppOptionsValues LoadAppOptions();
 HRESULT SaveAppOptions(const AppOptionsValues& values);
 

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <vector>
 #include <gtest/gtest.h>
 
 #include "movie_reader.h"
@@ -73,6 +74,7 @@ struct EncodeCase {
   double fps;
   int preset;
   bool throughBitmap;  // WriteFrame with a top-down picture instead of WriteSample
+  std::vector<int64_t> packetMs;  // the file's time of each frame, in whole milliseconds
 };
 
 void PrintTo(const EncodeCase& c, std::ostream* os) { *os << c.name; }
@@ -107,11 +109,8 @@ TEST_P(MovieEncode, ReadsBackAsWrittenWithColoursInPlace) {
   EXPECT_EQ(movie.height, c.outputHeight);
   EXPECT_EQ(movie.decodedFrames, kFrames);
 
-  ASSERT_EQ(movie.packetTimesMs.size(), size_t(kFrames));
-  for (int i = 0; i < kFrames; ++i) {
-    double expectedMs = MovieWriter::SampleTime(uint32_t(i + 1), c.fps) / 1e4;
-    EXPECT_NEAR(double(movie.packetTimesMs[i]), expectedMs, 1.0) << "frame " << i;
-  }
+  // Each frame ends one period after the start (the writer's sample times), rounded to milliseconds.
+  EXPECT_EQ(movie.packetTimesMs, c.packetMs);
 
   EXPECT_EQ(movie.tags["WM/ToolName"], platform::Utf16ToUtf8(kTool));
   EXPECT_EQ(movie.tags["encoded_by"], platform::Utf16ToUtf8(kTool));
@@ -136,10 +135,14 @@ TEST_P(MovieEncode, ReadsBackAsWrittenWithColoursInPlace) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MovieEncode,
     testing::Values(
-        EncodeCase{"SameSize30", 320, 240, 320, 240, 4, 3, 30.0, 0, false},
-        EncodeCase{"Scaled25Pal", 720, 576, 640, 360, 4, 3, 25.0, 1, false},
-        EncodeCase{"Bitmap2997", 320, 180, 640, 360, 16, 9, 29.97, 2, true},
-        EncodeCase{"OddFrameSize", 100, 74, 101, 75, 3, 2, 15.0, 1, true}),
+        EncodeCase{"SameSize30", 320, 240, 320, 240, 4, 3, 30.0, 0, false,
+                   {33, 67, 100, 133, 167, 200, 233, 267, 300, 333}},
+        EncodeCase{"Scaled25Pal", 720, 576, 640, 360, 4, 3, 25.0, 1, false,
+                   {40, 80, 120, 160, 200, 240, 280, 320, 360, 400}},
+        EncodeCase{"Bitmap2997", 320, 180, 640, 360, 16, 9, 29.97, 2, true,
+                   {33, 67, 100, 133, 167, 200, 234, 267, 300, 334}},
+        EncodeCase{"OddFrameSize", 100, 74, 101, 75, 3, 2, 15.0, 1, true,
+                   {67, 133, 200, 267, 333, 400, 467, 533, 600, 667}}),
     [](const testing::TestParamInfo<EncodeCase>& info) { return std::string(info.param.name); });
 
 // ---------------------------------------------------------------------------

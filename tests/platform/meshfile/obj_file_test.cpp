@@ -5,6 +5,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <cstdio>
@@ -234,11 +235,37 @@ TEST_F(ObjFile, KeywordsAreExactAndLongLinesComeInPieces) {
 }
 
 TEST_F(ObjFile, BinaryGarbageIsReadAsText) {
+  // Bytes that are no text are lines like any others: the lines after them
+  // still count, in 8-bit text and after a 16-bit byte-order mark.
   std::string garbage;
   for (int i = 0; i < 4096; ++i) garbage.push_back(static_cast<char>((i * 7919) % 251));
-  for (const std::string& bytes : {garbage, "f " + garbage, "\xFF\xFE" + garbage}) {
+  const std::string tail = "\nv 1 2 3\nv 4 5 6\nv 7 8 9\ng last\nf -3 -2 -1\n";
+  std::string wideTail;
+  for (char c : tail) wideTail += {c, '\0'};
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"8-bit", garbage + tail},
+      {"a face line of garbage", "f " + garbage + tail},
+      {"16-bit", "\xFF\xFE" + garbage + wideTail},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     ObjImportLists lists;
-    Read(bytes, true, &lists);
+    const std::vector<ObjSubset> subsets = Read(c.bytes, true, &lists);
+    ASSERT_GE(lists.positions.size(), 3u);
+    const int32_t count = static_cast<int32_t>(lists.positions.size());
+    EXPECT_EQ(lists.positions[size_t(count) - 3], (std::array<float, 3>{1, 2, -3}));
+    EXPECT_EQ(lists.positions[size_t(count) - 1], (std::array<float, 3>{7, 8, -9}));
+    ASSERT_FALSE(subsets.empty());
+    EXPECT_TRUE(subsets.back().name.starts_with(u"last"));
+    ASSERT_GE(lists.corners.size(), 3u);
+    std::vector<int32_t> last;
+    for (size_t i = lists.corners.size() - 3; i < lists.corners.size(); ++i) last.push_back(lists.corners[i].position);
+    std::sort(last.begin(), last.end());
+    EXPECT_EQ(last, (std::vector<int32_t>{count - 2, count - 1, count}));
+    // Whatever the garbage made of faces is either usable or refused, never read outside the lists.
     std::vector<meshfile::ObjVertex> vertices;
     const HRESULT hr = meshfile::ExpandObjCorners(lists, vertices);
     EXPECT_TRUE(hr == S_OK || hr == E_UNEXPECTED);

@@ -140,6 +140,45 @@ TEST(DocumentTest, IntegrityValueCoversTheInformationTexts) {
   }
 }
 
+TEST(DocumentTest, IntegrityValuesOfKnownFields) {
+  // Worked out by hand from the format's masks and string hash, so a change of
+  // the rule shows here and not only as documents that no longer load.
+  const struct {
+    const char* label;
+    uint32_t marker;
+    uint64_t number;
+    std::u16string author, title, subject, comments, copyright, reserved;
+    uint64_t expected;
+  } cases[] = {
+      {"nothing but the masks", 0, 0, u"", u"", u"", u"", u"", u"", 0x2D8E5B1791F3A60Cu},
+      {"author and title", 0x11223344u, 7, u"author", u"title", u"", u"", u"", u"", 0x2D8E5B17A6B7C814u},
+      {"every text, a high number, units above 0x7F", 0xABCDu, 0x100000002u, u"A", u"ab", u"abc",
+       u"abcd\u00e9", u"xxxxx", u"\uffff", 0x2D8E5B1626464338u},
+      // The folder is not covered; units after a 0 unit are not stored.
+      {"folder and a cut text", 0x11223344u, 7, u"author", std::u16string(u"title\0more", 10), u"", u"", u"", u"",
+       0x2D8E5B17A6B7C814u},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    CdxDataFile doc;
+    doc.folder = u"/not/covered/";
+    doc.reservedMarker = c.marker;
+    doc.reservedNumber = c.number;
+    doc.author = c.author;
+    doc.title = c.title;
+    doc.subject = c.subject;
+    doc.comments = c.comments;
+    doc.copyright = c.copyright;
+    doc.reservedText = c.reserved;
+    EXPECT_EQ(doc.ComputeIntegrityValue(), c.expected);
+    // And it is what a saved document stores.
+    const std::vector<uint8_t> bytes = DocumentBytes(doc);
+    uint64_t stored = 0;
+    for (int i = 0; i < 8; ++i) stored |= uint64_t(bytes[kIntegrityOffset + size_t(i)]) << (8 * i);
+    EXPECT_EQ(stored, c.expected);
+  }
+}
+
 TEST(DocumentTest, TextsBeyondTheStoredLimitStillLoad) {
   // A text is stored with at most 65535 units and ends at a 0 unit; the
   // integrity value covers what is stored, so the saved document loads.
@@ -188,13 +227,8 @@ TEST(DocumentTest, OldVersionsLoad) {
     SCOPED_TRACE(version);
     std::vector<uint8_t> bytes = OldDocument(version);
     if (version > 1) {
-      // The stored integrity value is what this document's fields hash to.
-      CdxDataFile fields;
-      fields.author = u"author";
-      fields.title = u"title";
-      fields.reservedNumber = 7;
-      fields.reservedMarker = 0x11223344u;
-      const uint64_t value = fields.ComputeIntegrityValue();
+      // The integrity value of these fields (author, title, number 7, marker 0x11223344).
+      const uint64_t value = 0x2D8E5B17A6B7C814u;
       for (int i = 0; i < 8; ++i) bytes[kIntegrityOffset + size_t(i)] = uint8_t(value >> (8 * i));
     }
     CdxDataFile doc;

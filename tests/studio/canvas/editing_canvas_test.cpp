@@ -77,6 +77,11 @@ class EditingCanvasTest : public StudioTest {
     sizer->Add(canvas, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->SetClientSize(1000, 548);
+    canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
+      ++paints;
+      paintedSize = canvas->GetClientSize();
+      event.Skip();  // the canvas paints as always
+    });
     frame->Show();
     Settle();
   }
@@ -90,16 +95,25 @@ class EditingCanvasTest : public StudioTest {
     }
   }
 
-  // Lets the window be mapped, sized and painted anew (GTK paints on its frame clock, not at once).
+  // Waits until the window system has painted the canvas anew at its present
+  // size (GTK maps, sizes and paints on its frame clock, not at once).
   void Settle() {
-    for (int pass = 0; pass < 2; ++pass) {
-      canvas->Refresh();
-      canvas->Update();
-      for (int i = 0; i < 15; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-      }
+    const auto current = [this] {
+      const wxSize size = canvas->GetClientSize();
+      return paintedSize == size && canvas->View().Layout().Client().Width() == size.x &&
+             canvas->View().Layout().Client().Height() == size.y;
+    };
+    const int before = paints;
+    canvas->Refresh();
+    canvas->Update();
+    for (int i = 0; i < 1000 && (paints == before || !current()); ++i) {
+      const int seen = paints;
+      wxYield();
+      wxMilliSleep(2);
+      if (paints != seen && !current()) canvas->Refresh();  // painted before the new size arrived
     }
+    ASSERT_GT(paints, before) << "the canvas was never painted";
+    ASSERT_TRUE(current()) << "the last paint was not at the canvas's size";
   }
 
   // The canvas as it is on the screen.
@@ -150,6 +164,8 @@ class EditingCanvasTest : public StudioTest {
   CdxDataObject* object = nullptr;
   wxFrame* frame = nullptr;
   EditingCanvas* canvas = nullptr;
+  int paints = 0;  // paint events the canvas got
+  wxSize paintedSize;  // the canvas's size at the last one
 };
 
 TEST_F(EditingCanvasTest, PaintsTheSceneOnTheWindow) {

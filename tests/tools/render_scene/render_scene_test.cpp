@@ -86,7 +86,8 @@ TEST(RenderScene, ProgramWritesAPictureThatIsNotBlank) {
   char dir[] = "/tmp/render-scene-XXXXXX";
   ASSERT_NE(mkdtemp(dir), nullptr);
   const std::string png = std::string(dir) + "/scene.png";
-  const std::string command = std::string(RENDER_SCENE_TOOL) + " --width 160 --height 120 " + png + " >/dev/null";
+  const std::string command =
+      std::string(RENDER_SCENE_TOOL) + " --width 160 --height 120 --samples 0 " + png + " >/dev/null";
   ASSERT_EQ(std::system(command.c_str()), 0);
   SDL_Surface* loaded = IMG_Load(png.c_str());
   ASSERT_NE(loaded, nullptr) << IMG_GetError();
@@ -104,6 +105,12 @@ TEST(RenderScene, ProgramWritesAPictureThatIsNotBlank) {
   const Coverage c = Measure(rgb);
   EXPECT_GT(c.drawn, 0.4);
   EXPECT_GT(c.colours, 200u);
+  // Not just any picture: the scene's own frame, the right way up and in its colours.
+  const std::vector<uint32_t> frame = Render(false);
+  ASSERT_EQ(rgb.size(), frame.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < rgb.size(); ++i) differing += rgb[i] != frame[i];
+  EXPECT_LT(differing, rgb.size() / 200) << differing << " pixels differ from the frame drawn here";
   std::filesystem::remove_all(dir);
 }
 #endif

@@ -385,10 +385,9 @@ TEST_F(FrameViewsTest, TheCanvasShowsTheCurrentScene) {
   // The workspace around the screen, right of it (the ruler takes the left).
   const studio_view::IntRect screen = Canvas()->View().Layout().Screen();
   const int client = Canvas()->GetClientSize().x;
-  if (client - screen.right > 2) {
-    EXPECT_EQ(At(shown, wxPoint((screen.right + client) / 2, centre_.y)).GetAsString(wxC2S_HTML_SYNTAX),
-              wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE).GetAsString(wxC2S_HTML_SYNTAX));
-  }
+  ASSERT_GT(client - screen.right, 2);
+  EXPECT_EQ(At(shown, wxPoint((screen.right + client) / 2, centre_.y)).GetAsString(wxC2S_HTML_SYNTAX),
+            wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE).GetAsString(wxC2S_HTML_SYNTAX));
 }
 
 TEST_F(FrameViewsTest, DraggingOnTheCanvasMovesTheObjectAsOneUndoStep) {
@@ -490,7 +489,7 @@ TEST_F(FrameViewsTest, PaneAndCanvasCommandsReachTheRibbonsOwners) {
   ModalCloser closer;
   RunStudioCommand(*frame_, editor_command::kTextAlbumManage);
   Pump();
-  EXPECT_EQ(closer.titles.size(), 1u);
+  EXPECT_EQ(closer.titles, std::vector<std::string>{"Story Albums Manager"});
 }
 
 TEST_F(FrameViewsTest, TheCanvasGoesWithItsDocumentAndTheRulerIsRemembered) {
@@ -607,7 +606,7 @@ TEST_F(MainFrameTest, GettingStartedFollowsNewDocumentsUntilSwitchedOff) {
   ASSERT_TRUE(manager_->FileNew());
   Pump();
   EXPECT_EQ(shown, 1);
-  ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 1), S_OK);
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 2), S_OK);  // not 0: shown
   manager_->pendingNew = NewDocumentRequest{Demo(), 0};
   ASSERT_TRUE(manager_->FileNew());
   Pump();

@@ -185,6 +185,11 @@ TEST(StudioOptions, ValuesDefaultToOnAndRoundTrip) {
   EXPECT_EQ(LoadAppOptions(), (AppOptionsValues{false, true, false}));
   EXPECT_EQ(ReadStudioSetting(u"StartShowTasks", 7), 0u);
   EXPECT_EQ(ReadStudioSetting(u"Missing", 7), 7u);
+  // Only 0 switches the tasks off: any other value shows them, as a cleared box's 1 does.
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 2), S_OK);
+  EXPECT_EQ(LoadAppOptions(), (AppOptionsValues{false, true, true}));
+  EXPECT_TRUE(ShowTasksSetting(u"NewShowTasksForBlank"));
+  EXPECT_FALSE(ShowTasksSetting(u"StartShowTasks"));
   std::filesystem::remove_all(root);
   unsetenv("PRISMADEL_REGISTRY_ROOT");
 }
