@@ -7,6 +7,7 @@
 #include "options_library/launch.h"
 #include "options_library/library_state.h"
 #include "options_library/option_codes.h"
+#include "options_library/screen_saver_install.h"
 #include "options_library/ui_app.h"
 
 namespace {
@@ -53,6 +54,16 @@ bool EnsureCreateProcess(const char* commandLine, bool showError) {
 
 bool EnsureShellExecute(const char* verb, const char* file, const char* parameters) {
   return Guarded([&] { return mendrix::EnsureShellExecuteImpl(verb, file, parameters); }, false);
+}
+
+void SetQuitCheck(QuitCheckFn check) { mendrix::SetQuitCheck(check); }
+
+int32_t SelectScreenSaver(const char* playerPath) {
+  return Guarded([&]() -> int32_t {
+    if (!playerPath) return E_INVALIDARG;
+    if (HRESULT hr = mendrix::EnsureWindowSystem(); FAILED(hr)) return hr;
+    return mendrix::SelectAsScreenSaver(playerPath);
+  }, E_UNEXPECTED);
 }
 
 int32_t GetPreviewDatFileName(char* out, int cch, const char* name) {

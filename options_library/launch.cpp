@@ -108,14 +108,29 @@ std::u16string CleanWebAddress(std::u16string_view address) {
 }
 
 namespace {
-void LogRefusedAddress(std::u16string_view address) {
-  // The address may come from the network: control characters do not reach the log.
-  std::string shown = Utf16ToUtf8(std::u16string(address));
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+// The address may come from the network: control characters reach neither the
+// log nor the message.
+std::u16string Printable(std::u16string_view address) {
+  std::u16string shown(address);
+  for (char16_t& c : shown) {
+    if (c < 0x20 || c == 0x7F) c = u'?';
   }
+  return shown;
+}
+
+// The opener's failure message, naming the address without a final "?".
+void ShowOpenFailure(std::u16string_view address) {
+  std::u16string shown = Printable(address);
+  if (!shown.empty() && shown.back() == u'?') shown.pop_back();
+  CurrentShell().Prompt(FormatString(40100, {shown}), PromptStyle::Ok);
+}
+
+// An address of another kind than http(s) is not handed to the desktop: the
+// user is told as for any address that could not be opened.
+void RefuseAddress(std::u16string_view address) {
   std::fprintf(stderr, "options library: not opening \"%s\": only http and https addresses are opened\n",
-               shown.c_str());
+               Utf16ToUtf8(Printable(address)).c_str());
+  ShowOpenFailure(address);
 }
 }  // namespace
 
@@ -134,20 +149,18 @@ int OpenUrl(const char16_t* address) {
   if (!address || std::u16string_view(address).find_first_not_of(u' ') == std::u16string_view::npos) return 0;
   const std::u16string clean = CleanWebAddress(address);
   if (!IsWebAddress(clean)) {
-    LogRefusedAddress(clean);
+    RefuseAddress(clean);
     return 0;
   }
   const std::u16string withQuery = AddVersionQuery(clean);
   if (SUCCEEDED(CurrentShell().OpenWithDesktop(Utf16ToUtf8(withQuery)))) return 1;
-  std::u16string shown = clean;
-  if (!shown.empty() && shown.back() == u'?') shown.pop_back();
-  CurrentShell().Prompt(FormatString(40100, {shown}), PromptStyle::Ok);
+  ShowOpenFailure(clean);
   return 0;
 }
 
 int OpenWebLink(const std::u16string& address) {
   if (!IsWebAddress(address)) {
-    LogRefusedAddress(address);
+    RefuseAddress(address);
     return 0;
   }
   return OpenUrl(address.c_str());
@@ -232,6 +245,11 @@ std::string DesktopEntryText(const std::string& target, const std::string& name,
   text += "Name=" + EscapeValue(name) + "\n";
   if (!comment.empty()) text += "Comment=" + EscapeValue(comment) + "\n";
   text += "Exec=" + QuoteExecArgument(target) + "\n";
+  // The install step puts each program's icon into the icon theme under the program's own name.
+  const std::string program = target.substr(target.rfind('/') + 1);
+  const bool plainName = !program.empty() && program.find_first_not_of(
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-") == std::string::npos;
+  if (plainName) text += "Icon=" + program + "\n";
   text += "Terminal=false\n";
   return text;
 }

@@ -66,7 +66,7 @@ HRESULT GetPreviewDatFileNameImpl(const nsTolvar::ProductInfo& info, char* out, 
 // 0x80070003 when the folder does not exist. The file is written whole or not at all.
 HRESULT CreateDesktopShortcut(const char16_t* target, const char16_t* folder, const char16_t* linkName,
                               const char16_t* description);
-// The launcher file's text.
+// The launcher file's text; its icon is the theme icon named as the program.
 std::string DesktopEntryText(const std::string& target, const std::string& name, const std::string& comment);
 
 }  // namespace mendrix

@@ -39,6 +39,16 @@ MENDRIX_EXPORT bool EnsureShellExecute(const char* verb, const char* file, const
  * folder below the user's cache folder, which is created. cch counts bytes with
  * the terminator. An HRESULT: E_POINTER, E_INVALIDARG, or the folder's failure. */
 MENDRIX_EXPORT int32_t GetPreviewDatFileName(char* out, int cch, const char* name);
+/* The host's quit request (the player's SIGTERM): while a window of the library is
+ * open the check is asked several times a second, and once it answers non-zero
+ * every open window ends as by Cancel. Null stops asking. */
+typedef int (*QuitCheckFn)(void);
+MENDRIX_EXPORT void SetQuitCheck(QuitCheckFn check);
+/* "Select as my screen saver" (the set-up wizard's and the studio's): the player at
+ * playerPath becomes the user's XScreenSaver display mode and the XScreenSaver
+ * settings open with it selected; every failure is told to the user. 0 when the
+ * settings were opened, else an HRESULT. */
+MENDRIX_EXPORT int32_t SelectScreenSaver(const char* playerPath);
 
 typedef int (*DoOptionFn)(int);
 typedef int (*DoOptionSFn)(int, const char*, const char*, const char*);
@@ -47,6 +57,8 @@ typedef void (*DoOptionExtWFn)(void*, void*, const char*, int);
 typedef bool (*EnsureCreateProcessFn)(const char*, bool);
 typedef bool (*EnsureShellExecuteFn)(const char*, const char*, const char*);
 typedef int32_t (*GetPreviewDatFileNameFn)(char*, int, const char*);
+typedef void (*SetQuitCheckFn)(QuitCheckFn);
+typedef int32_t (*SelectScreenSaverFn)(const char*);
 
 #ifdef __cplusplus
 }

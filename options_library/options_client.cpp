@@ -48,6 +48,8 @@ HRESULT LoadFrom(const std::vector<std::string>& folders, Entries* entries, std:
     Bind(handle, "EnsureCreateProcess", e.EnsureCreateProcess, &missing);
     Bind(handle, "EnsureShellExecute", e.EnsureShellExecute, &missing);
     Bind(handle, "GetPreviewDatFileName", e.GetPreviewDatFileName, &missing);
+    Bind(handle, "SetQuitCheck", e.SetQuitCheck, &missing);
+    Bind(handle, "SelectScreenSaver", e.SelectScreenSaver, &missing);
     if (!missing.empty()) {
       if (message) *message = "The options library " + path + " has no entry point " + missing + ".";
       return kEntryPointMissing;

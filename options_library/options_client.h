@@ -24,6 +24,8 @@ struct Entries {
   EnsureCreateProcessFn EnsureCreateProcess = nullptr;
   EnsureShellExecuteFn EnsureShellExecute = nullptr;
   GetPreviewDatFileNameFn GetPreviewDatFileName = nullptr;
+  SetQuitCheckFn SetQuitCheck = nullptr;
+  SelectScreenSaverFn SelectScreenSaver = nullptr;
 };
 
 // The folders searched, in order: the running program's folder, <its folder>/../lib/prismadel,

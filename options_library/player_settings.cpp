@@ -3,6 +3,7 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "options_library/message_format.h"
+#include "options_library/screen_saver_settings.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
 
@@ -10,15 +11,9 @@ namespace mendrix {
 
 namespace {
 
+// The player reads these values with the same function, so the dialog shows what plays.
 DWORD ReadDword(const nsTolvar::ProductInfo& info, const char16_t* section, const char16_t* name, DWORD fallback) {
-  const std::u16string maker = info.RegistryMakerName();
-  const std::u16string product = info.RegistryProductName();
-  DWORD value = fallback;
-  if (nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, maker.c_str(), product.c_str(), section, name, &value) !=
-      S_OK) {
-    value = fallback;
-  }
-  return value;
+  return ReadScreenSaverSetting(info, section, name, fallback);
 }
 
 void WriteDword(const nsTolvar::ProductInfo& info, const char16_t* name, DWORD value) {
@@ -129,6 +124,16 @@ bool ParseRedrawTime(std::u16string_view text, int* milliseconds) {
   if (used == 0 || end != text.size() || value < -32768 || value > 32767) return false;
   *milliseconds = static_cast<int>(value);
   return true;
+}
+
+std::u16string RedrawTimeRefusal(std::u16string_view text) {
+  size_t first = text.find_first_not_of(u" \t");
+  if (first != std::u16string_view::npos && (text[first] == u'-' || text[first] == u'+')) ++first;
+  const size_t last = text.find_last_not_of(u" \t");
+  bool number = first != std::u16string_view::npos && last != std::u16string_view::npos && first <= last;
+  for (size_t i = first; number && i <= last; ++i) number = text[i] >= u'0' && text[i] <= u'9';
+  if (!number) return u"Enter an integer.";
+  return u"Enter an integer between 5 and 1000.";
 }
 
 EcoValues DefaultEcoValues() { return EcoValues{}; }

@@ -75,6 +75,9 @@ std::u16string RateLabel(bool on, int milliseconds);
 int SpinRedrawTime(int milliseconds, int delta);
 // Reads a typed time: false for text that is not a 16-bit integer.
 bool ParseRedrawTime(std::u16string_view text, int* milliseconds);
+// Why a typed time was refused: "Enter an integer." for text that is no number,
+// the allowed range for a number too large to keep.
+std::u16string RedrawTimeRefusal(std::u16string_view text);
 EcoValues DefaultEcoValues();
 void WriteEcoValues(const nsTolvar::ProductInfo& info, const EcoValues& values);
 

@@ -42,6 +42,8 @@ std::string WithoutContinuation(std::string line) {
   return line;
 }
 
+}  // namespace
+
 bool SafeProgramPath(const std::string& path) {
   if (path.empty() || path[0] != '/') return false;
   for (char c : path) {
@@ -52,11 +54,7 @@ bool SafeProgramPath(const std::string& path) {
   return true;
 }
 
-}  // namespace
-
-XScreenSaverPaths DefaultXScreenSaverPaths() {
-  return {platform::HomeFolder() + "/.xscreensaver", "/usr/share/xscreensaver/config"};
-}
+XScreenSaverPaths DefaultXScreenSaverPaths() { return {platform::HomeFolder() + "/.xscreensaver"}; }
 
 std::string AddScreenSaverEntry(const std::string& preferences, const std::string& playerPath) {
   const std::string entry = std::string("  GL: \"") + kEntryLabel + "\" " + playerPath + " --root \\n";
@@ -103,14 +101,6 @@ std::string AddScreenSaverEntry(const std::string& preferences, const std::strin
   return text;
 }
 
-std::string ScreenSaverConfigXml() {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-         "<screensaver name=\"orvanta\" _label=\"Orvanta\" gl=\"yes\">\n"
-         "  <command arg=\"--root\"/>\n"
-         "  <_description>\nPlays the active Vexmora Prismadel screen saver slots.\n  </_description>\n"
-         "</screensaver>\n";
-}
-
 HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::string& playerPath) {
   if (!SafeProgramPath(playerPath)) return E_INVALIDARG;
   return HrGuard([&]() -> HRESULT {
@@ -127,12 +117,6 @@ HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::strin
     }
     if (hadFile) ThrowIfFailed(ReplaceFileWith(paths.preferencesFile + ".bak", existing, 0600));
     ThrowIfFailed(ReplaceFileWith(paths.preferencesFile, AddScreenSaverEntry(existing, playerPath), 0600));
-    // The description only improves the settings program's page; a folder that
-    // belongs to the system may not be writable.
-    struct stat st{};
-    if (::stat(paths.configFolder.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-      ReplaceFileWith(paths.configFolder + "/orvanta.xml", ScreenSaverConfigXml(), 0644);
-    }
     return S_OK;
   }, E_UNEXPECTED);
 }
@@ -149,18 +133,27 @@ bool ProgramInPath(const std::string& name) {
   return false;
 }
 
-void SelectAsScreenSaver(const std::string& playerPath) {
+HRESULT SelectAsScreenSaver(const std::string& playerPath) {
   if (!ProgramInPath("xscreensaver")) {
     PromptString(40700, PromptStyle::OkInformation);
-    return;
+    return HR_FILE_NOT_FOUND;
+  }
+  if (!SafeProgramPath(playerPath)) {
+    // XScreenSaver splits its command lines at blanks and reads quotes and $ as a shell would.
+    CurrentShell().Prompt(FormatString(40704, {platform::Utf8ToUtf16(playerPath)}), PromptStyle::OkWarning);
+    return E_INVALIDARG;
   }
   if (HRESULT hr = InstallScreenSaverEntry(DefaultXScreenSaverPaths(), playerPath); FAILED(hr)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
     CurrentShell().Prompt(FormatString(40702, {platform::Utf8ToUtf16(code)}), PromptStyle::OkWarning);
-    return;
+    return hr;
   }
-  if (FAILED(CurrentShell().Spawn({"xscreensaver-settings"}))) PromptString(40701, PromptStyle::OkInformation);
+  if (HRESULT hr = CurrentShell().Spawn({"xscreensaver-settings"}); FAILED(hr)) {
+    PromptString(40701, PromptStyle::OkInformation);
+    return hr;
+  }
+  return S_OK;
 }
 
 }  // namespace mendrix

@@ -1,7 +1,9 @@
-// "Select as my screen saver" on Linux: the player becomes the selected display
-// mode of XScreenSaver (a programs entry in ~/.xscreensaver, kept with a backup,
-// and a configuration file for the settings program), then xscreensaver-settings
-// opens. Without XScreenSaver the user is told what to install.
+// "Select as my screen saver" on Linux, a per-user action: the player becomes the
+// selected display mode of XScreenSaver (a programs entry in ~/.xscreensaver,
+// kept with a backup), then xscreensaver-settings opens. The display mode's
+// description (player/orvanta/orvanta.xml) is a file of the installation, laid out by
+// the install step; this action writes nothing outside the user's home. Without
+// XScreenSaver the user is told what to install and nothing is written.
 #pragma once
 
 #include <string>
@@ -12,7 +14,6 @@ namespace mendrix {
 
 struct XScreenSaverPaths {
   std::string preferencesFile;  // ~/.xscreensaver
-  std::string configFolder;     // where display-mode descriptions live
 };
 XScreenSaverPaths DefaultXScreenSaverPaths();
 
@@ -20,17 +21,18 @@ XScreenSaverPaths DefaultXScreenSaverPaths();
 // and "selected: 0"; earlier entries of the same program are dropped.
 std::string AddScreenSaverEntry(const std::string& preferences, const std::string& playerPath);
 
-// The display-mode description the settings program shows.
-std::string ScreenSaverConfigXml();
-
-// Writes both files; the old preferences are kept as "<file>.bak". E_INVALIDARG
-// for a player path that a command line could misread.
+// Writes the preferences; the old ones are kept as "<file>.bak". E_INVALIDARG
+// for a player path that XScreenSaver's command line could misread.
 HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::string& playerPath);
+
+// Whether XScreenSaver's command line can hold the path as one word.
+bool SafeProgramPath(const std::string& path);
 
 // True when a program of that name is found in PATH.
 bool ProgramInPath(const std::string& name);
 
-// The whole action, with its messages.
-void SelectAsScreenSaver(const std::string& playerPath);
+// The whole action, with its messages: S_OK when the settings were opened,
+// otherwise the failure that was told to the user.
+HRESULT SelectAsScreenSaver(const std::string& playerPath);
 
 }  // namespace mendrix

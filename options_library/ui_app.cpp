@@ -10,8 +10,10 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <optional>
+#include <vector>
 
 #include "foundation/ui/wizard_base.h"
 #include "options_library/library_state.h"
@@ -93,7 +95,34 @@ wxWindow* DialogParent() {
   return wxTheApp->GetTopWindow();
 }
 
+namespace {
+std::atomic<int (*)()> g_quitCheck{nullptr};
+
+bool QuitAsked() {
+  int (*check)() = g_quitCheck.load();
+  return check && check() != 0;
+}
+
+// The open modal dialogs, innermost last: only the innermost may be ended, so a
+// dialog opened from another closes before its parent.
+std::vector<wxDialog*>& ModalStack() {
+  static std::vector<wxDialog*> stack;
+  return stack;
+}
+}  // namespace
+
+void SetQuitCheck(int (*check)()) { g_quitCheck.store(check); }
+
 int RunModal(wxDialog& dialog) {
+  if (QuitAsked()) return IDCANCEL;
+  std::optional<wxTimer> quitWatch;
+  if (g_quitCheck.load()) {
+    quitWatch.emplace();
+    quitWatch->Bind(wxEVT_TIMER, [&dialog](wxTimerEvent&) {
+      if (dialog.IsModal() && ModalStack().back() == &dialog && QuitAsked()) dialog.EndModal(wxID_CANCEL);
+    });
+    quitWatch->Start(kQuitCheckMs);
+  }
   std::optional<wxTimer> autoClose;
   if (const char* ms = std::getenv("MENDRIX_AUTOCLOSE_MS")) {
     const int delay = std::atoi(ms);
@@ -105,7 +134,9 @@ int RunModal(wxDialog& dialog) {
       autoClose->StartOnce(delay);
     }
   }
+  ModalStack().push_back(&dialog);
   const int result = dialog.ShowModal();
+  ModalStack().pop_back();
   if (result == wxID_OK) return IDOK;
   if (result == IDOK || result == 12325) return result;
   return IDCANCEL;

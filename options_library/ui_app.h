@@ -43,8 +43,13 @@ wxWindow* DialogParent();
 
 // Runs a dialog modally and maps its end to IDOK, IDCANCEL or the sheet's
 // ID_WIZFINISH. MENDRIX_AUTOCLOSE_MS (for unattended runs) ends every dialog
-// with Cancel after that many milliseconds.
+// with Cancel after that many milliseconds; so does the host's quit check as
+// soon as it answers (a dialog asked for after that ends at once).
 int RunModal(wxDialog& dialog);
+
+// The host's quit check (null: none); see SetQuitCheck in mendrix.h.
+void SetQuitCheck(int (*check)());
+inline constexpr int kQuitCheckMs = 100;
 
 // A named control of a loaded layout; a missing one is reported by name and
 // thrown as E_FAIL.

@@ -15,6 +15,7 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
+#include <wx/valtext.h>
 #include <wx/xrc/xmlres.h>
 
 #include <thread>
@@ -81,7 +82,29 @@ void BindHelp(wxDialog* dialog, uint32_t templateId) {
 
 const wxColour kBandColour(187, 221, 255);
 
+// Escape and the close box end the dialog with Cancel, also when it has no
+// Cancel button of its own (wx would otherwise press OK for them).
+void EscapeCancels(wxDialog* dialog) {
+  dialog->SetEscapeId(wxID_CANCEL);
+  dialog->Bind(wxEVT_CHAR_HOOK, [dialog](wxKeyEvent& e) {
+    if (e.GetKeyCode() == WXK_ESCAPE && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+    else e.Skip();
+  });
+}
+
+// A blank line of text: height only (a spacer in a row would add width).
+void AddBlankLine(wxSizer* sizer, wxWindow* window) { sizer->Add(0, window->GetCharHeight()); }
+
 }  // namespace
+
+bool IsHintHeading(std::u16string_view line) {
+  int letters = 0;
+  for (char16_t c : line) {
+    if (c >= u'a' && c <= u'z') return false;
+    if (c >= u'A' && c <= u'Z') ++letters;
+  }
+  return letters >= 2;
+}
 
 // ---- Header band ----
 
@@ -207,7 +230,7 @@ void AboutDialog::Prepare() {
     }
     // A line too wide for the panel puts its parts below each other.
     auto* row = new wxBoxSizer(lineWidth > width ? wxVERTICAL : wxHORIZONTAL);
-    if (parts.empty()) row->AddSpacer(message->GetCharHeight());
+    if (parts.empty()) AddBlankLine(row, message);
     for (wxWindow* part : parts) row->Add(part, 0, row->GetOrientation() == wxHORIZONTAL ? wxALIGN_CENTER_VERTICAL : 0);
     column->Add(row, 0);
   }
@@ -228,6 +251,7 @@ void AboutDialog::Prepare() {
     close->Show();
   }
   HeaderBand::Attach(this, true);
+  EscapeCancels(this);
   Layout();
   GetSizer()->SetSizeHints(this);
   Centre();
@@ -243,17 +267,40 @@ int AboutDialog::ShowModal() {
 HintDialog::HintDialog(wxWindow* parent, int hintId) {
   LoadLayout(this, parent, "IDD_HINT");
   Control<wxStaticBitmap>(this, "ID_HINT_ICON")->SetBitmap(SharedPictures().hint.Bitmap());
-  auto* message = Control<wxStaticText>(this, "ID_MESSAGE");
+  auto* message = Control<wxPanel>(this, "ID_MESSAGE");
   const std::u16string text = hintId >= 0 ? platform::LoadString(static_cast<uint32_t>(hintId)).value_or(u"") : u"";
-  message->SetFont(message->GetFont().Bold());
-  message->SetLabelText(ToWx(text));
-  message->Wrap(380);
-  message->SetMinSize(wxSize(380, std::max(64, message->GetBestSize().GetHeight())));
+  // One text per line: headings bold, the rest regular. Each keeps at least its
+  // own best width, so the toolkit never wraps a line again (a long address
+  // cannot be broken) and the panel is as high as the lines it really draws.
+  const int width = message->GetMinSize().GetWidth();
+  auto* column = new wxBoxSizer(wxVERTICAL);
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(u'\n', start);
+    if (end == std::u16string::npos) end = text.size();
+    const std::u16string_view line = std::u16string_view(text).substr(start, end - start);
+    if (line.find_first_not_of(u' ') == std::u16string_view::npos) {
+      if (end < text.size()) AddBlankLine(column, message);
+    } else {
+      auto* part = new wxStaticText(message, wxID_ANY, wxString());
+      if (IsHintHeading(line)) part->SetFont(part->GetFont().Bold());
+      part->SetLabelText(ToWx(std::u16string(line)));
+      part->Wrap(width);
+      part->SetMinSize(part->GetBestSize());
+      column->Add(part, 0);
+    }
+    start = end + 1;
+  }
+  message->SetSizer(column);
+  const wxSize needed = column->CalcMin();
+  message->SetMinSize(wxSize(std::max(width, needed.GetWidth()), std::max(64, needed.GetHeight())));
   auto* box = Control<wxCheckBox>(this, "ID_DONT_SHOW");
   FindWindow(wxID_OK)->Bind(wxEVT_BUTTON, [this, box](wxCommandEvent&) {
     ticked_ = box->GetValue();
     EndModal(wxID_OK);
   });
+  EscapeCancels(this);
+  Layout();
   GetSizer()->SetSizeHints(this);
   Centre();
 }
@@ -341,6 +388,19 @@ QualityDialog::QualityDialog(wxWindow* parent) {
     slider->SetTickFreq(1);
     slider->SetPageSize(1);
   }
+  // The end labels of both sliders take the widest one's width, so the two
+  // sliders have one length and one position.
+  std::vector<wxWindow*> ends;
+  for (wxSlider* slider : {resolution_, multiplier_}) {
+    if (wxSizer* row = slider->GetContainingSizer()) {
+      for (wxSizerItem* item : row->GetChildren()) {
+        if (item->GetWindow() && item->GetWindow() != slider) ends.push_back(item->GetWindow());
+      }
+    }
+  }
+  int widest = 0;
+  for (wxWindow* end : ends) widest = std::max(widest, end->GetBestSize().GetWidth());
+  for (wxWindow* end : ends) end->SetMinSize(wxSize(widest, -1));
   values_ = ReadQualityValues(State().info);
   fullScreen_ = SmoothingChoicesFor(values_.maskFullScreen, values_.samplesFullScreen);
   windowed_ = SmoothingChoicesFor(values_.maskWindowed, values_.samplesWindowed);
@@ -357,6 +417,7 @@ QualityDialog::QualityDialog(wxWindow* parent) {
   FindWindow("ID_RESET")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { ResetDefaults(); });
   BindHelp(this, 10011);
   GetSizer()->SetSizeHints(this);
+  Layout();
   Centre();
 }
 
@@ -402,12 +463,20 @@ EcoModeDialog::EcoModeDialog(wxWindow* parent) {
   bindSpin("ID_MAINS_SPIN", &EcoValues::mainsTime);
   bindSpin("ID_BATTERY_SPIN", &EcoValues::batteryTime);
   for (wxTextCtrl* edit : {mainsTime_, batteryTime_}) {
+    // Times are whole milliseconds: only digits can be typed.
+    edit->SetValidator(wxTextValidator(wxFILTER_DIGITS));
     edit->Bind(wxEVT_TEXT, [this](wxCommandEvent&) {
       if (!updating_) UpdateControls(false, true);
     });
     edit->Bind(wxEVT_KILL_FOCUS, [this](wxFocusEvent& e) {
       e.Skip();
-      CallAfter([this] { UpdateControls(true, true); });
+      // One check per leaving: the refusal's own message box also takes the focus away.
+      if (refusing_ || checkPending_) return;
+      checkPending_ = true;
+      CallAfter([this] {
+        UpdateControls(true, true);
+        checkPending_ = false;
+      });
     });
   }
   for (wxCheckBox* box : {mainsOn_, batteryOn_}) {
@@ -441,9 +510,10 @@ bool EcoModeDialog::UpdateControls(bool clamp, bool readControls) {
         // once (the message box itself takes the focus away from the field).
         if (!clamp || refusing_) return false;
         refusing_ = true;
-        CurrentShell().Prompt(u"Enter an integer.", PromptStyle::OkWarning);
+        CurrentShell().Prompt(RedrawTimeRefusal(FromWx(edit->GetValue())), PromptStyle::OkWarning);
         edit->SetFocus();
-        refusing_ = false;
+        // The focus coming back, and the box's own leaving, are not a new leaving of the field.
+        CallAfter([this] { refusing_ = false; });
         return false;
       }
       *time = value;

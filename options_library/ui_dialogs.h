@@ -60,6 +60,9 @@ class AboutDialog : public wxDialog {
   bool prepared_ = false;
 };
 
+// A hint line shown bold: a heading, written in capitals ("KEEP IN TOUCH").
+bool IsHintHeading(std::u16string_view line);
+
 class HintDialog : public wxDialog {
  public:
   HintDialog(wxWindow* parent, int hintId);
@@ -120,6 +123,7 @@ class EcoModeDialog : public wxDialog {
   wxStaticText* batteryRate_ = nullptr;
   bool updating_ = false;
   bool refusing_ = false;
+  bool checkPending_ = false;
 };
 
 class ImportSlotDialog : public wxDialog {

@@ -209,8 +209,19 @@ ArgumentContext ArgumentContext::FromProcess() {
 ParsedArguments ParsePlayerArguments(const std::vector<std::string>& argv, const ArgumentContext& context,
                                      PlayerAppState& state, const nsTolvar::ProductInfo* info) {
   ParsedArguments result;
+  // Start-up changes to the install folder: a relative name is the user's,
+  // so it is tested and kept as a path from the folder the program started in.
+  const auto absolute = [&](const std::string& path) {
+    if (path.empty() || path[0] == '/' || context.currentFolder.empty()) return path;
+    std::string_view name = path;
+    while (name.size() > 2 && name.substr(0, 2) == "./") name.remove_prefix(2);
+    std::string folder = context.currentFolder;
+    if (folder.back() != '/') folder += '/';
+    return folder + std::string(name);
+  };
   const auto exists = [&](const std::string& path) {
-    return context.exists ? context.exists(path) : FileSystemHas(path);
+    const std::string full = absolute(path);
+    return context.exists ? context.exists(full) : FileSystemHas(full);
   };
 
   // The screen-saver host's switches come first: they decide the run on their own.
@@ -263,7 +274,7 @@ ParsedArguments ParsePlayerArguments(const std::vector<std::string>& argv, const
   bool switchSeen = false;
   for (const std::string& arg : rest) {
     if (!switchSeen && exists(arg)) {
-      if (loneFile.empty()) loneFile = arg;
+      if (loneFile.empty()) loneFile = absolute(arg);
       continue;
     }
     if (IsSwitchCandidate(arg)) switchSeen = true;
@@ -277,12 +288,9 @@ ParsedArguments ParsePlayerArguments(const std::vector<std::string>& argv, const
     result.mode = ParseCommandLine(line, state, info);
   }
 
-  // Start-up changes to the install folder: a relative path must not follow it.
   if ((result.mode == PlayerMode::PlayFile || result.mode == PlayerMode::ImportPackage) &&
-      !state.commandLinePath.empty() && state.commandLinePath[0] != u'/' && !context.currentFolder.empty()) {
-    std::u16string folder = platform::Utf8ToUtf16(context.currentFolder);
-    if (folder.back() != u'/') folder += u'/';
-    state.commandLinePath = folder + state.commandLinePath;
+      !state.commandLinePath.empty()) {
+    state.commandLinePath = platform::Utf8ToUtf16(absolute(platform::Utf16ToUtf8(state.commandLinePath)));
   }
   return result;
 }

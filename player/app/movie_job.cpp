@@ -27,7 +27,8 @@ uint16_t Supersampled(uint16_t size, uint32_t factor) {
 }  // namespace
 
 double ClampFrameRate(double rate) {
-  if (!std::isfinite(rate)) rate = kDefaultFrameRate;
+  // NaN is no rate at all; an infinite one is only out of range like any other.
+  if (std::isnan(rate)) rate = kDefaultFrameRate;
   return rate > 120.0 ? 120.0 : rate < 1.0 ? 1.0 : rate;
 }
 

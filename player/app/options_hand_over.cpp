@@ -2,6 +2,7 @@
 
 #include "options_library/options_client.h"
 #include "platform/core/text.h"
+#include "player/app/quit_signal.h"
 
 bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error) {
   const options_client::Entries* entries = nullptr;
@@ -14,6 +15,7 @@ bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error) {
   entry->doOptionS = [entries](int code, const char* a, const char* b, const char* c) {
     return entries->DoOptionS(code, a, b, c);
   };
+  entry->setQuitCheck = [entries](int (*check)()) { entries->SetQuitCheck(check); };
   return true;
 }
 
@@ -29,6 +31,9 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   }
   OptionsEntryPoints entry;
   if (!loader || !loader(&entry, error)) return false;
+  if (entry.setQuitCheck) entry.setQuitCheck(PlayerQuitRequested);
+  // A quit asked for before the library was ready ends the run here.
+  if (PlayerQuitRequested()) return true;
   entry.doOption(kOptionStandaloneHost);
   if (code == kOptionImportPackage) {
     const std::string utf8 = platform::Utf16ToUtf8(path);

@@ -21,6 +21,8 @@ enum OptionCode : int {
 struct OptionsEntryPoints {
   std::function<int(int code)> doOption;
   std::function<int(int code, const char* a, const char* b, const char* c)> doOptionS;
+  // Hands the library the player's quit request (g_terminate); may be empty.
+  std::function<void(int (*quitRequested)())> setQuitCheck;
 };
 
 // Loads the options library. False, with a message for the user in `error`,
@@ -30,7 +32,9 @@ bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error);
 using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
 
 // Runs the hand-over of `mode` (Configure, Setup, Upgrade or ImportPackage):
-// the stand-alone host code first, then the mode's own code. The library's
+// the library is given the player's quit request, so SIGTERM and SIGINT close
+// its dialogs as Cancel would; then the stand-alone host code, then the mode's
+// own code. The library's
 // answers are not examined. False, with `error` set, when the library could
 // not be loaded; true for the silent modes, which do nothing.
 bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,

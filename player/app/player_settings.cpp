@@ -5,6 +5,7 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "options_library/screen_saver_settings.h"
 #include "platform/registry/registry.h"
 #include "player/app/player_app_state.h"
 #include "player/runtime/player_state.h"
@@ -90,23 +91,19 @@ uint32_t ClampQuality(uint32_t value) { return value > 10 ? 10 : value; }
 
 uint32_t ClampMultiSampleType(uint32_t value) { return value >= 16 ? 16 : value; }
 
+// The options library's dialogs read these values with the same function: what
+// they show is what plays, and a value of another type is absent for both.
 void ReadScreenSaverSettings(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime) {
-  uint32_t acDelay = 0, batteryDelay = 0;
-  ReadSettingRaw32(info, kScreenSaverSection, u"AcDelay", &acDelay);
-  app.acInterval = FrameIntervalFromDelay(acDelay);
-  ReadSettingRaw32(info, kScreenSaverSection, u"BatteryDelay", &batteryDelay);
-  app.batteryInterval = FrameIntervalFromDelay(batteryDelay);
+  app.acInterval = FrameIntervalFromDelay(ReadScreenSaverSetting(info, kScreenSaverSection, u"AcDelay", 0));
+  app.batteryInterval = FrameIntervalFromDelay(ReadScreenSaverSetting(info, kScreenSaverSection, u"BatteryDelay", 0));
   ReadBatteryLowSlow(info, app);
-  uint32_t resolution = 5, multiplier = 5;
-  ReadSettingRaw32(info, kScreenSaverSection, u"QualityResolution", &resolution);
-  runtime.QualityResolution = static_cast<int>(ClampQuality(resolution));
-  ReadSettingRaw32(info, kScreenSaverSection, u"QualityMultiplier", &multiplier);
-  runtime.QualityMultiplier = static_cast<int>(ClampQuality(multiplier));
+  runtime.QualityResolution =
+      static_cast<int>(ClampQuality(ReadScreenSaverSetting(info, kScreenSaverSection, u"QualityResolution", 5)));
+  runtime.QualityMultiplier =
+      static_cast<int>(ClampQuality(ReadScreenSaverSetting(info, kScreenSaverSection, u"QualityMultiplier", 5)));
 }
 
 void ReadMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState& app) {
-  uint32_t type = 4;
-  ReadSettingRaw32(info, kScreenSaverSection,
-                   app.windowed ? u"QualityMultiSampleTypeW" : u"QualityMultiSampleTypeFS", &type);
-  app.multiSampleType = ClampMultiSampleType(type);
+  app.multiSampleType = ClampMultiSampleType(ReadScreenSaverSetting(
+      info, kScreenSaverSection, app.windowed ? u"QualityMultiSampleTypeW" : u"QualityMultiSampleTypeFS", 4));
 }

@@ -1,7 +1,8 @@
 // The player's reads of the settings store: the screen-saver settings that
-// start-up turns into its pacing and quality values, and the one typed
-// REG_DWORD read ("BatteryLowSlow"). Each value is read on its own; a missing
-// key or value leaves the caller's default.
+// start-up turns into its pacing and quality values (REG_DWORD only, through
+// the reader the options library's dialogs use too), and the untyped reads of
+// the movie job. Each value is read on its own; a missing key or value leaves
+// the caller's default.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,6 @@
 // command line, hands the settings modes over to the options library, or
 // loads what to show and runs the framework with the player's callbacks.
 #include <SDL2/SDL.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -17,28 +16,11 @@
 #include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
 #include "player/app/player_app_state.h"
+#include "player/app/quit_signal.h"
 #include "player/orvanta/player_program.h"
 #include "player/runtime/player_state.h"
 
 namespace {
-
-std::atomic<bool> g_terminate{false};
-
-// The screen-saver host ends its display modes with SIGTERM; a person may use
-// Ctrl+C. Either ends the main loop cleanly at the next frame.
-void OnTerminate(int) { g_terminate.store(true); }
-
-// A download while the scene is built would otherwise hold the quit back.
-bool TerminationRequested() { return g_terminate.load(); }
-
-void CatchTermination() {
-  struct sigaction action {};
-  action.sa_handler = OnTerminate;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
-  platform::net::SetAbortHook(&TerminationRequested);
-}
 
 bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
@@ -105,7 +87,12 @@ int RunWindowed(orvanta::Program& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The screen-saver host ends its display modes with SIGTERM; a person may use
+  // Ctrl+C. Every mode ends on either: the play loop at the next frame, the
+  // options library's dialogs as by Cancel.
   CatchTermination();
+  // A download while the scene is built would otherwise hold the quit back.
+  platform::net::SetAbortHook([] { return g_terminate.load(); });
   orvanta::Program& p = orvanta::TheProgram();
   // Paths on the command line are made absolute against the folder the
   // program was started in, before start-up moves to the install folder.
@@ -127,6 +114,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (start.action == StartUpAction::Nothing) return 0;
+  orvanta::TraceRunStart(p, start.mode);
   if (start.action == StartUpAction::HandOver) {
     std::string error;
     if (!RunOptionsHandOver(start.mode, app.commandLinePath, &error)) {

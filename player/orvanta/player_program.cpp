@@ -389,6 +389,15 @@ void RegisterCallbacks(Program& p) {
   f.SetCallbackModifyDeviceSettings(ModifyDeviceSettings, &p);
 }
 
+void TraceRunStart(Program& p, PlayerMode mode) {
+  if (ActionOfMode(mode) != StartUpAction::Play) {
+    Trace(p, "mode %s", PlayerModeName(mode));
+    return;
+  }
+  Trace(p, "mode %s: loaded \"%s\" (0x%08X)", PlayerModeName(mode), Utf16ToUtf8(App().commandLinePath).c_str(),
+        static_cast<unsigned>(Player().lastLoadResult));
+}
+
 void TraceRunEnd(Program& p, int exitCode) {
   Trace(p, "ended after %llu frames (exit code %d)", static_cast<unsigned long long>(p.framesDrawn), exitCode);
 }

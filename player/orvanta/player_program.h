@@ -154,6 +154,8 @@ gfx::WindowId DefaultRootWindowId();
 
 // The trace line at the end of a run (PRISMADEL_PLAYER_TRACE).
 void TraceRunEnd(Program& p, int exitCode);
+// The run's mode and, for the playing modes, what was loaded and its result.
+void TraceRunStart(Program& p, PlayerMode mode);
 
 // Runs the timers that are due.
 void RunDueTimers(Program& p);

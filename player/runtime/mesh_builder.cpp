@@ -10,6 +10,7 @@
 #include "player/runtime/player_state.h"
 #include "player/runtime/solid_shapes.h"
 #include "player/runtime/text_meshes.h"
+#include "scene_model/mesh_shapes.h"
 #include "scene_model/embedded_data_map.h"
 
 namespace {
@@ -218,6 +219,14 @@ HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uin
   *out = nullptr;
   if (!device) return E_POINTER;
   const uint32_t key = objectFlags & kMeshShapingFlags;
+  // A built glyph's description holds its completed record (face and
+  // character); each instance brings a fresh copy of the document's record, so
+  // it is completed the same way before it is compared.
+  const uint32_t code = record.SourceNumber();
+  if (record.GetSourceKind() == SourceKind::GuidNumber && record.SourceGuid() == Guid{} && code >= kShapeFirstGlyph &&
+      code <= kLastGlyph) {
+    PrepareGlyphRecord(record);
+  }
   for (const auto& entry : BuiltMeshes()) {
     if (entry && entry->meshFlags == key && SameMeshDescription(entry->description, record)) {
       *out = entry.get();

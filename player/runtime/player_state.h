@@ -35,11 +35,5 @@ struct PlayerState {
 
 PlayerState& Player();
 
-// Quality values of a settings value: absent gives 5, above 10 counts as 10.
-inline constexpr int kDefaultQuality = 5;
+// The highest quality level; start-up reads and clamps the levels (player/app).
 inline constexpr int kMaxQuality = 10;
-
-// Reads "QualityResolution" and "QualityMultiplier" from the current user's
-// Settings\ScreenSaver key of `maker`/`product` into `state`, clamped; a value
-// that is absent or not a number keeps the default 5.
-void LoadQualitySettings(PlayerState& state, const char16_t* maker, const char16_t* product);

@@ -7,7 +7,6 @@
 
 #include "foundation/product_info.h"
 #include "options_library/mendrix.h"
-#include "options_library/screen_saver_install.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
 #include "scene_model/screen_saver_slots.h"
@@ -24,7 +23,7 @@ wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::
 
 class Services : public StudioServices {
  public:
-  explicit Services(std::function<void(const wxString&)>& error) : error_(error) {}
+  Services() = default;
   int DoOption(int code) override { return ::DoOption(code); }
   void ShowHint(int hintId) override { DoOptionN(1010, hintId); }
   HRESULT GetPreviewFilePath(std::string& out) override {
@@ -35,13 +34,9 @@ class Services : public StudioServices {
   }
   HRESULT Spawn(const std::vector<std::string>& argv) override { return platform::SpawnDetached(argv); }
   HRESULT OpenFolder(const std::string& folder) override { return platform::OpenWithDesktop(folder); }
-  void InstallScreenSaver(const std::string& playerPath) override {
-    const HRESULT hr = mendrix::InstallScreenSaverEntry(mendrix::DefaultXScreenSaverPaths(), playerPath);
-    if (FAILED(hr)) error_(wxString::Format("The player could not be made the screen saver (0x%08X).", static_cast<unsigned>(hr)));
-  }
-
- private:
-  std::function<void(const wxString&)>& error_;
+  // The set-up wizard's own action: it checks for XScreenSaver, selects the
+  // player, opens the settings and tells the user about any failure itself.
+  void InstallScreenSaver(const std::string& playerPath) override { ::SelectScreenSaver(playerPath.c_str()); }
 };
 
 class Prompts : public JobPrompts {
@@ -85,7 +80,7 @@ class Prompts : public JobPrompts {
 struct FrameJobs::Impl {
   Impl(wxWindow* parent, std::function<void(const wxString&)> e, std::function<int(const wxString&, bool)> a,
        std::function<UiPrompts&()> d)
-      : error(std::move(e)), ask(std::move(a)), dialogPrompts(std::move(d)), services(error),
+      : error(std::move(e)), ask(std::move(a)), dialogPrompts(std::move(d)), services(),
         prompts(parent, error, ask, dialogPrompts, info) {
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
   }

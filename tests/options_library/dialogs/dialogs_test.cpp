@@ -6,6 +6,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/valtext.h>
 
 #include "options_fixture.h"
 #include "options_library/player_settings.h"
@@ -84,6 +85,13 @@ TEST_F(Dialogs, QualityShowsTheRecordedChoicesAndStoresThem) {
   EXPECT_EQ(windowed->GetCount(), 1u);
   EXPECT_EQ(windowed->GetSelection(), wxNOT_FOUND);
   EXPECT_EQ(Named<wxStaticText>(&dialog, "ID_SMOOTHING_MESSAGE")->GetLabel(), "(Higher setting may affect performance.)");
+  // The two sliders line up, and the buttons keep apart.
+  auto* multiplier = Named<wxSlider>(&dialog, "ID_MULTIPLIER");
+  EXPECT_EQ(resolution->GetScreenPosition().x, multiplier->GetScreenPosition().x);
+  EXPECT_EQ(resolution->GetSize().GetWidth(), multiplier->GetSize().GetWidth());
+  const wxRect reset = Named<wxWindow>(&dialog, "ID_RESET")->GetRect();
+  const wxRect ok = dialog.FindWindow(wxID_OK)->GetRect();
+  EXPECT_GE(ok.GetLeft() - reset.GetRight(), 12);
   dialog.ResetDefaults();
   EXPECT_EQ(resolution->GetValue(), 5);
   EXPECT_EQ(windowed->GetSelection(), 0);
@@ -114,6 +122,28 @@ TEST_F(Dialogs, EcoModeLimitsTypedTimesAndShowsRates) {
   mainsTime->ChangeValue("abc");
   EXPECT_FALSE(dialog.UpdateControls(true, true));
   EXPECT_EQ(shell_.prompts.back(), "Enter an integer.");
+  wxYield();
+
+  // Only digits can be typed; a number too large to keep is told the range.
+  auto* digits = dynamic_cast<wxTextValidator*>(mainsTime->GetValidator());
+  ASSERT_NE(digits, nullptr);
+  EXPECT_TRUE(digits->HasFlag(wxFILTER_DIGITS));
+  mainsTime->ChangeValue("99999");
+  EXPECT_FALSE(dialog.UpdateControls(true, true));
+  EXPECT_EQ(shell_.prompts.back(), "Enter an integer between 5 and 1000.");
+  wxYield();
+
+  // Leaving the field twice before the check runs (the message box takes the
+  // focus too) gives one message.
+  mainsTime->ChangeValue("abc");
+  const size_t before = shell_.prompts.size();
+  for (int i = 0; i < 2; ++i) {
+    wxFocusEvent leave(wxEVT_KILL_FOCUS, mainsTime->GetId());
+    leave.SetEventObject(mainsTime);
+    mainsTime->GetEventHandler()->ProcessEvent(leave);
+  }
+  for (int i = 0; i < 3; ++i) wxYield();
+  EXPECT_EQ(shell_.prompts.size(), before + 1);
 
   dialog.ResetDefaults();
   EXPECT_FALSE(mainsOn->GetValue());
@@ -218,18 +248,110 @@ TEST_F(Dialogs, UpgradeNoticeShowsItsWholeTextAndOkOpensOnlyAWebAddress) {
   EXPECT_FALSE(about.FindWindow(wxID_CANCEL)->IsShown());
 }
 
-TEST_F(Dialogs, HintGrowsWithItsTextAndStartsUnticked) {
+namespace {
+
+std::vector<wxStaticText*> Lines(wxWindow* message) {
+  std::vector<wxStaticText*> lines;
+  for (wxWindow* child : message->GetChildren()) {
+    if (auto* line = dynamic_cast<wxStaticText*>(child)) lines.push_back(line);
+  }
+  return lines;
+}
+
+// Presses Escape, or the window's close box, while the dialog runs.
+int EndWith(wxDialog& dialog, bool escape) {
+  dialog.CallAfter([&dialog, escape] {
+    if (escape) {
+      wxKeyEvent key(wxEVT_CHAR_HOOK);
+      key.m_keyCode = WXK_ESCAPE;
+      key.SetEventObject(&dialog);
+      dialog.GetEventHandler()->ProcessEvent(key);
+    } else {
+      dialog.Close();
+    }
+  });
+  return dialog.ShowModal();
+}
+
+}  // namespace
+
+TEST_F(Dialogs, HintShowsEveryLineWithBoldHeadingsAndGrowsWithItsText) {
   HintDialog shortHint(nullptr, 49001);
   HintDialog longHint(nullptr, 49003);
-  auto* shortText = Named<wxStaticText>(&shortHint, "ID_MESSAGE");
-  auto* longText = Named<wxStaticText>(&longHint, "ID_MESSAGE");
+  HintDialog keepInTouch(nullptr, 49002);
+  auto* shortText = Named<wxWindow>(&shortHint, "ID_MESSAGE");
+  auto* longText = Named<wxWindow>(&longHint, "ID_MESSAGE");
   ASSERT_TRUE(shortText && longText);
   EXPECT_GE(shortText->GetSize().GetHeight(), 64);
   EXPECT_GT(longText->GetSize().GetHeight(), shortText->GetSize().GetHeight());
   EXPECT_GT(longHint.GetSize().GetHeight(), shortHint.GetSize().GetHeight());
-  EXPECT_NE(longText->GetLabelText().Find("&"), wxNOT_FOUND);  // shown, not taken as a mnemonic
   EXPECT_FALSE(Named<wxCheckBox>(&longHint, "ID_DONT_SHOW")->GetValue());
   EXPECT_FALSE(longHint.ticked());
+
+  for (HintDialog* hint : {&longHint, &keepInTouch}) {
+    wxWindow* message = Named<wxWindow>(hint, "ID_MESSAGE");
+    const std::vector<wxStaticText*> lines = Lines(message);
+    ASSERT_FALSE(lines.empty());
+    wxString shown;
+    for (wxStaticText* line : lines) {
+      // Every line gets at least the room it asks for: the toolkit never wraps
+      // it again below what the box was sized for, and nothing is cut off.
+      EXPECT_GE(line->GetSize().GetWidth(), line->GetBestSize().GetWidth()) << line->GetLabelText();
+      EXPECT_GE(line->GetSize().GetHeight(), line->GetBestSize().GetHeight()) << line->GetLabelText();
+      EXPECT_TRUE(wxRect(message->GetClientSize()).Contains(line->GetRect())) << line->GetLabelText();
+      const bool heading = IsHintHeading(FromWx(line->GetLabelText()));
+      EXPECT_EQ(line->GetFont().GetWeight() == wxFONTWEIGHT_BOLD, heading) << line->GetLabelText();
+      shown += line->GetLabelText() + "\n";
+    }
+    EXPECT_TRUE(hint->GetClientRect().Contains(message->GetRect()));
+    // The last line of the text is among them.
+    const wxString last = lines.back()->GetLabelText();
+    EXPECT_FALSE(last.empty());
+    if (hint == &keepInTouch) EXPECT_NE(shown.Find("http"), wxNOT_FOUND);
+  }
+  EXPECT_NE(Lines(longText).front()->GetLabelText(), "");
+  EXPECT_EQ(Lines(longText).front()->GetLabelText(), "WELCOME");
+  wxString all;
+  for (wxStaticText* line : Lines(longText)) all += line->GetLabelText();
+  EXPECT_NE(all.Find("&"), wxNOT_FOUND);  // shown, not taken as a mnemonic
+  EXPECT_TRUE(IsHintHeading(u"KEEP IN TOUCH"));
+  EXPECT_FALSE(IsHintHeading(u"News\thttps://x"));
+  EXPECT_FALSE(IsHintHeading(u"A"));
+}
+
+TEST_F(Dialogs, EscapeAndTheCloseBoxLeaveHintAndAboutUnconfirmed) {
+  for (bool escape : {true, false}) {
+    SCOPED_TRACE(escape ? "Escape" : "close box");
+    HintDialog hint(nullptr, 49003);
+    Named<wxCheckBox>(&hint, "ID_DONT_SHOW")->SetValue(true);
+    EXPECT_EQ(EndWith(hint, escape), wxID_CANCEL);
+    EXPECT_FALSE(hint.ticked());
+
+    AboutDialog about(nullptr);
+    about.Prepare();
+    EXPECT_EQ(EndWith(about, escape), wxID_CANCEL);
+  }
+  // OK with the box ticked marks the hint.
+  HintDialog hint(nullptr, 49003);
+  Named<wxCheckBox>(&hint, "ID_DONT_SHOW")->SetValue(true);
+  auto* ok = dynamic_cast<wxButton*>(hint.FindWindow(wxID_OK));
+  ASSERT_NE(ok, nullptr);
+  hint.CallAfter([ok] { Click(ok); });
+  EXPECT_EQ(hint.ShowModal(), wxID_OK);
+  EXPECT_TRUE(hint.ticked());
+}
+
+TEST_F(Dialogs, AboutKeepsTheBlankLinesOfItsText) {
+  AboutDialog about(nullptr);
+  about.SetTexts(nullptr, u"First line\n\nThird line", nullptr);
+  about.Prepare();
+  wxWindow* message = Named<wxWindow>(&about, "ID_MESSAGE");
+  const std::vector<wxStaticText*> lines = Lines(message);
+  ASSERT_EQ(lines.size(), 2u);
+  const int lineHeight = lines[0]->GetSize().GetHeight();
+  // The empty line between them is a line's height, not extra width.
+  EXPECT_GE(lines[1]->GetPosition().y - lines[0]->GetPosition().y, 2 * lineHeight - 1);
+  EXPECT_EQ(lines[1]->GetPosition().x, lines[0]->GetPosition().x);
 }
 
 TEST_F(Dialogs, ImportShowsThePackageAndTheSlots) {

@@ -75,12 +75,19 @@ TEST_F(Launch, WebPagesCarryTheVersionAndFailuresNameTheAddress) {
   }
   EXPECT_EQ(OpenUrl(nullptr), 0);
   EXPECT_EQ(OpenUrl(u"  "), 0);
-  // Only web pages go to the desktop's opener.
+  EXPECT_TRUE(shell_.prompts.empty());
+  // Only web pages go to the desktop's opener; the others get the opener's failure message.
   const size_t openedBefore = shell_.opened.size();
   EXPECT_EQ(OpenUrl(u"file:///etc/passwd"), 0);
-  EXPECT_EQ(OpenUrl(u"smb://host/share"), 0);
+  EXPECT_EQ(OpenUrl(u"smb://host/share\nline"), 0);
+  EXPECT_EQ(OpenWebLink(u"javascript:alert(1)"), 0);
   EXPECT_EQ(shell_.opened.size(), openedBefore);
-  EXPECT_TRUE(shell_.prompts.empty());
+  ASSERT_EQ(shell_.prompts.size(), 3u);
+  EXPECT_NE(shell_.prompts[0].find("Web Browser.\nPlease open your Web Browser and visit:\n\nfile:///etc/passwd"),
+            std::string::npos) << shell_.prompts[0];
+  EXPECT_NE(shell_.prompts[1].find("visit:\n\nsmb://host/share?line"), std::string::npos) << shell_.prompts[1];
+  EXPECT_NE(shell_.prompts[2].find("javascript:alert(1)"), std::string::npos);
+  shell_.prompts.clear();
   shell_.openResult = E_FAIL;
   EXPECT_EQ(OpenUrl(u"x.org/help/?"), 0);
   ASSERT_EQ(shell_.prompts.size(), 1u);
@@ -147,6 +154,7 @@ TEST_F(Launch, DesktopShortcutIsALauncherFileWrittenWhole) {
   EXPECT_NE(text.find("Exec=\"/opt/pris madel/halvestra\"\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Comment=Edit 100% $HOME\n"), std::string::npos);
   EXPECT_NE(text.find("Type=Application\n"), std::string::npos);
+  EXPECT_NE(text.find("Icon=halvestra\n"), std::string::npos) << text;
   EXPECT_EQ(DesktopEntryText("/a/b%c$d\"e", "n", ""), "[Desktop Entry]\nType=Application\nVersion=1.0\nName=n\n"
                                                          "Exec=\"/a/b%%c\\\\$d\\\\\"e\"\nTerminal=false\n");
 

@@ -1,5 +1,6 @@
 #include "options_fixture.h"
 #include "options_library/player_settings.h"
+#include "options_library/screen_saver_settings.h"
 
 using namespace mendrix;
 
@@ -102,9 +103,18 @@ TEST_F(EcoSettings, StoredDelaysAreShownLimited) {
   }
 }
 
-TEST_F(EcoSettings, LowBatteryFlagStoredAsTextIsIgnored) {
+TEST_F(EcoSettings, ValuesStoredAsTextAreIgnored) {
   SetString(kScreenSaverSection, u"BatteryLowSlow", u"1");
-  EXPECT_FALSE(ReadEcoValues(info()).lowBatterySlow);
+  SetString(kScreenSaverSection, u"AcDelay", u"7");
+  SetString(kScreenSaverSection, u"QualityResolution", u"9");
+  const EcoValues eco = ReadEcoValues(info());
+  EXPECT_FALSE(eco.lowBatterySlow);
+  EXPECT_FALSE(eco.mainsOn);
+  EXPECT_EQ(platform::Utf16ToUtf8(RateLabel(eco.mainsOn, eco.mainsTime)), "Maximum");
+  EXPECT_EQ(ReadQualityValues(info()).resolution, 5u);
+  // The player reads them with the same function: no pacing, default quality.
+  EXPECT_EQ(ReadScreenSaverSetting(info(), kScreenSaverSection, u"AcDelay", 0), 0u);
+  EXPECT_EQ(ReadScreenSaverSetting(info(), kScreenSaverSection, u"QualityResolution", 5), 5u);
   SetDword(kScreenSaverSection, u"BatteryLowSlow", 1);
   EXPECT_TRUE(ReadEcoValues(info()).lowBatterySlow);
 }

@@ -116,14 +116,12 @@ TEST(ScreenSaverEntry, PlayerBecomesTheSelectedDisplayMode) {
 class ScreenSaverInstall : public OptionsTest {};
 
 TEST_F(ScreenSaverInstall, KeepsABackupAndRefusesUnsafePaths) {
-  XScreenSaverPaths paths{(root_ / "home" / ".xscreensaver").string(), (root_ / "config").string()};
-  fs::create_directories(root_ / "config");
+  XScreenSaverPaths paths{(root_ / "home" / ".xscreensaver").string()};
   std::ofstream(paths.preferencesFile) << "mode:\t\trandom\n";
   ASSERT_EQ(InstallScreenSaverEntry(paths, "/opt/p/orvanta"), S_OK);
   std::ifstream backup(paths.preferencesFile + ".bak");
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(backup)), std::istreambuf_iterator<char>()),
             "mode:\t\trandom\n");
-  EXPECT_TRUE(fs::exists(root_ / "config" / "orvanta.xml"));
   for (const char* bad : {"relative/orvanta", "/opt/a b/orvanta", "/opt/$(id)/orvanta", "/opt/x;y", ""}) {
     EXPECT_EQ(InstallScreenSaverEntry(paths, bad), E_INVALIDARG) << bad;
   }
@@ -131,4 +129,48 @@ TEST_F(ScreenSaverInstall, KeepsABackupAndRefusesUnsafePaths) {
   paths.preferencesFile = (root_ / "home" / "fresh").string();
   ASSERT_EQ(InstallScreenSaverEntry(paths, "/opt/p/orvanta"), S_OK);
   EXPECT_FALSE(fs::exists(paths.preferencesFile + ".bak"));
+}
+
+// The whole per-user action, as the wizard and the studio run it.
+TEST_F(ScreenSaverInstall, SelectTellsEveryFailureAndTouchesOnlyTheUsersFile) {
+  const fs::path bin = root_ / "bin";
+  fs::create_directories(bin);
+  setenv("PATH", bin.c_str(), 1);
+  const fs::path preferences = root_ / "home" / ".xscreensaver";
+
+  // No XScreenSaver: said so, and no preferences file appears.
+  EXPECT_TRUE(FAILED(SelectAsScreenSaver("/opt/p/orvanta")));
+  EXPECT_FALSE(fs::exists(preferences));
+  ASSERT_EQ(shell_.prompts.size(), 1u);
+  EXPECT_NE(shell_.prompts[0].find("XScreenSaver is not installed"), std::string::npos);
+  EXPECT_TRUE(shell_.spawned.empty());
+
+  const fs::path daemon = bin / "xscreensaver";
+  std::ofstream(daemon) << "#!/bin/sh\n";
+  fs::permissions(daemon, fs::perms::owner_all);
+
+  // A path XScreenSaver cannot run: the reason and the way out, not a bare code.
+  shell_.prompts.clear();
+  EXPECT_EQ(SelectAsScreenSaver("/opt/my programs/orvanta"), E_INVALIDARG);
+  ASSERT_EQ(shell_.prompts.size(), 1u);
+  EXPECT_NE(shell_.prompts[0].find("/opt/my programs/orvanta"), std::string::npos);
+  EXPECT_NE(shell_.prompts[0].find("cannot hold this path"), std::string::npos);
+  EXPECT_EQ(shell_.prompts[0].find("0x8007"), std::string::npos);
+  EXPECT_FALSE(fs::exists(preferences));
+
+  // Selected: the user's preferences name the player and the settings open.
+  shell_.prompts.clear();
+  EXPECT_EQ(SelectAsScreenSaver("/opt/p/orvanta"), S_OK);
+  EXPECT_TRUE(shell_.prompts.empty());
+  EXPECT_EQ(shell_.spawned, (std::vector<std::vector<std::string>>{{"xscreensaver-settings"}}));
+  std::ifstream in(preferences);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("\"Orvanta\" /opt/p/orvanta --root"), std::string::npos);
+  EXPECT_NE(text.find("selected:\t0"), std::string::npos);
+
+  // Settings that cannot be opened are said to be.
+  shell_.spawnResult = E_FAIL;
+  EXPECT_EQ(SelectAsScreenSaver("/opt/p/orvanta"), E_FAIL);
+  ASSERT_EQ(shell_.prompts.size(), 1u);
+  EXPECT_NE(shell_.prompts[0].find("could not be opened"), std::string::npos);
 }

@@ -115,7 +115,10 @@ struct ArgCase {
 };
 
 TEST(CommandLine, LinuxArgumentTable) {
-  const std::set<std::string> files = {"/shows/my-show.pmdli", "my-list.pmdliq", "/s"};
+  // The files as the folder the user started in (/home/u) sees them; start-up
+  // has changed the process's own folder by the time the arguments are read.
+  const std::set<std::string> files = {"/shows/my-show.pmdli", "/home/u/my-list.pmdliq", "/home/u/sub/show.pmdli",
+                                       "/s", "other.pmdli"};
   const ArgCase cases[] = {
       {{"orvanta"}, nullptr, PlayerMode::Configure, false, false, 0, "", false},
       {{"orvanta", "-s"}, nullptr, PlayerMode::ScreenSaver, false, false, 0, "", false},
@@ -140,6 +143,13 @@ TEST(CommandLine, LinuxArgumentTable) {
       {{"orvanta", "/shows/my-show.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/shows/my-show.pmdli",
        false},
       {{"orvanta", "my-list.pmdliq"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/my-list.pmdliq", false},
+      {{"orvanta", "./my-list.pmdliq"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/my-list.pmdliq",
+       false},
+      {{"orvanta", "sub/show.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/sub/show.pmdli", false},
+      {{"orvanta", "-f", "./sub/show.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0,
+       "/home/u/sub/show.pmdli", false},
+      // A name that exists only in the process's folder is not the user's file.
+      {{"orvanta", "other.pmdli"}, nullptr, PlayerMode::Configure, false, false, 0, "", false},
       {{"orvanta", "/s"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/s", false},  // a file named /s exists
       {{"orvanta", "/shows/my-show.pmdli", "-t"}, nullptr, PlayerMode::Test, false, false, 0, "", false},
   };
@@ -177,6 +187,19 @@ TEST(CommandLine, RealFilesAreNeverSwitches) {
   const ParsedArguments parsed = ParsePlayerArguments({"orvanta", file}, ArgumentContext::FromProcess(), state);
   EXPECT_EQ(parsed.mode, PlayerMode::PlayFile);
   EXPECT_EQ(platform::Utf16ToUtf8(state.commandLinePath), file);
+
+  // Started in `dir`, then moved elsewhere (as start-up moves to the install
+  // folder): the bare name is still the user's file.
+  ArgumentContext started;
+  started.currentFolder = dir.string();
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(std::filesystem::temp_directory_path());
+  for (const std::string& name : {std::string("x-show.pmdli"), std::string("./x-show.pmdli")}) {
+    PlayerAppState relative;
+    EXPECT_EQ(ParsePlayerArguments({"orvanta", name}, started, relative).mode, PlayerMode::PlayFile) << name;
+    EXPECT_EQ(platform::Utf16ToUtf8(relative.commandLinePath), file) << name;
+  }
+  std::filesystem::current_path(before);
   std::filesystem::remove_all(dir);
 }
 

@@ -34,7 +34,8 @@ TEST(MovieJob, ClampsAndDerivedValues) {
       {"slow", with([](auto& v) { v.frameRate = 0.5; }), 320, 320, 240, 320, 1.0, 60, 60, 0, false},
       {"fast", with([](auto& v) { v.frameRate = 240.0; }), 320, 320, 240, 320, 120.0, 60, 7200, 0, false},
       {"NaN", with([&](auto& v) { v.frameRate = nan; }), 320, 320, 240, 320, 30.0, 60, 1800, 0, false},
-      {"inf", with([&](auto& v) { v.frameRate = -inf; }), 320, 320, 240, 320, 30.0, 60, 1800, 0, false},
+      {"-inf", with([&](auto& v) { v.frameRate = -inf; }), 320, 320, 240, 320, 1.0, 60, 60, 0, false},
+      {"+inf", with([&](auto& v) { v.frameRate = inf; }), 320, 320, 240, 320, 120.0, 60, 7200, 0, false},
       {"no length", with([](auto& v) { v.length = 0; }), 320, 320, 240, 320, 30.0, 1, 30, 0, false},
       {"ntsc", with([](auto& v) { v.frameRate = 29.97; }), 320, 320, 240, 320, 29.97, 60, 1798, 0, false},
       {"2x smoothing", with([](auto& v) { v.smoothing = 0x0204; }), 320, 640, 480, 320, 30.0, 60, 1800, 4, true},
@@ -103,6 +104,7 @@ TEST_F(MovieJobStore, FrameRateForms) {
   } cases[] = {
       {"absent", 0, 0, 30.0},   {"double", 1, 59.94, 59.94}, {"whole", 2, 25, 25.0},
       {"short binary", 3, 0, 30.0}, {"NaN", 1, std::nan(""), 30.0}, {"text", 4, 0, 30.0},
+      {"+inf", 1, HUGE_VAL, 120.0}, {"-inf", 1, -HUGE_VAL, 1.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

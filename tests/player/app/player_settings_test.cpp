@@ -53,15 +53,29 @@ TEST_F(PlayerSettingsStore, StoredValuesBecomeGlobals) {
   EXPECT_EQ(app.multiSampleType, 16u);
 }
 
-TEST_F(PlayerSettingsStore, TypedAndUntypedReads) {
-  // Numbers are read as 4 bytes whatever their type; BatteryLowSlow must be a REG_DWORD.
+TEST_F(PlayerSettingsStore, ValuesOfAnotherTypeCountAsAbsent) {
+  // As in the options library's dialogs: a text "7" is no delay of 7 ms (nor
+  // the 51 ms its four bytes would make), and a text quality is the default.
   SetString(kScreenSaverSection, u"BatteryLowSlow", u"1");
-  SetString(kScreenSaverSection, u"AcDelay", u"!");  // 4 bytes: '!' and its terminator
+  SetString(kScreenSaverSection, u"AcDelay", u"7");
+  SetString(kScreenSaverSection, u"BatteryDelay", u"!");
+  SetString(kScreenSaverSection, u"QualityResolution", u"9");
+  SetString(kScreenSaverSection, u"QualityMultiplier", u"");
+  SetString(kScreenSaverSection, u"QualityMultiSampleTypeFS", u"8");
   PlayerAppState app;
+  app.acInterval = app.batteryInterval = 77;
   EXPECT_EQ(ReadBatteryLowSlow(info_, app), TYPE_E_TYPEMISMATCH);
   ReadScreenSaverSettings(info_, app, Player());
+  ReadMultiSampleType(info_, app);
   EXPECT_EQ(app.batteryLowSlow, 0u);
-  EXPECT_EQ(app.acInterval, 0x21 - 4);
+  EXPECT_EQ(app.acInterval, 0);
+  EXPECT_EQ(app.batteryInterval, 0);
+  EXPECT_EQ(Player().QualityResolution, 5);
+  EXPECT_EQ(Player().QualityMultiplier, 5);
+  EXPECT_EQ(app.multiSampleType, 4u);
+}
+
+TEST_F(PlayerSettingsStore, RawReadsOfTheMovieJob) {
   uint32_t value = 9;
   SetString(kScreenSaverSection, u"QualityResolution", u"long text");
   EXPECT_EQ(ReadSettingRaw32(info_, kScreenSaverSection, u"QualityResolution", &value), HRESULT_FROM_WIN32(234));

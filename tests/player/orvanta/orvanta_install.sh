@@ -3,9 +3,11 @@
 # demo document from there: the movie of it without a display and, when a
 # display is there, the demo in a window. Nothing may come from the build tree
 # (its settings tool is copied out first).
-#   orvanta_install.sh BUILD_DIR SMOKE_SCRIPT MOVIE_SCRIPT
+# With a display it also plays relative names from the folder they lie in, as
+# the README tells a user to: a document, a playlist in a sub-folder, ./name.
+#   orvanta_install.sh BUILD_DIR SMOKE_SCRIPT MOVIE_SCRIPT PLAYLIST_WRITER
 set -uo pipefail
-build=$1 smoke=$2 movie=$3
+build=$1 smoke=$2 movie=$3 writer=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=/opt/prismadel-test
@@ -27,5 +29,12 @@ grep -q "$installed/lib/prismadel/Gallery/" "$work/movie.log" || { echo "FAIL: t
 grep "$build" "$work/movie.log" && { echo "FAIL: the installed program read the build tree"; status=1; }
 if [ -n "${DISPLAY:-}" ]; then
   bash "$smoke" "$installed/bin/orvanta" "$demo" play || status=1
+  shows=$work/shows
+  mkdir -p "$shows/sub"
+  cp "$demo" "$shows/show.pmdli"
+  "$writer" "$shows/sub/list.pmdliq" "$shows/show.pmdli" || { echo "FAIL: no playlist written"; exit 1; }
+  for name in show.pmdli sub/list.pmdliq ./show.pmdli; do
+    (cd "$shows" && bash "$smoke" "$installed/bin/orvanta" "$name" play) || status=1
+  done
 fi
 exit $status

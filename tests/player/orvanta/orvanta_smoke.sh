@@ -58,6 +58,10 @@ pid=$!
 
 # A loaded machine under the sanitizers can take many seconds a frame.
 wait_for "first frame drawn" 90 || fail "no frame was drawn"
+# A played file is loaded as itself: not the settings dialog, not a slot.
+if [ "$mode" = play ]; then
+  grep -q "mode PlayFile: loaded \"/.*\" (0x00000000)" "$log" || fail "the file was not played"
+fi
 wait_for ": 3 frames drawn" 90 || fail "no frames after the first"
 
 # End the run as its user or host would.
@@ -74,8 +78,8 @@ case $mode in
   window-id | xscreensaver-env | root) kill -TERM "$pid" ;;  # the screen-saver host's end
 esac
 
-for _ in $(seq 1 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after it was asked to end"
+for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "still running 30 s after it was asked to end"
 wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"

@@ -103,6 +103,16 @@ TEST_F(TextMeshes, GlyphsTakeTheirFaceAndCharacterFromTheCode) {
   BuiltMesh* again = nullptr;
   ASSERT_EQ(BuildMesh(&again, Device(), record, 0), S_OK);
   EXPECT_EQ(again, m);
+  // So do the fresh copies of the document's record that every instance and
+  // every equal object brings, with the face and character not yet filled in.
+  for (int copy = 0; copy < 3; ++copy) {
+    CdxDataMesh instance;
+    instance.SetShape(Guid{}, 0xF1000431);
+    BuiltMesh* shared = nullptr;
+    ASSERT_EQ(BuildMesh(&shared, Device(), instance, 0), S_OK);
+    EXPECT_EQ(shared, m) << copy;
+  }
+  EXPECT_EQ(BuiltMeshes().size(), 1u);
 
   CdxDataMesh wingdings;
   wingdings.SetShape(Guid{}, 0xF1000122);  // Wingdings scissors

@@ -3,6 +3,7 @@
 // player records how it was started, dialogs are answered from a script, and
 // the upgrade server is a local one.
 #include <gtest/gtest.h>
+#include <wx/stattext.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -45,6 +46,7 @@ constexpr uint32_t kPreviewScreenSaver = 32942;
 constexpr uint32_t kSaveAsScreenSaver = 32841;
 constexpr uint32_t kCopyToScreenSaverSlot = 32842;
 constexpr uint32_t kExportPackage = 32808;
+constexpr uint32_t kUseAsScreenSaver = 33000;
 }  // namespace player_command
 
 // One set of private folders for the whole program: the options library keeps
@@ -243,6 +245,50 @@ TEST_F(FrameJobsTest, PreviewsAndScreenSaverTestStartThePlayerOnTheDocument) {
   ASSERT_TRUE(Run(kPreviewScreenSaver));
   EXPECT_EQ(Launches(4).back(), "/t");
   EXPECT_EQ(prompts_.errors.size(), 1u);
+}
+
+// Use Screen Saver is the set-up wizard's "Select as my screen saver": the
+// user's XScreenSaver selects the player and its settings open; without
+// XScreenSaver the user is told and no preferences file appears.
+TEST_F(FrameJobsTest, UseScreenSaverSelectsThePlayerAndOpensTheSettings) {
+  const fs::path& root = FoldersEnvironment::root;
+  const fs::path bin = root / "bin", opened = root / "settings-opened";
+  const fs::path preferences = root / "home" / ".xscreensaver";
+  fs::create_directories(bin);
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  setenv("PATH", bin.c_str(), 1);
+  const auto program = [&](const char* name, const std::string& body) {
+    std::ofstream(bin / name) << "#!/bin/sh\n" << body;
+    fs::permissions(bin / name, fs::perms::owner_all);
+  };
+  std::vector<std::string> messages;
+  modals_.other = [&](wxDialog* dialog) {
+    if (auto* text = dynamic_cast<wxStaticText*>(dialog->FindWindow("ID_MESSAGE"))) {
+      messages.push_back(std::string(text->GetLabelText().utf8_str()));
+    }
+    return static_cast<int>(wxID_OK);
+  };
+  fs::remove(preferences);
+
+  ASSERT_TRUE(Run(player_command::kUseAsScreenSaver));
+  EXPECT_FALSE(fs::exists(preferences));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("XScreenSaver is not installed"), std::string::npos) << messages[0];
+
+  program("xscreensaver", "exit 0\n");
+  program("xscreensaver-settings", "echo opened > '" + opened.string() + "'\n");
+  std::ofstream(preferences) << "mode:\t\trandom\nprograms:\t\t\\\n  maze -root \\n\n";
+  messages.clear();
+  ASSERT_TRUE(Run(player_command::kUseAsScreenSaver));
+  EXPECT_TRUE(PumpUntil([&] { return fs::exists(opened); })) << "the settings did not open";
+  EXPECT_TRUE(messages.empty()) << messages.front();
+  const std::string text = ReadText(preferences);
+  EXPECT_NE(text.find("\"Orvanta\" " + (install_ / "orvanta").string() + " --root"), std::string::npos) << text;
+  EXPECT_NE(text.find("selected:\t0"), std::string::npos);
+  EXPECT_NE(text.find("maze -root"), std::string::npos) << "the user's other display modes stay";
+  // The hint came before each action.
+  EXPECT_EQ(std::count(modals_.titles.begin(), modals_.titles.end(), "Hint"), 2);
+  setenv("PATH", path.c_str(), 1);
 }
 
 TEST_F(FrameJobsTest, APlayerThatCannotStartIsReportedAndTheDocumentStays) {
