@@ -1,12 +1,15 @@
-// The property panes and the keyboard in the running main frame: every "Edit..."
-// of a grid list opens its editor and nothing else, and the editor's answer
-// reaches the document.
+// The property panes, the keyboard and the document's files in the running
+// main frame: every "Edit..." of a grid list opens its editor and nothing else,
+// the clipboard keys reach the objects from the canvas and the tree, Undo keeps
+// the keyboard when the object's tabs go, Save As gives a name its type's
+// extension, and a file that cannot be opened is named with the reason.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/odcombo.h>
 #include <wx/propgrid/propgrid.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,9 @@
 #include "scene_model/text_record.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/shell_services.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/properties/wx/grid_properties.h"
 #include "studio/shell/properties/wx/property_pane.h"
 #include "frame_test_support.h"
@@ -159,6 +164,140 @@ TEST_F(FramePropertiesTest, EditInEveryGridListOpensItsEditorOnly) {
   for (const std::string& label : visited) labels += label + "; ";
   EXPECT_GE(visited.size(), 10u) << labels;
   EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Ctrl+C, Ctrl+X and Ctrl+V from the canvas and from the objects tree act on
+// the objects; from a text control they do nothing to the document.
+TEST_F(FramePropertiesTest, ClipboardKeysActOnObjectsFromTheCanvasAndTheTree) {
+  const auto press = [&](wxWindow* window, int key) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.m_controlDown = true;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    PumpEvents();
+  };
+  const auto objects = [&] { return Core().CurrentScene()->ObjectList().size(); };
+  wxWindow* canvas = frame_->CanvasOwner().Canvas();
+  wxWindow* tree = frame_->ObjectsOwner().Pane();
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(tree, nullptr);
+  for (wxWindow* window : {canvas, tree}) {
+    SCOPED_TRACE(window == canvas ? "canvas" : "tree");
+    Select(FirstObject());
+    const size_t count = objects();
+    press(window, 'C');
+    EXPECT_TRUE(Core().ClipboardValid());
+    press(window, 'V');
+    EXPECT_EQ(objects(), count + 1);
+    Select(Core().CurrentScene()->ObjectList().back().get());
+    press(window, 'X');
+    EXPECT_EQ(objects(), count);
+  }
+  // A text control of the frame keeps the keys for its text.
+  Select(FirstObject());
+  auto* text = new wxTextCtrl(tree, wxID_ANY, "words");
+  const size_t count = objects();
+  press(text, 'X');
+  press(text, 'V');
+  EXPECT_EQ(objects(), count);
+  text->Destroy();
+}
+
+// Undo that leaves nothing selected hides the object's tabs; the keyboard
+// leaves the tab's edit for the canvas, so the next Ctrl+Z still undoes.
+TEST_F(FramePropertiesTest, UndoThatHidesTheObjectsTabsGivesTheKeyboardToTheCanvas) {
+  ribbon::StudioRibbon& ribbon = *frame_->Ribbon();
+  Select(FirstObject());
+  ASSERT_TRUE(ribbon.IsContextShown(ribbon::cmd::kContextObject));
+  ribbon::RibbonEditHolder* edit = ribbon.FindRangeEdit(ribbon_id::kPositionX, 0);
+  ASSERT_NE(edit, nullptr);
+  frame_->Raise();
+  edit->edit()->SetFocus();
+  PumpEvents();
+  if (wxWindow::FindFocus() != edit->edit()) GTEST_SKIP() << "the display gives the frame no keyboard";
+  Core().PushUndoSnapshot();
+  wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+  frame_->GetEventHandler()->ProcessEvent(undo);
+  PumpEvents();
+  ASSERT_FALSE(ribbon.IsContextShown(ribbon::cmd::kContextObject));
+  wxWindow* focus = wxWindow::FindFocus();
+  EXPECT_EQ(focus, frame_->CanvasOwner().Canvas());
+}
+
+// Save As with a type chosen: a name typed without an extension is saved
+// under the type's; a name with another type's extension is kept.
+TEST_F(FramePropertiesTest, SaveAsGivesATypedNameItsTypesExtension) {
+  class SaveAsAnswer : public wxModalDialogHook {
+   public:
+    SaveAsAnswer(std::string path, int type) : path_(std::move(path)), type_(type) { Register(); }
+    ~SaveAsAnswer() override { Unregister(); }
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      auto* files = dynamic_cast<wxFileDialog*>(dialog);
+      if (!files) return wxID_CANCEL;
+      files->SetPath(wxString::FromUTF8(path_));
+      files->SetFilterIndex(type_);
+      return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    std::string path_;
+    int type_;
+  };
+  struct Case {
+    const char* typed;
+    int type;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"lighthouse-template", 1, "lighthouse-template.pmdlit"},
+      {"lighthouse", 0, "lighthouse.pmdli"},
+      {"kept.pmdli", 1, "kept.pmdli"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SaveAsAnswer answer(root_ + "/" + c.typed, c.type);
+    ASSERT_TRUE(frame_->ActiveDocument()->SaveAs());
+    EXPECT_TRUE(fs::exists(root_ + "/" + c.written));
+    EXPECT_EQ(std::string(frame_->ActiveDocument()->GetFilename().utf8_str()), root_ + "/" + c.written);
+  }
+  EXPECT_FALSE(fs::exists(root_ + "/lighthouse-template"));
+  EXPECT_FALSE(fs::exists(root_ + "/lighthouse"));
+}
+
+// A file that cannot be opened is named, with the reason in words.
+TEST_F(FramePropertiesTest, OpenFailuresNameTheFileAndSayWhy) {
+  const std::string text = root_ + "/notes.pmdli";
+  std::ofstream(text) << "These are only notes, not a scene.\n";
+  const std::string missing = root_ + "/missing.pmdli";
+  for (const std::string& path : {text, missing}) {
+    errors_.clear();
+    EXPECT_FALSE(manager_->OpenPath(wxString::FromUTF8(path)));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(path), std::string::npos) << errors_[0];
+    EXPECT_EQ(errors_[0].find("Error 0x"), std::string::npos) << errors_[0];
+  }
+  errors_.clear();
+  manager_->OpenPath(wxString::FromUTF8(text));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("not a document"), std::string::npos) << errors_[0];
+  // The document shown before stays.
+  EXPECT_NE(frame_->ActiveDocument(), nullptr);
+}
+
+// A new document from a template that does not exist (halvestra -n FILE)
+// says so and starts blank.
+TEST_F(FramePropertiesTest, NewDocumentFromAMissingTemplateStartsBlank) {
+  errors_.clear();
+  manager_->pendingNew.templatePath = root_ + "/missing.pmdlit";
+  ASSERT_TRUE(manager_->FileNew());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0].rfind("Failed to load template.", 0), 0u) << errors_[0];
+  ASSERT_NE(frame_->ActiveDocument(), nullptr);
+  EXPECT_EQ(Core().Record().SceneList().size(), 1u);
 }
 
 }  // namespace
