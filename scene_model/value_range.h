@@ -6,6 +6,9 @@
 
 #include "scene_model/record_stream.h"
 
+// Angles are stored in radians and shown in degrees: the one factor between.
+inline constexpr float kDegreesPerRadian = 57.2957795f;
+
 struct ValueRange {
   uint8_t set = 1;
   uint8_t second = 0;

@@ -29,8 +29,7 @@ enum class RangeKind : uint32_t {
 
 constexpr bool IsRangeKind(RangeKind kind) { return (static_cast<uint32_t>(kind) & 0x80) != 0; }
 
-// Degrees per radian, the one factor every angle display uses.
-inline constexpr float kDegreesPerRadian = 57.2957795f;
+// Angles use kDegreesPerRadian (scene_model/value_range.h).
 
 // "%g" (or "%u" for whole numbers) of one value, or "min < max".
 std::u16string FormatRangeText(RangeValueType type, float minimum, float maximum);

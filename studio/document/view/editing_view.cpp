@@ -20,7 +20,6 @@ namespace studio_view {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kDegreesPerRadian = 360.0f / (2 * kPi);
 constexpr uint32_t kDepthFollowsWidth = 0xF0000000;
 constexpr double kScreenTolerance = 0.5;
 
@@ -438,7 +437,15 @@ void EditingView::SetStatus(std::u16string text) {
 
 void EditingView::ApplyDrag(float px, float py, bool commit, KeyModifiers modifiers) {
   const bool snap = snap_ && !modifiers.ctrl;
-  auto snapped = [&](float v) { return snap ? v - (std::fmod(v + snapHalfStep_, snapStep_) - snapHalfStep_) : v; };
+  // The nearest whole number of steps on either side of zero, as the nearest
+  // float to that many hundredths: the status text then shows exactly that
+  // number of percent, and no step shows as 0.
+  const double stepsPerUnit = std::round(1.0 / snapStep_);
+  auto snapped = [&](float v) {
+    if (!snap) return v;
+    const double steps = std::round(double(v) * stepsPerUnit);
+    return steps == 0 ? 0.0f : static_cast<float>(steps / stepsPerUnit);
+  };
   const IntRect& s = layout_.Screen();
   const PointF f = layout_.PointToViewFraction(px, py);
   const MarkerDragMode mode = drag_.mode;

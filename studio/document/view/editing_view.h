@@ -161,7 +161,6 @@ class EditingView {
   bool printing_ = false;
   bool snap_ = true;
   float snapStep_ = 0.01f;
-  float snapHalfStep_ = 0.005f;
   uint32_t workspaceColour_;  // ARGB
   uint32_t sceneColour_ = 0xFF000000;
   uint32_t unselectedOutline_ = 0xFFFFFFFF;

@@ -14,7 +14,6 @@ namespace {
 constexpr uint32_t kHidden = 0x10000000;
 constexpr uint64_t kOrbitYStartRight = uint64_t(1) << 16;
 constexpr uint64_t kOrbitZStartAbove = uint64_t(1) << 32;
-constexpr float kDegreesPerRadian = static_cast<float>(360.0 / (2 * std::numbers::pi));
 
 struct ProportionRow {
   uint32_t code;

@@ -1,6 +1,7 @@
 #include "studio/shell/app/config_doc.h"
 
 #include <wx/display.h>
+#include <wx/filedlg.h>
 #include <wx/filename.h>
 
 #include "platform/core/text.h"
@@ -62,6 +63,45 @@ bool ConfigDoc::OnOpenDocument(const wxString& path) {
   SetFilename(path, true);
   SetDocumentSaved(true);
   UpdateAllViews();
+  return true;
+}
+
+bool ConfigDoc::SaveAs() {
+  wxDocTemplate* current = GetDocumentTemplate();
+  wxDocManager* manager = GetDocumentManager();
+  if (!current || !manager) return false;
+  // One filter a document type, in registration order; the document's own is chosen.
+  wxString wildcard;
+  int chosen = 0;
+  int index = 0;
+  for (const DocumentTypeInfo& type : kDocumentTypes) {
+    if (!wildcard.empty()) wildcard += "|";
+    wildcard += wxString::FromUTF8(type.description) + "|*" + wxString::FromUTF8(type.extension);
+    if (current->GetDefaultExtension() == wxString::FromUTF8(type.extension + 1)) chosen = index;
+    ++index;
+  }
+  wxString folder = wxPathOnly(GetFilename());
+  if (folder.empty()) folder = manager->GetLastDirectory();
+  wxFileDialog dialog(GetDocumentWindow(), "Save As", folder, wxFileNameFromPath(GetFilename()), wildcard,
+                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  dialog.SetFilterIndex(chosen);
+  if (dialog.ShowModal() != wxID_OK) return false;
+  // A dialog answered without being shown (a modal hook) has only its folder and name.
+  const wxString picked =
+      dialog.GetPath().empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : dialog.GetPath();
+  if (picked.empty()) return false;
+  const wxString path = wxString::FromUTF8(SavePathForType(ToUtf8(picked), static_cast<size_t>(dialog.GetFilterIndex())));
+  // The dialog asked about the name as typed; the name with its type's
+  // extension may be another file.
+  auto* studioManager = dynamic_cast<DocManagerPlus*>(manager);
+  if (path != picked && wxFileExists(path) && studioManager && studioManager->Frame() &&
+      !studioManager->Frame()->Prompts().AskYesNo(wxFileNameFromPath(path) +
+                                                  " already exists.\nDo you want to replace it?"))
+    return false;
+  if (!OnSaveDocument(path)) return false;
+  SetTitle(wxFileNameFromPath(path));
+  SetFilename(path, true);
+  manager->AddFileToHistory(path);
   return true;
 }
 
@@ -209,6 +249,7 @@ wxDocument* DocManagerPlus::CreateDocument(const wxString& path, long flags) {
     if (file.empty()) file = AskOpenPath();
     if (file.empty()) return nullptr;
     temp = FindTemplateForPath(file);
+    opening_ = file;
     // A file that cannot be read never closes the document shown now.
     const HRESULT probe = ProbeDocument(ToUtf8(file));
     if (FAILED(probe)) {
@@ -216,9 +257,14 @@ wxDocument* DocManagerPlus::CreateDocument(const wxString& path, long flags) {
         frame_->ShowMessage(probe == HR_NEWER_VERSION ? StudioMessage::OpenNewerVersion : StudioMessage::OpenFailed,
                             probe);
       }
+      opening_.clear();
       return nullptr;
     }
   }
+  struct ForgetOpening {
+    wxString& path;
+    ~ForgetOpening() { path.clear(); }
+  } forget{opening_};
   if (!GetDocuments().empty() && !CloseDocument(static_cast<wxDocument*>(GetDocuments().GetFirst()->GetData()))) {
     return nullptr;
   }

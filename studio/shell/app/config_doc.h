@@ -35,6 +35,9 @@ class ConfigDoc : public wxDocument {
   bool IsModified() const override;
   void Modify(bool modified) override;
   bool OnSaveModified() override;
+  // The file dialog with one filter a document type; a name typed without a
+  // document type's extension gets the chosen type's.
+  bool SaveAs() override;
   wxCommandProcessor* OnCreateCommandProcessor() override;
 
  protected:
@@ -92,6 +95,8 @@ class DocManagerPlus : public wxDocManager {
   // Opens a path as File Open does; false (with a message) when it cannot be
   // read, and the current document stays.
   bool OpenPath(const wxString& path);
+  // The file being opened, while it is: its failures name it.
+  const wxString& OpeningPath() const { return opening_; }
 
   wxDocument* CreateDocument(const wxString& path, long flags) override;
   wxDocTemplate* FindTemplateForPath(const wxString& path) override;
@@ -113,6 +118,7 @@ class DocManagerPlus : public wxDocManager {
   wxString AskOpenPath();
 
   MainFrame* frame_ = nullptr;
+  wxString opening_;
   wxDECLARE_EVENT_TABLE();
 };
 

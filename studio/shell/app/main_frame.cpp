@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 #include <wx/statbox.h>
 #include <wx/textdlg.h>
+#include <wx/textentry.h>
 #include <wx/log.h>
 
 #include <algorithm>
@@ -243,6 +244,33 @@ void MainFrame::BuildKeys() {
     Bind(wxEVT_MENU, &MainFrame::OnCommand, this, id);
     Bind(wxEVT_UPDATE_UI, &MainFrame::OnUpdateCommand, this, id);
   }
+  // Ctrl+C, Ctrl+X and Ctrl+V act on objects while the canvas or the objects
+  // tree has the keyboard; a text control keeps them for its text.
+  Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    const int modifiers = event.GetModifiers();
+    const int key = event.GetKeyCode();
+    int command = 0;
+    if (modifiers == wxMOD_CONTROL) command = key == 'C' ? wxID_COPY : key == 'X' ? wxID_CUT : key == 'V' ? wxID_PASTE : 0;
+    // The key's window is the one that has the keyboard.
+    auto* focus = dynamic_cast<wxWindow*>(event.GetEventObject());
+    const auto within = [focus](wxWindow* area) {
+      for (wxWindow* w = focus; w; w = w->GetParent())
+        if (w == area) return true;
+      return false;
+    };
+    if (!command || !focus || dynamic_cast<wxTextEntry*>(focus) ||
+        !((canvasOwner_ && within(canvasOwner_->Canvas())) || (objectsOwner_ && within(objectsOwner_->Pane())))) {
+      event.Skip();
+      return;
+    }
+    // The command's own state says whether there is anything to act on.
+    wxUpdateUIEvent state(command);
+    state.SetEventObject(this);
+    OnUpdateCommand(state);
+    if (!state.GetEnabled()) return;
+    wxCommandEvent run(wxEVT_MENU, command);
+    OnCommand(run);
+  });
 }
 
 bool MainFrame::SendRibbonCommand(const ribbon::RibbonCommand& command) {
@@ -663,9 +691,14 @@ void MainFrame::LoadPanes(CdxDataObject* object, SourcePane source, bool force) 
 void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
   const uint32_t wanted = !object ? 0 : IsLight(*object) ? ribbon::cmd::kContextLight : ribbon::cmd::kContextObject;
   if (wanted == shownContext_) return;
+  // An edit of a tab that goes would keep the keyboard, and Ctrl+Z and Ctrl+Y
+  // with it; the canvas takes the keyboard instead.
+  bool ribbonHadFocus = false;
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) ribbonHadFocus = ribbonHadFocus || w == ribbon_;
   for (uint32_t context : {ribbon::cmd::kContextObject, ribbon::cmd::kContextLight}) {
     if (context != wanted) ribbon_->ShowContext(context, false);
   }
+  if (shownContext_ && ribbonHadFocus && canvasOwner_ && canvasOwner_->Canvas()) canvasOwner_->Canvas()->SetFocus();
   // A newly selected kind of object brings its tabs to the front.
   if (wanted) ribbon_->ActivateContext(wanted);
   shownContext_ = wanted;
@@ -693,7 +726,9 @@ void MainFrame::ShowMessage(StudioMessage message, HRESULT hr) {
       text = StudioString(static_cast<uint32_t>(message));
       break;
   }
-  // Open and save failures also say why.
+  // Open failures name the file; open and save failures also say why.
+  const bool opening = message == StudioMessage::OpenFailed || message == StudioMessage::OpenNewerVersion;
+  if (opening && manager_ && !manager_->OpeningPath().empty()) text += "\n\n" + manager_->OpeningPath();
   if (message == StudioMessage::OpenFailed || message == StudioMessage::SaveFailed ||
       message == StudioMessage::NewDocumentFailed) {
     text += "\n\n" + ToWx(FailureReason(hr));

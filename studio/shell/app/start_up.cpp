@@ -77,7 +77,9 @@ StudioCommandLine ParseStudioCommandLine(const std::vector<std::string>& args,
       out.offending = arg;
       return out;
     }
-    if (!exists(arg)) {
+    // After the new-document switch the file is the template to start from:
+    // one that cannot be read says so and leaves a blank document.
+    if (!out.newDocument && !exists(arg)) {
       out.error = CommandLineError::MissingFile;
       out.offending = arg;
       return out;
@@ -95,6 +97,19 @@ const DocumentTypeInfo kDocumentTypes[3] = {
     {129, "Vexmora Prismadel Packages (*.pmdlip)", ".pmdlip", "Vexmora.Prismadel.Package",
      "Vexmora Prismadel Package"},
 };
+
+std::string SavePathForType(const std::string& path, size_t typeIndex) {
+  const size_t slash = path.find_last_of('/');
+  const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+  const size_t dot = name.find_last_of('.');
+  if (dot != std::string_view::npos && dot > 0) {
+    const std::string extension = platform::AsciiLower(name.substr(dot));
+    for (const DocumentTypeInfo& type : kDocumentTypes)
+      if (extension == type.extension) return path;
+  }
+  if (name.empty()) return path;
+  return path + kDocumentTypes[typeIndex < std::size(kDocumentTypes) ? typeIndex : 0].extension;
+}
 
 size_t TemplateIndexForPath(std::string_view path) {
   const size_t slash = path.find_last_of('/');

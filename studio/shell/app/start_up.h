@@ -81,6 +81,11 @@ extern const DocumentTypeInfo kDocumentTypes[3];
 // document too (the load then says what is wrong).
 size_t TemplateIndexForPath(std::string_view path);
 
+// The path Save As writes for a chosen name and file type (an index in
+// kDocumentTypes): a name ending in one of the types' extensions is kept as
+// typed; any other name gets the chosen type's extension.
+std::string SavePathForType(const std::string& path, size_t typeIndex);
+
 // ---- start-up ----------------------------------------------------------------------
 
 enum class StartupTask : uint32_t {

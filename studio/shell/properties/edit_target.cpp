@@ -8,6 +8,10 @@ DocumentEditTarget::DocumentEditTarget(StudioDocument& document, EditorRequest e
 
 CdxDataObject* DocumentEditTarget::SelectedObject() { return document_.SelectedObject(); }
 
+const CdxDataScene* DocumentEditTarget::CurrentScene() { return document_.CurrentScene(); }
+
+const CdxDataFile* DocumentEditTarget::Record() { return &document_.Record(); }
+
 bool DocumentEditTarget::ApplyPropertyChange(const std::vector<uint16_t>* subsets, PropertyCode code,
                                              const PropertyValue& value, const PropertyValue& maximum,
                                              SourcePane source, bool refresh, uint16_t key) {

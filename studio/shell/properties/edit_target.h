@@ -12,13 +12,18 @@
 #include "studio/document/property_value.h"
 #include "studio/document/studio_host.h"
 
+class CdxDataFile;
 class CdxDataObject;
+class CdxDataScene;
 class StudioDocument;
 
 class PropertyEditTarget {
  public:
   virtual ~PropertyEditTarget() = default;
   virtual CdxDataObject* SelectedObject() = 0;
+  // Where the selected object lives, for showing it again; none by default.
+  virtual const CdxDataScene* CurrentScene() { return nullptr; }
+  virtual const CdxDataFile* Record() { return nullptr; }
   virtual bool ApplyPropertyChange(const std::vector<uint16_t>* subsets, PropertyCode code, const PropertyValue& value,
                                    const PropertyValue& maximum, SourcePane source, bool refresh, uint16_t key) = 0;
   virtual bool ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) = 0;
@@ -39,6 +44,8 @@ class DocumentEditTarget : public PropertyEditTarget {
   explicit DocumentEditTarget(StudioDocument& document, EditorRequest editor = {});
 
   CdxDataObject* SelectedObject() override;
+  const CdxDataScene* CurrentScene() override;
+  const CdxDataFile* Record() override;
   bool ApplyPropertyChange(const std::vector<uint16_t>* subsets, PropertyCode code, const PropertyValue& value,
                            const PropertyValue& maximum, SourcePane source, bool refresh, uint16_t key) override;
   bool ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) override;

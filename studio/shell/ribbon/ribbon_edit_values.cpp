@@ -6,6 +6,8 @@
 #include <limits>
 #include <numbers>
 
+#include "scene_model/value_range.h"
+
 namespace studio::ribbon {
 namespace {
 
@@ -113,7 +115,7 @@ std::string FormatG(float value) {
 
 float RangeEditValue::Scale() const {
   if (kind_ == kRangeKindPercent) return 100.0f;
-  if (kind_ == kRangeKindAngle) return static_cast<float>(360.0 / (2.0 * std::numbers::pi));
+  if (kind_ == kRangeKindAngle) return kDegreesPerRadian;
   return 1.0f;
 }
 

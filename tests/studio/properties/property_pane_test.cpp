@@ -4,7 +4,11 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/sizer.h>
+#include <wx/utils.h>
 #include <glib.h>
+
+#include <chrono>
+#include <cstdlib>
 
 #include "scene_model/text_record.h"
 #include "studio/document/studio_fixture.h"
@@ -217,6 +221,8 @@ TEST_F(PropertyPaneTest, ChoosingNoOverlayTextDisablesEveryPart) {
 
   ASSERT_TRUE(pane->Grid()->GetGrid()->ChangePropertyValue(overlay, wxVariant(0L)));
   EXPECT_FALSE(object.HasOwnText());
+  // The list shrinks once the grid's own event has returned.
+  wxTheApp->ProcessPendingEvents();
   EXPECT_EQ(overlay->GetChoices().GetCount(), 2u);
   for (int slot : {int{kSlotOverlayPaddingX}, int{kSlotOverlayIntroEffect}, TextPartSlot(kSlotTextFont, 0),
                    TextPartSlot(kSlotTextChild, 1)})
@@ -273,9 +279,25 @@ TEST_F(PropertyPaneTest, PanesAreMadeWithoutGtkComplaints) {
     PropertyPane* pane = AddPane(kind);
     Load(pane);
     wxYield();
-    EXPECT_TRUE(pane->Grid()->HasFlag(wxPG_DESCRIPTION));
-    EXPECT_GT(pane->Grid()->GetDescBoxHeight(), 0);
-    EXPECT_LT(pane->Grid()->GetDescBoxHeight(), pane->Grid()->GetSize().y / 2) << int(kind);
+    // Whenever the window system has sized it so far, and once laid out at a
+    // tall and at a short height: the box stays below a third of the grid.
+    for (int height : {0, 600, 150}) {
+      if (height) frame->SetClientSize(400, height);
+      wxPropertyGridManager* grid = pane->Grid();
+      const auto settled = [&] {
+        return (!height || std::abs(frame->GetClientSize().y - height) < 2) &&
+               grid->GetDescBoxHeight() <= grid->GetClientSize().y / 3;
+      };
+      // The window system sizes the frame in its own time.
+      for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+           !settled() && std::chrono::steady_clock::now() < until;) {
+        wxYield();
+        wxMilliSleep(5);
+      }
+      EXPECT_TRUE(grid->HasFlag(wxPG_DESCRIPTION));
+      EXPECT_GT(grid->GetDescBoxHeight(), 0);
+      EXPECT_LE(grid->GetDescBoxHeight(), grid->GetClientSize().y / 3) << int(kind) << " at " << height;
+    }
     frame->GetSizer()->Clear(true);
   }
   g_log_remove_handler("Gtk", handler);

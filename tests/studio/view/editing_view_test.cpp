@@ -179,6 +179,40 @@ TEST_F(EditingViewTest, MovingByTheBoxCentreKeepsItUnderThePointerInOneUndoStep)
   EXPECT_NEAR(MarkerCentre(MarkerKind::BoxCentre).x, 654, 5);
 }
 
+// A move snaps to the nearest 1 % on both sides of zero, and the value and
+// its status text are that many hundredths exactly.
+TEST_F(EditingViewTest, MovesSnapToTheNearestPercentOnBothSidesOfZero) {
+  CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
+  Paint();
+  struct Case {
+    float target;  // where the pointer takes the object's x before snapping
+    int percent;
+  };
+  const Case cases[] = {{-0.30f, -30}, {-0.296f, -30}, {-0.294f, -29}, {0, 0},      {-0.003f, 0},
+                        {0.003f, 0},   {-0.006f, -1},  {0.006f, 1},    {0.794f, 79}};
+  // The view's fractions per pixel across.
+  const float perPixel =
+      (view.Layout().PointToViewFraction(1000, 274).x - view.Layout().PointToViewFraction(0, 274).x) / 1000;
+  for (const Case& tc : cases) {
+    const struct {
+      float x;
+      int percent;
+    } c{500 + (tc.target - 0.5f) / perPixel, tc.percent};
+    view.OnLButtonDown(500, 274, {});
+    ASSERT_TRUE(view.DragMode() == MarkerDragMode::MoveByPosition || view.DragMode() == MarkerDragMode::MoveByBoxCentre);
+    view.OnMouseMove(c.x, 274, {});
+    const std::string status = Utf8(view.StatusText());
+    const std::string expected = "Moving: x=" + std::to_string(c.percent) + "  y=50";
+    EXPECT_EQ(status.substr(0, expected.size()), expected) << c.x;
+    EXPECT_TRUE(status.size() == expected.size() || status[expected.size()] == ' ') << status;
+    view.OnLButtonUp(c.x, 274, {});
+    EXPECT_EQ(o.values.position[0].minimum, static_cast<float>(c.percent / 100.0)) << c.x;
+    EXPECT_FALSE(std::signbit(o.values.position[0].minimum) && c.percent == 0) << c.x;
+    o.values.position[0] = ValueRange::Of(0.5f, 0.5f);
+    Paint();
+  }
+}
+
 TEST_F(EditingViewTest, EscapeEndsADragWithoutChangingTheDocument) {
   CdxDataObject& o = AddShape(1, 0.5f, 0.5f, 0.2f, 0.2f);
   Paint();

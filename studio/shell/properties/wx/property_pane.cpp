@@ -46,14 +46,37 @@ uint32_t UnsignedOf(const wxPGProperty* p) {
 
 std::u16string ObjectLabel(const std::u16string& name) { return u"Object - " + name; }
 
+// The grid of a pane. The grid keeps its description box's height across a
+// resize, so a box laid out while the pane was tall would take most of a
+// short pane; after each resize the box keeps a few lines, at most a third
+// of the grid, and leaves the rest to the rows.
+class PaneGridManager : public wxPropertyGridManager {
+ public:
+  PaneGridManager(wxWindow* parent, wxWindowID id, const wxSize& size, long style)
+      : wxPropertyGridManager(parent, id, wxDefaultPosition, size, style) {
+    Bind(wxEVT_SIZE, &PaneGridManager::OnSized, this);
+  }
+
+  int WantedDescBoxHeight() const { return std::min(GetCharHeight() * 5, GetClientSize().y / 3); }
+
+ private:
+  void OnSized(wxSizeEvent& event) {
+    OnResize(event);
+    // Narrower or lower than the box's margins, GTK would be asked for negative sizes.
+    const wxSize client = GetClientSize();
+    if (HasFlag(wxPG_DESCRIPTION) && client.x >= FromDIP(32) && client.y >= FromDIP(32))
+      SetDescBoxHeight(WantedDescBoxHeight());
+  }
+};
+
 // A grid made with its description box lays that box out on its first resize
 // before it knows its own width, which GTK refuses as a negative size. The box
 // is added once the grid has been sized.
 wxPropertyGridManager* NewGridManager(wxWindow* parent, wxWindowID id, long style) {
-  auto* grid = new wxPropertyGridManager(parent, id, wxDefaultPosition, parent->FromDIP(wxSize(200, 300)),
-                                         style & ~wxPG_DESCRIPTION);
+  auto* grid = new PaneGridManager(parent, id, parent->FromDIP(wxSize(200, 300)), style & ~wxPG_DESCRIPTION);
   grid->SendSizeEvent();
   grid->SetWindowStyleFlag(style);
+  grid->SetDescBoxHeight(grid->WantedDescBoxHeight());
   return grid;
 }
 
@@ -197,8 +220,34 @@ void PropertyPane::ShowObjectName(const std::u16string* name) {
   label_->SetLabel(name ? ToWx(ObjectLabel(*name)) : wxString());
 }
 
+PropertyPane::GridEventScope::~GridEventScope() {
+  if (--pane_.gridEvents_ > 0 || !pane_.loadDeferred_) return;
+  pane_.CallAfter(&PropertyPane::LoadDeferredObject);
+}
+
+void PropertyPane::LoadDeferredObject() {
+  if (!loadDeferred_ || gridEvents_ > 0) return;
+  loadDeferred_ = false;
+  const bool force = deferredForce_;
+  deferredForce_ = false;
+  // The selection as it stands now: what was passed in may be gone meanwhile.
+  PropertyEditTarget* document = owner_ ? owner_->ActiveDocument() : nullptr;
+  if (!document) {
+    LoadObject(nullptr, nullptr, nullptr, force);
+    return;
+  }
+  LoadObject(document->CurrentScene(), document->Record(), document->SelectedObject(), force);
+}
+
 void PropertyPane::LoadObject(const CdxDataScene* scene, const CdxDataFile* document, CdxDataObject* object,
                               bool force) {
+  if (gridEvents_ > 0) {
+    // New values and option lists would take away the editor the grid is
+    // still handling.
+    loadDeferred_ = true;
+    deferredForce_ = deferredForce_ || force;
+    return;
+  }
   if (!object || (IsLight(*object) && paneId_ == static_cast<uint32_t>(PropertyPaneKind::TextOverlay))) {
     g_selectorObject = nullptr;
     if (selector_) {
@@ -242,12 +291,10 @@ void PropertyPane::LayOutGrids() {
   const wxSize client = GetClientSize();
   if (client.x < FromDIP(32) || client.y < FromDIP(32)) return;
   Layout();
-  // The grid moves its description box by every change of its height, so
-  // after a small first layout the box would take the pane; it keeps a few
-  // lines, at most a third of the grid.
   for (wxPropertyGridManager* grid : {placeholder_, grid_}) {
-    if (!grid->IsShown()) continue;
-    grid->SetDescBoxHeight(std::min(grid->GetCharHeight() * 5, grid->GetClientSize().y / 3));
+    auto* paneGrid = static_cast<PaneGridManager*>(grid);
+    if (paneGrid->IsShown() && paneGrid->GetClientSize().y >= FromDIP(32))
+      paneGrid->SetDescBoxHeight(paneGrid->WantedDescBoxHeight());
   }
 }
 
@@ -272,23 +319,36 @@ void PropertyPane::OnSelectMaterialSubset(wxCommandEvent&) {
 }
 
 void PropertyPane::OnPropertyChanging(wxPropertyGridEvent& event) {
-  auto* choice = dynamic_cast<ChoiceGridProperty*>(event.GetProperty());
-  if (!choice) return;
-  const int index = static_cast<int>(event.GetValue().GetLong());
+  // The choice shown before, put back when "Edit..." is chosen. Vetoing that
+  // choice instead would make the grid treat it as a refused value and hold a
+  // message box of its own open while the editor runs.
+  if (auto* choice = dynamic_cast<ChoiceGridProperty*>(event.GetProperty())) shownChoice_ = choice->GetChoiceSelection();
+}
+
+bool PropertyPane::TakeEditChoice(wxPGProperty* p) {
+  auto* choice = dynamic_cast<ChoiceGridProperty*>(p);
+  if (!choice) return false;
+  const int index = choice->GetChoiceSelection();
   const wxPGChoices& options = choice->GetChoices();
-  if (index < 0 || static_cast<unsigned>(index) >= options.GetCount()) return;
-  if (FromWx(options.GetLabel(static_cast<unsigned>(index))) == choice->Second()) {
-    // "Edit..." asks for the editor and keeps the value shown.
-    event.Veto();
-    auto* request = new wxCommandEvent(EVT_EDIT_PROPERTY_REQUEST);
-    request->SetInt(static_cast<int>(CodeOf(choice)));
-    wxQueueEvent(this, request);
-  }
+  if (index < 0 || static_cast<unsigned>(index) >= options.GetCount() ||
+      FromWx(options.GetLabel(static_cast<unsigned>(index))) != choice->Second())
+    return false;
+  // "Edit..." asks for the editor and keeps the value shown; the editor opens
+  // once the grid's event has returned.
+  if (shownChoice_ >= 0 && static_cast<unsigned>(shownChoice_) < options.GetCount() && shownChoice_ != index)
+    choice->SetChoiceSelection(shownChoice_);
+  if (grid_->GetGrid()->GetSelection() == choice) grid_->GetGrid()->RefreshEditor();
+  auto* request = new wxCommandEvent(EVT_EDIT_PROPERTY_REQUEST);
+  request->SetInt(static_cast<int>(CodeOf(choice)));
+  wxQueueEvent(this, request);
+  return true;
 }
 
 void PropertyPane::OnPropertyChanged(wxPropertyGridEvent& event) {
   wxPGProperty* p = event.GetProperty();
   if (!p || p->IsCategory()) return;
+  const GridEventScope inGridEvent(*this);
+  if (TakeEditChoice(p)) return;
   GridItemChange change;
   change.code = CodeOf(p);
   if (auto* r = dynamic_cast<RangeGridProperty*>(p)) {
@@ -319,8 +379,12 @@ void PropertyPane::OnPropertyChanged(wxPropertyGridEvent& event) {
       if (auto* r = dynamic_cast<RangeGridProperty*>(p)) r->ShowRange(RangeForm::Plain, SnapQuantity(r->Range().GetRange()));
       break;
     case 0x10000E:
+      // New options drop the grid's editor of the item, which is still inside
+      // its own event.
       if (change.value.Text() && *change.value.Text() == g_strNone)
-        if (auto* choice = dynamic_cast<ChoiceGridProperty*>(Item(kSlotOverlayText))) choice->RestoreChoices();
+        CallAfter([this] {
+          if (auto* choice = dynamic_cast<ChoiceGridProperty*>(Item(kSlotOverlayText))) choice->RestoreChoices();
+        });
       UpdateDependentItems(change.code, change.value, *this);
       break;
     default:

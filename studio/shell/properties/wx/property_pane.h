@@ -83,11 +83,27 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   void LayOutGrids();
   void OnPropertyChanging(wxPropertyGridEvent& event);
   void OnPropertyChanged(wxPropertyGridEvent& event);
+  // Turns a chosen "Edit..." into an edit request; false for any other value.
+  bool TakeEditChoice(wxPGProperty* p);
+  void LoadDeferredObject();
   void OnEditPropertyRequest(wxCommandEvent& event);
   void OnSelectMaterialSubset(wxCommandEvent& event);
   void OnExpandAll(wxCommandEvent& event);
   void OnSortProperties(wxCommandEvent& event);
   void OnUpdateSortProperties(wxUpdateUIEvent& event);
+
+  // Marks the time the grid is inside one of its events: the items it is
+  // handling stay as they are, and a load waits until the event has returned.
+  class GridEventScope {
+   public:
+    explicit GridEventScope(PropertyPane& pane) : pane_(pane) { ++pane_.gridEvents_; }
+    ~GridEventScope();
+    GridEventScope(const GridEventScope&) = delete;
+    GridEventScope& operator=(const GridEventScope&) = delete;
+
+   private:
+    PropertyPane& pane_;
+  };
 
   uint32_t paneId_;
   PropertyPaneOwner* owner_;
@@ -101,4 +117,8 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   std::array<wxPGProperty*, kSlotCount> items_{};
   // Every item other than the range items with the value it was created with.
   std::vector<std::pair<wxPGProperty*, wxVariant>> creationValues_;
+  int gridEvents_ = 0;
+  bool loadDeferred_ = false;
+  bool deferredForce_ = false;
+  int shownChoice_ = -1;
 };

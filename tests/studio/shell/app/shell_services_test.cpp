@@ -225,6 +225,13 @@ TEST(StudioFailures, TextsSayWhat) {
   EXPECT_EQ(ActionFailureText(E_FAIL), u"There was a problem performing the requested action.");
   EXPECT_EQ(FailureReason(E_ACCESSDENIED), u"Access is denied.");
   EXPECT_EQ(FailureReason(MakeHr(0x80041234u)), u"Error 0x80041234.");
+  // What a document load reports has words of its own.
+  for (HRESULT load : {TYPE_E_TYPEMISMATCH, TYPE_E_UNSUPFORMAT, TYPE_E_OUTOFBOUNDS, TYPE_E_SIZETOOBIG,
+                       TYPE_E_BUFFERTOOSMALL, HR_SHORT_DATA, HR_INTEGRITY_MISMATCH, HR_FILE_NOT_FOUND,
+                       HR_PATH_NOT_FOUND, HR_NEWER_VERSION, E_HANDLE, E_OUTOFMEMORY, E_INVALIDARG})
+    EXPECT_EQ(FailureReason(load).find(u"Error 0x"), std::u16string::npos) << std::hex << load;
+  EXPECT_EQ(FailureReason(TYPE_E_TYPEMISMATCH), u"The file is not a document.");
+  EXPECT_NE(FailureReason(HR_INTEGRITY_MISMATCH).find(u"damaged"), std::u16string::npos);
 }
 
 }  // namespace

@@ -101,7 +101,8 @@ TEST(StudioCommandLine, SwitchesFilesAndErrors) {
       {{"--", "-x"}, false, "", CommandLineError::MissingFile, "-x"},
       {{"-p"}, false, "", CommandLineError::UnknownSwitch, "-p"},
       {{"/docs/missing.pmdli"}, false, "", CommandLineError::MissingFile, "/docs/missing.pmdli"},
-      {{"-n", "/docs/missing.pmdlit"}, true, "", CommandLineError::MissingFile, "/docs/missing.pmdlit"},
+      // A missing template starts a blank document (its load says why).
+      {{"-n", "/docs/missing.pmdlit"}, true, "/docs/missing.pmdlit", CommandLineError::None, ""},
       {{"/docs/a.pmdli", "/docs/b.pmdlit"}, false, "/docs/a.pmdli", CommandLineError::TooManyFiles, "/docs/b.pmdlit"},
   };
   for (const Case& c : cases) {
@@ -113,6 +114,27 @@ TEST(StudioCommandLine, SwitchesFilesAndErrors) {
     EXPECT_EQ(line.error, c.error) << joined;
     EXPECT_EQ(line.offending, c.offending) << joined;
   }
+}
+
+TEST(StudioTemplates, SaveAsGivesANameWithoutATypesExtensionTheChosenOne) {
+  struct Case {
+    const char* typed;
+    size_t type;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"/d/lighthouse-template", 1, "/d/lighthouse-template.pmdlit"},
+      {"/d/lighthouse", 0, "/d/lighthouse.pmdli"},
+      {"/d/lighthouse", 2, "/d/lighthouse.pmdlip"},
+      // A document type's extension stays as typed, whichever type was chosen.
+      {"/d/lighthouse.pmdli", 1, "/d/lighthouse.pmdli"},
+      {"/d/lighthouse.PMDLIT", 0, "/d/lighthouse.PMDLIT"},
+      {"/d/lighthouse.v2", 0, "/d/lighthouse.v2.pmdli"},
+      {"/d.pmdli/lighthouse", 0, "/d.pmdli/lighthouse.pmdli"},
+      {"/d/.hidden", 0, "/d/.hidden.pmdli"},
+      {"/d/lighthouse", 7, "/d/lighthouse.pmdli"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SavePathForType(c.typed, c.type), c.saved) << c.typed;
 }
 
 TEST(StudioTemplates, ExtensionChoosesTheTemplate) {

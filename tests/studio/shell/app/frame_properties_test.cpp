@@ -1,0 +1,304 @@
+// The property panes, the keyboard and the document's files in the running
+// main frame: every "Edit..." of a grid list opens its editor and nothing else,
+// the clipboard keys reach the objects from the canvas and the tree, Undo keeps
+// the keyboard when the object's tabs go, Save As gives a name its type's
+// extension, and a file that cannot be opened is named with the reason.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/odcombo.h>
+#include <wx/propgrid/propgrid.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "scene_model/embedded_data_map.h"
+#include "scene_model/object_record.h"
+#include "scene_model/record_stream.h"
+#include "scene_model/scene_record.h"
+#include "scene_model/text_record.h"
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/frame_view_owners.h"
+#include "studio/shell/app/shell_services.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/shell/properties/wx/grid_properties.h"
+#include "studio/shell/properties/wx/property_pane.h"
+#include "frame_test_support.h"
+#include "wx_test_app.h"
+
+namespace studio {
+namespace {
+
+namespace fs = std::filesystem;
+
+class QuietPrompts : public StudioPrompts {
+ public:
+  explicit QuietPrompts(std::vector<std::string>& errors) : errors_(errors) {}
+  void Error(const wxString& text) override { errors_.push_back(std::string(text.utf8_str())); }
+  void Info(const wxString&) override {}
+  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
+  bool AskYesNo(const wxString&) override { return true; }
+  wxString AskOpenPath(const wxString&) override { return {}; }
+
+ private:
+  std::vector<std::string>& errors_;
+};
+
+std::vector<uint8_t> BytesOf(CdxDataObject& object) {
+  MemoryStream stream;
+  EmbeddedDataMap map;
+  EXPECT_EQ(object.Write(&stream, 0, &map), S_OK);
+  return stream.Bytes();
+}
+
+class FramePropertiesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wxSetAssertHandler(&FailOnAssert);
+    root_ = (fs::temp_directory_path() / "studio-frame-properties-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root_.data()), nullptr);
+    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    manager_ = new DocManagerPlus;
+    manager_->RegisterTemplates();
+    frame_ = new MainFrame(manager_, "Prismadel Studio");
+    frame_->SetPrompts(std::make_unique<QuietPrompts>(errors_));
+    frame_->SetClientSize(1200, 900);
+    frame_->Show();
+    PumpEvents();
+    const char* demo = std::getenv("STUDIO_TEST_DEMO");
+    ASSERT_TRUE(demo && *demo);
+    ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(demo)));
+    ASSERT_NE(frame_->ActiveDocument(), nullptr);
+    PumpEvents();
+  }
+
+  void TearDown() override {
+    if (frame_) {
+      frame_->Close(true);
+      PumpEvents();
+    }
+    delete manager_;
+    fs::remove_all(root_);
+  }
+
+  StudioDocument& Core() { return frame_->ActiveDocument()->Core(); }
+  CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
+  void Select(CdxDataObject* object) {
+    Core().SetSelection(Core().CurrentScene(), object);
+    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
+    PumpEvents();
+  }
+
+  // Picks "Edit..." from the item's drop-down as a user does: the item's
+  // editor control reports the new selection to the grid.
+  void ChooseEdit(PropertyPane& pane, ChoiceGridProperty& item) {
+    wxPropertyGrid* grid = pane.Grid()->GetGrid();
+    ASSERT_TRUE(grid->SelectProperty(&item, true));
+    auto* combo = wxDynamicCast(grid->GetEditorControl(), wxOwnerDrawnComboBox);
+    ASSERT_NE(combo, nullptr);
+    const int edit = combo->FindString(ToWx(item.Second()));
+    ASSERT_GE(edit, 0);
+    combo->SetSelection(edit);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(edit);
+    combo->GetEventHandler()->ProcessEvent(chosen);
+    PumpEvents();
+  }
+
+  std::string root_;
+  DocManagerPlus* manager_ = nullptr;
+  MainFrame* frame_ = nullptr;
+  std::vector<std::string> errors_;
+};
+
+// Every list item with "Edit..." in every pane, answered OK and Cancel: the
+// item's own editor opens (and no other dialog), OK leaves an undo step,
+// Cancel leaves the object as it was, and the grid shows the object again.
+TEST_F(FramePropertiesTest, EditInEveryGridListOpensItsEditorOnly) {
+  CdxDataObject* object = FirstObject();
+  // Overlay text with a title, a body and a footer enables the overlay's lists.
+  CdxDataText text;
+  const std::u16string title = u"Title", body = u"Body", footer = u"Footer";
+  text.SetLines(&title, &body, &footer);
+  ASSERT_EQ(object->SetOverlayText(&text), S_OK);
+  Select(object);
+  std::vector<std::string> visited;
+  for (int page = 0; page < 4; ++page) {
+    PropertyPane* pane = frame_->Pane(page);
+    ASSERT_NE(pane, nullptr);
+    for (int slot = 0; slot < kSlotCount; ++slot) {
+      auto* item = dynamic_cast<ChoiceGridProperty*>(pane->Item(slot));
+      if (!item || item->HasFlag(wxPG_PROP_HIDDEN) || !item->IsEnabled()) continue;
+      visited.push_back(std::string(item->GetLabel().utf8_str()));
+      for (int answer : {wxID_OK, wxID_CANCEL}) {
+        SCOPED_TRACE(std::string(item->GetLabel().utf8_str()) + (answer == wxID_OK ? " OK" : " Cancel"));
+        Core().UndoStack().Clear();
+        const std::vector<uint8_t> before = BytesOf(*object);
+        ScriptedModals modals;
+        int editors = 0;
+        modals.other = [&](wxDialog*) {
+          ++editors;
+          return answer;
+        };
+        ChooseEdit(*pane, *item);
+        ASSERT_EQ(frame_->ActiveDocument()->Core().SelectedObject(), object);
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(modals.titles.size(), 1u) << (modals.titles.empty() ? "" : modals.titles.back());
+        for (const std::string& title : modals.titles) EXPECT_NE(title, "Property Error");
+        if (answer == wxID_OK) EXPECT_TRUE(Core().CanUndo());
+        else EXPECT_EQ(BytesOf(*object), before);
+        EXPECT_NE(item->GetValueAsString(), ToWx(item->Second()));
+        EXPECT_FALSE(item->HasFlag(wxPG_PROP_INVALID_VALUE));
+      }
+    }
+  }
+  // The picture, the material, motion and overlay effects and the overlay text.
+  std::string labels;
+  for (const std::string& label : visited) labels += label + "; ";
+  EXPECT_GE(visited.size(), 10u) << labels;
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// Ctrl+C, Ctrl+X and Ctrl+V from the canvas and from the objects tree act on
+// the objects; from a text control they do nothing to the document.
+TEST_F(FramePropertiesTest, ClipboardKeysActOnObjectsFromTheCanvasAndTheTree) {
+  const auto press = [&](wxWindow* window, int key) {
+    wxKeyEvent event(wxEVT_CHAR_HOOK);
+    event.m_keyCode = key;
+    event.m_controlDown = true;
+    event.SetEventObject(window);
+    window->GetEventHandler()->ProcessEvent(event);
+    PumpEvents();
+  };
+  const auto objects = [&] { return Core().CurrentScene()->ObjectList().size(); };
+  wxWindow* canvas = frame_->CanvasOwner().Canvas();
+  wxWindow* tree = frame_->ObjectsOwner().Pane();
+  ASSERT_NE(canvas, nullptr);
+  ASSERT_NE(tree, nullptr);
+  for (wxWindow* window : {canvas, tree}) {
+    SCOPED_TRACE(window == canvas ? "canvas" : "tree");
+    Select(FirstObject());
+    const size_t count = objects();
+    press(window, 'C');
+    EXPECT_TRUE(Core().ClipboardValid());
+    press(window, 'V');
+    EXPECT_EQ(objects(), count + 1);
+    Select(Core().CurrentScene()->ObjectList().back().get());
+    press(window, 'X');
+    EXPECT_EQ(objects(), count);
+  }
+  // A text control of the frame keeps the keys for its text.
+  Select(FirstObject());
+  auto* text = new wxTextCtrl(tree, wxID_ANY, "words");
+  const size_t count = objects();
+  press(text, 'X');
+  press(text, 'V');
+  EXPECT_EQ(objects(), count);
+  text->Destroy();
+}
+
+// Undo that leaves nothing selected hides the object's tabs; the keyboard
+// leaves the tab's edit for the canvas, so the next Ctrl+Z still undoes.
+TEST_F(FramePropertiesTest, UndoThatHidesTheObjectsTabsGivesTheKeyboardToTheCanvas) {
+  ribbon::StudioRibbon& ribbon = *frame_->Ribbon();
+  Select(FirstObject());
+  ASSERT_TRUE(ribbon.IsContextShown(ribbon::cmd::kContextObject));
+  ribbon::RibbonEditHolder* edit = ribbon.FindRangeEdit(ribbon_id::kPositionX, 0);
+  ASSERT_NE(edit, nullptr);
+  frame_->Raise();
+  edit->edit()->SetFocus();
+  PumpEvents();
+  if (wxWindow::FindFocus() != edit->edit()) GTEST_SKIP() << "the display gives the frame no keyboard";
+  Core().PushUndoSnapshot();
+  wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
+  frame_->GetEventHandler()->ProcessEvent(undo);
+  PumpEvents();
+  ASSERT_FALSE(ribbon.IsContextShown(ribbon::cmd::kContextObject));
+  wxWindow* focus = wxWindow::FindFocus();
+  EXPECT_EQ(focus, frame_->CanvasOwner().Canvas());
+}
+
+// Save As with a type chosen: a name typed without an extension is saved
+// under the type's; a name with another type's extension is kept.
+TEST_F(FramePropertiesTest, SaveAsGivesATypedNameItsTypesExtension) {
+  class SaveAsAnswer : public wxModalDialogHook {
+   public:
+    SaveAsAnswer(std::string path, int type) : path_(std::move(path)), type_(type) { Register(); }
+    ~SaveAsAnswer() override { Unregister(); }
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      auto* files = dynamic_cast<wxFileDialog*>(dialog);
+      if (!files) return wxID_CANCEL;
+      files->SetPath(wxString::FromUTF8(path_));
+      files->SetFilterIndex(type_);
+      return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    std::string path_;
+    int type_;
+  };
+  struct Case {
+    const char* typed;
+    int type;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"lighthouse-template", 1, "lighthouse-template.pmdlit"},
+      {"lighthouse", 0, "lighthouse.pmdli"},
+      {"kept.pmdli", 1, "kept.pmdli"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    SaveAsAnswer answer(root_ + "/" + c.typed, c.type);
+    ASSERT_TRUE(frame_->ActiveDocument()->SaveAs());
+    EXPECT_TRUE(fs::exists(root_ + "/" + c.written));
+    EXPECT_EQ(std::string(frame_->ActiveDocument()->GetFilename().utf8_str()), root_ + "/" + c.written);
+  }
+  EXPECT_FALSE(fs::exists(root_ + "/lighthouse-template"));
+  EXPECT_FALSE(fs::exists(root_ + "/lighthouse"));
+}
+
+// A file that cannot be opened is named, with the reason in words.
+TEST_F(FramePropertiesTest, OpenFailuresNameTheFileAndSayWhy) {
+  const std::string text = root_ + "/notes.pmdli";
+  std::ofstream(text) << "These are only notes, not a scene.\n";
+  const std::string missing = root_ + "/missing.pmdli";
+  for (const std::string& path : {text, missing}) {
+    errors_.clear();
+    EXPECT_FALSE(manager_->OpenPath(wxString::FromUTF8(path)));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_NE(errors_[0].find(path), std::string::npos) << errors_[0];
+    EXPECT_EQ(errors_[0].find("Error 0x"), std::string::npos) << errors_[0];
+  }
+  errors_.clear();
+  manager_->OpenPath(wxString::FromUTF8(text));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_NE(errors_[0].find("not a document"), std::string::npos) << errors_[0];
+  // The document shown before stays.
+  EXPECT_NE(frame_->ActiveDocument(), nullptr);
+}
+
+// A new document from a template that does not exist (halvestra -n FILE)
+// says so and starts blank.
+TEST_F(FramePropertiesTest, NewDocumentFromAMissingTemplateStartsBlank) {
+  errors_.clear();
+  manager_->pendingNew.templatePath = root_ + "/missing.pmdlit";
+  ASSERT_TRUE(manager_->FileNew());
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0].rfind("Failed to load template.", 0), 0u) << errors_[0];
+  ASSERT_NE(frame_->ActiveDocument(), nullptr);
+  EXPECT_EQ(Core().Record().SceneList().size(), 1u);
+}
+
+}  // namespace
+}  // namespace studio
