@@ -7,6 +7,9 @@
 #include "scene_model/texture_record.h"
 
 void RebindEmbeddedSource(CdxDataBase& record, EmbeddedDataMap* sourceMap, EmbeddedDataMap* targetMap) {
+  // A copy made for no document in particular (the player's scene copy) stays
+  // with its source's document and still finds its embedded pictures.
+  if (!targetMap) targetMap = sourceMap;
   record.SetMap(targetMap);
   if (record.GetSourceKind() != SourceKind::Embedded) return;
   const bool modified = record.IsModified();

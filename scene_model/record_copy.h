@@ -12,8 +12,9 @@ class CdxDataTextureCube;
 // Binds `record` (a fresh copy whose source fields came from a record of
 // `sourceMap`'s document) to `targetMap`. An embedded source whose entry exists
 // only in the source document is carried over, sharing its bytes; the entry
-// gains one use. A copy whose entry cannot be found (or has no name) loses its
-// embedded source. The modified flag is left as the copy had it.
+// gains one use. A null `targetMap` keeps the copy in `sourceMap`'s document.
+// A copy whose entry cannot be found (or has no name) loses its embedded
+// source. The modified flag is left as the copy had it.
 void RebindEmbeddedSource(CdxDataBase& record, EmbeddedDataMap* sourceMap, EmbeddedDataMap* targetMap);
 
 // Deep copies of the records that carry picture sources, bound to `targetMap`.

@@ -28,6 +28,11 @@ class GlContext {
 // An OpenGL 3.3 core context on Mesa's surfaceless platform: no display, no
 // window. Null (with `error` set) when EGL, the platform or the version is missing.
 std::unique_ptr<GlContext> CreateHeadlessContext(std::string* error);
+// Ends the surfaceless display once every headless context is gone: the
+// driver's threads (rasterizer, shader cache) are joined, so a program that
+// calls it last exits with none of them running. A later
+// CreateHeadlessContext starts the display afresh.
+void EndHeadlessDisplay();
 
 // An OpenGL 3.3 core context on an SDL2 window (an SDL_Window*, created with
 // SDL_WINDOW_OPENGL); the window stays the caller's.

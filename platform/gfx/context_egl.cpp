@@ -1,6 +1,10 @@
 // Headless OpenGL through EGL on Mesa's surfaceless platform.
+#include <dlfcn.h>
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
+#include <link.h>
+
+#include <cstring>
 
 #include "platform/gfx/context.h"
 
@@ -57,6 +61,25 @@ std::unique_ptr<GlContext> CreateHeadlessContext(std::string* error) {
   auto result = std::make_unique<EglContext>(display, context);
   if (!result->MakeCurrent()) return fail("the context did not become current");
   return result;
+}
+
+void EndHeadlessDisplay() {
+  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return;
+  // The driver module stays mapped after the display ends: what it keeps for
+  // the process stays reachable, and a leak check at exit can still name it.
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
+          if (void* module = dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(module);
+        }
+        return 0;
+      },
+      nullptr);
+  eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglTerminate(display);
+  eglReleaseThread();
 }
 
 }  // namespace gfx

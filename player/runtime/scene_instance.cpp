@@ -83,6 +83,8 @@ HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const Cd
   // Whatever ends the build early (a light that cannot be built above all)
   // gives E_UNEXPECTED; what was built stays.
   const HRESULT result = HrGuard([&]() -> HRESULT {
+    // No map of its own: the copy keeps naming the document's embedded entries,
+    // so an embedded reflection picture is still found.
     built->scene.CopyFrom(scene, nullptr);
     for (const auto& light : scene.LightList()) {
       if (light->values.objectFlags & kObjectFlagHidden) continue;

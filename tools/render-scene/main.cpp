@@ -77,44 +77,10 @@ bool ParseSeconds(const char* text, double* out) {
   return true;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  gfx::Device::Settings settings;
-  settings.width = 800;
-  settings.height = 600;
-  settings.samples = 4;
-  std::vector<std::string> files;
-  bool shapes = false;
-  render_scene::DocumentFrame frame;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view a(argv[i]);
-    UINT* target = a == "--width" ? &settings.width : a == "--height" ? &settings.height
-                                                    : a == "--samples" ? &settings.samples : nullptr;
-    if (a == "--shapes") {
-      shapes = true;
-    } else if (a == "--time") {
-      if (i + 1 >= argc || !ParseSeconds(argv[++i], &frame.time)) return Usage();
-    } else if (a == "--scene") {
-      if (i + 1 >= argc || !ParseSize(argv[++i], &frame.scene, 1, 100000)) return Usage();
-    } else if (target) {
-      if (i + 1 >= argc || !ParseSize(argv[++i], target, target == &settings.samples ? 0 : 1, 8192)) return Usage();
-    } else if (!a.empty() && a[0] == '-') {
-      return Usage();
-    } else {
-      files.emplace_back(a);
-    }
-  }
-  if (files.empty() || files.size() > 2 || (shapes && files.size() == 2)) return Usage();
-  const std::string output = files.back();
-  if (files.size() == 2) frame.document = files.front();
-  if (const char* gallery = std::getenv("PRISMADEL_GALLERY"); gallery && *gallery) {
-    frame.gallery = gallery;
-    if (frame.gallery.back() != '/') frame.gallery += '/';
-  } else {
-    frame.gallery = RENDER_SCENE_GALLERY;
-  }
-
+// Draws the picture and writes it to `output`; every GL object and the context
+// are gone on return.
+int RenderToFile(const gfx::Device::Settings& settings, const render_scene::DocumentFrame& frame, bool shapes,
+                 const std::string& output) {
   std::string error;
   auto context = gfx::CreateHeadlessContext(&error);
   if (!context) {
@@ -159,4 +125,50 @@ int main(int argc, char** argv) {
   }
   std::printf("%s\n", output.c_str());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  gfx::Device::Settings settings;
+  settings.width = 800;
+  settings.height = 600;
+  settings.samples = 4;
+  std::vector<std::string> files;
+  bool shapes = false;
+  render_scene::DocumentFrame frame;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view a(argv[i]);
+    UINT* target = a == "--width" ? &settings.width : a == "--height" ? &settings.height
+                                                    : a == "--samples" ? &settings.samples : nullptr;
+    if (a == "--shapes") {
+      shapes = true;
+    } else if (a == "--time") {
+      if (i + 1 >= argc || !ParseSeconds(argv[++i], &frame.time)) return Usage();
+    } else if (a == "--scene") {
+      if (i + 1 >= argc || !ParseSize(argv[++i], &frame.scene, 1, 100000)) return Usage();
+    } else if (target) {
+      if (i + 1 >= argc || !ParseSize(argv[++i], target, target == &settings.samples ? 0 : 1, 8192)) return Usage();
+    } else if (!a.empty() && a[0] == '-') {
+      return Usage();
+    } else {
+      files.emplace_back(a);
+    }
+  }
+  if (files.empty() || files.size() > 2 || (shapes && files.size() == 2)) return Usage();
+  const std::string output = files.back();
+  if (files.size() == 2) frame.document = files.front();
+  if (const char* gallery = std::getenv("PRISMADEL_GALLERY"); gallery && *gallery) {
+    frame.gallery = gallery;
+    if (frame.gallery.back() != '/') frame.gallery += '/';
+  } else {
+    frame.gallery = RENDER_SCENE_GALLERY;
+  }
+
+  const int status = RenderToFile(settings, frame, shapes, output);
+  // The driver's threads end here, with every context and device gone, so the
+  // process exits with no thread but its own (the leak check at exit then
+  // inspects a quiet process).
+  gfx::EndHeadlessDisplay();
+  return status;
 }

@@ -288,6 +288,23 @@ TEST(RecordCopiesTest, EmbeddedUsesWithinOneDocument) {
   }
 }
 
+// A copy bound to no map (the player's copy of a scene) stays with its
+// source's document: it still names the entry, which gains the use.
+TEST(RecordCopiesTest, CopiesWithoutATargetMapKeepTheSourcesMap) {
+  for (const EmbeddingRecord& row : EmbeddingRecords()) {
+    SCOPED_TRACE(row.name);
+    EmbeddedDataMap map;
+    map.Put(kEntry, EntryOf(4, 1));
+    const CdxDataBase& copy = row.copy(&map, nullptr);
+    EXPECT_EQ(copy.Map(), &map);
+    EXPECT_EQ(copy.GetSourceKind(), SourceKind::Embedded);
+    EXPECT_EQ(map.Find(kEntry)->useCount, 1u);
+
+    EmbeddedDataMap empty;
+    EXPECT_EQ(row.copy(&empty, nullptr).GetSourceKind(), SourceKind::None);
+  }
+}
+
 TEST(RecordCopiesTest, WholeDocumentCopyKeepsEntryStateAndRebindsRecords) {
   CdxDataFile source;
   Fill(source, 16);

@@ -261,6 +261,47 @@ TEST_F(RenderDocuments, FixtureDocumentDrawsEveryPart) {
   EXPECT_GT(footerPixels, 5);
 }
 
+// A reflection picture stored in the document reflects as one named by path
+// does: a package, and a document that keeps the picture inside, with the
+// picture file itself gone.
+TEST_F(RenderDocuments, EmbeddedReflectionPictureIsReflected) {
+  const std::string picture = folder_ / "sky.png";
+  WritePicture(picture, 0x00E000);
+  auto scene = std::make_unique<CdxDataScene>();
+  scene->backgroundColour = kBackground;
+  scene->Reflections().SetMode(CdxDataTextureCube::kModePictureOnSixSides);
+  ASSERT_EQ(scene->Reflections().Face(0).SetSourceFile(platform::Utf8ToUtf16(picture)), S_OK);
+  // A black, fully reflecting square without highlight: every colour it shows
+  // is reflected.
+  auto mirror = std::make_unique<CdxDataObject>(kFlatSquare);
+  mirror->values.position = {Fixed(0.5f), Fixed(0.5f), Fixed(0)};
+  mirror->SetScale(Fixed(0.5f), Fixed(0.5f), Fixed(0.01f));
+  mirror->SetMaterialColor(kOwnMaterialKey, 0xFF000000u);
+  const uint8_t lit = 1;
+  const float noHighlight = 0.0f;
+  mirror->SetMaterialLighting(kOwnMaterialKey, &lit, &noHighlight);
+  mirror->SetMaterialReflectivity(kOwnMaterialKey, 1.0f);
+  ASSERT_EQ(scene->AddObject(std::move(mirror), false), S_OK);
+  CdxDataFile document;
+  ASSERT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
+  const std::string package = folder_ / "mirror.pmdlip", embedded = folder_ / "mirror.pmdli";
+  ASSERT_EQ(document.Save(package.c_str(), 1), S_OK);
+  ASSERT_EQ(document.SceneList()[0]->Reflections().Face(0).GetSourceKind(), SourceKind::Embedded);
+  ASSERT_EQ(document.Save(embedded.c_str(), 0), S_OK);
+  std::filesystem::remove(picture);
+
+  for (const std::string& path : {package, embedded}) {
+    SCOPED_TRACE(path);
+    const Frame frame = Render(path, 0.0, folder_ / "mirror.png");
+    ASSERT_FALSE(frame.rgb.empty());
+    const uint32_t centre = frame.At(160, 120);
+    const int red = int(centre >> 16), green = int((centre >> 8) & 0xFF), blue = int(centre & 0xFF);
+    EXPECT_GT(green, 0x60) << std::hex << centre;
+    EXPECT_GT(green, red + 0x40) << std::hex << centre;
+    EXPECT_GT(green, blue + 0x40) << std::hex << centre;
+  }
+}
+
 TEST_F(RenderDocuments, DamagedDocumentsGiveTheErrorScene) {
   CdxDataFile document;
   auto scene = std::make_unique<CdxDataScene>();
