@@ -1,25 +1,35 @@
 #include "player/app/vsync_stand_in.h"
 
-#include <cmath>
+#include <algorithm>
+#include <vector>
 
+bool PaceToRefresh(std::span<const double> frameSeconds, double periodSeconds, bool pacingNow) {
+  if (frameSeconds.size() < VsyncStandIn::kWindowFrames || periodSeconds <= 0.0) return pacingNow;
+  // The median: a slow frame now and then (a picture loaded, a pause) does not
+  // hide that the others did not wait for the display.
+  std::vector<double> sorted(frameSeconds.begin(), frameSeconds.end());
+  const auto middle = sorted.begin() + std::ptrdiff_t(sorted.size() / 2);
+  std::nth_element(sorted.begin(), middle, sorted.end());
+  const double typical = *middle / periodSeconds;
+  if (typical < VsyncStandIn::kPaceBelow) return true;
+  if (typical >= VsyncStandIn::kReleaseFrom) return false;
+  return pacingNow;
+}
 
-VsyncStandIn::VsyncStandIn(double refreshHz) : refreshHz_(refreshHz > 0.0 ? refreshHz : 60.0) {}
+VsyncStandIn::VsyncStandIn(double refreshHz) : period_(1.0 / (refreshHz > 0.0 ? refreshHz : 60.0)) {}
 
-int VsyncStandIn::OnFrameStart(double seconds) {
-  if (!decided_) {
-    if (frames_ == 0) firstStart_ = seconds;
-    if (++frames_ <= kProbeFrames) return 0;
-    decided_ = true;
-    // Frames half again as fast as the display refreshes cannot have waited for it.
-    const double period = 1.0 / refreshHz_;
-    const double perFrame = (seconds - firstStart_) / double(kProbeFrames);
-    if (perFrame < period / 1.5) intervalMs_ = static_cast<int>(std::floor(1000.0 * period));
+double VsyncStandIn::OnFrameStart(double seconds) {
+  if (!started_) {
+    started_ = true;
     lastStart_ = seconds;
-    return 0;
+    return 0.0;
   }
-  if (intervalMs_ == 0) return 0;
-  const double since = (seconds - lastStart_) * 1000.0;
-  const int wait = since >= 0.0 && since < intervalMs_ ? static_cast<int>(std::ceil(intervalMs_ - since)) : 0;
-  lastStart_ = seconds + wait / 1000.0;
+  const double since = seconds - lastStart_;
+  recent_[next_] = std::max(since, 0.0);
+  next_ = (next_ + 1) % kWindowFrames;
+  count_ = std::min(count_ + 1, kWindowFrames);
+  pacing_ = PaceToRefresh(std::span<const double>(recent_.data(), count_), period_, pacing_);
+  const double wait = pacing_ && since >= 0.0 && since < period_ ? period_ - since : 0.0;
+  lastStart_ = seconds + wait;
   return wait;
 }

@@ -1,33 +1,51 @@
 // Waiting for the vertical blank where the display has none: on a virtual X
 // server presenting returns at once, so a player asked to keep to the
 // display's refresh would draw as fast as the processor allows. The stand-in
-// notices this from the first frames and from then on keeps frame starts at
-// least one refresh period apart. Where presenting really waits, frames come
-// at the refresh rate and the stand-in never steps in.
+// watches how long the recent frames took on their own and, while they are
+// faster than the display refreshes, keeps frame starts one refresh period
+// apart. Where presenting really waits (the swap interval works), a frame
+// takes a whole period by itself and the stand-in never steps in.
 #pragma once
 
-#include <cstdint>
+#include <array>
+#include <cstddef>
+#include <span>
+
+// Whether frame starts should be held one refresh period apart, from the
+// times of the recent frames, each from the start of its drawing to the start
+// of the next frame (the stand-in's own wait not counted). `pacingNow` is the
+// present decision: between the two thresholds it stays, so frames close to
+// the refresh rate do not switch it back and forth. Fewer than
+// `VsyncStandIn::kWindowFrames` times keep the present decision.
+bool PaceToRefresh(std::span<const double> frameSeconds, double periodSeconds, bool pacingNow);
 
 class VsyncStandIn {
  public:
   // `refreshHz` of the display; 0 or less counts as 60.
   explicit VsyncStandIn(double refreshHz);
 
-  // At each frame start, with a monotonic time in seconds: how many
-  // milliseconds to wait before drawing, so frame starts keep one refresh
-  // period apart (0 while presenting waits by itself).
-  int OnFrameStart(double seconds);
+  // At each frame start, with a monotonic time in seconds: how many seconds
+  // to wait before drawing, so frame starts keep one refresh period apart
+  // (0 while the frames are not faster than the display).
+  double OnFrameStart(double seconds);
 
-  int IntervalMs() const { return intervalMs_; }
+  bool Pacing() const { return pacing_; }
+  double PeriodSeconds() const { return period_; }
 
-  // Frames watched before deciding.
-  static constexpr uint32_t kProbeFrames = 30;
+  // The recent frames the decision looks at.
+  static constexpr size_t kWindowFrames = 30;
+  // Frames whose typical time is below this share of the period are faster
+  // than the display: presenting did not wait for it.
+  static constexpr double kPaceBelow = 0.95;
+  // Pacing ends when the typical frame takes at least this share of the period.
+  static constexpr double kReleaseFrom = 0.98;
 
  private:
-  double refreshHz_;
-  uint32_t frames_ = 0;
-  double firstStart_ = 0.0;
+  double period_;
+  std::array<double, kWindowFrames> recent_{};
+  size_t count_ = 0;  // times recorded, up to the window's size
+  size_t next_ = 0;   // where the next time goes
   double lastStart_ = 0.0;
-  int intervalMs_ = 0;
-  bool decided_ = false;
+  bool started_ = false;
+  bool pacing_ = false;
 };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -166,7 +167,9 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
   if (p.vsync) {
-    if (const int wait = p.vsync->OnFrameStart(Seconds()); wait > 0) SDL_Delay(uint32_t(wait));
+    if (const double wait = p.vsync->OnFrameStart(Seconds()); wait > 0.0) {
+      std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
   }
   p.frameStartTick = platform::GetTickCount();
   const FrameTimes times = BeginFrame(app, Player(), p.sequencerHost, time, app.movieWriter != nullptr);
