@@ -95,6 +95,18 @@ void EscapeCancels(wxDialog* dialog) {
 // A blank line of text: height only (a spacer in a row would add width).
 void AddBlankLine(wxSizer* sizer, wxWindow* window) { sizer->Add(0, window->GetCharHeight()); }
 
+// The room a label's text takes in its own font. The toolkit's best size may
+// still be measured in the font the label had before (a bold heading came out
+// as wide as regular text and lost its last word).
+wxSize TextRoom(wxStaticText* label) {
+  wxClientDC dc(label);
+  dc.SetFont(label->GetFont());
+  wxCoord width = 0, height = 0;
+  dc.GetMultiLineTextExtent(label->GetLabelText(), &width, &height);
+  const wxSize best = label->GetBestSize();
+  return wxSize(std::max<int>(best.GetWidth(), width + 1), std::max<int>(best.GetHeight(), height));
+}
+
 }  // namespace
 
 bool IsHintHeading(std::u16string_view line) {
@@ -286,7 +298,7 @@ HintDialog::HintDialog(wxWindow* parent, int hintId) {
       if (IsHintHeading(line)) part->SetFont(part->GetFont().Bold());
       part->SetLabelText(ToWx(std::u16string(line)));
       part->Wrap(width);
-      part->SetMinSize(part->GetBestSize());
+      part->SetMinSize(TextRoom(part));
       column->Add(part, 0);
     }
     start = end + 1;

@@ -6,6 +6,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/dcclient.h>
 #include <wx/valtext.h>
 
 #include "options_fixture.h"
@@ -294,10 +295,15 @@ TEST_F(Dialogs, HintShowsEveryLineWithBoldHeadingsAndGrowsWithItsText) {
     ASSERT_FALSE(lines.empty());
     wxString shown;
     for (wxStaticText* line : lines) {
-      // Every line gets at least the room it asks for: the toolkit never wraps
-      // it again below what the box was sized for, and nothing is cut off.
+      // Every line gets at least the room its text takes in its own font: the
+      // toolkit never wraps it again below what the box was sized for.
+      wxClientDC dc(line);
+      dc.SetFont(line->GetFont());
+      wxCoord textWidth = 0, textHeight = 0;
+      dc.GetMultiLineTextExtent(line->GetLabelText(), &textWidth, &textHeight);
+      EXPECT_GE(line->GetSize().GetWidth(), textWidth) << line->GetLabelText();
+      EXPECT_GE(line->GetSize().GetHeight(), textHeight) << line->GetLabelText();
       EXPECT_GE(line->GetSize().GetWidth(), line->GetBestSize().GetWidth()) << line->GetLabelText();
-      EXPECT_GE(line->GetSize().GetHeight(), line->GetBestSize().GetHeight()) << line->GetLabelText();
       EXPECT_TRUE(wxRect(message->GetClientSize()).Contains(line->GetRect())) << line->GetLabelText();
       const bool heading = IsHintHeading(FromWx(line->GetLabelText()));
       EXPECT_EQ(line->GetFont().GetWeight() == wxFONTWEIGHT_BOLD, heading) << line->GetLabelText();
@@ -307,7 +313,9 @@ TEST_F(Dialogs, HintShowsEveryLineWithBoldHeadingsAndGrowsWithItsText) {
     // The last line of the text is among them.
     const wxString last = lines.back()->GetLabelText();
     EXPECT_FALSE(last.empty());
-    if (hint == &keepInTouch) EXPECT_NE(shown.Find("http"), wxNOT_FOUND);
+    if (hint == &keepInTouch) {
+      EXPECT_NE(shown.Find("http"), wxNOT_FOUND);
+    }
   }
   EXPECT_NE(Lines(longText).front()->GetLabelText(), "");
   EXPECT_EQ(Lines(longText).front()->GetLabelText(), "WELCOME");

@@ -11,6 +11,7 @@
 #include "platform/core/crt_rand.h"
 #include "platform/core/text.h"
 #include "player/app/options_hand_over.h"
+#include "player/app/quit_signal.h"
 #include "player/app/player_settings.h"
 #include "player/app/playlist_file.h"
 #include "scene_model/screen_saver_slots.h"
@@ -80,10 +81,11 @@ TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
     PlayerMode mode;
     const char* calls;
   } cases[] = {
-      {PlayerMode::Configure, "999 1100 "},
-      {PlayerMode::Setup, "999 2000 "},
-      {PlayerMode::Upgrade, "999 2001 "},
-      {PlayerMode::ImportPackage, "999 2002:/home/u/p.pmdlip "},
+      // The library first gets the player's quit request, so a signal closes its dialogs.
+      {PlayerMode::Configure, "quit 999 1100 "},
+      {PlayerMode::Setup, "quit 999 2000 "},
+      {PlayerMode::Upgrade, "quit 999 2001 "},
+      {PlayerMode::ImportPackage, "quit 999 2002:/home/u/p.pmdlip "},
       {PlayerMode::SetupSilent, ""},
       {PlayerMode::UpgradeSilent, ""},
   };
@@ -98,6 +100,7 @@ TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
         calls += std::to_string(code) + ":" + a + (b || d ? "!" : "") + " ";
         return -1;  // not examined
       };
+      entry->setQuitCheck = [&](int (*check)()) { calls += check == &PlayerQuitRequested ? "quit " : "other "; };
       return true;
     };
     EXPECT_TRUE(RunOptionsHandOver(c.mode, u"/home/u/p.pmdlip", nullptr, loader));

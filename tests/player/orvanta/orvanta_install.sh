@@ -14,7 +14,8 @@ prefix=/opt/prismadel-test
 DESTDIR=$work/root cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 ||
   { cat "$work/install.txt"; echo "FAIL: install"; exit 1; }
 installed=$work/root$prefix
-for f in bin/orvanta lib/prismadel/orvanta lib/prismadel/Templates/Demos/Test.pmdlit lib/prismadel/Gallery; do
+for f in bin/orvanta lib/prismadel/orvanta lib/prismadel/Templates/Demos/Test.pmdlit lib/prismadel/Gallery \
+  share/xscreensaver/config/orvanta.xml; do
   [ -e "$installed/$f" ] || { echo "FAIL: $f is not installed"; exit 1; }
 done
 demo=$installed/lib/prismadel/Templates/Demos/Test.pmdlit
@@ -34,7 +35,7 @@ if [ -n "${DISPLAY:-}" ]; then
   cp "$demo" "$shows/show.pmdli"
   "$writer" "$shows/sub/list.pmdliq" "$shows/show.pmdli" || { echo "FAIL: no playlist written"; exit 1; }
   for name in show.pmdli sub/list.pmdliq ./show.pmdli; do
-    (cd "$shows" && bash "$smoke" "$installed/bin/orvanta" "$name" play) || status=1
+    (cd "$shows" && bash "$smoke" "$installed/bin/orvanta" "$name" play-start) || status=1
   done
 fi
 exit $status
