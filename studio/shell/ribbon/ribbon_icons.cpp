@@ -409,7 +409,10 @@ void Page(wxGraphicsContext& gc, double x, double y, double w, double h, const w
 void TextLines(wxGraphicsContext& gc, double x, double y, double w, int count, double gap,
                const wxColour& colour = kGrey) {
   Pen(gc, colour, 1.5 * kLine);
-  for (int i = 0; i < count; ++i) gc.StrokeLine(x, y + i * gap, x + w * (i == count - 1 && count > 1 ? 0.6 : 1.0), y + i * gap);
+  for (int i = 0; i < count; ++i) {
+    const double length = w * (i == count - 1 && count > 1 ? 0.6 : 1.0);  // the last line is short
+    gc.StrokeLine(x, y + i * gap, x + length, y + i * gap);
+  }
 }
 
 void Folder(wxGraphicsContext& gc, double x, double y, double w, double h) {
