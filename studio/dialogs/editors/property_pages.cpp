@@ -358,8 +358,9 @@ bool CppWizProperties::CreatePage(wxWindow* book) {
 bool CppWizProperties::OnInitDialog() {
   CppWizardBase::OnInitDialog();
   wxWindow* place = BindControl<wxWindow>(this, "ID_GRID_PLACE");
-  auto* manager = new wxPropertyGridManager(place, wxID_ANY, wxDefaultPosition, place->GetSize(),
-                                            wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_TOOLTIPS | wxTAB_TRAVERSAL);
+  auto* manager =
+      new wxPropertyGridManager(place, wxID_ANY, wxDefaultPosition, place->GetSize(),
+                                wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_TOOLTIPS | wxTAB_TRAVERSAL);
   manager->SetWindowStyleFlag(manager->GetWindowStyleFlag() | wxBORDER_SIMPLE);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(manager, 1, wxEXPAND);

@@ -29,6 +29,7 @@
 #include "scene_model/scene_record.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_movie.h"
+#include "studio/shell/app/product_icons.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/start_up.h"
 #include "studio/shell/app/startup_windows.h"
@@ -125,6 +126,7 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
       prompts_(MakeWindowPrompts(this)),
       postHandle_(std::make_shared<platform::PostHandle>(this)) {
   manager_->SetFrame(this);
+  SetIcons(studio_shell::StudioIcons());
   SetWebLauncher(&platform::OpenWithDesktop);
   docking_.SetManagedWindow(this);
   CreateStatusBar();

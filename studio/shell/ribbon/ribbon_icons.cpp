@@ -409,7 +409,10 @@ void Page(wxGraphicsContext& gc, double x, double y, double w, double h, const w
 void TextLines(wxGraphicsContext& gc, double x, double y, double w, int count, double gap,
                const wxColour& colour = kGrey) {
   Pen(gc, colour, 1.5 * kLine);
-  for (int i = 0; i < count; ++i) gc.StrokeLine(x, y + i * gap, x + w * (i == count - 1 && count > 1 ? 0.6 : 1.0), y + i * gap);
+  for (int i = 0; i < count; ++i) {
+    const double length = w * (i == count - 1 && count > 1 ? 0.6 : 1.0);  // the last line is short
+    gc.StrokeLine(x, y + i * gap, x + length, y + i * gap);
+  }
 }
 
 void Folder(wxGraphicsContext& gc, double x, double y, double w, double h) {
@@ -1071,20 +1074,20 @@ void DrawPicture(wxGraphicsContext& gc, const PictureRow& row, double s) {
       return;
     }
     case Pic::Rotate: {
-      // Three quarters of a circle round the axis letter, the head showing the turn.
+      // Most of a circle round the axis letter, a large head showing the turn.
       const wxColour& colour = AxisColour(row.a);
       const bool clockwise = row.b == 1;
-      Pen(gc, colour, 2 * kLine);
+      Pen(gc, colour, 2.5 * kLine);
       wxGraphicsPath arc = gc.CreatePath();
-      const double start = clockwise ? kPi * 0.75 : kPi * 0.25;
-      const double end = clockwise ? kPi * 2.25 : -kPi * 1.25;
-      arc.AddArc(0.5, 0.5, 0.36, start, end, clockwise);
+      const double start = clockwise ? kPi * 0.7 : kPi * 0.3;
+      const double end = clockwise ? kPi * 2.05 : -kPi * 1.05;
+      arc.AddArc(0.5, 0.5, 0.38, start, end, clockwise);
       gc.StrokePath(arc);
-      const double ex = 0.5 + 0.36 * std::cos(end), ey = 0.5 + 0.36 * std::sin(end);
+      const double ex = 0.5 + 0.38 * std::cos(end), ey = 0.5 + 0.38 * std::sin(end);
       const double tangent = end + (clockwise ? kPi / 2 : -kPi / 2);
-      ArrowLine(gc, ex - 0.1 * std::cos(tangent), ey - 0.1 * std::sin(tangent), ex + 0.08 * std::cos(tangent),
-                ey + 0.08 * std::sin(tangent), colour, 0.24, 0.01);
-      Letters(gc, s, row.a == 0 ? "X" : row.a == 1 ? "Y" : "Z", 0.5, 0.52, 0.42, kInk);
+      ArrowLine(gc, ex - 0.1 * std::cos(tangent), ey - 0.1 * std::sin(tangent), ex + 0.14 * std::cos(tangent),
+                ey + 0.14 * std::sin(tangent), colour, 0.4, 0.01);
+      Letters(gc, s, row.a == 0 ? "X" : row.a == 1 ? "Y" : "Z", 0.5, 0.54, 0.5, kInk);
       return;
     }
     case Pic::Scale: {
@@ -1092,18 +1095,17 @@ void DrawPicture(wxGraphicsContext& gc, const PictureRow& row, double s) {
       const wxColour& colour = AxisColour(row.a);
       const bool larger = row.b == 1;
       gc.PushState();
-      gc.Translate(0.5, 0.5);
+      gc.Translate(row.a == 1 ? 0.62 : 0.5, row.a == 0 ? 0.64 : 0.5);
       gc.Rotate(row.a == 0 ? 0 : row.a == 1 ? kPi / 2 : -kPi / 4);
       if (larger) {
-        ArrowLine(gc, 0, 0, 0.44, 0, colour, 0.24);
-        ArrowLine(gc, 0, 0, -0.44, 0, colour, 0.24);
+        ArrowLine(gc, 0, 0, 0.46, 0, colour, 0.36, 2.5 * kLine);
+        ArrowLine(gc, 0, 0, -0.46, 0, colour, 0.36, 2.5 * kLine);
       } else {
-        ArrowLine(gc, 0.46, 0, 0.06, 0, colour, 0.24);
-        ArrowLine(gc, -0.46, 0, -0.06, 0, colour, 0.24);
+        ArrowLine(gc, 0.48, 0, 0.04, 0, colour, 0.36, 2.5 * kLine);
+        ArrowLine(gc, -0.48, 0, -0.04, 0, colour, 0.36, 2.5 * kLine);
       }
       gc.PopState();
-      Letters(gc, s, row.a == 0 ? "X" : row.a == 1 ? "Y" : "Z", row.a == 1 ? 0.22 : 0.2, row.a == 0 ? 0.22 : 0.8,
-              0.36, kInk);
+      Letters(gc, s, row.a == 0 ? "X" : row.a == 1 ? "Y" : "Z", 0.22, row.a == 2 ? 0.78 : 0.24, 0.5, kInk);
       return;
     }
   }

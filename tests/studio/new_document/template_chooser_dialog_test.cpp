@@ -227,7 +227,8 @@ TEST_F(ChooserWindow, TheInstalledDemoShowsItsOwnPicture) {
   // A picture of the scene, not one flat colour.
   std::set<unsigned> colours;
   for (int y = 0; y < 120; y += 4)
-    for (int x = 0; x < 160; x += 4) colours.insert((image.GetRed(x, y) / 32) * 64 + (image.GetGreen(x, y) / 32) * 8 + image.GetBlue(x, y) / 32);
+    for (int x = 0; x < 160; x += 4)
+      colours.insert((image.GetRed(x, y) / 32) * 64 + (image.GetGreen(x, y) / 32) * 8 + image.GetBlue(x, y) / 32);
   EXPECT_GT(colours.size(), 10u);
   fs::copy_file(picture, Installed("Demos/Test.jpg"));
   RecordingJobs jobs;

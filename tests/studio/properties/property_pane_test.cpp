@@ -304,4 +304,25 @@ TEST_F(PropertyPaneTest, PanesAreMadeWithoutGtkComplaints) {
   EXPECT_EQ(criticals, 0);
 }
 
+// A value cut at the column's edge shows whole in the tooltip of its cell.
+TEST_F(PropertyPaneTest, ACutValueShowsWholeInItsTooltip) {
+  CdxDataObject& object = BlankWithObject();
+  object.name = u"A rather long object name that the value column cannot show whole";
+  PropertyPane* pane = AddPane(PropertyPaneKind::General);
+  Load(pane);
+  wxYield();
+  wxPropertyGrid* grid = pane->Grid()->GetGrid();
+  const auto hover = [&](int slot) {
+    grid->UnsetToolTip();
+    const wxRect cell = grid->GetPropertyRect(pane->Item(slot), pane->Item(slot));
+    wxMouseEvent move(wxEVT_MOTION);
+    move.SetPosition(wxPoint(grid->GetSplitterPosition() + 20, cell.y + cell.height / 2 - grid->GetViewStart().y));
+    move.SetEventObject(grid);
+    grid->GetEventHandler()->ProcessEvent(move);
+    return grid->GetToolTipText();
+  };
+  EXPECT_EQ(hover(kSlotName), ToWx(object.name));
+  EXPECT_TRUE(hover(kSlotPositionX).empty()) << "a value that fits needs no tooltip";
+}
+
 }  // namespace

@@ -28,6 +28,7 @@
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
+#include "dialog_shots.h"
 
 using namespace studio::ribbon;
 
@@ -616,23 +617,35 @@ TEST(CommandIcons, StandardCommandsFollowTheDesktopTheme) {
   EXPECT_EQ(CommandThemeIconName(33122), nullptr) << "the product's own commands are drawn";
 }
 
-// Each panel is at least as wide as its caption, so no caption is cut.
+// Each panel is at least as wide as its caption, so no caption is cut, on the
+// ordinary tabs and on those of the contextual groups.
 TEST_F(RibbonWindow, PanelCaptionsFitTheirPanels) {
+  window_->SetSize(1600, 400);
   wxRibbonBar* bar = ribbon_->bar();
   const wxFont font = bar->GetArtProvider()->GetFont(wxRIBBON_ART_PANEL_LABEL_FONT);
   int checked = 0;
-  for (size_t i = 0; i < bar->GetPageCount(); ++i) {
-    if (!bar->IsPageShown(i)) continue;  // contextual tabs are laid out when shown
-    bar->SetActivePage(i);
-    wxYield();
-    for (wxWindow* child : bar->GetPage(i)->GetChildren()) {
-      auto* panel = dynamic_cast<wxRibbonPanel*>(child);
-      if (!panel || !panel->IsShown()) continue;
-      int width = 0;
-      panel->GetTextExtent(panel->GetLabel(), &width, nullptr, nullptr, nullptr, &font);
-      EXPECT_GE(panel->GetSize().x, width + 8) << panel->GetLabel();
-      ++checked;
+  std::set<size_t> seen;
+  const auto checkShownPages = [&](const char* group) {
+    for (size_t i = 0; i < bar->GetPageCount(); ++i) {
+      if (!bar->IsPageShown(i) || !seen.insert(i).second) continue;
+      bar->SetActivePage(i);
+      wxYield();
+      for (wxWindow* child : bar->GetPage(i)->GetChildren()) {
+        auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+        if (!panel || !panel->IsShown()) continue;
+        int width = 0;
+        panel->GetTextExtent(panel->GetLabel(), &width, nullptr, nullptr, nullptr, &font);
+        EXPECT_GE(panel->GetSize().x, width + 8) << panel->GetLabel();
+        ++checked;
+      }
+      Shot(window_, (std::string("ribbon_") + group + "_" + std::to_string(i)).c_str());
     }
-  }
-  EXPECT_GT(checked, 10);
+  };
+  checkShownPages("tab");
+  ribbon_->ActivateContext(cmd::kContextObject);
+  checkShownPages("object");
+  ribbon_->ShowContext(cmd::kContextObject, false);
+  ribbon_->ActivateContext(cmd::kContextLight);
+  checkShownPages("light");
+  EXPECT_GT(checked, 30);
 }

@@ -3,6 +3,8 @@
 #include "studio/shell/app/main_frame.h"
 
 #include <gtest/gtest.h>
+#include <wx/iconbndl.h>
+#include <wx/image.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/settings.h>
@@ -223,6 +225,16 @@ class RibbonFrameTest : public MainFrameTest {
 TEST_F(MainFrameTest, OpensWithItsPanesAndANewDocument) {
   for (int pane : {kPaneObjects, kPaneAxis, kPaneGeneral}) EXPECT_TRUE(frame_->IsPaneShown(pane)) << pane;
   EXPECT_FALSE(frame_->MessageBarShown());
+  // The window's icon is the launcher's picture: the prism, light blue under its apex.
+  const wxIconBundle& icons = frame_->GetIcons();
+  ASSERT_GE(icons.GetIconCount(), 4u);
+  const wxIcon icon = icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE);
+  ASSERT_TRUE(icon.IsOk());
+  wxBitmap bitmap;
+  bitmap.CopyFromIcon(icon);
+  const wxImage picture = bitmap.ConvertToImage();
+  EXPECT_GT(picture.GetBlue(16, 9), 200);
+  EXPECT_LT(picture.GetRed(16, 9), picture.GetBlue(16, 9));
   ASSERT_TRUE(manager_->FileNew());
   ASSERT_NE(Doc(), nullptr);
   EXPECT_EQ(Doc()->Core().Record().SceneList().size(), 1u);
