@@ -169,7 +169,7 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   const std::string folder = FolderOf(target_);
   const std::string stem = TempStem(folder, BaseOf(target_));
   RemoveLeftovers(folder, stem);
-  const bool keepMode = replacing && !options.privateFile;
+  const bool keepMode = replacing && !options.forceMode;
   const unsigned mode = keepMode ? 0600 : options.newMode;
   int err = 0;
   for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
