@@ -136,7 +136,7 @@ HRESULT InternetClient::DownloadToFile(const char16_t* url, const char16_t* file
     request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxFileBytes);
     // The body replaces the file only once complete; downloads are the user's own.
     const std::string target = platform::Utf16ToUtf8(filePath);
-    const platform::AtomicFileOptions options{.newMode = 0600, .privateFile = true};
+    const platform::AtomicFileOptions options{.newMode = 0600, .forceMode = true};
     platform::AtomicFile file;
     long status = 0;
     const HRESULT got = platform::net::HttpGet(

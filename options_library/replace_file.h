@@ -1,5 +1,6 @@
-// Writing a file whole or not at all: the bytes go to a temporary file beside
-// the target, which replaces the target only once it is complete.
+// Writing a file whole or not at all, through the one way of replacing a file
+// (platform::AtomicFile): a temporary file beside the target, flushed, renamed
+// over it, the folder flushed.
 #pragma once
 
 #include <string>
@@ -9,7 +10,8 @@
 
 namespace mendrix {
 
-// `mode` is the new file's permission. A missing folder gives 0x80070003.
+// `mode` is the file's permission (the umask applies), also when it replaces
+// one. A missing folder gives 0x80070003.
 HRESULT ReplaceFileWith(const std::string& path, std::string_view bytes, unsigned mode);
 
 }  // namespace mendrix

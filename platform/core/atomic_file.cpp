@@ -98,6 +98,9 @@ std::set<std::string> ListTempNames(const std::string& folder) {
 // older than kLeftoverSeconds, that nobody holds locked.
 void RemoveIfLeftOver(const std::string& folder, const std::string& name) {
   const std::string path = folder + "/" + name;
+  struct stat named {};
+  // Nothing but a plain file is opened: opening a device may do something.
+  if (::lstat(path.c_str(), &named) != 0 || !S_ISREG(named.st_mode)) return;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   struct stat st {};
@@ -169,7 +172,7 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   const std::string folder = FolderOf(target_);
   const std::string stem = TempStem(folder, BaseOf(target_));
   RemoveLeftovers(folder, stem);
-  const bool keepMode = replacing && !options.privateFile;
+  const bool keepMode = replacing && !options.forceMode;
   const unsigned mode = keepMode ? 0600 : options.newMode;
   int err = 0;
   for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {

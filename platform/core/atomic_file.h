@@ -21,9 +21,9 @@ struct AtomicFileOptions {
   // in place (renaming over it would replace it). Otherwise the name itself is
   // replaced, whatever it is.
   bool userPath = false;
-  // The file is the user's alone (a file of a private folder): the replacement
-  // gets newMode whatever mode the old file had.
-  bool privateFile = false;
+  // The writer decides the mode (a file of a private folder, a launcher that
+  // must be executable): the replacement gets newMode whatever the old file had.
+  bool forceMode = false;
   // Flush the file and its folder to disk before and after the rename. Off only
   // for files that can be made again and come in numbers (a flush each would
   // take seconds); their writer flushes once when done.

@@ -1,6 +1,8 @@
 #include "studio/dialogs/new_document/template_chooser_dialog.h"
 
 #include <wx/button.h>
+#include <wx/gauge.h>
+#include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
 #include <wx/utils.h>
@@ -92,6 +94,11 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   }
   icon_ = BindControl<wxStaticBitmap>(this, "IDC_DOWNLOAD_ICON");
   status_ = BindControl<wxStaticText>(this, "IDC_DOWNLOAD_STATUS");
+  progress_ = new wxGauge(this, wxID_ANY, 100, wxDefaultPosition, FromDIP(wxSize(100, 12)));
+  if (wxSizer* row = status_->GetContainingSizer()) {
+    row->Insert(static_cast<size_t>(row->GetItemCount()), progress_, 0, wxALIGN_CENTER_VERTICAL | wxLEFT, FromDIP(6));
+  }
+  progress_->Hide();
   preview_ = BindControl<wxButton>(this, "ID_PREVIEW");
   ok_ = BindControl<wxButton>(this, "wxID_OK");
   BindControl<wxButton>(this, "wxID_CANCEL");
@@ -128,7 +135,11 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   tiles_->SetFocus();
 }
 
-CdlgFileNewTemplate::~CdlgFileNewTemplate() { pictures_.Stop(); }
+CdlgFileNewTemplate::~CdlgFileNewTemplate() {
+  // What the thread still posts goes with the dialog's pending events.
+  if (applier_.joinable()) applier_.join();
+  pictures_.Stop();
+}
 
 void CdlgFileNewTemplate::FillGroups() { groups_->SetGroups(session_.Groups(), session_.ShownGroupIndex()); }
 
@@ -332,8 +343,31 @@ void CdlgFileNewTemplate::Finish(int code) {
 }
 
 void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath) {
-  const templates::TemplateChooserSession::CatalogueOutcome outcome =
-      session_.CatalogueDownloaded(succeeded, hr, cataloguePath);
+  if (!succeeded) {
+    FinishCatalogue(session_.CatalogueApplied(false, hr, {}));
+    return;
+  }
+  if (applier_.joinable()) applier_.join();
+  // A catalogue may bring thousands of placeholders: the window stays live
+  // while they are written.
+  progress_->SetValue(0);
+  progress_->Show();
+  Layout();
+  applier_ = std::thread([this, folders = session_.Folders(), cataloguePath] {
+    const templates::CatalogueChanges changes = templates::TemplateChooserSession::ApplyCatalogueFile(
+        folders, cataloguePath, [this](size_t done, size_t total) {
+          const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
+          CallAfter([this, percent] { progress_->SetValue(percent); });
+        });
+    CallAfter([this, changes] {
+      if (applier_.joinable()) applier_.join();
+      progress_->Hide();
+      FinishCatalogue(session_.CatalogueApplied(true, S_OK, changes));
+    });
+  });
+}
+
+void CdlgFileNewTemplate::FinishCatalogue(const templates::TemplateChooserSession::CatalogueOutcome& outcome) {
   if (outcome.renewStamp) templates::WriteTemplateCheckStamp(info_, static_cast<int64_t>(std::time(nullptr)));
   if (outcome.statusStringId != 0) {
     ShowStatus(outcome.statusStringId, false);

@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/hresult.h"
@@ -21,6 +22,7 @@
 #include "studio/document/templates/template_chooser_session.h"
 
 class wxButton;
+class wxGauge;
 class wxStaticBitmap;
 class wxStaticText;
 
@@ -56,7 +58,8 @@ class CdlgFileNewTemplate : public wxDialog {
   uint32_t m_crBackground = 0;
   std::string m_strTemplatePath;
 
-  // The background jobs' reports.
+  // The background jobs' reports. A downloaded catalogue is applied on a thread
+  // of the dialog's own, with its progress shown; the lists change when it is done.
   void CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath);
   void FileDownloaded(const std::string& target, bool succeeded, HRESULT hr);
 
@@ -77,6 +80,7 @@ class CdlgFileNewTemplate : public wxDialog {
   bool StatusShown() const;
   wxString StatusText() const;
   bool DownloadIconShown() const;
+  bool ApplyingCatalogue() const { return applier_.joinable(); }
   // The labels shown, in list order.
   std::vector<std::string> TemplateLabels() const;
   // Whether the item of that label shows a picture of its own (not a stock image).
@@ -95,6 +99,7 @@ class CdlgFileNewTemplate : public wxDialog {
   void HandOver(const std::optional<templates::TemplateDownload>& start);
   void ShowStatus(uint32_t textId, bool icon);
   void HideStatus();
+  void FinishCatalogue(const templates::TemplateChooserSession::CatalogueOutcome& outcome);
   void OnGroupSelected();
   void OnOk(wxCommandEvent& event);
   void Finish(int code);
@@ -114,6 +119,8 @@ class CdlgFileNewTemplate : public wxDialog {
   std::map<std::pair<int, int>, wxBitmap> shown_;    // (image, overlay) as drawn
   std::set<size_t> withPicture_;                     // items showing a picture of their own
   wxTimer pictures_;
+  wxGauge* progress_ = nullptr;  // the catalogue's application
+  std::thread applier_;          // applies a downloaded catalogue; joined before the dialog goes
 };
 
 }  // namespace studio_ui

@@ -149,8 +149,11 @@ HRESULT ReadTemplateCatalogue(const std::string& path, TemplateCatalogue& out) {
   return S_OK;
 }
 
-CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders) {
+CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders,
+                                        const CatalogueProgress& progress) {
+  constexpr size_t kProgressStep = 100;
   CatalogueChanges changes;
+  size_t done = 0;
   // Each group's folders are listed once for the whole catalogue: entries only
   // add or remove placeholders, which never change the local templates.
   struct Group {
@@ -161,6 +164,8 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
   std::map<std::string, Group> groups;
   bool wrote = false;
   for (const TemplateCatalogEntry& e : catalogue.entries) {
+    if (progress && done % kProgressStep == 0 && done > 0) progress(done, catalogue.entries.size());
+    ++done;
     auto [it, fresh] = groups.try_emplace(e.group);
     Group& group = it->second;
     const std::string folder = folders.UserGroup(e.group);
@@ -206,6 +211,7 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
       ::close(fd);
     }
   }
+  if (progress) progress(catalogue.entries.size(), catalogue.entries.size());
   return changes;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,9 +70,14 @@ struct CatalogueChanges {
   size_t failedEntries = 0;              // a folder or placeholder that could not be written
 };
 
+// Hears (entries done, entries in all) now and then while a catalogue is
+// applied, on the applying thread, and once at the end.
+using CatalogueProgress = std::function<void(size_t done, size_t total)>;
+
 // Applies the entries to the per-user tree: an entry whose title exists as a
 // local template (in either tree) is passed over; '+' writes the placeholder
 // (creating the group folder), '-' deletes the placeholder and then its picture.
-CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders);
+CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders,
+                                        const CatalogueProgress& progress = {});
 
 }  // namespace templates

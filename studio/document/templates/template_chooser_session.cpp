@@ -94,6 +94,19 @@ TemplateChooserSession::Choice TemplateChooserSession::Choose(size_t item) {
 
 TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueDownloaded(bool succeeded, HRESULT hr,
                                                                                      const std::string& cataloguePath) {
+  return CatalogueApplied(succeeded, hr, succeeded ? ApplyCatalogueFile(folders_, cataloguePath) : CatalogueChanges());
+}
+
+CatalogueChanges TemplateChooserSession::ApplyCatalogueFile(const TemplateFolders& folders,
+                                                            const std::string& cataloguePath,
+                                                            const CatalogueProgress& progress) {
+  TemplateCatalogue catalogue;
+  if (FAILED(ReadTemplateCatalogue(cataloguePath, catalogue))) return {};
+  return ApplyTemplateCatalogue(catalogue, folders, progress);
+}
+
+TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueApplied(bool succeeded, HRESULT hr,
+                                                                                  CatalogueChanges changes) {
   CatalogueOutcome out;
   queue_.Finished();
   if (!succeeded) {
@@ -102,10 +115,7 @@ TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueDownlo
     return out;
   }
   out.renewStamp = true;
-  TemplateCatalogue catalogue;
-  if (SUCCEEDED(ReadTemplateCatalogue(cataloguePath, catalogue))) {
-    out.changes = ApplyTemplateCatalogue(catalogue, folders_);
-  }
+  out.changes = std::move(changes);
   // Groups as they now are on disk; those that gained placeholders in this run stay marked
   // even once their pictures arrive.
   std::vector<ChooserGroup> sorted = ChooserGroups(folders_);

@@ -67,6 +67,13 @@ class TemplateChooserSession {
   };
   // The catalogue job reported; on success the catalogue at `cataloguePath` is applied.
   CatalogueOutcome CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath);
+  // The same in two halves, so a window can apply a large catalogue on a thread
+  // of its own: ApplyCatalogueFile touches only the disk (any thread), then
+  // CatalogueApplied (the window's thread) takes its changes. The session stays
+  // busy, so no download starts, until CatalogueApplied.
+  static CatalogueChanges ApplyCatalogueFile(const TemplateFolders& folders, const std::string& cataloguePath,
+                                             const CatalogueProgress& progress = {});
+  CatalogueOutcome CatalogueApplied(bool succeeded, HRESULT hr, CatalogueChanges changes);
 
   struct FileOutcome {
     FinishedDownload result;

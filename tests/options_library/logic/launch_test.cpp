@@ -1,5 +1,6 @@
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstring>
 
 #include "options_fixture.h"
@@ -142,6 +143,12 @@ TEST_F(Launch, DesktopShortcutIsALauncherFileWrittenWhole) {
   const fs::path desktop = root_ / "Desktop";
   fs::create_directories(desktop);
   const std::u16string target = u"\"/opt/pris madel/halvestra\"";
+  // A launcher left without its execute bits, and what a killed earlier write left beside it.
+  std::ofstream(desktop / "Vexmora Prismadel Studio.desktop") << "old";
+  fs::permissions(desktop / "Vexmora Prismadel Studio.desktop", fs::perms::owner_read | fs::perms::owner_write);
+  const fs::path leftover = desktop / ".Vexmora Prismadel Studio.desktop.0badf00d.tmp";
+  std::ofstream(leftover) << "killed";
+  fs::last_write_time(leftover, fs::file_time_type::clock::now() - std::chrono::hours(1));
   for (const std::string& folder : {desktop.string(), desktop.string() + "/"}) {
     const std::u16string f = platform::Utf8ToUtf16(folder);
     ASSERT_EQ(CreateDesktopShortcut(target.c_str(), f.c_str(), u"Vexmora Prismadel Studio", u"Edit 100% $HOME"), S_OK);
@@ -149,6 +156,8 @@ TEST_F(Launch, DesktopShortcutIsALauncherFileWrittenWhole) {
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(desktop)) files.push_back(e.path().filename());
   EXPECT_EQ(files, std::vector<fs::path>{"Vexmora Prismadel Studio.desktop"});
+  EXPECT_NE(fs::status(desktop / "Vexmora Prismadel Studio.desktop").permissions() & fs::perms::owner_exec,
+            fs::perms::none);
   std::ifstream in(desktop / "Vexmora Prismadel Studio.desktop");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_NE(text.find("Exec=\"/opt/pris madel/halvestra\"\n"), std::string::npos) << text;

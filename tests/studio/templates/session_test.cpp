@@ -43,6 +43,32 @@ class Session : public TemplatesTest {
 
 }  // namespace
 
+// The halves a window runs apart: the disk work (with its progress) on any
+// thread, the lists on the window's; the session stays busy in between.
+TEST_F(Session, CatalogueAppliedInTwoHalves) {
+  TemplateChooserSession s(folders_, kServer, "Prismadel");
+  s.Open("Demos", std::nullopt, kNow);
+  std::string text = kMarker + "\n";
+  for (int i = 0; i < 250; ++i) text += "+\"Demos\\T" + std::to_string(i) + "\" r\n";
+  std::vector<std::pair<size_t, size_t>> heard;
+  const CatalogueChanges changes = TemplateChooserSession::ApplyCatalogueFile(
+      folders_, CatalogueFile(text), [&](size_t done, size_t total) { heard.emplace_back(done, total); });
+  EXPECT_EQ(heard, (std::vector<std::pair<size_t, size_t>>{{100, 250}, {200, 250}, {250, 250}}));
+  EXPECT_EQ(changes.addedPlaceholders.size(), 250u);
+  EXPECT_TRUE(s.Queue().Busy());
+  EXPECT_EQ(s.Items().size(), 1u);  // nothing shown changes before the second half
+
+  const TemplateChooserSession::CatalogueOutcome cat = s.CatalogueApplied(true, S_OK, changes);
+  EXPECT_TRUE(cat.renewStamp);
+  EXPECT_TRUE(cat.itemsReloaded);
+  EXPECT_FALSE(s.Queue().Busy());
+  EXPECT_EQ(s.Items().size(), 251u);
+
+  // A missing catalogue file changes nothing.
+  EXPECT_TRUE(TemplateChooserSession::ApplyCatalogueFile(folders_, (root_ / "absent.dat").string())
+                  .addedPlaceholders.empty());
+}
+
 TEST_F(Session, CatalogueThenPictureThenArchive) {
   TemplateChooserSession s(folders_, kServer, "Prismadel");
   const TemplateChooserSession::Opening opening = s.Open("Demos", std::nullopt, kNow);
