@@ -147,7 +147,13 @@ void BM_FramePathOpenGl(benchmark::State& state) {
       state.SkipWithError("the scene did not build");
       return;
     }
+    // The first frame compiles the driver's shader variants and uploads the
+    // meshes and the reflection cube: untimed, as before the direct loop below,
+    // so both figures are steady frames.
     double t = 1.0;
+    RenderSceneFrame(device.Get(), t);
+    device->Present();
+    Finish(device.Get(), settings.width, settings.height);
     for (auto _ : state) {
       RenderSceneFrame(device.Get(), t += 1.0 / 60);
       device->Present();

@@ -5,10 +5,12 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <epoxy/glx.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -849,10 +851,31 @@ class GlDevice : public Device {
 
 }  // namespace
 
+namespace {
+
+// The software rasterizer allocates its binned frame (tens of megabytes for a
+// full scene) afresh every frame and frees it at the end. With the C library's
+// default thresholds that memory went back to the kernel at each free and came
+// back page by page at the next frame: page faults cost up to ten times the
+// drawing itself. Freed memory below these sizes stays mapped for reuse.
+constexpr int kKeptTopBytes = 64 << 20;
+constexpr int kMappedAllocationBytes = 16 << 20;
+
+void KeepFrameMemoryMapped() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
+    mallopt(M_MMAP_THRESHOLD, kMappedAllocationBytes);
+  });
+}
+
+}  // namespace
+
 HRESULT CreateGlDevice(const Device::Settings& settings, Device** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (settings.width == 0 || settings.height == 0) return D3DERR_INVALIDCALL;
+  KeepFrameMemoryMapped();
   // Without a current context every GL call would end the process.
   if (!ContextCurrent()) {
     Log("OpenGL device: no current context");

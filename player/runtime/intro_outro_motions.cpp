@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "player/runtime/motion_timeline.h"
+#include "player/runtime/motion_math.h"
 #include "player/runtime/screen_geometry.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "player/runtime/frame_clock.h"
-#include "player/runtime/motion_timeline.h"
+#include "player/runtime/motion_math.h"
 #include "player/runtime/screen_geometry.h"
 
 namespace {

@@ -6,11 +6,11 @@
 
 #include "platform/gfx/sprite.h"
 #include "platform/gfx/text_layout.h"
-#include "player/runtime/device_lifecycle.h"
 #include "player/runtime/font_cache.h"
 #include "player/runtime/material_state.h"
 #include "player/runtime/motion_timeline.h"
 #include "player/runtime/object_instance.h"
+#include "player/runtime/runtime_device.h"
 #include "player/runtime/scene_instance.h"
 #include "player/runtime/screen_geometry.h"
 #include "player/runtime/text_instance.h"
