@@ -5,7 +5,7 @@
 #include <wx/choice.h>
 #include <wx/dcclient.h>
 #include <wx/hyperlink.h>
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/slider.h>
@@ -319,10 +319,31 @@ HintDialog::HintDialog(wxWindow* parent, int hintId) {
 
 // ---- Settings ----
 
+namespace {
+
+// The slot list's rows: a slot without a file shows its title grey, the rest of
+// its row as usual.
+class SlotStore : public wxDataViewListStore {
+ public:
+  bool GetAttrByRow(unsigned row, unsigned col, wxDataViewItemAttr& attr) const override {
+    if (col != 1 || row >= missing.size() || !missing[row]) return false;
+    attr.SetColour(wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT));
+    return true;
+  }
+
+  std::vector<bool> missing;
+};
+
+}  // namespace
+
 SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form) {
   LoadLayout(this, parent, "IDD_SETTINGS");
   SetBoxBold(this, "ID_SLOT_GROUP");
-  list_ = Control<wxListCtrl>(this, "ID_SLOT_LIST");
+  // The list's layout handler drops the name: the list is found by its id.
+  if (wxWindow* list = FindWindow(XRCID("ID_SLOT_LIST"))) list->SetName("ID_SLOT_LIST");
+  list_ = Control<wxDataViewListCtrl>(this, "ID_SLOT_LIST");
+  list_->AssociateModel(new SlotStore);
+  list_->GetModel()->DecRef();  // the list holds it
   if (form == SettingsForm::SlotsOnly) {
     for (const char* name : {"ID_QUALITY", "ID_ECO_MODE", "ID_ABOUT"}) Control<wxButton>(this, name)->Disable();
     FindWindow("ID_ABOUT")->Hide();
@@ -333,11 +354,12 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
     SetBoxBold(this, "ID_ECO_GROUP");
   }
   HeaderBand::Attach(this, false);
-  list_->EnableCheckBoxes(true);
   const SlotColumns columns =
       SlotColumnWidths(list_->GetClientSize().GetWidth(), wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, list_));
-  list_->AppendColumn("Active", wxLIST_FORMAT_LEFT, columns.active);
-  list_->AppendColumn("Title", wxLIST_FORMAT_LEFT, columns.title);
+  list_->AppendColumn(new wxDataViewColumn("Active", new wxDataViewCheckIconTextRenderer(), 0, columns.active,
+                                           wxALIGN_LEFT),
+                      wxDataViewCheckIconTextRenderer::GetDefaultType());
+  list_->AppendTextColumn("Title", wxDATAVIEW_CELL_INERT, columns.title);
   FillSlotList();
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
@@ -365,21 +387,28 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
 void SettingsDialog::FillSlotList() {
   list_->DeleteAllItems();
   rows_ = ReadSlotRows(State().info);
-  const wxColour grey = wxSystemSettings::GetColour(wxSYS_COLOUR_GRAYTEXT);
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    const long item = list_->InsertItem(static_cast<long>(i), ToWx(rows_[i].label));
-    list_->SetItem(item, 1, ToWx(rows_[i].title));
-    list_->SetItemData(item, rows_[i].itemData);
-    list_->CheckItem(item, rows_[i].checked);
-    if (rows_[i].missing) list_->SetItemTextColour(item, grey);
+  auto* store = static_cast<SlotStore*>(list_->GetModel());
+  store->missing.clear();
+  for (const SlotRow& row : rows_) {
+    store->missing.push_back(row.missing);
+    wxDataViewCheckIconText active(ToWx(row.label));
+    active.SetCheckedState(row.checked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+    wxVector<wxVariant> values;
+    values.push_back(wxVariant(active));
+    values.push_back(wxVariant(ToWx(row.title)));
+    list_->AppendItem(values, row.itemData);
   }
 }
 
 std::vector<SlotRow> SettingsDialog::CurrentRows() const {
   std::vector<SlotRow> rows = rows_;
-  for (long i = 0; i < list_->GetItemCount() && static_cast<size_t>(i) < rows.size(); ++i) {
-    rows[i].itemData = static_cast<uint32_t>(list_->GetItemData(i));
-    rows[i].checked = list_->IsItemChecked(i);
+  for (int i = 0; i < list_->GetItemCount() && static_cast<size_t>(i) < rows.size(); ++i) {
+    rows[i].itemData = static_cast<uint32_t>(list_->GetItemData(list_->RowToItem(i)));
+    wxVariant value;
+    list_->GetStore()->GetValueByRow(value, i, 0);
+    wxDataViewCheckIconText active;
+    active << value;
+    rows[i].checked = active.GetCheckedState() == wxCHK_CHECKED;
   }
   return rows;
 }

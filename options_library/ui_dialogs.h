@@ -17,7 +17,7 @@
 
 class wxCheckBox;
 class wxChoice;
-class wxListCtrl;
+class wxDataViewListCtrl;
 class wxSlider;
 class wxStaticText;
 class wxTextCtrl;
@@ -83,7 +83,7 @@ class SettingsDialog : public wxDialog {
 
  private:
   SettingsForm form_;
-  wxListCtrl* list_ = nullptr;
+  wxDataViewListCtrl* list_ = nullptr;
   std::vector<SlotRow> rows_;
 };
 

@@ -2,7 +2,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/hyperlink.h>
-#include <wx/listctrl.h>
+#include <wx/dataview.h>
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -14,6 +14,10 @@
 #include "options_library/ui_app.h"
 #include "options_library/ui_dialogs.h"
 #include "wx_test_app.h"
+
+// Last: Xlib's macros would clash with the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 using namespace mendrix;
 
@@ -35,6 +39,51 @@ class Dialogs : public OptionsTest {
   }
 };
 
+// The slot list's first column: the check box and the slot's label.
+wxDataViewCheckIconText ActiveCell(wxDataViewListCtrl* list, unsigned row) {
+  wxVariant value;
+  list->GetValue(value, row, 0);
+  wxDataViewCheckIconText cell;
+  cell << value;
+  return cell;
+}
+
+void Tick(wxDataViewListCtrl* list, unsigned row, bool ticked) {
+  wxDataViewCheckIconText cell = ActiveCell(list, row);
+  cell.SetCheckedState(ticked ? wxCHK_CHECKED : wxCHK_UNCHECKED);
+  list->SetValue(wxVariant(cell), row, 0);
+}
+
+// The darkest and the lightest grey level (0 black, 255 white) the screen shows
+// in a rectangle given in screen coordinates: the text and its background.
+struct Greys {
+  int darkest = 256, lightest = -1;
+};
+
+Greys GreysOnScreen(const wxRect& rect) {
+  Greys greys;
+  Display* display = XOpenDisplay(nullptr);
+  if (!display) return greys;
+  if (XImage* image = XGetImage(display, DefaultRootWindow(display), rect.x, rect.y, rect.width, rect.height,
+                                AllPlanes, ZPixmap)) {
+    const auto channel = [](unsigned long pixel, unsigned long mask) {
+      const int shift = __builtin_ctzl(mask);
+      return static_cast<int>((pixel & mask) >> shift) * 255 / static_cast<int>(mask >> shift);
+    };
+    for (int y = 0; y < rect.height; ++y)
+      for (int x = 0; x < rect.width; ++x) {
+        const unsigned long pixel = XGetPixel(image, x, y);
+        const int level = (channel(pixel, image->red_mask) + channel(pixel, image->green_mask) +
+                           channel(pixel, image->blue_mask)) / 3;
+        greys.darkest = std::min(greys.darkest, level);
+        greys.lightest = std::max(greys.lightest, level);
+      }
+    XDestroyImage(image);
+  }
+  XCloseDisplay(display);
+  return greys;
+}
+
 }  // namespace
 
 TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
@@ -47,16 +96,16 @@ TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
     EXPECT_TRUE(button->IsEnabled()) << name;
   }
   for (const char* name : {"ID_HEADER", "ID_BANNER", "ID_PRODUCT", "ID_ICON"}) EXPECT_NE(full.FindWindow(name), nullptr);
-  auto* list = Named<wxListCtrl>(&full, "ID_SLOT_LIST");
+  auto* list = Named<wxDataViewListCtrl>(&full, "ID_SLOT_LIST");
   ASSERT_NE(list, nullptr);
   ASSERT_EQ(list->GetItemCount(), 6);
-  EXPECT_EQ(list->GetItemText(1, 1), "Second");
-  EXPECT_EQ(list->GetItemText(4, 0), "Global Slot 2");
-  EXPECT_EQ(list->GetItemData(3), 0x1000001u);
-  EXPECT_FALSE(list->IsItemChecked(3));
-  EXPECT_TRUE(list->IsItemChecked(0));
-  list->CheckItem(0, false);
-  list->CheckItem(3, true);
+  EXPECT_EQ(list->GetTextValue(1, 1), "Second");
+  EXPECT_EQ(ActiveCell(list, 4).GetText(), "Global Slot 2");
+  EXPECT_EQ(list->GetItemData(list->RowToItem(3)), 0x1000001u);
+  EXPECT_EQ(ActiveCell(list, 3).GetCheckedState(), wxCHK_UNCHECKED);
+  EXPECT_EQ(ActiveCell(list, 0).GetCheckedState(), wxCHK_CHECKED);
+  Tick(list, 0, false);
+  Tick(list, 3, true);
   full.StoreSlotFlags();
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 0);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G001"), 1);
@@ -67,6 +116,36 @@ TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
   EXPECT_FALSE(Named<wxButton>(&slots, "ID_ECO_MODE")->IsEnabled());
   EXPECT_FALSE(Named<wxButton>(&slots, "ID_ABOUT")->IsShown());
   EXPECT_LT(slots.GetSize().GetWidth(), full.GetSize().GetWidth());
+}
+
+TEST_F(Dialogs, SettingsGreysOnlyTheTitleOfASlotWithoutFile) {
+  WriteDocument(UserSlot(2), u"Second");
+  SettingsDialog dialog(nullptr, SettingsForm::Full);
+  auto* list = Named<wxDataViewListCtrl>(&dialog, "ID_SLOT_LIST");
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->GetTextValue(2, 1), "Unused");
+  dialog.Show();
+  dialog.FindWindow(wxID_OK)->SetFocus();
+  list->UnselectAll();
+  // A cell as the screen shows it; the list draws when the toolkit gets to it.
+  const auto cell = [&](unsigned row, unsigned column) {
+    wxRect rect = list->GetItemRect(list->RowToItem(row), list->GetColumn(column));
+    rect.SetPosition(list->ClientToScreen(rect.GetPosition()));
+    return GreysOnScreen(rect.Deflate(2, 2));
+  };
+  const auto drawn = [&](unsigned row) {
+    const Greys title = cell(row, 1);
+    return title.lightest > 200 && title.darkest < title.lightest - 40;
+  };
+  for (int i = 0; i < 3000 && !(dialog.IsShownOnScreen() && drawn(1) && drawn(2)); ++i) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  ASSERT_TRUE(drawn(1) && drawn(2)) << "the list was never drawn";
+  const int presentTitle = cell(1, 1).darkest, missingTitle = cell(2, 1).darkest;
+  EXPECT_GT(missingTitle, presentTitle + 40);
+  EXPECT_NEAR(cell(2, 0).darkest, cell(1, 0).darkest, 12);  // check box and label as usual
+  dialog.Hide();
 }
 
 TEST_F(Dialogs, QualityShowsTheRecordedChoicesAndStoresThem) {
