@@ -166,6 +166,12 @@ void OnFrameMove(double, float, void*) {}
 void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
+  // The GL driver starts some threads late and raises them to a class of its
+  // own: once a second they are put back to idle with the rest.
+  if (const double now = Seconds(); now >= p.nextThreadCheck) {
+    LowerAllThreadsToIdle();
+    p.nextThreadCheck = now + 1.0;
+  }
   if (p.vsync) {
     if (const double wait = p.vsync->OnFrameStart(Seconds()); wait > 0.0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(wait));
