@@ -84,9 +84,7 @@ int RunWindowed(orvanta::Program& p) {
     }
     if (p.plan.movieCapture && app.movieMode) orvanta::SetUpMovie(p);
     if (p.plan.pacing) UpdateFramePacing(app, Player(), p.pacingHost);
-    // Every thread, the GL driver's drawing threads too, so no part of the
-    // drawing competes with other programs.
-    LowerAllThreadsToIdle();
+    // Every thread goes to idle priority once the first frame is shown (the frame path).
     while (f.Step()) {
       orvanta::RunDueTimers(p);
       if (g_terminate.load()) p.PostQuit(0);

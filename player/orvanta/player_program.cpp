@@ -166,9 +166,13 @@ void OnFrameMove(double, float, void*) {}
 void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
-  // The GL driver starts some threads late and raises them to a class of its
-  // own: once a second they are put back to idle with the rest.
-  if (const double now = Seconds(); now >= p.nextThreadCheck) {
+  // From the second frame on every thread, the GL driver's drawing threads
+  // too, runs at idle priority, so the drawing never competes with other
+  // programs; start-up and the first frame keep normal priority so a busy
+  // machine does not hold the first picture back. The driver starts some
+  // threads late and raises them to a class of its own: once a second they
+  // are put back.
+  if (const double now = Seconds(); p.framesDrawn > 0 && now >= p.nextThreadCheck) {
     LowerAllThreadsToIdle();
     p.nextThreadCheck = now + 1.0;
   }
