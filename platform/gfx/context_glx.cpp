@@ -111,9 +111,12 @@ class GlxChildWindow : public ChildWindowContext {
   bool closed_ = false;
 };
 
-// A double-buffered RGB configuration with a window visual. The host's own
-// visual is taken when it has one (no colormap conversion at all); otherwise a
-// 24-bit TrueColor one, which X lets a child of any parent use with its own colormap.
+// A double-buffered RGB configuration with a window visual. The device draws
+// into framebuffers of its own, so one without depth, stencil, accumulation or
+// samples comes first: the driver would make and clear those buffers for the
+// window for nothing. Among equals the host's own visual is taken (no colormap
+// conversion at all), then a 24-bit TrueColor one, which X lets a child of any
+// parent use with its own colormap.
 bool ChooseConfig(Display* d, int screen, VisualID hostVisual, GLXFBConfig* out) {
   const int attributes[] = {GLX_X_RENDERABLE, True, GLX_DRAWABLE_TYPE, GLX_WINDOW_BIT, GLX_RENDER_TYPE,
                             GLX_RGBA_BIT, GLX_X_VISUAL_TYPE, GLX_TRUE_COLOR, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8,
@@ -125,7 +128,13 @@ bool ChooseConfig(Display* d, int screen, VisualID hostVisual, GLXFBConfig* out)
   for (int i = 0; i < count; ++i) {
     XVisualInfo* info = glXGetVisualFromFBConfig(d, configs[i]);
     if (!info) continue;
-    const int score = info->visualid == hostVisual ? 2 : (info->depth == 24 ? 1 : 0);
+    int depth = 0, stencil = 0, accum = 0, samples = 0;
+    glXGetFBConfigAttrib(d, configs[i], GLX_DEPTH_SIZE, &depth);
+    glXGetFBConfigAttrib(d, configs[i], GLX_STENCIL_SIZE, &stencil);
+    glXGetFBConfigAttrib(d, configs[i], GLX_ACCUM_RED_SIZE, &accum);
+    glXGetFBConfigAttrib(d, configs[i], GLX_SAMPLES, &samples);
+    const bool bare = depth == 0 && stencil == 0 && accum == 0 && samples == 0;
+    const int score = (bare ? 4 : 0) + (info->visualid == hostVisual ? 2 : (info->depth == 24 ? 1 : 0));
     XFree(info);
     if (score > bestScore) best = i, bestScore = score;
   }

@@ -195,7 +195,7 @@ void Framework::SendMinMaxInfo() {
   }
 }
 
-HRESULT Framework::CreateWindow(std::string_view title, WindowId parent) {
+HRESULT Framework::CreateWindow(std::string_view title, WindowId parent, const RECT* bounds) {
   if (impl_->context || impl_->window) return E_FAIL;  // one window per framework
   if (!initialised_ && FAILED(Init())) return E_FAIL;
   title_ = std::string(title);
@@ -214,8 +214,13 @@ HRESULT Framework::CreateWindow(std::string_view title, WindowId parent) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the device draws into a framebuffer of its own
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    impl_->window = SDL_CreateWindow(title_.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kDefaultWidth,
-                                     kDefaultHeight, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = kDefaultWidth, h = kDefaultHeight;
+    if (bounds && bounds->right > bounds->left && bounds->bottom > bounds->top) {
+      x = bounds->left, y = bounds->top;
+      w = bounds->right - bounds->left, h = bounds->bottom - bounds->top;
+    }
+    impl_->window = SDL_CreateWindow(title_.c_str(), x, y, w, h,
+                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (!impl_->window) {
       Fail(kExitNoDisplay, std::string("no window: ") + SDL_GetError());
       return E_FAIL;

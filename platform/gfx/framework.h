@@ -208,8 +208,12 @@ class Framework {
 
   // Creates the main window (hidden until the device exists) and sends WM_CREATE
   // and WM_GETMINMAXINFO. With `parent` (an X window id) the window is a child of
-  // our own inside it, filling its client area and following its size.
-  HRESULT CreateWindow(std::string_view title, WindowId parent = 0);
+  // our own inside it, filling its client area and following its size. Without
+  // one, `bounds` (desktop coordinates) gives its place and client size; the
+  // default is 640 x 480 in the middle of the primary display. A window that
+  // will be full screen starts with its display's bounds, so it is never shown,
+  // nor its context made, at another size.
+  HRESULT CreateWindow(std::string_view title, WindowId parent = 0, const RECT* bounds = nullptr);
   // Creates the OpenGL context and the device, then runs the acceptable, modify
   // (which may change the sample count and vsync), created and reset callbacks.
   // Without a window one is made ("Direct3D Window", 640 x 480). Width and

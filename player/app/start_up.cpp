@@ -5,7 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 #include "foundation/product_info.h"
 #include "platform/core/clock.h"
@@ -210,4 +214,21 @@ bool SetIdlePriority() {
   sched_param param{};
   param.sched_priority = 0;
   return pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0;
+}
+
+int LowerAllThreadsToIdle() {
+  std::error_code error;
+  int lowered = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    pid_t tid = 0;
+    const std::string name = entry.path().filename().string();
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), tid);
+    if (ec != std::errc() || end != name.data() + name.size()) continue;
+    // A thread that ended meanwhile answers with an error and is passed over.
+    const int policy = sched_getscheduler(tid);
+    if (policy < 0 || (policy & ~SCHED_RESET_ON_FORK) == SCHED_IDLE) continue;
+    sched_param param{};
+    if (sched_setscheduler(tid, SCHED_IDLE, &param) == 0) ++lowered;
+  }
+  return lowered;
 }

@@ -94,3 +94,9 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
 // Lowers the calling thread to idle scheduling (SCHED_IDLE), so the screen
 // saver never competes with other programs. False when the system refuses.
 bool SetIdlePriority();
+
+// Lowers every thread of the process that runs above idle scheduling to it.
+// Threads inherit the idle class from the thread that starts them, but the GL
+// driver raises some of its own to batch scheduling, which still competes with
+// other programs. Returns how many threads were lowered.
+int LowerAllThreadsToIdle();

@@ -44,15 +44,13 @@ int RunWindowed(orvanta::Program& p) {
     gfx::WindowId parent = 0;
     if (p.plan.childOfParent) parent = static_cast<gfx::WindowId>(app.parentWindow);
     if (p.plan.childOfParent && app.hostRootWindow) parent = orvanta::DefaultRootWindowId();
-    hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent);
-    // Without a window manager full screen cannot grow the window: start it at the display's size.
-    if (SUCCEEDED(hr) && !p.plan.windowed && !p.plan.childOfParent) {
-      const std::vector<gfx::DisplayInfo> displays = gfx::EnumerateDisplays();
-      if (!displays.empty()) {
-        f.SetWindowClientSize(UINT(displays[0].bounds.right - displays[0].bounds.left),
-                              UINT(displays[0].bounds.bottom - displays[0].bounds.top));
-      }
-    }
+    // Full screen starts at the display's bounds: without a window manager
+    // nothing would grow the window, and a window grown later shows its first
+    // frames at the old size.
+    std::vector<gfx::DisplayInfo> displays;
+    if (!p.plan.windowed && !p.plan.childOfParent) displays = gfx::EnumerateDisplays();
+    hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent,
+                        displays.empty() ? nullptr : &displays[0].bounds);
   }
   if (SUCCEEDED(hr)) {
     const D3DMULTISAMPLE_TYPE samples =
@@ -73,7 +71,7 @@ int RunWindowed(orvanta::Program& p) {
     }
     if (p.plan.movieCapture && app.movieMode) orvanta::SetUpMovie(p);
     if (p.plan.pacing) UpdateFramePacing(app, Player(), p.pacingHost);
-    SetIdlePriority();
+    // Every thread goes to idle priority once the first frame is shown (the frame path).
     while (f.Step()) {
       orvanta::RunDueTimers(p);
       if (g_terminate.load()) p.PostQuit(0);

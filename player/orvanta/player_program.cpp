@@ -166,6 +166,16 @@ void OnFrameMove(double, float, void*) {}
 void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
+  // From the second frame on every thread, the GL driver's drawing threads
+  // too, runs at idle priority, so the drawing never competes with other
+  // programs; start-up and the first frame keep normal priority so a busy
+  // machine does not hold the first picture back. The driver starts some
+  // threads late and raises them to a class of its own: once a second they
+  // are put back.
+  if (const double now = Seconds(); p.framesDrawn > 0 && now >= p.nextThreadCheck) {
+    LowerAllThreadsToIdle();
+    p.nextThreadCheck = now + 1.0;
+  }
   if (p.vsync) {
     if (const double wait = p.vsync->OnFrameStart(Seconds()); wait > 0.0) {
       std::this_thread::sleep_for(std::chrono::duration<double>(wait));

@@ -127,6 +127,8 @@ struct Program {
   uint32_t frameStartTick = 0;
   // Set when the mode keeps to the display's refresh (every mode but the movie).
   std::unique_ptr<VsyncStandIn> vsync;
+  // When the threads are next looked at for ones raised above idle priority.
+  double nextThreadCheck = 0.0;
 
   void PostQuit(int code);
   void Pause(bool time, bool rendering);

@@ -132,6 +132,26 @@ TEST(FrameworkWindows, SizeZeroTakesTheWindowsSizeOrTheDefaultWindow) {
   EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, 200u);
 }
 
+// A window that will be full screen is made at its display's place and size,
+// before its context: nothing has to grow it, with or without a window manager.
+TEST(FrameworkWindows, WindowMadeAtTheBoundsGiven) {
+  const auto displays = EnumerateDisplays();
+  ASSERT_FALSE(displays.empty());
+  const RECT bounds = displays[0].bounds;
+  Framework fw;
+  ASSERT_EQ(fw.CreateWindow("placed", 0, &bounds), S_OK);
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  XWindowAttributes made{};
+  ASSERT_TRUE(XGetWindowAttributes(x, fw.GetWindow(), &made));
+  XCloseDisplay(x);
+  EXPECT_EQ(made.width, bounds.right - bounds.left);
+  EXPECT_EQ(made.height, bounds.bottom - bounds.top);
+  ASSERT_EQ(fw.CreateDevice(false, 0, 0), S_OK);
+  EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, UINT(bounds.right - bounds.left));
+  EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, UINT(bounds.bottom - bounds.top));
+}
+
 TEST_F(FrameworkTest, CaptureSeesEachFrameAtTheBackBufferSize) {
   Open(96, 72, D3DMULTISAMPLE_TYPE(4));
   ASSERT_TRUE(fw_.Step());

@@ -1,9 +1,13 @@
 #include "player/app/start_up.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <thread>
 
@@ -118,6 +122,47 @@ TEST(StartUpModes, IdlePriorityOnItsOwnThread) {
   }).join();
   EXPECT_TRUE(set);
   EXPECT_EQ(policy, SCHED_IDLE);
+}
+
+// Lowering every thread would slow the rest of the tests: it runs in a child process.
+int LowerThreadsInThisProcess() {
+  std::mutex m;
+  std::condition_variable cv;
+  bool ready = false, done = false;
+  int workerPolicy = -1;
+  // A thread that raised itself to batch scheduling, as the GL driver's do.
+  std::thread worker([&] {
+    sched_param param{};
+    pthread_setschedparam(pthread_self(), SCHED_BATCH, &param);
+    std::unique_lock lock(m);
+    ready = true;
+    cv.notify_all();
+    cv.wait(lock, [&] { return done; });
+    workerPolicy = sched_getscheduler(0);  // the thread's own, as the kernel has it
+  });
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return ready; });
+  }
+  const int lowered = LowerAllThreadsToIdle();
+  const int again = LowerAllThreadsToIdle();
+  {
+    std::lock_guard lock(m);
+    done = true;
+  }
+  cv.notify_all();
+  worker.join();
+  const int mainPolicy = sched_getscheduler(0);
+  if (lowered < 2) return 1;
+  if (again != 0) return 2;
+  if (workerPolicy != SCHED_IDLE) return 3;
+  if (mainPolicy != SCHED_IDLE) return 4;
+  return 0;
+}
+
+TEST(StartUpModes, EveryThreadOfTheProcessLoweredToIdle) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(std::_Exit(LowerThreadsInThisProcess()), ::testing::ExitedWithCode(0), "");
 }
 
 class StartUp : public PlayerAppTest {

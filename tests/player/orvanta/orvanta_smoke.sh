@@ -81,8 +81,9 @@ case $mode in
   window-id | xscreensaver-env | root) kill -TERM "$pid" ;;  # the screen-saver host's end
 esac
 
-for _ in $(seq 1 300); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running 30 s after it was asked to end"
+# At idle priority the end waits for whatever CPU the other tests leave.
+for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$pid" 2>/dev/null && fail "still running 60 s after it was asked to end"
 wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"
