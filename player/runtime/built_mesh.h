@@ -35,7 +35,7 @@ struct BuiltMesh {
 
 using BuiltMeshList = std::vector<std::unique_ptr<BuiltMesh>>;
 
-// g_builtMeshes, in order of building.
+// The meshes built, in order of building.
 BuiltMeshList& BuiltMeshes();
 
 // Appends an entry; the list owns it from now on.
