@@ -122,7 +122,4 @@ class PictureCache {
   uint64_t fileReads_ = 0;
 };
 
-// The one cache of the program.
-PictureCache& ViewPictureCache();
-
 }  // namespace studio_view
