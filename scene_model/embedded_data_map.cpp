@@ -18,8 +18,6 @@ EmbeddedDataEntry& EmbeddedDataMap::Put(const std::u16string& name, EmbeddedData
   return entries_.insert_or_assign(name, std::move(entry)).first->second;
 }
 
-bool EmbeddedDataMap::Remove(const std::u16string& name) { return entries_.erase(name) != 0; }
-
 void EmbeddedDataMap::ResetUseCounts() {
   for (auto& [name, entry] : entries_) entry.useCount = 0;
 }

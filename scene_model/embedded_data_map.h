@@ -36,7 +36,6 @@ class EmbeddedDataMap {
   const EmbeddedDataEntry* Find(const std::u16string& name) const;
   // Stores `entry` under `name`, replacing an entry of that name.
   EmbeddedDataEntry& Put(const std::u16string& name, EmbeddedDataEntry entry);
-  bool Remove(const std::u16string& name);
   void Clear() { entries_.clear(); }
   size_t Size() const { return entries_.size(); }
   bool Empty() const { return entries_.empty(); }

@@ -292,14 +292,6 @@ double ParseDouble(std::u16string_view s, size_t* consumed) {
   return ParseDouble(std::string_view(ascii), consumed);
 }
 
-std::string FormatDouble(double value) {
-  char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-  return ec == std::errc() ? std::string(buf, ptr) : std::string("0");
-}
-
-std::u16string FormatDouble16(double value) { return Utf8ToUtf16(FormatDouble(value)); }
-
 std::u16string ToU16(long long value) { return Utf8ToUtf16(std::to_string(value)); }
 
 }  // namespace platform

@@ -47,10 +47,6 @@ inline long WToL(std::u16string_view s) { return ParseLong(s, nullptr, 10); }
 double ParseDouble(std::u16string_view s, size_t* consumed = nullptr);
 double ParseDouble(std::string_view s, size_t* consumed = nullptr);
 
-// Shortest text that reads back as the same value ("%g"-like, never a decimal comma).
-std::string FormatDouble(double value);
-std::u16string FormatDouble16(double value);
-
 // Printf-free conversions of integers.
 std::u16string ToU16(long long value);
 inline std::u16string ToU16(std::string_view ascii) { return Utf8ToUtf16(ascii); }

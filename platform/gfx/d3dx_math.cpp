@@ -13,11 +13,6 @@ uint32_t UnitToByte(float v) {
 
 }  // namespace
 
-D3DCOLOR D3DCOLOR_COLORVALUE(float r, float g, float b, float a) {
-  auto byte = [](float v) { return static_cast<uint32_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f); };
-  return D3DCOLOR_ARGB(byte(a), byte(r), byte(g), byte(b));
-}
-
 D3DXCOLOR::D3DXCOLOR(D3DCOLOR c)
     : r(((c >> 16) & 0xFF) / 255.0f),
       g(((c >> 8) & 0xFF) / 255.0f),
@@ -48,26 +43,12 @@ D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out) {
   return out;
 }
 
-bool D3DXMatrixIsIdentity(const D3DXMATRIX* m) {
-  D3DXMATRIX id;
-  D3DXMatrixIdentity(&id);
-  return *m == id;
-}
-
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b) {
   D3DXMATRIX r;
   for (int i = 0; i < 4; ++i)
     for (int j = 0; j < 4; ++j)
       r.m[i][j] = a->m[i][0] * b->m[0][j] + a->m[i][1] * b->m[1][j] + a->m[i][2] * b->m[2][j] +
                   a->m[i][3] * b->m[3][j];
-  *out = r;
-  return out;
-}
-
-D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m) {
-  D3DXMATRIX r;
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) r.m[i][j] = m->m[j][i];
   *out = r;
   return out;
 }
@@ -168,11 +149,6 @@ double Adjugate(const D3DXMATRIX& src, double adj[4][4]) {
 
 }  // namespace
 
-float D3DXMatrixDeterminant(const D3DXMATRIX* m) {
-  double adj[4][4];
-  return static_cast<float>(Adjugate(*m, adj));
-}
-
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m) {
   double adj[4][4];
   const double det = Adjugate(*m, adj);
@@ -203,22 +179,9 @@ D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect
   return out;
 }
 
-D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf) {
-  *out = D3DXMATRIX(2 / w, 0, 0, 0, 0, 2 / h, 0, 0, 0, 0, 1 / (zf - zn), 0, 0, 0, zn / (zn - zf), 1);
-  return out;
-}
-
-D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
-                                       float zf) {
-  *out = D3DXMATRIX(2 / (r - l), 0, 0, 0, 0, 2 / (t - b), 0, 0, 0, 0, 1 / (zf - zn), 0,  //
-                    (l + r) / (l - r), (t + b) / (b - t), zn / (zn - zf), 1);
-  return out;
-}
-
 // ---- Vectors ---------------------------------------------------------------
 
 float D3DXVec2Length(const D3DXVECTOR2* v) { return std::sqrt(v->x * v->x + v->y * v->y); }
-float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b) { return a->x * b->x + a->y * b->y; }
 
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v) {
   const float len = D3DXVec2Length(v);
@@ -240,11 +203,6 @@ D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVEC
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v) {
   const float len = D3DXVec3Length(v);
   *out = len > 0.0f ? *v / len : D3DXVECTOR3(0, 0, 0);
-  return out;
-}
-
-D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b, float s) {
-  *out = *a + (*b - *a) * s;
   return out;
 }
 

@@ -21,8 +21,6 @@ constexpr D3DCOLOR D3DCOLOR_RGBA(uint32_t r, uint32_t g, uint32_t b, uint32_t a)
 constexpr D3DCOLOR D3DCOLOR_XRGB(uint32_t r, uint32_t g, uint32_t b) {
   return D3DCOLOR_ARGB(0xFF, r, g, b);
 }
-// Components in [0, 1] (clamped), each scaled by 255 and truncated.
-D3DCOLOR D3DCOLOR_COLORVALUE(float r, float g, float b, float a);
 
 struct D3DCOLORVALUE {
   float r = 0, g = 0, b = 0, a = 0;
@@ -105,10 +103,8 @@ struct D3DXMATRIX {
 };
 
 D3DXMATRIX* D3DXMatrixIdentity(D3DXMATRIX* out);
-bool D3DXMatrixIsIdentity(const D3DXMATRIX* m);
 // a then b: v * (a * b) == (v * a) * b.
 D3DXMATRIX* D3DXMatrixMultiply(D3DXMATRIX* out, const D3DXMATRIX* a, const D3DXMATRIX* b);
-D3DXMATRIX* D3DXMatrixTranspose(D3DXMATRIX* out, const D3DXMATRIX* m);
 D3DXMATRIX* D3DXMatrixTranslation(D3DXMATRIX* out, float x, float y, float z);
 D3DXMATRIX* D3DXMatrixScaling(D3DXMATRIX* out, float sx, float sy, float sz);
 // Rotations by `angle` radians, clockwise when looking down the axis towards
@@ -122,18 +118,13 @@ D3DXMATRIX* D3DXMatrixRotationYawPitchRoll(D3DXMATRIX* out, float yaw, float pit
 // The inverse, or nullptr (out untouched) when the matrix is singular; writes
 // the determinant to `determinant` when given.
 D3DXMATRIX* D3DXMatrixInverse(D3DXMATRIX* out, float* determinant, const D3DXMATRIX* m);
-float D3DXMatrixDeterminant(const D3DXMATRIX* m);
 D3DXMATRIX* D3DXMatrixLookAtLH(D3DXMATRIX* out, const D3DXVECTOR3* eye, const D3DXVECTOR3* at,
                                const D3DXVECTOR3* up);
 D3DXMATRIX* D3DXMatrixPerspectiveFovLH(D3DXMATRIX* out, float fovY, float aspect, float zn, float zf);
-D3DXMATRIX* D3DXMatrixOrthoLH(D3DXMATRIX* out, float w, float h, float zn, float zf);
-D3DXMATRIX* D3DXMatrixOrthoOffCenterLH(D3DXMATRIX* out, float l, float r, float b, float t, float zn,
-                                       float zf);
 
 // ---- Vector functions ------------------------------------------------------
 
 float D3DXVec2Length(const D3DXVECTOR2* v);
-float D3DXVec2Dot(const D3DXVECTOR2* a, const D3DXVECTOR2* b);
 // A zero vector stays zero (no division by zero).
 D3DXVECTOR2* D3DXVec2Normalize(D3DXVECTOR2* out, const D3DXVECTOR2* v);
 
@@ -143,7 +134,6 @@ float D3DXVec3Dot(const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Cross(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 // A zero vector stays zero (no division by zero).
 D3DXVECTOR3* D3DXVec3Normalize(D3DXVECTOR3* out, const D3DXVECTOR3* v);
-D3DXVECTOR3* D3DXVec3Lerp(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b, float s);
 D3DXVECTOR3* D3DXVec3Minimize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 D3DXVECTOR3* D3DXVec3Maximize(D3DXVECTOR3* out, const D3DXVECTOR3* a, const D3DXVECTOR3* b);
 // (x, y, z, 1) * m, divided by the resulting w (left as is when w is 0).

@@ -110,12 +110,6 @@ D3DXHANDLE Effect::GetTechniqueByName(const char* name) const {
 
 D3DXHANDLE Effect::GetCurrentTechnique() const { return current_ ? current_->name.c_str() : nullptr; }
 
-std::vector<std::string> Effect::TechniqueNames() const {
-  std::vector<std::string> names;
-  for (const auto& t : techniques_) names.push_back(t.name);
-  return names;
-}
-
 HRESULT Effect::SetTechnique(D3DXHANDLE technique) {
   const Technique* t = FindTechnique(technique);
   if (!t) {
@@ -241,13 +235,6 @@ HRESULT Effect::SetTexture(D3DXHANDLE parameter, BaseTexture* texture) {
   }
   textures_[p->slot] = ComPtr<BaseTexture>::Share(texture);
   values_[p->slot].texture = texture;
-  return D3D_OK;
-}
-
-HRESULT Effect::GetMatrix(D3DXHANDLE parameter, D3DXMATRIX* matrix) const {
-  const Parameter* p = Find(parameter);
-  if (!p || !matrix || p->type != ParamType::Matrix) return D3DERR_INVALIDCALL;
-  std::memcpy(&matrix->m[0][0], values_[p->slot].f.data(), 64);
   return D3D_OK;
 }
 

@@ -50,14 +50,10 @@ class Effect : public RefCounted {
   // The effect keeps a reference to the texture until another one is set.
   HRESULT SetTexture(D3DXHANDLE parameter, BaseTexture* texture);
 
-  HRESULT GetMatrix(D3DXHANDLE parameter, D3DXMATRIX* matrix) const;
   HRESULT GetVector(D3DXHANDLE parameter, D3DXVECTOR4* vector) const;
   HRESULT GetFloat(D3DXHANDLE parameter, float* value) const;
   HRESULT GetInt(D3DXHANDLE parameter, int32_t* value) const;
   HRESULT GetTexture(D3DXHANDLE parameter, BaseTexture** texture) const;
-
-  // Names of the techniques in the order the source declares them.
-  std::vector<std::string> TechniqueNames() const;
 
  private:
   friend HRESULT CreateEffect(Device*, std::string_view, DWORD, EffectPool*, Effect**);

@@ -6,7 +6,6 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 
 #include "platform/gfx/framework_window.h"
@@ -72,20 +71,6 @@ constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 constexpr Uint32 kIdleMs = 20;  // a turn of the loop while nothing is drawn
 
 }  // namespace
-
-std::optional<WindowId> ParseWindowId(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  int base = 10;
-  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    text.remove_prefix(2);
-    base = 16;
-  }
-  WindowId id = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id, base);
-  if (text.empty() || ec != std::errc() || end != text.data() + text.size() || id == 0) return std::nullopt;
-  return id;
-}
 
 Framework::Framework() : impl_(std::make_unique<Impl>()) {
   clock_ = [] {
@@ -583,15 +568,6 @@ bool Framework::Step() {
     return false;
   }
   return true;
-}
-
-int Framework::MainLoop() {
-  if (!device_ && !quitting_) {
-    Fail(kExitCreatingDevice, "the main loop was started without a device");
-  }
-  while (Step()) {
-  }
-  return exitCode_;
 }
 
 void Framework::ProcessEvents() {

@@ -156,7 +156,7 @@ using MouseFn = void (*)(bool left, bool right, bool middle, bool side1, bool si
 // The procedure of a popup window (see CreatePopupWindow).
 using PopupProcFn = void (*)(WindowId window, UINT msg, WPARAM wParam, LPARAM lParam, void* userContext);
 
-// Exit codes of MainLoop besides the one given to PostQuit.
+// Exit codes of a run besides the one given to PostQuit.
 enum FrameworkExit : int {
   kExitOk = 0,
   kExitNoDisplay = 2,            // no window system or no OpenGL 3.3 context
@@ -226,13 +226,12 @@ class Framework {
   HRESULT ChangeDevice(const DeviceSettings& settings);
   HRESULT ToggleFullScreen();
 
-  // Runs until PostQuit, a closed window or a fatal failure; returns the exit code.
-  int MainLoop();
   // One turn of the loop: the pending events, the power poll and one frame.
-  // False once the loop has ended. For tests and for callers with their own loop.
+  // False once the run has ended (PostQuit, a closed window or a fatal
+  // failure); ExitCode then tells why. Callers loop on it with their own work.
   bool Step();
   void PostQuit(int exitCode = 0);
-  // Ends the device (lost, destroyed) and the window; MainLoop does it on its way out.
+  // Ends the device (lost, destroyed) and the window; the last Step does it on its way out.
   void Shutdown();
   int ExitCode() const { return exitCode_; }
 
@@ -334,9 +333,5 @@ class Framework {
   Slot<MouseFn> mouse_;
   bool mouseMoves_ = false;
 };
-
-// Reads an X window id written in hex ("0x1a00003") or decimal; nullopt when the
-// text is not a whole number that fits or is 0.
-std::optional<WindowId> ParseWindowId(std::string_view text);
 
 }  // namespace gfx

@@ -198,12 +198,6 @@ SDL_Surface* DecodeWithSdl(D3DXIMAGE_FILEFORMAT format, SDL_RWops* rw) {
 
 }  // namespace
 
-const std::vector<std::u16string_view>& LoadablePictureExtensions() {
-  static const std::vector<std::u16string_view> extensions = {u".bmp", u".jpg", u".jpeg", u".png",
-                                                               u".tga", u".gif", u".dds"};
-  return extensions;
-}
-
 HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) {
   if (!out) return E_POINTER;
   if (!data || size == 0) return D3DXERR_INVALIDDATA;

@@ -17,9 +17,6 @@ namespace gfx {
 inline constexpr uint32_t kMaxPictureSide = 16384;
 inline constexpr uint64_t kMaxPicturePixels = uint64_t(1) << 26;
 
-// The file extensions (lower case, with the dot) of the pictures we load.
-const std::vector<std::u16string_view>& LoadablePictureExtensions();
-
 struct PictureHeader {
   D3DXIMAGE_INFO info;
   bool hasPalette = false;

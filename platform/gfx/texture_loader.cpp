@@ -205,12 +205,6 @@ HRESULT D3DXCreateCubeTextureFromFileW(Device* device, std::u16string_view path,
   });
 }
 
-HRESULT D3DXCreateTexture(Device* device, UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                          D3DPOOL pool, Texture** out) {
-  if (!device) return D3DERR_INVALIDCALL;
-  return device->CreateTexture(width, height, mipLevels, usage, format, pool, out);
-}
-
 HRESULT D3DXCreateCubeTexture(Device* device, UINT edge, UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               CubeTexture** out) {
   if (!device) return D3DERR_INVALIDCALL;

@@ -35,8 +35,6 @@ HRESULT D3DXCreateTextureFromFileInMemory(gfx::Device* device, const void* data,
 HRESULT D3DXCreateCubeTextureFromFileInMemory(gfx::Device* device, const void* data, UINT size, gfx::CubeTexture** out);
 HRESULT D3DXCreateCubeTextureFromFileW(gfx::Device* device, std::u16string_view path, gfx::CubeTexture** out);
 
-HRESULT D3DXCreateTexture(gfx::Device* device, UINT width, UINT height, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                          D3DPOOL pool, gfx::Texture** out);
 HRESULT D3DXCreateCubeTexture(gfx::Device* device, UINT edge, UINT mipLevels, DWORD usage, D3DFORMAT format,
                               D3DPOOL pool, gfx::CubeTexture** out);
 

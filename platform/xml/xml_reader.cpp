@@ -172,8 +172,4 @@ std::u16string Reader::Value() const {
   return state_->reader ? FromXmlText(xmlTextReaderConstValue(state_->reader)) : std::u16string();
 }
 
-bool Reader::IsEmptyElement() const {
-  return state_->reader && xmlTextReaderIsEmptyElement(state_->reader) == 1;
-}
-
 }  // namespace platform::xml

@@ -43,7 +43,6 @@ class Reader {
   std::u16string LocalName() const;
   // The text of a text, CDATA or white-space node.
   std::u16string Value() const;
-  bool IsEmptyElement() const;
 
  private:
   struct State;

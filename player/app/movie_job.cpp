@@ -57,40 +57,41 @@ void ApplyMovieJob(const MovieJobValues& v, PlayerAppState& state) {
 }
 
 void ReadMovieJob(const nsTolvar::ProductInfo& info, PlayerAppState& state) {
+  namespace mj = nsTolvar::movie_job;
   state.movieFileName.clear();
-  ReadSettingText(info, kMovieSection, u"FileName", &state.movieFileName);
+  ReadSettingText(info, kMovieSection, mj::kFileName, &state.movieFileName);
 
   MovieJobValues v;
-  ReadSettingRaw32(info, kMovieSection, u"SizeWidth", &v.sizeWidth);
-  ReadSettingRaw32(info, kMovieSection, u"SizeHeight", &v.sizeHeight);
-  v.renderWidthSet = ReadSettingRaw32(info, kMovieSection, u"RenderWidth", &v.renderWidth) == S_OK;
-  v.renderHeightSet = ReadSettingRaw32(info, kMovieSection, u"RenderHeight", &v.renderHeight) == S_OK;
+  ReadSettingRaw32(info, kMovieSection, mj::kSizeWidth, &v.sizeWidth);
+  ReadSettingRaw32(info, kMovieSection, mj::kSizeHeight, &v.sizeHeight);
+  v.renderWidthSet = ReadSettingRaw32(info, kMovieSection, mj::kRenderWidth, &v.renderWidth) == S_OK;
+  v.renderHeightSet = ReadSettingRaw32(info, kMovieSection, mj::kRenderHeight, &v.renderHeight) == S_OK;
 
   // An 8-byte double; a value of another type is read again as a whole number.
   const std::u16string maker = info.RegistryMakerName(), product = info.RegistryProductName();
   double rate = kDefaultFrameRate;
   DWORD size = sizeof rate;
   const HRESULT hr = nsTolvar::ReadSettingBinary(HKEY_CURRENT_USER, false, maker.c_str(), product.c_str(),
-                                                 kMovieSection, u"FrameRate", &rate, &size);
+                                                 kMovieSection, mj::kFrameRate, &rate, &size);
   if (hr == TYPE_E_TYPEMISMATCH) {
     uint32_t whole = 30;
-    ReadSettingRaw32(info, kMovieSection, u"FrameRate", &whole);
+    ReadSettingRaw32(info, kMovieSection, mj::kFrameRate, &whole);
     rate = static_cast<double>(whole);
   } else if (FAILED(hr) || size != sizeof rate) {
     rate = kDefaultFrameRate;  // a binary value of another size is no frame rate
   }
   v.frameRate = rate;
 
-  ReadSettingRaw32(info, kMovieSection, u"Length", &v.length);
+  ReadSettingRaw32(info, kMovieSection, mj::kLength, &v.length);
   uint32_t raw = static_cast<uint32_t>(v.qualityPreset);
-  ReadSettingRaw32(info, kMovieSection, u"QualityPreset", &raw);
+  ReadSettingRaw32(info, kMovieSection, mj::kQualityPreset, &raw);
   v.qualityPreset = static_cast<int32_t>(raw);
   raw = 0;
-  ReadSettingRaw32(info, kMovieSection, u"AspectX", &raw);
+  ReadSettingRaw32(info, kMovieSection, mj::kAspectX, &raw);
   v.aspectX = static_cast<int32_t>(raw);
   raw = 0;
-  ReadSettingRaw32(info, kMovieSection, u"AspectY", &raw);
+  ReadSettingRaw32(info, kMovieSection, mj::kAspectY, &raw);
   v.aspectY = static_cast<int32_t>(raw);
-  ReadSettingRaw32(info, kMovieSection, u"Smoothing", &v.smoothing);
+  ReadSettingRaw32(info, kMovieSection, mj::kSmoothing, &v.smoothing);
   ApplyMovieJob(v, state);
 }

@@ -23,64 +23,64 @@ inline constexpr double kNever = DBL_MAX;
 
 struct PlayerAppState {
   // Modes and switches, from the command line.
-  bool windowed = false;                         // g_bWindowed: the "W" quality settings apply, else "FS"
-  bool movieMode = false;                        // g_bMovieMode
-  bool exitOnMouse = true;                       // g_bExitOnMouse
-  bool exitOnKey = true;                         // g_bExitOnKey
-  bool pauseKey = false;                         // g_bPauseKey
-  uint32_t executionState = gfx::ES_CONTINUOUS;  // g_dwExecutionState
-  bool reapplyExecutionState = true;             // g_bReapplyExecutionState
+  bool windowed = false;                         // the "W" quality settings apply, else "FS"
+  bool movieMode = false;                        // writing the movie job
+  bool exitOnMouse = true;                       // a mouse move or click ends the run
+  bool exitOnKey = true;                         // a key ends the run
+  bool pauseKey = false;                         // Pause stops and restarts the time
+  uint32_t executionState = gfx::ES_CONTINUOUS;  // what the run keeps awake
+  bool reapplyExecutionState = true;             // set again on the next frame
   // The window the player shows in: an X window id after c, p or a, or the
   // screen-saver host's window (-window-id, XSCREENSAVER_WINDOW). 0: none.
-  uint64_t parentWindow = 0;                     // g_hParentWindow
+  uint64_t parentWindow = 0;
   // Run inside a screen-saver host's window: no blank windows of our own, and
   // input and the end of the run belong to the host.
   bool screenSaverHost = false;
   // The host said -root without a window of its own: draw on the root window.
   bool hostRootWindow = false;
-  std::u16string commandLinePath;                // g_szCommandLinePath (absolute once parsed from argv)
+  std::u16string commandLinePath;                // absolute once parsed from argv
 
   // Frame pacing.
-  int acInterval = 0;                            // g_nAcInterval, ms
-  int batteryInterval = 0;                       // g_nBatteryInterval, ms
-  uint32_t batteryLowSlow = 0;                   // g_bBatteryLowSlow
-  int frameInterval = 0;                         // g_nFrameInterval, ms; 0 = no pacing
-  uint32_t batteryTimer = 0;                     // g_uBatteryTimer
+  int acInterval = 0;                            // ms between frames on mains power
+  int batteryInterval = 0;                       // ms between frames on battery
+  uint32_t batteryLowSlow = 0;                   // slower still when the battery is low
+  int frameInterval = 0;                         // ms; 0 = no pacing
+  uint32_t batteryTimer = 0;                     // the power poll's timer
 
   // Timeline and playlist. Play time is the framework's time or, while a movie
   // is written, the movie frame counter over the frame rate.
-  double switchTime = kNever;                    // g_fSwitchTime: play time of the next item
-  double endTime = kNever;                       // g_fEndTime: scene time at which playback pauses
-  double ecoSwitchTime = kNever;                 // g_fEcoSwitchTime
-  double sceneStart = 0.0;                       // g_fSceneStart
-  int playlistDirection = 1;                     // g_nPlaylistDirection: 1 next, -1 previous, 0 first
-  bool playlistSkip = false;                     // g_bPlaylistSkip
-  CPlaylistFile* playlist = nullptr;             // g_pPlaylist: the playing playlist, or null
-  size_t playlistItem = 0;                       // g_itPlaylistItem: index of the item now showing
-  CdxDataFile document;                          // g_Document
+  double switchTime = kNever;                    // play time of the next item
+  double endTime = kNever;                       // scene time at which playback pauses
+  double ecoSwitchTime = kNever;                 // play time of the next change of pace
+  double sceneStart = 0.0;                       // play time at which the scene started
+  int playlistDirection = 1;                     // 1 next, -1 previous, 0 first
+  bool playlistSkip = false;                     // the user asked for another item now
+  CPlaylistFile* playlist = nullptr;             // the playing playlist, or null
+  size_t playlistItem = 0;                       // index of the item now showing
+  CdxDataFile document;                          // the document playing
 
   // Device.
-  uint32_t multiSampleType = 0;                  // g_nMultiSampleType, 0..16
+  uint32_t multiSampleType = 0;                  // samples per pixel, 0..16
 
   // Movie recording and the movie job.
-  double frameRate = 30.0;                       // g_dFrameRate
-  uint32_t movieFrame = 0;                       // g_nMovieFrame
-  uint32_t movieFrames = 1800;                   // g_nMovieFrames
-  std::unique_ptr<nsTolvar::MovieWriter> movieWriter;             // g_pMovieWriter
-  std::unique_ptr<nsTolvar::ProgressDialogWorker> movieProgress;  // g_pMovieProgress
-  uint16_t movieWidth = 720, movieHeight = 540;                   // g_wMovieWidth, g_wMovieHeight
-  uint16_t renderWidth = 720, renderHeight = 540;                 // g_wRenderWidth, g_wRenderHeight
-  bool scaledCapture = false;                    // g_bScaledCapture
-  bool frameWarningShown = false;                // g_bFrameWarningShown
-  std::u16string movieFileName;                  // g_strMovieFileName
-  uint16_t movieSizeWidth = 720, movieSizeHeight = 540;           // g_wMovieSizeWidth, g_wMovieSizeHeight
-  uint16_t movieLength = 60;                     // g_wMovieLength, seconds
-  int movieQualityPreset = 2;                    // g_nMovieQualityPreset
-  uint16_t movieAspectX = 0, movieAspectY = 0;   // g_wMovieAspectX, g_wMovieAspectY
+  double frameRate = 30.0;                       // movie frames per second
+  uint32_t movieFrame = 0;                       // frames written so far
+  uint32_t movieFrames = 1800;                   // frames the movie holds
+  std::unique_ptr<nsTolvar::MovieWriter> movieWriter;
+  std::unique_ptr<nsTolvar::ProgressDialogWorker> movieProgress;
+  uint16_t movieWidth = 720, movieHeight = 540;                   // the movie's frame
+  uint16_t renderWidth = 720, renderHeight = 540;                 // the frame drawn
+  bool scaledCapture = false;                    // the drawn frame is scaled to the movie's
+  bool frameWarningShown = false;                // the slow-frame warning was shown once
+  std::u16string movieFileName;
+  uint16_t movieSizeWidth = 720, movieSizeHeight = 540;           // the size the job asked for
+  uint16_t movieLength = 60;                     // seconds
+  int movieQualityPreset = 2;                    // the writer's preset, 0..2
+  uint16_t movieAspectX = 0, movieAspectY = 0;   // the display ratio; 0: none given
 
   // Window.
-  gfx::WindowId mainWindow = 0;                  // g_hMainWindow: the framework's window, from WM_CREATE
-  std::u16string windowTitle;                    // g_szWindowTitle: also every message box's caption
+  gfx::WindowId mainWindow = 0;                  // the framework's window, from WM_CREATE
+  std::u16string windowTitle;                    // also every message box's caption
 };
 
 PlayerAppState& App();

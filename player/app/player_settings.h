@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/movie_job_names.h"
 #include "platform/core/hresult.h"
 
 namespace nsTolvar {
@@ -17,7 +18,7 @@ struct PlayerAppState;
 struct PlayerState;
 
 inline constexpr char16_t kScreenSaverSection[] = u"Settings\\ScreenSaver";
-inline constexpr char16_t kMovieSection[] = u"Settings\\Movie";
+inline constexpr const char16_t* kMovieSection = nsTolvar::movie_job::kSection;
 
 // Reads the first 4 bytes of a value under the current user's plain settings
 // key, whatever its type. A value of fewer bytes overwrites only those; a

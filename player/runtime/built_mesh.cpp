@@ -52,8 +52,6 @@ void ReleaseAllMeshes() {
   list.clear();
 }
 
-void FreeMeshListNodes() { BuiltMeshList().swap(BuiltMeshes()); }
-
 uint16_t MapSubsetToAttribute(const BuiltMesh& entry, uint16_t subset) {
   if (!entry.subsetOrder.empty() && subset < entry.subsetCount && subset < entry.subsetOrder.size())
     return entry.subsetOrder[subset];

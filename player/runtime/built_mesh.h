@@ -35,7 +35,7 @@ struct BuiltMesh {
 
 using BuiltMeshList = std::vector<std::unique_ptr<BuiltMesh>>;
 
-// g_builtMeshes, in order of building.
+// The meshes built, in order of building.
 BuiltMeshList& BuiltMeshes();
 
 // Appends an entry; the list owns it from now on.
@@ -47,8 +47,6 @@ std::unique_ptr<BuiltMesh> RemoveBuiltMesh(const BuiltMesh* entry);
 void DiscardBuiltMesh(BuiltMesh** holder);
 // Releases and deletes every entry.
 void ReleaseAllMeshes();
-// At exit: the entries were released with the device; only the list's storage goes.
-void FreeMeshListNodes();
 
 // The attribute id drawn for material subset `subset`.
 uint16_t MapSubsetToAttribute(const BuiltMesh& entry, uint16_t subset);

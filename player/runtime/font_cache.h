@@ -13,7 +13,7 @@ struct FontCacheEntry {
   CdxDataFont description;  // a default description for entries made by CreateFontEntry
 };
 
-// g_fontCache: owns its entries, in creation order.
+// Owns its entries, in creation order.
 std::vector<std::unique_ptr<FontCacheEntry>>& FontCache();
 
 // The entry whose description has bitwise equal style, weight and size and the

@@ -12,7 +12,7 @@ struct FrameClock {
   float sceneTime = 0.0f;
   int64_t now = 0;       // seconds since 1970; refreshed only while wallClockNeeded
   std::tm localTime{};   // `now` as local time
-  // g_bWallClockNeeded: set by the object setup, never cleared during a run.
+  // Set by the object setup, never cleared during a run.
   bool wallClockNeeded = false;
 };
 

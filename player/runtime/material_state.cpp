@@ -294,7 +294,6 @@ void RebaseColours(CdxMaterialState& s) {
 
 }  // namespace
 
-MaterialPictures& Pictures() { return *g_pictures; }
 void SetMaterialPictures(MaterialPictures* pictures) { g_pictures = pictures ? pictures : &g_noPictures; }
 
 float& GlobalFlickerLevel() {

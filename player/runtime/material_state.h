@@ -39,9 +39,9 @@ class MaterialPictures {
   virtual bool AlbumHasAlpha(PictureAlbum* /*album*/) { return false; }
 };
 
-// The process-wide source (a no-picture source until the texture cache is wired in).
-MaterialPictures& Pictures();
-void SetMaterialPictures(MaterialPictures* pictures);  // null restores the default
+// The process-wide source of pictures (a no-picture source until the texture
+// cache is wired in); null restores that default.
+void SetMaterialPictures(MaterialPictures* pictures);
 
 // What all instances of one object share for one source material: the album
 // step they are on and its picture.

@@ -141,7 +141,7 @@ class CdxObjectInstance : public CdxDataObject {
 };
 
 using ObjectInstanceList = std::vector<std::unique_ptr<CdxObjectInstance>>;
-// g_objectInstances: owns every instance, in order of creation.
+// Owns every instance, in order of creation.
 ObjectInstanceList& ObjectInstances();
 
 // S_OK, S_FALSE when the object is not shown at this time (its dates), or an error.

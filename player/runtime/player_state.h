@@ -14,19 +14,19 @@ struct PlayerState {
   // "QualityResolution" and "QualityMultiplier" under Settings\ScreenSaver, 0..10.
   int QualityResolution = 5;
   int QualityMultiplier = 5;
-  // g_theDocument: the loaded document, owned by the player application.
+  // The loaded document, owned by the player application.
   CdxDataFile* theDocument = nullptr;
-  // g_lastLoadResult: S_FALSE before any load.
+  // The result of the last load: S_FALSE before any load.
   HRESULT lastLoadResult = S_FALSE;
-  // g_startTickCount: the seed of every runtime build of this run.
+  // The seed of every runtime build of this run.
   uint32_t startTickCount = 0;
   // GalleryFolder: the install folder followed by "Gallery" and the separator.
   std::u16string galleryFolder;
-  // g_strDefaultFontFace: the face of fonts whose description names none.
+  // The face of fonts whose description names none.
   std::u16string defaultFontFace = u"Arial";
-  // g_bLogOn: verbose log lines are formatted only when set.
+  // Verbose log lines are formatted only when set.
   bool logOn = false;
-  // g_strLogPath (UTF-8; empty: no log) and g_strLogHeader (written once, then emptied).
+  // The log file (UTF-8; empty: no log) and its header (written once, then emptied).
   std::string logPath;
   std::string logHeader = std::string(79, '=') + "\n";
   // Set at start and by every device creation and reset; cleared when a header line is written.

@@ -21,9 +21,9 @@ struct CdxSceneInstance {
   std::vector<CdxObjectInstance*> lights;
 };
 
-// g_sceneInstances: owns the scene instances in creation order.
+// Owns the scene instances, in creation order.
 std::vector<std::unique_ptr<CdxSceneInstance>>& SceneInstances();
-// g_pCurrentSceneInstance.
+// The scene instance now playing, or null.
 CdxSceneInstance* CurrentSceneInstance();
 
 HRESULT CreateSceneInstance(CdxSceneInstance** out);

@@ -33,7 +33,7 @@ class CdxTextInstance {
   void UpdateBlockSize();
 };
 
-// g_textInstances: owns every text copy until the next build or device destruction.
+// Owns every text copy until the next build or device destruction.
 std::vector<std::unique_ptr<CdxTextInstance>>& TextInstances();
 
 // Appends a copy of `text` (segments built) to the list. E_POINTER without a text.

@@ -78,9 +78,3 @@ void UndoSnapshotStack::Clear() {
   displacedAt_ = -1;
   position_ = 0;
 }
-
-int UndoSnapshotStack::FilledSlots() const {
-  int n = 0;
-  for (const auto& s : slots_) n += s ? 1 : 0;
-  return n;
-}

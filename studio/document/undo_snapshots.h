@@ -40,7 +40,6 @@ class UndoSnapshotStack {
 
   void Clear();
   int Position() const { return position_; }
-  int FilledSlots() const;
   const CdxDataFile* Slot(int index) const { return slots_[index].get(); }
 
   bool recording = true;

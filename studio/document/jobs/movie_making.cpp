@@ -73,6 +73,7 @@ std::u16string FileNameOf(const std::u16string& path) {
 }  // namespace
 
 HRESULT WriteMovieJob(const nsTolvar::ProductInfo& info, const MovieJob& job) {
+  namespace mj = nsTolvar::movie_job;
   const std::u16string makerText = info.RegistryMakerName(), productText = info.RegistryProductName();
   const char16_t* maker = makerText.c_str();
   const char16_t* product = productText.c_str();
@@ -81,20 +82,20 @@ HRESULT WriteMovieJob(const nsTolvar::ProductInfo& info, const MovieJob& job) {
   };
   const MovieResolutionEntry& e = job.entry;
   HRESULT hr = nsTolvar::WriteSettingString(job.fileName.c_str(), HKEY_CURRENT_USER, maker, product,
-                                            kMovieJobSection, u"FileName");
+                                            kMovieJobSection, mj::kFileName);
   const std::pair<const char16_t*, uint32_t> sizes[] = {
-      {u"SizeWidth", e.width},         {u"SizeHeight", e.height}, {u"RenderWidth", e.renderWidth},
-      {u"RenderHeight", e.renderHeight}, {u"AspectX", e.aspectX},  {u"AspectY", e.aspectY},
+      {mj::kSizeWidth, e.width},         {mj::kSizeHeight, e.height}, {mj::kRenderWidth, e.renderWidth},
+      {mj::kRenderHeight, e.renderHeight}, {mj::kAspectX, e.aspectX},  {mj::kAspectY, e.aspectY},
   };
   for (const auto& [name, value] : sizes)
     if (SUCCEEDED(hr)) hr = dword(name, value);
   // The rate as the 8 bytes of a little-endian double.
   const double rate = e.framesPerSecond;
   if (SUCCEEDED(hr))
-    hr = nsTolvar::WriteSetting64(&rate, HKEY_CURRENT_USER, maker, product, kMovieJobSection, u"FrameRate");
-  if (SUCCEEDED(hr)) hr = dword(u"Length", job.length);
-  if (SUCCEEDED(hr)) hr = dword(u"QualityPreset", static_cast<uint32_t>(job.qualityPreset));
-  if (SUCCEEDED(hr)) hr = dword(u"Smoothing", static_cast<uint32_t>(job.smoothing));
+    hr = nsTolvar::WriteSetting64(&rate, HKEY_CURRENT_USER, maker, product, kMovieJobSection, mj::kFrameRate);
+  if (SUCCEEDED(hr)) hr = dword(mj::kLength, job.length);
+  if (SUCCEEDED(hr)) hr = dword(mj::kQualityPreset, static_cast<uint32_t>(job.qualityPreset));
+  if (SUCCEEDED(hr)) hr = dword(mj::kSmoothing, static_cast<uint32_t>(job.smoothing));
   return hr;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "foundation/movie_job_names.h"
 #include "platform/core/hresult.h"
 #include "studio/document/jobs/movie_output_settings.h"
 #include "studio/document/jobs/player_commands.h"
@@ -22,7 +23,7 @@ struct MovieJob {
   int32_t smoothing = 0;
 };
 
-inline constexpr char16_t kMovieJobSection[] = u"Settings\\Movie";
+inline constexpr const char16_t* kMovieJobSection = nsTolvar::movie_job::kSection;
 
 // Writes every value of the job in its fixed order; the first failure.
 HRESULT WriteMovieJob(const nsTolvar::ProductInfo& info, const MovieJob& job);

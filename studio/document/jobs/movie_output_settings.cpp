@@ -141,24 +141,6 @@ std::string FormatMovieLength(uint32_t seconds) {
   return fmt::sprintf("%d:%02d", seconds / 60, std::min<uint32_t>(seconds % 60, 59));
 }
 
-std::optional<uint32_t> ParseMovieLength(std::string_view text) {
-  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
-  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
-  const size_t colon = text.find(':');
-  const std::string_view minutesText = colon == std::string_view::npos ? std::string_view{} : text.substr(0, colon);
-  const std::string_view secondsText = colon == std::string_view::npos ? text : text.substr(colon + 1);
-  auto number = [](std::string_view t, uint64_t& out) {
-    if (t.empty() || t.size() > 9) return false;
-    const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), out);
-    return ec == std::errc() && end == t.data() + t.size();
-  };
-  uint64_t minutes = 0, seconds = 0;
-  if (colon != std::string_view::npos && !number(minutesText, minutes)) return std::nullopt;
-  if (!number(secondsText, seconds)) return std::nullopt;
-  if (colon != std::string_view::npos && seconds > 59) return std::nullopt;
-  return static_cast<uint32_t>(std::min<uint64_t>(minutes * 60 + seconds, 65535));
-}
-
 bool IsMovieLengthText(std::string_view text) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
@@ -246,13 +228,6 @@ void MovieOutputSettings::ChooseResolution(size_t row) {
   if (row >= rows_.size()) return;
   selectedRow_ = row;
   current_ = rows_[row];
-}
-
-bool MovieOutputSettings::SetLengthText(std::string_view text) {
-  const std::optional<uint32_t> seconds = ParseMovieLength(text);
-  if (!seconds) return false;
-  SetLength(*seconds);
-  return true;
 }
 
 void MovieOutputSettings::SetLength(uint32_t seconds) {

@@ -65,11 +65,11 @@ std::vector<MovieListItem> MovieQualityItems();
 // (none without a mask), then the three downscales.
 std::vector<MovieListItem> MovieSmoothingItems(std::optional<uint32_t> multiSampleMask);
 
-// "m:ss"; and back (minutes may be any size, seconds 0..59), capped at 65535.
+// "m:ss" (seconds above 59 show as 59).
 std::string FormatMovieLength(uint32_t seconds);
-std::optional<uint32_t> ParseMovieLength(std::string_view text);
 // Whether typed text reads as a length at all: a number of seconds or
-// minutes:seconds in digits, blanks around allowed.
+// minutes:seconds in digits, blanks around allowed. Its value is the ribbon's
+// length edit's reading (studio/shell/ribbon/ribbon_edit_values.h).
 bool IsMovieLengthText(std::string_view text);
 // The frame rate as the ribbon shows it ("%g": 29.97, 30).
 std::string FrameRateText(double framesPerSecond);
@@ -115,8 +115,6 @@ class MovieOutputSettings {
 
   // The user's choices.
   void ChooseResolution(size_t row);
-  // False when the text is no "m:ss" length (nothing changes).
-  bool SetLengthText(std::string_view text);
   // A length in seconds, kept to 1..65535 and stored.
   void SetLength(uint32_t seconds);
   void ChooseQuality(size_t item);

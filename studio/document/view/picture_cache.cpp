@@ -305,9 +305,4 @@ std::optional<PictureCache::EntryInfo> PictureCache::Info(const std::u16string& 
   return EntryInfo{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), it->second.uses};
 }
 
-PictureCache& ViewPictureCache() {
-  static PictureCache cache;
-  return cache;
-}
-
 }  // namespace studio_view

@@ -1,5 +1,6 @@
-// The view's pictures: one entry per picture file path (or per picture a
-// package carries embedded), held in memory already reduced to a pixel budget. The view marks every entry unused before a paint
+// A view's pictures (each editing canvas owns its cache): one entry per picture
+// file path (or per picture a package carries embedded), held in memory already
+// reduced to a pixel budget. The view marks every entry unused before a paint
 // and drops the ones no object used after it, so the cache holds the pictures
 // of the scene last painted. Files are read before the drawing loop, never
 // inside it; only regular files of bounded size are opened, so a path naming
@@ -120,8 +121,5 @@ class PictureCache {
   uint32_t budget_;
   uint64_t fileReads_ = 0;
 };
-
-// The one cache of the program.
-PictureCache& ViewPictureCache();
 
 }  // namespace studio_view

@@ -15,8 +15,6 @@ void AppendLe32(std::vector<uint8_t>& out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
 }
 
-constexpr int64_t kDay = 86400;
-
 }  // namespace
 
 VersionCheck DecideVersionCheck(const std::optional<std::vector<uint8_t>>& stored) {
@@ -38,17 +36,6 @@ std::vector<uint8_t> CurrentVersionBytes() {
 
 bool IsNewerThanRunning(uint32_t versionHigh, uint32_t versionLow) {
   return versionHigh > kVersionHigh || (versionHigh == kVersionHigh && versionLow > kVersionLow);
-}
-
-UpgradeCheckSchedule ScheduleUpgradeCheck(int64_t lastCheck, int64_t now) {
-  UpgradeCheckSchedule out;
-  if (lastCheck > now + kDay) {
-    lastCheck = 0;
-    out.resetStored = true;
-  }
-  const int64_t due = lastCheck + kDay;
-  out.firstDue = (due < now ? now : due) + 5;
-  return out;
 }
 
 StudioCommandLine ParseStudioCommandLine(const std::vector<std::string>& args,

@@ -36,15 +36,6 @@ std::vector<uint8_t> CurrentVersionBytes();
 // True when an upgrade's version is newer than the running program.
 bool IsNewerThanRunning(uint32_t versionHigh, uint32_t versionLow);
 
-// When the first upgrade check is due: the stored last check (seconds since
-// 1970, 0 when absent) plus a day, never before now, plus 5 s. A stored time
-// more than a day in the future is reset to 0 (`resetStored`).
-struct UpgradeCheckSchedule {
-  int64_t firstDue = 0;
-  bool resetStored = false;
-};
-UpgradeCheckSchedule ScheduleUpgradeCheck(int64_t lastCheck, int64_t now);
-
 // ---- command line ----------------------------------------------------------------
 
 enum class CommandLineError { None, UnknownSwitch, MissingFile, TooManyFiles };

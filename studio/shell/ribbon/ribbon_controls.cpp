@@ -61,23 +61,6 @@ void DrawMaterialSwatch(wxDC& dc, CdxDataObject* object, const wxRect& rect, int
   }
 }
 
-HRESULT RibbonEditHolder::SetRange(float minimum, float maximum) {
-  if (!edit_) return E_POINTER;
-  edit_->ChangeValue(wxString::FromUTF8(value_.SetRange(minimum, maximum)));
-  return S_OK;
-}
-
-HRESULT RibbonEditHolder::GetRange(float& minimum, float& maximum) {
-  if (!edit_) return E_POINTER;
-  return value_.GetRange(edit_->GetValue().utf8_string(), minimum, maximum);
-}
-
-HRESULT RibbonEditHolder::GetValues(float& maximum, float& minimum) const {
-  if (!edit_) return E_POINTER;
-  value_.GetValues(maximum, minimum);
-  return S_OK;
-}
-
 HRESULT RibbonTimeEdit::SetTime(uint16_t minutes, uint8_t seconds) {
   if (!edit_) return E_POINTER;
   edit_->ChangeValue(wxString::FromUTF8(value_.SetTime(minutes, seconds)));

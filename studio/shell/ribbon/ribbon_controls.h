@@ -25,20 +25,16 @@ void DrawMaterialSwatch(wxDC& dc, CdxDataObject* object, const wxRect& rect, int
 // A holder bound to one ribbon edit showing a value or a range of the selected object.
 class RibbonEditHolder {
  public:
-  explicit RibbonEditHolder(uint32_t kind) : value_(kind) {}
+  explicit RibbonEditHolder(uint32_t kind) : kind_(kind) {}
   virtual ~RibbonEditHolder() = default;
 
   void Bind(wxTextCtrl* edit) { edit_ = edit; }
   wxTextCtrl* edit() const { return edit_; }
-  uint32_t kind() const { return value_.kind(); }
-
-  HRESULT SetRange(float minimum, float maximum);  // object units
-  HRESULT GetRange(float& minimum, float& maximum);
-  HRESULT GetValues(float& maximum, float& minimum) const;
+  uint32_t kind() const { return kind_; }
 
  private:
   wxTextCtrl* edit_ = nullptr;
-  RangeEditValue value_;
+  uint32_t kind_;
 };
 
 // The Length of Movie edit.

@@ -77,7 +77,5 @@ TEST(Text, NumbersIgnoreTheLocale) {
   EXPECT_DOUBLE_EQ(ParseDouble(u"1,5"), 1.0);
   EXPECT_DOUBLE_EQ(ParseDouble(u"nothing", &used), 0.0);
   EXPECT_EQ(used, 0u);
-  EXPECT_EQ(FormatDouble(0.1), "0.1");
-  EXPECT_EQ(FormatDouble(-2.5), "-2.5");
   std::setlocale(LC_NUMERIC, saved.c_str());
 }

@@ -121,7 +121,7 @@ TEST_F(ForeignParentTest, FollowsTheParentsSizeAndEndsWithIt) {
   XDestroyWindow(x_, parent_);
   parent_ = 0;
   XSync(x_, False);
-  EXPECT_EQ(fw.MainLoop(), 0);
+  EXPECT_EQ(RunToEnd(fw), 0);
   EXPECT_EQ(r.calls.back(), "destroyed");
 }
 
@@ -135,7 +135,7 @@ TEST_F(ForeignParentTest, AParentThatDoesNotExistIsAFailureNotACrash) {
   Recorder r;
   r.Attach(fw);
   EXPECT_EQ(fw.CreateWindow("preview", gone), E_FAIL);
-  EXPECT_EQ(fw.MainLoop(), kExitNoDisplay);
+  EXPECT_EQ(RunToEnd(fw), kExitNoDisplay);
   EXPECT_TRUE(r.calls.empty());
 }
 

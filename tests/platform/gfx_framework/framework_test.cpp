@@ -18,17 +18,6 @@
 namespace gfx::test {
 namespace {
 
-TEST(WindowIdText, HexadecimalOrDecimal) {
-  struct Case {
-    const char* text;
-    std::optional<WindowId> id;
-  } cases[] = {{"0x1a00003", 0x1a00003ul}, {"0X1A00003", 0x1a00003ul}, {"27262979", 27262979ul},
-               {" 42 ", 42ul},             {"0", std::nullopt},        {"0x0", std::nullopt},
-               {"", std::nullopt},         {"0x", std::nullopt},       {"12ab", std::nullopt},
-               {"-5", std::nullopt},       {"99999999999999999999999", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(ParseWindowId(c.text), c.id) << c.text;
-}
-
 TEST(VirtualKeys, SdlKeysMapToTheirCodes) {
   struct Case {
     int sdl;
@@ -324,7 +313,7 @@ TEST_F(FrameworkTest, DeviceFailuresEndTheRunWithTheirCodes) {
     r.resetResult = c.reset;
     ASSERT_EQ(fw.CreateWindow("failing device"), S_OK);
     EXPECT_TRUE(FAILED(fw.CreateDevice(true, 64, 48)));
-    EXPECT_EQ(fw.MainLoop(), c.exitCode);
+    EXPECT_EQ(RunToEnd(fw), c.exitCode);
     EXPECT_EQ(r.Sequence(), c.sequence);
     EXPECT_EQ(fw.GetDevice(), nullptr);
   }
@@ -404,7 +393,7 @@ TEST_F(FrameworkTest, TerminationSignalEndsTheRunCleanly) {
   Open();
   ASSERT_TRUE(fw_.Step());
   std::raise(SIGTERM);
-  EXPECT_EQ(fw_.MainLoop(), 0);
+  EXPECT_EQ(RunToEnd(fw_), 0);
   EXPECT_EQ(recorder_.calls.back(), "destroyed");
 }
 

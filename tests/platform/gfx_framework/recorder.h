@@ -139,4 +139,11 @@ struct Recorder {
   }
 };
 
+// Turns the loop until the run ends, as the player does; the run's exit code.
+inline int RunToEnd(Framework& fw) {
+  while (fw.Step()) {
+  }
+  return fw.ExitCode();
+}
+
 }  // namespace gfx::test

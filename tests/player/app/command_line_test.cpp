@@ -97,6 +97,8 @@ TEST(CommandLine, WindowNumbers) {
   EXPECT_EQ(w, 12345u);
   EXPECT_TRUE(ParseWindowNumber("0x1C00005", &w));
   EXPECT_EQ(w, 0x1C00005u);
+  EXPECT_TRUE(ParseWindowNumber("0X1A00003", &w));
+  EXPECT_EQ(w, 0x1A00003u);
   for (const char* bad : {"", "0", "0x", "0x0", "12a", "-5", "0x12345678901234567", "99999999999999999999"}) {
     uint64_t kept = 7;
     EXPECT_FALSE(ParseWindowNumber(bad, &kept)) << bad;

@@ -188,13 +188,26 @@ TEST_F(JobsTest, FailedRetrySchedulesNothingAndParserErrorsPostNothing) {
 }
 
 TEST_F(JobsTest, FirstDueTimeFollowsTheStoredStamp) {
-  WriteUpgradeCheckStamp(env.info, kNow - 23 * 3600);
-  EXPECT_EQ(FirstUpgradeCheckDue(env.info, kNow), kNow + 3600 + 5);
-  WriteUpgradeCheckStamp(env.info, kNow + 2 * 86400);  // a clock that was wrong once
-  EXPECT_EQ(FirstUpgradeCheckDue(env.info, kNow), kNow + 5);
-  EXPECT_EQ(ReadUpgradeCheckStamp(env.info), 0);
-  WriteUpgradeCheckStamp(env.info, kNow + 3600);  // less than a day ahead stays
-  EXPECT_EQ(FirstUpgradeCheckDue(env.info, kNow), kNow + 3600 + 86400 + 5);
+  // A day after the last check, never before now, then 5 s; a stamp more than
+  // a day ahead (a clock that was wrong once) is reset.
+  const struct {
+    const char* what;
+    int64_t stamp;
+    int64_t due;
+    int64_t storedAfter;
+  } cases[] = {
+      {"never checked", 0, kNow + 5, 0},
+      {"23 hours ago", kNow - 23 * 3600, kNow + 3600 + 5, kNow - 23 * 3600},
+      {"three days ago", kNow - 3 * 86400, kNow + 5, kNow - 3 * 86400},
+      {"two days ahead", kNow + 2 * 86400, kNow + 5, 0},
+      {"an hour ahead", kNow + 3600, kNow + 3600 + 86400 + 5, kNow + 3600},
+      {"exactly a day ahead", kNow + 86400, kNow + 2 * 86400 + 5, kNow + 86400},
+  };
+  for (const auto& c : cases) {
+    WriteUpgradeCheckStamp(env.info, c.stamp);
+    EXPECT_EQ(FirstUpgradeCheckDue(env.info, kNow), c.due) << c.what;
+    EXPECT_EQ(ReadUpgradeCheckStamp(env.info), c.storedAfter) << c.what;
+  }
 }
 
 TEST_F(JobsTest, OneCheckAtATimePerUser) {

@@ -84,7 +84,7 @@ class MovieTest : public ::testing::Test {
 
 TEST_F(MovieTest, MakeMovieWritesTheJobSavesThePreviewAndStartsThePlayer) {
   settings.ChooseResolution(7);  // DVD Standard (4:3 NTSC) of the NTSC list
-  settings.SetLengthText("0:10");
+  settings.SetLength(10);
   settings.ChooseQuality(1);  // Medium
   const std::string movie = (env.root / "out.wmv").string();
   prompts.files = {movie};
@@ -210,7 +210,7 @@ TEST_F(MovieTest, TestMovieCommandOpensTheFolderOrExplainsTheFailure) {
   FakeProgress progress;
   const std::string path = (env.root / "try.wmv").string();
   prompts.files = {path};
-  settings.SetLengthText("0:01");
+  settings.SetLength(1);
   EXPECT_EQ(movies.MakeTestMovie(progress), S_OK);
   EXPECT_EQ(services.opened, (std::vector<std::string>{env.root.string()}));
   EXPECT_TRUE(prompts.shown.empty());

@@ -144,26 +144,20 @@ TEST(MovieSettings, StoredChoicesTheListsLackFallBackAndAreOverwritten) {
   EXPECT_EQ(store.values[u"MovieQuality"], 0u);
 }
 
-TEST(MovieSettings, LengthTextRoundTripsAndCaps) {
-  struct Case {
-    const char* text;
-    std::optional<uint32_t> seconds;
-  };
-  const Case cases[] = {{"1:00", 60},   {"0:05", 5},        {"1200:00", 65535}, {" 2:30 ", 150},
-                        {"45", 45},     {"1:60", std::nullopt}, {"a:00", std::nullopt}, {"", std::nullopt},
-                        {"-1:00", std::nullopt}};
-  for (const Case& c : cases) EXPECT_EQ(ParseMovieLength(c.text), c.seconds) << c.text;
+TEST(MovieSettings, LengthShowsAsMinutesAndSecondsAndIsCapped) {
   EXPECT_EQ(FormatMovieLength(65535), "1092:15");
   EXPECT_EQ(FormatMovieLength(60), "1:00");
+  EXPECT_EQ(FormatMovieLength(5), "0:05");
 
   MemoryStore store;
   MovieOutputSettings s(store);
   s.Init("");
-  EXPECT_TRUE(s.SetLengthText("1200:00"));
+  s.SetLength(1200 * 60);
   EXPECT_EQ(s.Length(), 65535);
   EXPECT_EQ(store.values[u"MovieLength"], 65535u);
-  EXPECT_FALSE(s.SetLengthText("soon"));
-  EXPECT_EQ(s.Length(), 65535);
+  s.SetLength(0);
+  EXPECT_EQ(s.Length(), 1);
+  EXPECT_EQ(s.LengthText(), "0:01");
 }
 
 TEST(MovieSettings, TypedLengthIsDigitsOrMinutesAndSeconds) {

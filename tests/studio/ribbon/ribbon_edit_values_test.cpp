@@ -10,91 +10,6 @@
 
 using namespace studio::ribbon;
 
-TEST(RangeText, ReadsOneValueOrARange) {
-  struct Case {
-    const char* text;
-    uint16_t type;
-    float minimum;
-    float maximum;
-    uint8_t flag;  // starts at 7; a range clears it
-  };
-  const Case cases[] = {
-      {"5", kValueTypeFloat, 5, 5, 7},
-      {"2 < 8", kValueTypeFloat, 2, 8, 0},
-      {"8 < 2", kValueTypeFloat, 8, 8, 0},
-      {"1<=3", kValueTypeFloat, 1, 3, 0},
-      {"-2<-1", kValueTypeFloat, -2, -1, 0},
-      {"  2.5 <  7.25", kValueTypeFloat, 2.5f, 7.25f, 0},
-      {"abc", kValueTypeFloat, 0, 0, 7},
-      {"", kValueTypeFloat, 0, 0, 7},
-      {"3.9 < 9.9", kValueTypeUnsigned, 3, 9, 0},
-      {"1e60", kValueTypeFloat, 3.40282347e38f, 3.40282347e38f, 7},
-  };
-  for (const Case& c : cases) {
-    float minimum = -100;
-    float maximum = -100;
-    uint8_t flag = 7;
-    EXPECT_EQ(ParseRangeText(c.text, minimum, flag, c.type, maximum), S_OK) << c.text;
-    EXPECT_FLOAT_EQ(minimum, c.minimum) << c.text;
-    EXPECT_FLOAT_EQ(maximum, c.maximum) << c.text;
-    EXPECT_EQ(flag, c.flag) << c.text;
-  }
-  float minimum = 1, maximum = 1;
-  uint8_t flag = 0;
-  EXPECT_EQ(ParseRangeText(nullptr, minimum, flag, kValueTypeFloat, maximum), E_POINTER);
-  // Another value type reads nothing.
-  minimum = 4;
-  maximum = 9;
-  EXPECT_EQ(ParseRangeText("1 < 2", minimum, flag, 8, maximum), S_OK);
-  EXPECT_EQ(minimum, 4);
-  EXPECT_EQ(maximum, 9);
-}
-
-TEST(RangeText, TickStepsAndSnapping) {
-  struct Case {
-    float minimum, maximum;
-    int64_t first, step;
-    float snappedMin, snappedMax;
-  };
-  const Case cases[] = {
-      {2.5f, 22.5f, 2, 2, 2, 22},
-      {5, 5, 5, 0, 5, 5},
-      {0, 9, 0, 0, 0, 0},
-      {-3.7f, 10, -3, 1, 0, 7},  // unsigned reading: below 0 is 0
-  };
-  for (const Case& c : cases) {
-    const TickStep ticks = GetRangeTickStep(c.minimum, c.maximum);
-    EXPECT_EQ(ticks.firstTick, c.first) << c.minimum;
-    EXPECT_EQ(ticks.step, c.step) << c.minimum;
-    FloatRange range{1, c.minimum, c.maximum};
-    SnapRangeToTicks(range);
-    EXPECT_EQ(range.minimum, c.snappedMin) << c.minimum;
-    EXPECT_EQ(range.maximum, c.snappedMax) << c.minimum;
-    EXPECT_EQ(range.flag, 1);
-  }
-}
-
-TEST(RangeEdit, ShowsAndReadsPercentsAndDegrees) {
-  RangeEditValue percent(kRangeKindPercent);
-  EXPECT_EQ(percent.SetRange(0.5f, 0.5f), "50");
-  EXPECT_EQ(percent.SetRange(0.125f, 0.75f), "12.5 < 75");
-  RangeEditValue angle(kRangeKindAngle);
-  EXPECT_EQ(angle.SetRange(0, 1.5707964f), "0 < 90");
-  float maximum = 0, minimum = 0;
-  angle.GetValues(maximum, minimum);
-  EXPECT_FLOAT_EQ(maximum, 90);
-  EXPECT_EQ(angle.GetRange("45", minimum, maximum), S_OK);
-  EXPECT_NEAR(minimum, 0.785398f, 1e-5);
-  EXPECT_NEAR(maximum, 0.785398f, 1e-5);
-  EXPECT_EQ(percent.GetRange("10 < 30", minimum, maximum), S_OK);
-  EXPECT_FLOAT_EQ(minimum, 0.1f);
-  EXPECT_FLOAT_EQ(maximum, 0.3f);
-  RangeEditValue plain(0);
-  EXPECT_EQ(plain.SetRange(1.5f, 1.5f), "1.5");
-  EXPECT_EQ(plain.GetRange("no number", minimum, maximum), S_OK);
-  EXPECT_EQ(minimum, 0);
-}
-
 TEST(TimeEdit, ReadsMinutesAndSeconds) {
   struct Case {
     const char* typed;
@@ -104,7 +19,8 @@ TEST(TimeEdit, ReadsMinutesAndSeconds) {
   const Case cases[] = {
       {"2:30", "2:30", 150}, {"90", "1:30", 90},   {"0:00", "0:01", 1},       {"1:75", "1:60", 120},
       {"0", "0:01", 1},      {"59", "0:59", 59},   {"abc", "0:01", 1},        {"-1:-5", "0:01", 1},
-      {"3:5", "3:05", 185},  {"99999:00", "65535:00", 65535u * 60},
+      {"3:5", "3:05", 185},  {"99999:00", "65535:00", 65535u * 60}, {" 2:30 ", "2:30", 150},
+      {"1200:00", "1200:00", 72000}, {"0:05", "0:05", 5},
   };
   for (const Case& c : cases) {
     TimeEditValue time;

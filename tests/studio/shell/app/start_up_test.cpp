@@ -54,28 +54,6 @@ TEST(StudioVersion, UpgradeIsNewerOnlyAboveTheRunningVersion) {
   EXPECT_FALSE(IsNewerThanRunning(0x00020000, 0xFFFFFFFF));
 }
 
-TEST(StudioVersion, FirstUpgradeCheckIsADayAfterTheLastButNotBeforeNow) {
-  const int64_t now = 1'800'000'000;
-  struct Case {
-    const char* what;
-    int64_t last;
-    int64_t due;
-    bool reset;
-  };
-  const Case cases[] = {
-      {"never checked", 0, now + 5, false},
-      {"two days in the future", now + 2 * 86400, now + 5, true},
-      {"ten hours ago", now - 10 * 3600, now + 14 * 3600 + 5, false},
-      {"three days ago", now - 3 * 86400, now + 5, false},
-      {"just under a day ahead", now + 86400, now + 2 * 86400 + 5, false},
-  };
-  for (const Case& c : cases) {
-    const UpgradeCheckSchedule s = ScheduleUpgradeCheck(c.last, now);
-    EXPECT_EQ(s.firstDue, c.due) << c.what;
-    EXPECT_EQ(s.resetStored, c.reset) << c.what;
-  }
-}
-
 TEST(StudioCommandLine, SwitchesFilesAndErrors) {
   const std::set<std::string> files = {"/docs/a.pmdli", "/docs/b.pmdlit", "-new.pmdli", "/n"};
   auto exists = [&](const std::string& p) { return files.count(p) > 0; };
