@@ -441,6 +441,42 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   EXPECT_EQ(modals.opened, 2);  // no manager anywhere
 }
 
+// ---- Help on the album dialogs -----------------------------------------------------------
+
+TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
+  const Kinds k = Populate();
+  const auto pressHelp = [](wxDialog& dialog) {
+    auto* help = wxDynamicCast(dialog.FindWindow(wxID_HELP), wxButton);
+    if (!help) {
+      ADD_FAILURE() << "no Help on " << dialog.GetTitle().utf8_string();
+    } else {
+      wxCommandEvent press(wxEVT_BUTTON, wxID_HELP);
+      press.SetEventObject(help);
+      help->GetEventHandler()->ProcessEvent(press);
+    }
+    dialog.EndModal(wxID_CANCEL);
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> open;
+  };
+  const Row rows[] = {
+      {"story albums manager", [&] { Send(32868); }},
+      {"picture albums manager", [&] { Send(32854); }},
+      {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); }},
+      {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); }},
+  };
+  for (const Row& row : rows) {
+    ModalCounter modals;
+    modals.step = pressHelp;
+    const int before = launched_;
+    row.open();
+    Pump();
+    EXPECT_EQ(modals.opened, 1) << row.what;
+    EXPECT_EQ(launched_, before + 1) << row.what;
+  }
+}
+
 // ---- the text dialogs' Insert menu -----------------------------------------------------
 
 TEST_F(FrameWalkTest, AClockFieldIsInsertedFromTheOverlayPage) {
