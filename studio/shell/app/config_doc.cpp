@@ -39,13 +39,8 @@ ConfigDoc::~ConfigDoc() = default;
 
 bool ConfigDoc::OnCreate(const wxString& path, long flags) {
   auto* manager = static_cast<DocManagerPlus*>(GetDocumentManager());
-  MainFrame* frame = manager ? manager->Frame() : nullptr;
-  if (!frame) return false;
-  // Auto Detect returns to the desktop's size at the time the document was made.
-  const wxSize desktop = wxGetDisplaySize();
-  core_ = std::make_unique<StudioDocument>(*frame, *frame,
-                                           StudioDocument::ScreenSize{static_cast<int16_t>(desktop.x),
-                                                                      static_cast<int16_t>(desktop.y)});
+  core_ = manager ? manager->SharedCore() : nullptr;
+  if (!core_) return false;
   return wxDocument::OnCreate(path, flags);
 }
 
@@ -127,6 +122,7 @@ void ConfigDoc::Modify(bool modified) {
 bool ConfigDoc::OnSaveModified() {
   if (!IsModified()) return true;
   auto* manager = static_cast<DocManagerPlus*>(GetDocumentManager());
+  if (!manager || !manager->Frame()) return true;  // no window left to ask in
   switch (manager->Frame()->Prompts().AskSave(GetUserReadableName())) {
     case StudioPrompts::SaveAnswer::Save:
       return Save();
@@ -207,6 +203,28 @@ DocManagerPlus::DocManagerPlus() : wxDocManager(0, true) {
   // Five recent files; the history itself is kept in the settings store.
   delete m_fileHistory;
   m_fileHistory = new wxFileHistory(kRecentFiles);
+}
+
+DocManagerPlus::~DocManagerPlus() {
+  // The documents go while the studio document they show is still here.
+  Clear(true);
+}
+
+void DocManagerPlus::SetFrame(MainFrame* frame) {
+  // A new frame gets a studio document of its own; the documents of the old
+  // one were closed with it.
+  if (frame && frame != frame_) core_.reset();
+  frame_ = frame;
+}
+
+StudioDocument* DocManagerPlus::SharedCore() {
+  if (!core_ && frame_) {
+    // Auto Detect returns to the desktop's size at the time the studio started.
+    const wxSize desktop = wxGetDisplaySize();
+    core_ = std::make_unique<StudioDocument>(
+        *frame_, *frame_, StudioDocument::ScreenSize{static_cast<int16_t>(desktop.x), static_cast<int16_t>(desktop.y)});
+  }
+  return core_.get();
 }
 
 void DocManagerPlus::RegisterTemplates() {

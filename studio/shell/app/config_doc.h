@@ -20,6 +20,9 @@ namespace studio {
 class MainFrame;
 class StudioPrompts;
 
+// Each wx document shows the run's one StudioDocument (kept by the document
+// manager), so the clipboard, the screen shape and the auto-detect size
+// survive File New and File Open.
 class ConfigDoc : public wxDocument {
  public:
   ConfigDoc() = default;
@@ -45,7 +48,7 @@ class ConfigDoc : public wxDocument {
   bool DoOpenDocument(const wxString& path) override;
 
  private:
-  std::unique_ptr<StudioDocument> core_;
+  StudioDocument* core_ = nullptr;  // the manager's
   wxDECLARE_DYNAMIC_CLASS(ConfigDoc);
 };
 
@@ -80,11 +83,16 @@ class ConfigView : public wxView {
 
 class DocManagerPlus : public wxDocManager {
  public:
-  DocManagerPlus();
 
-  // The frame serves every document as its StudioHost and StudioDialogs.
-  void SetFrame(MainFrame* frame) { frame_ = frame; }
+  DocManagerPlus();
+  ~DocManagerPlus() override;
+
+  // The frame serves every document as its StudioHost and StudioDialogs; the
+  // studio document of the run goes with its frame.
+  void SetFrame(MainFrame* frame);
   MainFrame* Frame() const { return frame_; }
+  // The run's studio document, made for the frame when first asked for (null without a frame).
+  StudioDocument* SharedCore();
 
   // Registers the three document kinds (documents, templates, packages).
   void RegisterTemplates();
@@ -119,6 +127,7 @@ class DocManagerPlus : public wxDocManager {
 
   MainFrame* frame_ = nullptr;
   wxString opening_;
+  std::unique_ptr<StudioDocument> core_;
   wxDECLARE_EVENT_TABLE();
 };
 

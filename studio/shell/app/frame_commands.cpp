@@ -1,17 +1,21 @@
 #include "studio/shell/app/frame_commands.h"
 
 #include <wx/combobox.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
 #include <wx/textctrl.h>
 
 #include <algorithm>
 
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
+#include "scene_model/record_stream.h"
 #include "studio/dialogs/effects/wx/material_dialogs_wx.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_jobs.h"
 #include "studio/shell/app/frame_slots.h"
 #include "studio/shell/app/frame_movie.h"
+#include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -23,10 +27,38 @@ namespace {
 namespace cmd = ribbon::cmd;
 using ribbon::RibbonCommandState;
 
-constexpr uint32_t kUnavailable[] = {
-    // Printing.
-    57606, 57607, 57608, 57609,
+constexpr uint32_t kPrintSetup = 57606;
+constexpr uint32_t kPrint = 57607;
+constexpr uint32_t kPrintDirect = 57608;
+constexpr uint32_t kPrintPreview = 57609;
+
+// Any selected object, a light too.
+constexpr uint32_t kAnySelectedObject[] = {
+    32838, 32836, 32837,                                                  // motion effects
+    32952, 32953, 32954, 32955, 32956, 32957, 32958, 32959, 32960,        // grid positions
+    32806, 33004, 32807,                                                  // centring, position gallery
+    32970,                                                                // colour
+    32794, 33001, 33002, 33053, 33054, 33055,                             // material effects
+    33032, 33036, 33038, 33039, 33041, 33042, 33044, 33045, 33046, 33047, // motion timing
+    33074, 33075, 33076,                                                  // position edits
 };
+
+// The overlay's effects and padding: an object whose overlay is its own text or a story album.
+constexpr uint32_t kOverlayEffects[] = {33109, 33110, 33114};
+
+constexpr uint32_t kMenuOnlyDocument[] = {33052, 33053, 33054, 33055};
+
+template <size_t N>
+bool In(const uint32_t (&ids)[N], uint32_t id) {
+  return std::find(std::begin(ids), std::end(ids), id) != std::end(ids);
+}
+
+bool OverlayIsTextOrAlbum(const StudioDocument& core) {
+  if (!core.IsEditableSelection()) return false;
+  uint16_t kind = 0;
+  core.SelectedObject()->GetOverlayText(nullptr, nullptr, &kind);
+  return kind == static_cast<uint16_t>(SourceKind::Embedded) || kind == static_cast<uint16_t>(SourceKind::Album);
+}
 
 constexpr uint32_t kFileSave = 57603;
 constexpr uint32_t kFileSaveAs = 57604;
@@ -51,11 +83,59 @@ RibbonCommandState MovieState(MainFrame& frame, uint32_t id) {
   return movie->State(id, frame.ActiveDocument() != nullptr);
 }
 
+bool CanPrint(MainFrame& frame) { return frame.ActiveDocument() && frame.CanvasOwner().Canvas(); }
+
+// Print (with the print dialog) or Print Direct (to the printer chosen last).
+void PrintScene(MainFrame& frame, bool prompt) {
+  std::unique_ptr<wxPrintout> printout(frame.CanvasOwner().CreatePrintout());
+  if (!printout) return;
+  wxPrinter printer(&StudioPrintSettings());
+  if (printer.Print(&frame, printout.get(), prompt)) {
+    StudioPrintSettings() = printer.GetPrintDialogData();
+  } else if (wxPrinter::GetLastError() == wxPRINTER_ERROR) {
+    frame.Prompts().Error("The scene could not be printed.");
+  }
+}
+
+// The preview keeps the studio to itself while it is shown, so the document
+// and the canvas its pages draw stay as they are.
+void PreviewScene(MainFrame& frame) {
+  wxPrintout* shown = frame.CanvasOwner().CreatePrintout();
+  wxPrintout* printed = frame.CanvasOwner().CreatePrintout();
+  if (!shown || !printed) {
+    delete shown;
+    delete printed;
+    return;
+  }
+  auto* preview = new wxPrintPreview(shown, printed, &StudioPrintSettings());
+  if (!preview->IsOk()) {
+    delete preview;
+    frame.Prompts().Error("The print preview could not be shown.");
+    return;
+  }
+  auto* window = new wxPreviewFrame(preview, &frame, "Print Preview", wxDefaultPosition, wxSize(800, 600));
+  window->InitializeWithModality(wxPreviewFrame_AppModal);
+  window->Show();
+}
+
+void PrintSetup(MainFrame& frame) {
+  wxPageSetupDialogData data(StudioPrintSettings().GetPrintData());
+  wxPageSetupDialog dialog(&frame, &data);
+  if (dialog.ShowModal() == wxID_OK) StudioPrintSettings().SetPrintData(dialog.GetPageSetupData().GetPrintData());
+}
+
 }  // namespace
 
-bool IsUnavailableCommand(uint32_t id) {
-  return std::find(std::begin(kUnavailable), std::end(kUnavailable), id) != std::end(kUnavailable);
+wxPrintDialogData& StudioPrintSettings() {
+  static wxPrintDialogData settings;
+  return settings;
 }
+
+bool IsUnavailableCommand(uint32_t) { return false; }
+
+bool TakesAnySelectedObject(uint32_t id) { return In(kAnySelectedObject, id); }
+
+bool IsMenuOnlyDocumentCommand(uint32_t id) { return In(kMenuOnlyDocument, id); }
 
 // ---- the document's commands ---------------------------------------------------------
 
@@ -69,6 +149,13 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
   switch (command.id) {
     case kFileSave:
       doc->Save();
+      return true;
+    case kPrint:
+    case kPrintDirect:
+      PrintScene(frame_, command.id == kPrint);
+      return true;
+    case kPrintPreview:
+      PreviewScene(frame_);
       return true;
     case kFileSaveAs:
       doc->SaveAs();
@@ -109,7 +196,7 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
 }
 
 std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(uint32_t id) {
-  if (!OwnedBy(id, ribbon::CommandOwner::Document)) return std::nullopt;
+  if (!OwnedBy(id, ribbon::CommandOwner::Document) && !IsMenuOnlyDocumentCommand(id)) return std::nullopt;
   ConfigDoc* doc = frame_.ActiveDocument();
   if (!doc || IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
   if (FrameJobs::Handles(id)) return RibbonCommandState{};
@@ -120,6 +207,10 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
     case kFileSaveAs:
     case kPlaylistEditor:
       return RibbonCommandState{};
+    case kPrint:
+    case kPrintDirect:
+    case kPrintPreview:
+      return RibbonCommandState{CanPrint(frame_), std::nullopt};
     case cmd::kEditUndo:
       return RibbonCommandState{doc->GetCommandProcessor()->CanUndo(), std::nullopt};
     case cmd::kEditRedo:
@@ -137,6 +228,8 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
   }
   if (std::optional<CommandState> state = core.QueryCommand(id)) return FromCore(*state);
   if (std::optional<CommandState> state = frame_.QueryEditorCommand(id)) return FromCore(*state);
+  if (TakesAnySelectedObject(id)) return RibbonCommandState{core.SelectedObject() != nullptr, std::nullopt};
+  if (In(kOverlayEffects, id)) return RibbonCommandState{OverlayIsTextOrAlbum(core), std::nullopt};
   // The editors' other commands: the scene and document ones need a scene,
   // the object ones an object that is not a light.
   switch (id) {
@@ -170,6 +263,9 @@ bool ApplicationRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& com
     case kAppExit:
       frame_.Close(false);
       return true;
+    case kPrintSetup:
+      PrintSetup(frame_);
+      return true;
     case kOpenScreenSaverCommand:
     case kOpenScreenSaverButton:
       OpenScreenSaverSlot(frame_);
@@ -191,7 +287,7 @@ std::optional<RibbonCommandState> ApplicationRibbonCommands::GetRibbonCommandSta
   if (IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
   switch (id) {
     case cmd::kFileNew: case kFileOpen: case kAppOptions: case kAppAbout: case kAppExit: case kHelpFinder:
-    case kVisitShapes: case kOpenScreenSaverCommand: case kOpenScreenSaverButton:
+    case kVisitShapes: case kOpenScreenSaverCommand: case kOpenScreenSaverButton: case kPrintSetup:
       return RibbonCommandState{};
     default:
       if (FrameMovie::Handles(id)) return MovieState(frame_, id);

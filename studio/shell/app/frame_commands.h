@@ -12,6 +12,8 @@
 #include "studio/shell/properties/wx/property_pane.h"
 #include "studio/shell/ribbon/ribbon_commands.h"
 
+class wxPrintDialogData;
+
 namespace studio::ribbon {
 class StudioRibbon;
 }
@@ -20,8 +22,22 @@ namespace studio {
 
 class MainFrame;
 
-// Commands that stay disabled: printing (the scene has no printed form).
+// Commands that stay disabled (none in this build: the list is kept for the
+// commands whose work a build lacks).
 bool IsUnavailableCommand(uint32_t id);
+
+// The printer, paper and file the studio's printing uses for the run; Print
+// Setup and the print dialog change it.
+wxPrintDialogData& StudioPrintSettings();
+
+// The object commands a light takes too: its motion and material effects,
+// colour, timing, grid positions and position edits. The object's other
+// commands want an object that is not a light.
+bool TakesAnySelectedObject(uint32_t id);
+
+// The context menus' commands whose ids the ribbon file does not carry (the
+// base material's picture and effects); the frame runs them as document commands.
+bool IsMenuOnlyDocumentCommand(uint32_t id);
 
 class DocumentRibbonCommands : public ribbon::RibbonCommandHandlers {
  public:

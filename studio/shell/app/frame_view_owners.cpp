@@ -7,7 +7,9 @@
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/scene_record.h"
+#include "studio/document/document_editors.h"
 #include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_commands.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/ribbon/gallery_shape_map.h"
@@ -26,6 +28,8 @@ constexpr CommandMapping kCommandIds[] = {
     {57635, wxID_CUT},          {57634, wxID_COPY},           {57637, wxID_PASTE},
     {32997, wxID_DELETE},       {33117, kIdObjectRename},     {32946, kIdInsertLight},
 };
+
+constexpr uint32_t kPaneDelete = 57632;
 
 std::vector<uint32_t> GalleryShapes(const ribbon::RibbonDefinition& definition, uint32_t gallery) {
   std::vector<uint32_t> shapes;
@@ -47,6 +51,22 @@ int FrameCommandId(uint32_t command) {
   return 0;
 }
 
+bool StudioCommandEnabled(MainFrame& frame, uint32_t command) {
+  if (ribbon::FindCommand(command)) return frame.Router().StateOf(command).enabled;
+  if (IsMenuOnlyDocumentCommand(command)) {
+    const std::optional<ribbon::RibbonCommandState> state = frame.DocumentCommands().GetRibbonCommandState(command);
+    return state && state->enabled;
+  }
+  const int id = FrameCommandId(command);
+  if (id == 0) return false;
+  // The frame's own commands: their update handler decides; one that none
+  // answers has no work here.
+  wxUpdateUIEvent event(id);
+  event.SetEventObject(&frame);
+  frame.GetEventHandler()->ProcessEvent(event);
+  return event.GetSetEnabled() && event.GetEnabled();
+}
+
 void RunStudioCommand(MainFrame& frame, uint32_t command) {
   // A command of the ribbon file goes through its router, as a click on the
   // ribbon does; the frame's own commands arrive as menu commands.
@@ -54,6 +74,13 @@ void RunStudioCommand(MainFrame& frame, uint32_t command) {
     ribbon::RibbonCommand ribbonCommand;
     ribbonCommand.id = command;
     frame.SendRibbonCommand(ribbonCommand);
+    return;
+  }
+  if (IsMenuOnlyDocumentCommand(command)) {
+    if (!StudioCommandEnabled(frame, command)) return;
+    ribbon::RibbonCommand documentCommand;
+    documentCommand.id = command;
+    frame.DocumentCommands().OnRibbonCommand(documentCommand);
     return;
   }
   const int id = FrameCommandId(command);
@@ -108,8 +135,10 @@ void FrameCanvasOwner::Show(StudioDocument* document) {
   if (document) {
     studio_view::ViewSettings settings;
     settings.showRuler = ReadStudioSetting(u"ShowRuler", 1) != 0;
-    // 0 stands for no limit of the user's own.
-    if (const uint32_t maxPixels = ReadStudioSetting(u"ViewPictureMaxPixels", 0)) settings.pictureMaxPixels = maxPixels;
+    // A stored value, even 0 (the smallest budget), is the user's; only a
+    // missing one gives the default. Two defaults tell the two apart.
+    const uint32_t maxPixels = ReadStudioSetting(u"ViewPictureMaxPixels", 0);
+    if (maxPixels == ReadStudioSetting(u"ViewPictureMaxPixels", 1)) settings.pictureMaxPixels = maxPixels;
     canvas_ = new studio_view::EditingCanvas(&centre_, *document, *this, settings);
     centre_.GetSizer()->Add(canvas_, 1, wxEXPAND);
   }
@@ -136,6 +165,10 @@ void FrameCanvasOwner::SelectNextTreeObject() { frame_.objectsOwner_->SelectNext
 void FrameCanvasOwner::SaveShowRuler(bool shown) { WriteStudioSetting(u"ShowRuler", shown ? 1 : 0); }
 
 void FrameCanvasOwner::RunCommand(uint32_t commandId) { RunStudioCommand(frame_, commandId); }
+
+std::optional<bool> FrameCanvasOwner::CommandEnabled(uint32_t commandId) {
+  return StudioCommandEnabled(frame_, commandId);
+}
 
 // ---- FrameObjectsOwner -----------------------------------------------------------------
 
@@ -184,21 +217,28 @@ void FrameObjectsOwner::DeleteObject(CdxDataObject& object) {
 }
 
 void FrameObjectsOwner::RunAlbumAction(const AlbumAction& action) {
-  // The album commands open the album managers, where an album is edited or deleted.
+  // That album itself is edited, or deleted after the question.
+  ConfigDoc* doc = frame_.ActiveDocument();
+  if (!doc) return;
+  DocumentEditors editors(doc->Core(), frame_, frame_, frame_.EditorDialogWindows(), frame_.EditorPrompts());
   switch (action.kind) {
-    case AlbumAction::EditPictureAlbum:
-    case AlbumAction::DeletePictureAlbum:
-      RunStudioCommand(frame_, 32854);
-      break;
-    case AlbumAction::EditStoryAlbum:
-    case AlbumAction::DeleteStoryAlbum:
-      RunStudioCommand(frame_, 32868);
-      break;
-    case AlbumAction::None:
-      break;
+    case AlbumAction::EditPictureAlbum: editors.EditPictureAlbum(action.albumId); break;
+    case AlbumAction::EditStoryAlbum: editors.EditStoryAlbum(action.albumId); break;
+    case AlbumAction::DeletePictureAlbum: editors.DeletePictureAlbum(action.albumId); break;
+    case AlbumAction::DeleteStoryAlbum: editors.DeleteStoryAlbum(action.albumId); break;
+    case AlbumAction::None: break;
   }
 }
 
 void FrameObjectsOwner::RunFrameCommand(uint32_t command) { RunStudioCommand(frame_, command); }
+
+std::optional<bool> FrameObjectsOwner::CommandEnabled(uint32_t command) {
+  // The pane's Delete deletes the item's object as the Delete key does.
+  if (command == kPaneDelete) {
+    ConfigDoc* doc = frame_.ActiveDocument();
+    return doc && doc->Core().SelectedObject();
+  }
+  return StudioCommandEnabled(frame_, command);
+}
 
 }  // namespace studio

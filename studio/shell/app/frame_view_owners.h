@@ -23,6 +23,8 @@ class MainFrame;
 int FrameCommandId(uint32_t command);
 // Sends a studio command to the frame as its menu command would.
 void RunStudioCommand(MainFrame& frame, uint32_t command);
+// Whether the frame would run that command now (false for one nothing handles).
+bool StudioCommandEnabled(MainFrame& frame, uint32_t command);
 
 // The Rulers check's frame command id (the studio's 32901).
 inline constexpr int kIdViewRulers = 22901;
@@ -48,6 +50,7 @@ class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
   void SelectNextTreeObject() override;
   void SaveShowRuler(bool shown) override;
   void RunCommand(uint32_t commandId) override;
+  std::optional<bool> CommandEnabled(uint32_t commandId) override;
 
  private:
   MainFrame& frame_;
@@ -78,6 +81,7 @@ class FrameObjectsOwner : public ObjectsPaneOwner {
   void DeleteObject(CdxDataObject& object) override;
   void RunAlbumAction(const AlbumAction& action) override;
   void RunFrameCommand(uint32_t command) override;
+  std::optional<bool> CommandEnabled(uint32_t command) override;
 
  private:
   MainFrame& frame_;

@@ -31,6 +31,7 @@
 #include "studio/shell/app/frame_movie.h"
 #include "studio/shell/app/product_icons.h"
 #include "studio/shell/app/frame_view_owners.h"
+#include "studio/shell/app/shell_dialogs.h"
 #include "studio/shell/app/start_up.h"
 #include "studio/shell/app/startup_windows.h"
 #include "foundation/product_info.h"
@@ -751,6 +752,8 @@ void MainFrame::SetEditorPrompts(std::unique_ptr<UiPrompts> prompts) {
   if (prompts) editorPrompts_ = std::move(prompts);
   // The dialogs hold the prompts they ask, so they follow a replacement.
   editorDialogs_ = std::make_unique<studio_ui::WxEditorDialogs>(this, *editorPrompts_);
+  // The text dialogs' Insert button offers the clock, countdown and bullet fields.
+  editorDialogs_->insertTextTag = [](wxTextCtrl* edit, wxWindow* button) { InsertTextTagFromMenu(edit, button); };
   studioDialogs_ = std::make_unique<studio_ui::WxStudioDialogs>(this, *editorPrompts_);
 }
 
@@ -906,9 +909,8 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
   // The contextual tabs' edits: the editors' own rules, else any editable selection.
   PropertyEditTarget* target = EditTarget();
   CdxDataObject* object = target ? target->SelectedObject() : nullptr;
-  // Lights have a position of their own; everything else needs an object.
-  const bool position = id >= ribbon_id::kPositionX && id <= ribbon_id::kPositionX + 2;
-  const bool editable = object && (position || !IsLight(*object));
+  // A light takes its position, colour and timing edits; the rest want an object.
+  const bool editable = object && (TakesAnySelectedObject(id) || !IsLight(*object));
   if (std::optional<CommandState> state = QueryEditorCommand(id)) {
     ribbon::RibbonCommandState out{state->enabled, std::nullopt};
     if (id == editor_command::kMaterialLighting) out.checked = state->checked;

@@ -26,6 +26,35 @@ wxString Wildcard(const std::string& filter) {
   return wxString::FromUTF8(w);
 }
 
+MenuChooser& Chooser() {
+  static MenuChooser chooser;
+  return chooser;
+}
+
+struct TagItem {
+  uint32_t command;
+  const char* label;
+};
+constexpr TagItem kBullets[] = {
+    {32913, "\u203A  Angle, Single"}, {32915, "\u00BB  Angle, Double"}, {32907, "\u2022  Circle, Small"},
+    {32906, "\u25CF  Circle, Large"}, {32909, "\u25AA  Square, Small"}, {32916, "\u25A0  Square, Large"},
+    {32911, "\u25BA  Triangle"},
+};
+constexpr TagItem kClocks[] = {
+    {32922, "Date && Time (Long)"}, {32867, "Date && Time (Short)"}, {32921, "Date only (Long)"},
+    {32886, "Date only (Short)"},   {32887, "Time only"},            {32888, "YYYY/MM/DD hh:mm:ss"},
+};
+constexpr TagItem kCountdowns[] = {
+    {32891, "Duration 5 minutes"}, {32897, "Daily Event"}, {32898, "Annual Event"}, {32899, "Single Event"},
+};
+
+template <size_t N>
+wxMenu* TagSubmenu(const TagItem (&items)[N]) {
+  auto* menu = new wxMenu;
+  for (const TagItem& item : items) menu->Append(static_cast<int>(item.command) - kPictureMenuIdOffset, wxString::FromUTF8(item.label));
+  return menu;
+}
+
 }  // namespace
 
 int PromptForFileName(wxWindow* parent, std::string& folder, std::string& name, bool open, const std::string& filter) {
@@ -96,6 +125,29 @@ bool InsertTextTag(wxWindow* control, uint32_t commandId, bool replaceAll, bool 
   }
   edit->SetFocus();
   return true;
+}
+
+void FillTextTagMenu(wxMenu& menu) {
+  menu.AppendSubMenu(TagSubmenu(kBullets), "Bullet Point");
+  menu.AppendSubMenu(TagSubmenu(kClocks), "Clock");
+  menu.AppendSubMenu(TagSubmenu(kCountdowns), "Countdown");
+}
+
+void SetMenuChooser(MenuChooser chooser) { Chooser() = std::move(chooser); }
+
+int ChooseFromMenu(wxWindow* button, wxMenu& menu) {
+  if (Chooser()) return Chooser()(button, menu);
+  if (!button) return wxID_NONE;
+  return button->GetPopupMenuSelectionFromUser(menu, wxPoint(0, button->GetSize().y));
+}
+
+bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button) {
+  if (!edit) return false;
+  wxMenu menu;
+  FillTextTagMenu(menu);
+  const int chosen = ChooseFromMenu(button, menu);
+  if (chosen == wxID_NONE) return false;
+  return InsertTextTag(edit, static_cast<uint32_t>(chosen + kPictureMenuIdOffset), false, false);
 }
 
 }  // namespace studio

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <wx/menu.h>
+#include <wx/textctrl.h>
 #include <wx/window.h>
 
+#include <functional>
 #include <string>
 
 #include "studio/shell/app/shell_services.h"
@@ -33,5 +35,19 @@ bool BrowseForPicture(wxWindow* parent, const wxString& wildcard, uint32_t sourc
 // its text, or the selection (the inserted text stays selected). False for a
 // command that is no tag or a window that takes no text.
 bool InsertTextTag(wxWindow* control, uint32_t commandId, bool replaceAll, bool valueOnly);
+
+// The text dialogs' Insert menu (bullets, clocks, countdowns); an item's id is
+// its tag command less kPictureMenuIdOffset.
+void FillTextTagMenu(wxMenu& menu);
+
+// The item of `menu` the user picks below `button`; wxID_NONE for none. Every
+// menu button of the shell's dialogs asks through it, so tests can answer.
+using MenuChooser = std::function<int(wxWindow* button, wxMenu& menu)>;
+void SetMenuChooser(MenuChooser chooser);
+int ChooseFromMenu(wxWindow* button, wxMenu& menu);
+
+// A text dialog's Insert button: the menu, then the chosen field into `edit`
+// at its selection. False when nothing was chosen.
+bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button);
 
 }  // namespace studio

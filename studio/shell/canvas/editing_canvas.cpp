@@ -163,7 +163,7 @@ EditingCanvas::~EditingCanvas() {
 
 wxPrintout* EditingCanvas::CreatePrintout() { return new ScenePrintout(view_); }
 
-EditingCanvas::ContextMenu EditingCanvas::BuildContextMenu(const StudioDocument* document) {
+EditingCanvas::ContextMenu EditingCanvas::BuildContextMenu(const StudioDocument* document, EditingCanvasOwner* owner) {
   // Menu ids stop at 32767, below most command numbers: each entry gets an id
   // of this menu's own range and the command it stands for.
   ContextMenu out;
@@ -174,7 +174,9 @@ EditingCanvas::ContextMenu EditingCanvas::BuildContextMenu(const StudioDocument*
     const int id = kFirstMenuId + int(index);
     menu.Append(id, ToWx(item.text));
     out.commands[id] = item.commandId;
-    if (document) {
+    if (const std::optional<bool> enabled = owner ? owner->CommandEnabled(item.commandId) : std::nullopt) {
+      menu.Enable(id, *enabled);
+    } else if (document) {
       if (const std::optional<CommandState> state = document->QueryCommand(item.commandId)) {
         menu.Enable(id, state->enabled);
       }
@@ -293,7 +295,7 @@ void EditingCanvas::OnKeyDown(wxKeyEvent& event) {
 
 void EditingCanvas::OnContextMenu(wxContextMenuEvent& event) {
   // It applies to the current selection: a right click does not pick.
-  ContextMenu menu = BuildContextMenu(view_.Document());
+  ContextMenu menu = BuildContextMenu(view_.Document(), &owner_);
   wxPoint at = event.GetPosition();
   if (at == wxDefaultPosition) at = wxPoint(GetClientSize().x / 2, GetClientSize().y / 2);
   else at = ScreenToClient(at);

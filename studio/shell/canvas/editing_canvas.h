@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 
@@ -35,6 +36,8 @@ class EditingCanvasOwner {
   virtual void SaveShowRuler(bool shown) = 0;
   // A command of the context menu (the studio's command number, e.g. 57635 Cut).
   virtual void RunCommand(uint32_t commandId) = 0;
+  // Whether the frame would run that command now; nullopt leaves it to the document.
+  virtual std::optional<bool> CommandEnabled(uint32_t) { return std::nullopt; }
 };
 
 class EditingCanvas : public wxWindow, private ViewHost {
@@ -55,17 +58,19 @@ class EditingCanvas : public wxWindow, private ViewHost {
   // and markers; the caller (print or print preview) owns it.
   wxPrintout* CreatePrintout();
 
-  // The context menu as the view shows it, each entry's state as the document
-  // reports it (null: all enabled); the entry chosen goes to the owner's RunCommand.
+  // The context menu as the view shows it, each entry's state as the owner
+  // reports it, else as the document does (null: all enabled); the entry chosen
+  // goes to the owner's RunCommand.
   struct ContextMenu {
     std::unique_ptr<wxMenu> menu;
     std::map<int, uint32_t> commands;  // menu id -> command number
   };
   static constexpr int kFirstMenuId = wxID_HIGHEST + 1;
-  static ContextMenu BuildContextMenu(const StudioDocument* document);
+  static ContextMenu BuildContextMenu(const StudioDocument* document, EditingCanvasOwner* owner = nullptr);
   static wxStockCursor CursorFor(ViewCursor cursor);
 
   EditingView& View() { return view_; }
+  const PictureCache& Pictures() const { return pictures_; }
 
  private:
   // ViewHost

@@ -5,6 +5,8 @@
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
+#include <functional>
+
 #include "scene_model/object_record.h"
 
 namespace {
@@ -31,28 +33,36 @@ constexpr uint32_t kBackgroundLayer = 32919;
 constexpr uint32_t kChildLayer = 32920;
 constexpr uint32_t kForegroundLayer = 33017;
 constexpr uint32_t kStyles = 33079;
-constexpr uint32_t kPicture = 32795;
-constexpr uint32_t kMaterialEffects = 33001;
-constexpr uint32_t kMotionEffects = 32836;
+constexpr uint32_t kBasePicture = 33052;
+constexpr uint32_t kBaseIntro = 33053;
+constexpr uint32_t kBaseMain = 33054;
+constexpr uint32_t kBaseOutro = 33055;
+constexpr uint32_t kMotionIntro = 32838;
+constexpr uint32_t kMotionMain = 32836;
+constexpr uint32_t kMotionOutro = 32837;
 constexpr uint32_t kTextOverlay = 33090;
 constexpr uint32_t kText3D = 33010;
+constexpr uint32_t kRename = 33117;
 
-// The context menus. Each entry names the menus it shows in; a zero command is
-// a separator. wx menu items take ids below 0x7fff and the commands are larger,
-// so an item's id is its entry's place in this table.
+// The context menus. Each entry names the menus it shows in; a zero command
+// with no label is a separator, with a label the heading of a sub-menu that
+// holds the entries placed in it. wx menu items take ids below 0x7fff and the
+// commands are larger, so an item's id is its entry's place in this table.
 enum MenuSet : uint8_t {
   kObjectMenus = 1,    // the four layer roots' objects
   kLightMenu = 2,
   kPictureRoot = 4,
   kStoryRoot = 8,
   kAlbumMenus = 16,    // a picture or story album: handled by the pane
-  kLayerSubmenu = 32,  // inside the objects' "Layer" sub-menu
 };
+enum Submenu : uint8_t { kTop, kMaterialStages, kMotionStages, kLayer };
 struct MenuEntry {
   uint32_t command;
   const char* label;
   uint8_t menus;
   bool check = false;
+  uint8_t in = kTop;     // the sub-menu the entry sits in
+  uint8_t opens = kTop;  // a heading: the sub-menu it opens
 };
 constexpr uint8_t kItemMenus = kObjectMenus | kLightMenu;
 constexpr MenuEntry kMenuEntries[] = {
@@ -65,18 +75,26 @@ constexpr MenuEntry kMenuEntries[] = {
     {kCopy, "&Copy", kItemMenus},
     {kPaste, "&Paste", kItemMenus},
     {0, "", kItemMenus},
-    {kPicture, "P&icture...", kObjectMenus},
-    {kMaterialEffects, "&Material Effects...", kObjectMenus},
-    {kMotionEffects, "M&otion Effects...", kItemMenus},
-    {kTextOverlay, "Te&xt Overlay...", kObjectMenus},
-    {kText3D, "3D T&ext...", kObjectMenus},
+    {kBasePicture, "Base Material P&icture...", kItemMenus},
+    {0, "Base &Material Effects", kItemMenus, false, kTop, kMaterialStages},
+    {kBaseIntro, "&Intro...", kItemMenus, false, kMaterialStages},
+    {kBaseMain, "&Main...", kItemMenus, false, kMaterialStages},
+    {kBaseOutro, "&Outro...", kItemMenus, false, kMaterialStages},
+    {0, "M&otion Effects", kItemMenus, false, kTop, kMotionStages},
+    {kMotionIntro, "&Intro...", kItemMenus, false, kMotionStages},
+    {kMotionMain, "&Main...", kItemMenus, false, kMotionStages},
+    {kMotionOutro, "&Outro...", kItemMenus, false, kMotionStages},
+    {kTextOverlay, "Te&xt Overlay...", kItemMenus},
+    {kText3D, "3D T&ext...", kItemMenus},
     {0, "", kItemMenus},
-    {kForegroundLayer, "&Foreground", kLayerSubmenu},
-    {kBackgroundLayer, "&Background", kLayerSubmenu},
-    {kChildLayer, "&Child", kLayerSubmenu},
+    {0, "&Layer", kItemMenus, false, kTop, kLayer},
+    {kForegroundLayer, "&Foreground", kItemMenus, false, kLayer},
+    {kBackgroundLayer, "&Background", kItemMenus, false, kLayer},
+    {kChildLayer, "&Child", kItemMenus, false, kLayer},
     {kVisible, "&Visible", kItemMenus, true},
     {kStyles, "St&yles...", kItemMenus},
     {0, "", kItemMenus},
+    {kRename, "&Rename", kItemMenus},
     {kClear, "&Delete", kItemMenus},
 };
 constexpr int kFirstMenuItemId = 100;
@@ -166,6 +184,9 @@ TreeItem* ObjectsPane::ModelItem(const wxTreeItemId& id) const {
 }
 
 void ObjectsPane::SelectObjectItem(CdxDataObject* object) {
+  // The frame answering this pane's own choice keeps it: an album item stays
+  // selected (and its menu's commands know their album).
+  if (reporting_) return;
   selecting_ = true;
   const TreeItem* item = state_.SelectObjectItem(model_, object);
   const wxTreeItemId id = ItemOf(item);
@@ -187,7 +208,9 @@ void ObjectsPane::UpdateObjectItem(const CdxDataObject& object) {
 void ObjectsPane::OnSelChanged(wxTreeEvent& event) {
   if (selecting_) return;
   CdxDataObject* object = state_.OnTreeSelChanged(ModelItem(event.GetItem()));
+  reporting_ = true;
   owner_.OnPaneSelectObject(object, model_.Scene(), model_.Document());
+  reporting_ = false;
 }
 
 void ObjectsPane::OnKeyDown(wxTreeEvent& event) {
@@ -224,27 +247,29 @@ std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const
   if (!menu) return nullptr;
   const uint8_t set = MenuSetOf(menu->menuId);
   auto popup = std::make_unique<wxMenu>();
-  auto fill = [](wxMenu& target, uint8_t which) {
+  std::function<void(wxMenu&, uint8_t)> fill = [&](wxMenu& target, uint8_t submenu) {
     for (size_t i = 0; i < std::size(kMenuEntries); ++i) {
       const MenuEntry& e = kMenuEntries[i];
-      if (!(e.menus & which)) continue;
-      if (e.command == 0) target.AppendSeparator();
-      else target.Append(kFirstMenuItemId + static_cast<int>(i), e.label, wxString(), e.check ? wxITEM_CHECK : wxITEM_NORMAL);
+      if (!(e.menus & set) || e.in != submenu) continue;
+      if (e.opens != kTop) {
+        auto* inner = new wxMenu;
+        fill(*inner, e.opens);
+        target.AppendSubMenu(inner, e.label);
+      } else if (e.command == 0) {
+        target.AppendSeparator();
+      } else {
+        const int id = kFirstMenuItemId + static_cast<int>(i);
+        target.Append(id, e.label, wxString(), e.check ? wxITEM_CHECK : wxITEM_NORMAL);
+        // The frame's rule for its commands; the album menus' own are always on.
+        if (!menu->toPane) {
+          if (const std::optional<bool> enabled = owner_.CommandEnabled(e.command)) target.Enable(id, *enabled);
+        }
+      }
     }
   };
-  fill(*popup, set);
-  if (set == kObjectMenus) {
-    auto* layer = new wxMenu;
-    fill(*layer, kLayerSubmenu);
-    // Just before "Visible".
-    const int at = popup->GetMenuItems().IndexOf(popup->FindItem(MenuItemId(kVisible)));
-    popup->Insert(static_cast<size_t>(at), wxID_ANY, "&Layer", layer);
-  }
+  fill(*popup, kTop);
   if (item && item->object && popup->FindItem(MenuItemId(kVisible)))
     popup->Check(MenuItemId(kVisible), item->overlay != kOverlayHidden);
-  // Only a 3D text object has a text to edit.
-  if (popup->FindItem(MenuItemId(kText3D)))
-    popup->Enable(MenuItemId(kText3D), item && item->object && item->object->mesh.IsText3D());
   return popup;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <wx/menu.h>
@@ -30,6 +31,8 @@ class ObjectsPaneOwner {
   virtual void RunAlbumAction(const AlbumAction& action) = 0;
   // A command of an object, light or album-root menu, for the frame to run.
   virtual void RunFrameCommand(uint32_t command) = 0;
+  // Whether the frame would run that command now; nullopt leaves it enabled.
+  virtual std::optional<bool> CommandEnabled(uint32_t) { return std::nullopt; }
 };
 
 class ObjectsPane : public wxPanel {
@@ -83,4 +86,5 @@ class ObjectsPane : public wxPanel {
   ObjectsPaneState state_;
   std::unordered_map<const TreeItem*, wxTreeItemId> ids_;
   bool selecting_ = false;  // a selection the frame asked for: not echoed back
+  bool reporting_ = false;  // the owner is being told of the user's selection
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <wx/app.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
@@ -42,7 +44,13 @@ class FrameStandIn : public EditingCanvasOwner {
   void SelectNextTreeObject() override { ++tabs; }
   void SaveShowRuler(bool shown) override { savedRuler = shown; }
   void RunCommand(uint32_t command) override { commands.push_back(command); }
+  std::optional<bool> CommandEnabled(uint32_t command) override {
+    if (!rules) return std::nullopt;
+    return !disabled.count(command);
+  }
 
+  bool rules = false;  // answers for the frame's rules
+  std::set<uint32_t> disabled;
   std::vector<std::u16string> statuses;
   int tabs = 0;
   std::optional<bool> savedRuler;
@@ -325,6 +333,13 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
   doc.SetSelection(doc.CurrentScene(), nullptr);
   EditingCanvas::ContextMenu none = EditingCanvas::BuildContextMenu(&doc);
   EXPECT_FALSE(none.menu->IsEnabled(none.menu->FindItemByPosition(0)->GetId()));
+  // The frame's rules, where it has them, come before the document's.
+  owner.rules = true;
+  owner.disabled = {33052};
+  EditingCanvas::ContextMenu ruled = EditingCanvas::BuildContextMenu(&doc, &owner);
+  EXPECT_TRUE(ruled.menu->IsEnabled(ruled.menu->FindItemByPosition(0)->GetId()));   // Cut, as the frame says
+  EXPECT_FALSE(ruled.menu->IsEnabled(ruled.menu->FindItemByPosition(4)->GetId()));  // Base Material Picture
+  owner.rules = false;
 }
 
 TEST_F(EditingCanvasTest, ThePrintoutDrawsThePageWithoutMarkers) {

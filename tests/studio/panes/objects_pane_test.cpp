@@ -1,6 +1,9 @@
 #include "studio/shell/panes/objects_pane.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
 #include <wx/frame.h>
 
 #include "scene_model/data_file.h"
@@ -64,6 +67,9 @@ struct RecordingOwner : ObjectsPaneOwner {
   void DeleteObject(CdxDataObject& object) override { deleted.push_back(&object); }
   void RunAlbumAction(const AlbumAction& action) override { albums.push_back(action); }
   void RunFrameCommand(uint32_t command) override { commands.push_back(command); }
+  std::optional<bool> CommandEnabled(uint32_t command) override { return !disabled.count(command); }
+
+  std::set<uint32_t> disabled;
 
   std::vector<CdxDataObject*> selections, deleted;
   std::vector<AlbumAction> albums;
@@ -265,9 +271,11 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
     const TreeItem* item;
     std::vector<wxString> labels;  // "-" a separator
   };
-  const std::vector<wxString> objectLabels = {"Cut", "Copy", "Paste", "-", "Picture...", "Material Effects...",
-                                              "Motion Effects...", "Text Overlay...", "3D Text...", "-", "Layer",
-                                              "Visible", "Styles...", "-", "Delete"};
+  // Objects and lights have the same menu; the frame's rules disable what does not apply.
+  const std::vector<wxString> objectLabels = {"Cut", "Copy", "Paste", "-", "Base Material Picture...",
+                                              "Base Material Effects", "Motion Effects", "Text Overlay...",
+                                              "3D Text...", "-", "Layer", "Visible", "Styles...", "-", "Rename",
+                                              "Delete"};
   const Case cases[] = {
       {"main root", mainRoot, {}},
       {"picture root", pictureRoot, {"Manage..."}},
@@ -275,7 +283,7 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
       {"picture album", picture, {"Edit...", "Delete"}},
       {"object", crowd, objectLabels},
       {"hidden object", back, objectLabels},
-      {"light", sun, {"Cut", "Copy", "Paste", "-", "Motion Effects...", "-", "Visible", "Styles...", "-", "Delete"}},
+      {"light", sun, objectLabels},
   };
   for (const Case& c : cases) {
     const auto menu = pane->MakeContextMenu(c.item);
@@ -290,9 +298,20 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
   const auto objectMenu = pane->MakeContextMenu(crowd);
   EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(32918)));  // visible
   EXPECT_FALSE(pane->MakeContextMenu(back)->IsChecked(ObjectsPane::MenuItemId(32918)));
-  // "3D Text..." is for 3D text objects only.
-  EXPECT_FALSE(objectMenu->IsEnabled(ObjectsPane::MenuItemId(33010)));
-  EXPECT_TRUE(pane->MakeContextMenu(pane->ModelItem(IdOf(doc.front)))->IsEnabled(ObjectsPane::MenuItemId(33010)));
+  // The items' states are the owner's; the stages sit in their sub-menus.
+  EXPECT_TRUE(objectMenu->IsEnabled(ObjectsPane::MenuItemId(33010)));
+  owner.disabled = {33010, 33053};
+  const auto ruled = pane->MakeContextMenu(crowd);
+  EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(33010)));
+  EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(33053)));
+  EXPECT_TRUE(ruled->IsEnabled(ObjectsPane::MenuItemId(33054)));
+  for (uint32_t stage : {33053u, 33054u, 33055u, 32838u, 32836u, 32837u, 33117u})
+    EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(stage)), nullptr) << stage;
+  owner.disabled.clear();
+  // The album menus' own commands are always on.
+  owner.disabled = {ObjectsPaneState::kEditAlbumCommand};
+  EXPECT_TRUE(pane->MakeContextMenu(story)->IsEnabled(ObjectsPane::MenuItemId(ObjectsPaneState::kEditAlbumCommand)));
+  owner.disabled.clear();
   EXPECT_EQ(ObjectsPane::MenuCommand(pane->MakeContextMenu(story)->FindItemByPosition(0)->GetId()),
             ObjectsPaneState::kEditAlbumCommand);
   EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(32919)), nullptr);  // background layer, in the sub-menu

@@ -978,7 +978,9 @@ TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
                                      // the player, the screen saver settings, slot saves and packages
                                      32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808,
                                      // movies
-                                     32926, 32927};
+                                     32926, 32927,
+                                     // printing: its dialogs are the desktop's (the walk test prints)
+                                     57606, 57607, 57608, 57609};
   ModalCloser closer;
   // Commands change the scene, so the selection is looked up again each time.
   for (int selection : {0, 1, 2}) {

@@ -1,0 +1,755 @@
+// Every command of the studio reaches its work through the running main
+// frame: the ribbon file's commands, the canvas's context menu and the objects
+// pane's menus, for each kind of selection. Also what went dead before: the
+// light's Material and Motion tabs, the album items' own edit and delete, one
+// studio document across File New and File Open, the text dialogs' Insert
+// menu, the picture-budget setting and printing.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <wx/dcmemory.h>
+#include <wx/print.h>
+#include <wx/printdlg.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <sstream>
+
+#include "platform/core/text.h"
+#include "scene_model/data_file.h"
+#include "scene_model/mesh_shapes.h"
+#include "scene_model/object_record.h"
+#include "scene_model/record_stream.h"
+#include "scene_model/scene_record.h"
+#include "studio/dialogs/editors/album_dialogs.h"
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_commands.h"
+#include "studio/shell/app/frame_view_owners.h"
+#include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/shell_dialogs.h"
+#include "studio/shell/app/shell_services.h"
+#include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/document/view/picture_cache.h"
+#include "studio/shell/properties/ribbon_edits.h"
+#include "frame_test_support.h"
+#include "wx_test_app.h"
+
+namespace studio {
+namespace {
+
+namespace fs = std::filesystem;
+
+// What the frame and the editors asked; owned by the test, which outlives the frame's prompts.
+struct Asked {
+  int frame = 0;   // the frame's errors, notes and questions
+  int editor = 0;  // the editors' questions, file, colour and font prompts
+  std::vector<std::string> errors;
+  bool yes = false;
+};
+
+class CountingPrompts : public StudioPrompts {
+ public:
+  explicit CountingPrompts(Asked& asked) : a_(asked) {}
+  void Error(const wxString& text) override {
+    ++a_.frame;
+    a_.errors.push_back(text.utf8_string());
+  }
+  void Info(const wxString&) override { ++a_.frame; }
+  SaveAnswer AskSave(const wxString&) override {
+    ++a_.frame;
+    return SaveAnswer::Discard;
+  }
+  bool AskYesNo(const wxString&) override {
+    ++a_.frame;
+    return a_.yes;
+  }
+  wxString AskOpenPath(const wxString&) override {
+    ++a_.frame;
+    return {};
+  }
+
+ private:
+  Asked& a_;
+};
+
+class CountingUiPrompts : public UiPrompts {
+ public:
+  explicit CountingUiPrompts(Asked& asked) : a_(asked) {}
+  PromptAnswer Ask(const std::u16string&, PromptButtons buttons, PromptIcon) override {
+    ++a_.editor;
+    if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel) {
+      return a_.yes ? PromptAnswer::Yes : PromptAnswer::No;
+    }
+    return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
+  }
+  std::optional<std::string> PromptForFile(const FilePromptRequest&) override {
+    ++a_.editor;
+    return std::nullopt;
+  }
+  std::optional<std::string> PromptForFolder(const std::string&) override {
+    ++a_.editor;
+    return std::nullopt;
+  }
+  std::optional<uint32_t> ChooseColour(uint32_t, bool) override {
+    ++a_.editor;
+    return std::nullopt;
+  }
+  std::optional<platform::LogFont> ChooseFont(const platform::LogFont&) override {
+    ++a_.editor;
+    return std::nullopt;
+  }
+
+ private:
+  Asked& a_;
+};
+
+// Ends each modal dialog soon after it opens (with `step` when set, else
+// Cancel) and counts them, so a command that opens one returns.
+class ModalCounter {
+ public:
+  ModalCounter() {
+    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* dialog = dynamic_cast<wxDialog*>(window);
+        if (!dialog || !dialog->IsModal()) continue;
+        ++opened;
+        titles.push_back(dialog->GetTitle().utf8_string());
+        if (step) {
+          std::function<void(wxDialog&)> once = std::move(step);
+          step = nullptr;
+          once(*dialog);
+        } else {
+          dialog->EndModal(wxID_CANCEL);
+        }
+      }
+    });
+    timer_.Start(20);
+  }
+  int opened = 0;
+  std::vector<std::string> titles;
+  std::function<void(wxDialog&)> step;
+
+ private:
+  wxTimer timer_;
+};
+
+void Pump() {
+  for (int i = 0; i < 5; ++i) {
+    wxTheApp->ProcessPendingEvents();
+    wxTheApp->ProcessIdle();
+  }
+}
+
+template <typename T>
+T* FindChild(wxWindow* parent, const std::function<bool(T*)>& match = {}) {
+  for (wxWindow* child : parent->GetChildren()) {
+    if (auto* typed = dynamic_cast<T*>(child); typed && (!match || match(typed))) return typed;
+    if (T* inner = FindChild<T>(child, match)) return inner;
+  }
+  return nullptr;
+}
+
+class FrameWalkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = (fs::temp_directory_path() / "studio-frame-walk-XXXXXX").string();
+    ASSERT_NE(mkdtemp(root_.data()), nullptr);
+    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
+    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
+    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    manager_ = new DocManagerPlus;
+    manager_->RegisterTemplates();
+    frame_ = new MainFrame(manager_, "Prismadel Studio");
+    frame_->SetPrompts(std::make_unique<CountingPrompts>(asked_));
+    frame_->SetEditorPrompts(std::make_unique<CountingUiPrompts>(asked_));
+    frame_->SetWebLauncher([this](const std::string&) {
+      ++launched_;
+      return S_OK;
+    });
+    frame_->Show();
+    Pump();
+    ASSERT_TRUE(manager_->FileNew());
+    Pump();
+  }
+  void TearDown() override {
+    SetMenuChooser(nullptr);
+    frame_->Close(true);
+    Pump();
+    delete manager_;
+    fs::remove_all(root_);
+  }
+
+  ConfigDoc* Doc() { return frame_->ActiveDocument(); }
+  StudioDocument& Core() { return Doc()->Core(); }
+  CdxDataScene& Scene() { return *Core().CurrentScene(); }
+  void Select(CdxDataObject* object) {
+    Core().SetSelection(Core().CurrentScene(), object);
+    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
+    Pump();
+  }
+  bool Send(uint32_t id) {
+    ribbon::RibbonCommand command;
+    command.id = id;
+    const bool sent = frame_->SendRibbonCommand(command);
+    Pump();
+    return sent;
+  }
+  void MenuCommand(int id) {
+    wxCommandEvent event(wxEVT_MENU, id);
+    event.SetEventObject(frame_);
+    frame_->GetEventHandler()->ProcessEvent(event);
+    Pump();
+  }
+  ObjectsPane& Pane() { return *frame_->ObjectsOwner().Pane(); }
+  const TreeItem* ItemOf(const void* data) { return Pane().Model().FindItemByData(reinterpret_cast<uintptr_t>(data)); }
+  wxTreeItemId AlbumItem(TreeRoot root, uint8_t id) {
+    for (const auto& child : Pane().Model().Roots()[static_cast<size_t>(root)]->children) {
+      if (child->albumId == id) return Pane().ItemOf(child.get());
+    }
+    return {};
+  }
+
+  // One object of each kind and an album of each kind; the pictures album is first.
+  struct Kinds {
+    CdxDataObject* shape2D = nullptr;
+    CdxDataObject* object3D = nullptr;
+    CdxDataObject* text3D = nullptr;
+    CdxDataObject* light = nullptr;
+    uint8_t pictureAlbum = 0;
+    uint8_t storyAlbum = 0;
+  };
+  Kinds Populate() {
+    Kinds k;
+    Core().InsertObject2D(1);
+    k.shape2D = Core().SelectedObject();
+    Core().InsertObject3D(0x10000001);
+    k.object3D = Core().SelectedObject();
+    Core().InsertObject3D(kShapeText3D);
+    k.text3D = Core().SelectedObject();
+    // Off the centre, so the centring and grid commands move them.
+    for (CdxDataObject* object : {k.shape2D, k.object3D, k.text3D}) {
+      object->values.position[0] = ValueRange::Of(0.3f, 0.3f);
+      object->values.position[1] = ValueRange::Of(0.3f, 0.3f);
+    }
+    if (Scene().LightList().empty()) Core().AddLightSource(true, false);
+    k.light = Scene().LightList().front().get();
+    CdxDataTextureAlbum* pictures = nullptr;
+    CdxDataTextAlbum* stories = nullptr;
+    EXPECT_EQ(Core().Record().AddTextureAlbum(&pictures, &k.pictureAlbum), S_OK);
+    EXPECT_EQ(Core().Record().AddTextAlbum(&stories, &k.storyAlbum), S_OK);
+    frame_->RefreshDocumentTree();
+    Pump();
+    return k;
+  }
+
+  // What a command may do that shows: a dialog or prompt, a change of the
+  // document, its selection, its clipboard or its windows.
+  struct Trace {
+    int modals = 0, frameAsked = 0, editorAsked = 0, launched = 0, undo = 0, shape = 0;
+    std::optional<bool> checked;
+    bool modified = false, clipboard = false, panes = false, status = false, ruler = false;
+    const void* selected = nullptr;
+    size_t objects = 0, lights = 0, windows = 0;
+    std::u16string clipboardName, name;
+    uint32_t flags = 0;
+    bool operator==(const Trace&) const = default;
+  };
+  Trace Now(int modals, uint32_t command) {
+    Trace t;
+    t.modals = modals;
+    if (ribbon::FindCommand(command)) t.checked = frame_->Router().StateOf(command).checked;
+    t.frameAsked = asked_.frame;
+    t.editorAsked = asked_.editor;
+    t.launched = launched_;
+    if (Doc()) {
+      t.undo = Core().UndoStack().Position();
+      t.shape = Core().ScreenShape();
+      t.modified = Doc()->IsModified();
+      t.clipboard = Core().ClipboardValid();
+      if (t.clipboard) t.clipboardName = Core().Clipboard().name;
+      t.selected = Core().SelectedObject();
+      if (Core().SelectedObject()) {
+        t.name = Core().SelectedObject()->name;
+        t.flags = Core().SelectedObject()->values.objectFlags;
+      }
+      if (Core().CurrentScene()) {
+        t.objects = Scene().ObjectList().size();
+        t.lights = Scene().LightList().size();
+      }
+    }
+    t.windows = wxTopLevelWindows.size();
+    for (int pane : {kPaneObjects, kPaneGeneral, kPaneAxis}) t.panes = t.panes * 2 + frame_->IsPaneShown(pane);
+    t.status = frame_->GetStatusBar() && frame_->GetStatusBar()->IsShown();
+    t.ruler = frame_->CanvasOwner().Canvas() && frame_->CanvasOwner().Canvas()->RulerShown();
+    return t;
+  }
+
+  std::string root_;
+  DocManagerPlus* manager_ = nullptr;
+  MainFrame* frame_ = nullptr;
+  Asked asked_;
+  int launched_ = 0;
+};
+
+// ---- the light's tabs ---------------------------------------------------------------------
+
+TEST_F(FrameWalkTest, TheLightsMaterialAndMotionTabsEditTheLight) {
+  const Kinds k = Populate();
+  Select(k.light);
+  ribbon::StudioRibbon& ribbon = *frame_->Ribbon();
+  int tabs = 0;
+  for (const ribbon::RibbonCategory& category : ribbon.definition().categories) {
+    if (category.context != ribbon::cmd::kContextLight) continue;
+    ++tabs;
+    for (const ribbon::RibbonPanel& panel : category.panels) {
+      for (const ribbon::RibbonElement& element : panel.elements) {
+        if (element.command == 0) continue;
+        EXPECT_TRUE(frame_->Router().StateOf(element.command).enabled)
+            << category.label << ": " << element.label << " " << element.command;
+      }
+    }
+  }
+  EXPECT_GE(tabs, 3);  // Format, Material, Motion
+
+  // Motion Intro opens the light's motion effect; a timing edit changes the light.
+  ModalCounter modals;
+  ASSERT_TRUE(Send(32838));
+  EXPECT_EQ(modals.opened, 1);
+  const float before = k.light->values.introDelay.minimum;
+  // The edit is on the object's and the light's Motion tab alike.
+  int copies = 0;
+  while (auto* delay = dynamic_cast<wxTextCtrl*>(ribbon.FindControl(ribbon_id::kIntroDelay, copies))) {
+    EXPECT_TRUE(delay->IsEnabled());
+    delay->ChangeValue("3");
+    ++copies;
+  }
+  ASSERT_GE(copies, 1);
+  ribbon::RibbonCommand edit;
+  edit.id = ribbon_id::kIntroDelay;
+  edit.text = "3";
+  ASSERT_TRUE(frame_->SendRibbonCommand(edit));
+  Pump();
+  EXPECT_NE(Scene().LightList().front()->values.introDelay.minimum, before);
+  EXPECT_FLOAT_EQ(Scene().LightList().front()->values.introDelay.minimum, 3.0f);
+}
+
+TEST_F(FrameWalkTest, TheOverlayEffectButtonsFollowTheOverlayKind) {
+  const Kinds k = Populate();
+  struct Row {
+    const char* what;
+    std::function<CdxDataObject*()> pick;
+    bool enabled;
+  };
+  const Row rows[] = {
+      {"no overlay", [&] { return k.shape2D; }, false},
+      {"own text", [&] {
+         CdxDataText text;
+         const std::u16string body = u"Hello";
+         text.SetLines(nullptr, &body, nullptr);
+         k.shape2D->SetOverlayText(&text);
+         return k.shape2D;
+       }, true},
+      {"story album", [&] {
+         k.object3D->values.overlayAlbumId = k.storyAlbum;
+         return k.object3D;
+       }, true},
+      {"light", [&] { return k.light; }, false},
+  };
+  for (const Row& row : rows) {
+    Select(row.pick());
+    for (uint32_t id : {33109u, 33110u, 33114u}) {
+      EXPECT_EQ(frame_->Router().StateOf(id).enabled, row.enabled) << row.what << " " << id;
+    }
+  }
+}
+
+// ---- one studio document for the run ------------------------------------------------------
+
+TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
+  const Kinds k = Populate();
+  Select(k.shape2D);
+  ASSERT_TRUE(Send(57634));  // Copy
+  ASSERT_TRUE(Core().ClipboardValid());
+  ASSERT_TRUE(Send(32793));  // portrait 16:10
+  const int32_t shape = Core().ScreenShape();
+  const std::string path = root_ + "/saved.pmdli";
+  ASSERT_TRUE(Core().SaveDocument(path.c_str()));
+
+  asked_.yes = false;
+  MenuCommand(wxID_NEW);
+  ASSERT_NE(Doc(), nullptr);
+  EXPECT_TRUE(Scene().ObjectList().empty());
+  EXPECT_TRUE(Core().ClipboardValid());
+  EXPECT_EQ(Core().ScreenShape(), shape);
+  // Paste in the new document gives the copied object.
+  ASSERT_TRUE(Send(57637));
+  EXPECT_EQ(Scene().ObjectList().size(), 1u);
+
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(path)));
+  Pump();
+  EXPECT_TRUE(Core().ClipboardValid());
+  EXPECT_EQ(Core().ScreenShape(), shape);
+  EXPECT_EQ(Scene().ObjectList().size(), 3u);
+}
+
+// ---- the objects pane's album items -------------------------------------------------------
+
+TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
+  const Kinds k = Populate();
+  ModalCounter modals;
+  // Double click on the story album opens that album's editor, not the manager.
+  wxTreeCtrl& tree = Pane().Tree();
+  const wxTreeItemId story = AlbumItem(TreeRoot::StoryAlbums, k.storyAlbum);
+  ASSERT_TRUE(story.IsOk());
+  tree.SelectItem(story);
+  Pump();
+  wxTreeEvent activate(wxEVT_TREE_ITEM_ACTIVATED, &tree, story);
+  tree.ProcessWindowEvent(activate);
+  Pump();
+  ASSERT_EQ(modals.opened, 1);
+  EXPECT_EQ(modals.titles.back(), "Story Album");
+
+  // Edit from the picture album's menu: its editor.
+  const wxTreeItemId picture = AlbumItem(TreeRoot::PictureAlbums, k.pictureAlbum);
+  ASSERT_TRUE(picture.IsOk());
+  tree.SelectItem(picture);
+  Pump();
+  Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kEditAlbumCommand);
+  Pump();
+  ASSERT_EQ(modals.opened, 2);
+  EXPECT_EQ(modals.titles.back(), "Picture Album");
+
+  // Delete asks first: No keeps the album, Yes deletes it (one undo step).
+  const int before = asked_.editor;
+  asked_.yes = false;
+  Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kDeleteAlbumCommand);
+  Pump();
+  EXPECT_EQ(asked_.editor, before + 1);
+  EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 1u);
+  asked_.yes = true;
+  const int undo = Core().UndoStack().Position();
+  Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kDeleteAlbumCommand);
+  Pump();
+  EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 0u);
+  EXPECT_EQ(Core().UndoStack().Position(), undo + 1);
+  EXPECT_EQ(modals.opened, 2);  // no manager anywhere
+}
+
+// ---- Help on the album dialogs -----------------------------------------------------------
+
+TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
+  const Kinds k = Populate();
+  const auto pressHelp = [](wxDialog& dialog) {
+    auto* help = wxDynamicCast(dialog.FindWindow(wxID_HELP), wxButton);
+    if (!help) {
+      ADD_FAILURE() << "no Help on " << dialog.GetTitle().utf8_string();
+    } else {
+      wxCommandEvent press(wxEVT_BUTTON, wxID_HELP);
+      press.SetEventObject(help);
+      help->GetEventHandler()->ProcessEvent(press);
+    }
+    dialog.EndModal(wxID_CANCEL);
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> open;
+  };
+  const Row rows[] = {
+      {"story albums manager", [&] { Send(32868); }},
+      {"picture albums manager", [&] { Send(32854); }},
+      {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); }},
+      {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); }},
+  };
+  for (const Row& row : rows) {
+    ModalCounter modals;
+    modals.step = pressHelp;
+    const int before = launched_;
+    row.open();
+    Pump();
+    EXPECT_EQ(modals.opened, 1) << row.what;
+    EXPECT_EQ(launched_, before + 1) << row.what;
+  }
+}
+
+// ---- the text dialogs' Insert menu -----------------------------------------------------
+
+TEST_F(FrameWalkTest, AClockFieldIsInsertedFromTheOverlayPage) {
+  const Kinds k = Populate();
+  Select(k.shape2D);
+  // The Insert button chooses Clock > Time only.
+  std::vector<wxString> offered;
+  SetMenuChooser([&](wxWindow*, wxMenu& menu) {
+    for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    return 32887 - kPictureMenuIdOffset;
+  });
+  ModalCounter modals;
+  modals.step = [](wxDialog& dialog) {
+    wxButton* insert = FindChild<wxButton>(&dialog, [](wxButton* b) { return b->GetName() == "ID_INSERT_FIELD"; });
+    if (!insert || !insert->IsShown()) {
+      ADD_FAILURE() << "no Insert button on " << dialog.GetTitle().utf8_string();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, insert->GetId());
+    click.SetEventObject(insert);
+    insert->GetEventHandler()->ProcessEvent(click);
+    // OK (the sheet's Finish) as the user presses it, so the page keeps what it shows.
+    auto* ok = wxDynamicCast(dialog.FindWindow(wxID_APPLY), wxButton);
+    if (!ok) {
+      ADD_FAILURE() << "no OK on " << dialog.GetTitle().utf8_string();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxCommandEvent press(wxEVT_BUTTON, wxID_APPLY);
+    press.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(press);
+  };
+  ASSERT_TRUE(Send(33090));  // Edit Text Overlay
+  ASSERT_GE(modals.opened, 1);
+  EXPECT_EQ(offered, (std::vector<wxString>{"Bullet Point", "Clock", "Countdown"}));
+  CdxDataText text;
+  uint16_t kind = 0;
+  ASSERT_EQ(Core().SelectedObject()->GetOverlayText(nullptr, &text, &kind), S_OK);
+  EXPECT_EQ(kind, static_cast<uint16_t>(SourceKind::Embedded));
+  EXPECT_NE(text.Body().find(u"CLOCK=%X>"), std::u16string::npos) << platform::Utf16ToUtf8(text.Body());
+}
+
+// ---- settings --------------------------------------------------------------------------
+
+TEST_F(FrameWalkTest, AStoredPictureBudgetOfZeroIsTheSmallestBudget) {
+  struct Row {
+    std::optional<uint32_t> stored;
+    uint32_t budget;
+  };
+  for (const Row& row : {Row{std::nullopt, studio_view::PictureBudgetFromSetting(std::nullopt)},
+                         Row{0u, studio_view::PictureBudgetFromSetting(0u)},
+                         Row{100000u, 100000u}}) {
+    if (row.stored) ASSERT_EQ(WriteStudioSetting(u"ViewPictureMaxPixels", *row.stored), S_OK);
+    ASSERT_TRUE(manager_->FileNew());
+    Pump();
+    ASSERT_NE(frame_->CanvasOwner().Canvas(), nullptr);
+    EXPECT_EQ(frame_->CanvasOwner().Canvas()->Pictures().PixelBudget(), row.budget)
+        << (row.stored ? std::to_string(*row.stored) : "none");
+  }
+}
+
+// ---- printing ----------------------------------------------------------------------------
+
+TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
+  const Kinds k = Populate();
+  k.shape2D->values.position[0] = ValueRange::Of(0.5f, 0.5f);
+  k.shape2D->values.position[1] = ValueRange::Of(0.5f, 0.5f);
+  k.shape2D->values.scale[0] = ValueRange::Of(0.3f, 0.3f);
+  k.shape2D->values.scale[1] = ValueRange::Of(0.3f, 0.3f);
+  k.shape2D->SetMaterialColor(kOwnMaterialKey, 0xFFFF0000);
+  k.shape2D->SetModified();
+  // The others stay out of the picture.
+  for (CdxDataObject* other : {k.object3D, k.text3D}) other->values.objectFlags |= 0x10000000;
+  Select(nullptr);
+  frame_->UpdateAllViews(ViewHint::ObjectEdited);
+  for (uint32_t id : {57606u, 57607u, 57608u, 57609u}) EXPECT_TRUE(frame_->Router().StateOf(id).enabled) << id;
+
+  // The preview window shows the page, drawn with the scene's red square.
+  ASSERT_TRUE(Send(57609));
+  wxPreviewFrame* preview = nullptr;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* found = dynamic_cast<wxPreviewFrame*>(window)) preview = found;
+  }
+  ASSERT_NE(preview, nullptr);
+  auto* bar = FindChild<wxPreviewControlBar>(preview);
+  ASSERT_NE(bar, nullptr);
+  wxPrintPreviewBase* pages = bar->GetPrintPreview();
+  ASSERT_NE(pages, nullptr);
+  EXPECT_TRUE(pages->IsOk());
+  EXPECT_EQ(pages->GetMaxPage(), 1);
+  wxPrintout* page = pages->GetPrintout();
+  ASSERT_NE(page, nullptr);
+  wxBitmap bitmap(800, 450, 24);
+  {
+    wxMemoryDC dc(bitmap);
+    dc.SetBackground(*wxWHITE_BRUSH);
+    dc.Clear();
+    page->SetDC(&dc);
+    ASSERT_TRUE(page->OnPrintPage(1));
+    page->SetDC(nullptr);
+  }
+  const wxImage drawn = bitmap.ConvertToImage();
+  int red = 0;
+  for (int y = 0; y < drawn.GetHeight(); y += 2) {
+    for (int x = 0; x < drawn.GetWidth(); x += 2) {
+      if (drawn.GetRed(x, y) > 40 && drawn.GetGreen(x, y) < 20 && drawn.GetBlue(x, y) < 20) ++red;
+    }
+  }
+  EXPECT_GT(red, 100);
+  preview->Close(true);
+  Pump();
+
+  // Print Direct to a PostScript file: the page's picture holds the red square.
+  wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
+  const std::string file = root_ + "/scene.ps";
+  StudioPrintSettings().GetPrintData().SetPrintMode(wxPRINT_MODE_FILE);
+  StudioPrintSettings().GetPrintData().SetFilename(wxString::FromUTF8(file));
+  // A small page keeps the file small.
+  StudioPrintSettings().GetPrintData().SetPaperId(wxPAPER_NONE);
+  StudioPrintSettings().GetPrintData().SetPaperSize(wxSize(60, 40));
+  ModalCounter modals;
+  ASSERT_TRUE(Send(57608));
+  EXPECT_EQ(modals.opened, 0);
+  std::ifstream in(file);
+  ASSERT_TRUE(in.good());
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string ps = text.str();
+  EXPECT_EQ(ps.rfind("%!PS", 0), 0u);
+  // The picture's pixels, six hex digits each after "colorimage": the square's red is there.
+  const size_t image = ps.find("colorimage\n", ps.rfind("readhexstring"));
+  ASSERT_NE(image, std::string::npos);
+  std::string hex;
+  for (size_t i = image + 11; i < ps.size() && ps.compare(i, 8, "showpage") != 0; ++i) {
+    if (std::isxdigit(static_cast<unsigned char>(ps[i]))) hex += ps[i];
+  }
+  int redPixels = 0;
+  for (size_t i = 0; i + 6 <= hex.size(); i += 6) {
+    const unsigned long rgb = std::stoul(hex.substr(i, 6), nullptr, 16);
+    if ((rgb >> 16) > 40 && ((rgb >> 8) & 0xFF) < 20 && (rgb & 0xFF) < 20) ++redPixels;
+  }
+  EXPECT_GT(redPixels, 1000);
+  // Print asks with the print dialog; Cancel prints nothing more.
+  fs::remove(file);
+  ASSERT_TRUE(Send(57607));
+  EXPECT_EQ(modals.opened, 1);
+  EXPECT_FALSE(fs::exists(file));
+}
+
+// ---- the walk ----------------------------------------------------------------------------
+
+// The commands of every menu and of the ribbon file, for each kind of
+// selection: an enabled command does its work (something shows or changes),
+// every other is disabled; none is enabled that nothing handles.
+TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
+  // Commands that leave the studio, hand the document to other programs or
+  // open windows of the desktop are walked for their state only.
+  const std::set<uint32_t> stateOnly = {
+      57665 /* exit */, 57664 /* about */, 57667 /* help */, 57600 /* new */, 57601 /* open */,
+      32809 /* playlist editor */, 57608 /* print direct */, 57609 /* preview: its own test */,
+      // the player, screen saver settings, slot saves, packages, movies
+      32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808, 32926, 32927};
+  // Commands whose work leaves no trace while nothing else changes: the
+  // ribbon's selection edits and galleries, which apply the text or item they
+  // are sent with.
+  const auto needsInput = [](uint32_t id) {
+    return id == ribbon::cmd::kInsertObject2D || id == ribbon::cmd::kInsertObject3D ||
+           id == ribbon::cmd::kObjectPosition;
+  };
+  // The ribbon's value controls (edits, lists, colours, galleries, the alpha
+  // presets) apply the value they show or are given: sent as they are, they
+  // may well change nothing, so they are run for their handling only.
+  std::set<uint32_t> keepsItsValue;
+  for (const ribbon::RibbonCategory& category : frame_->Ribbon()->definition().categories) {
+    for (const ribbon::RibbonPanel& panel : category.panels) {
+      for (const ribbon::RibbonElement& element : panel.elements) {
+        // A button with a drop-down only opens it (the alphas, the screen size).
+        if (element.kind == ribbon::ElementKind::Edit || element.kind == ribbon::ElementKind::Combo ||
+            element.kind == ribbon::ElementKind::ColourButton || element.kind == ribbon::ElementKind::GalleryButton ||
+            element.menuId != 0 || !element.menu.empty()) {
+          keepsItsValue.insert(element.command);
+        }
+      }
+    }
+  }
+  for (uint32_t id = ribbon_id::kFirstAlphaPreset; id <= ribbon_id::kLastAlphaPreset; ++id) keepsItsValue.insert(id);
+  // The alpha buttons inside the text groups open their presets too.
+  for (uint32_t id : {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha, ribbon_id::kBodyAlpha,
+                      ribbon_id::kFooterAlpha}) {
+    keepsItsValue.insert(id);
+  }
+
+  std::set<uint32_t> commands;
+  for (uint32_t id : frame_->Ribbon()->definition().Commands()) commands.insert(id);
+  std::unique_ptr<wxMenu> canvasMenuHolder;
+  {
+    const Kinds k = Populate();
+    Select(k.shape2D);
+    studio_view::EditingCanvas::ContextMenu canvasMenu =
+        studio_view::EditingCanvas::BuildContextMenu(&Core(), &frame_->CanvasOwner());
+    for (const auto& [item, command] : canvasMenu.commands) commands.insert(command);
+    for (const CdxDataObject* object : {static_cast<const CdxDataObject*>(k.shape2D), static_cast<const CdxDataObject*>(k.light)}) {
+      std::unique_ptr<wxMenu> menu = Pane().MakeContextMenu(ItemOf(object));
+      ASSERT_NE(menu, nullptr);
+      std::function<void(wxMenu&)> collect = [&](wxMenu& m) {
+        for (wxMenuItem* item : m.GetMenuItems()) {
+          if (item->IsSubMenu()) collect(*item->GetSubMenu());
+          else if (const uint32_t command = ObjectsPane::MenuCommand(item->GetId())) commands.insert(command);
+        }
+      };
+      collect(*menu);
+    }
+  }
+  ASSERT_GT(commands.size(), 150u);
+
+  enum Kind { None, Shape2D, Object3D, Text3D, Light };
+  const auto present = [this](const CdxDataObject* object) {
+    for (const auto& o : Scene().ObjectList()) if (o.get() == object) return true;
+    for (const auto& o : Scene().LightList()) if (o.get() == object) return true;
+    return false;
+  };
+  int ran = 0;
+  for (Kind kind : {None, Shape2D, Object3D, Text3D, Light}) {
+    CdxDataObject* selected = nullptr;
+    bool stale = true;  // the document as the last command left it
+    for (uint32_t id : commands) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " command " << id);
+      if (stale) {
+        // A fresh document when the last command took the selection away (Cut, Delete).
+        if (selected == nullptr || !present(selected)) {
+          asked_.yes = true;
+          ASSERT_TRUE(manager_->FileNew());
+          Pump();
+          const Kinds k = Populate();
+          selected = kind == Shape2D ? k.shape2D : kind == Object3D ? k.object3D : kind == Text3D ? k.text3D
+                     : kind == Light ? k.light : nullptr;
+        }
+        Select(selected);
+        Core().UndoStack().Clear();
+        Doc()->Modify(false);
+        asked_.yes = false;
+        stale = false;
+      }
+      const bool frameCommand = !ribbon::FindCommand(id);
+      const bool enabled = StudioCommandEnabled(*frame_, id);
+      if (ribbon::FindCommand(id)) EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled);
+      if (!enabled || stateOnly.count(id)) continue;
+      // The objects pane's Delete is the pane's own (the Delete key's work).
+      if (id == 57632) continue;
+      ScriptedModals modals;
+      const Trace before = Now(0, id);
+      if (frameCommand) {
+        RunStudioCommand(*frame_, id);
+      } else {
+        ribbon::RibbonCommand command;
+        command.id = id;
+        command.galleryIndex = needsInput(id) ? 0 : -1;
+        const bool taken = frame_->SendRibbonCommand(command);
+        if (!keepsItsValue.count(id)) EXPECT_TRUE(taken) << "enabled, but refused";
+      }
+      Pump();
+      ASSERT_NE(Doc(), nullptr);
+      const Trace after = Now(static_cast<int>(modals.titles.size()), id);
+      ++ran;
+      stale = true;
+      // A choice that is already made (a checked screen shape) stays as it is.
+      const bool alreadyChosen = before.checked.value_or(false) && after.checked.value_or(false);
+      if (!keepsItsValue.count(id) && !alreadyChosen) EXPECT_FALSE(before == after) << "enabled, but nothing happened";
+    }
+  }
+  EXPECT_GT(ran, 300);
+}
+
+}  // namespace
+}  // namespace studio
