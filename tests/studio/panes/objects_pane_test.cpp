@@ -363,12 +363,11 @@ TEST_F(ObjectsPaneTest, TooltipShowsTheItemUnderTheMouse) {
 
 // At the width the pane asks for, every root's caption is shown whole.
 TEST_F(ObjectsPaneTest, ThePaneAsksForRoomForTheRootsCaptions) {
-  // Asked while narrow, as the frame's docking asks at start.
-  frame->SetClientSize(150, 420);
-  pane->SetSize(frame->GetClientSize());
+  // Asked while narrow, as the frame's docking asks at start. The pane is sized
+  // directly: a top-level frame's new size reaches GTK only later.
+  pane->SetSize(150, 420);
   wxYield();
-  frame->SetClientSize(pane->GetBestSize().x, 420);
-  pane->SetSize(frame->GetClientSize());
+  pane->SetSize(pane->GetBestSize().x, 420);
   wxYield();
   wxTreeCtrl& tree = pane->Tree();
   for (const auto& root : pane->Model().Roots()) {
