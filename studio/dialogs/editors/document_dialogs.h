@@ -8,6 +8,7 @@
 #include <wx/dialog.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,7 +74,10 @@ class CdlgNameEdit : public wxDialog {
 
 class CdlgObjectConditions : public wxDialog {
  public:
-  CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts);
+  // `insertValue` puts the date or time its menu button's user picks into an
+  // edit; without it the menu buttons are hidden.
+  CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts,
+                       std::function<void(wxTextCtrl*, wxWindow*)> insertValue = {});
   void Fill(const ConditionTexts& texts);
   // Unticked conditions come back empty.
   ConditionTexts Read() const;

@@ -37,7 +37,7 @@ bool WxEditorDialogs::RunTemplateWizard(TemplateVariableMap& map, bool withStart
 }
 
 bool WxEditorDialogs::EditConditions(ConditionTexts& texts) {
-  auto dialog = ScopedDialog::Make<CdlgObjectConditions>(parent_, &prompts_);
+  auto dialog = ScopedDialog::Make<CdlgObjectConditions>(parent_, &prompts_, insertConditionValue);
   return dialog->Run(texts);
 }
 

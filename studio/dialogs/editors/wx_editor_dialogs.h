@@ -46,6 +46,8 @@ class WxEditorDialogs : public EditorDialogs {
   std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextureAlbum&, uint32_t)> pictureAlbumEditor;
   std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextAlbum&)> storyAlbumEditor;
   std::function<void(wxTextCtrl*, wxWindow*)> insertTextTag;
+  // The conditions dialog's menu buttons: a date or time value into the edit.
+  std::function<void(wxTextCtrl*, wxWindow*)> insertConditionValue;
 
  private:
   wxWindow* parent_;

@@ -63,6 +63,8 @@ void SetDialogHelpHandler(DialogHelpHandler handler);
 // A dialog's Help: the topic of its layout's template number (help id
 // 0x20000 + template); false while no help is set.
 bool ShowDialogHelp(uint32_t templateId);
+// The dialog's Help button and F1 open that topic.
+void BindDialogHelp(wxDialog* dialog, uint32_t templateId);
 
 // A property sheet with tabs and OK / Cancel: OK runs every page's OnOK (its
 // Finish step) in page order and closes with IDOK.

@@ -754,6 +754,9 @@ void MainFrame::SetEditorPrompts(std::unique_ptr<UiPrompts> prompts) {
   editorDialogs_ = std::make_unique<studio_ui::WxEditorDialogs>(this, *editorPrompts_);
   // The text dialogs' Insert button offers the clock, countdown and bullet fields.
   editorDialogs_->insertTextTag = [](wxTextCtrl* edit, wxWindow* button) { InsertTextTagFromMenu(edit, button); };
+  editorDialogs_->insertConditionValue = [](wxTextCtrl* edit, wxWindow* button) {
+    InsertConditionValueFromMenu(edit, button);
+  };
   studioDialogs_ = std::make_unique<studio_ui::WxStudioDialogs>(this, *editorPrompts_);
 }
 

@@ -150,4 +150,16 @@ bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button) {
   return InsertTextTag(edit, static_cast<uint32_t>(chosen + kPictureMenuIdOffset), false, false);
 }
 
+bool InsertConditionValueFromMenu(wxTextCtrl* edit, wxWindow* button) {
+  if (!edit) return false;
+  constexpr TagItem kConditionValues[] = {{32899, "Single Date"}, {32898, "Annual Date"}, {32897, "Daily Time"}};
+  wxMenu menu;
+  for (const TagItem& item : kConditionValues) {
+    menu.Append(static_cast<int>(item.command) - kPictureMenuIdOffset, wxString::FromUTF8(item.label));
+  }
+  const int chosen = ChooseFromMenu(button, menu);
+  if (chosen == wxID_NONE) return false;
+  return InsertTextTag(edit, static_cast<uint32_t>(chosen + kPictureMenuIdOffset), true, true);
+}
+
 }  // namespace studio

@@ -50,4 +50,8 @@ int ChooseFromMenu(wxWindow* button, wxMenu& menu);
 // at its selection. False when nothing was chosen.
 bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button);
 
+// A condition's menu button: Single Date, Annual Date or Daily Time, whose bare
+// value then replaces the text of `edit`. False when nothing was chosen.
+bool InsertConditionValueFromMenu(wxTextCtrl* edit, wxWindow* button);
+
 }  // namespace studio

@@ -9,9 +9,11 @@
 #include <wx/dcmemory.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -441,9 +443,9 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   EXPECT_EQ(modals.opened, 2);  // no manager anywhere
 }
 
-// ---- Help on the album dialogs -----------------------------------------------------------
+// ---- Help on the album and scene dialogs -----------------------------------------------------------
 
-TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
+TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
   const Kinds k = Populate();
   const auto pressHelp = [](wxDialog& dialog) {
     auto* help = wxDynamicCast(dialog.FindWindow(wxID_HELP), wxButton);
@@ -465,6 +467,12 @@ TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
       {"picture albums manager", [&] { Send(32854); }},
       {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); }},
       {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); }},
+      {"scene setup", [&] { Send(32855); }},
+      {"scene reflections", [&] { Send(33122); }},
+      {"conditions", [&] {
+         Select(k.object3D);
+         frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
+       }},
   };
   for (const Row& row : rows) {
     ModalCounter modals;
@@ -475,6 +483,56 @@ TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
     EXPECT_EQ(modals.opened, 1) << row.what;
     EXPECT_EQ(launched_, before + 1) << row.what;
   }
+}
+
+// ---- the conditions dialog's date and time menus ------------------------------------------
+
+TEST_F(FrameWalkTest, TheConditionsMenusFillTheirEdits) {
+  const Kinds k = Populate();
+  Select(k.object3D);
+  // Daily Time for the appearance, Annual Date for the disappearance.
+  std::vector<int> answers = {32897 - kPictureMenuIdOffset, 32898 - kPictureMenuIdOffset};
+  std::vector<wxString> offered;
+  SetMenuChooser([&](wxWindow*, wxMenu& menu) {
+    offered.clear();
+    for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  std::vector<std::string> labels;
+  ModalCounter modals;
+  modals.step = [&](wxDialog& dialog) {
+    FindChild<wxStaticText>(&dialog, [&](wxStaticText* t) {
+      labels.push_back(t->GetLabelText().utf8_string());
+      return false;
+    });
+    for (const char* name : {"ID_APPEAR_MENU", "ID_DISAPPEAR_MENU"}) {
+      wxButton* button = FindChild<wxButton>(&dialog, [&](wxButton* b) { return b->GetName() == name; });
+      if (!button || !button->IsShown()) {
+        ADD_FAILURE() << "no menu button " << name;
+        continue;
+      }
+      wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+      click.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(click);
+    }
+    auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(press);
+  };
+  frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
+  Pump();
+  ASSERT_EQ(modals.opened, 1);
+  EXPECT_EQ(offered, (std::vector<wxString>{"Single Date", "Annual Date", "Daily Time"}));
+  for (const char* label : {"From:", "To:", "Single Date:\nAnnual Date:\nDaily Time:",
+                            "YYYY/MM/DD hh:mm:ss\nmm/dd hh:mm:ss\nhh:mm:ss"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  }
+  // The values ticked their conditions, parsed and reached the object.
+  EXPECT_EQ(k.object3D->appearCondition, u"17:30:00");
+  EXPECT_EQ(k.object3D->disappearCondition, u"12/31 23:59:59");
 }
 
 // ---- the text dialogs' Insert menu -----------------------------------------------------
