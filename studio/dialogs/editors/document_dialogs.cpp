@@ -275,7 +275,8 @@ bool CdlgSceneSetup::Run(SceneSetupValues& values) {
 
 // ---- scene reflections ----------------------------------------------------------------------
 
-CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts)
+CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts,
+                                           PictureBrowser browsePicture)
     : scene_(scene), prompts_(prompts) {
   LoadDialogLayout(this, parent, "IDD_SCENE_REFLECTIONS");
   BindDialogHelp(this, 398);
@@ -302,13 +303,26 @@ CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene&
     if (!prompts_ || !model_) return;
     FilePromptRequest request{true, std::u16string(dialog_logic::kReflectionPictureFilter), u"",
                               std::string(path_->GetValue().utf8_str())};
-    if (auto chosen = prompts_->PromptForFile(request)) {
-      model_->PictureChosen(FromWx(wxString::FromUTF8(*chosen)));
-      path_->ChangeValue(ToWx(model_->path));
-      path_->SetInsertionPointEnd();
-      ShowSource();
-    }
+    if (auto chosen = prompts_->PromptForFile(request)) PictureChosen(FromWx(wxString::FromUTF8(*chosen)));
   });
+  wxButton* gallery = BindControl<wxButton>(this, "ID_GALLERY");
+  if (browsePicture) {
+    gallery->Bind(wxEVT_BUTTON, [this, gallery, browsePicture](wxCommandEvent&) {
+      if (!model_) return;
+      if (auto chosen = browsePicture(gallery, std::u16string(dialog_logic::kReflectionPictureFilter))) {
+        PictureChosen(*chosen);
+      }
+    });
+  } else {
+    gallery->Hide();
+  }
+}
+
+void CdlgSceneReflections::PictureChosen(const std::u16string& path) {
+  model_->PictureChosen(path);
+  path_->ChangeValue(ToWx(model_->path));
+  path_->SetInsertionPointEnd();
+  ShowSource();
 }
 
 void CdlgSceneReflections::ShowSource() { sources_[static_cast<int>(model_->choice)]->SetValue(true); }

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/logic/object_dialogs_logic.h"
 #include "studio/dialogs/logic/scene_dialogs_logic.h"
 #include "studio/document/document_editors.h"
@@ -127,13 +128,16 @@ std::optional<uint32_t> ParseDelay(const wxString& text);
 
 class CdlgSceneReflections : public wxDialog {
  public:
-  CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts);
+  // `browsePicture` serves the Gallery button, hidden without it.
+  CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts,
+                       PictureBrowser browsePicture = {});
   void Fill(const ReflectionChoice& choice);
   ReflectionChoice Read();
   bool Run(ReflectionChoice& choice);
 
  private:
   void ShowSource();
+  void PictureChosen(const std::u16string& path);
   const CdxDataScene& scene_;
   UiPrompts* prompts_;
   wxRadioButton* sources_[5];

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/document_editors.h"
 
 class wxWindow;
@@ -48,6 +49,8 @@ class WxEditorDialogs : public EditorDialogs {
   std::function<void(wxTextCtrl*, wxWindow*)> insertTextTag;
   // The conditions dialog's menu buttons: a date or time value into the edit.
   std::function<void(wxTextCtrl*, wxWindow*)> insertConditionValue;
+  // The picture fields' Gallery button (reflections, picture page).
+  PictureBrowser browsePicture;
 
  private:
   wxWindow* parent_;

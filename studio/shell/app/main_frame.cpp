@@ -757,6 +757,9 @@ void MainFrame::SetEditorPrompts(std::unique_ptr<UiPrompts> prompts) {
   editorDialogs_->insertConditionValue = [](wxTextCtrl* edit, wxWindow* button) {
     InsertConditionValueFromMenu(edit, button);
   };
+  editorDialogs_->browsePicture = [this](wxWindow* button, const std::u16string& filter) {
+    return BrowsePictureFromMenu(button ? wxGetTopLevelParent(button) : this, button, filter, Web());
+  };
   studioDialogs_ = std::make_unique<studio_ui::WxStudioDialogs>(this, *editorPrompts_);
 }
 

@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "studio/shell/app/shell_services.h"
@@ -30,6 +31,12 @@ uint32_t FillPictureSourceMenu(wxMenu& menu, const PictureFolders& folders);
 // online galleries open their web page instead and give false.
 bool BrowseForPicture(wxWindow* parent, const wxString& wildcard, uint32_t source, const PictureFolders& folders,
                       WebPages& web, std::string& path);
+
+// A picture field's Gallery button: the picture sources' menu (asked through
+// ChooseFromMenu), then BrowseForPicture in the chosen one. The picked path, or
+// nothing.
+std::optional<std::u16string> BrowsePictureFromMenu(wxWindow* parent, wxWindow* button, const std::u16string& filter,
+                                                    WebPages& web);
 
 // Puts the tag or bullet of a tag command into a text control: replacing all of
 // its text, or the selection (the inserted text stays selected). False for a

@@ -3,7 +3,7 @@
 // pane's menus, for each kind of selection. Also what went dead before: the
 // light's Material and Motion tabs, the album items' own edit and delete, one
 // studio document across File New and File Open, the text dialogs' Insert
-// menu, the picture-budget setting and printing.
+// menu, the dialogs' Help, the conditions' and the picture fields' menus, the picture-budget setting and printing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/dcmemory.h>
@@ -35,6 +35,7 @@
 #include "studio/shell/app/shell_dialogs.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/document/document_editors.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/shell/properties/ribbon_edits.h"
 #include "frame_test_support.h"
@@ -533,6 +534,78 @@ TEST_F(FrameWalkTest, TheConditionsMenusFillTheirEdits) {
   // The values ticked their conditions, parsed and reached the object.
   EXPECT_EQ(k.object3D->appearCondition, u"17:30:00");
   EXPECT_EQ(k.object3D->disappearCondition, u"12/31 23:59:59");
+}
+
+// ---- the picture fields' Gallery menu -----------------------------------------------------
+
+// Gallery on the reflections dialog and on the picture page offers the picture
+// sources; the chosen one's file prompt gives the picture the field then holds.
+TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
+  const Kinds k = Populate();
+  const std::string backgrounds = root_ + "/data/backgrounds";
+  fs::create_directories(backgrounds);
+  const std::string picked = backgrounds + "/dunes.png";
+  std::vector<wxString> offered;
+  SetMenuChooser([&](wxWindow*, wxMenu& menu) {
+    offered.clear();
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+      if (!item->IsSeparator()) offered.push_back(item->GetItemLabelText());
+    }
+    return static_cast<int>(kPictureBackgrounds) - kPictureMenuIdOffset;
+  });
+  // Gallery, then OK (the sheet's OK is its Apply button).
+  const auto pickAndAccept = [](wxDialog& dialog) {
+    wxButton* gallery = FindChild<wxButton>(&dialog, [](wxButton* b) { return b->GetName() == "ID_GALLERY"; });
+    if (!gallery || !gallery->IsShown()) {
+      ADD_FAILURE() << "no Gallery on " << dialog.GetTitle().utf8_string();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, gallery->GetId());
+    click.SetEventObject(gallery);
+    gallery->GetEventHandler()->ProcessEvent(click);
+    wxButton* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
+    if (!ok) ok = wxDynamicCast(dialog.FindWindow(wxID_APPLY), wxButton);
+    if (!ok) {
+      ADD_FAILURE() << "no OK on " << dialog.GetTitle().utf8_string();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxCommandEvent press(wxEVT_BUTTON, ok->GetId());
+    press.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(press);
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> open;
+    std::function<std::u16string()> held;
+  };
+  const Row rows[] = {
+      {"scene reflections", [&] { Send(33122); },
+       [&] {
+         const ReflectionChoice c = FillReflections(Scene());
+         return c.source == ReflectionChoice::Source::Picture ? c.pictureFile : u"";
+       }},
+      {"picture page",
+       [&] {
+         Select(k.shape2D);
+         frame_->EditPropertyWithDialog(0xFFFF, 0x100007, nullptr);
+       },
+       [&] { return studio_view::PicturePathOf(*k.shape2D, u""); }},
+  };
+  for (const Row& row : rows) {
+    ScriptedModals files;
+    files.paths = {picked};
+    files.other = [](wxDialog*) { return wxID_NONE; };  // the rest show and go to the counter
+    ModalCounter modals;
+    modals.step = pickAndAccept;
+    row.open();
+    Pump();
+    EXPECT_EQ(modals.opened, 1) << row.what;
+    EXPECT_TRUE(files.paths.empty()) << row.what << ": no file prompt";
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "My Desktop Backgrounds..."), offered.end()) << row.what;
+    EXPECT_EQ(platform::Utf16ToUtf8(row.held()), picked) << row.what;
+  }
 }
 
 // ---- the text dialogs' Insert menu -----------------------------------------------------
