@@ -3,7 +3,8 @@
 // pane's menus, for each kind of selection. Also what went dead before: the
 // light's Material and Motion tabs, the album items' own edit and delete, one
 // studio document across File New and File Open, the text dialogs' Insert
-// menu, the dialogs' Help, the conditions' and the picture fields' menus, the picture-budget setting and printing.
+// menu, the dialogs' Help, the conditions' and the picture fields' menus, the
+// picture-budget setting and printing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/dcmemory.h>
