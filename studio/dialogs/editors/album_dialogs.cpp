@@ -16,12 +16,6 @@
 namespace studio_ui {
 
 namespace {
-// Help opens the dialog's topic (help id 0x20000 + its layout's template number).
-void BindHelp(wxDialog* dialog, uint32_t templateId) {
-  dialog->Bind(wxEVT_BUTTON, [templateId](wxCommandEvent&) { ShowDialogHelp(templateId); }, wxID_HELP);
-  dialog->Bind(wxEVT_HELP, [templateId](wxHelpEvent&) { ShowDialogHelp(templateId); });
-}
-
 std::u16string FromUtf8(const std::string& text) { return FromWx(wxString::FromUTF8(text)); }
 std::string ToUtf8(const std::u16string& text) { return std::string(ToWx(text).utf8_str()); }
 
@@ -62,7 +56,7 @@ bool CdlgUrlEdit::Run(std::u16string& address) {
 
 CdlgTextEdit::CdlgTextEdit(wxWindow* parent, std::function<void(wxTextCtrl*, wxWindow*)> insertTag) {
   LoadDialogLayout(this, parent, "IDD_TEXT_EDIT");
-  BindHelp(this, 349);
+  BindDialogHelp(this, 349);
   lines_ = {BindControl<wxTextCtrl>(this, "ID_TITLE"), BindControl<wxTextCtrl>(this, "ID_BODY"),
             BindControl<wxTextCtrl>(this, "ID_FOOTER")};
   wxButton* insert = BindControl<wxButton>(this, "ID_INSERT");
@@ -167,7 +161,7 @@ CdlgStoryAlbumEdit::CdlgStoryAlbumEdit(wxWindow* parent, CdxDataTextAlbum& album
                                        dialog_logic::InputChecks& checks, AlbumSubDialogs sub)
     : model_(album, prompts, checks), sub_(std::move(sub)) {
   LoadDialogLayout(this, parent, "IDD_STORY_ALBUM");
-  BindHelp(this, 336);
+  BindDialogHelp(this, 336);
   name_ = BindControl<wxTextCtrl>(this, "ID_ALBUM_NAME");
   BindList("ID_ARTICLE_LIST", {{"Content", 375}, {"Type", 0}});
   EnableWithSelection({BindControl<wxButton>(this, "ID_EDIT"), BindControl<wxButton>(this, "ID_DELETE"),
@@ -248,7 +242,7 @@ CdlgPictureAlbumEdit::CdlgPictureAlbumEdit(wxWindow* parent, CdxDataTextureAlbum
                                            UiPrompts& prompts, dialog_logic::InputChecks& checks, AlbumSubDialogs sub)
     : model_(album, references, prompts, checks), prompts_(prompts), sub_(std::move(sub)) {
   LoadDialogLayout(this, parent, "IDD_PICTURE_ALBUM");
-  BindHelp(this, 331);
+  BindDialogHelp(this, 331);
   name_ = BindControl<wxTextCtrl>(this, "ID_ALBUM_NAME");
   BindList("ID_SOURCE_LIST", {{"Source", 375}, {"Type", 0}});
   EnableWithSelection({BindControl<wxButton>(this, "ID_EDIT"), BindControl<wxButton>(this, "ID_DELETE"),
@@ -351,7 +345,7 @@ bool CdlgPictureAlbumEdit::Run() {
 CdlgAlbumManager::CdlgAlbumManager(wxWindow* parent, Kind kind, CdxDataFile& document, UiPrompts& prompts)
     : kind_(kind), prompts_(prompts) {
   LoadDialogLayout(this, parent, "IDD_ALBUM_MANAGER");
-  BindHelp(this, kind == Kind::Story ? 335 : 330);
+  BindDialogHelp(this, kind == Kind::Story ? 335 : 330);
   if (kind == Kind::Story) {
     SetTitle("Story Albums Manager");
     stories_ = std::make_unique<dialog_logic::StoryAlbumManager>(document);

@@ -106,14 +106,33 @@ bool CdlgNameEdit::Run(std::u16string& name) {
 
 // ---- conditions ------------------------------------------------------------------------------
 
-CdlgObjectConditions::CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts) : prompts_(prompts) {
+CdlgObjectConditions::CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts,
+                                           std::function<void(wxTextCtrl*, wxWindow*)> insertValue)
+    : prompts_(prompts) {
   LoadDialogLayout(this, parent, "IDD_OBJECT_CONDITIONS");
+  BindDialogHelp(this, 401);
   appearCheck_ = BindControl<wxCheckBox>(this, "ID_APPEAR_CHECK");
   disappearCheck_ = BindControl<wxCheckBox>(this, "ID_DISAPPEAR_CHECK");
   appear_ = BindControl<wxTextCtrl>(this, "ID_APPEAR");
   disappear_ = BindControl<wxTextCtrl>(this, "ID_DISAPPEAR");
   appearCheck_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableEdits(); });
   disappearCheck_->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { EnableEdits(); });
+  const std::pair<const char*, std::pair<wxTextCtrl*, wxCheckBox*>> menus[] = {
+      {"ID_APPEAR_MENU", {appear_, appearCheck_}}, {"ID_DISAPPEAR_MENU", {disappear_, disappearCheck_}}};
+  for (const auto& [name, target] : menus) {
+    wxButton* button = BindControl<wxButton>(this, name);
+    if (!insertValue) {
+      button->Hide();
+      continue;
+    }
+    const auto [edit, check] = target;
+    button->Bind(wxEVT_BUTTON, [this, insertValue, button, edit, check](wxCommandEvent&) {
+      insertValue(edit, button);
+      // A value given ticks its condition.
+      check->SetValue(!edit->GetValue().empty());
+      EnableEdits();
+    });
+  }
 }
 
 void CdlgObjectConditions::EnableEdits() {
@@ -178,6 +197,7 @@ std::optional<uint32_t> ParseDelay(const wxString& text) {
 
 CdlgSceneSetup::CdlgSceneSetup(wxWindow* parent) {
   LoadDialogLayout(this, parent, "IDD_SCENE_SETUP");
+  BindDialogHelp(this, 333);
   sortMain_ = BindControl<wxCheckBox>(this, "ID_SORT_MAIN");
   sortBackground_ = BindControl<wxCheckBox>(this, "ID_SORT_BACKGROUND");
   sortForeground_ = BindControl<wxCheckBox>(this, "ID_SORT_FOREGROUND");
@@ -255,9 +275,11 @@ bool CdlgSceneSetup::Run(SceneSetupValues& values) {
 
 // ---- scene reflections ----------------------------------------------------------------------
 
-CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts)
+CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts,
+                                           PictureBrowser browsePicture)
     : scene_(scene), prompts_(prompts) {
   LoadDialogLayout(this, parent, "IDD_SCENE_REFLECTIONS");
+  BindDialogHelp(this, 398);
   const char* names[5] = {"ID_SOURCE_BACKGROUND", "ID_SOURCE_RAINBOW_ROOM", "ID_SOURCE_RAINBOW_SPHERE",
                           "ID_SOURCE_PICTURE", "ID_SOURCE_EMBEDDED"};
   for (int i = 0; i < 5; ++i) sources_[i] = BindControl<wxRadioButton>(this, names[i]);
@@ -281,13 +303,26 @@ CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene&
     if (!prompts_ || !model_) return;
     FilePromptRequest request{true, std::u16string(dialog_logic::kReflectionPictureFilter), u"",
                               std::string(path_->GetValue().utf8_str())};
-    if (auto chosen = prompts_->PromptForFile(request)) {
-      model_->PictureChosen(FromWx(wxString::FromUTF8(*chosen)));
-      path_->ChangeValue(ToWx(model_->path));
-      path_->SetInsertionPointEnd();
-      ShowSource();
-    }
+    if (auto chosen = prompts_->PromptForFile(request)) PictureChosen(FromWx(wxString::FromUTF8(*chosen)));
   });
+  wxButton* gallery = BindControl<wxButton>(this, "ID_GALLERY");
+  if (browsePicture) {
+    gallery->Bind(wxEVT_BUTTON, [this, gallery, browsePicture](wxCommandEvent&) {
+      if (!model_) return;
+      if (auto chosen = browsePicture(gallery, std::u16string(dialog_logic::kReflectionPictureFilter))) {
+        PictureChosen(*chosen);
+      }
+    });
+  } else {
+    gallery->Hide();
+  }
+}
+
+void CdlgSceneReflections::PictureChosen(const std::u16string& path) {
+  model_->PictureChosen(path);
+  path_->ChangeValue(ToWx(model_->path));
+  path_->SetInsertionPointEnd();
+  ShowSource();
 }
 
 void CdlgSceneReflections::ShowSource() { sources_[static_cast<int>(model_->choice)]->SetValue(true); }

@@ -8,11 +8,13 @@
 #include <wx/dialog.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/logic/object_dialogs_logic.h"
 #include "studio/dialogs/logic/scene_dialogs_logic.h"
 #include "studio/document/document_editors.h"
@@ -73,7 +75,10 @@ class CdlgNameEdit : public wxDialog {
 
 class CdlgObjectConditions : public wxDialog {
  public:
-  CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts);
+  // `insertValue` puts the date or time its menu button's user picks into an
+  // edit; without it the menu buttons are hidden.
+  CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts,
+                       std::function<void(wxTextCtrl*, wxWindow*)> insertValue = {});
   void Fill(const ConditionTexts& texts);
   // Unticked conditions come back empty.
   ConditionTexts Read() const;
@@ -123,13 +128,16 @@ std::optional<uint32_t> ParseDelay(const wxString& text);
 
 class CdlgSceneReflections : public wxDialog {
  public:
-  CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts);
+  // `browsePicture` serves the Gallery button, hidden without it.
+  CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts,
+                       PictureBrowser browsePicture = {});
   void Fill(const ReflectionChoice& choice);
   ReflectionChoice Read();
   bool Run(ReflectionChoice& choice);
 
  private:
   void ShowSource();
+  void PictureChosen(const std::u16string& path);
   const CdxDataScene& scene_;
   UiPrompts* prompts_;
   wxRadioButton* sources_[5];

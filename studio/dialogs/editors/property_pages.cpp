@@ -135,7 +135,7 @@ bool CppWizPropertyTexture::OnInitDialog() {
   radios_[kEmbedded]->Show(choice == kEmbedded);
   radios_[kEmbedded]->Enable(choice == kEmbedded);
   // Without a host that knows its prompts there is no gallery to browse.
-  gallery_->Show(prompts != nullptr && !GalleryFolder().empty());
+  gallery_->Show(browsePicture || (prompts != nullptr && !GalleryFolder().empty()));
   FillControls();
   if (!fileText.empty()) file_->SetInsertionPointEnd();
   Layout();
@@ -181,12 +181,16 @@ void CppWizPropertyTexture::OnAlbumItemChanged() {
 }
 
 void CppWizPropertyTexture::OnGallery() {
-  if (!prompts) return;
   ReadControls();
-  std::u16string start = GalleryFolder();
-  FilePromptRequest request{true, kPictureFilter, u"", platform::Utf16ToUtf8(start)};
-  if (auto path = prompts->PromptForFile(request)) {
-    fileText = wxString::FromUTF8(*path);
+  std::optional<wxString> chosen;
+  if (browsePicture) {
+    if (auto path = browsePicture(gallery_, kPictureFilter)) chosen = ToWx(*path);
+  } else if (prompts) {
+    FilePromptRequest request{true, kPictureFilter, u"", platform::Utf16ToUtf8(GalleryFolder())};
+    if (auto path = prompts->PromptForFile(request)) chosen = wxString::FromUTF8(*path);
+  }
+  if (chosen) {
+    fileText = *chosen;
     choice = fileText.empty() ? kNone : kFile;
     FillControls();
     file_->SetInsertionPointEnd();

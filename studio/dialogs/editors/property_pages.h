@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "foundation/ui/wizard_base.h"
+#include "studio/dialogs/kit/dialog_kit.h"
 #include "scene_model/text_record.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/page_items.h"
@@ -48,6 +49,9 @@ class CppWizPropertyTexture : public nsTolvar::CppWizardBase {
   // What the page applies to on Finish (nothing without object, scene and record).
   PageTargets targets;
   UiPrompts* prompts = nullptr;
+  // The Gallery button's picture-source menu; without it Gallery is a file
+  // prompt in the gallery folder.
+  studio_ui::PictureBrowser browsePicture;
 
   int choice = kNone;
   wxString fileText;

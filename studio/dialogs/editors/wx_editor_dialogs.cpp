@@ -37,7 +37,7 @@ bool WxEditorDialogs::RunTemplateWizard(TemplateVariableMap& map, bool withStart
 }
 
 bool WxEditorDialogs::EditConditions(ConditionTexts& texts) {
-  auto dialog = ScopedDialog::Make<CdlgObjectConditions>(parent_, &prompts_);
+  auto dialog = ScopedDialog::Make<CdlgObjectConditions>(parent_, &prompts_, insertConditionValue);
   return dialog->Run(texts);
 }
 
@@ -52,6 +52,7 @@ bool WxEditorDialogs::EditPictureSheet(const PageTargets& targets, PictureSource
   picture->source = source;
   picture->targets = targets;
   picture->prompts = &prompts_;
+  picture->browsePicture = browsePicture;
   auto* layout = new CppWizProperties(kPicturePropertiesTitle);
   layout->targets = targets;
   sheet.AddPage(picture);
@@ -104,7 +105,7 @@ bool WxEditorDialogs::EditSceneSetup(SceneSetupValues& values) {
 }
 
 bool WxEditorDialogs::EditReflections(const CdxDataScene& scene, ReflectionChoice& choice) {
-  auto dialog = ScopedDialog::Make<CdlgSceneReflections>(parent_, scene, &prompts_);
+  auto dialog = ScopedDialog::Make<CdlgSceneReflections>(parent_, scene, &prompts_, browsePicture);
   return dialog->Run(choice);
 }
 

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/document_editors.h"
 
 class wxWindow;
@@ -46,6 +47,10 @@ class WxEditorDialogs : public EditorDialogs {
   std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextureAlbum&, uint32_t)> pictureAlbumEditor;
   std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextAlbum&)> storyAlbumEditor;
   std::function<void(wxTextCtrl*, wxWindow*)> insertTextTag;
+  // The conditions dialog's menu buttons: a date or time value into the edit.
+  std::function<void(wxTextCtrl*, wxWindow*)> insertConditionValue;
+  // The picture fields' Gallery button (reflections, picture page).
+  PictureBrowser browsePicture;
 
  private:
   wxWindow* parent_;

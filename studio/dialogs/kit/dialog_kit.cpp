@@ -99,6 +99,11 @@ bool ShowDialogHelp(uint32_t templateId) {
   return true;
 }
 
+void BindDialogHelp(wxDialog* dialog, uint32_t templateId) {
+  dialog->Bind(wxEVT_BUTTON, [templateId](wxCommandEvent&) { ShowDialogHelp(templateId); }, wxID_HELP);
+  dialog->Bind(wxEVT_HELP, [templateId](wxHelpEvent&) { ShowDialogHelp(templateId); });
+}
+
 PropertySheet::PropertySheet(wxWindow* parent, const wxString& caption)
     : wxDialog(parent, wxID_ANY, caption, wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE) {
   auto* top = new wxBoxSizer(wxVERTICAL);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -63,6 +64,13 @@ void SetDialogHelpHandler(DialogHelpHandler handler);
 // A dialog's Help: the topic of its layout's template number (help id
 // 0x20000 + template); false while no help is set.
 bool ShowDialogHelp(uint32_t templateId);
+// A picture field's Gallery button: the picture sources' menu below `button`,
+// then a picture from the chosen one (filter of the "Name|*.ext|...||" form);
+// nothing when the user chose none.
+using PictureBrowser = std::function<std::optional<std::u16string>(wxWindow* button, const std::u16string& filter)>;
+
+// The dialog's Help button and F1 open that topic.
+void BindDialogHelp(wxDialog* dialog, uint32_t templateId);
 
 // A property sheet with tabs and OK / Cancel: OK runs every page's OnOK (its
 // Finish step) in page order and closes with IDOK.

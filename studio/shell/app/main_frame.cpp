@@ -754,6 +754,12 @@ void MainFrame::SetEditorPrompts(std::unique_ptr<UiPrompts> prompts) {
   editorDialogs_ = std::make_unique<studio_ui::WxEditorDialogs>(this, *editorPrompts_);
   // The text dialogs' Insert button offers the clock, countdown and bullet fields.
   editorDialogs_->insertTextTag = [](wxTextCtrl* edit, wxWindow* button) { InsertTextTagFromMenu(edit, button); };
+  editorDialogs_->insertConditionValue = [](wxTextCtrl* edit, wxWindow* button) {
+    InsertConditionValueFromMenu(edit, button);
+  };
+  editorDialogs_->browsePicture = [this](wxWindow* button, const std::u16string& filter) {
+    return BrowsePictureFromMenu(button ? wxGetTopLevelParent(button) : this, button, filter, Web());
+  };
   studioDialogs_ = std::make_unique<studio_ui::WxStudioDialogs>(this, *editorPrompts_);
 }
 

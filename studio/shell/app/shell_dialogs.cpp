@@ -9,6 +9,7 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "studio/dialogs/kit/dialog_kit.h"
 
 namespace studio {
 
@@ -99,9 +100,29 @@ bool BrowseForPicture(wxWindow* parent, const wxString& wildcard, uint32_t sourc
   }
   wxFileDialog dialog(parent, "Choose a Picture", wxString::FromUTF8(PictureFolderFor(folders, source)), wxString(),
                       wildcard, wxFD_OPEN | wxFD_FILE_MUST_EXIST);
-  if (dialog.ShowModal() != wxID_OK || dialog.GetPath().empty()) return false;
-  path = std::string(dialog.GetPath().utf8_str());
+  if (dialog.ShowModal() != wxID_OK) return false;
+  // A dialog answered without being shown (a modal hook) has only its folder and name.
+  const wxString chosen = !dialog.GetPath().empty() || dialog.GetFilename().empty()
+                              ? dialog.GetPath()
+                              : wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+  if (chosen.empty()) return false;
+  path = std::string(chosen.utf8_str());
   return true;
+}
+
+std::optional<std::u16string> BrowsePictureFromMenu(wxWindow* parent, wxWindow* button, const std::u16string& filter,
+                                                    WebPages& web) {
+  const PictureFolders folders = ResolvePictureFolders(platform::Utf16ToUtf8(studio_ui::GalleryFolder()));
+  wxMenu menu;
+  FillPictureSourceMenu(menu, folders);
+  const int chosen = ChooseFromMenu(button, menu);
+  if (chosen == wxID_NONE) return std::nullopt;
+  std::string path;
+  if (!BrowseForPicture(parent, Wildcard(platform::Utf16ToUtf8(filter)), static_cast<uint32_t>(chosen + kPictureMenuIdOffset),
+                        folders, web, path)) {
+    return std::nullopt;
+  }
+  return platform::Utf8ToUtf16(path);
 }
 
 bool InsertTextTag(wxWindow* control, uint32_t commandId, bool replaceAll, bool valueOnly) {
@@ -148,6 +169,18 @@ bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button) {
   const int chosen = ChooseFromMenu(button, menu);
   if (chosen == wxID_NONE) return false;
   return InsertTextTag(edit, static_cast<uint32_t>(chosen + kPictureMenuIdOffset), false, false);
+}
+
+bool InsertConditionValueFromMenu(wxTextCtrl* edit, wxWindow* button) {
+  if (!edit) return false;
+  constexpr TagItem kConditionValues[] = {{32899, "Single Date"}, {32898, "Annual Date"}, {32897, "Daily Time"}};
+  wxMenu menu;
+  for (const TagItem& item : kConditionValues) {
+    menu.Append(static_cast<int>(item.command) - kPictureMenuIdOffset, wxString::FromUTF8(item.label));
+  }
+  const int chosen = ChooseFromMenu(button, menu);
+  if (chosen == wxID_NONE) return false;
+  return InsertTextTag(edit, static_cast<uint32_t>(chosen + kPictureMenuIdOffset), true, true);
 }
 
 }  // namespace studio

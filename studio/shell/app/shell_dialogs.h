@@ -8,6 +8,7 @@
 #include <wx/window.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "studio/shell/app/shell_services.h"
@@ -31,6 +32,12 @@ uint32_t FillPictureSourceMenu(wxMenu& menu, const PictureFolders& folders);
 bool BrowseForPicture(wxWindow* parent, const wxString& wildcard, uint32_t source, const PictureFolders& folders,
                       WebPages& web, std::string& path);
 
+// A picture field's Gallery button: the picture sources' menu (asked through
+// ChooseFromMenu), then BrowseForPicture in the chosen one. The picked path, or
+// nothing.
+std::optional<std::u16string> BrowsePictureFromMenu(wxWindow* parent, wxWindow* button, const std::u16string& filter,
+                                                    WebPages& web);
+
 // Puts the tag or bullet of a tag command into a text control: replacing all of
 // its text, or the selection (the inserted text stays selected). False for a
 // command that is no tag or a window that takes no text.
@@ -49,5 +56,9 @@ int ChooseFromMenu(wxWindow* button, wxMenu& menu);
 // A text dialog's Insert button: the menu, then the chosen field into `edit`
 // at its selection. False when nothing was chosen.
 bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button);
+
+// A condition's menu button: Single Date, Annual Date or Daily Time, whose bare
+// value then replaces the text of `edit`. False when nothing was chosen.
+bool InsertConditionValueFromMenu(wxTextCtrl* edit, wxWindow* button);
 
 }  // namespace studio

@@ -3,15 +3,18 @@
 // pane's menus, for each kind of selection. Also what went dead before: the
 // light's Material and Motion tabs, the album items' own edit and delete, one
 // studio document across File New and File Open, the text dialogs' Insert
-// menu, the picture-budget setting and printing.
+// menu, the dialogs' Help, the conditions' and the picture fields' menus, the
+// picture-budget setting and printing.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <wx/dcmemory.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
+#include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -33,6 +36,7 @@
 #include "studio/shell/app/shell_dialogs.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/document/document_editors.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/shell/properties/ribbon_edits.h"
 #include "frame_test_support.h"
@@ -441,9 +445,9 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   EXPECT_EQ(modals.opened, 2);  // no manager anywhere
 }
 
-// ---- Help on the album dialogs -----------------------------------------------------------
+// ---- Help on the album and scene dialogs -----------------------------------------------------------
 
-TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
+TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
   const Kinds k = Populate();
   const auto pressHelp = [](wxDialog& dialog) {
     auto* help = wxDynamicCast(dialog.FindWindow(wxID_HELP), wxButton);
@@ -465,6 +469,12 @@ TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
       {"picture albums manager", [&] { Send(32854); }},
       {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); }},
       {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); }},
+      {"scene setup", [&] { Send(32855); }},
+      {"scene reflections", [&] { Send(33122); }},
+      {"conditions", [&] {
+         Select(k.object3D);
+         frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
+       }},
   };
   for (const Row& row : rows) {
     ModalCounter modals;
@@ -474,6 +484,128 @@ TEST_F(FrameWalkTest, TheAlbumDialogsOpenTheirHelp) {
     Pump();
     EXPECT_EQ(modals.opened, 1) << row.what;
     EXPECT_EQ(launched_, before + 1) << row.what;
+  }
+}
+
+// ---- the conditions dialog's date and time menus ------------------------------------------
+
+TEST_F(FrameWalkTest, TheConditionsMenusFillTheirEdits) {
+  const Kinds k = Populate();
+  Select(k.object3D);
+  // Daily Time for the appearance, Annual Date for the disappearance.
+  std::vector<int> answers = {32897 - kPictureMenuIdOffset, 32898 - kPictureMenuIdOffset};
+  std::vector<wxString> offered;
+  SetMenuChooser([&](wxWindow*, wxMenu& menu) {
+    offered.clear();
+    for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
+    const int answer = answers.front();
+    answers.erase(answers.begin());
+    return answer;
+  });
+  std::vector<std::string> labels;
+  ModalCounter modals;
+  modals.step = [&](wxDialog& dialog) {
+    FindChild<wxStaticText>(&dialog, [&](wxStaticText* t) {
+      labels.push_back(t->GetLabelText().utf8_string());
+      return false;
+    });
+    for (const char* name : {"ID_APPEAR_MENU", "ID_DISAPPEAR_MENU"}) {
+      wxButton* button = FindChild<wxButton>(&dialog, [&](wxButton* b) { return b->GetName() == name; });
+      if (!button || !button->IsShown()) {
+        ADD_FAILURE() << "no menu button " << name;
+        continue;
+      }
+      wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+      click.SetEventObject(button);
+      button->GetEventHandler()->ProcessEvent(click);
+    }
+    auto* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
+    wxCommandEvent press(wxEVT_BUTTON, wxID_OK);
+    press.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(press);
+  };
+  frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
+  Pump();
+  ASSERT_EQ(modals.opened, 1);
+  EXPECT_EQ(offered, (std::vector<wxString>{"Single Date", "Annual Date", "Daily Time"}));
+  for (const char* label : {"From:", "To:", "Single Date:\nAnnual Date:\nDaily Time:",
+                            "YYYY/MM/DD hh:mm:ss\nmm/dd hh:mm:ss\nhh:mm:ss"}) {
+    EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  }
+  // The values ticked their conditions, parsed and reached the object.
+  EXPECT_EQ(k.object3D->appearCondition, u"17:30:00");
+  EXPECT_EQ(k.object3D->disappearCondition, u"12/31 23:59:59");
+}
+
+// ---- the picture fields' Gallery menu -----------------------------------------------------
+
+// Gallery on the reflections dialog and on the picture page offers the picture
+// sources; the chosen one's file prompt gives the picture the field then holds.
+TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
+  const Kinds k = Populate();
+  const std::string backgrounds = root_ + "/data/backgrounds";
+  fs::create_directories(backgrounds);
+  const std::string picked = backgrounds + "/dunes.png";
+  std::vector<wxString> offered;
+  SetMenuChooser([&](wxWindow*, wxMenu& menu) {
+    offered.clear();
+    for (const wxMenuItem* item : menu.GetMenuItems()) {
+      if (!item->IsSeparator()) offered.push_back(item->GetItemLabelText());
+    }
+    return static_cast<int>(kPictureBackgrounds) - kPictureMenuIdOffset;
+  });
+  // Gallery, then OK (the sheet's OK is its Apply button).
+  const auto pickAndAccept = [](wxDialog& dialog) {
+    wxButton* gallery = FindChild<wxButton>(&dialog, [](wxButton* b) { return b->GetName() == "ID_GALLERY"; });
+    if (!gallery || !gallery->IsShown()) {
+      ADD_FAILURE() << "no Gallery on " << dialog.GetTitle().utf8_string();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxCommandEvent click(wxEVT_BUTTON, gallery->GetId());
+    click.SetEventObject(gallery);
+    gallery->GetEventHandler()->ProcessEvent(click);
+    wxButton* ok = wxDynamicCast(dialog.FindWindow(wxID_OK), wxButton);
+    if (!ok) ok = wxDynamicCast(dialog.FindWindow(wxID_APPLY), wxButton);
+    if (!ok) {
+      ADD_FAILURE() << "no OK on " << dialog.GetTitle().utf8_string();
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    wxCommandEvent press(wxEVT_BUTTON, ok->GetId());
+    press.SetEventObject(ok);
+    ok->GetEventHandler()->ProcessEvent(press);
+  };
+  struct Row {
+    const char* what;
+    std::function<void()> open;
+    std::function<std::u16string()> held;
+  };
+  const Row rows[] = {
+      {"scene reflections", [&] { Send(33122); },
+       [&] {
+         const ReflectionChoice c = FillReflections(Scene());
+         return c.source == ReflectionChoice::Source::Picture ? c.pictureFile : u"";
+       }},
+      {"picture page",
+       [&] {
+         Select(k.shape2D);
+         frame_->EditPropertyWithDialog(0xFFFF, 0x100007, nullptr);
+       },
+       [&] { return studio_view::PicturePathOf(*k.shape2D, u""); }},
+  };
+  for (const Row& row : rows) {
+    ScriptedModals files;
+    files.paths = {picked};
+    files.other = [](wxDialog*) { return wxID_NONE; };  // the rest show and go to the counter
+    ModalCounter modals;
+    modals.step = pickAndAccept;
+    row.open();
+    Pump();
+    EXPECT_EQ(modals.opened, 1) << row.what;
+    EXPECT_TRUE(files.paths.empty()) << row.what << ": no file prompt";
+    EXPECT_NE(std::find(offered.begin(), offered.end(), "My Desktop Backgrounds..."), offered.end()) << row.what;
+    EXPECT_EQ(platform::Utf16ToUtf8(row.held()), picked) << row.what;
   }
 }
 
