@@ -141,13 +141,6 @@ class ModalCounter {
   wxTimer timer_;
 };
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-}
-
 template <typename T>
 T* FindChild(wxWindow* parent, const std::function<bool(T*)>& match = {}) {
   for (wxWindow* child : parent->GetChildren()) {
@@ -160,13 +153,8 @@ T* FindChild(wxWindow* parent, const std::function<bool(T*)>& match = {}) {
 class FrameWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() / "studio-frame-walk-XXXXXX").string();
-    ASSERT_NE(mkdtemp(root_.data()), nullptr);
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    root_ = MakeIsolatedStudioRoot("studio-frame-walk");
+    ASSERT_FALSE(root_.empty());
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
@@ -177,14 +165,14 @@ class FrameWalkTest : public ::testing::Test {
       return S_OK;
     });
     frame_->Show();
-    Pump();
+    PumpEvents();
     ASSERT_TRUE(manager_->FileNew());
-    Pump();
+    PumpEvents();
   }
   void TearDown() override {
     SetMenuChooser(nullptr);
     frame_->Close(true);
-    Pump();
+    PumpEvents();
     delete manager_;
     fs::remove_all(root_);
   }
@@ -195,20 +183,20 @@ class FrameWalkTest : public ::testing::Test {
   void Select(CdxDataObject* object) {
     Core().SetSelection(Core().CurrentScene(), object);
     frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
-    Pump();
+    PumpEvents();
   }
   bool Send(uint32_t id) {
     ribbon::RibbonCommand command;
     command.id = id;
     const bool sent = frame_->SendRibbonCommand(command);
-    Pump();
+    PumpEvents();
     return sent;
   }
   void MenuCommand(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(frame_);
     frame_->GetEventHandler()->ProcessEvent(event);
-    Pump();
+    PumpEvents();
   }
   ObjectsPane& Pane() { return *frame_->ObjectsOwner().Pane(); }
   const TreeItem* ItemOf(const void* data) { return Pane().Model().FindItemByData(reinterpret_cast<uintptr_t>(data)); }
@@ -248,7 +236,7 @@ class FrameWalkTest : public ::testing::Test {
     EXPECT_EQ(Core().Record().AddTextureAlbum(&pictures, &k.pictureAlbum), S_OK);
     EXPECT_EQ(Core().Record().AddTextAlbum(&stories, &k.storyAlbum), S_OK);
     frame_->RefreshDocumentTree();
-    Pump();
+    PumpEvents();
     return k;
   }
 
@@ -338,7 +326,7 @@ TEST_F(FrameWalkTest, TheLightsMaterialAndMotionTabsEditTheLight) {
   edit.id = ribbon_id::kIntroDelay;
   edit.text = "3";
   ASSERT_TRUE(frame_->SendRibbonCommand(edit));
-  Pump();
+  PumpEvents();
   EXPECT_NE(Scene().LightList().front()->values.introDelay.minimum, before);
   EXPECT_FLOAT_EQ(Scene().LightList().front()->values.introDelay.minimum, 3.0f);
 }
@@ -396,7 +384,7 @@ TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
   EXPECT_EQ(Scene().ObjectList().size(), 1u);
 
   ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(path)));
-  Pump();
+  PumpEvents();
   EXPECT_TRUE(Core().ClipboardValid());
   EXPECT_EQ(Core().ScreenShape(), shape);
   EXPECT_EQ(Scene().ObjectList().size(), 3u);
@@ -412,10 +400,10 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   const wxTreeItemId story = AlbumItem(TreeRoot::StoryAlbums, k.storyAlbum);
   ASSERT_TRUE(story.IsOk());
   tree.SelectItem(story);
-  Pump();
+  PumpEvents();
   wxTreeEvent activate(wxEVT_TREE_ITEM_ACTIVATED, &tree, story);
   tree.ProcessWindowEvent(activate);
-  Pump();
+  PumpEvents();
   ASSERT_EQ(modals.opened, 1);
   EXPECT_EQ(modals.titles.back(), "Story Album");
 
@@ -423,9 +411,9 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   const wxTreeItemId picture = AlbumItem(TreeRoot::PictureAlbums, k.pictureAlbum);
   ASSERT_TRUE(picture.IsOk());
   tree.SelectItem(picture);
-  Pump();
+  PumpEvents();
   Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kEditAlbumCommand);
-  Pump();
+  PumpEvents();
   ASSERT_EQ(modals.opened, 2);
   EXPECT_EQ(modals.titles.back(), "Picture Album");
 
@@ -433,13 +421,13 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   const int before = asked_.editor;
   asked_.yes = false;
   Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kDeleteAlbumCommand);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(asked_.editor, before + 1);
   EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 1u);
   asked_.yes = true;
   const int undo = Core().UndoStack().Position();
   Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kDeleteAlbumCommand);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 0u);
   EXPECT_EQ(Core().UndoStack().Position(), undo + 1);
   EXPECT_EQ(modals.opened, 2);  // no manager anywhere
@@ -481,7 +469,7 @@ TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
     modals.step = pressHelp;
     const int before = launched_;
     row.open();
-    Pump();
+    PumpEvents();
     EXPECT_EQ(modals.opened, 1) << row.what;
     EXPECT_EQ(launched_, before + 1) << row.what;
   }
@@ -525,7 +513,7 @@ TEST_F(FrameWalkTest, TheConditionsMenusFillTheirEdits) {
     ok->GetEventHandler()->ProcessEvent(press);
   };
   frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
-  Pump();
+  PumpEvents();
   ASSERT_EQ(modals.opened, 1);
   EXPECT_EQ(offered, (std::vector<wxString>{"Single Date", "Annual Date", "Daily Time"}));
   for (const char* label : {"From:", "To:", "Single Date:\nAnnual Date:\nDaily Time:",
@@ -601,7 +589,7 @@ TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
     ModalCounter modals;
     modals.step = pickAndAccept;
     row.open();
-    Pump();
+    PumpEvents();
     EXPECT_EQ(modals.opened, 1) << row.what;
     EXPECT_TRUE(files.paths.empty()) << row.what << ": no file prompt";
     EXPECT_NE(std::find(offered.begin(), offered.end(), "My Desktop Backgrounds..."), offered.end()) << row.what;
@@ -664,7 +652,7 @@ TEST_F(FrameWalkTest, AStoredPictureBudgetOfZeroIsTheSmallestBudget) {
                          Row{100000u, 100000u}}) {
     if (row.stored) ASSERT_EQ(WriteStudioSetting(u"ViewPictureMaxPixels", *row.stored), S_OK);
     ASSERT_TRUE(manager_->FileNew());
-    Pump();
+    PumpEvents();
     ASSERT_NE(frame_->CanvasOwner().Canvas(), nullptr);
     EXPECT_EQ(frame_->CanvasOwner().Canvas()->Pictures().PixelBudget(), row.budget)
         << (row.stored ? std::to_string(*row.stored) : "none");
@@ -720,7 +708,7 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   }
   EXPECT_GT(red, 100);
   preview->Close(true);
-  Pump();
+  PumpEvents();
 
   // Print Direct to a PostScript file: the page's picture holds the red square.
   wxPrintFactory::SetPrintFactory(new wxNativePrintFactory);
@@ -842,7 +830,7 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
         if (selected == nullptr || !present(selected)) {
           asked_.yes = true;
           ASSERT_TRUE(manager_->FileNew());
-          Pump();
+          PumpEvents();
           const Kinds k = Populate();
           selected = kind == Shape2D ? k.shape2D : kind == Object3D ? k.object3D : kind == Text3D ? k.text3D
                      : kind == Light ? k.light : nullptr;
@@ -870,7 +858,7 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
         const bool taken = frame_->SendRibbonCommand(command);
         if (!keepsItsValue.count(id)) EXPECT_TRUE(taken) << "enabled, but refused";
       }
-      Pump();
+      PumpEvents();
       ASSERT_NE(Doc(), nullptr);
       const Trace after = Now(static_cast<int>(modals.titles.size()), id);
       ++ran;

@@ -29,6 +29,7 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "frame_test_support.h"
 #include "wx_test_app.h"
 
 namespace studio {
@@ -40,19 +41,6 @@ constexpr uint32_t kSaveAsScreenSaver = 32841;
 using studio_ui::CdlgMaterialSelection;
 using studio_ui::CdlgSelectScreenSaverSlot;
 using studio_ui::CdlgTextMesh;
-
-class QuietPrompts : public StudioPrompts {
- public:
-  explicit QuietPrompts(std::vector<std::string>& errors) : errors_(errors) {}
-  void Error(const wxString& text) override { errors_.push_back(std::string(text.utf8_str())); }
-  void Info(const wxString&) override {}
-  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
-  bool AskYesNo(const wxString&) override { return true; }
-  wxString AskOpenPath(const wxString&) override { return {}; }
-
- private:
-  std::vector<std::string>& errors_;
-};
 
 // The dialogs' questions, recorded; OK, or No to a yes/no question.
 class RecordingUiPrompts : public ScriptedUiPrompts {
@@ -108,23 +96,11 @@ T* As(wxDialog& dialog) {
   return typed;
 }
 
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-}
-
 class FrameDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() / "studio-frame-dialogs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(root_.data()), nullptr);
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    root_ = MakeIsolatedStudioRoot("studio-frame-dialogs");
+    ASSERT_FALSE(root_.empty());
     nsTolvar::ProductInfo info;
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
     slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);
@@ -138,13 +114,13 @@ class FrameDialogsTest : public ::testing::Test {
       return S_OK;
     });
     frame_->Show();
-    Pump();
+    PumpEvents();
     ASSERT_TRUE(manager_->FileNew());
-    Pump();
+    PumpEvents();
   }
   void TearDown() override {
     frame_->Close(true);
-    Pump();
+    PumpEvents();
     delete manager_;
     fs::remove_all(root_);
   }
@@ -161,13 +137,13 @@ class FrameDialogsTest : public ::testing::Test {
     ribbon::RibbonCommand command;
     command.id = id;
     const bool sent = frame_->SendRibbonCommand(command);
-    Pump();
+    PumpEvents();
     return sent;
   }
   void Select(CdxDataObject* object) {
     Core().SetSelection(Core().CurrentScene(), object);
     frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
-    Pump();
+    PumpEvents();
   }
   // The combo's entries as the user reads them.
   std::vector<std::u16string> ComboTexts() {
@@ -194,7 +170,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   for (uint32_t id : {kOpenScreenSaverCommand, kOpenScreenSaverButton}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(manager_->FileNew());
-    Pump();
+    PumpEvents();
     DialogSteps dialogs;
     dialogs.steps.push_back([](wxDialog& d) {
       auto* chooser = As<CdlgSelectScreenSaverSlot>(d);
@@ -329,7 +305,7 @@ TEST_F(FrameDialogsTest, RibbonMaterialComboShowsTheSubsetsAndSelectsSeveral) {
   choose.SetEventObject(combo);
   choose.SetInt(last);
   combo->GetEventHandler()->ProcessEvent(choose);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(dialogs.opened, 1);
   EXPECT_EQ(frame_->RibbonState().selectedSubsets, (std::vector<uint16_t>{0xFFFF, 1}));
   // Subset 1 now has a material of its own; the combo says how many are chosen.
@@ -351,7 +327,7 @@ TEST_F(FrameDialogsTest, TextDialogHelpOpensItsTopic) {
   ribbon::RibbonCommand insert;
   insert.id = ribbon::cmd::kInsertObject3DText;
   ASSERT_TRUE(frame_->SendRibbonCommand(insert));
-  Pump();
+  PumpEvents();
   EXPECT_EQ(dialogs.opened, 1);
   EXPECT_EQ(Core().CurrentScene()->ObjectList().size(), objects);
   // The dialog's template (375) names the topic.

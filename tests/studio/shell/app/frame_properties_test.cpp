@@ -33,19 +33,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietPrompts : public StudioPrompts {
- public:
-  explicit QuietPrompts(std::vector<std::string>& errors) : errors_(errors) {}
-  void Error(const wxString& text) override { errors_.push_back(std::string(text.utf8_str())); }
-  void Info(const wxString&) override {}
-  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
-  bool AskYesNo(const wxString&) override { return true; }
-  wxString AskOpenPath(const wxString&) override { return {}; }
-
- private:
-  std::vector<std::string>& errors_;
-};
-
 std::vector<uint8_t> BytesOf(CdxDataObject& object) {
   MemoryStream stream;
   EmbeddedDataMap map;
@@ -57,13 +44,8 @@ class FramePropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wxSetAssertHandler(&FailOnAssert);
-    root_ = (fs::temp_directory_path() / "studio-frame-properties-XXXXXX").string();
-    ASSERT_NE(mkdtemp(root_.data()), nullptr);
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    root_ = MakeIsolatedStudioRoot("studio-frame-properties");
+    ASSERT_FALSE(root_.empty());
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");

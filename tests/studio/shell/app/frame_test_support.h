@@ -9,10 +9,16 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <stdlib.h>
+
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/shell_services.h"
 
 namespace studio {
 
@@ -28,6 +34,37 @@ inline void PumpEvents() {
     wxTheApp->ProcessIdle();
   }
 }
+
+// A studio of its own for one test: settings, slots, recent files and the cache
+// in a new temporary folder (returned; the caller removes it), and new
+// documents offer no getting-started tasks.
+inline std::string MakeIsolatedStudioRoot(const char* name) {
+  std::string root = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
+  if (!mkdtemp(root.data())) {
+    ADD_FAILURE() << "cannot make a temporary folder for " << name;
+    return {};
+  }
+  setenv("PRISMADEL_REGISTRY_ROOT", (root + "/registry").c_str(), 1);
+  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
+  EXPECT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
+  EXPECT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+  return root;
+}
+
+// Prompts that keep the error texts and answer everything else quietly.
+class QuietPrompts : public StudioPrompts {
+ public:
+  explicit QuietPrompts(std::vector<std::string>& errors) : errors_(errors) {}
+  void Error(const wxString& text) override { errors_.push_back(std::string(text.utf8_str())); }
+  void Info(const wxString&) override {}
+  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
+  bool AskYesNo(const wxString&) override { return true; }
+  wxString AskOpenPath(const wxString&) override { return {}; }
+
+ private:
+  std::vector<std::string>& errors_;
+};
 
 // Answers every modal dialog before it shows (the native ones too): a file
 // dialog takes the next queued path, a choice dialog the next queued row, a
