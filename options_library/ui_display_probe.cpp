@@ -11,11 +11,15 @@
 
 namespace mendrix {
 
-bool DisplayAnswers(int timeoutMs) {
-  const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return true;
+namespace {
+
+enum class Probe { Answers, Fails, Silent };
+
+// Opens a connection in a child process, so a server that takes the
+// connection but never answers cannot hold this one.
+Probe ProbeOnce(int timeoutMs) {
   const pid_t child = ::fork();
-  if (child < 0) return true;  // cannot tell: the toolkit tries itself
+  if (child < 0) return Probe::Answers;  // cannot tell: the toolkit tries itself
   if (child == 0) {
     Display* connection = XOpenDisplay(nullptr);
     ::_exit(connection ? 0 : 1);
@@ -23,12 +27,29 @@ bool DisplayAnswers(int timeoutMs) {
   int status = 0;
   for (int waited = 0; waited < timeoutMs; waited += 20) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
-    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    if (done < 0) return true;
+    if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Probe::Answers : Probe::Fails;
+    if (done < 0) return Probe::Answers;
     ::usleep(20 * 1000);
   }
   ::kill(child, SIGKILL);
   ::waitpid(child, &status, 0);
+  return Probe::Silent;
+}
+
+}  // namespace
+
+bool DisplayAnswers(int timeoutMs) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) return true;
+  // A refused connection is asked again: a busy server can turn one away
+  // while it starts; a server that never answers is not waited for twice.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    switch (ProbeOnce(timeoutMs)) {
+      case Probe::Answers: return true;
+      case Probe::Silent: return false;
+      case Probe::Fails: ::usleep(200 * 1000); break;
+    }
+  }
   return false;
 }
 
