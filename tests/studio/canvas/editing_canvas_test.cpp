@@ -16,9 +16,12 @@
 
 #include "platform/core/text.h"
 #include "scene_model/mesh_shapes.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/shell/canvas/editing_canvas.h"
 #include "wx_test_app.h"
+
+namespace cmd = studio::cmd;
 
 namespace studio_view {
 namespace {
@@ -303,8 +306,11 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
     size_t position;
     const char* label;
     uint32_t command;
-  } entries[] = {{0, "Cu&t", 57635}, {2, "&Paste", 57637}, {4, "Base Material &Picture...", 33052},
-                 {15, "&Visible", 32918}, {19, "Delete", 32997}};
+  } entries[] = {{0, "Cu&t", cmd::kEditCut},
+                 {2, "&Paste", cmd::kEditPaste},
+                 {4, "Base Material &Picture...", cmd::kBaseMaterialPicture},
+                 {15, "&Visible", cmd::kObjectVisible},
+                 {19, "Delete", cmd::kObjectDelete}};
   for (const auto& e : entries) {
     wxMenuItem* item = menu.FindItemByPosition(e.position);
     EXPECT_EQ(item->GetItemLabel(), wxString::FromUTF8(e.label));
@@ -335,7 +341,7 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
   EXPECT_FALSE(none.menu->IsEnabled(none.menu->FindItemByPosition(0)->GetId()));
   // The frame's rules, where it has them, come before the document's.
   owner.rules = true;
-  owner.disabled = {33052};
+  owner.disabled = {cmd::kBaseMaterialPicture};
   EditingCanvas::ContextMenu ruled = EditingCanvas::BuildContextMenu(&doc, &owner);
   EXPECT_TRUE(ruled.menu->IsEnabled(ruled.menu->FindItemByPosition(0)->GetId()));   // Cut, as the frame says
   EXPECT_FALSE(ruled.menu->IsEnabled(ruled.menu->FindItemByPosition(4)->GetId()));  // Base Material Picture

@@ -20,6 +20,7 @@
 #include "scene_model/object_record.h"
 #include "scene_model/scene_record.h"
 #include "scene_model/screen_saver_slots.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/effects/slot_chooser.h"
 #include "studio/dialogs/effects/wx/material_dialogs_wx.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
@@ -37,7 +38,7 @@ namespace {
 
 namespace fs = std::filesystem;
 // The document's Save As Screen Saver (its jobs' header has prompt types of its own).
-constexpr uint32_t kSaveAsScreenSaver = 32841;
+constexpr uint32_t kSaveAsScreenSaver = cmd::kFileSaveAsScreenSaver;
 using studio_ui::CdlgMaterialSelection;
 using studio_ui::CdlgSelectScreenSaverSlot;
 using studio_ui::CdlgTextMesh;
@@ -167,7 +168,7 @@ class FrameDialogsTest : public ::testing::Test {
 TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   WriteSlot(2, u"Aquarium");
   // Both commands (the File menu's and the Screen Saver tab's) ask with the chooser in open mode.
-  for (uint32_t id : {kOpenScreenSaverCommand, kOpenScreenSaverButton}) {
+  for (uint32_t id : {cmd::kFileOpenScreenSaver, cmd::kScreenSaverLoad}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(manager_->FileNew());
     PumpEvents();
@@ -194,7 +195,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   const wxString before = Doc()->GetFilename();
   {
     DialogSteps dialogs;
-    ASSERT_TRUE(Send(kOpenScreenSaverButton));
+    ASSERT_TRUE(Send(cmd::kScreenSaverLoad));
     EXPECT_EQ(dialogs.opened, 1);
   }
   {
@@ -205,7 +206,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
       fs::remove(SlotPath(2));
       if (chooser->PressSlot(2)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(kOpenScreenSaverButton));
+    ASSERT_TRUE(Send(cmd::kScreenSaverLoad));
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);
@@ -224,7 +225,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
       EXPECT_TRUE(chooser->SlotButton(3)->IsEnabled());
       if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(kOpenScreenSaverCommand));
+    ASSERT_TRUE(Send(cmd::kFileOpenScreenSaver));
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);

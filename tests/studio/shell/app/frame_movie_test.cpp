@@ -1,6 +1,7 @@
 // The Movie tab of the studio's main window under a display: the settings in
 // the ribbon's controls, the test movie the studio writes itself, and Make
 // Movie handing the job to the player, each movie checked with ffprobe.
+#include "studio/commands/command_ids.h"
 #include "studio/shell/app/frame_movie.h"
 
 #include <gtest/gtest.h>
@@ -27,9 +28,9 @@ namespace {
 
 namespace fs = std::filesystem;
 namespace cmd = ribbon::cmd;
-constexpr uint32_t kCustomize = 33113;
-constexpr uint32_t kMakeMovie = 32926;
-constexpr uint32_t kMakeTestMovie = 32927;
+constexpr uint32_t kCustomize = cmd::kMovieCustomizeList;
+constexpr uint32_t kMakeMovie = cmd::kMovieCreate;
+constexpr uint32_t kMakeTestMovie = cmd::kMovieCreateTest;
 constexpr char kFileError[] = "Failed to create movie file.\nWrite access was prevented to the file or folder location of:\n";
 
 class RecordingPrompts : public StudioPrompts {

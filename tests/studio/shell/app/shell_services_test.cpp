@@ -1,3 +1,4 @@
+#include "studio/commands/command_ids.h"
 #include "studio/shell/app/shell_services.h"
 
 #include <gtest/gtest.h>
@@ -98,16 +99,16 @@ TEST(StudioTextTags, TagTable) {
     std::optional<std::u16string> text;
   };
   const Case cases[] = {
-      {32867, false, u"<!CLOCK=%c>"},
-      {32867, true, u"%c"},
-      {32922, false, u"<!CLOCK=%#c>"},
-      {32888, false, u"<!CLOCK=%Y/%m/%d %H:%M:%S>"},
-      {32891, false, u"<!COUNTDOWN=-5:00>"},
-      {32898, true, u"12/31 23:59:59"},
-      {32899, false, u"<!COUNTDOWN=2027/12/31 23:59:59>"},
-      {32913, false, u"\u203A"},
-      {32913, true, u"\u203A"},
-      {32911, false, u"\u25BA"},
+      {cmd::kTagClockDateTimeShort, false, u"<!CLOCK=%c>"},
+      {cmd::kTagClockDateTimeShort, true, u"%c"},
+      {cmd::kTagClockDateTimeLong, false, u"<!CLOCK=%#c>"},
+      {cmd::kTagClockTimestamp, false, u"<!CLOCK=%Y/%m/%d %H:%M:%S>"},
+      {cmd::kTagCountdownFiveMinutes, false, u"<!COUNTDOWN=-5:00>"},
+      {cmd::kTagCountdownAnnual, true, u"12/31 23:59:59"},
+      {cmd::kTagCountdownSingle, false, u"<!COUNTDOWN=2027/12/31 23:59:59>"},
+      {cmd::kTagBulletAngleSingle, false, u"\u203A"},
+      {cmd::kTagBulletAngleSingle, true, u"\u203A"},
+      {cmd::kTagBulletTriangle, false, u"\u25BA"},
       {12345, false, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(TextTagFor(c.id, c.valueOnly, 2027), c.text) << c.id;
