@@ -321,16 +321,16 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
   ASSERT_TRUE(effects->IsSubMenu());
   EXPECT_EQ(effects->GetItemLabel(), wxS("Base Material Effects"));
   ASSERT_EQ(effects->GetSubMenu()->GetMenuItemCount(), 3u);
-  EXPECT_EQ(built.commands.at(effects->GetSubMenu()->FindItemByPosition(2)->GetId()), 33055u);
+  EXPECT_EQ(built.commands.at(effects->GetSubMenu()->FindItemByPosition(2)->GetId()), cmd::kBaseMaterialOutro);
   wxMenuItem* motion = menu.FindItemByPosition(7);
   ASSERT_TRUE(motion->IsSubMenu());
-  EXPECT_EQ(built.commands.at(motion->GetSubMenu()->FindItemByPosition(0)->GetId()), 32838u);
+  EXPECT_EQ(built.commands.at(motion->GetSubMenu()->FindItemByPosition(0)->GetId()), cmd::kMotionIntro);
   // The entries' states are the document's: Cut needs the selected object, Paste a copied one.
   EXPECT_TRUE(menu.IsEnabled(menu.FindItemByPosition(0)->GetId()));
   EXPECT_FALSE(menu.IsEnabled(menu.FindItemByPosition(2)->GetId()));
   // "Edit 3D Text..." is for 3D text objects, as on the ribbon: not for the square.
   wxMenuItem* text3D = menu.FindItemByPosition(10);
-  ASSERT_EQ(built.commands.at(text3D->GetId()), 33010u);
+  ASSERT_EQ(built.commands.at(text3D->GetId()), cmd::kObjectEditText);
   EXPECT_FALSE(menu.IsEnabled(text3D->GetId()));
   doc.InsertObject3D(kShapeText3D);
   ASSERT_NE(doc.SelectedObject(), object);

@@ -129,7 +129,8 @@ TEST_F(ArrangementTest, LayerVisibilityAndChildToggles) {
   EXPECT_EQ(o.values.objectFlags & 0x10000000, 0u);
 
   doc.SetSelection(doc.CurrentScene(), nullptr);
-  for (uint32_t id : {32918u, 32919u, 33017u, 32920u, 32956u, 32961u, 32872u})
+  for (uint32_t id : {cmd::kObjectVisible, cmd::kObjectBackground, cmd::kObjectForeground, cmd::kObjectChild,
+                      cmd::kPositionCentral, cmd::kObjectScaleXPos, cmd::kRotateXClockwise})
     EXPECT_EQ(doc.QueryCommand(id), (CommandState{})) << id;
 }
 

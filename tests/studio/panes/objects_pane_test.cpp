@@ -308,7 +308,8 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
   EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(cmd::kObjectEditText)));
   EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(cmd::kBaseMaterialIntro)));
   EXPECT_TRUE(ruled->IsEnabled(ObjectsPane::MenuItemId(cmd::kBaseMaterialMain)));
-  for (uint32_t stage : {33053u, 33054u, 33055u, 32838u, 32836u, 32837u, 33117u})
+  for (uint32_t stage : {cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain, cmd::kBaseMaterialOutro, cmd::kMotionIntro,
+                         cmd::kMotionMain, cmd::kMotionOutro, cmd::kObjectRename})
     EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(stage)), nullptr) << stage;
   owner.disabled.clear();
   // The album menus' own commands are always on.

@@ -357,7 +357,7 @@ TEST_F(FrameWalkTest, TheOverlayEffectButtonsFollowTheOverlayKind) {
   };
   for (const Row& row : rows) {
     Select(row.pick());
-    for (uint32_t id : {33109u, 33110u, 33114u}) {
+    for (uint32_t id : {cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro, cmd::kObjectTextPadding}) {
       EXPECT_EQ(frame_->Router().StateOf(id).enabled, row.enabled) << row.what << " " << id;
     }
   }
@@ -675,7 +675,8 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   for (CdxDataObject* other : {k.object3D, k.text3D}) other->values.objectFlags |= 0x10000000;
   Select(nullptr);
   frame_->UpdateAllViews(ViewHint::ObjectEdited);
-  for (uint32_t id : {57606u, 57607u, 57608u, 57609u}) EXPECT_TRUE(frame_->Router().StateOf(id).enabled) << id;
+  for (uint32_t id : {cmd::kFilePrintSetup, cmd::kFilePrint, cmd::kFilePrintDirect,
+                      cmd::kFilePrintPreview}) EXPECT_TRUE(frame_->Router().StateOf(id).enabled) << id;
 
   // The preview window shows the page, drawn with the scene's red square.
   ASSERT_TRUE(Send(cmd::kFilePrintPreview));

@@ -37,8 +37,6 @@ namespace studio {
 namespace {
 
 namespace fs = std::filesystem;
-// The document's Save As Screen Saver (its jobs' header has prompt types of its own).
-constexpr uint32_t kSaveAsScreenSaver = cmd::kFileSaveAsScreenSaver;
 using studio_ui::CdlgMaterialSelection;
 using studio_ui::CdlgSelectScreenSaverSlot;
 using studio_ui::CdlgTextMesh;
@@ -252,7 +250,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
       chooser->TitleBox()->ChangeValue("Coral");
       if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(kSaveAsScreenSaver));
+    ASSERT_TRUE(Send(cmd::kFileSaveAsScreenSaver));
     EXPECT_EQ(dialogs.opened, 1);
     // The document now lives in slot 3 under its new title.
     EXPECT_EQ(fs::path(Doc()->GetFilename().utf8_string()), fs::path(SlotPath(3)));
@@ -264,7 +262,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
 
   // Cancelled: no slot is written.
   DialogSteps cancel;
-  ASSERT_TRUE(Send(kSaveAsScreenSaver));
+  ASSERT_TRUE(Send(cmd::kFileSaveAsScreenSaver));
   EXPECT_EQ(cancel.opened, 1);
   EXPECT_FALSE(fs::exists(SlotPath(2)));
 }

@@ -163,13 +163,14 @@ TEST(StudioPictureSources, MenuOffersTheFoldersThatExist) {
     return out;
   };
   const PictureMenu all = BuildPictureMenu(folders, [](const std::string&) { return true; });
-  EXPECT_EQ(ids(all), (std::vector<uint32_t>{57616, 57617, 0, 57619, 57620, 57618, 0, 57627, 57626}));
-  EXPECT_EQ(all.defaultItem, 57616u);
+  EXPECT_EQ(ids(all), (std::vector<uint32_t>{kPictureGallery, kPictureOnline, 0, kPictureMine, kPictureShared,
+                                             kPictureBackgrounds, 0, kPictureAccounts, kPictureWallpapers}));
+  EXPECT_EQ(all.defaultItem, kPictureGallery);
 
   const PictureMenu noGallery =
       BuildPictureMenu(folders, [](const std::string& p) { return p == "/home/u/Pictures"; });
-  EXPECT_EQ(ids(noGallery), (std::vector<uint32_t>{57617, 0, 57619, 0}));
-  EXPECT_EQ(noGallery.defaultItem, 57619u);
+  EXPECT_EQ(ids(noGallery), (std::vector<uint32_t>{kPictureOnline, 0, kPictureMine, 0}));
+  EXPECT_EQ(noGallery.defaultItem, kPictureMine);
 
   const PictureMenu none = BuildPictureMenu(folders, [](const std::string&) { return false; });
   EXPECT_EQ(none.defaultItem, 0u);
