@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/core/hresult.h"
-#include "studio/commands/command_ids.h"
 #include "studio/document/jobs/studio_services.h"
 
 namespace nsTolvar {
