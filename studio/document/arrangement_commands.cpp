@@ -5,9 +5,12 @@
 #include <numbers>
 
 #include "scene_model/scene_record.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
 
 namespace {
+
+namespace cmd = studio::cmd;
 
 constexpr uint32_t kHidden = 0x10000000;
 constexpr float kSnapToZero = 0.00001f;
@@ -20,17 +23,17 @@ struct GridPosition {
 
 // The position gallery's items are rows 0-8 in this order.
 constexpr std::array<GridPosition, 11> kGridPositions{{
-    {32952, 0.25f, 0.75f, true, true},  // top-left quadrant
-    {32955, 0.5f, 0.75f, true, true},   // top row
-    {32958, 0.75f, 0.75f, true, true},  // top-right quadrant
-    {32953, 0.25f, 0.5f, true, true},   // left column
-    {32956, 0.5f, 0.5f, true, true},    // central
-    {32959, 0.75f, 0.5f, true, true},   // right column
-    {32954, 0.25f, 0.25f, true, true},  // bottom-left quadrant
-    {32957, 0.5f, 0.25f, true, true},   // bottom row
-    {32960, 0.75f, 0.25f, true, true},  // bottom-right quadrant
-    {32806, 0.5f, 0.0f, true, false},   // centre horizontally
-    {33004, 0.0f, 0.5f, false, true},   // centre vertically
+    {cmd::kPositionTopLeftQuadrant, 0.25f, 0.75f, true, true},
+    {cmd::kPositionTopRow, 0.5f, 0.75f, true, true},
+    {cmd::kPositionTopRightQuadrant, 0.75f, 0.75f, true, true},
+    {cmd::kPositionLeftColumn, 0.25f, 0.5f, true, true},
+    {cmd::kPositionCentral, 0.5f, 0.5f, true, true},
+    {cmd::kPositionRightColumn, 0.75f, 0.5f, true, true},
+    {cmd::kPositionBottomLeftQuadrant, 0.25f, 0.25f, true, true},
+    {cmd::kPositionBottomRow, 0.5f, 0.25f, true, true},
+    {cmd::kPositionBottomRightQuadrant, 0.75f, 0.25f, true, true},
+    {cmd::kObjectAlignHorizontalCenter, 0.5f, 0.0f, true, false},   // centre horizontally
+    {cmd::kObjectAlignVerticalCenter, 0.0f, 0.5f, false, true},   // centre vertically
 }};
 constexpr int kGalleryItems = 9;
 
@@ -40,12 +43,12 @@ struct ScaleStep {
 };
 
 constexpr std::array<ScaleStep, 6> kScaleSteps{{
-    {32961, 0.05f, 0, 0},
-    {32962, -0.05f, 0, 0},
-    {32963, 0, 0.05f, 0},
-    {32964, 0, -0.05f, 0},
-    {32965, 0, 0, 0.05f},
-    {32966, 0, 0, -0.05f},
+    {cmd::kObjectScaleXPos, 0.05f, 0, 0},
+    {cmd::kObjectScaleXNeg, -0.05f, 0, 0},
+    {cmd::kObjectScaleYPos, 0, 0.05f, 0},
+    {cmd::kObjectScaleYNeg, 0, -0.05f, 0},
+    {cmd::kObjectScaleZPos, 0, 0, 0.05f},
+    {cmd::kObjectScaleZNeg, 0, 0, -0.05f},
 }};
 
 constexpr float kRotationStep = std::numbers::pi_v<float> / 16;
@@ -57,12 +60,12 @@ struct RotationStep {
 };
 
 constexpr std::array<RotationStep, 6> kRotationSteps{{
-    {32873, 0, -1},
-    {32872, 0, 1},
-    {32870, 1, -1},
-    {32874, 1, 1},
-    {32871, 2, -1},
-    {32875, 2, 1},
+    {cmd::kRotateXCounterClockwise, 0, -1},
+    {cmd::kRotateXClockwise, 0, 1},
+    {cmd::kRotateYCounterClockwise, 1, -1},
+    {cmd::kRotateYClockwise, 1, 1},
+    {cmd::kRotateZCounterClockwise, 2, -1},
+    {cmd::kRotateZClockwise, 2, 1},
 }};
 
 // The footer buttons' names say the opposite side; their effect is this.
@@ -73,15 +76,15 @@ struct AlignmentButton {
 };
 
 constexpr std::array<AlignmentButton, 9> kAlignmentButtons{{
-    {33086, 0, 0},
-    {33087, 0, 1},
-    {33088, 0, 2},
-    {33091, 1, 0},
-    {33092, 1, 1},
-    {33093, 1, 2},
-    {33096, 2, 0},
-    {33095, 2, 1},
-    {33094, 2, 2},
+    {cmd::kObjectTextTitleLeft, 0, 0},
+    {cmd::kObjectTextTitleCenter, 0, 1},
+    {cmd::kObjectTextTitleRight, 0, 2},
+    {cmd::kObjectTextBodyLeft, 1, 0},
+    {cmd::kObjectTextBodyCenter, 1, 1},
+    {cmd::kObjectTextBodyFooter, 1, 2},
+    {cmd::kObjectTextFooterRight, 2, 0},
+    {cmd::kObjectTextFooterCenter, 2, 1},
+    {cmd::kObjectTextFooterLeft, 2, 2},
 }};
 
 // Buttons of a text part that are enabled like its alignment buttons.
@@ -91,9 +94,12 @@ struct TextPartButton {
 };
 
 constexpr std::array<TextPartButton, 12> kTextPartButtons{{
-    {33100, 0}, {33101, 0}, {33097, 0}, {33132, 0},
-    {33102, 1}, {33103, 1}, {33098, 1}, {33134, 1},
-    {33104, 2}, {33105, 2}, {33099, 2}, {33124, 2},
+    {cmd::kObjectTextTitleColour, 0}, {cmd::kObjectTextTitleAlpha, 0}, {cmd::kObjectTextTitleFont, 0},
+    {cmd::kObjectTextTitleChild, 0},
+    {cmd::kObjectTextBodyColour, 1}, {cmd::kObjectTextBodyAlpha, 1}, {cmd::kObjectTextBodyFont, 1},
+    {cmd::kObjectTextBodyChild, 1},
+    {cmd::kObjectTextFooterColour, 2}, {cmd::kObjectTextFooterAlpha, 2}, {cmd::kObjectTextFooterFont, 2},
+    {cmd::kObjectTextFooterChild, 2},
 }};
 
 void Shift(ValueRange& r, float d) {
@@ -268,48 +274,48 @@ CommandState ScreenChecked(const StudioDocument& d) {
 }
 
 const CommandRow kCommands[] = {
-    {32787, Screen<0>, ScreenChecked<0>},
-    {32826, Screen<-1>, ScreenChecked<-1>},
-    {32788, Screen<1>, ScreenChecked<1>},
-    {32789, Screen<2>, ScreenChecked<2>},
-    {32790, Screen<3>, ScreenChecked<3>},
-    {32791, Screen<4>, ScreenChecked<4>},
-    {32792, Screen<5>, ScreenChecked<5>},
-    {32793, Screen<6>, ScreenChecked<6>},
-    {32780, [](StudioDocument&) {}, Always},  // Screen Size only opens its menu
-    {57643, [](StudioDocument& d) { d.StepUndo(true); },
+    {cmd::kScreenAuto, Screen<0>, ScreenChecked<0>},
+    {cmd::kScreenCustom, Screen<-1>, ScreenChecked<-1>},
+    {cmd::kScreenLandscape43, Screen<1>, ScreenChecked<1>},
+    {cmd::kScreenLandscape169, Screen<2>, ScreenChecked<2>},
+    {cmd::kScreenLandscape1610, Screen<3>, ScreenChecked<3>},
+    {cmd::kScreenPortrait43, Screen<4>, ScreenChecked<4>},
+    {cmd::kScreenPortrait169, Screen<5>, ScreenChecked<5>},
+    {cmd::kScreenPortrait1610, Screen<6>, ScreenChecked<6>},
+    {cmd::kScreenSize, [](StudioDocument&) {}, Always},  // Screen Size only opens its menu
+    {cmd::kEditUndo, [](StudioDocument& d) { d.StepUndo(true); },
      [](const StudioDocument& d) { return CommandState{d.CanUndo(), false}; }},
-    {57644, [](StudioDocument& d) { d.StepUndo(false); },
+    {cmd::kEditRedo, [](StudioDocument& d) { d.StepUndo(false); },
      [](const StudioDocument& d) { return CommandState{d.CanRedo(), false}; }},
-    {32946, [](StudioDocument& d) { d.AddLightSource(true, true); },
+    {cmd::kSceneInsertLight, [](StudioDocument& d) { d.AddLightSource(true, true); },
      [](const StudioDocument& d) {
        return CommandState{d.CurrentScene() && d.CurrentScene()->LightList().empty(), false};
      }},
-    {33021, [](StudioDocument& d) { d.ImportObject(true); }, Always},
-    {33106, [](StudioDocument& d) { d.ImportObject(false); }, Always},
-    {57635, [](StudioDocument& d) { d.EditCut(); }, WithEditable},
-    {57634, [](StudioDocument& d) { d.EditCopy(); }, WithEditable},
-    {57637, [](StudioDocument& d) { d.EditPaste(); },
+    {cmd::kInsertObjectImport, [](StudioDocument& d) { d.ImportObject(true); }, Always},
+    {cmd::kInsertObjectImportShapeOnly, [](StudioDocument& d) { d.ImportObject(false); }, Always},
+    {cmd::kEditCut, [](StudioDocument& d) { d.EditCut(); }, WithEditable},
+    {cmd::kEditCopy, [](StudioDocument& d) { d.EditCopy(); }, WithEditable},
+    {cmd::kEditPaste, [](StudioDocument& d) { d.EditPaste(); },
      [](const StudioDocument& d) { return CommandState{d.ClipboardValid() && d.CurrentScene(), false}; }},
-    {32997, [](StudioDocument& d) { d.ObjectDelete(); }, WithSelection},
-    {33117, [](StudioDocument& d) { d.ObjectRename(); }, WithSelection},
-    {32918, [](StudioDocument& d) { d.ToggleVisible(); },
+    {cmd::kObjectDelete, [](StudioDocument& d) { d.ObjectDelete(); }, WithSelection},
+    {cmd::kObjectRename, [](StudioDocument& d) { d.ObjectRename(); }, WithSelection},
+    {cmd::kObjectVisible, [](StudioDocument& d) { d.ToggleVisible(); },
      [](const StudioDocument& d) {
        const CdxDataObject* o = d.SelectedObject();
        if (!o) return CommandState{};
        return CommandState{o->values.childId == 0, (o->values.objectFlags & kHidden) == 0};
      }},
-    {32919, [](StudioDocument& d) { d.ToggleBackground(); },
+    {cmd::kObjectBackground, [](StudioDocument& d) { d.ToggleBackground(); },
      [](const StudioDocument& d) {
        if (!d.SelectedObject()) return CommandState{};
        return CommandState{d.IsEditableSelection(), (d.SelectedObject()->values.objectFlags & 0x1) != 0};
      }},
-    {33017, [](StudioDocument& d) { d.ToggleForeground(); },
+    {cmd::kObjectForeground, [](StudioDocument& d) { d.ToggleForeground(); },
      [](const StudioDocument& d) {
        if (!d.SelectedObject()) return CommandState{};
        return CommandState{d.IsEditableSelection(), (d.SelectedObject()->values.objectFlags & 0xE) == 0xE};
      }},
-    {32920, [](StudioDocument& d) { d.ToggleChild(); },
+    {cmd::kObjectChild, [](StudioDocument& d) { d.ToggleChild(); },
      [](const StudioDocument& d) {
        if (!d.SelectedObject()) return CommandState{};
        return CommandState{d.IsEditableSelection(), d.SelectedObject()->values.childId != 0};
@@ -350,7 +356,7 @@ bool StudioDocument::ExecuteCommand(uint32_t id) {
 
 std::optional<CommandState> StudioDocument::QueryCommand(uint32_t id) const {
   // Edit 3D Text: its editor runs elsewhere, but every menu showing it asks here.
-  if (id == kEditText3DCommand) return CommandState{IsEditableSelection() && selectedObject_->mesh.IsText3D(), false};
+  if (id == cmd::kObjectEditText) return CommandState{IsEditableSelection() && selectedObject_->mesh.IsText3D(), false};
   for (const CommandRow& row : kCommands)
     if (row.id == id) return row.query(*this);
   for (const GridPosition& p : kGridPositions)

@@ -7,6 +7,7 @@
 #include "scene_model/record_copies.h"
 #include "scene_model/record_stream.h"
 #include "scene_model/scene_record.h"
+#include "studio/commands/command_ids.h"
 
 namespace {
 
@@ -190,8 +191,8 @@ bool StudioDocument::SaveCopyTo(const char* utf8Path) {
 void StudioDocument::UpdateSceneColours() {
   backgroundColorref_ = currentScene_ ? ArgbToColorref(currentScene_->backgroundColour) : 0;
   ambientColorref_ = currentScene_ ? ArgbToColorref(currentScene_->ambientColour) : 0x222222;
-  host_.SetRibbonColor(kRibbonBackgroundColour, backgroundColorref_);
-  host_.SetRibbonColor(kRibbonAmbientColour, ambientColorref_);
+  host_.SetRibbonColor(studio::cmd::kSceneBackgroundColour, backgroundColorref_);
+  host_.SetRibbonColor(studio::cmd::kSceneAmbientColour, ambientColorref_);
 }
 
 bool StudioDocument::SetScreenShape(int32_t shape) {

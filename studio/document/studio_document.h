@@ -15,6 +15,7 @@
 #include "scene_model/data_file.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/object_record.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/property_code.h"
 #include "studio/document/property_value.h"
 #include "studio/document/studio_host.h"
@@ -147,7 +148,8 @@ class StudioDocument {
   bool ExecuteCommand(uint32_t id);
   std::optional<CommandState> QueryCommand(uint32_t id) const;
   // "Edit 3D Text": enabled for a selected 3D text object only.
-  static constexpr uint32_t kEditText3DCommand = 33010;
+  // Kept for document_editors.cpp; elsewhere the command is studio::cmd::kObjectEditText.
+  static constexpr uint32_t kEditText3DCommand = studio::cmd::kObjectEditText;
 
   // The commands of the table, also reachable on their own.
   void ToggleVisible();

@@ -37,10 +37,6 @@ enum class StudioMessage : uint32_t {
   SaveFailed = 61698,
 };
 
-// Ribbon colour buttons.
-inline constexpr uint32_t kRibbonBackgroundColour = 32839;
-inline constexpr uint32_t kRibbonAmbientColour = 32847;
-
 // One-time hints shown through the options library.
 inline constexpr uint32_t kHintMaterialsImported = 49301;
 inline constexpr uint32_t kHintMaterialSubset = 49300;

@@ -14,6 +14,8 @@
 
 #include "foundation/ui/wizard_rules.h"
 #include "platform/core/text.h"
+#include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/ui_prompts.h"
 #include "studio/shell/app/start_up.h"
@@ -24,7 +26,6 @@ namespace {
 
 constexpr uint32_t kHelpContext = 1;
 constexpr int kBannerHeight = 64;
-constexpr uint32_t kOpenCommand = 57601;  // its picture marks the two menu buttons
 
 constexpr char16_t kSettingNotSaved[] = u"The setting could not be saved.";
 
@@ -54,7 +55,7 @@ void DressTasksDialog(wxDialog* dialog, const std::vector<wxButton*>& buttons) {
 wxBitmap QuestionIcon(int size) {
   // The desktop's question icon; a drawn one where the theme has none.
   const wxBitmap icon = wxArtProvider::GetBitmap(wxART_QUESTION, wxART_BUTTON, wxSize(size, size));
-  return icon.IsOk() ? icon : studio::ribbon::MakeCommandIcon(57667, "Help", size);
+  return icon.IsOk() ? icon : studio::ribbon::MakeCommandIcon(studio::cmd::kHelpFinder, "Help", size);
 }
 
 void ReportUnsavedSetting(HRESULT hr, UiPrompts& prompts) {
@@ -123,7 +124,7 @@ CdlgStartupTasks::CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo
   }
   slotButton_->Enable(templates::AnySlotExists(slots_));
   recentButton_->Enable(!recent_.empty());
-  const wxBitmap openIcon = studio::ribbon::MakeCommandIcon(kOpenCommand, "Open", 16);
+  const wxBitmap openIcon = studio::ribbon::MakeCommandIcon(studio::cmd::kFileOpen, "Open", 16);
   slotButton_->SetBitmap(openIcon);
   recentButton_->SetBitmap(openIcon);
 
@@ -146,7 +147,7 @@ CdlgStartupTasks::CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo
 CdlgStartupTasks::~CdlgStartupTasks() = default;
 
 int CdlgStartupTasks::MenuIdOf(uint32_t commandId) {
-  return wxID_HIGHEST + 1 + static_cast<int>(commandId - templates::kFirstMenuCommand);
+  return studio::cmd::WindowIdOf(commandId);
 }
 
 int CdlgStartupTasks::DoModal() { return ShowModal() == wxID_OK ? nsTolvar::IDOK : nsTolvar::IDCANCEL; }
@@ -210,9 +211,8 @@ void CdlgStartupTasks::PopUnder(wxButton* button, wxMenu& menu) {
 }
 
 bool CdlgStartupTasks::ChooseFromMenu(const wxMenu& menu, int menuId) {
-  constexpr uint32_t kFirst = templates::kFirstMenuCommand;
-  if (menuId < MenuIdOf(kFirst)) return false;
-  const uint32_t command = kFirst + static_cast<uint32_t>(menuId - MenuIdOf(kFirst));
+  const uint32_t command = studio::cmd::CommandOfWindowId(menuId);
+  if (command < studio::cmd::kRecentFileFirst) return false;
   // The two menus share their ids: the menu that was shown tells which list the item is from.
   if (&menu == slotMenu_.get()) return ChooseSlot(command);
   if (&menu == recentMenu_.get()) return ChooseRecent(command);
@@ -245,8 +245,8 @@ constexpr GettingStartedControl kGettingStartedControls[] = {
 wxBitmap GettingStartedIcon(uint32_t control) {
   constexpr int kSize = 32;
   switch (control) {
-    case 1087: return studio::ribbon::MakeCommandIcon(32831, "Preview", kSize);
-    case 1094: return studio::ribbon::MakeCommandIcon(32925, "Template Wizard", kSize);
+    case 1087: return studio::ribbon::MakeCommandIcon(studio::cmd::kPreviewPlay, "Preview", kSize);
+    case 1094: return studio::ribbon::MakeCommandIcon(studio::cmd::kTemplateWizard, "Template Wizard", kSize);
     case 1090:
     case 1091: return QuestionIcon(kSize);
     default: return wxNullBitmap;

@@ -82,8 +82,6 @@ std::u16string TestMovieErrorText(HRESULT hr, const std::u16string& path);
 // The two movie commands. Both do nothing without a current resolution row.
 class MovieCommands {
  public:
-  static constexpr uint32_t kMakeMovie = 32926;
-  static constexpr uint32_t kMakeTestMovie = 32927;
   static constexpr uint32_t kHintMovie = 49400;
 
   MovieCommands(PlayerCommands& player, StudioDocument& document, const nsTolvar::ProductInfo& info,

@@ -5,6 +5,7 @@
 #include "platform/core/resources.h"
 #include "scene_model/data_file.h"
 #include "scene_model/format_constants.h"
+#include "studio/commands/command_ids.h"
 
 namespace {
 
@@ -257,8 +258,8 @@ std::optional<TreeContextMenu> ObjectsPaneState::ContextMenuFor(const TreeItem* 
     if (item->root == TreeRoot::StoryAlbums) return TreeContextMenu{375, false, 0};
     return std::nullopt;
   }
-  if (item->kind == TreeItemKind::PictureAlbum) return TreeContextMenu{371, true, kEditAlbumCommand};
-  if (item->kind == TreeItemKind::StoryAlbum) return TreeContextMenu{372, true, kEditAlbumCommand};
+  if (item->kind == TreeItemKind::PictureAlbum) return TreeContextMenu{371, true, studio::cmd::kAlbumEdit};
+  if (item->kind == TreeItemKind::StoryAlbum) return TreeContextMenu{372, true, studio::cmd::kAlbumEdit};
   if (!item->parent || item->parent->kind != TreeItemKind::Root) return std::nullopt;
   const uint32_t menu = kMenuByRoot[static_cast<size_t>(item->parent->root)];
   if (menu == 0) return std::nullopt;

@@ -128,8 +128,6 @@ struct TreeContextMenu {
 
 class ObjectsPaneState {
  public:
-  static constexpr uint32_t kEditAlbumCommand = 32998;
-  static constexpr uint32_t kDeleteAlbumCommand = 32999;
   static constexpr uint32_t kDeleteKey = 46;
 
   PaneSelectionKind SelectionKind() const { return kind_; }

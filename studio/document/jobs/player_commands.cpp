@@ -12,6 +12,7 @@
 #include "scene_model/data_file.h"
 #include "scene_model/format_constants.h"
 #include "scene_model/screen_saver_slots.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
 
 const char16_t kNoScreenSaverFilesText[] =
@@ -67,28 +68,27 @@ std::optional<std::vector<std::string>> PlayerLaunchArgv(const nsTolvar::Product
 }
 
 bool PlayerCommands::Execute(uint32_t id) {
-  using namespace player_command;
   switch (id) {
-    case kPreviewPlay:
+    case studio::cmd::kPreviewPlay:
       if (!hints_.fullScreenShown) services_.ShowHint(mendrix::HintFullScreenPreview);
       hints_.fullScreenShown = true;
       PreviewDocument(false);
       return true;
-    case kPreviewWindowed: PreviewDocument(true); return true;
-    case kPreviewScreenSaver: TestScreenSaver(); return true;
-    case kActiveSlots: services_.DoOption(mendrix::ActiveSlots); return true;
-    case kQuality: services_.DoOption(mendrix::Quality); return true;
-    case kEco: services_.DoOption(mendrix::EcoMode); return true;
-    case kUseAsScreenSaver:
+    case studio::cmd::kPreviewWindowed: PreviewDocument(true); return true;
+    case studio::cmd::kPreviewScreenSaver: TestScreenSaver(); return true;
+    case studio::cmd::kScreenSaverActiveSlots: services_.DoOption(mendrix::ActiveSlots); return true;
+    case studio::cmd::kScreenSaverQuality: services_.DoOption(mendrix::Quality); return true;
+    case studio::cmd::kScreenSaverEco: services_.DoOption(mendrix::EcoMode); return true;
+    case studio::cmd::kScreenSaverUse:
       services_.ShowHint(mendrix::HintScreenSaverSettings);
       prompts_.SetWaitCursor(true);
       services_.InstallScreenSaver(PlayerProgramPath(info_));
       prompts_.SetWaitCursor(false);
       return true;
-    case kSaveAsScreenSaver:
-    case kSaveAsScreenSaverButton: SaveToScreenSaverSlot(true); return true;
-    case kCopyToScreenSaverSlot: SaveToScreenSaverSlot(false); return true;
-    case kExportPackage: ExportPackage(); return true;
+    case studio::cmd::kFileSaveAsScreenSaver:
+    case studio::cmd::kScreenSaverSave: SaveToScreenSaverSlot(true); return true;
+    case studio::cmd::kPublishScreenSaver: SaveToScreenSaverSlot(false); return true;
+    case studio::cmd::kPublishExport: ExportPackage(); return true;
     default: return false;
   }
 }

@@ -40,21 +40,6 @@ extern const char16_t kPackageSaveFailedText[];
 extern const char16_t kPlayerStartFailedFormat[];
 extern const char16_t kPreviewSaveFailedText[];
 
-// The studio's command ids handled here.
-namespace player_command {
-inline constexpr uint32_t kPreviewPlay = 32831;
-inline constexpr uint32_t kPreviewWindowed = 32832;
-inline constexpr uint32_t kPreviewScreenSaver = 32942;
-inline constexpr uint32_t kActiveSlots = 32941;
-inline constexpr uint32_t kQuality = 32943;
-inline constexpr uint32_t kEco = 32944;
-inline constexpr uint32_t kUseAsScreenSaver = 33000;
-inline constexpr uint32_t kSaveAsScreenSaver = 32841;
-inline constexpr uint32_t kSaveAsScreenSaverButton = 32948;
-inline constexpr uint32_t kCopyToScreenSaverSlot = 32842;
-inline constexpr uint32_t kExportPackage = 32808;
-}  // namespace player_command
-
 // What a slot save did, for the wx document: when `newDocumentPath` is set the
 // document now lives in that file (Save As Screen Saver).
 struct SlotSaveResult {

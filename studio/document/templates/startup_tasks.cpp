@@ -7,6 +7,7 @@
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/screen_saver_slots.h"
+#include "studio/commands/command_ids.h"
 
 namespace templates {
 namespace {
@@ -47,7 +48,7 @@ std::vector<SlotMenuItem> SlotMenuItems(const std::u16string& slotFolder, const 
     const std::string path = platform::Utf16ToUtf8(ScreenSaverSlotPath(slotFolder, n));
     SlotMenuItem item;
     item.slot = n;
-    item.commandId = kFirstMenuCommand + static_cast<uint32_t>(n);
+    item.commandId = studio::cmd::kRecentFileFirst + static_cast<uint32_t>(n);
     item.enabled = FileExists(path);
     std::string what = "Unused";
     if (item.enabled) {
@@ -78,7 +79,8 @@ std::vector<RecentMenuItem> RecentMenuItems(const std::vector<std::string>& rece
     const std::string& path = recentFiles[i];
     if (path.empty()) continue;
     const bool below = !base.empty() && path.size() > base.size() && path.compare(0, base.size(), base) == 0;
-    items.push_back({kFirstMenuCommand + static_cast<uint32_t>(i), below ? path.substr(base.size()) : path, path});
+    items.push_back(
+        {studio::cmd::kRecentFileFirst + static_cast<uint32_t>(i), below ? path.substr(base.size()) : path, path});
   }
   return items;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/hresult.h"
+#include "studio/commands/command_ids.h"
 
 namespace nsTolvar {
 class ProductInfo;
@@ -18,9 +19,8 @@ class ProductInfo;
 
 namespace templates {
 
-// Menu command ids of both popup menus: the first id plus the slot number or the entry index;
-// the slot's task code is 4096 plus the slot number.
-inline constexpr uint32_t kFirstMenuCommand = 57616;
+// Menu command ids of both popup menus are studio::cmd::kRecentFileFirst plus the slot number
+// or the entry index; the slot's task code is 4096 plus the slot number.
 inline constexpr size_t kMaxRecentMenuEntries = 10;
 
 // Help contexts shown by F1 when the dialog has no parent.
@@ -74,12 +74,12 @@ struct GettingStartedButton {
   bool needsCustomisable;
 };
 inline constexpr GettingStartedButton kGettingStartedButtons[] = {
-    {1087, 32831, 0, false},   // "&Preview": ID_PREVIEW_PLAY
-    {1094, 32925, 0, true},    // "&Re-Run Template Wizard...": ID_TEMPLATE_WIZARD
-    {1089, 57604, 0, false},   // "Save &as Document File...": ID_FILE_SAVE_AS
-    {1088, 32841, 0, false},   // "Save as &Screen Saver...": ID_FILE_SAVE_AS_SCREENSAVER
+    {1087, studio::cmd::kPreviewPlay, 0, false},  // "&Preview"
+    {1094, studio::cmd::kTemplateWizard, 0, true},  // "&Re-Run Template Wizard..."
+    {1089, studio::cmd::kFileSaveAs, 0, false},  // "Save &as Document File..."
+    {1088, studio::cmd::kFileSaveAsScreenSaver, 0, false},  // "Save as &Screen Saver..."
     {1090, 0, 900, false},     // "Show Online &Tutorials"
-    {1091, 57666, 0, false},   // "Show &Help on Studio Editor": ID_HELP_INDEX
+    {1091, studio::cmd::kHelpIndex, 0, false},  // "Show &Help on Studio Editor"
 };
 const GettingStartedButton* FindGettingStartedButton(uint32_t control);
 bool GettingStartedButtonEnabled(uint32_t control, bool customisable);

@@ -10,6 +10,7 @@
 #include "scene_model/scene_record.h"
 #include "scene_model/studio_texts.h"
 #include "scene_model/value_names.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
 #include "studio/document/view/object_painter.h"
 #include "studio/document/view/picture_cache.h"
@@ -18,6 +19,8 @@
 namespace studio_view {
 
 namespace {
+
+namespace cmd = studio::cmd;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr uint32_t kDepthFollowsWidth = 0xF0000000;
@@ -74,32 +77,32 @@ std::u16string FormatG(double value) {
 
 const std::vector<ContextMenuItem>& ViewContextMenu() {
   static const std::vector<ContextMenuItem> kItems = {
-      {u"Cu&t", 57635, 0},
-      {u"&Copy", 57634, 0},
-      {u"&Paste", 57637, 0},
+      {u"Cu&t", cmd::kEditCut, 0},
+      {u"&Copy", cmd::kEditCopy, 0},
+      {u"&Paste", cmd::kEditPaste, 0},
       {nullptr, 0, 0},
-      {u"Base Material &Picture...", 33052, 0},
+      {u"Base Material &Picture...", cmd::kBaseMaterialPicture, 0},
       {u"Base Material Effects", 0, 3},
-      {u"Base Material Intro...", 33053, 0},
-      {u"Base Material Main...", 33054, 0},
-      {u"Base Material Outro...", 33055, 0},
+      {u"Base Material Intro...", cmd::kBaseMaterialIntro, 0},
+      {u"Base Material Main...", cmd::kBaseMaterialMain, 0},
+      {u"Base Material Outro...", cmd::kBaseMaterialOutro, 0},
       {nullptr, 0, 0},
       {u"Motion Effects", 0, 3},
-      {u"Motion Intro...", 32838, 0},
-      {u"Motion Main...", 32836, 0},
-      {u"Motion Outro", 32837, 0},
+      {u"Motion Intro...", cmd::kMotionIntro, 0},
+      {u"Motion Main...", cmd::kMotionMain, 0},
+      {u"Motion Outro", cmd::kMotionOutro, 0},
       {nullptr, 0, 0},
-      {u"Edit Text Overlay...", 33090, 0},
-      {u"Edit 3D Text...", 33010, 0},
+      {u"Edit Text Overlay...", cmd::kObjectTextEdit, 0},
+      {u"Edit 3D Text...", cmd::kObjectEditText, 0},
       {nullptr, 0, 0},
-      {u"&Foreground Object", 33017, 0},
-      {u"&Background Object", 32919, 0},
-      {u"&Child Object", 32920, 0},
-      {u"&Visible", 32918, 0},
-      {u"More Styles...", 33079, 0},
+      {u"&Foreground Object", cmd::kObjectForeground, 0},
+      {u"&Background Object", cmd::kObjectBackground, 0},
+      {u"&Child Object", cmd::kObjectChild, 0},
+      {u"&Visible", cmd::kObjectVisible, 0},
+      {u"More Styles...", cmd::kObjectStyles, 0},
       {nullptr, 0, 0},
-      {u"Rename", 33117, 0},
-      {u"Delete", 32997, 0},
+      {u"Rename", cmd::kObjectRename, 0},
+      {u"Delete", cmd::kObjectDelete, 0},
   };
   return kItems;
 }

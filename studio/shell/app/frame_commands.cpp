@@ -10,6 +10,7 @@
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/effects/wx/material_dialogs_wx.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_jobs.h"
@@ -24,29 +25,36 @@ namespace studio {
 
 namespace {
 
-namespace cmd = ribbon::cmd;
 using ribbon::RibbonCommandState;
-
-constexpr uint32_t kPrintSetup = 57606;
-constexpr uint32_t kPrint = 57607;
-constexpr uint32_t kPrintDirect = 57608;
-constexpr uint32_t kPrintPreview = 57609;
 
 // Any selected object, a light too.
 constexpr uint32_t kAnySelectedObject[] = {
-    32838, 32836, 32837,                                                  // motion effects
-    32952, 32953, 32954, 32955, 32956, 32957, 32958, 32959, 32960,        // grid positions
-    32806, 33004, 32807,                                                  // centring, position gallery
-    32970,                                                                // colour
-    32794, 33001, 33002, 33053, 33054, 33055,                             // material effects
-    33032, 33036, 33038, 33039, 33041, 33042, 33044, 33045, 33046, 33047, // motion timing
-    33074, 33075, 33076,                                                  // position edits
+    // motion effects
+    cmd::kMotionIntro, cmd::kMotionMain, cmd::kMotionOutro,
+    // grid positions
+    cmd::kPositionTopLeftQuadrant, cmd::kPositionLeftColumn, cmd::kPositionBottomLeftQuadrant, cmd::kPositionTopRow,
+    cmd::kPositionCentral, cmd::kPositionBottomRow, cmd::kPositionTopRightQuadrant, cmd::kPositionRightColumn,
+    cmd::kPositionBottomRightQuadrant,
+    // centring, position gallery
+    cmd::kObjectAlignHorizontalCenter, cmd::kObjectAlignVerticalCenter, cmd::kObjectPosition,
+    cmd::kObjectMaterialColour1,  // colour
+    // material effects
+    cmd::kMaterialIntro, cmd::kMaterialMain, cmd::kMaterialOutro, cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain,
+    cmd::kBaseMaterialOutro,
+    // motion timing
+    cmd::kMotionIntroDelay, cmd::kMotionOutroDelay, cmd::kMotionIntroDuration, cmd::kMotionIntroSpeed,
+    cmd::kMotionOutroSpeed, cmd::kMotionOutroDuration, cmd::kMotionMainRange, cmd::kMotionMainSpeed,
+    cmd::kMotionCycleCount, cmd::kMotionCycleDelay,
+    // position edits
+    cmd::kObjectPositionX, cmd::kObjectPositionY, cmd::kObjectPositionZ,
 };
 
 // The overlay's effects and padding: an object whose overlay is its own text or a story album.
-constexpr uint32_t kOverlayEffects[] = {33109, 33110, 33114};
+constexpr uint32_t kOverlayEffects[] = {cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro,
+                                        cmd::kObjectTextPadding};
 
-constexpr uint32_t kMenuOnlyDocument[] = {33052, 33053, 33054, 33055};
+constexpr uint32_t kMenuOnlyDocument[] = {cmd::kBaseMaterialPicture, cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain,
+                                          cmd::kBaseMaterialOutro};
 
 template <size_t N>
 bool In(const uint32_t (&ids)[N], uint32_t id) {
@@ -59,10 +67,6 @@ bool OverlayIsTextOrAlbum(const StudioDocument& core) {
   core.SelectedObject()->GetOverlayText(nullptr, nullptr, &kind);
   return kind == static_cast<uint16_t>(SourceKind::Embedded) || kind == static_cast<uint16_t>(SourceKind::Album);
 }
-
-constexpr uint32_t kFileSave = 57603;
-constexpr uint32_t kFileSaveAs = 57604;
-constexpr uint32_t kPlaylistEditor = 32809;
 
 bool OwnedBy(uint32_t id, ribbon::CommandOwner owner) {
   const ribbon::CommandIdEntry* entry = ribbon::FindCommand(id);
@@ -147,17 +151,17 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
   StudioDocument& core = doc->Core();
   ribbon::StudioRibbon& ribbon = *frame_.Ribbon();
   switch (command.id) {
-    case kFileSave:
+    case cmd::kFileSave:
       doc->Save();
       return true;
-    case kPrint:
-    case kPrintDirect:
-      PrintScene(frame_, command.id == kPrint);
+    case cmd::kFilePrint:
+    case cmd::kFilePrintDirect:
+      PrintScene(frame_, command.id == cmd::kFilePrint);
       return true;
-    case kPrintPreview:
+    case cmd::kFilePrintPreview:
       PreviewScene(frame_);
       return true;
-    case kFileSaveAs:
+    case cmd::kFileSaveAs:
       doc->SaveAs();
       return true;
     // Undo and Redo go through the document's command processor, which keeps
@@ -168,7 +172,7 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
     case cmd::kEditRedo:
       doc->GetCommandProcessor()->Redo();
       return true;
-    case kPlaylistEditor: {
+    case cmd::kPlaylistEditorRun: {
       wxCommandEvent event(wxEVT_MENU, kIdPlaylistEditor);
       frame_.GetEventHandler()->ProcessEvent(event);
       return true;
@@ -203,13 +207,13 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
   if (FrameMovie::Handles(id)) return MovieState(frame_, id);
   StudioDocument& core = doc->Core();
   switch (id) {
-    case kFileSave:
-    case kFileSaveAs:
-    case kPlaylistEditor:
+    case cmd::kFileSave:
+    case cmd::kFileSaveAs:
+    case cmd::kPlaylistEditorRun:
       return RibbonCommandState{};
-    case kPrint:
-    case kPrintDirect:
-    case kPrintPreview:
+    case cmd::kFilePrint:
+    case cmd::kFilePrintDirect:
+    case cmd::kFilePrintPreview:
       return RibbonCommandState{CanPrint(frame_), std::nullopt};
     case cmd::kEditUndo:
       return RibbonCommandState{doc->GetCommandProcessor()->CanUndo(), std::nullopt};
@@ -233,7 +237,9 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
   // The editors' other commands: the scene and document ones need a scene,
   // the object ones an object that is not a light.
   switch (id) {
-    case 32839: case 32847: case 32815: case 32855: case 33122: case 32854: case 32868: case 32840: case 32925:
+    case cmd::kSceneBackgroundColour: case cmd::kSceneAmbientColour: case cmd::kChooseBackgroundColour:
+    case cmd::kSceneSetup: case cmd::kSceneReflections: case cmd::kTextureAlbumManage: case cmd::kTextAlbumManage:
+    case cmd::kFileProperties: case cmd::kTemplateWizard:
       return RibbonCommandState{core.CurrentScene() != nullptr, std::nullopt};
     default:
       return RibbonCommandState{core.IsEditableSelection(), std::nullopt};
@@ -243,31 +249,25 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
 // ---- the application's commands -------------------------------------------------------
 
 namespace {
-constexpr uint32_t kAppOptions = 32924;
-constexpr uint32_t kAppAbout = 57664;
-constexpr uint32_t kAppExit = 57665;
-constexpr uint32_t kHelpFinder = 57667;
-constexpr uint32_t kVisitShapes = 33111;
-constexpr uint32_t kFileOpen = 57601;
 }  // namespace
 
 bool ApplicationRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& command) {
   int menuId = 0;
   switch (command.id) {
     case cmd::kFileNew: menuId = wxID_NEW; break;
-    case kFileOpen: menuId = wxID_OPEN; break;
-    case kAppOptions: menuId = kIdAppOptions; break;
-    case kAppAbout: menuId = wxID_ABOUT; break;
-    case kHelpFinder: menuId = wxID_HELP; break;
-    case kVisitShapes: menuId = kIdVisitShapesOnline; break;
-    case kAppExit:
+    case cmd::kFileOpen: menuId = wxID_OPEN; break;
+    case cmd::kAppOptions: menuId = kIdAppOptions; break;
+    case cmd::kAppAbout: menuId = wxID_ABOUT; break;
+    case cmd::kHelpFinder: menuId = wxID_HELP; break;
+    case cmd::kVisitShapesOnline: menuId = kIdVisitShapesOnline; break;
+    case cmd::kAppExit:
       frame_.Close(false);
       return true;
-    case kPrintSetup:
+    case cmd::kFilePrintSetup:
       PrintSetup(frame_);
       return true;
-    case kOpenScreenSaverCommand:
-    case kOpenScreenSaverButton:
+    case cmd::kFileOpenScreenSaver:
+    case cmd::kScreenSaverLoad:
       OpenScreenSaverSlot(frame_);
       return true;
     default:
@@ -286,8 +286,9 @@ std::optional<RibbonCommandState> ApplicationRibbonCommands::GetRibbonCommandSta
   if (!OwnedBy(id, ribbon::CommandOwner::Application)) return std::nullopt;
   if (IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
   switch (id) {
-    case cmd::kFileNew: case kFileOpen: case kAppOptions: case kAppAbout: case kAppExit: case kHelpFinder:
-    case kVisitShapes: case kOpenScreenSaverCommand: case kOpenScreenSaverButton: case kPrintSetup:
+    case cmd::kFileNew: case cmd::kFileOpen: case cmd::kAppOptions: case cmd::kAppAbout: case cmd::kAppExit:
+    case cmd::kHelpFinder:
+    case cmd::kVisitShapesOnline: case cmd::kFileOpenScreenSaver: case cmd::kScreenSaverLoad: case cmd::kFilePrintSetup:
       return RibbonCommandState{};
     default:
       if (FrameMovie::Handles(id)) return MovieState(frame_, id);

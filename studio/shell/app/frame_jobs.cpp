@@ -10,6 +10,7 @@
 #include "platform/core/process.h"
 #include "platform/core/text.h"
 #include "scene_model/screen_saver_slots.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/document/jobs/player_commands.h"
 #include "studio/document/jobs/studio_services.h"
@@ -100,10 +101,11 @@ FrameJobs::FrameJobs(wxWindow* parent, std::function<void(const wxString&)> erro
 FrameJobs::~FrameJobs() = default;
 
 bool FrameJobs::Handles(uint32_t id) {
-  using namespace player_command;
-  for (uint32_t handled : {kPreviewPlay, kPreviewWindowed, kPreviewScreenSaver, kActiveSlots, kQuality, kEco,
-                           kUseAsScreenSaver, kSaveAsScreenSaver, kSaveAsScreenSaverButton, kCopyToScreenSaverSlot,
-                           kExportPackage}) {
+  for (uint32_t handled : {cmd::kPreviewPlay, cmd::kPreviewWindowed, cmd::kPreviewScreenSaver,
+                           cmd::kScreenSaverActiveSlots, cmd::kScreenSaverQuality, cmd::kScreenSaverEco,
+                           cmd::kScreenSaverUse,
+                           cmd::kFileSaveAsScreenSaver, cmd::kScreenSaverSave, cmd::kPublishScreenSaver,
+                           cmd::kPublishExport}) {
     if (handled == id) return true;
   }
   return false;
@@ -113,7 +115,7 @@ bool FrameJobs::Execute(StudioDocument& document, uint32_t id, std::optional<std
   movedTo.reset();
   PlayerCommands commands(document, impl_->info, impl_->services, impl_->prompts, &impl_->hints);
   // Save As Screen Saver moves the document into the slot's file.
-  if (id == player_command::kSaveAsScreenSaver || id == player_command::kSaveAsScreenSaverButton) {
+  if (id == cmd::kFileSaveAsScreenSaver || id == cmd::kScreenSaverSave) {
     movedTo = commands.SaveToScreenSaverSlot(true).newDocumentPath;
     return true;
   }

@@ -7,6 +7,7 @@
 
 #include "foundation/product_info.h"
 #include "platform/core/text.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/editors/movie_settings_dialog.h"
 #include "studio/document/jobs/movie_making.h"
 #include "studio/document/jobs/movie_output_settings.h"
@@ -19,11 +20,9 @@ namespace studio {
 
 namespace {
 
-namespace cmd = ribbon::cmd;
-constexpr uint32_t kCustomizeList = 33113;
-constexpr uint32_t kHandled[] = {MovieCommands::kMakeMovie, MovieCommands::kMakeTestMovie, cmd::kMovieResolution,
+constexpr uint32_t kHandled[] = {cmd::kMovieCreate, cmd::kMovieCreateTest, cmd::kMovieResolution,
                                  cmd::kMovieFrameRate,      cmd::kMovieLength,             cmd::kMovieQuality,
-                                 cmd::kMovieSmoothing,      kCustomizeList};
+                                 cmd::kMovieSmoothing,      cmd::kMovieCustomizeList};
 constexpr int kResolutionDropDownHeight = 550;
 constexpr int kResolutionDropDownWidth = 340;
 
@@ -194,10 +193,10 @@ bool FrameMovie::Execute(const ribbon::RibbonCommand& command) {
   const bool chosen = command.selection >= 0;
   const auto row = static_cast<size_t>(command.selection);
   switch (command.id) {
-    case MovieCommands::kMakeMovie:
+    case cmd::kMovieCreate:
       impl_->MakeMovie(false);
       return true;
-    case MovieCommands::kMakeTestMovie:
+    case cmd::kMovieCreateTest:
       impl_->MakeMovie(true);
       return true;
     case cmd::kMovieResolution:
@@ -215,7 +214,7 @@ bool FrameMovie::Execute(const ribbon::RibbonCommand& command) {
     case cmd::kMovieSmoothing:
       if (chosen) settings.ChooseSmoothing(row);
       return true;
-    case kCustomizeList: {
+    case cmd::kMovieCustomizeList: {
       const int current = settings.VideoFormat();
       const std::optional<int> format =
           chooseVideoFormat ? chooseVideoFormat(current) : impl_->RunCustomizeDialog(current);
@@ -231,8 +230,8 @@ bool FrameMovie::Execute(const ribbon::RibbonCommand& command) {
 
 ribbon::RibbonCommandState FrameMovie::State(uint32_t id, bool hasDocument) const {
   switch (id) {
-    case MovieCommands::kMakeMovie:
-    case MovieCommands::kMakeTestMovie:
+    case cmd::kMovieCreate:
+    case cmd::kMovieCreateTest:
       return {hasDocument && impl_->settings.Current() != nullptr, std::nullopt};
     case cmd::kMovieFrameRate:
       return {false, std::nullopt};

@@ -8,10 +8,6 @@ namespace studio {
 
 class MainFrame;
 
-// The File menu's and the Screen Saver tab's Open Screen Saver.
-inline constexpr uint32_t kOpenScreenSaverCommand = 32857;
-inline constexpr uint32_t kOpenScreenSaverButton = 32947;
-
 // Asks which of the current user's slots to open and opens its document as
 // File Open does. A slot whose file is gone by then is passed over without a
 // message; false when nothing was opened.

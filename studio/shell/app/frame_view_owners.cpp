@@ -7,6 +7,8 @@
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/scene_record.h"
+#include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 #include "studio/document/document_editors.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_commands.h"
@@ -20,16 +22,26 @@ namespace studio {
 
 namespace {
 
+// The frame's own ids for the studio's commands follow the one mapping.
+static_assert(kIdPlaylistEditor == cmd::WindowIdOf(cmd::kPlaylistEditorRun));
+static_assert(kIdViewGeneral == cmd::WindowIdOf(cmd::kViewPropertiesGeneral));
+static_assert(kIdViewMaterial == cmd::WindowIdOf(cmd::kViewPropertiesMaterial));
+static_assert(kIdViewMotion == cmd::WindowIdOf(cmd::kViewPropertiesMotion));
+static_assert(kIdViewObjects == cmd::WindowIdOf(cmd::kViewObjectsTool));
+static_assert(kIdViewAxis == cmd::WindowIdOf(cmd::kViewAxisTool));
+static_assert(kIdAppOptions == cmd::WindowIdOf(cmd::kAppOptions));
+static_assert(kIdViewOverlay == cmd::WindowIdOf(cmd::kViewPropertiesOverlay));
+static_assert(kIdVisitShapesOnline == cmd::WindowIdOf(cmd::kVisitShapesOnline));
+static_assert(kIdViewMessageBar == cmd::WindowIdOf(cmd::kViewCaptionBar));
+
 struct CommandMapping {
   uint32_t command;
   int id;
 };
 constexpr CommandMapping kCommandIds[] = {
-    {57635, wxID_CUT},          {57634, wxID_COPY},           {57637, wxID_PASTE},
-    {32997, wxID_DELETE},       {33117, kIdObjectRename},     {32946, kIdInsertLight},
+    {cmd::kEditCut, wxID_CUT}, {cmd::kEditCopy, wxID_COPY}, {cmd::kEditPaste, wxID_PASTE},
+    {cmd::kObjectDelete, wxID_DELETE}, {cmd::kObjectRename, kIdObjectRename}, {cmd::kSceneInsertLight, kIdInsertLight},
 };
-
-constexpr uint32_t kPaneDelete = 57632;
 
 std::vector<uint32_t> GalleryShapes(const ribbon::RibbonDefinition& definition, uint32_t gallery) {
   std::vector<uint32_t> shapes;
@@ -46,9 +58,7 @@ int FrameCommandId(uint32_t command) {
   for (const CommandMapping& m : kCommandIds) {
     if (m.command == command) return m.id;
   }
-  // The frame's own convention for the studio's numbers (wx ids stay below 32767).
-  if (command >= 32768 && command < 42768) return static_cast<int>(command) - 10000;
-  return 0;
+  return cmd::WindowIdOf(command);
 }
 
 bool StudioCommandEnabled(MainFrame& frame, uint32_t command) {
@@ -234,7 +244,7 @@ void FrameObjectsOwner::RunFrameCommand(uint32_t command) { RunStudioCommand(fra
 
 std::optional<bool> FrameObjectsOwner::CommandEnabled(uint32_t command) {
   // The pane's Delete deletes the item's object as the Delete key does.
-  if (command == kPaneDelete) {
+  if (command == cmd::kEditClear) {
     ConfigDoc* doc = frame_.ActiveDocument();
     return doc && doc->Core().SelectedObject();
   }

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 #include "studio/shell/canvas/editing_canvas.h"
 #include "studio/shell/panes/axis_view.h"
 #include "studio/shell/panes/objects_pane.h"
@@ -19,15 +21,15 @@ namespace studio {
 class MainFrame;
 
 // The studio's command numbers as the frame's command ids (Cut, Copy, Paste,
-// Delete, Rename, Insert Light, else the number less 10000); 0 for none.
+// Delete, Rename, Insert Light, else cmd::WindowIdOf the number); 0 for none.
 int FrameCommandId(uint32_t command);
 // Sends a studio command to the frame as its menu command would.
 void RunStudioCommand(MainFrame& frame, uint32_t command);
 // Whether the frame would run that command now (false for one nothing handles).
 bool StudioCommandEnabled(MainFrame& frame, uint32_t command);
 
-// The Rulers check's frame command id (the studio's 32901).
-inline constexpr int kIdViewRulers = 22901;
+// The Rulers check's frame command id.
+inline constexpr int kIdViewRulers = cmd::WindowIdOf(cmd::kViewRuler);
 
 class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
  public:

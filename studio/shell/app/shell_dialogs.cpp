@@ -9,6 +9,8 @@
 
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
 namespace studio {
@@ -37,22 +39,33 @@ struct TagItem {
   const char* label;
 };
 constexpr TagItem kBullets[] = {
-    {32913, "\u203A  Angle, Single"}, {32915, "\u00BB  Angle, Double"}, {32907, "\u2022  Circle, Small"},
-    {32906, "\u25CF  Circle, Large"}, {32909, "\u25AA  Square, Small"}, {32916, "\u25A0  Square, Large"},
-    {32911, "\u25BA  Triangle"},
+    {cmd::kTagBulletAngleSingle, "\u203A  Angle, Single"},
+    {cmd::kTagBulletAngleDouble, "\u00BB  Angle, Double"},
+    {cmd::kTagBulletCircleSmall, "\u2022  Circle, Small"},
+    {cmd::kTagBulletCircleLarge, "\u25CF  Circle, Large"},
+    {cmd::kTagBulletSquareSmall, "\u25AA  Square, Small"},
+    {cmd::kTagBulletSquareLarge, "\u25A0  Square, Large"},
+    {cmd::kTagBulletTriangle, "\u25BA  Triangle"},
 };
 constexpr TagItem kClocks[] = {
-    {32922, "Date && Time (Long)"}, {32867, "Date && Time (Short)"}, {32921, "Date only (Long)"},
-    {32886, "Date only (Short)"},   {32887, "Time only"},            {32888, "YYYY/MM/DD hh:mm:ss"},
+    {cmd::kTagClockDateTimeLong, "Date && Time (Long)"},
+    {cmd::kTagClockDateTimeShort, "Date && Time (Short)"},
+    {cmd::kTagClockDateLong, "Date only (Long)"},
+    {cmd::kTagClockDateShort, "Date only (Short)"},
+    {cmd::kTagClockTime, "Time only"},
+    {cmd::kTagClockTimestamp, "YYYY/MM/DD hh:mm:ss"},
 };
 constexpr TagItem kCountdowns[] = {
-    {32891, "Duration 5 minutes"}, {32897, "Daily Event"}, {32898, "Annual Event"}, {32899, "Single Event"},
+    {cmd::kTagCountdownFiveMinutes, "Duration 5 minutes"},
+    {cmd::kTagCountdownDaily, "Daily Event"},
+    {cmd::kTagCountdownAnnual, "Annual Event"},
+    {cmd::kTagCountdownSingle, "Single Event"},
 };
 
 template <size_t N>
 wxMenu* TagSubmenu(const TagItem (&items)[N]) {
   auto* menu = new wxMenu;
-  for (const TagItem& item : items) menu->Append(static_cast<int>(item.command) - kPictureMenuIdOffset, wxString::FromUTF8(item.label));
+  for (const TagItem& item : items) menu->Append(cmd::WindowIdOf(item.command), wxString::FromUTF8(item.label));
   return menu;
 }
 
@@ -87,7 +100,7 @@ uint32_t FillPictureSourceMenu(wxMenu& menu, const PictureFolders& folders) {
       continue;
     }
     // GTK menus cannot show a bold default item; the caller gets its id.
-    menu.Append(static_cast<int>(item.id) - kPictureMenuIdOffset, wxString::FromUTF8(item.label));
+    menu.Append(cmd::WindowIdOf(item.id), wxString::FromUTF8(item.label));
   }
   return built.defaultItem;
 }
@@ -118,7 +131,7 @@ std::optional<std::u16string> BrowsePictureFromMenu(wxWindow* parent, wxWindow* 
   const int chosen = ChooseFromMenu(button, menu);
   if (chosen == wxID_NONE) return std::nullopt;
   std::string path;
-  if (!BrowseForPicture(parent, Wildcard(platform::Utf16ToUtf8(filter)), static_cast<uint32_t>(chosen + kPictureMenuIdOffset),
+  if (!BrowseForPicture(parent, Wildcard(platform::Utf16ToUtf8(filter)), cmd::CommandOfWindowId(chosen),
                         folders, web, path)) {
     return std::nullopt;
   }
@@ -168,19 +181,21 @@ bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button) {
   FillTextTagMenu(menu);
   const int chosen = ChooseFromMenu(button, menu);
   if (chosen == wxID_NONE) return false;
-  return InsertTextTag(edit, static_cast<uint32_t>(chosen + kPictureMenuIdOffset), false, false);
+  return InsertTextTag(edit, cmd::CommandOfWindowId(chosen), false, false);
 }
 
 bool InsertConditionValueFromMenu(wxTextCtrl* edit, wxWindow* button) {
   if (!edit) return false;
-  constexpr TagItem kConditionValues[] = {{32899, "Single Date"}, {32898, "Annual Date"}, {32897, "Daily Time"}};
+  constexpr TagItem kConditionValues[] = {{cmd::kTagCountdownSingle, "Single Date"},
+                                          {cmd::kTagCountdownAnnual, "Annual Date"},
+                                          {cmd::kTagCountdownDaily, "Daily Time"}};
   wxMenu menu;
   for (const TagItem& item : kConditionValues) {
-    menu.Append(static_cast<int>(item.command) - kPictureMenuIdOffset, wxString::FromUTF8(item.label));
+    menu.Append(cmd::WindowIdOf(item.command), wxString::FromUTF8(item.label));
   }
   const int chosen = ChooseFromMenu(button, menu);
   if (chosen == wxID_NONE) return false;
-  return InsertTextTag(edit, static_cast<uint32_t>(chosen + kPictureMenuIdOffset), true, true);
+  return InsertTextTag(edit, cmd::CommandOfWindowId(chosen), true, true);
 }
 
 }  // namespace studio

@@ -20,10 +20,8 @@ namespace studio {
 // chosen (folder with its trailing '/', and the name), 2 when cancelled.
 int PromptForFileName(wxWindow* parent, std::string& folder, std::string& name, bool open, const std::string& filter);
 
-// wx menu ids stay below 32767: a picture source's menu item is its id less this.
-inline constexpr int kPictureMenuIdOffset = 30000;
-
-// Fills `menu` with the picture sources that exist; returns the default item
+// Fills `menu` with the picture sources that exist (item ids: cmd::WindowIdOf the
+// source); returns the default item
 // (0 when there is none and the button should be disabled).
 uint32_t FillPictureSourceMenu(wxMenu& menu, const PictureFolders& folders);
 
@@ -44,7 +42,7 @@ std::optional<std::u16string> BrowsePictureFromMenu(wxWindow* parent, wxWindow* 
 bool InsertTextTag(wxWindow* control, uint32_t commandId, bool replaceAll, bool valueOnly);
 
 // The text dialogs' Insert menu (bullets, clocks, countdowns); an item's id is
-// its tag command less kPictureMenuIdOffset.
+// cmd::WindowIdOf its tag command.
 void FillTextTagMenu(wxMenu& menu);
 
 // The item of `menu` the user picks below `button`; wxID_NONE for none. Every

@@ -9,6 +9,7 @@
 #include "options_library/launch.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/templates/startup_tasks.h"
 
 namespace studio {
@@ -92,23 +93,23 @@ std::optional<std::u16string> TextTagFor(uint32_t commandId, bool valueOnly, int
     const char16_t* value;
   };
   static constexpr Tag kTags[] = {
-      {32867, u"CLOCK", u"%c"},
-      {32922, u"CLOCK", u"%#c"},
-      {32886, u"CLOCK", u"%x"},
-      {32921, u"CLOCK", u"%#x"},
-      {32887, u"CLOCK", u"%X"},
-      {32888, u"CLOCK", u"%Y/%m/%d %H:%M:%S"},
-      {32891, u"COUNTDOWN", u"-5:00"},
-      {32897, u"COUNTDOWN", u"17:30:00"},
-      {32898, u"COUNTDOWN", u"12/31 23:59:59"},
-      {32899, u"COUNTDOWN", nullptr},  // this year's last second
-      {32913, nullptr, u"\u203A"},
-      {32915, nullptr, u"\u00BB"},
-      {32907, nullptr, u"\u2022"},
-      {32906, nullptr, u"\u25CF"},
-      {32909, nullptr, u"\u25AA"},
-      {32916, nullptr, u"\u25A0"},
-      {32911, nullptr, u"\u25BA"},
+      {cmd::kTagClockDateTimeShort, u"CLOCK", u"%c"},
+      {cmd::kTagClockDateTimeLong, u"CLOCK", u"%#c"},
+      {cmd::kTagClockDateShort, u"CLOCK", u"%x"},
+      {cmd::kTagClockDateLong, u"CLOCK", u"%#x"},
+      {cmd::kTagClockTime, u"CLOCK", u"%X"},
+      {cmd::kTagClockTimestamp, u"CLOCK", u"%Y/%m/%d %H:%M:%S"},
+      {cmd::kTagCountdownFiveMinutes, u"COUNTDOWN", u"-5:00"},
+      {cmd::kTagCountdownDaily, u"COUNTDOWN", u"17:30:00"},
+      {cmd::kTagCountdownAnnual, u"COUNTDOWN", u"12/31 23:59:59"},
+      {cmd::kTagCountdownSingle, u"COUNTDOWN", nullptr},  // this year's last second
+      {cmd::kTagBulletAngleSingle, nullptr, u"\u203A"},
+      {cmd::kTagBulletAngleDouble, nullptr, u"\u00BB"},
+      {cmd::kTagBulletCircleSmall, nullptr, u"\u2022"},
+      {cmd::kTagBulletCircleLarge, nullptr, u"\u25CF"},
+      {cmd::kTagBulletSquareSmall, nullptr, u"\u25AA"},
+      {cmd::kTagBulletSquareLarge, nullptr, u"\u25A0"},
+      {cmd::kTagBulletTriangle, nullptr, u"\u25BA"},
   };
   for (const Tag& tag : kTags) {
     if (tag.id != commandId) continue;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/hresult.h"
+#include "studio/commands/command_ids.h"
 
 namespace studio {
 
@@ -90,13 +91,13 @@ PromptFolder InitialPromptFolder(std::string_view extension, bool save, const st
 
 // The command ids of the picture-source menu.
 enum PictureSource : uint32_t {
-  kPictureGallery = 57616,
-  kPictureOnline = 57617,
-  kPictureBackgrounds = 57618,
-  kPictureMine = 57619,
-  kPictureShared = 57620,
-  kPictureWallpapers = 57626,
-  kPictureAccounts = 57627,
+  kPictureGallery = cmd::kPictureGallery,
+  kPictureOnline = cmd::kPictureOnline,
+  kPictureBackgrounds = cmd::kPictureBackgrounds,
+  kPictureMine = cmd::kPictureMine,
+  kPictureShared = cmd::kPictureShared,
+  kPictureWallpapers = cmd::kPictureWallpapers,
+  kPictureAccounts = cmd::kPictureAccounts,
 };
 
 // The folders behind the menu, on this system: the gallery, the user's

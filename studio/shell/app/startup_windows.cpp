@@ -5,6 +5,7 @@
 #include "foundation/product_info.h"
 #include "foundation/ui/wizard_rules.h"
 #include "platform/core/text.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 #include "studio/dialogs/startup/startup_dialogs.h"
 #include "studio/shell/app/config_doc.h"
@@ -13,7 +14,6 @@
 namespace studio {
 namespace {
 
-constexpr uint32_t kHelpIndexCommand = 57666;
 constexpr uint32_t kHelpIndex = 3;
 
 }  // namespace
@@ -50,7 +50,7 @@ void RunGettingStartedDialog(MainFrame& frame) {
   // Posted: each runs after the click, over the document, while the dialog stays open.
   hooks.postCommand = [&frame](uint32_t command) {
     frame.CallAfter([&frame, command] {
-      if (command == kHelpIndexCommand) {
+      if (command == cmd::kHelpIndex) {
         frame.Web().WinHelp(0, kHelpIndex);
       } else {
         ribbon::RibbonCommand posted;

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "platform/core/text.h"
+#include "studio/commands/window_ids.h"
 #include "studio/document/studio_document.h"
 #include "studio/document/view/cairo_handles.h"
 
@@ -164,14 +165,12 @@ EditingCanvas::~EditingCanvas() {
 wxPrintout* EditingCanvas::CreatePrintout() { return new ScenePrintout(view_); }
 
 EditingCanvas::ContextMenu EditingCanvas::BuildContextMenu(const StudioDocument* document, EditingCanvasOwner* owner) {
-  // Menu ids stop at 32767, below most command numbers: each entry gets an id
-  // of this menu's own range and the command it stands for.
   ContextMenu out;
   out.menu = std::make_unique<wxMenu>();
   const std::vector<ContextMenuItem>& items = ViewContextMenu();
   auto add = [&](wxMenu& menu, size_t index) {
     const ContextMenuItem& item = items[index];
-    const int id = kFirstMenuId + int(index);
+    const int id = studio::cmd::WindowIdOf(item.commandId);
     menu.Append(id, ToWx(item.text));
     out.commands[id] = item.commandId;
     if (const std::optional<bool> enabled = owner ? owner->CommandEnabled(item.commandId) : std::nullopt) {

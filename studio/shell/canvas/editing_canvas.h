@@ -34,7 +34,7 @@ class EditingCanvasOwner {
   virtual void SelectNextTreeObject() = 0;
   // The ruler was turned on or off: remember it as "ShowRuler".
   virtual void SaveShowRuler(bool shown) = 0;
-  // A command of the context menu (the studio's command number, e.g. 57635 Cut).
+  // A command of the context menu (the studio's command number, e.g. studio::cmd::kEditCut).
   virtual void RunCommand(uint32_t commandId) = 0;
   // Whether the frame would run that command now; nullopt leaves it to the document.
   virtual std::optional<bool> CommandEnabled(uint32_t) { return std::nullopt; }
@@ -65,7 +65,6 @@ class EditingCanvas : public wxWindow, private ViewHost {
     std::unique_ptr<wxMenu> menu;
     std::map<int, uint32_t> commands;  // menu id -> command number
   };
-  static constexpr int kFirstMenuId = wxID_HIGHEST + 1;
   static ContextMenu BuildContextMenu(const StudioDocument* document, EditingCanvasOwner* owner = nullptr);
   static wxStockCursor CursorFor(ViewCursor cursor);
 

@@ -8,8 +8,12 @@
 #include <functional>
 
 #include "scene_model/object_record.h"
+#include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 
 namespace {
+
+namespace cmd = studio::cmd;
 
 class ItemData : public wxTreeItemData {
  public:
@@ -21,33 +25,9 @@ wxString ToWx(const std::u16string& text) {
   return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t));
 }
 
-// The menus' commands. Album menus answer in the pane; the others go to the frame.
-constexpr uint32_t kManagePictureAlbums = 32854;
-constexpr uint32_t kManageStoryAlbums = 32868;
-constexpr uint32_t kCut = 57635;
-constexpr uint32_t kCopy = 57634;
-constexpr uint32_t kPaste = 57637;
-constexpr uint32_t kClear = 57632;
-constexpr uint32_t kVisible = 32918;
-constexpr uint32_t kBackgroundLayer = 32919;
-constexpr uint32_t kChildLayer = 32920;
-constexpr uint32_t kForegroundLayer = 33017;
-constexpr uint32_t kStyles = 33079;
-constexpr uint32_t kBasePicture = 33052;
-constexpr uint32_t kBaseIntro = 33053;
-constexpr uint32_t kBaseMain = 33054;
-constexpr uint32_t kBaseOutro = 33055;
-constexpr uint32_t kMotionIntro = 32838;
-constexpr uint32_t kMotionMain = 32836;
-constexpr uint32_t kMotionOutro = 32837;
-constexpr uint32_t kTextOverlay = 33090;
-constexpr uint32_t kText3D = 33010;
-constexpr uint32_t kRename = 33117;
-
 // The context menus. Each entry names the menus it shows in; a zero command
 // with no label is a separator, with a label the heading of a sub-menu that
-// holds the entries placed in it. wx menu items take ids below 0x7fff and the
-// commands are larger, so an item's id is its entry's place in this table.
+// holds the entries placed in it. An item's id is cmd::WindowIdOf its command.
 enum MenuSet : uint8_t {
   kObjectMenus = 1,    // the four layer roots' objects
   kLightMenu = 2,
@@ -66,38 +46,42 @@ struct MenuEntry {
 };
 constexpr uint8_t kItemMenus = kObjectMenus | kLightMenu;
 constexpr MenuEntry kMenuEntries[] = {
-    {kManagePictureAlbums, "&Manage...", kPictureRoot},
-    {kManageStoryAlbums, "&Manage...", kStoryRoot},
+    {cmd::kTextureAlbumManage, "&Manage...", kPictureRoot},
+    {cmd::kTextAlbumManage, "&Manage...", kStoryRoot},
     // GTK menus cannot show a bold default item: the default comes first instead.
-    {ObjectsPaneState::kEditAlbumCommand, "&Edit...", kAlbumMenus},
-    {ObjectsPaneState::kDeleteAlbumCommand, "&Delete", kAlbumMenus},
-    {kCut, "Cu&t", kItemMenus},
-    {kCopy, "&Copy", kItemMenus},
-    {kPaste, "&Paste", kItemMenus},
+    {cmd::kAlbumEdit, "&Edit...", kAlbumMenus},
+    {cmd::kAlbumDelete, "&Delete", kAlbumMenus},
+    {cmd::kEditCut, "Cu&t", kItemMenus},
+    {cmd::kEditCopy, "&Copy", kItemMenus},
+    {cmd::kEditPaste, "&Paste", kItemMenus},
     {0, "", kItemMenus},
-    {kBasePicture, "Base Material P&icture...", kItemMenus},
+    {cmd::kBaseMaterialPicture, "Base Material P&icture...", kItemMenus},
     {0, "Base &Material Effects", kItemMenus, false, kTop, kMaterialStages},
-    {kBaseIntro, "&Intro...", kItemMenus, false, kMaterialStages},
-    {kBaseMain, "&Main...", kItemMenus, false, kMaterialStages},
-    {kBaseOutro, "&Outro...", kItemMenus, false, kMaterialStages},
+    {cmd::kBaseMaterialIntro, "&Intro...", kItemMenus, false, kMaterialStages},
+    {cmd::kBaseMaterialMain, "&Main...", kItemMenus, false, kMaterialStages},
+    {cmd::kBaseMaterialOutro, "&Outro...", kItemMenus, false, kMaterialStages},
     {0, "M&otion Effects", kItemMenus, false, kTop, kMotionStages},
-    {kMotionIntro, "&Intro...", kItemMenus, false, kMotionStages},
-    {kMotionMain, "&Main...", kItemMenus, false, kMotionStages},
-    {kMotionOutro, "&Outro...", kItemMenus, false, kMotionStages},
-    {kTextOverlay, "Te&xt Overlay...", kItemMenus},
-    {kText3D, "3D T&ext...", kItemMenus},
+    {cmd::kMotionIntro, "&Intro...", kItemMenus, false, kMotionStages},
+    {cmd::kMotionMain, "&Main...", kItemMenus, false, kMotionStages},
+    {cmd::kMotionOutro, "&Outro...", kItemMenus, false, kMotionStages},
+    {cmd::kObjectTextEdit, "Te&xt Overlay...", kItemMenus},
+    {cmd::kObjectEditText, "3D T&ext...", kItemMenus},
     {0, "", kItemMenus},
     {0, "&Layer", kItemMenus, false, kTop, kLayer},
-    {kForegroundLayer, "&Foreground", kItemMenus, false, kLayer},
-    {kBackgroundLayer, "&Background", kItemMenus, false, kLayer},
-    {kChildLayer, "&Child", kItemMenus, false, kLayer},
-    {kVisible, "&Visible", kItemMenus, true},
-    {kStyles, "St&yles...", kItemMenus},
+    {cmd::kObjectForeground, "&Foreground", kItemMenus, false, kLayer},
+    {cmd::kObjectBackground, "&Background", kItemMenus, false, kLayer},
+    {cmd::kObjectChild, "&Child", kItemMenus, false, kLayer},
+    {cmd::kObjectVisible, "&Visible", kItemMenus, true},
+    {cmd::kObjectStyles, "St&yles...", kItemMenus},
     {0, "", kItemMenus},
-    {kRename, "&Rename", kItemMenus},
-    {kClear, "&Delete", kItemMenus},
+    {cmd::kObjectRename, "&Rename", kItemMenus},
+    {cmd::kEditClear, "&Delete", kItemMenus},
 };
-constexpr int kFirstMenuItemId = 100;
+
+bool InMenus(uint32_t command) {
+  return command != 0 && std::any_of(std::begin(kMenuEntries), std::end(kMenuEntries),
+                                     [command](const MenuEntry& e) { return e.command == command; });
+}
 
 uint8_t MenuSetOf(uint32_t menuId) {
   switch (menuId) {
@@ -230,16 +214,11 @@ void ObjectsPane::OnActivated(wxTreeEvent& event) {
   else event.Skip();
 }
 
-int ObjectsPane::MenuItemId(uint32_t command) {
-  for (size_t i = 0; i < std::size(kMenuEntries); ++i)
-    if (command != 0 && kMenuEntries[i].command == command) return kFirstMenuItemId + static_cast<int>(i);
-  return wxID_NONE;
-}
+int ObjectsPane::MenuItemId(uint32_t command) { return InMenus(command) ? cmd::WindowIdOf(command) : wxID_NONE; }
 
 uint32_t ObjectsPane::MenuCommand(int itemId) {
-  const int index = itemId - kFirstMenuItemId;
-  if (index < 0 || index >= static_cast<int>(std::size(kMenuEntries))) return 0;
-  return kMenuEntries[index].command;
+  const uint32_t command = cmd::CommandOfWindowId(itemId);
+  return InMenus(command) ? command : 0;
 }
 
 std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const {
@@ -258,7 +237,7 @@ std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const
       } else if (e.command == 0) {
         target.AppendSeparator();
       } else {
-        const int id = kFirstMenuItemId + static_cast<int>(i);
+        const int id = MenuItemId(e.command);
         target.Append(id, e.label, wxString(), e.check ? wxITEM_CHECK : wxITEM_NORMAL);
         // The frame's rule for its commands; the album menus' own are always on.
         if (!menu->toPane) {
@@ -268,8 +247,8 @@ std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const
     }
   };
   fill(*popup, kTop);
-  if (item && item->object && popup->FindItem(MenuItemId(kVisible)))
-    popup->Check(MenuItemId(kVisible), item->overlay != kOverlayHidden);
+  if (item && item->object && popup->FindItem(MenuItemId(cmd::kObjectVisible)))
+    popup->Check(MenuItemId(cmd::kObjectVisible), item->overlay != kOverlayHidden);
   return popup;
 }
 
@@ -278,7 +257,7 @@ void ObjectsPane::RunMenuCommand(const TreeItem* item, uint32_t command) {
   if (!menu) return;
   if (!menu->toPane) {
     // Delete from the menu deletes as the Delete key does (the document asks first).
-    if (command == kClear) {
+    if (command == cmd::kEditClear) {
       if (item->object) owner_.DeleteObject(*item->object);
       return;
     }
@@ -286,8 +265,8 @@ void ObjectsPane::RunMenuCommand(const TreeItem* item, uint32_t command) {
     return;
   }
   AlbumAction action;
-  if (command == ObjectsPaneState::kEditAlbumCommand) action = state_.OnEditAlbum();
-  else if (command == ObjectsPaneState::kDeleteAlbumCommand) action = state_.OnDeleteAlbum();
+  if (command == cmd::kAlbumEdit) action = state_.OnEditAlbum();
+  else if (command == cmd::kAlbumDelete) action = state_.OnDeleteAlbum();
   if (action.kind != AlbumAction::None) owner_.RunAlbumAction(action);
 }
 

@@ -9,48 +9,49 @@
 #include <string>
 #include <vector>
 
+#include "studio/commands/command_ids.h"
 #include "studio/shell/properties/edit_target.h"
 #include "studio/shell/properties/material_subsets.h"
 
 class CdxDataObject;
 
 namespace ribbon_id {
-inline constexpr uint32_t kScaleBy = 32969;
-inline constexpr uint32_t kFillType = 32980;
-inline constexpr uint32_t kColour = 32970;
-inline constexpr uint32_t kColour2 = 32971;
-inline constexpr uint32_t kSpecularColour = 32819;
-inline constexpr uint32_t kTitleColour = 33100;
-inline constexpr uint32_t kBodyColour = 33102;
-inline constexpr uint32_t kFooterColour = 33104;
-inline constexpr uint32_t kAlpha = 32972;
-inline constexpr uint32_t kAlpha2 = 32973;
-inline constexpr uint32_t kTitleAlpha = 33101;
-inline constexpr uint32_t kBodyAlpha = 33103;
-inline constexpr uint32_t kFooterAlpha = 33105;
-inline constexpr uint32_t kFirstAlphaPreset = 32984;  // 100 %
-inline constexpr uint32_t kLastAlphaPreset = 32994;   // 0 %
-inline constexpr uint32_t kScaleX = 33068;            // Y, Z follow
-inline constexpr uint32_t kOrientationX = 33071;      // Y, Z follow
-inline constexpr uint32_t kPositionX = 33074;         // Y, Z follow
-inline constexpr uint32_t kReflectivity = 33121;
-inline constexpr uint32_t kMaterialCombo = 33048;
-inline constexpr uint32_t kMaterialDelete = 33051;
-inline constexpr uint32_t kVariable = 33080;
-inline constexpr uint32_t kQuantity = 33108;
-inline constexpr uint32_t kFillAngle = 33062;
-inline constexpr uint32_t kSpecular = 33040;
-inline constexpr uint32_t kIntroDelay = 33032;
-inline constexpr uint32_t kIntroDuration = 33038;
-inline constexpr uint32_t kIntroSpeed = 33039;
-inline constexpr uint32_t kOutroDelay = 33036;
-inline constexpr uint32_t kOutroDuration = 33042;
-inline constexpr uint32_t kOutroSpeed = 33041;
-inline constexpr uint32_t kMainSpeed = 33045;
-inline constexpr uint32_t kMainRange = 33044;
-inline constexpr uint32_t kCycleCount = 33046;
-inline constexpr uint32_t kCycleDelay = 33047;
-inline constexpr uint32_t kRotationX = 33081;  // Y, Z follow
+inline constexpr uint32_t kScaleBy = studio::cmd::kObjectScaleBy;
+inline constexpr uint32_t kFillType = studio::cmd::kObjectFillType;
+inline constexpr uint32_t kColour = studio::cmd::kObjectMaterialColour1;
+inline constexpr uint32_t kColour2 = studio::cmd::kObjectMaterialColour2;
+inline constexpr uint32_t kSpecularColour = studio::cmd::kMaterialSpecularColour;
+inline constexpr uint32_t kTitleColour = studio::cmd::kObjectTextTitleColour;
+inline constexpr uint32_t kBodyColour = studio::cmd::kObjectTextBodyColour;
+inline constexpr uint32_t kFooterColour = studio::cmd::kObjectTextFooterColour;
+inline constexpr uint32_t kAlpha = studio::cmd::kObjectMaterialAlpha1;
+inline constexpr uint32_t kAlpha2 = studio::cmd::kObjectMaterialAlpha2;
+inline constexpr uint32_t kTitleAlpha = studio::cmd::kObjectTextTitleAlpha;
+inline constexpr uint32_t kBodyAlpha = studio::cmd::kObjectTextBodyAlpha;
+inline constexpr uint32_t kFooterAlpha = studio::cmd::kObjectTextFooterAlpha;
+inline constexpr uint32_t kFirstAlphaPreset = studio::cmd::kAlphaPreset100;  // the presets run by number
+inline constexpr uint32_t kLastAlphaPreset = studio::cmd::kAlphaPreset70;
+inline constexpr uint32_t kScaleX = studio::cmd::kObjectScaleX;  // Y, Z follow
+inline constexpr uint32_t kOrientationX = studio::cmd::kObjectOrientateX;  // Y, Z follow
+inline constexpr uint32_t kPositionX = studio::cmd::kObjectPositionX;  // Y, Z follow
+inline constexpr uint32_t kReflectivity = studio::cmd::kObjectReflectivity;
+inline constexpr uint32_t kMaterialCombo = studio::cmd::kObjectMaterialSelection;
+inline constexpr uint32_t kMaterialDelete = studio::cmd::kObjectMaterialDelete;
+inline constexpr uint32_t kVariable = studio::cmd::kObjectMeshVariable1;
+inline constexpr uint32_t kQuantity = studio::cmd::kObjectQuantity;
+inline constexpr uint32_t kFillAngle = studio::cmd::kObjectFillAngle;
+inline constexpr uint32_t kSpecular = studio::cmd::kMaterialSpecularPower;
+inline constexpr uint32_t kIntroDelay = studio::cmd::kMotionIntroDelay;
+inline constexpr uint32_t kIntroDuration = studio::cmd::kMotionIntroDuration;
+inline constexpr uint32_t kIntroSpeed = studio::cmd::kMotionIntroSpeed;
+inline constexpr uint32_t kOutroDelay = studio::cmd::kMotionOutroDelay;
+inline constexpr uint32_t kOutroDuration = studio::cmd::kMotionOutroDuration;
+inline constexpr uint32_t kOutroSpeed = studio::cmd::kMotionOutroSpeed;
+inline constexpr uint32_t kMainSpeed = studio::cmd::kMotionMainSpeed;
+inline constexpr uint32_t kMainRange = studio::cmd::kMotionMainRange;
+inline constexpr uint32_t kCycleCount = studio::cmd::kMotionCycleCount;
+inline constexpr uint32_t kCycleDelay = studio::cmd::kMotionCycleDelay;
+inline constexpr uint32_t kRotationX = studio::cmd::kObjectRotationX;  // Y, Z follow
 }  // namespace ribbon_id
 
 // The studio-wide ribbon state that the object edits read and write.

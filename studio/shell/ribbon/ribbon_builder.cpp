@@ -19,6 +19,7 @@
 #include <wx/textctrl.h>
 #include <wx/weakref.h>
 
+#include "studio/commands/window_ids.h"
 #include "studio/shell/ribbon/ribbon_art.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/ribbon/ribbon_edit_values.h"
@@ -300,11 +301,8 @@ int StudioRibbon::WindowId(uint32_t command) {
 }
 
 int StudioRibbon::MenuId(uint32_t command) {
-  // One id per command for menu entries and accelerators, kept for the ribbon's life.
-  const auto found = menuIds_.find(command);
-  if (found != menuIds_.end()) return found->second;
-  const int id = wxWindow::NewControlId();
-  menuIds_[command] = id;
+  // Menu entries and accelerators take the command's own id, as the frame's do.
+  const int id = cmd::WindowIdOf(command);
   windowCommands_[id] = command;
   return id;
 }

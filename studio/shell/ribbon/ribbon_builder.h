@@ -41,7 +41,7 @@ class StudioRibbon : public wxPanel {
   wxRibbonBar* bar() const { return bar_; }
   const RibbonDefinition& definition() const { return definition_; }
 
-  // Contextual tab groups (32933 Object Tools, 33064 Light Tools).
+  // Contextual tab groups (cmd::kContextObject, cmd::kContextLight).
   void ShowContext(uint32_t context, bool show);
   bool IsContextShown(uint32_t context) const;
   // Shows the group and makes its first tab the active one.
@@ -139,7 +139,6 @@ class StudioRibbon : public wxPanel {
   std::map<uint32_t, wxWindow*> contextCaptions_;
   std::map<uint32_t, GalleryShapeMap> galleryMaps_;
   std::map<int, uint32_t> windowCommands_;
-  std::map<uint32_t, int> menuIds_;
   wxFileHistory* recentDocuments_ = nullptr;
   uint32_t menuSource_ = 0;  // the button whose drop-down is open
   wxStopWatch sinceRefresh_;

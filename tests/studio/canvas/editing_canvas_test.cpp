@@ -16,9 +16,12 @@
 
 #include "platform/core/text.h"
 #include "scene_model/mesh_shapes.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/shell/canvas/editing_canvas.h"
 #include "wx_test_app.h"
+
+namespace cmd = studio::cmd;
 
 namespace studio_view {
 namespace {
@@ -303,8 +306,11 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
     size_t position;
     const char* label;
     uint32_t command;
-  } entries[] = {{0, "Cu&t", 57635}, {2, "&Paste", 57637}, {4, "Base Material &Picture...", 33052},
-                 {15, "&Visible", 32918}, {19, "Delete", 32997}};
+  } entries[] = {{0, "Cu&t", cmd::kEditCut},
+                 {2, "&Paste", cmd::kEditPaste},
+                 {4, "Base Material &Picture...", cmd::kBaseMaterialPicture},
+                 {15, "&Visible", cmd::kObjectVisible},
+                 {19, "Delete", cmd::kObjectDelete}};
   for (const auto& e : entries) {
     wxMenuItem* item = menu.FindItemByPosition(e.position);
     EXPECT_EQ(item->GetItemLabel(), wxString::FromUTF8(e.label));
@@ -315,16 +321,16 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
   ASSERT_TRUE(effects->IsSubMenu());
   EXPECT_EQ(effects->GetItemLabel(), wxS("Base Material Effects"));
   ASSERT_EQ(effects->GetSubMenu()->GetMenuItemCount(), 3u);
-  EXPECT_EQ(built.commands.at(effects->GetSubMenu()->FindItemByPosition(2)->GetId()), 33055u);
+  EXPECT_EQ(built.commands.at(effects->GetSubMenu()->FindItemByPosition(2)->GetId()), cmd::kBaseMaterialOutro);
   wxMenuItem* motion = menu.FindItemByPosition(7);
   ASSERT_TRUE(motion->IsSubMenu());
-  EXPECT_EQ(built.commands.at(motion->GetSubMenu()->FindItemByPosition(0)->GetId()), 32838u);
+  EXPECT_EQ(built.commands.at(motion->GetSubMenu()->FindItemByPosition(0)->GetId()), cmd::kMotionIntro);
   // The entries' states are the document's: Cut needs the selected object, Paste a copied one.
   EXPECT_TRUE(menu.IsEnabled(menu.FindItemByPosition(0)->GetId()));
   EXPECT_FALSE(menu.IsEnabled(menu.FindItemByPosition(2)->GetId()));
   // "Edit 3D Text..." is for 3D text objects, as on the ribbon: not for the square.
   wxMenuItem* text3D = menu.FindItemByPosition(10);
-  ASSERT_EQ(built.commands.at(text3D->GetId()), 33010u);
+  ASSERT_EQ(built.commands.at(text3D->GetId()), cmd::kObjectEditText);
   EXPECT_FALSE(menu.IsEnabled(text3D->GetId()));
   doc.InsertObject3D(kShapeText3D);
   ASSERT_NE(doc.SelectedObject(), object);
@@ -335,7 +341,7 @@ TEST_F(EditingCanvasTest, TheContextMenuFollowsTheTableAndTheDocument) {
   EXPECT_FALSE(none.menu->IsEnabled(none.menu->FindItemByPosition(0)->GetId()));
   // The frame's rules, where it has them, come before the document's.
   owner.rules = true;
-  owner.disabled = {33052};
+  owner.disabled = {cmd::kBaseMaterialPicture};
   EditingCanvas::ContextMenu ruled = EditingCanvas::BuildContextMenu(&doc, &owner);
   EXPECT_TRUE(ruled.menu->IsEnabled(ruled.menu->FindItemByPosition(0)->GetId()));   // Cut, as the frame says
   EXPECT_FALSE(ruled.menu->IsEnabled(ruled.menu->FindItemByPosition(4)->GetId()));  // Base Material Picture

@@ -5,10 +5,13 @@
 
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
+#include "studio/commands/command_ids.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/page_items.h"
 #include "studio/document/range_text.h"
 #include "studio/document/studio_fixture.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -135,13 +138,13 @@ TEST_F(EditorsTest, SnapshotsAfterOkAndCancel) {
       {"overlay text", edit(0x10000e), 1, 1, true},
       {"child object", edit(0x100012), 1, 1, true},
       {"3D text", edit(0x100014), 1, 1, true},
-      {"padding sheet", command(33114), 1, 0, false},
-      {"material mechanic", command(33085), 1, 0, false},
-      {"scene setup", command(32855), 1, 0, false},
-      {"scene reflections", command(33122), 1, 0, false},
-      {"picture albums", command(32854), 1, 0, false},
-      {"story albums", command(32868), 1, 0, false},
-      {"document information", command(32840), 0, 0, false},
+      {"padding sheet", command(cmd::kObjectTextPadding), 1, 0, false},
+      {"material mechanic", command(cmd::kObjectMaterialMechanic), 1, 0, false},
+      {"scene setup", command(cmd::kSceneSetup), 1, 0, false},
+      {"scene reflections", command(cmd::kSceneReflections), 1, 0, false},
+      {"picture albums", command(cmd::kTextureAlbumManage), 1, 0, false},
+      {"story albums", command(cmd::kTextAlbumManage), 1, 0, false},
+      {"document information", command(cmd::kFileProperties), 0, 0, false},
   };
   for (const SnapshotCase& c : cases) {
     for (bool accept : {true, false}) {
@@ -311,7 +314,7 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
   frame.subsets = {0, 1};
   frame.editText = u"90";
   host.Take();
-  editors.ApplyRibbonEditValue(0x80003, 33062);
+  editors.ApplyRibbonEditValue(0x80003, cmd::kObjectFillAngle);
   for (uint16_t k : frame.subsets) {
     float angle = 0;
     o.GetMaterialFill(k, nullptr, nullptr, nullptr, &angle);
@@ -321,7 +324,7 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
 
   host.Take();
   frame.editText = u"2<5";
-  EXPECT_TRUE(editors.ExecuteCommand(33032));
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kMotionIntroDelay));
   EXPECT_FALSE(o.values.introDelay.Differs(ValueRange::Of(2, 5))) << o.values.introDelay.minimum;
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "views(1)"), 0);
 
@@ -358,9 +361,12 @@ TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
     CommandState expected;
   };
   const Case cases[] = {
-      {33057, true, 0, {true, true}},    {33057, false, 0, {true, false}}, {33040, false, 0, {false, false}},
-      {33121, true, 0, {true, false}},   {33062, false, 0x80, {true, false}}, {33062, false, 0x81, {false, false}},
-      {32971, false, 0, {false, false}}, {32973, false, 0x40, {true, false}}, {33010, false, 0, {false, false}},
+      {cmd::kMaterialLighting, true, 0, {true, true}}, {cmd::kMaterialLighting, false, 0, {true, false}},
+      {cmd::kMaterialSpecularPower, false, 0, {false, false}},
+      {cmd::kObjectReflectivity, true, 0, {true, false}}, {cmd::kObjectFillAngle, false, 0x80, {true, false}},
+      {cmd::kObjectFillAngle, false, 0x81, {false, false}},
+      {cmd::kObjectMaterialColour2, false, 0, {false, false}}, {cmd::kObjectMaterialAlpha2, false, 0x40, {true, false}},
+      {cmd::kObjectEditText, false, 0, {false, false}},
   };
   CdxDataObject& o = BlankWithObject();
   for (const Case& c : cases) {
@@ -370,7 +376,7 @@ TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
   }
   EXPECT_FALSE(editors.QueryCommand(1));
   doc.SetSelection(doc.CurrentScene(), nullptr);
-  EXPECT_EQ(editors.QueryCommand(33057), (CommandState{false, false}));
+  EXPECT_EQ(editors.QueryCommand(cmd::kMaterialLighting), (CommandState{false, false}));
 }
 
 TEST_F(EditorsTest, RangeText) {
@@ -482,7 +488,7 @@ TEST_F(EditorsTest, ColourCommands) {
   EXPECT_EQ(Scene().backgroundColour, 0x000000FFu);
   EXPECT_EQ(doc.UndoStack().Position(), 1);
   ASSERT_FALSE(host.ribbon.empty());
-  EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{32839, 0x00FF0000u}));
+  EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{cmd::kSceneBackgroundColour, 0x00FF0000u}));
 }
 
 TEST_F(EditorsTest, DocumentInformationWritesFiveStringsWithoutSnapshot) {
@@ -498,7 +504,7 @@ TEST_F(EditorsTest, DocumentInformationWritesFiveStringsWithoutSnapshot) {
 
 TEST_F(EditorsTest, CustomizeTemplateWithoutItemsSaysSo) {
   BlankWithObject();
-  EXPECT_TRUE(editors.ExecuteCommand(32925));
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kTemplateWizard));
   ASSERT_EQ(prompts.asked.size(), 1u);
   EXPECT_EQ(prompts.asked[0], u"The current document does not contain any template customizable items.");
   EXPECT_EQ(prompts.icons[0], PromptIcon::Information);

@@ -2,6 +2,7 @@
 // offer, what each choice hands back, and the "do not show again" box that
 // writes its setting at once and keeps the next start from showing them.
 // With STUDIO_DIALOG_SHOTS set to a folder, pictures of both are saved there.
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/startup/startup_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include "studio/shell/app/start_up.h"
 #include "dialog_shots.h"
 #include "wx_test_app.h"
+
+namespace cmd = studio::cmd;
 
 using namespace studio_ui;
 namespace fs = std::filesystem;
@@ -99,7 +102,7 @@ TEST_F(StartupDialogsTest, NothingToReopenDisablesBothMenuButtons) {
             (Labels{{"Slot 1 - Unused", false}, {"Slot 2 - Unused", false}, {"Slot 3 - Unused", false}}));
   EXPECT_FALSE(d->DoNotShow()->GetValue());
   // An unused slot cannot be chosen.
-  EXPECT_FALSE(d->ChooseSlot(templates::kFirstMenuCommand + 1));
+  EXPECT_FALSE(d->ChooseSlot(cmd::kRecentFileFirst + 1));
   EXPECT_TRUE(d->IsShown());
   d->Destroy();
 }
@@ -252,7 +255,8 @@ TEST_F(StartupDialogsTest, GettingStartedActionsLeaveTheDialogOpen) {
     ClickButton(g, g->Button(control)->GetId());
     EXPECT_TRUE(g->IsShown()) << control;
   }
-  EXPECT_EQ(posted_, (std::vector<uint32_t>{32831, 57604, 32841, 57666}));
+  EXPECT_EQ(posted_,
+            (std::vector<uint32_t>{cmd::kPreviewPlay, cmd::kFileSaveAs, cmd::kFileSaveAsScreenSaver, cmd::kHelpIndex}));
   EXPECT_EQ(help_, (std::vector<HelpCall>{{900, 1}}));
   g->Destroy();
 
@@ -260,7 +264,7 @@ TEST_F(StartupDialogsTest, GettingStartedActionsLeaveTheDialogOpen) {
   g = OpenGettingStarted(true, false);
   EXPECT_TRUE(g->Button(1094)->IsEnabled());
   g->Press(1094);
-  EXPECT_EQ(posted_, (std::vector<uint32_t>{32925}));
+  EXPECT_EQ(posted_, (std::vector<uint32_t>{cmd::kTemplateWizard}));
   g->Destroy();
 }
 

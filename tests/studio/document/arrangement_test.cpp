@@ -2,7 +2,10 @@
 // the drag commits and the overlay alignment buttons.
 #include <numbers>
 
+#include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -14,9 +17,12 @@ TEST_F(ArrangementTest, GridPositionsSetTheirAxesOnly) {
     float x, y;
   };
   const Row rows[] = {
-      {32952, 0.25f, 0.75f}, {32953, 0.25f, 0.5f}, {32954, 0.25f, 0.25f}, {32955, 0.5f, 0.75f},
-      {32956, 0.5f, 0.5f},   {32957, 0.5f, 0.25f}, {32958, 0.75f, 0.75f}, {32959, 0.75f, 0.5f},
-      {32960, 0.75f, 0.25f}, {32806, 0.5f, 0.3f},  {33004, 0.1f, 0.5f},
+      {cmd::kPositionTopLeftQuadrant, 0.25f, 0.75f}, {cmd::kPositionLeftColumn, 0.25f, 0.5f},
+      {cmd::kPositionBottomLeftQuadrant, 0.25f, 0.25f}, {cmd::kPositionTopRow, 0.5f, 0.75f},
+      {cmd::kPositionCentral, 0.5f, 0.5f}, {cmd::kPositionBottomRow, 0.5f, 0.25f},
+      {cmd::kPositionTopRightQuadrant, 0.75f, 0.75f}, {cmd::kPositionRightColumn, 0.75f, 0.5f},
+      {cmd::kPositionBottomRightQuadrant, 0.75f, 0.25f}, {cmd::kObjectAlignHorizontalCenter, 0.5f, 0.3f},
+      {cmd::kObjectAlignVerticalCenter, 0.1f, 0.5f},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
@@ -46,14 +52,14 @@ TEST_F(ArrangementTest, TheGalleryIndexPicksARow) {
 
 TEST_F(ArrangementTest, RotationStepsSnapToZeroAndDoNotWrap) {
   CdxDataObject& o = BlankWithObject();
-  doc.ExecuteCommand(32872);
-  doc.ExecuteCommand(32873);
+  doc.ExecuteCommand(cmd::kRotateXClockwise);
+  doc.ExecuteCommand(cmd::kRotateXCounterClockwise);
   EXPECT_EQ(o.values.orientation[0].minimum, 0.0f);
   EXPECT_FALSE(std::signbit(o.values.orientation[0].minimum));
-  doc.ExecuteCommand(32870);  // Y counter-clockwise
-  doc.ExecuteCommand(32874);
+  doc.ExecuteCommand(cmd::kRotateYCounterClockwise);
+  doc.ExecuteCommand(cmd::kRotateYClockwise);
   EXPECT_EQ(o.values.orientation[1].maximum, 0.0f);
-  for (int i = 0; i < 32; ++i) doc.ExecuteCommand(32875);
+  for (int i = 0; i < 32; ++i) doc.ExecuteCommand(cmd::kRotateZClockwise);
   EXPECT_NEAR(o.values.orientation[2].minimum, 2 * std::numbers::pi_v<float>, 1e-5f);
 }
 
@@ -84,10 +90,10 @@ TEST_F(ArrangementTest, ArrowKeysNudgePositionOrScale) {
 TEST_F(ArrangementTest, ScaleStepsGoThroughZero) {
   CdxDataObject& o = BlankWithObject();
   o.values.scale[2] = ValueRange::Of(0.05f, 0.05f);
-  doc.ExecuteCommand(32966);
-  doc.ExecuteCommand(32966);
+  doc.ExecuteCommand(cmd::kObjectScaleZNeg);
+  doc.ExecuteCommand(cmd::kObjectScaleZNeg);
   EXPECT_NEAR(o.values.scale[2].minimum, -0.05f, 1e-6f);
-  doc.ExecuteCommand(32961);
+  doc.ExecuteCommand(cmd::kObjectScaleXPos);
   EXPECT_NEAR(o.values.scale[0].maximum, 1.05f, 1e-6f);
 }
 
@@ -99,9 +105,10 @@ TEST_F(ArrangementTest, LayerVisibilityAndChildToggles) {
     bool checkedBefore;
   };
   const Row rows[] = {
-      {32919, 0x28, 0x21, false},        {32919, 0x21, 0x28, true},  {33017, 0x21, 0x2E, false},
-      {33017, 0x2E, 0x28, true},         {32918, 0x28, 0x10000028, true},
-      {32918, 0x10000020, 0x28, false},
+      {cmd::kObjectBackground, 0x28, 0x21, false}, {cmd::kObjectBackground, 0x21, 0x28, true},
+      {cmd::kObjectForeground, 0x21, 0x2E, false},
+      {cmd::kObjectForeground, 0x2E, 0x28, true}, {cmd::kObjectVisible, 0x28, 0x10000028, true},
+      {cmd::kObjectVisible, 0x10000020, 0x28, false},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);
@@ -114,15 +121,16 @@ TEST_F(ArrangementTest, LayerVisibilityAndChildToggles) {
   }
 
   CdxDataObject& o = BlankWithObject();
-  doc.ExecuteCommand(32920);
+  doc.ExecuteCommand(cmd::kObjectChild);
   EXPECT_EQ(o.values.childId, 1u);
-  EXPECT_EQ(doc.QueryCommand(32920), (CommandState{true, true}));
-  EXPECT_EQ(doc.QueryCommand(32918), (CommandState{false, true}));  // greyed for a child
-  doc.ExecuteCommand(32918);
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectChild), (CommandState{true, true}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectVisible), (CommandState{false, true}));  // greyed for a child
+  doc.ExecuteCommand(cmd::kObjectVisible);
   EXPECT_EQ(o.values.objectFlags & 0x10000000, 0u);
 
   doc.SetSelection(doc.CurrentScene(), nullptr);
-  for (uint32_t id : {32918u, 32919u, 33017u, 32920u, 32956u, 32961u, 32872u})
+  for (uint32_t id : {cmd::kObjectVisible, cmd::kObjectBackground, cmd::kObjectForeground, cmd::kObjectChild,
+                      cmd::kPositionCentral, cmd::kObjectScaleXPos, cmd::kRotateXClockwise})
     EXPECT_EQ(doc.QueryCommand(id), (CommandState{})) << id;
 }
 
@@ -133,22 +141,22 @@ TEST_F(ArrangementTest, AlignmentButtonsFollowTheirEffectNotTheirNames) {
   text.SetLines(&t, &empty, &f);
   o.SetOverlayText(&text);
 
-  EXPECT_TRUE(doc.ExecuteCommand(33096));  // named "footer right"
+  EXPECT_TRUE(doc.ExecuteCommand(cmd::kObjectTextFooterRight));  // named "footer right"
   EXPECT_EQ(o.values.textAlignment[2], 0u);
-  EXPECT_TRUE(doc.ExecuteCommand(33094));  // named "footer left"
+  EXPECT_TRUE(doc.ExecuteCommand(cmd::kObjectTextFooterLeft));  // named "footer left"
   EXPECT_EQ(o.values.textAlignment[2], 2u);
-  EXPECT_EQ(doc.QueryCommand(33094), (CommandState{true, true}));
-  EXPECT_EQ(doc.QueryCommand(33096), (CommandState{true, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectTextFooterLeft), (CommandState{true, true}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectTextFooterRight), (CommandState{true, false}));
   EXPECT_EQ(host.Take(), (std::vector<std::string>{"controls", "controls"}));  // refresh false: no views
 
   // An empty body line greys the body's buttons; a story album enables them.
-  EXPECT_EQ(doc.QueryCommand(33092), (CommandState{false, false}));
-  EXPECT_EQ(doc.QueryCommand(33102), (CommandState{false, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectTextBodyCenter), (CommandState{false, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectTextBodyColour), (CommandState{false, false}));
   o.DetachOverlayAlbum();
-  EXPECT_EQ(doc.QueryCommand(33097), (CommandState{false, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectTextTitleFont), (CommandState{false, false}));
   o.values.overlayAlbumId = 3;
-  EXPECT_EQ(doc.QueryCommand(33091), (CommandState{true, true}));
-  EXPECT_EQ(doc.QueryCommand(33092), (CommandState{true, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectTextBodyLeft), (CommandState{true, true}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kObjectTextBodyCenter), (CommandState{true, false}));
 }
 
 TEST_F(ArrangementTest, DragCommitsReplaceWholeRanges) {

@@ -2,7 +2,10 @@
 // screen shapes and the colours mirrored for the ribbon.
 #include <fstream>
 
+#include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -41,7 +44,7 @@ TEST_F(DocumentTest, ANewBlankDocumentHasOneSceneWithItsColourAndOneLight) {
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(doc.BackgroundColorref(), 0x00332211u);
   EXPECT_EQ(doc.AmbientColorref(), 0x00111111u);
-  EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{kRibbonAmbientColour, 0x111111}));
+  EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{cmd::kSceneAmbientColour, 0x111111}));
   EXPECT_EQ(host.Take(), (std::vector<std::string>{"select(null)", "tasks"}));
   EXPECT_FALSE(doc.CanUndo());
 }
@@ -126,8 +129,10 @@ TEST_F(DocumentTest, ScreenShapes) {
     int16_t width, height;
   };
   const Row rows[] = {
-      {32793, 6, 1000, 1600}, {32788, 1, 1280, 1024}, {32789, 2, 1600, 900}, {32790, 3, 1600, 1000},
-      {32791, 4, 1024, 1280}, {32792, 5, 900, 1600},  {32826, -1, 100, 100}, {32787, 0, 1920, 1080},
+      {cmd::kScreenPortrait1610, 6, 1000, 1600}, {cmd::kScreenLandscape43, 1, 1280, 1024},
+      {cmd::kScreenLandscape169, 2, 1600, 900}, {cmd::kScreenLandscape1610, 3, 1600, 1000},
+      {cmd::kScreenPortrait43, 4, 1024, 1280}, {cmd::kScreenPortrait169, 5, 900, 1600},
+      {cmd::kScreenCustom, -1, 100, 100}, {cmd::kScreenAuto, 0, 1920, 1080},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.id);

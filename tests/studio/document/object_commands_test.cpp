@@ -2,7 +2,10 @@
 #include <fstream>
 
 #include "scene_model/record_copies.h"
+#include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -102,22 +105,22 @@ TEST_F(ObjectCommandsTest, TextObjectsAreNamedByTheirTrimmedText) {
 TEST_F(ObjectCommandsTest, OneLightPerScene) {
   ASSERT_TRUE(doc.NewDocument({}));
   EXPECT_EQ(Scene().LightList().size(), 1u);
-  EXPECT_EQ(doc.QueryCommand(32946), (CommandState{false, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kSceneInsertLight), (CommandState{false, false}));
   doc.SetSelection(doc.CurrentScene(), Scene().LightList().front().get());
   doc.ObjectDelete();  // not confirmed
   EXPECT_EQ(Scene().LightList().size(), 1u);
   dialogs.confirms.push_back(true);
   doc.ObjectDelete();
   EXPECT_TRUE(Scene().LightList().empty());
-  EXPECT_EQ(doc.QueryCommand(32946), (CommandState{true, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kSceneInsertLight), (CommandState{true, false}));
   host.Take();
-  EXPECT_TRUE(doc.ExecuteCommand(32946));
+  EXPECT_TRUE(doc.ExecuteCommand(cmd::kSceneInsertLight));
   ASSERT_EQ(Scene().LightList().size(), 1u);
   const CdxDataObject& light = *Scene().LightList().front();
   EXPECT_EQ(doc.SelectedObject(), &light);
   EXPECT_EQ(light.values.position[1].minimum, 1.0f);
   EXPECT_EQ(light.values.position[2].minimum, -1.0f);
-  EXPECT_EQ(doc.QueryCommand(57634), (CommandState{false, false}));  // no copy of a light
+  EXPECT_EQ(doc.QueryCommand(cmd::kEditCopy), (CommandState{false, false}));  // no copy of a light
 }
 
 TEST_F(ObjectCommandsTest, CopyCutAndPasteKeepOrPrefixTheName) {
@@ -141,13 +144,13 @@ TEST_F(ObjectCommandsTest, CopyCutAndPasteKeepOrPrefixTheName) {
 
 TEST_F(ObjectCommandsTest, APastedChildGetsTheSmallestFreeId) {
   CdxDataObject& first = BlankWithObject();
-  doc.ExecuteCommand(32920);  // child: id 1
+  doc.ExecuteCommand(cmd::kObjectChild);  // child: id 1
   doc.InsertObject2D(1);
-  doc.ExecuteCommand(32920);  // id 2
+  doc.ExecuteCommand(cmd::kObjectChild);  // id 2
   CdxDataObject& second = *doc.SelectedObject();
   second.values.backgroundChildId[0] = 1;  // its title links to the first
   doc.SetSelection(doc.CurrentScene(), &first);
-  doc.ExecuteCommand(32920);  // the first loses id 1 (and the link to it)
+  doc.ExecuteCommand(cmd::kObjectChild);  // the first loses id 1 (and the link to it)
   doc.SetSelection(doc.CurrentScene(), &second);
   doc.EditCopy();
   doc.EditPaste();

@@ -1,7 +1,10 @@
 // A whole editing session through the document core alone, saved and read back.
 #include <fstream>
 
+#include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -25,8 +28,8 @@ TEST_F(SessionTest, AnEditedDocumentRoundTripsThroughItsFile) {
   const std::vector<uint16_t> subsets{0};
   EXPECT_TRUE(doc.ApplyPropertyChange(&subsets, 0x200001, 0x000080FFu, {}, nullptr, true, kOwnMaterialKey));
   EXPECT_TRUE(doc.ApplyPropertyChange(nullptr, 0x1000007, 0.2f, 0.3f, nullptr, true, kOwnMaterialKey));
-  doc.ExecuteCommand(32958);
-  doc.ExecuteCommand(32872);
+  doc.ExecuteCommand(cmd::kPositionTopRightQuadrant);
+  doc.ExecuteCommand(cmd::kRotateXClockwise);
   doc.SetSelection(doc.CurrentScene(), Scene().ObjectList()[2].get());
   doc.EditCut();
   doc.EditPaste();

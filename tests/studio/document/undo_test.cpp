@@ -1,6 +1,9 @@
 // Whole-document undo: the ten-slot history, redo, cancelled edits and what
 // the frame is told.
+#include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -27,7 +30,7 @@ TEST_F(UndoTest, TwelveEditsThenNineUndosEndAtTheThirdEdit) {
   }
   EXPECT_EQ(State(), u"D");  // the state after edit 3
   EXPECT_FALSE(doc.CanUndo());
-  EXPECT_EQ(doc.QueryCommand(57643), (CommandState{false, false}));
+  EXPECT_EQ(doc.QueryCommand(cmd::kEditUndo), (CommandState{false, false}));
   doc.StepUndo(true);
   EXPECT_EQ(State(), u"D");
 }

@@ -1,9 +1,12 @@
+#include "studio/commands/command_ids.h"
 #include "studio/document/jobs/objects_tree.h"
 
 #include <gtest/gtest.h>
 
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -276,8 +279,8 @@ TEST(ObjectsPane, DeleteKeyAndContextMenus) {
       {"story root", &tree.Root(TreeRoot::StoryAlbums), TreeContextMenu{375, false, 0}},
       {"object", objectItem, TreeContextMenu{348, false, 0}},
       {"light", lightItem, TreeContextMenu{373, false, 0}},
-      {"picture album", pictureItem, TreeContextMenu{371, true, 32998}},
-      {"story album", storyItem, TreeContextMenu{372, true, 32998}},
+      {"picture album", pictureItem, TreeContextMenu{371, true, cmd::kAlbumEdit}},
+      {"story album", storyItem, TreeContextMenu{372, true, cmd::kAlbumEdit}},
       {"nothing", nullptr, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(ObjectsPaneState::ContextMenuFor(c.item), c.menu) << c.what;

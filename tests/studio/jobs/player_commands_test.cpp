@@ -1,3 +1,4 @@
+#include "studio/commands/command_ids.h"
 #include "studio/document/jobs/player_commands.h"
 
 #include <gtest/gtest.h>
@@ -64,9 +65,9 @@ TEST_F(PlayerCommandsTest, ArgvOfEveryLaunchCarriesNoDocumentPath) {
 
 TEST_F(PlayerCommandsTest, PreviewSavesThePreviewDocumentAndHintsFullScreenOncePerRun) {
   doc.SetModifiedFlag(true);
-  EXPECT_TRUE(commands.Execute(player_command::kPreviewPlay));
-  EXPECT_TRUE(commands.Execute(player_command::kPreviewPlay));
-  EXPECT_TRUE(commands.Execute(player_command::kPreviewWindowed));
+  EXPECT_TRUE(commands.Execute(studio::cmd::kPreviewPlay));
+  EXPECT_TRUE(commands.Execute(studio::cmd::kPreviewPlay));
+  EXPECT_TRUE(commands.Execute(studio::cmd::kPreviewWindowed));
   EXPECT_EQ(services.calls, (std::vector<std::string>{"hint(49000)", "spawn", "spawn", "spawn"}));
   EXPECT_EQ(services.spawned[0], (Argv{Player(), "/previewFS"}));
   EXPECT_EQ(services.spawned[2], (Argv{Player(), "/previewW"}));
@@ -116,7 +117,7 @@ TEST_F(PlayerCommandsTest, ScreenSaverTestAsksAboutMissingOrInactiveSlots) {
   for (const Case& c : cases) {
     services.calls.clear();
     prompts.answers = {c.answer};
-    commands.Execute(player_command::kPreviewScreenSaver);
+    commands.Execute(studio::cmd::kPreviewScreenSaver);
     EXPECT_EQ(services.calls, c.calls);
     EXPECT_EQ(prompts.asked.back(), platform::Utf16ToUtf8(kInactiveSlotsText));
   }
@@ -131,9 +132,9 @@ TEST_F(PlayerCommandsTest, ScreenSaverTestAsksAboutMissingOrInactiveSlots) {
 
 TEST_F(PlayerCommandsTest, ScreenSaverButtonsHandOverToTheOptionsLibrary) {
   const std::pair<uint32_t, const char*> cases[] = {
-      {player_command::kActiveSlots, "option(1102)"},
-      {player_command::kQuality, "option(1103)"},
-      {player_command::kEco, "option(1104)"},
+      {studio::cmd::kScreenSaverActiveSlots, "option(1102)"},
+      {studio::cmd::kScreenSaverQuality, "option(1103)"},
+      {studio::cmd::kScreenSaverEco, "option(1104)"},
   };
   for (const auto& [id, call] : cases) {
     services.calls.clear();
@@ -141,8 +142,8 @@ TEST_F(PlayerCommandsTest, ScreenSaverButtonsHandOverToTheOptionsLibrary) {
     EXPECT_EQ(services.calls, (std::vector<std::string>{call}));
   }
   services.calls.clear();
-  commands.Execute(player_command::kUseAsScreenSaver);
-  commands.Execute(player_command::kUseAsScreenSaver);
+  commands.Execute(studio::cmd::kScreenSaverUse);
+  commands.Execute(studio::cmd::kScreenSaverUse);
   EXPECT_EQ(services.calls, (std::vector<std::string>{"hint(49201)", "install(" + Player() + ")", "hint(49201)",
                                                       "install(" + Player() + ")"}));
   EXPECT_FALSE(commands.Execute(12345));
@@ -166,7 +167,7 @@ TEST_F(PlayerCommandsTest, SaveAsScreenSaverMakesTheSlotTheDocumentsFile) {
   doc.Record().title = u"Mine";
   doc.SetModifiedFlag(true);
   prompts.slots = {SlotChoice{1, u"Night"}};
-  commands.Execute(player_command::kSaveAsScreenSaverButton);
+  commands.Execute(studio::cmd::kScreenSaverSave);
   const SlotSaveResult result = commands.SaveToScreenSaverSlot(true);  // the file exists now: asked, not answered
   EXPECT_FALSE(result.saved);
   prompts.slots = {SlotChoice{1, u"Night"}};
@@ -229,7 +230,7 @@ TEST_F(PlayerCommandsTest, PackageExportEmbedsAndKeepsTheDocumentAsItWas) {
   doc.SetModifiedFlag(true);
   const std::string package = (env.root / "show.pmdlip").string();
   prompts.files = {package};
-  EXPECT_TRUE(commands.Execute(player_command::kExportPackage));
+  EXPECT_TRUE(commands.Execute(studio::cmd::kPublishExport));
   EXPECT_EQ(prompts.filters, (std::vector<std::string>{"Vexmora Prismadel Packages|*.pmdlip||"}));
   EXPECT_TRUE(prompts.shown.empty());
   CdxDataFile stored;

@@ -1,3 +1,4 @@
+#include "studio/commands/command_ids.h"
 #include "studio/shell/panes/objects_pane.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@
 
 #include "scene_model/data_file.h"
 #include "tests/wx_test_app.h"
+
+namespace cmd = studio::cmd;
 
 namespace {
 
@@ -296,40 +299,42 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
     EXPECT_EQ(menu == nullptr, c.labels.empty()) << c.what;
   }
   const auto objectMenu = pane->MakeContextMenu(crowd);
-  EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(32918)));  // visible
-  EXPECT_FALSE(pane->MakeContextMenu(back)->IsChecked(ObjectsPane::MenuItemId(32918)));
+  EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(cmd::kObjectVisible)));  // visible
+  EXPECT_FALSE(pane->MakeContextMenu(back)->IsChecked(ObjectsPane::MenuItemId(cmd::kObjectVisible)));
   // The items' states are the owner's; the stages sit in their sub-menus.
-  EXPECT_TRUE(objectMenu->IsEnabled(ObjectsPane::MenuItemId(33010)));
-  owner.disabled = {33010, 33053};
+  EXPECT_TRUE(objectMenu->IsEnabled(ObjectsPane::MenuItemId(cmd::kObjectEditText)));
+  owner.disabled = {cmd::kObjectEditText, cmd::kBaseMaterialIntro};
   const auto ruled = pane->MakeContextMenu(crowd);
-  EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(33010)));
-  EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(33053)));
-  EXPECT_TRUE(ruled->IsEnabled(ObjectsPane::MenuItemId(33054)));
-  for (uint32_t stage : {33053u, 33054u, 33055u, 32838u, 32836u, 32837u, 33117u})
+  EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(cmd::kObjectEditText)));
+  EXPECT_FALSE(ruled->IsEnabled(ObjectsPane::MenuItemId(cmd::kBaseMaterialIntro)));
+  EXPECT_TRUE(ruled->IsEnabled(ObjectsPane::MenuItemId(cmd::kBaseMaterialMain)));
+  for (uint32_t stage : {cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain, cmd::kBaseMaterialOutro, cmd::kMotionIntro,
+                         cmd::kMotionMain, cmd::kMotionOutro, cmd::kObjectRename})
     EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(stage)), nullptr) << stage;
   owner.disabled.clear();
   // The album menus' own commands are always on.
-  owner.disabled = {ObjectsPaneState::kEditAlbumCommand};
-  EXPECT_TRUE(pane->MakeContextMenu(story)->IsEnabled(ObjectsPane::MenuItemId(ObjectsPaneState::kEditAlbumCommand)));
+  owner.disabled = {cmd::kAlbumEdit};
+  EXPECT_TRUE(pane->MakeContextMenu(story)->IsEnabled(ObjectsPane::MenuItemId(cmd::kAlbumEdit)));
   owner.disabled.clear();
   EXPECT_EQ(ObjectsPane::MenuCommand(pane->MakeContextMenu(story)->FindItemByPosition(0)->GetId()),
-            ObjectsPaneState::kEditAlbumCommand);
-  EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(32919)), nullptr);  // background layer, in the sub-menu
-  EXPECT_EQ(ObjectsPane::MenuCommand(ObjectsPane::MenuItemId(57635)), 57635u);
+            cmd::kAlbumEdit);
+  // The background layer's entry, in the sub-menu.
+  EXPECT_NE(objectMenu->FindItem(ObjectsPane::MenuItemId(cmd::kObjectBackground)), nullptr);
+  EXPECT_EQ(ObjectsPane::MenuCommand(ObjectsPane::MenuItemId(cmd::kEditCut)), cmd::kEditCut);
   EXPECT_EQ(ObjectsPane::MenuCommand(wxID_NONE), 0u);
 
   // Album commands answer in the pane for the selected album; others go to the frame.
   tree.SelectItem(Album(TreeRoot::StoryAlbums));
-  pane->RunMenuCommand(story, ObjectsPaneState::kDeleteAlbumCommand);
+  pane->RunMenuCommand(story, cmd::kAlbumDelete);
   tree.SelectItem(Album(TreeRoot::PictureAlbums));
-  pane->RunMenuCommand(picture, ObjectsPaneState::kEditAlbumCommand);
+  pane->RunMenuCommand(picture, cmd::kAlbumEdit);
   ASSERT_EQ(owner.albums.size(), 2u);
   EXPECT_EQ(owner.albums[0].kind, AlbumAction::DeleteStoryAlbum);
   EXPECT_EQ(owner.albums[0].albumId, story->albumId);
   EXPECT_EQ(owner.albums[1], (AlbumAction{AlbumAction::EditPictureAlbum, picture->albumId}));
   tree.SelectItem(IdOf(doc.crowd));
-  pane->RunMenuCommand(crowd, 57635);
-  EXPECT_EQ(owner.commands, (std::vector<uint32_t>{57635}));
+  pane->RunMenuCommand(crowd, cmd::kEditCut);
+  EXPECT_EQ(owner.commands, (std::vector<uint32_t>{cmd::kEditCut}));
   // Delete from the menu deletes as the Delete key does.
   const wxMenuItem* last = objectMenu->FindItemByPosition(objectMenu->GetMenuItemCount() - 1);
   pane->RunMenuCommand(crowd, ObjectsPane::MenuCommand(last->GetId()));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/commands/window_ids.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
 using namespace studio::ribbon;
@@ -120,6 +121,32 @@ TEST(RibbonFile, EveryCommandOfTheTableIsOnTheRibbonAndEveryCommandHasAnOwner) {
     last = entry.id;
     EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
   }
+}
+
+// Every command a menu, an accelerator or a pane shows gets an id of its own
+// below the toolkit's limit and clear of its stock ids (4999..5999), and the id
+// leads back to the command; other ids stand for no command.
+TEST(CommandWindowIds, EveryCommandHasItsOwnIdThatLeadsBack) {
+  namespace cmd = studio::cmd;
+  std::vector<uint32_t> commands;
+  for (const CommandIdEntry& entry : CommandIdTable()) commands.push_back(entry.id);
+  for (uint32_t command : {cmd::kObjectDelete, cmd::kObjectRename, cmd::kEditClear, cmd::kAlbumEdit,
+                           cmd::kAlbumDelete, cmd::kBaseMaterialOutro, cmd::kTagClockTime, cmd::kTagBulletTriangle,
+                           cmd::kTagCountdownSingle, cmd::kChooseBackgroundColour, cmd::kHelpIndex, cmd::kHelp,
+                           cmd::kRecentFileFirst + 9, cmd::kPictureAccounts}) {
+    commands.push_back(command);
+  }
+  std::set<int> ids;
+  for (uint32_t command : commands) {
+    const int id = cmd::WindowIdOf(command);
+    EXPECT_GT(id, 0) << command;
+    EXPECT_LE(id, 32767) << command;
+    EXPECT_TRUE(id < 4999 || id > 5999) << command;
+    EXPECT_EQ(cmd::CommandOfWindowId(id), command) << command;
+    EXPECT_TRUE(ids.insert(id).second) << command << " shares its id";
+  }
+  for (int id : {0, -1, -2000, 4999, 5031, 5999, 32768, 70000}) EXPECT_EQ(cmd::CommandOfWindowId(id), 0u) << id;
+  for (uint32_t number : {0u, 5031u, 42768u, 61440u, 70000u}) EXPECT_EQ(cmd::WindowIdOf(number), 0) << number;
 }
 
 // The controls the code takes by id: kind, how often the tabs hold them, and

@@ -24,6 +24,7 @@
 #include <wx/dcmemory.h>
 
 #include "scene_model/object_record.h"
+#include "studio/commands/command_ids.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
@@ -175,19 +176,19 @@ TEST_F(RibbonWindow, BuildsEveryTabAndFindsEveryControlTheCodeNeeds) {
     return false;
   };
   const Control controls[] = {
-      {32969, 1, 'C'},  {33074, 2, 'E'}, {33075, 2, 'E'},
-      {33076, 2, 'E'},  {33068, 1, 'E'}, {33069, 1, 'E'},
-      {33070, 1, 'E'},  {33071, 1, 'E'}, {33072, 1, 'E'},
-      {33073, 1, 'E'},  {33080, 1, 'E'}, {33108, 1, 'E'},
-      {33048, 1, 'M'}, {32980, 1, 'C'},
-      {33062, 1, 'E'},  {33057, 1, 'B'}, {33040, 1, 'E'},
-      {33121, 1, 'C'},  {33032, 2, 'E'}, {33038, 2, 'E'},
-      {33039, 2, 'E'},  {33045, 2, 'E'}, {33044, 2, 'E'},
-      {33036, 2, 'E'},  {33042, 2, 'E'}, {33041, 2, 'E'},
-      {33046, 2, 'E'},  {33047, 2, 'E'}, {33081, 1, 'E'},
-      {33082, 1, 'E'},  {33083, 1, 'E'}, {32930, 1, 'E'},
-      {32928, 1, 'I'}, {33019, 1, 'C'},
-      {32929, 1, 'E'},  {33116, 1, 'C'}, {32918, 2, 'B'},
+      {cmd::kObjectScaleBy, 1, 'C'},  {cmd::kObjectPositionX, 2, 'E'}, {cmd::kObjectPositionY, 2, 'E'},
+      {cmd::kObjectPositionZ, 2, 'E'},  {cmd::kObjectScaleX, 1, 'E'}, {cmd::kObjectScaleY, 1, 'E'},
+      {cmd::kObjectScaleZ, 1, 'E'},  {cmd::kObjectOrientateX, 1, 'E'}, {cmd::kObjectOrientateY, 1, 'E'},
+      {cmd::kObjectOrientateZ, 1, 'E'},  {cmd::kObjectMeshVariable1, 1, 'E'}, {cmd::kObjectQuantity, 1, 'E'},
+      {cmd::kObjectMaterialSelection, 1, 'M'}, {cmd::kObjectFillType, 1, 'C'},
+      {cmd::kObjectFillAngle, 1, 'E'},  {cmd::kMaterialLighting, 1, 'B'}, {cmd::kMaterialSpecularPower, 1, 'E'},
+      {cmd::kObjectReflectivity, 1, 'C'},  {cmd::kMotionIntroDelay, 2, 'E'}, {cmd::kMotionIntroDuration, 2, 'E'},
+      {cmd::kMotionIntroSpeed, 2, 'E'},  {cmd::kMotionMainSpeed, 2, 'E'}, {cmd::kMotionMainRange, 2, 'E'},
+      {cmd::kMotionOutroDelay, 2, 'E'},  {cmd::kMotionOutroDuration, 2, 'E'}, {cmd::kMotionOutroSpeed, 2, 'E'},
+      {cmd::kMotionCycleCount, 2, 'E'},  {cmd::kMotionCycleDelay, 2, 'E'}, {cmd::kObjectRotationX, 1, 'E'},
+      {cmd::kObjectRotationY, 1, 'E'},  {cmd::kObjectRotationZ, 1, 'E'}, {cmd::kMovieLength, 1, 'E'},
+      {cmd::kMovieResolution, 1, 'I'}, {cmd::kMovieQuality, 1, 'C'},
+      {cmd::kMovieFrameRate, 1, 'E'},  {cmd::kMovieSmoothing, 1, 'C'}, {cmd::kObjectVisible, 2, 'B'},
   };
   for (const Control& control : controls) {
     for (int i = 0; i < control.occurrences; ++i) {
@@ -197,11 +198,12 @@ TEST_F(RibbonWindow, BuildsEveryTabAndFindsEveryControlTheCodeNeeds) {
     }
     EXPECT_EQ(ribbon_->FindControl(control.id, control.occurrences), nullptr) << control.id;
   }
-  for (uint32_t id : {33074u, 33075u, 33076u, 33068u, 33069u, 33070u}) {
+  for (uint32_t id : {cmd::kObjectPositionX, cmd::kObjectPositionY, cmd::kObjectPositionZ, cmd::kObjectScaleX,
+                      cmd::kObjectScaleY, cmd::kObjectScaleZ}) {
     ASSERT_NE(ribbon_->FindRangeEdit(id), nullptr) << id;
     EXPECT_EQ(ribbon_->FindRangeEdit(id)->kind(), kRangeKindPercent);
   }
-  for (uint32_t id : {33071u, 33072u, 33073u}) {
+  for (uint32_t id : {cmd::kObjectOrientateX, cmd::kObjectOrientateY, cmd::kObjectOrientateZ}) {
     ASSERT_NE(ribbon_->FindRangeEdit(id), nullptr) << id;
     EXPECT_EQ(ribbon_->FindRangeEdit(id)->kind(), kRangeKindAngle);
   }
@@ -209,25 +211,32 @@ TEST_F(RibbonWindow, BuildsEveryTabAndFindsEveryControlTheCodeNeeds) {
   EXPECT_EQ(ribbon_->movieLength()->edit(), ribbon_->FindControl(cmd::kMovieLength));
   ASSERT_NE(ribbon_->resolutionCombo(), nullptr);
   ASSERT_NE(ribbon_->materialCombo(), nullptr);
-  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32969))->GetCount(), 6u);
+  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(cmd::kObjectScaleBy))->GetCount(), 6u);
   // Every plain list is wide enough to show its longest entry.
-  for (uint32_t id : {32969u, 32980u, 33121u, 33019u, 33116u}) {
+  for (uint32_t id : {cmd::kObjectScaleBy, cmd::kObjectFillType, cmd::kObjectReflectivity, cmd::kMovieQuality,
+                      cmd::kMovieSmoothing}) {
     auto* combo = static_cast<wxComboBox*>(ribbon_->FindControl(id));
     EXPECT_GE(combo->GetSize().x, combo->GetBestSize().x) << id;
   }
-  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(32980))->GetCount(), 6u);
-  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(33121))->GetString(5), "100% - Full ");
+  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(cmd::kObjectFillType))->GetCount(), 6u);
+  EXPECT_EQ(static_cast<wxComboBox*>(ribbon_->FindControl(cmd::kObjectReflectivity))->GetString(5), "100% - Full ");
 
-  for (uint32_t id : {32970u, 32971u, 32972u, 32973u, 32819u, 33100u, 33101u, 33102u, 33103u, 33104u, 33105u, 32839u,
-                      32847u, 32875u, 32870u, 32807u, 32859u, 32861u, 32862u, 57643u, 57644u}) {
+  for (uint32_t id : {cmd::kObjectMaterialColour1, cmd::kObjectMaterialColour2, cmd::kObjectMaterialAlpha1,
+                      cmd::kObjectMaterialAlpha2, cmd::kMaterialSpecularColour, cmd::kObjectTextTitleColour,
+                      cmd::kObjectTextTitleAlpha, cmd::kObjectTextBodyColour, cmd::kObjectTextBodyAlpha,
+                      cmd::kObjectTextFooterColour, cmd::kObjectTextFooterAlpha, cmd::kSceneBackgroundColour,
+                      cmd::kSceneAmbientColour, cmd::kRotateZClockwise, cmd::kRotateYCounterClockwise,
+                      cmd::kObjectPosition, cmd::kInsertObject2D, cmd::kInsertObject3D, cmd::kInsertObject3DText,
+                      cmd::kEditUndo, cmd::kEditRedo}) {
     EXPECT_NE(ribbon_->FindButtonBar(id), nullptr) << id;
   }
-  EXPECT_NE(ribbon_->FindButtonBar(32807, 1), nullptr);  // Light Tools' position gallery
-  for (uint32_t alpha : {32972u, 32973u, 33101u, 33103u, 33105u}) {
+  EXPECT_NE(ribbon_->FindButtonBar(cmd::kObjectPosition, 1), nullptr);  // Light Tools' position gallery
+  for (uint32_t alpha : {cmd::kObjectMaterialAlpha1, cmd::kObjectMaterialAlpha2, cmd::kObjectTextTitleAlpha,
+                         cmd::kObjectTextBodyAlpha, cmd::kObjectTextFooterAlpha}) {
     std::unique_ptr<wxMenu> menu = ribbon_->MakeDropDownMenu(alpha);
     ASSERT_NE(menu, nullptr) << alpha;
     EXPECT_EQ(menu->GetMenuItemCount(), 11u);
-    EXPECT_EQ(ribbon_->CommandOfWindow(menu->FindItemByPosition(0)->GetId()), 32984u);
+    EXPECT_EQ(ribbon_->CommandOfWindow(menu->FindItemByPosition(0)->GetId()), cmd::kAlphaPreset100);
   }
 }
 
@@ -288,68 +297,69 @@ TEST_F(RibbonWindow, EveryCommandOfTheFileReachesItsOwner) {
   for (uint32_t id : definition.Commands()) {
     if (!received.count(id)) silent.insert(id);
   }
-  EXPECT_EQ(silent, (std::set<uint32_t>{32972, 32973, 33101, 33103, 33105}));
+  EXPECT_EQ(silent, (std::set<uint32_t>{cmd::kObjectMaterialAlpha1, cmd::kObjectMaterialAlpha2,
+                                        cmd::kObjectTextTitleAlpha, cmd::kObjectTextBodyAlpha,
+                                        cmd::kObjectTextFooterAlpha}));
 
   // What the commands carry.
   ASSERT_NE(Last(cmd::kInsertObject3DText), nullptr);
   EXPECT_EQ(Last(cmd::kInsertObject3DText)->galleryIndex, 0);
-  ASSERT_NE(Last(32984), nullptr);
-  EXPECT_EQ(Last(32984)->source, 33105u);  // the last alpha button walked
-  ASSERT_NE(Last(33057), nullptr);
-  EXPECT_TRUE(Last(33057)->checked);
-  ASSERT_NE(Last(32839), nullptr);
-  EXPECT_EQ(Last(32839)->colour, 0xFFFFFFu);
+  ASSERT_NE(Last(cmd::kAlphaPreset100), nullptr);
+  EXPECT_EQ(Last(cmd::kAlphaPreset100)->source, cmd::kObjectTextFooterAlpha);  // the last alpha button walked
+  ASSERT_NE(Last(cmd::kMaterialLighting), nullptr);
+  EXPECT_TRUE(Last(cmd::kMaterialLighting)->checked);
+  ASSERT_NE(Last(cmd::kSceneBackgroundColour), nullptr);
+  EXPECT_EQ(Last(cmd::kSceneBackgroundColour)->colour, 0xFFFFFFu);
   ASSERT_NE(Last(cmd::kPreviewWindowed), nullptr);
 }
 
 TEST_F(RibbonWindow, DisabledCommandsDoNotRun) {
-  document_.disabled = {57635};
+  document_.disabled = {cmd::kEditCut};
   ribbon_->RefreshStates();
-  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(57635);
+  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(cmd::kEditCut);
   ASSERT_NE(bar, nullptr);
-  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, 57635, bar);
+  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, cmd::kEditCut, bar);
   bar->ProcessWindowEvent(click);
-  EXPECT_EQ(Received().count(57635), 0u);
-  frame_.disabled = {33062};
+  EXPECT_EQ(Received().count(cmd::kEditCut), 0u);
+  frame_.disabled = {cmd::kObjectFillAngle};
   ribbon_->RefreshStates();
-  EXPECT_FALSE(ribbon_->FindControl(33062)->IsEnabled());
+  EXPECT_FALSE(ribbon_->FindControl(cmd::kObjectFillAngle)->IsEnabled());
   // A disabled button's label is written apart from an enabled one's.
   const wxColour enabledLabel = bar->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_COLOUR);
   const wxColour disabledLabel = bar->GetArtProvider()->GetColour(wxRIBBON_ART_BUTTON_BAR_LABEL_DISABLED_COLOUR);
   EXPECT_GT(std::abs(enabledLabel.GetLuminance() - disabledLabel.GetLuminance()), 0.1);
   // Commands with no owner at all are disabled too.
   RibbonCommandRouter empty;
-  EXPECT_FALSE(empty.StateOf(57635).enabled);
+  EXPECT_FALSE(empty.StateOf(cmd::kEditCut).enabled);
   RibbonCommand cut;
-  cut.id = 57635;
+  cut.id = cmd::kEditCut;
   EXPECT_FALSE(empty.Dispatch(cut));
 }
 
 // A command that takes the pointer away from the ribbon (a dialog, a menu)
 // leaves no button lit behind it.
 TEST_F(RibbonWindow, AButtonLetsGoOfItsHoverWhenThePointerWentAway) {
-  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(57635);
+  wxRibbonButtonBar* bar = ribbon_->FindButtonBar(cmd::kEditCut);
   ASSERT_NE(bar, nullptr);
   if (bar->GetScreenRect().Contains(wxGetMousePosition())) GTEST_SKIP() << "the pointer lies over the bar";
-  Hover(bar, 57635);
+  Hover(bar, cmd::kEditCut);
   ASSERT_NE(bar->GetHoveredItem(), nullptr);
-  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, 57635, bar);
+  wxRibbonButtonBarEvent click(wxEVT_RIBBONBUTTONBAR_CLICKED, cmd::kEditCut, bar);
   bar->ProcessWindowEvent(click);
-  EXPECT_EQ(Received().count(57635), 1u);
+  EXPECT_EQ(Received().count(cmd::kEditCut), 1u);
   EXPECT_EQ(bar->GetHoveredItem(), nullptr);
 }
 
 // A drop-down's entries show which one is current, as the screen sizes do.
 TEST_F(RibbonWindow, DropDownMenusMarkTheCurrentChoice) {
-  constexpr uint32_t kScreenSize = 32780, kPortrait169 = 32792, kLandscape43 = 32788;
-  document_.checked = {kPortrait169};
-  std::unique_ptr<wxMenu> menu = ribbon_->MakeDropDownMenu(kScreenSize);
+  document_.checked = {cmd::kScreenPortrait169};
+  std::unique_ptr<wxMenu> menu = ribbon_->MakeDropDownMenu(cmd::kScreenSize);
   ASSERT_NE(menu, nullptr);
   std::map<uint32_t, const wxMenuItem*> entries;
   for (const wxMenuItem* item : menu->GetMenuItems()) entries[ribbon_->CommandOfWindow(item->GetId())] = item;
-  ASSERT_TRUE(entries.count(kPortrait169) && entries.count(kLandscape43));
-  EXPECT_TRUE(entries[kPortrait169]->IsCheckable() && entries[kPortrait169]->IsChecked());
-  EXPECT_FALSE(entries[kLandscape43]->IsCheckable() && entries[kLandscape43]->IsChecked());
+  ASSERT_TRUE(entries.count(cmd::kScreenPortrait169) && entries.count(cmd::kScreenLandscape43));
+  EXPECT_TRUE(entries[cmd::kScreenPortrait169]->IsCheckable() && entries[cmd::kScreenPortrait169]->IsChecked());
+  EXPECT_FALSE(entries[cmd::kScreenLandscape43]->IsCheckable() && entries[cmd::kScreenLandscape43]->IsChecked());
 }
 
 TEST_F(RibbonWindow, ContextualTabsComeAndGoWhole) {
@@ -378,11 +388,11 @@ TEST_F(RibbonWindow, ContextualTabsComeAndGoWhole) {
 
 TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   // The range edits are bound to their windows (their text comes from the property engine).
-  RibbonEditHolder* position = ribbon_->FindRangeEdit(33074);
+  RibbonEditHolder* position = ribbon_->FindRangeEdit(cmd::kObjectPositionX);
   ASSERT_NE(position, nullptr);
   EXPECT_NE(position->edit(), nullptr);
-  ASSERT_NE(ribbon_->FindRangeEdit(33071), nullptr);
-  EXPECT_NE(ribbon_->FindRangeEdit(33071)->edit(), nullptr);
+  ASSERT_NE(ribbon_->FindRangeEdit(cmd::kObjectOrientateX), nullptr);
+  EXPECT_NE(ribbon_->FindRangeEdit(cmd::kObjectOrientateX)->edit(), nullptr);
 
   // The movie length is corrected when entered.
   wxTextCtrl* length = ribbon_->movieLength()->edit();
@@ -397,14 +407,14 @@ TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   ASSERT_NE(Last(cmd::kMovieLength), nullptr);
   EXPECT_EQ(Last(cmd::kMovieLength)->text, "1:30");
 
-  ribbon_->SetRibbonColor(32970, 0x123456);
-  EXPECT_EQ(ribbon_->GetRibbonColor(32970), 0x123456u);
-  EXPECT_EQ(ribbon_->GetRibbonColor(57635), 0u);
+  ribbon_->SetRibbonColor(cmd::kObjectMaterialColour1, 0x123456);
+  EXPECT_EQ(ribbon_->GetRibbonColor(cmd::kObjectMaterialColour1), 0x123456u);
+  EXPECT_EQ(ribbon_->GetRibbonColor(cmd::kEditCut), 0u);
   std::string text;
-  static_cast<wxTextCtrl*>(ribbon_->FindControl(33062))->ChangeValue("45");
-  EXPECT_TRUE(ribbon_->GetRibbonEditText(33062, text));
+  static_cast<wxTextCtrl*>(ribbon_->FindControl(cmd::kObjectFillAngle))->ChangeValue("45");
+  EXPECT_TRUE(ribbon_->GetRibbonEditText(cmd::kObjectFillAngle, text));
   EXPECT_EQ(text, "45");
-  EXPECT_FALSE(ribbon_->GetRibbonEditText(57635, text));
+  EXPECT_FALSE(ribbon_->GetRibbonEditText(cmd::kEditCut, text));
   EXPECT_EQ(text, "");
 
   // A gallery opens as a popup of its own and goes when dismissed.
@@ -540,7 +550,8 @@ TEST(CommandIcons, EveryButtonHasAPictureOfItsOwn) {
   RibbonDefinition definition;
   std::string error;
   ASSERT_EQ(LoadStudioRibbon(definition, error), S_OK) << error;
-  std::set<uint32_t> commands{definition.tabButton.command, 32875u, 32870u};  // two rotations added in code
+  // Two rotations are added in code.
+  std::set<uint32_t> commands{definition.tabButton.command, cmd::kRotateZClockwise, cmd::kRotateYCounterClockwise};
   for (const QuickAccessItem& item : definition.quickAccess) commands.insert(item.command);
   const auto isButton = [](ElementKind kind) {
     return kind == ElementKind::Button || kind == ElementKind::ColourButton || kind == ElementKind::GalleryButton;
@@ -564,13 +575,29 @@ TEST(CommandIcons, EveryButtonHasAPictureOfItsOwn) {
 // and every drawn picture has something in it.
 TEST(CommandIcons, NeighbouringButtonsCanBeToldApart) {
   const std::vector<std::vector<uint32_t>> rows = {
-      {33086, 33087, 33088, 33091, 33092, 33093, 33096, 33095, 33094},  // text alignment
-      {32873, 32872, 32870, 32874, 32871, 32875},                       // rotations
-      {32961, 32962, 32963, 32964, 32965, 32966},                       // scaling
-      {32794, 33001, 33002, 32838, 32836, 32837, 33109, 33110},        // intro, main, outro
-      {32788, 32789, 32790, 32791, 32792, 32793, 32780, 32787},        // screen sizes
-      {32947, 32948, 32942, 32941, 32943, 32944, 33000, 32842},        // screen saver
-      {32854, 32868, 32855, 33122, 32946, 32925, 32926, 32927, 33113}, // home and movie
+      // text alignment
+      {cmd::kObjectTextTitleLeft, cmd::kObjectTextTitleCenter, cmd::kObjectTextTitleRight, cmd::kObjectTextBodyLeft,
+       cmd::kObjectTextBodyCenter, cmd::kObjectTextBodyFooter, cmd::kObjectTextFooterRight,
+       cmd::kObjectTextFooterCenter, cmd::kObjectTextFooterLeft},
+      // rotations
+      {cmd::kRotateXCounterClockwise, cmd::kRotateXClockwise, cmd::kRotateYCounterClockwise, cmd::kRotateYClockwise,
+       cmd::kRotateZCounterClockwise, cmd::kRotateZClockwise},
+      // scaling
+      {cmd::kObjectScaleXPos, cmd::kObjectScaleXNeg, cmd::kObjectScaleYPos, cmd::kObjectScaleYNeg,
+       cmd::kObjectScaleZPos, cmd::kObjectScaleZNeg},
+      // intro, main, outro
+      {cmd::kMaterialIntro, cmd::kMaterialMain, cmd::kMaterialOutro, cmd::kMotionIntro, cmd::kMotionMain,
+       cmd::kMotionOutro, cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro},
+      // screen sizes
+      {cmd::kScreenLandscape43, cmd::kScreenLandscape169, cmd::kScreenLandscape1610, cmd::kScreenPortrait43,
+       cmd::kScreenPortrait169, cmd::kScreenPortrait1610, cmd::kScreenSize, cmd::kScreenAuto},
+      // screen saver
+      {cmd::kScreenSaverLoad, cmd::kScreenSaverSave, cmd::kPreviewScreenSaver, cmd::kScreenSaverActiveSlots,
+       cmd::kScreenSaverQuality, cmd::kScreenSaverEco, cmd::kScreenSaverUse, cmd::kPublishScreenSaver},
+      // home and movie
+      {cmd::kTextureAlbumManage, cmd::kTextAlbumManage, cmd::kSceneSetup, cmd::kSceneReflections,
+       cmd::kSceneInsertLight, cmd::kTemplateWizard, cmd::kMovieCreate, cmd::kMovieCreateTest,
+       cmd::kMovieCustomizeList},
   };
   const auto pixels = [](uint32_t command, int size) {
     const wxImage image = MakeDrawnCommandIcon(command, size).ConvertToImage();
@@ -595,9 +622,12 @@ TEST(CommandIcons, NeighbouringButtonsCanBeToldApart) {
 // Standard commands take the desktop theme's icon when the theme has one.
 TEST(CommandIcons, StandardCommandsFollowTheDesktopTheme) {
   const std::pair<uint32_t, const char*> standard[] = {
-      {57635, "edit-cut"},  {57634, "edit-copy"},   {57637, "edit-paste"},   {57643, "edit-undo"},
-      {57644, "edit-redo"}, {57603, "document-save"}, {57601, "document-open"}, {57607, "document-print"},
-      {57667, "help-browser"}, {33051, "edit-delete"}, {32831, "media-playback-start"},
+      {cmd::kEditCut, "edit-cut"}, {cmd::kEditCopy, "edit-copy"}, {cmd::kEditPaste, "edit-paste"},
+      {cmd::kEditUndo, "edit-undo"},
+      {cmd::kEditRedo, "edit-redo"}, {cmd::kFileSave, "document-save"}, {cmd::kFileOpen, "document-open"},
+      {cmd::kFilePrint, "document-print"},
+      {cmd::kHelpFinder, "help-browser"}, {cmd::kObjectMaterialDelete, "edit-delete"},
+      {cmd::kPreviewPlay, "media-playback-start"},
   };
   for (const auto& [command, name] : standard) {
     ASSERT_NE(CommandThemeIconName(command), nullptr) << command;
@@ -609,7 +639,7 @@ TEST(CommandIcons, StandardCommandsFollowTheDesktopTheme) {
     EXPECT_EQ(shown.GetSize(), wxSize(32, 32));
     EXPECT_FALSE(std::equal(shown.GetData(), shown.GetData() + 32 * 32 * 3, drawn.GetData())) << name;
   }
-  EXPECT_EQ(CommandThemeIconName(33122), nullptr) << "the product's own commands are drawn";
+  EXPECT_EQ(CommandThemeIconName(cmd::kSceneReflections), nullptr) << "the product's own commands are drawn";
 }
 
 // Each panel is at least as wide as its caption, so no caption is cut, on the

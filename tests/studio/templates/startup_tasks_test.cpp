@@ -1,3 +1,4 @@
+#include "studio/commands/command_ids.h"
 #include "studio/document/templates/startup_tasks.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "templates_fixture.h"
+
+namespace cmd = studio::cmd;
 
 using namespace templates;
 using namespace templates_test;
@@ -54,7 +57,7 @@ TEST_F(StartupTasks, SlotLabels) {
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(items[i].label, c.labels[i]) << c.what;
       EXPECT_EQ(items[i].enabled, c.enabled[i]) << c.what;
-      EXPECT_EQ(items[i].commandId, kFirstMenuCommand + 1 + i);
+      EXPECT_EQ(items[i].commandId, cmd::kRecentFileFirst + 1 + i);
       EXPECT_EQ(items[i].slot, static_cast<int>(i + 1));
     }
     EXPECT_EQ(AnySlotExists(items), c.button) << c.what;
@@ -82,8 +85,8 @@ TEST(StartupDecisions, RecentFiles) {
   std::vector<uint32_t> ids;
   for (const RecentMenuItem& item : items) {
     labels.push_back(item.label);
-    ids.push_back(item.commandId - kFirstMenuCommand);
-    EXPECT_EQ(item.path, recent[item.commandId - kFirstMenuCommand]);
+    ids.push_back(item.commandId - cmd::kRecentFileFirst);
+    EXPECT_EQ(item.path, recent[item.commandId - cmd::kRecentFileFirst]);
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"a.pmdli", "/home/u/other/b.pmdli", "sub/c.pmdli",
                                               "/home/u/workshop/d.pmdli", "/x/0.pmdli", "/x/1.pmdli", "/x/2.pmdli",
@@ -98,9 +101,11 @@ TEST(StartupDecisions, GettingStartedButtons) {
     bool customisable, enabled;
     uint32_t command, topic;
   } cases[] = {
-      {1087, false, true, 32831, 0},  {1094, false, false, 32925, 0}, {1094, true, true, 32925, 0},
-      {1089, false, true, 57604, 0},  {1088, false, true, 32841, 0},  {1090, false, true, 0, 900},
-      {1091, false, true, 57666, 0},
+      {1087, false, true, cmd::kPreviewPlay, 0}, {1094, false, false, cmd::kTemplateWizard, 0},
+      {1094, true, true, cmd::kTemplateWizard, 0},
+      {1089, false, true, cmd::kFileSaveAs, 0}, {1088, false, true, cmd::kFileSaveAsScreenSaver, 0},
+      {1090, false, true, 0, 900},
+      {1091, false, true, cmd::kHelpIndex, 0},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(GettingStartedButtonEnabled(c.control, c.customisable), c.enabled) << c.control;

@@ -28,6 +28,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 #include "scene_model/scene_record.h"
+#include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 #include "studio/dialogs/editors/album_dialogs.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_commands.h"
@@ -311,7 +313,7 @@ TEST_F(FrameWalkTest, TheLightsMaterialAndMotionTabsEditTheLight) {
 
   // Motion Intro opens the light's motion effect; a timing edit changes the light.
   ModalCounter modals;
-  ASSERT_TRUE(Send(32838));
+  ASSERT_TRUE(Send(cmd::kMotionIntro));
   EXPECT_EQ(modals.opened, 1);
   const float before = k.light->values.introDelay.minimum;
   // The edit is on the object's and the light's Motion tab alike.
@@ -355,7 +357,7 @@ TEST_F(FrameWalkTest, TheOverlayEffectButtonsFollowTheOverlayKind) {
   };
   for (const Row& row : rows) {
     Select(row.pick());
-    for (uint32_t id : {33109u, 33110u, 33114u}) {
+    for (uint32_t id : {cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro, cmd::kObjectTextPadding}) {
       EXPECT_EQ(frame_->Router().StateOf(id).enabled, row.enabled) << row.what << " " << id;
     }
   }
@@ -366,9 +368,9 @@ TEST_F(FrameWalkTest, TheOverlayEffectButtonsFollowTheOverlayKind) {
 TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
   const Kinds k = Populate();
   Select(k.shape2D);
-  ASSERT_TRUE(Send(57634));  // Copy
+  ASSERT_TRUE(Send(cmd::kEditCopy));  // Copy
   ASSERT_TRUE(Core().ClipboardValid());
-  ASSERT_TRUE(Send(32793));  // portrait 16:10
+  ASSERT_TRUE(Send(cmd::kScreenPortrait1610));  // portrait 16:10
   const int32_t shape = Core().ScreenShape();
   const std::string path = root_ + "/saved.pmdli";
   ASSERT_TRUE(Core().SaveDocument(path.c_str()));
@@ -380,7 +382,7 @@ TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
   EXPECT_TRUE(Core().ClipboardValid());
   EXPECT_EQ(Core().ScreenShape(), shape);
   // Paste in the new document gives the copied object.
-  ASSERT_TRUE(Send(57637));
+  ASSERT_TRUE(Send(cmd::kEditPaste));
   EXPECT_EQ(Scene().ObjectList().size(), 1u);
 
   ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(path)));
@@ -412,7 +414,7 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   ASSERT_TRUE(picture.IsOk());
   tree.SelectItem(picture);
   PumpEvents();
-  Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kEditAlbumCommand);
+  Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumEdit);
   PumpEvents();
   ASSERT_EQ(modals.opened, 2);
   EXPECT_EQ(modals.titles.back(), "Picture Album");
@@ -420,13 +422,13 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   // Delete asks first: No keeps the album, Yes deletes it (one undo step).
   const int before = asked_.editor;
   asked_.yes = false;
-  Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kDeleteAlbumCommand);
+  Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
   PumpEvents();
   EXPECT_EQ(asked_.editor, before + 1);
   EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 1u);
   asked_.yes = true;
   const int undo = Core().UndoStack().Position();
-  Pane().RunMenuCommand(Pane().ModelItem(picture), ObjectsPaneState::kDeleteAlbumCommand);
+  Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
   PumpEvents();
   EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 0u);
   EXPECT_EQ(Core().UndoStack().Position(), undo + 1);
@@ -453,12 +455,12 @@ TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
     std::function<void()> open;
   };
   const Row rows[] = {
-      {"story albums manager", [&] { Send(32868); }},
-      {"picture albums manager", [&] { Send(32854); }},
+      {"story albums manager", [&] { Send(cmd::kTextAlbumManage); }},
+      {"picture albums manager", [&] { Send(cmd::kTextureAlbumManage); }},
       {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); }},
       {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); }},
-      {"scene setup", [&] { Send(32855); }},
-      {"scene reflections", [&] { Send(33122); }},
+      {"scene setup", [&] { Send(cmd::kSceneSetup); }},
+      {"scene reflections", [&] { Send(cmd::kSceneReflections); }},
       {"conditions", [&] {
          Select(k.object3D);
          frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
@@ -481,7 +483,7 @@ TEST_F(FrameWalkTest, TheConditionsMenusFillTheirEdits) {
   const Kinds k = Populate();
   Select(k.object3D);
   // Daily Time for the appearance, Annual Date for the disappearance.
-  std::vector<int> answers = {32897 - kPictureMenuIdOffset, 32898 - kPictureMenuIdOffset};
+  std::vector<int> answers = {cmd::WindowIdOf(cmd::kTagCountdownDaily), cmd::WindowIdOf(cmd::kTagCountdownAnnual)};
   std::vector<wxString> offered;
   SetMenuChooser([&](wxWindow*, wxMenu& menu) {
     offered.clear();
@@ -540,7 +542,7 @@ TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
     for (const wxMenuItem* item : menu.GetMenuItems()) {
       if (!item->IsSeparator()) offered.push_back(item->GetItemLabelText());
     }
-    return static_cast<int>(kPictureBackgrounds) - kPictureMenuIdOffset;
+    return cmd::WindowIdOf(kPictureBackgrounds);
   });
   // Gallery, then OK (the sheet's OK is its Apply button).
   const auto pickAndAccept = [](wxDialog& dialog) {
@@ -570,7 +572,7 @@ TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
     std::function<std::u16string()> held;
   };
   const Row rows[] = {
-      {"scene reflections", [&] { Send(33122); },
+      {"scene reflections", [&] { Send(cmd::kSceneReflections); },
        [&] {
          const ReflectionChoice c = FillReflections(Scene());
          return c.source == ReflectionChoice::Source::Picture ? c.pictureFile : u"";
@@ -606,7 +608,7 @@ TEST_F(FrameWalkTest, AClockFieldIsInsertedFromTheOverlayPage) {
   std::vector<wxString> offered;
   SetMenuChooser([&](wxWindow*, wxMenu& menu) {
     for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
-    return 32887 - kPictureMenuIdOffset;
+    return cmd::WindowIdOf(cmd::kTagClockTime);
   });
   ModalCounter modals;
   modals.step = [](wxDialog& dialog) {
@@ -630,7 +632,7 @@ TEST_F(FrameWalkTest, AClockFieldIsInsertedFromTheOverlayPage) {
     press.SetEventObject(ok);
     ok->GetEventHandler()->ProcessEvent(press);
   };
-  ASSERT_TRUE(Send(33090));  // Edit Text Overlay
+  ASSERT_TRUE(Send(cmd::kObjectTextEdit));  // Edit Text Overlay
   ASSERT_GE(modals.opened, 1);
   EXPECT_EQ(offered, (std::vector<wxString>{"Bullet Point", "Clock", "Countdown"}));
   CdxDataText text;
@@ -673,10 +675,11 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   for (CdxDataObject* other : {k.object3D, k.text3D}) other->values.objectFlags |= 0x10000000;
   Select(nullptr);
   frame_->UpdateAllViews(ViewHint::ObjectEdited);
-  for (uint32_t id : {57606u, 57607u, 57608u, 57609u}) EXPECT_TRUE(frame_->Router().StateOf(id).enabled) << id;
+  for (uint32_t id : {cmd::kFilePrintSetup, cmd::kFilePrint, cmd::kFilePrintDirect,
+                      cmd::kFilePrintPreview}) EXPECT_TRUE(frame_->Router().StateOf(id).enabled) << id;
 
   // The preview window shows the page, drawn with the scene's red square.
-  ASSERT_TRUE(Send(57609));
+  ASSERT_TRUE(Send(cmd::kFilePrintPreview));
   wxPreviewFrame* preview = nullptr;
   for (wxWindow* window : wxTopLevelWindows) {
     if (auto* found = dynamic_cast<wxPreviewFrame*>(window)) preview = found;
@@ -719,7 +722,7 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   StudioPrintSettings().GetPrintData().SetPaperId(wxPAPER_NONE);
   StudioPrintSettings().GetPrintData().SetPaperSize(wxSize(60, 40));
   ModalCounter modals;
-  ASSERT_TRUE(Send(57608));
+  ASSERT_TRUE(Send(cmd::kFilePrintDirect));
   EXPECT_EQ(modals.opened, 0);
   std::ifstream in(file);
   ASSERT_TRUE(in.good());
@@ -742,7 +745,7 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   EXPECT_GT(redPixels, 1000);
   // Print asks with the print dialog; Cancel prints nothing more.
   fs::remove(file);
-  ASSERT_TRUE(Send(57607));
+  ASSERT_TRUE(Send(cmd::kFilePrint));
   EXPECT_EQ(modals.opened, 1);
   EXPECT_FALSE(fs::exists(file));
 }
@@ -756,10 +759,12 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
   // Commands that leave the studio, hand the document to other programs or
   // open windows of the desktop are walked for their state only.
   const std::set<uint32_t> stateOnly = {
-      57665 /* exit */, 57664 /* about */, 57667 /* help */, 57600 /* new */, 57601 /* open */,
-      32809 /* playlist editor */, 57608 /* print direct */, 57609 /* preview: its own test */,
+      cmd::kAppExit, cmd::kAppAbout, cmd::kHelpFinder, cmd::kFileNew, cmd::kFileOpen, cmd::kPlaylistEditorRun,
+      cmd::kFilePrintDirect, cmd::kFilePrintPreview /* its own test */,
       // the player, screen saver settings, slot saves, packages, movies
-      32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808, 32926, 32927};
+      cmd::kPreviewPlay, cmd::kPreviewWindowed, cmd::kPreviewScreenSaver, cmd::kScreenSaverActiveSlots,
+      cmd::kScreenSaverQuality, cmd::kScreenSaverEco, cmd::kScreenSaverUse, cmd::kFileSaveAsScreenSaver,
+      cmd::kScreenSaverSave, cmd::kPublishScreenSaver, cmd::kPublishExport, cmd::kMovieCreate, cmd::kMovieCreateTest};
   // Commands whose work leaves no trace while nothing else changes: the
   // ribbon's selection edits and galleries, which apply the text or item they
   // are sent with.
@@ -846,7 +851,7 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
       if (ribbon::FindCommand(id)) EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled);
       if (!enabled || stateOnly.count(id)) continue;
       // The objects pane's Delete is the pane's own (the Delete key's work).
-      if (id == 57632) continue;
+      if (id == cmd::kEditClear) continue;
       ScriptedModals modals;
       const Trace before = Now(0, id);
       if (frameCommand) {

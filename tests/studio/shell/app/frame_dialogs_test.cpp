@@ -20,6 +20,7 @@
 #include "scene_model/object_record.h"
 #include "scene_model/scene_record.h"
 #include "scene_model/screen_saver_slots.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/effects/slot_chooser.h"
 #include "studio/dialogs/effects/wx/material_dialogs_wx.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
@@ -36,8 +37,6 @@ namespace studio {
 namespace {
 
 namespace fs = std::filesystem;
-// The document's Save As Screen Saver (its jobs' header has prompt types of its own).
-constexpr uint32_t kSaveAsScreenSaver = 32841;
 using studio_ui::CdlgMaterialSelection;
 using studio_ui::CdlgSelectScreenSaverSlot;
 using studio_ui::CdlgTextMesh;
@@ -167,7 +166,7 @@ class FrameDialogsTest : public ::testing::Test {
 TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   WriteSlot(2, u"Aquarium");
   // Both commands (the File menu's and the Screen Saver tab's) ask with the chooser in open mode.
-  for (uint32_t id : {kOpenScreenSaverCommand, kOpenScreenSaverButton}) {
+  for (uint32_t id : {cmd::kFileOpenScreenSaver, cmd::kScreenSaverLoad}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(manager_->FileNew());
     PumpEvents();
@@ -194,7 +193,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   const wxString before = Doc()->GetFilename();
   {
     DialogSteps dialogs;
-    ASSERT_TRUE(Send(kOpenScreenSaverButton));
+    ASSERT_TRUE(Send(cmd::kScreenSaverLoad));
     EXPECT_EQ(dialogs.opened, 1);
   }
   {
@@ -205,7 +204,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
       fs::remove(SlotPath(2));
       if (chooser->PressSlot(2)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(kOpenScreenSaverButton));
+    ASSERT_TRUE(Send(cmd::kScreenSaverLoad));
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);
@@ -224,7 +223,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
       EXPECT_TRUE(chooser->SlotButton(3)->IsEnabled());
       if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(kOpenScreenSaverCommand));
+    ASSERT_TRUE(Send(cmd::kFileOpenScreenSaver));
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);
@@ -251,7 +250,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
       chooser->TitleBox()->ChangeValue("Coral");
       if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(kSaveAsScreenSaver));
+    ASSERT_TRUE(Send(cmd::kFileSaveAsScreenSaver));
     EXPECT_EQ(dialogs.opened, 1);
     // The document now lives in slot 3 under its new title.
     EXPECT_EQ(fs::path(Doc()->GetFilename().utf8_string()), fs::path(SlotPath(3)));
@@ -263,7 +262,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
 
   // Cancelled: no slot is written.
   DialogSteps cancel;
-  ASSERT_TRUE(Send(kSaveAsScreenSaver));
+  ASSERT_TRUE(Send(cmd::kFileSaveAsScreenSaver));
   EXPECT_EQ(cancel.opened, 1);
   EXPECT_FALSE(fs::exists(SlotPath(2)));
 }

@@ -25,6 +25,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "scene_model/data_file.h"
 #include "scene_model/screen_saver_slots.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/shell/app/config_doc.h"
@@ -37,17 +38,6 @@ namespace studio {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The commands as the ribbon and the File menu send them.
-namespace player_command {
-constexpr uint32_t kPreviewPlay = 32831;
-constexpr uint32_t kPreviewWindowed = 32832;
-constexpr uint32_t kPreviewScreenSaver = 32942;
-constexpr uint32_t kSaveAsScreenSaver = 32841;
-constexpr uint32_t kCopyToScreenSaverSlot = 32842;
-constexpr uint32_t kExportPackage = 32808;
-constexpr uint32_t kUseAsScreenSaver = 33000;
-}  // namespace player_command
 
 // One set of private folders for the whole program: the options library keeps
 // the product information it loaded first.
@@ -224,10 +214,9 @@ class FrameJobsTest : public ::testing::Test {
 
 TEST_F(FrameJobsTest, PreviewsAndScreenSaverTestStartThePlayerOnTheDocument) {
   Doc()->Core().Record().title = u"Evening show";
-  using namespace player_command;
-  ASSERT_TRUE(Run(kPreviewWindowed));
-  ASSERT_TRUE(Run(kPreviewPlay));
-  ASSERT_TRUE(Run(kPreviewPlay));
+  ASSERT_TRUE(Run(cmd::kPreviewWindowed));
+  ASSERT_TRUE(Run(cmd::kPreviewPlay));
+  ASSERT_TRUE(Run(cmd::kPreviewPlay));
   EXPECT_EQ(Launches(3), (std::vector<std::string>{"/previewW", "/previewFS", "/previewFS"}));
   // The full-screen hint comes once a run, not once a command.
   EXPECT_EQ(std::count(modals_.titles.begin(), modals_.titles.end(), "Hint"), 1) << modals_.titles.size();
@@ -237,12 +226,12 @@ TEST_F(FrameJobsTest, PreviewsAndScreenSaverTestStartThePlayerOnTheDocument) {
   EXPECT_TRUE(prompts_.errors.empty());
 
   // Without a slot the test says what to do first and starts nothing.
-  ASSERT_TRUE(Run(kPreviewScreenSaver));
+  ASSERT_TRUE(Run(cmd::kPreviewScreenSaver));
   ASSERT_EQ(prompts_.errors.size(), 1u);
   EXPECT_EQ(prompts_.errors[0].rfind("No Screen Saver Files.\n", 0), 0u) << prompts_.errors[0];
   modals_.rows = {1};
-  ASSERT_TRUE(Run(kSaveAsScreenSaver));
-  ASSERT_TRUE(Run(kPreviewScreenSaver));
+  ASSERT_TRUE(Run(cmd::kFileSaveAsScreenSaver));
+  ASSERT_TRUE(Run(cmd::kPreviewScreenSaver));
   EXPECT_EQ(Launches(4).back(), "/t");
   EXPECT_EQ(prompts_.errors.size(), 1u);
 }
@@ -270,7 +259,7 @@ TEST_F(FrameJobsTest, UseScreenSaverSelectsThePlayerAndOpensTheSettings) {
   };
   fs::remove(preferences);
 
-  ASSERT_TRUE(Run(player_command::kUseAsScreenSaver));
+  ASSERT_TRUE(Run(cmd::kScreenSaverUse));
   EXPECT_FALSE(fs::exists(preferences));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("XScreenSaver is not installed"), std::string::npos) << messages[0];
@@ -279,7 +268,7 @@ TEST_F(FrameJobsTest, UseScreenSaverSelectsThePlayerAndOpensTheSettings) {
   program("xscreensaver-settings", "echo opened > '" + opened.string() + "'\n");
   std::ofstream(preferences) << "mode:\t\trandom\nprograms:\t\t\\\n  maze -root \\n\n";
   messages.clear();
-  ASSERT_TRUE(Run(player_command::kUseAsScreenSaver));
+  ASSERT_TRUE(Run(cmd::kScreenSaverUse));
   EXPECT_TRUE(PumpUntil([&] { return fs::exists(opened); })) << "the settings did not open";
   EXPECT_TRUE(messages.empty()) << messages.front();
   const std::string text = ReadText(preferences);
@@ -305,7 +294,7 @@ TEST_F(FrameJobsTest, APlayerThatCannotStartIsReportedAndTheDocumentStays) {
     InstallPlayer("#!/bin/sh\n");
     c.breakPlayer();
     prompts_.errors.clear();
-    ASSERT_TRUE(Run(player_command::kPreviewWindowed));
+    ASSERT_TRUE(Run(cmd::kPreviewWindowed));
     ASSERT_EQ(prompts_.errors.size(), 1u);
     EXPECT_NE(prompts_.errors[0].find("Failed to start the player program:"), std::string::npos);
     EXPECT_NE(prompts_.errors[0].find((install_ / "orvanta").string()), std::string::npos);
@@ -322,7 +311,7 @@ TEST_F(FrameJobsTest, SaveAsScreenSaverMovesTheDocumentCopyKeepsItWhereItWas) {
 
   // A copy: the slot file appears, the document keeps its name and unsaved state.
   modals_.rows = {1};
-  ASSERT_TRUE(Run(player_command::kCopyToScreenSaverSlot));
+  ASSERT_TRUE(Run(cmd::kPublishScreenSaver));
   ASSERT_TRUE(fs::exists(SlotPath(2)));
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_EQ(Doc()->GetFilename(), untitled);
@@ -330,7 +319,7 @@ TEST_F(FrameJobsTest, SaveAsScreenSaverMovesTheDocumentCopyKeepsItWhereItWas) {
 
   // Save As Screen Saver: the slot is now the document's saved file.
   modals_.rows = {0};
-  ASSERT_TRUE(Run(player_command::kSaveAsScreenSaver));
+  ASSERT_TRUE(Run(cmd::kFileSaveAsScreenSaver));
   ASSERT_TRUE(fs::exists(SlotPath(1)));
   EXPECT_FALSE(Doc()->IsModified());
   EXPECT_EQ(std::string(Doc()->GetFilename().utf8_str()), SlotPath(1));
@@ -351,7 +340,7 @@ TEST_F(FrameJobsTest, ASlotThatCannotBeWrittenLosesNothing) {
   std::ofstream(SlotPath(3)) << "an earlier screen saver";
   const fs::path slotFolder = fs::path(SlotPath(3)).parent_path();
   const std::set<fs::path> files{fs::directory_iterator(slotFolder), fs::directory_iterator()};
-  for (uint32_t id : {player_command::kCopyToScreenSaverSlot, player_command::kSaveAsScreenSaver}) {
+  for (uint32_t id : {cmd::kPublishScreenSaver, cmd::kFileSaveAsScreenSaver}) {
     SCOPED_TRACE(id);
     prompts_.errors.clear();
     modals_.rows = {2};
@@ -376,7 +365,7 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
   const fs::path folder = FoldersEnvironment::root / "exports";
   fs::create_directories(folder);
   modals_.paths = {(folder / "show").string()};  // the filter's extension is added
-  ASSERT_TRUE(Run(player_command::kExportPackage));
+  ASSERT_TRUE(Run(cmd::kPublishExport));
   EXPECT_TRUE(prompts_.errors.empty());
   CdxDataFile package;
   ASSERT_EQ(package.Load((folder / "show.pmdlip").string().c_str()), S_OK);
@@ -391,7 +380,7 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
     modals_.paths = {(folder / name).string()};
     {
       FullDisk full;
-      ASSERT_TRUE(Run(player_command::kExportPackage));
+      ASSERT_TRUE(Run(cmd::kPublishExport));
     }
     EXPECT_EQ(prompts_.errors, std::vector<std::string>{"Failed to save package file."});
   }
@@ -408,7 +397,7 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
   if (::geteuid() == 0) locked = "/proc";
   prompts_.errors.clear();
   modals_.paths = {(locked / "x.pmdlip").string()};
-  ASSERT_TRUE(Run(player_command::kExportPackage));
+  ASSERT_TRUE(Run(cmd::kPublishExport));
   EXPECT_EQ(prompts_.errors, std::vector<std::string>{"Failed to save package file."});
   EXPECT_FALSE(fs::exists(locked / "x.pmdlip"));
   EXPECT_TRUE(Doc()->IsModified());

@@ -1,6 +1,7 @@
 // The Movie tab of the studio's main window under a display: the settings in
 // the ribbon's controls, the test movie the studio writes itself, and Make
 // Movie handing the job to the player, each movie checked with ffprobe.
+#include "studio/commands/command_ids.h"
 #include "studio/shell/app/frame_movie.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,6 @@ namespace studio {
 namespace {
 
 namespace fs = std::filesystem;
-namespace cmd = ribbon::cmd;
-constexpr uint32_t kCustomize = 33113;
-constexpr uint32_t kMakeMovie = 32926;
-constexpr uint32_t kMakeTestMovie = 32927;
 constexpr char kFileError[] = "Failed to create movie file.\nWrite access was prevented to the file or folder location of:\n";
 
 class RecordingPrompts : public StudioPrompts {
@@ -159,7 +156,7 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
   EXPECT_EQ(resolutions->GetSelection(), 0);
   EXPECT_EQ(Shown(cmd::kMovieFrameRate), "30");
   EXPECT_FALSE(frame_->Router().StateOf(cmd::kMovieFrameRate).enabled);
-  EXPECT_TRUE(frame_->Router().StateOf(kMakeMovie).enabled);
+  EXPECT_TRUE(frame_->Router().StateOf(cmd::kMovieCreate).enabled);
   EXPECT_EQ(Shown(cmd::kMovieLength), "1:00");
   EXPECT_EQ(Shown(cmd::kMovieQuality), "High");
   EXPECT_EQ(Shown(cmd::kMovieSmoothing), "Off");
@@ -201,7 +198,7 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
     offered = current;
     return kVideoFormatPal;
   };
-  ASSERT_TRUE(Send(kCustomize));
+  ASSERT_TRUE(Send(cmd::kMovieCustomizeList));
   EXPECT_EQ(offered, kVideoFormatNtsc);
   EXPECT_EQ(resolutions->GetCount(), 23u);
   EXPECT_EQ(resolutions->GetSelection(), 0);
@@ -209,7 +206,7 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
   EXPECT_EQ(Profile(u"MovieVideoFormat"), kVideoFormatPal);
   EXPECT_FALSE(RowLabelled("NTSC").has_value());
   Movie().chooseVideoFormat = [](int) -> std::optional<int> { return std::nullopt; };
-  ASSERT_TRUE(Send(kCustomize));
+  ASSERT_TRUE(Send(cmd::kMovieCustomizeList));
   EXPECT_EQ(resolutions->GetCount(), 23u);
 
   // The player found anti-alias levels 2x and 4x: only the smoothing list changes.
@@ -235,7 +232,7 @@ TEST_F(FrameMovieTest, TestMovieIsWrittenByTheStudioAndPlaysInFfprobe) {
   TypeLength("0:02");
   const std::string movie = Out("test.wmv");
   record_.file = movie;
-  ASSERT_TRUE(Send(kMakeTestMovie));
+  ASSERT_TRUE(Send(cmd::kMovieCreateTest));
   EXPECT_TRUE(record_.shown.empty()) << record_.shown.front();
   EXPECT_EQ(record_.opened, (std::vector<std::string>{(fs::path(root_) / "out").string()}));
   EXPECT_TRUE(record_.spawned.empty());
@@ -250,13 +247,13 @@ TEST_F(FrameMovieTest, TestMovieIsWrittenByTheStudioAndPlaysInFfprobe) {
   const uintmax_t size = fs::file_size(movie);
   TypeLength("two");
   record_.file = Out("other.wmv");
-  ASSERT_TRUE(Send(kMakeTestMovie));
+  ASSERT_TRUE(Send(cmd::kMovieCreateTest));
   ASSERT_EQ(record_.shown.size(), 1u);
   EXPECT_EQ(record_.shown[0], "\"two\" is not a movie length.\nType minutes and seconds, such as 1:30, or a number of seconds.");
   EXPECT_FALSE(fs::exists(Out("other.wmv")));
   EXPECT_EQ(Shown(cmd::kMovieLength), "0:02");
   record_.file = Out("missing/test.wmv");
-  ASSERT_TRUE(Send(kMakeTestMovie));
+  ASSERT_TRUE(Send(cmd::kMovieCreateTest));
   ASSERT_EQ(record_.shown.size(), 2u);
   EXPECT_EQ(record_.shown[1].rfind("Failed to create movie file.\n", 0), 0u) << record_.shown[1];
   EXPECT_EQ(record_.opened.size(), 1u);
@@ -274,7 +271,7 @@ TEST_F(FrameMovieTest, MakeMovieHandsTheJobToThePlayerWhichWritesTheMovie) {
   record_.file = movie;
   record_.runPlayer = true;
   record_.playerLog = root_ + "/player.txt";
-  ASSERT_TRUE(Send(kMakeMovie));
+  ASSERT_TRUE(Send(cmd::kMovieCreate));
   EXPECT_EQ(record_.hints, std::vector<int>{49400});
   ASSERT_EQ(record_.spawned.size(), 1u);
   EXPECT_EQ(record_.spawned[0], (std::vector<std::string>{(Install() / "orvanta").string(), "/movie"}));
@@ -297,7 +294,7 @@ TEST_F(FrameMovieTest, UnwritableFolderAndMissingPlayerAreReported) {
   // Refused before a job is left for the player.
   const std::string unwritable = Out("missing/made.wmv");
   record_.file = unwritable;
-  ASSERT_TRUE(Send(kMakeMovie));
+  ASSERT_TRUE(Send(cmd::kMovieCreate));
   EXPECT_TRUE(record_.spawned.empty());
   ASSERT_EQ(record_.shown.size(), 1u);
   EXPECT_EQ(record_.shown[0], kFileError + unwritable);
@@ -309,7 +306,7 @@ TEST_F(FrameMovieTest, UnwritableFolderAndMissingPlayerAreReported) {
   // A player that cannot start is named; the document stays open.
   fs::remove(Install() / "orvanta");
   record_.file = Out("made.wmv");
-  ASSERT_TRUE(Send(kMakeMovie));
+  ASSERT_TRUE(Send(cmd::kMovieCreate));
   ASSERT_EQ(record_.spawned.size(), 1u);
   ASSERT_EQ(record_.shown.size(), 2u);
   EXPECT_EQ(record_.shown[1], "Failed to start the player program:\n" + (Install() / "orvanta").string());

@@ -1,5 +1,7 @@
 // The studio's main window under a display: panes, opening, saving, undo,
 // refused files, the upgrade message and closing with unsaved work.
+#include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 #include "studio/shell/app/main_frame.h"
 
 #include <gtest/gtest.h>
@@ -873,7 +875,7 @@ TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
 
 TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
   auto* edit = new wxTextCtrl(frame_, wxID_ANY);
-  ASSERT_TRUE(InsertTextTag(edit, 32867, false, false));
+  ASSERT_TRUE(InsertTextTag(edit, cmd::kTagClockDateTimeShort, false, false));
   EXPECT_EQ(edit->GetValue(), "<!CLOCK=%c>");
   long from = 0, to = 0;
   edit->GetSelection(&from, &to);
@@ -881,19 +883,19 @@ TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
   EXPECT_EQ(to, 11);
   // Into the selection, which then holds the bullet.
   edit->SetSelection(2, 7);
-  ASSERT_TRUE(InsertTextTag(edit, 32907, false, false));
+  ASSERT_TRUE(InsertTextTag(edit, cmd::kTagBulletCircleSmall, false, false));
   EXPECT_EQ(edit->GetValue(), wxString::FromUTF8("<!\u2022=%c>"));
-  ASSERT_TRUE(InsertTextTag(edit, 32891, true, true));
+  ASSERT_TRUE(InsertTextTag(edit, cmd::kTagCountdownFiveMinutes, true, true));
   EXPECT_EQ(edit->GetValue(), "-5:00");
   EXPECT_FALSE(InsertTextTag(edit, 1, false, false));
   EXPECT_EQ(edit->GetValue(), "-5:00");
-  EXPECT_FALSE(InsertTextTag(frame_, 32867, false, false));
+  EXPECT_FALSE(InsertTextTag(frame_, cmd::kTagClockDateTimeShort, false, false));
 
   wxMenu menu;
   PictureFolders folders{root_, root_ + "/none", "", "", "", ""};
   EXPECT_EQ(FillPictureSourceMenu(menu, folders), static_cast<uint32_t>(kPictureGallery));
-  EXPECT_NE(menu.FindItem(kPictureGallery - kPictureMenuIdOffset), nullptr);
-  EXPECT_EQ(menu.FindItem(kPictureMine - kPictureMenuIdOffset), nullptr);
+  EXPECT_NE(menu.FindItem(cmd::WindowIdOf(kPictureGallery)), nullptr);
+  EXPECT_EQ(menu.FindItem(cmd::WindowIdOf(kPictureMine)), nullptr);
 }
 
 TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
@@ -972,15 +974,19 @@ TEST_F(RibbonFrameTest, TheLightsFormatTabWorksForALight) {
 TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
   // Commands that leave the frame, open the desktop's windows or ask for files
   // are walked for their state only.
-  const std::set<uint32_t> notRun = {57665 /* exit */, 57664 /* about */, 57667 /* help */, 33111 /* web */,
-                                     57600 /* new */,  57601 /* open */,  57604 /* save as */, 57603 /* save */,
-                                     32809 /* playlist editor */, 32925 /* template wizard */,
+  const std::set<uint32_t> notRun = {cmd::kAppExit, cmd::kAppAbout, cmd::kHelpFinder, cmd::kVisitShapesOnline,
+                                     cmd::kFileNew, cmd::kFileOpen, cmd::kFileSaveAs, cmd::kFileSave,
+                                     cmd::kPlaylistEditorRun, cmd::kTemplateWizard,
                                      // the player, the screen saver settings, slot saves and packages
-                                     32831, 32832, 32942, 32941, 32943, 32944, 33000, 32841, 32948, 32842, 32808,
+                                     cmd::kPreviewPlay, cmd::kPreviewWindowed, cmd::kPreviewScreenSaver,
+                                     cmd::kScreenSaverActiveSlots, cmd::kScreenSaverQuality, cmd::kScreenSaverEco,
+                                     cmd::kScreenSaverUse, cmd::kFileSaveAsScreenSaver, cmd::kScreenSaverSave,
+                                     cmd::kPublishScreenSaver, cmd::kPublishExport,
                                      // movies
-                                     32926, 32927,
+                                     cmd::kMovieCreate, cmd::kMovieCreateTest,
                                      // printing: its dialogs are the desktop's (the walk test prints)
-                                     57606, 57607, 57608, 57609};
+                                     cmd::kFilePrintSetup, cmd::kFilePrint, cmd::kFilePrintDirect,
+                                     cmd::kFilePrintPreview};
   ModalCloser closer;
   // Commands change the scene, so the selection is looked up again each time.
   for (int selection : {0, 1, 2}) {
@@ -1123,13 +1129,13 @@ TEST_F(RibbonFrameTest, ApplicationCommandsReachTheFrameAndItsDocuments) {
     return sent;
   };
   // Options opens its sheet.
-  ASSERT_TRUE(send(32924));
+  ASSERT_TRUE(send(cmd::kAppOptions));
   EXPECT_EQ(closer.titles.size(), 1u);
   // Exit asks about unsaved work; Cancel keeps the studio and its document.
   Core().AddLightSource(true, true);
   ASSERT_TRUE(Doc()->IsModified());
   prompts_->saveAnswer = StudioPrompts::SaveAnswer::Cancel;
-  ASSERT_TRUE(send(57665));
+  ASSERT_TRUE(send(cmd::kAppExit));
   EXPECT_EQ(prompts_->saveQuestions, 1);
   ASSERT_NE(Doc(), nullptr);
   EXPECT_TRUE(frame_->IsShown());

@@ -1,3 +1,4 @@
+#include "studio/commands/command_ids.h"
 #include "studio/shell/app/shell_services.h"
 
 #include <gtest/gtest.h>
@@ -98,16 +99,16 @@ TEST(StudioTextTags, TagTable) {
     std::optional<std::u16string> text;
   };
   const Case cases[] = {
-      {32867, false, u"<!CLOCK=%c>"},
-      {32867, true, u"%c"},
-      {32922, false, u"<!CLOCK=%#c>"},
-      {32888, false, u"<!CLOCK=%Y/%m/%d %H:%M:%S>"},
-      {32891, false, u"<!COUNTDOWN=-5:00>"},
-      {32898, true, u"12/31 23:59:59"},
-      {32899, false, u"<!COUNTDOWN=2027/12/31 23:59:59>"},
-      {32913, false, u"\u203A"},
-      {32913, true, u"\u203A"},
-      {32911, false, u"\u25BA"},
+      {cmd::kTagClockDateTimeShort, false, u"<!CLOCK=%c>"},
+      {cmd::kTagClockDateTimeShort, true, u"%c"},
+      {cmd::kTagClockDateTimeLong, false, u"<!CLOCK=%#c>"},
+      {cmd::kTagClockTimestamp, false, u"<!CLOCK=%Y/%m/%d %H:%M:%S>"},
+      {cmd::kTagCountdownFiveMinutes, false, u"<!COUNTDOWN=-5:00>"},
+      {cmd::kTagCountdownAnnual, true, u"12/31 23:59:59"},
+      {cmd::kTagCountdownSingle, false, u"<!COUNTDOWN=2027/12/31 23:59:59>"},
+      {cmd::kTagBulletAngleSingle, false, u"\u203A"},
+      {cmd::kTagBulletAngleSingle, true, u"\u203A"},
+      {cmd::kTagBulletTriangle, false, u"\u25BA"},
       {12345, false, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(TextTagFor(c.id, c.valueOnly, 2027), c.text) << c.id;
@@ -162,13 +163,14 @@ TEST(StudioPictureSources, MenuOffersTheFoldersThatExist) {
     return out;
   };
   const PictureMenu all = BuildPictureMenu(folders, [](const std::string&) { return true; });
-  EXPECT_EQ(ids(all), (std::vector<uint32_t>{57616, 57617, 0, 57619, 57620, 57618, 0, 57627, 57626}));
-  EXPECT_EQ(all.defaultItem, 57616u);
+  EXPECT_EQ(ids(all), (std::vector<uint32_t>{kPictureGallery, kPictureOnline, 0, kPictureMine, kPictureShared,
+                                             kPictureBackgrounds, 0, kPictureAccounts, kPictureWallpapers}));
+  EXPECT_EQ(all.defaultItem, kPictureGallery);
 
   const PictureMenu noGallery =
       BuildPictureMenu(folders, [](const std::string& p) { return p == "/home/u/Pictures"; });
-  EXPECT_EQ(ids(noGallery), (std::vector<uint32_t>{57617, 0, 57619, 0}));
-  EXPECT_EQ(noGallery.defaultItem, 57619u);
+  EXPECT_EQ(ids(noGallery), (std::vector<uint32_t>{kPictureOnline, 0, kPictureMine, 0}));
+  EXPECT_EQ(noGallery.defaultItem, kPictureMine);
 
   const PictureMenu none = BuildPictureMenu(folders, [](const std::string&) { return false; });
   EXPECT_EQ(none.defaultItem, 0u);
