@@ -730,6 +730,30 @@ TEST_F(MainFrameTest, FileNewChoosesAndDownloadsTemplatesThroughTheFrame) {
   EXPECT_TRUE(prompts_->errors.empty());
 }
 
+// The open document keeps the frame's core dialogs: prompts replaced after it
+// was made answer its questions (the delete question here).
+TEST_F(MainFrameTest, EditorPromptsReplacedWhileADocumentIsOpenAnswerItsQuestions) {
+  ASSERT_TRUE(manager_->FileNew());
+  StudioDocument& core = Doc()->Core();
+  core.InsertObject2D(1);
+  ASSERT_NE(core.SelectedObject(), nullptr);
+  const size_t objects = Objects();
+  std::vector<std::u16string> later;
+  const bool yes = true;
+  frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(later, yes));
+  Command(wxID_DELETE);
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_NE(later[0].find(u"object is about to be deleted"), std::u16string::npos);
+  EXPECT_EQ(Objects(), objects - 1);
+  EXPECT_TRUE(asked_.empty());
+  // The fixture's prompts again, since these go with the test's body.
+  frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_, answerYes_));
+  core.InsertObject2D(1);
+  Command(wxID_DELETE);
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(later.size(), 1u);
+}
+
 TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {
   ASSERT_TRUE(manager_->FileNew());
   Doc()->Core().AddLightSource(true, true);
