@@ -64,22 +64,24 @@ void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
 // ---- the frame's commands ---------------------------------------------------------------
 
 namespace {
-// The ribbon's pane and bar check boxes and the frame's pane commands.
-constexpr uint32_t kRibbonPaneCommands[] = {32849, 32850, 32851, 32852, 32917, 32931};
-constexpr uint32_t kRibbonMessageBar = 221;
+// The ribbon's pane check boxes, the frame's pane commands less 10000.
+constexpr uint32_t kRibbonPaneCommands[] = {cmd::kViewPropertiesGeneral, cmd::kViewPropertiesMaterial,
+                                            cmd::kViewPropertiesMotion,  cmd::kViewObjectsTool,
+                                            cmd::kViewAxisTool,          cmd::kViewPropertiesOverlay};
 // The ribbon edits whose text the editors apply as one property change.
 struct RibbonEditCode {
   uint32_t id;
   PropertyCode code;
 };
 constexpr RibbonEditCode kRibbonEditCodes[] = {
-    {33046, 0x40001},    {33047, 0x1000018}, {33081, 0x1000019}, {33082, 0x100001A}, {33083, 0x100001B},
-    {33080, 0x1000020},  {33108, 0x2000001}, {33062, 0x80003},   {33040, 0x40004},
+    {cmd::kMotionCycleCount, 0x40001},       {cmd::kMotionCycleDelay, 0x1000018},
+    {cmd::kObjectRotationX, 0x1000019},      {cmd::kObjectRotationY, 0x100001A},
+    {cmd::kObjectRotationZ, 0x100001B},      {cmd::kObjectMeshVariable1, 0x1000020},
+    {cmd::kObjectQuantity, 0x2000001},       {cmd::kObjectFillAngle, 0x80003},
+    {cmd::kMaterialSpecularPower, 0x40004},
 };
 constexpr uint32_t kAlphaButtons[] = {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha,
                                       ribbon_id::kBodyAlpha, ribbon_id::kFooterAlpha};
-constexpr uint32_t kRibbonStatusBar = 59393;
-constexpr uint32_t kRibbonRulers = 32901;
 }  // namespace
 
 bool MainFrame::ApplyRibbonEdit(uint32_t id) {
@@ -108,17 +110,17 @@ bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
     TogglePane(static_cast<int>(id) - 10000);
     return true;
   }
-  if (id == kRibbonMessageBar) {
+  if (id == cmd::kViewCaptionBar) {
     wxCommandEvent event(wxEVT_MENU, kIdViewMessageBar);
     OnCommand(event);
     return true;
   }
-  if (id == kRibbonStatusBar) {
+  if (id == cmd::kViewStatusBar) {
     GetStatusBar()->Show(!GetStatusBar()->IsShown());
     SendSizeEvent();
     return true;
   }
-  if (id == kRibbonRulers) {
+  if (id == cmd::kViewRuler) {
     if (studio_view::EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
     return true;
   }
@@ -139,9 +141,9 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
     if (pane != id) continue;
     return ribbon::RibbonCommandState{true, PaneCommandShown(static_cast<int>(id) - 10000)};
   }
-  if (id == kRibbonMessageBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
-  if (id == kRibbonStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};
-  if (id == kRibbonRulers) {
+  if (id == cmd::kViewCaptionBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
+  if (id == cmd::kViewStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};
+  if (id == cmd::kViewRuler) {
     const studio_view::EditingCanvas* canvas = CanvasOwner().Canvas();
     return ribbon::RibbonCommandState{canvas != nullptr, canvas && canvas->RulerShown()};
   }

@@ -21,6 +21,7 @@
 #include "foundation/internet_client.h"
 #include "foundation/registry_watcher.h"
 #include "platform/core/post.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/editors/wx_editor_dialogs.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/studio_host.h"
@@ -56,17 +57,17 @@ enum FrameCommand : int {
   kIdObjectRename = 1500,
   kIdInsertLight = 1501,
   kIdMessageBarButton = 220,
-  kIdViewMessageBar = 221,
+  kIdViewMessageBar = cmd::kViewCaptionBar,
   kIdNewDocumentTasks = 320,
-  kIdPlaylistEditor = 22809,
-  kIdViewGeneral = 22849,
-  kIdViewMaterial = 22850,
-  kIdViewMotion = 22851,
-  kIdViewObjects = 22852,
-  kIdViewAxis = 22917,
-  kIdAppOptions = 22924,
-  kIdViewOverlay = 22931,
-  kIdVisitShapesOnline = 23111,
+  kIdPlaylistEditor = cmd::kPlaylistEditorRun - 10000,
+  kIdViewGeneral = cmd::kViewPropertiesGeneral - 10000,
+  kIdViewMaterial = cmd::kViewPropertiesMaterial - 10000,
+  kIdViewMotion = cmd::kViewPropertiesMotion - 10000,
+  kIdViewObjects = cmd::kViewObjectsTool - 10000,
+  kIdViewAxis = cmd::kViewAxisTool - 10000,
+  kIdAppOptions = cmd::kAppOptions - 10000,
+  kIdViewOverlay = cmd::kViewPropertiesOverlay - 10000,
+  kIdVisitShapesOnline = cmd::kVisitShapesOnline - 10000,
 };
 
 // Pane ids, also the panes' names in the docking manager.
