@@ -142,7 +142,7 @@ std::optional<std::string> WxStudioDialogs::PromptForObjectFile() {
   request.filter =
       u"All Mesh Files|*.pmdlo;*.obj;*.x|Vexmora Prismadel Objects|*.pmdlo|Alias Wavefront Objects|*.obj|"
       u"Microsoft DirectX X Files|*.x||";
-  return prompts_.PromptForFile(request);
+  return prompts_->PromptForFile(request);
 }
 
 std::optional<TextMeshChoice> WxStudioDialogs::EditTextMesh() {
@@ -158,7 +158,7 @@ std::u16string DeleteObjectQuestion(const std::u16string& objectName) {
 }
 
 bool WxStudioDialogs::ConfirmDelete(const std::u16string& objectName) {
-  return prompts_.Ask(DeleteObjectQuestion(objectName), PromptButtons::YesNo, PromptIcon::Question) ==
+  return prompts_->Ask(DeleteObjectQuestion(objectName), PromptButtons::YesNo, PromptIcon::Question) ==
          PromptAnswer::Yes;
 }
 
@@ -170,7 +170,7 @@ std::optional<std::u16string> WxStudioDialogs::EditName(const std::u16string& cu
 }
 
 bool WxStudioDialogs::RunTemplateWizard(CdxDataFile& document) {
-  return RunTemplateWizardForNewDocument(parent_, document, prompts_);
+  return RunTemplateWizardForNewDocument(parent_, document, *prompts_);
 }
 
 bool RunTemplateWizardForNewDocument(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts) {

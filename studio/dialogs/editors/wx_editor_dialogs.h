@@ -61,8 +61,10 @@ class WxEditorDialogs : public EditorDialogs {
 // template wizard after a new document); the 3D text dialog through its hook.
 class WxStudioDialogs : public StudioDialogs {
  public:
-  WxStudioDialogs(wxWindow* parent, UiPrompts& prompts) : parent_(parent), prompts_(prompts) {}
+  WxStudioDialogs(wxWindow* parent, UiPrompts& prompts) : parent_(parent), prompts_(&prompts) {}
   void SetParent(wxWindow* parent) { parent_ = parent; }
+  // The documents keep these dialogs for their life, so the prompts they ask can be replaced.
+  void SetPrompts(UiPrompts& prompts) { prompts_ = &prompts; }
 
   std::optional<std::string> PromptForObjectFile() override;
   std::optional<TextMeshChoice> EditTextMesh() override;
@@ -74,7 +76,7 @@ class WxStudioDialogs : public StudioDialogs {
 
  private:
   wxWindow* parent_;
-  UiPrompts& prompts_;
+  UiPrompts* prompts_;
 };
 
 // The text of the delete question for an object.

@@ -222,7 +222,7 @@ StudioDocument* DocManagerPlus::SharedCore() {
     // Auto Detect returns to the desktop's size at the time the studio started.
     const wxSize desktop = wxGetDisplaySize();
     core_ = std::make_unique<StudioDocument>(
-        *frame_, *frame_, StudioDocument::ScreenSize{static_cast<int16_t>(desktop.x), static_cast<int16_t>(desktop.y)});
+        *frame_, frame_->CoreDialogWindows(), StudioDocument::ScreenSize{static_cast<int16_t>(desktop.x), static_cast<int16_t>(desktop.y)});
   }
   return core_.get();
 }

@@ -87,8 +87,8 @@ class DocManagerPlus : public wxDocManager {
   DocManagerPlus();
   ~DocManagerPlus() override;
 
-  // The frame serves every document as its StudioHost and StudioDialogs; the
-  // studio document of the run goes with its frame.
+  // The frame serves every document as its StudioHost, and its core dialogs
+  // as the StudioDialogs; the studio document of the run goes with its frame.
   void SetFrame(MainFrame* frame);
   MainFrame* Frame() const { return frame_; }
   // The run's studio document, made for the frame when first asked for (null without a frame).

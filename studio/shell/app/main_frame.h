@@ -1,6 +1,10 @@
-// The studio's main window: docking panes, status bar, message bar, the menu
-// bar that stands in for the ribbon, and the receiver of the studio's posted
-// messages. It serves the document core as its StudioHost and StudioDialogs.
+// The studio's main window: the ribbon, docking panes, status bar, message
+// bar, and the receiver of the studio's posted messages. It serves the
+// document core as its StudioHost and the editors as their EditorFrame; the
+// core's own dialogs are the frame's `CoreDialogWindows()`. Its members are
+// defined by job: main_frame.cpp (building, documents, closing),
+// frame_panes.cpp, frame_message_bar.cpp, frame_messages.cpp, frame_host.cpp,
+// frame_ribbon.cpp and frame_menu.cpp.
 #pragma once
 
 #include <wx/aui/aui.h>
@@ -17,11 +21,13 @@
 #include "foundation/internet_client.h"
 #include "foundation/registry_watcher.h"
 #include "platform/core/post.h"
+#include "studio/commands/command_ids.h"
 #include "studio/dialogs/editors/wx_editor_dialogs.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/studio_host.h"
 #include "studio/shell/app/frame_commands.h"
 #include "studio/shell/app/frame_jobs.h"
+#include "studio/shell/app/frame_prompts.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/properties/edit_target.h"
 #include "studio/shell/properties/ribbon_edits.h"
@@ -44,20 +50,6 @@ class FrameCanvasOwner;
 class FrameMovie;
 class FrameObjectsOwner;
 
-// Every modal question of the shell, so tests can answer it.
-class StudioPrompts {
- public:
-  enum class SaveAnswer { Save, Discard, Cancel };
-  virtual ~StudioPrompts() = default;
-  virtual void Error(const wxString& text) = 0;
-  virtual void Info(const wxString& text) = 0;
-  virtual SaveAnswer AskSave(const wxString& documentName) = 0;
-  virtual bool AskYesNo(const wxString& text) = 0;
-  // A file to open with this wildcard; empty when cancelled.
-  virtual wxString AskOpenPath(const wxString& wildcard) = 0;
-};
-std::unique_ptr<StudioPrompts> MakeWindowPrompts(wxWindow* parent);
-
 // Command ids of the frame. wx menu ids stay below 32767, so the studio's
 // command numbers from 32768 on are used less 10000.
 enum FrameCommand : int {
@@ -65,17 +57,17 @@ enum FrameCommand : int {
   kIdObjectRename = 1500,
   kIdInsertLight = 1501,
   kIdMessageBarButton = 220,
-  kIdViewMessageBar = 221,
+  kIdViewMessageBar = cmd::kViewCaptionBar,
   kIdNewDocumentTasks = 320,
-  kIdPlaylistEditor = 22809,
-  kIdViewGeneral = 22849,
-  kIdViewMaterial = 22850,
-  kIdViewMotion = 22851,
-  kIdViewObjects = 22852,
-  kIdViewAxis = 22917,
-  kIdAppOptions = 22924,
-  kIdViewOverlay = 22931,
-  kIdVisitShapesOnline = 23111,
+  kIdPlaylistEditor = cmd::kPlaylistEditorRun - 10000,
+  kIdViewGeneral = cmd::kViewPropertiesGeneral - 10000,
+  kIdViewMaterial = cmd::kViewPropertiesMaterial - 10000,
+  kIdViewMotion = cmd::kViewPropertiesMotion - 10000,
+  kIdViewObjects = cmd::kViewObjectsTool - 10000,
+  kIdViewAxis = cmd::kViewAxisTool - 10000,
+  kIdAppOptions = cmd::kAppOptions - 10000,
+  kIdViewOverlay = cmd::kViewPropertiesOverlay - 10000,
+  kIdVisitShapesOnline = cmd::kVisitShapesOnline - 10000,
 };
 
 // Pane ids, also the panes' names in the docking manager.
@@ -97,7 +89,6 @@ inline constexpr uint32_t WM_APP_SETTINGS_CHANGED = 0x800F;
 
 class MainFrame : public wxDocParentFrame,
                   public StudioHost,
-                  public StudioDialogs,
                   public platform::PostTarget,
                   public ribbon::RibbonCommandHandlers,
                   public EditorFrame {
@@ -139,6 +130,8 @@ class MainFrame : public wxDocParentFrame,
   UiPrompts& EditorPrompts() { return *editorPrompts_; }
   void SetEditorPrompts(std::unique_ptr<UiPrompts> prompts);
   studio_ui::WxEditorDialogs& EditorDialogWindows() { return *editorDialogs_; }
+  // The document core's own dialogs, kept for the frame's life (they follow the prompts).
+  studio_ui::WxStudioDialogs& CoreDialogWindows() { return *studioDialogs_; }
   bool ExecuteEditorCommand(uint32_t id);
   std::optional<CommandState> QueryEditorCommand(uint32_t id);
   bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets);
@@ -150,7 +143,7 @@ class MainFrame : public wxDocParentFrame,
   // The Movie tab: the movie settings and commands (null while the ribbon is built).
   FrameMovie* Movie() { return movie_.get(); }
 
-  // Panes.
+  // Panes (frame_panes.cpp).
   wxAuiManager& Docking() { return docking_; }
   bool IsPaneShown(int paneId);
   void TogglePane(int commandId);
@@ -158,14 +151,14 @@ class MainFrame : public wxDocParentFrame,
   FrameCanvasOwner& CanvasOwner() { return *canvasOwner_; }
   FrameObjectsOwner& ObjectsOwner() { return *objectsOwner_; }
 
-  // Message bar.
+  // Message bar and the upgrade banner (frame_message_bar.cpp).
   void SetMessageBarBanner(uint32_t state, uint32_t slot);
   bool MessageBarShown() const;
   uint32_t MessageBarTextId() const { return messageBarTextId_; }
   // The upgrade found by the last check; the upgrade message shows it.
   void SetUpgradeInfo(const nsTolvar::UpgradeInfo& info) { upgrade_ = info; }
   // Starts the daily upgrade check in the background; its reports come back as
-  // queued studio messages.
+  // queued studio messages (frame_messages.cpp).
   void StartUpgradeChecks();
   // Where the background jobs report (from any thread).
   JobReportTarget& JobReports() { return *jobReports_; }
@@ -181,7 +174,7 @@ class MainFrame : public wxDocParentFrame,
   // platform::PostTarget: queued to this frame, never handled on the caller's thread.
   void Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
 
-  // StudioHost
+  // StudioHost (frame_host.cpp).
   void SelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile* document) override;
   void RefreshObjectControls(CdxDataObject* object, CdxDataFile* document, CdxDataScene* scene,
                              SourcePane source) override;
@@ -194,20 +187,11 @@ class MainFrame : public wxDocParentFrame,
   void ReportActionFailure(HRESULT hr) override;
   void OfferNewDocumentTasks(bool fromTemplate) override;
 
-  // StudioDialogs, through the studio's own dialogs.
-  std::optional<std::string> PromptForObjectFile() override { return studioDialogs_->PromptForObjectFile(); }
-  std::optional<TextMeshChoice> EditTextMesh() override { return studioDialogs_->EditTextMesh(); }
-  bool ConfirmDelete(const std::u16string& objectName) override { return studioDialogs_->ConfirmDelete(objectName); }
-  std::optional<std::u16string> EditName(const std::u16string& current) override {
-    return studioDialogs_->EditName(current);
-  }
-  bool RunTemplateWizard(CdxDataFile& document) override { return studioDialogs_->RunTemplateWizard(document); }
-
-  // RibbonCommandHandlers: the panes, bars and the contextual tabs' edits.
+  // RibbonCommandHandlers: the panes, bars and the contextual tabs' edits (frame_ribbon.cpp).
   bool OnRibbonCommand(const ribbon::RibbonCommand& command) override;
   std::optional<ribbon::RibbonCommandState> GetRibbonCommandState(uint32_t id) override;
 
-  // EditorFrame
+  // EditorFrame (frame_host.cpp).
   uint32_t RibbonColor(uint32_t commandId) override;
   std::optional<std::u16string> RibbonEditText(uint32_t editId) override;
   const std::vector<uint16_t>& SelectedSubsets() override { return ribbonState_.selectedSubsets; }
@@ -228,6 +212,9 @@ class MainFrame : public wxDocParentFrame,
   void ShowSelectionContext(const CdxDataObject* object);
   void LoadPanes(CdxDataObject* object, SourcePane source, bool force);
   void CreatePanes();
+  // The View commands of the panes (the properties' pages select their page).
+  static bool IsPaneCommand(int commandId);
+  bool PaneCommandShown(int commandId);
   void StartSettingsWatch();
   // The panes' places, kept in the profile's Workspace key (which the version
   // check drops for layouts of old programs).
@@ -235,6 +222,7 @@ class MainFrame : public wxDocParentFrame,
   void SaveLayout();
   void FillCentre();
   void OnStudioMessage(wxThreadEvent& event);
+  // The menu and key commands beside the ribbon (frame_menu.cpp).
   void OnCommand(wxCommandEvent& event);
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);

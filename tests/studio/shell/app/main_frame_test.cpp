@@ -335,17 +335,36 @@ class FrameViewsTest : public MainFrameTest {
     return item ? item->object : nullptr;
   }
 
-  // Lets the canvas be laid out and painted anew (GTK paints on its frame clock).
+  // Waits until the window system has painted the canvas anew at its present
+  // size (GTK maps, sizes and paints on its frame clock, not at once).
   void Settle() {
-    for (int pass = 0; pass < 2; ++pass) {
-      Pump();
-      Canvas()->Refresh();
-      Canvas()->Update();
-      for (int i = 0; i < 15; ++i) {
-        wxYield();
-        wxMilliSleep(10);
-      }
+    studio_view::EditingCanvas* canvas = Canvas();
+    ASSERT_NE(canvas, nullptr);
+    if (canvas != counted_) {  // the canvas of the document shown now
+      counted_ = canvas;
+      canvas->Bind(wxEVT_PAINT, [this, canvas](wxPaintEvent& event) {
+        ++paints_;
+        paintedSize_ = canvas->GetClientSize();
+        event.Skip();  // the canvas paints as always
+      });
     }
+    const auto current = [&] {
+      const wxSize size = canvas->GetClientSize();
+      return paintedSize_ == size && canvas->View().Layout().Client().Width() == size.x &&
+             canvas->View().Layout().Client().Height() == size.y;
+    };
+    Pump();
+    const int before = paints_;
+    canvas->Refresh();
+    canvas->Update();
+    for (int i = 0; i < 1000 && (paints_ == before || !current()); ++i) {
+      const int seen = paints_;
+      wxYield();
+      wxMilliSleep(2);
+      if (paints_ != seen && !current()) canvas->Refresh();  // painted before the new size arrived
+    }
+    ASSERT_GT(paints_, before) << "the canvas was never painted";
+    ASSERT_TRUE(current()) << "the last paint was not at the canvas's size";
   }
   // The canvas as it is on the screen.
   wxImage Grab() {
@@ -386,6 +405,10 @@ class FrameViewsTest : public MainFrameTest {
   CdxDataObject* object_ = nullptr;
   wxPoint centre_;
   int side_ = 0, width_ = 0, height_ = 0;
+  // The canvas's paints as the window system asked for them.
+  studio_view::EditingCanvas* counted_ = nullptr;
+  int paints_ = 0;
+  wxSize paintedSize_;
 };
 
 TEST_F(FrameViewsTest, TheCanvasShowsTheCurrentScene) {
@@ -707,6 +730,30 @@ TEST_F(MainFrameTest, FileNewChoosesAndDownloadsTemplatesThroughTheFrame) {
   EXPECT_GT(Objects(), 0u);
   EXPECT_FALSE(fs::exists(folders.user + "Demos/Fire.zip"));
   EXPECT_TRUE(prompts_->errors.empty());
+}
+
+// The open document keeps the frame's core dialogs: prompts replaced after it
+// was made answer its questions (the delete question here).
+TEST_F(MainFrameTest, EditorPromptsReplacedWhileADocumentIsOpenAnswerItsQuestions) {
+  ASSERT_TRUE(manager_->FileNew());
+  StudioDocument& core = Doc()->Core();
+  core.InsertObject2D(1);
+  ASSERT_NE(core.SelectedObject(), nullptr);
+  const size_t objects = Objects();
+  std::vector<std::u16string> later;
+  const bool yes = true;
+  frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(later, yes));
+  Command(wxID_DELETE);
+  ASSERT_EQ(later.size(), 1u);
+  EXPECT_NE(later[0].find(u"object is about to be deleted"), std::u16string::npos);
+  EXPECT_EQ(Objects(), objects - 1);
+  EXPECT_TRUE(asked_.empty());
+  // The fixture's prompts again, since these go with the test's body.
+  frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_, answerYes_));
+  core.InsertObject2D(1);
+  Command(wxID_DELETE);
+  EXPECT_EQ(asked_.size(), 1u);
+  EXPECT_EQ(later.size(), 1u);
 }
 
 TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {

@@ -1,0 +1,76 @@
+#include "studio/shell/app/frame_messages.h"
+
+#include <ctime>
+
+#include "foundation/product_info.h"
+#include "studio/shell/app/frame_movie.h"
+#include "studio/shell/app/main_frame.h"
+
+wxDEFINE_EVENT(studio::EVT_STUDIO_MESSAGE, wxThreadEvent);
+
+namespace studio {
+
+void FrameJobReports::Post(const JobReport& report) {
+  auto* event = new wxThreadEvent(EVT_STUDIO_MESSAGE, static_cast<int>(report.message));
+  event->SetExtraLong(report.succeeded ? 1 : 0);
+  event->SetInt(static_cast<int>(report.hr));
+  event->SetString("report");
+  event->SetPayload(report);
+  wxQueueEvent(frame_, event);
+}
+
+void MainFrame::StartUpgradeChecks() {
+  if (upgradeChecksStarted_) return;
+  upgradeChecksStarted_ = true;
+  BackgroundJobs().ScheduleDailyUpgradeCheck(static_cast<int64_t>(std::time(nullptr)));
+}
+
+CThreadScheduledEvents& MainFrame::BackgroundJobs() {
+  if (!scheduler_) {
+    productInfo_ = std::make_unique<nsTolvar::ProductInfo>();
+    nsTolvar::ProductInfo::Load(*productInfo_, u"Prismadel");
+    scheduler_ = std::make_unique<CThreadScheduledEvents>(*productInfo_, jobReports_.get());
+  }
+  return *scheduler_;
+}
+
+void MainFrame::StartSettingsWatch() {
+  // A failing watch only means settings changed elsewhere are seen later.
+  if (SUCCEEDED(watcher_.AddWatch(postHandle_, u"Software\\Vexmora\\Prismadel\\Settings"))) watcher_.Start();
+}
+
+void MainFrame::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {
+  auto* event = new wxThreadEvent(EVT_STUDIO_MESSAGE, static_cast<int>(msg));
+  event->SetExtraLong(static_cast<long>(wParam));
+  event->SetInt(static_cast<int>(lParam));
+  wxQueueEvent(this, event);
+}
+
+void MainFrame::OnStudioMessage(wxThreadEvent& event) {
+  // A background job's report carries the upgrade the check found.
+  if (event.GetString() == "report") {
+    const JobReport report = event.GetPayload<JobReport>();
+    if (report.message == WM_APP_UPGRADE_AVAILABLE) SetUpgradeInfo(report.upgrade);
+    const bool download =
+        report.message == ::WM_APP_TEMPLATE_INDEX_DOWNLOADED || report.message == ::WM_APP_FILE_DOWNLOADED;
+    if (download && templateJobReport) templateJobReport(report);
+  }
+  switch (static_cast<uint32_t>(event.GetId())) {
+    case WM_APP_UPGRADE_AVAILABLE:
+      OnUpgradeAvailable();
+      break;
+    case WM_APP_DOCUMENT_TREE_CHANGED:
+      RefreshDocumentTree();
+      break;
+    case WM_APP_SETTINGS_CHANGED:
+      if (event.GetExtraLong() != 1) break;
+      // The player may have found other smoothing levels on the display.
+      if (movie_) movie_->PlayerSettingsChanged();
+      if (onSettingsChanged) onSettingsChanged();
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace studio

@@ -1,0 +1,165 @@
+// The frame's ribbon: building it with its three owners, the contextual tabs
+// a selection shows, and the frame's own part of the command table (the pane
+// and bar check boxes, Rulers, the alpha presets and the contextual tabs'
+// edits).
+#include "studio/shell/app/main_frame.h"
+
+#include <wx/log.h>
+
+#include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_view_owners.h"
+
+namespace studio {
+
+void MainFrame::BuildRibbon() {
+  ribbon::RibbonDefinition definition;
+  std::string error;
+  // The ribbon file is built into the program; failing to read it is a build fault.
+  if (FAILED(ribbon::LoadStudioRibbon(definition, error))) {
+    wxLogError("The ribbon could not be read: %s", wxString::FromUTF8(error));
+  }
+  router_.SetOwner(ribbon::CommandOwner::Document, &documentCommands_);
+  router_.SetOwner(ribbon::CommandOwner::Application, &applicationCommands_);
+  router_.SetOwner(ribbon::CommandOwner::MainFrame, this);
+  ribbon_ = new ribbon::StudioRibbon(this, std::move(definition), router_);
+  ribbon_->SetRecentDocuments(manager_->GetFileHistory());
+  ribbonControls_ = std::make_unique<FrameRibbonControls>(*this, *ribbon_);
+  objectEdits_ = std::make_unique<RibbonObjectEdits>(*ribbonControls_, ribbonState_);
+  docking_.AddPane(ribbon_, wxAuiPaneInfo()
+                                .Name("ribbon")
+                                .Top()
+                                .Layer(10)
+                                .CaptionVisible(false)
+                                .PaneBorder(false)
+                                .Floatable(false)
+                                .Movable(false)
+                                .Dockable(false)
+                                .Resizable(false)
+                                .BestSize(ribbon_->GetBestSize())
+                                .MinSize(ribbon_->GetBestSize()));
+}
+
+bool MainFrame::SendRibbonCommand(const ribbon::RibbonCommand& command) {
+  if (!router_.StateOf(command.id).enabled) return false;
+  return router_.Dispatch(command);
+}
+
+void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
+  const uint32_t wanted = !object ? 0 : IsLight(*object) ? ribbon::cmd::kContextLight : ribbon::cmd::kContextObject;
+  if (wanted == shownContext_) return;
+  // An edit of a tab that goes would keep the keyboard, and Ctrl+Z and Ctrl+Y
+  // with it; the canvas takes the keyboard instead.
+  bool ribbonHadFocus = false;
+  for (wxWindow* w = wxWindow::FindFocus(); w; w = w->GetParent()) ribbonHadFocus = ribbonHadFocus || w == ribbon_;
+  for (uint32_t context : {ribbon::cmd::kContextObject, ribbon::cmd::kContextLight}) {
+    if (context != wanted) ribbon_->ShowContext(context, false);
+  }
+  if (shownContext_ && ribbonHadFocus && canvasOwner_ && canvasOwner_->Canvas()) canvasOwner_->Canvas()->SetFocus();
+  // A newly selected kind of object brings its tabs to the front.
+  if (wanted) ribbon_->ActivateContext(wanted);
+  shownContext_ = wanted;
+  docking_.GetPane("ribbon").BestSize(ribbon_->GetBestSize());
+}
+
+// ---- the frame's commands ---------------------------------------------------------------
+
+namespace {
+// The ribbon's pane check boxes, the frame's pane commands less 10000.
+constexpr uint32_t kRibbonPaneCommands[] = {cmd::kViewPropertiesGeneral, cmd::kViewPropertiesMaterial,
+                                            cmd::kViewPropertiesMotion,  cmd::kViewObjectsTool,
+                                            cmd::kViewAxisTool,          cmd::kViewPropertiesOverlay};
+// The ribbon edits whose text the editors apply as one property change.
+struct RibbonEditCode {
+  uint32_t id;
+  PropertyCode code;
+};
+constexpr RibbonEditCode kRibbonEditCodes[] = {
+    {cmd::kMotionCycleCount, 0x40001},       {cmd::kMotionCycleDelay, 0x1000018},
+    {cmd::kObjectRotationX, 0x1000019},      {cmd::kObjectRotationY, 0x100001A},
+    {cmd::kObjectRotationZ, 0x100001B},      {cmd::kObjectMeshVariable1, 0x1000020},
+    {cmd::kObjectQuantity, 0x2000001},       {cmd::kObjectFillAngle, 0x80003},
+    {cmd::kMaterialSpecularPower, 0x40004},
+};
+constexpr uint32_t kAlphaButtons[] = {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha,
+                                      ribbon_id::kBodyAlpha, ribbon_id::kFooterAlpha};
+}  // namespace
+
+bool MainFrame::ApplyRibbonEdit(uint32_t id) {
+  for (const RibbonEditCode& edit : kRibbonEditCodes) {
+    if (edit.id != id) continue;
+    ConfigDoc* doc = ActiveDocument();
+    if (!doc) return false;
+    DocumentEditors editors(doc->Core(), *this, *this, *editorDialogs_, *editorPrompts_);
+    editors.ApplyRibbonEditValue(edit.code, id);
+    return true;
+  }
+  return false;
+}
+
+bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
+  const uint32_t id = command.id;
+  if (ApplyRibbonEdit(id)) return true;
+  // An alpha button itself only opens its preset menu, which then applies to it.
+  for (uint32_t alpha : kAlphaButtons) {
+    if (alpha != id) continue;
+    objectEdits_->SetAlphaTarget(id);
+    return true;
+  }
+  for (uint32_t pane : kRibbonPaneCommands) {
+    if (pane != id) continue;
+    TogglePane(static_cast<int>(id) - 10000);
+    return true;
+  }
+  if (id == cmd::kViewCaptionBar) {
+    wxCommandEvent event(wxEVT_MENU, kIdViewMessageBar);
+    OnCommand(event);
+    return true;
+  }
+  if (id == cmd::kViewStatusBar) {
+    GetStatusBar()->Show(!GetStatusBar()->IsShown());
+    SendSizeEvent();
+    return true;
+  }
+  if (id == cmd::kViewRuler) {
+    if (studio_view::EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
+    return true;
+  }
+  if (id == editor_command::kMaterialLighting) return ExecuteEditorCommand(id);
+  // A preset names no alpha of its own: it applies to the button whose menu offered it.
+  if (id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset && command.source != 0) {
+    objectEdits_->SetAlphaTarget(command.source);
+  }
+  return objectEdits_->OnCommand(id, EditTarget());
+}
+
+std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint32_t id) {
+  const ribbon::CommandIdEntry* entry = ribbon::FindCommand(id);
+  if (!entry || entry->owner != ribbon::CommandOwner::MainFrame) return std::nullopt;
+  // The ribbon asks once while the frame is still being built.
+  if (!messageBar_ || !objectEdits_) return ribbon::RibbonCommandState{false, std::nullopt};
+  for (uint32_t pane : kRibbonPaneCommands) {
+    if (pane != id) continue;
+    return ribbon::RibbonCommandState{true, PaneCommandShown(static_cast<int>(id) - 10000)};
+  }
+  if (id == cmd::kViewCaptionBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
+  if (id == cmd::kViewStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};
+  if (id == cmd::kViewRuler) {
+    const studio_view::EditingCanvas* canvas = CanvasOwner().Canvas();
+    return ribbon::RibbonCommandState{canvas != nullptr, canvas && canvas->RulerShown()};
+  }
+  if (IsUnavailableCommand(id)) return ribbon::RibbonCommandState{false, std::nullopt};
+  // The contextual tabs' edits: the editors' own rules, else any editable selection.
+  PropertyEditTarget* target = EditTarget();
+  CdxDataObject* object = target ? target->SelectedObject() : nullptr;
+  // A light takes its position, colour and timing edits; the rest want an object.
+  const bool editable = object && (TakesAnySelectedObject(id) || !IsLight(*object));
+  if (std::optional<CommandState> state = QueryEditorCommand(id)) {
+    ribbon::RibbonCommandState out{state->enabled, std::nullopt};
+    if (id == editor_command::kMaterialLighting) out.checked = state->checked;
+    return out;
+  }
+  if (id == ribbon_id::kMaterialDelete) return ribbon::RibbonCommandState{editable && objectEdits_->CanDeleteMaterial(), std::nullopt};
+  return ribbon::RibbonCommandState{editable, std::nullopt};
+}
+
+}  // namespace studio
