@@ -160,7 +160,7 @@ void DocumentEditors::MaterialMechanic() {
 }
 
 void DocumentEditors::SceneBackgroundColour() {
-  const uint32_t colour = frame_.RibbonColor(editor_command::kSceneBackgroundColour);
+  const uint32_t colour = frame_.RibbonColor(studio::cmd::kSceneBackgroundColour);
   document_.SetBackgroundColorref(colour);
   if (CdxDataScene* scene = document_.CurrentScene()) {
     document_.PushUndoSnapshot();
@@ -172,7 +172,7 @@ void DocumentEditors::SceneBackgroundColour() {
 }
 
 void DocumentEditors::SceneAmbientColour() {
-  const uint32_t colour = frame_.RibbonColor(editor_command::kSceneAmbientColour);
+  const uint32_t colour = frame_.RibbonColor(studio::cmd::kSceneAmbientColour);
   document_.SetAmbientColorref(colour);
   if (CdxDataScene* scene = document_.CurrentScene()) {
     document_.PushUndoSnapshot();
@@ -190,7 +190,7 @@ void DocumentEditors::ChooseBackgroundColour() {
     scene->backgroundColour = ColorrefToRgb(*colour);
     scene->SetModified();
   }
-  host_.SetRibbonColor(editor_command::kSceneBackgroundColour, *colour);
+  host_.SetRibbonColor(studio::cmd::kSceneBackgroundColour, *colour);
   host_.UpdateAllViews(ViewHint::Background);
   document_.SetModifiedFlag();
 }

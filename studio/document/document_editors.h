@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "studio/commands/command_ids.h"
 #include "studio/document/editor_values.h"
 #include "studio/document/studio_document.h"
 #include "studio/document/template_variables.h"
@@ -71,21 +72,8 @@ class EditorDialogs : public TemplateWizardUi {
   virtual bool EditDocumentInfo(DocumentInfo& info) = 0;
 };
 
-// Ribbon and menu commands these editors handle.
-namespace editor_command {
-inline constexpr uint32_t kSceneBackgroundColour = 32839;
-inline constexpr uint32_t kSceneAmbientColour = 32847;
-inline constexpr uint32_t kChooseBackgroundColour = 32815;
-inline constexpr uint32_t kSceneSetup = 32855;
-inline constexpr uint32_t kSceneReflections = 33122;
-inline constexpr uint32_t kTextureAlbumManage = 32854;
-inline constexpr uint32_t kTextAlbumManage = 32868;
-inline constexpr uint32_t kFileProperties = 32840;
-inline constexpr uint32_t kTemplateWizard = 32925;
-inline constexpr uint32_t kTextPadding = 33114;
-inline constexpr uint32_t kMaterialMechanic = 33085;
-inline constexpr uint32_t kMaterialLighting = 33057;
-}  // namespace editor_command
+// The frame still names some of the editors' commands by this older name.
+namespace editor_command = studio::cmd;
 
 class DocumentEditors {
  public:

@@ -2,12 +2,13 @@
 // and the ribbon states those editors decide.
 #include <algorithm>
 
+#include "studio/commands/command_ids.h"
 #include "studio/document/document_editors.h"
 
 namespace {
 
 namespace pc = property_code;
-namespace ec = editor_command;
+namespace cmd = studio::cmd;
 
 // How a row's command reaches its editor.
 enum class Opens {
@@ -26,49 +27,49 @@ struct EditorCommandRow {
 };
 
 constexpr EditorCommandRow kEditorCommands[] = {
-    {32838, Opens::Property, pc::kIntroMotion},
-    {32836, Opens::Property, pc::kMainMotion},
-    {32837, Opens::Property, pc::kOutroMotion},
-    {32794, Opens::SubsetProperty, pc::kMaterialIntro},
-    {33001, Opens::SubsetProperty, pc::kMaterialMain},
-    {33002, Opens::SubsetProperty, pc::kMaterialOutro},
-    {33053, Opens::Property, pc::kMaterialIntro},
-    {33054, Opens::Property, pc::kMaterialMain},
-    {33055, Opens::Property, pc::kMaterialOutro},
-    {32795, Opens::SubsetProperty, pc::kPicture},
-    {33052, Opens::Property, pc::kPicture},
-    {33010, Opens::Property, pc::kText3DString},
-    {33079, Opens::Property, pc::kObjectStyles},
-    {33090, Opens::Property, pc::kOverlayText},
-    {33109, Opens::Property, pc::kOverlayIntro},
-    {33110, Opens::Property, pc::kOverlayOutro},
-    {33132, Opens::Property, pc::WithTextPart(pc::kChildObjectOfPart, 0)},
-    {33134, Opens::Property, pc::WithTextPart(pc::kChildObjectOfPart, 1)},
-    {33124, Opens::Property, pc::WithTextPart(pc::kChildObjectOfPart, 2)},
-    {33123, Opens::Property, pc::kConditionAppear},
-    {33097, Opens::TextPartFont, pc::WithTextPart(pc::kTextPartFont, 0)},
-    {33098, Opens::TextPartFont, pc::WithTextPart(pc::kTextPartFont, 1)},
-    {33099, Opens::TextPartFont, pc::WithTextPart(pc::kTextPartFont, 2)},
-    {33032, Opens::RibbonEdit, 0x100000d},  // intro delay
-    {33038, Opens::RibbonEdit, 0x100000e},  // intro duration
-    {33039, Opens::RibbonEdit, 0x100000f},  // intro speed
-    {33045, Opens::RibbonEdit, 0x1000010},  // main speed
-    {33044, Opens::RibbonEdit, 0x1000011},  // main range
-    {33036, Opens::RibbonEdit, 0x1000012},  // outro delay
-    {33042, Opens::RibbonEdit, 0x1000013},  // outro duration
-    {33041, Opens::RibbonEdit, 0x1000014},  // outro speed
-    {ec::kTextPadding, Opens::Editor, 0, &DocumentEditors::EditPadding},
-    {ec::kMaterialMechanic, Opens::Editor, 0, &DocumentEditors::MaterialMechanic},
-    {ec::kMaterialLighting, Opens::Editor, 0, &DocumentEditors::ToggleLighting},
-    {ec::kSceneBackgroundColour, Opens::Editor, 0, &DocumentEditors::SceneBackgroundColour},
-    {ec::kSceneAmbientColour, Opens::Editor, 0, &DocumentEditors::SceneAmbientColour},
-    {ec::kChooseBackgroundColour, Opens::Editor, 0, &DocumentEditors::ChooseBackgroundColour},
-    {ec::kSceneSetup, Opens::Editor, 0, &DocumentEditors::SceneSetup},
-    {ec::kSceneReflections, Opens::Editor, 0, &DocumentEditors::SceneReflections},
-    {ec::kTextureAlbumManage, Opens::Editor, 0, &DocumentEditors::ManagePictureAlbums},
-    {ec::kTextAlbumManage, Opens::Editor, 0, &DocumentEditors::ManageStoryAlbums},
-    {ec::kFileProperties, Opens::Editor, 0, &DocumentEditors::FileProperties},
-    {ec::kTemplateWizard, Opens::Editor, 0, &DocumentEditors::OnTemplateWizard},
+    {cmd::kMotionIntro, Opens::Property, pc::kIntroMotion},
+    {cmd::kMotionMain, Opens::Property, pc::kMainMotion},
+    {cmd::kMotionOutro, Opens::Property, pc::kOutroMotion},
+    {cmd::kMaterialIntro, Opens::SubsetProperty, pc::kMaterialIntro},
+    {cmd::kMaterialMain, Opens::SubsetProperty, pc::kMaterialMain},
+    {cmd::kMaterialOutro, Opens::SubsetProperty, pc::kMaterialOutro},
+    {cmd::kBaseMaterialIntro, Opens::Property, pc::kMaterialIntro},
+    {cmd::kBaseMaterialMain, Opens::Property, pc::kMaterialMain},
+    {cmd::kBaseMaterialOutro, Opens::Property, pc::kMaterialOutro},
+    {cmd::kObjectMaterialPicture, Opens::SubsetProperty, pc::kPicture},
+    {cmd::kBaseMaterialPicture, Opens::Property, pc::kPicture},
+    {cmd::kObjectEditText, Opens::Property, pc::kText3DString},
+    {cmd::kObjectStyles, Opens::Property, pc::kObjectStyles},
+    {cmd::kObjectTextEdit, Opens::Property, pc::kOverlayText},
+    {cmd::kObjectTextEffectIntro, Opens::Property, pc::kOverlayIntro},
+    {cmd::kObjectTextEffectOutro, Opens::Property, pc::kOverlayOutro},
+    {cmd::kObjectTextTitleChild, Opens::Property, pc::WithTextPart(pc::kChildObjectOfPart, 0)},
+    {cmd::kObjectTextBodyChild, Opens::Property, pc::WithTextPart(pc::kChildObjectOfPart, 1)},
+    {cmd::kObjectTextFooterChild, Opens::Property, pc::WithTextPart(pc::kChildObjectOfPart, 2)},
+    {cmd::kObjectConditionalLogic, Opens::Property, pc::kConditionAppear},
+    {cmd::kObjectTextTitleFont, Opens::TextPartFont, pc::WithTextPart(pc::kTextPartFont, 0)},
+    {cmd::kObjectTextBodyFont, Opens::TextPartFont, pc::WithTextPart(pc::kTextPartFont, 1)},
+    {cmd::kObjectTextFooterFont, Opens::TextPartFont, pc::WithTextPart(pc::kTextPartFont, 2)},
+    {cmd::kMotionIntroDelay, Opens::RibbonEdit, 0x100000d},
+    {cmd::kMotionIntroDuration, Opens::RibbonEdit, 0x100000e},
+    {cmd::kMotionIntroSpeed, Opens::RibbonEdit, 0x100000f},
+    {cmd::kMotionMainSpeed, Opens::RibbonEdit, 0x1000010},
+    {cmd::kMotionMainRange, Opens::RibbonEdit, 0x1000011},
+    {cmd::kMotionOutroDelay, Opens::RibbonEdit, 0x1000012},
+    {cmd::kMotionOutroDuration, Opens::RibbonEdit, 0x1000013},
+    {cmd::kMotionOutroSpeed, Opens::RibbonEdit, 0x1000014},
+    {cmd::kObjectTextPadding, Opens::Editor, 0, &DocumentEditors::EditPadding},
+    {cmd::kObjectMaterialMechanic, Opens::Editor, 0, &DocumentEditors::MaterialMechanic},
+    {cmd::kMaterialLighting, Opens::Editor, 0, &DocumentEditors::ToggleLighting},
+    {cmd::kSceneBackgroundColour, Opens::Editor, 0, &DocumentEditors::SceneBackgroundColour},
+    {cmd::kSceneAmbientColour, Opens::Editor, 0, &DocumentEditors::SceneAmbientColour},
+    {cmd::kChooseBackgroundColour, Opens::Editor, 0, &DocumentEditors::ChooseBackgroundColour},
+    {cmd::kSceneSetup, Opens::Editor, 0, &DocumentEditors::SceneSetup},
+    {cmd::kSceneReflections, Opens::Editor, 0, &DocumentEditors::SceneReflections},
+    {cmd::kTextureAlbumManage, Opens::Editor, 0, &DocumentEditors::ManagePictureAlbums},
+    {cmd::kTextAlbumManage, Opens::Editor, 0, &DocumentEditors::ManageStoryAlbums},
+    {cmd::kFileProperties, Opens::Editor, 0, &DocumentEditors::FileProperties},
+    {cmd::kTemplateWizard, Opens::Editor, 0, &DocumentEditors::OnTemplateWizard},
 };
 
 // What a ribbon control's state follows.
@@ -87,15 +88,15 @@ struct EditorStateRow {
 };
 
 constexpr EditorStateRow kEditorStates[] = {
-    {ec::kMaterialLighting, EnabledBy::Lighting},
-    {33040, EnabledBy::LitMaterial},     // specular power
-    {32819, EnabledBy::LitMaterial},     // specular colour
-    {33121, EnabledBy::LitMaterial},     // reflectivity
-    {33062, EnabledBy::LinearGradient},  // fill angle
-    {32971, EnabledBy::SecondColour},    // colour 2
-    {32973, EnabledBy::SecondColour},    // alpha 2
-    {33080, EnabledBy::ShapeVariable},
-    {StudioDocument::kEditText3DCommand, EnabledBy::Document},
+    {cmd::kMaterialLighting, EnabledBy::Lighting},
+    {cmd::kMaterialSpecularPower, EnabledBy::LitMaterial},
+    {cmd::kMaterialSpecularColour, EnabledBy::LitMaterial},
+    {cmd::kObjectReflectivity, EnabledBy::LitMaterial},
+    {cmd::kObjectFillAngle, EnabledBy::LinearGradient},
+    {cmd::kObjectMaterialColour2, EnabledBy::SecondColour},
+    {cmd::kObjectMaterialAlpha2, EnabledBy::SecondColour},
+    {cmd::kObjectMeshVariable1, EnabledBy::ShapeVariable},
+    {cmd::kObjectEditText, EnabledBy::Document},
 };
 
 constexpr uint8_t kFillLinearGradient = 128;

@@ -15,6 +15,7 @@
 namespace {
 
 namespace pc = property_code;
+namespace cmd = studio::cmd;
 
 class ScriptedFrame : public EditorFrame {
  public:
@@ -139,13 +140,13 @@ TEST_F(EditorsTest, SnapshotsAfterOkAndCancel) {
       {"overlay text", edit(0x10000e), 1, 1, true},
       {"child object", edit(0x100012), 1, 1, true},
       {"3D text", edit(0x100014), 1, 1, true},
-      {"padding sheet", command(33114), 1, 0, false},
-      {"material mechanic", command(33085), 1, 0, false},
-      {"scene setup", command(32855), 1, 0, false},
-      {"scene reflections", command(33122), 1, 0, false},
-      {"picture albums", command(32854), 1, 0, false},
-      {"story albums", command(32868), 1, 0, false},
-      {"document information", command(32840), 0, 0, false},
+      {"padding sheet", command(cmd::kObjectTextPadding), 1, 0, false},
+      {"material mechanic", command(cmd::kObjectMaterialMechanic), 1, 0, false},
+      {"scene setup", command(cmd::kSceneSetup), 1, 0, false},
+      {"scene reflections", command(cmd::kSceneReflections), 1, 0, false},
+      {"picture albums", command(cmd::kTextureAlbumManage), 1, 0, false},
+      {"story albums", command(cmd::kTextAlbumManage), 1, 0, false},
+      {"document information", command(cmd::kFileProperties), 0, 0, false},
   };
   for (const SnapshotCase& c : cases) {
     for (bool accept : {true, false}) {
@@ -279,12 +280,23 @@ TEST_F(EditorsTest, CommandsOpenTheirEditors) {
     o.SetMaterialOutroEffect(key, &words, nullptr, nullptr);
   }
   const std::pair<uint32_t, const char*> opens[] = {
-      {32838, "effect 100003 of 0"},  {32836, "effect 100004 of 0"},  {32837, "effect 100005 of 0"},
-      {32794, "effect 10000b of 11"}, {33001, "effect 10000c of 11"}, {33002, "effect 10000d of 11"},
-      {33053, "effect 10000b of 99"}, {33054, "effect 10000c of 99"}, {33055, "effect 10000d of 99"},
-      {32795, "picture of 1 listed"}, {33052, "picture of 65535"},    {33010, "3D text"},
-      {33079, "effect 100013 of 0"},  {33090, "overlay text"},        {33109, "effect 10000f of 0"},
-      {33110, "effect 100010 of 0"},  {33123, "conditions"},
+      {cmd::kMotionIntro, "effect 100003 of 0"},
+      {cmd::kMotionMain, "effect 100004 of 0"},
+      {cmd::kMotionOutro, "effect 100005 of 0"},
+      {cmd::kMaterialIntro, "effect 10000b of 11"},
+      {cmd::kMaterialMain, "effect 10000c of 11"},
+      {cmd::kMaterialOutro, "effect 10000d of 11"},
+      {cmd::kBaseMaterialIntro, "effect 10000b of 99"},
+      {cmd::kBaseMaterialMain, "effect 10000c of 99"},
+      {cmd::kBaseMaterialOutro, "effect 10000d of 99"},
+      {cmd::kObjectMaterialPicture, "picture of 1 listed"},
+      {cmd::kBaseMaterialPicture, "picture of 65535"},
+      {cmd::kObjectEditText, "3D text"},
+      {cmd::kObjectStyles, "effect 100013 of 0"},
+      {cmd::kObjectTextEdit, "overlay text"},
+      {cmd::kObjectTextEffectIntro, "effect 10000f of 0"},
+      {cmd::kObjectTextEffectOutro, "effect 100010 of 0"},
+      {cmd::kObjectConditionalLogic, "conditions"},
   };
   for (const auto& [id, what] : opens) {
     recording.log.clear();
@@ -293,14 +305,15 @@ TEST_F(EditorsTest, CommandsOpenTheirEditors) {
   }
   frame.subsets.clear();
   recording.log.clear();
-  e.ExecuteCommand(32794);
+  e.ExecuteCommand(cmd::kMaterialIntro);
   EXPECT_EQ(recording.log, std::vector<std::string>{"effect 10000b of 99"}) << "no subset selected: own material";
 
   // The text parts' child objects and fonts, each its own part.
   platform::LogFont serif;
   serif.SetFaceName(u"Serif");
   serif.lfHeight = -320;
-  const uint32_t childOf[] = {33132, 33134, 33124}, fontOf[] = {33097, 33098, 33099};
+  const uint32_t childOf[] = {cmd::kObjectTextTitleChild, cmd::kObjectTextBodyChild, cmd::kObjectTextFooterChild};
+  const uint32_t fontOf[] = {cmd::kObjectTextTitleFont, cmd::kObjectTextBodyFont, cmd::kObjectTextFooterFont};
   for (uint32_t part = 0; part < 3; ++part) {
     SCOPED_TRACE(part);
     o.values.backgroundChildId = {77, 77, 77};
@@ -314,9 +327,14 @@ TEST_F(EditorsTest, CommandsOpenTheirEditors) {
 
   // The motion tab's edits, each onto its own range.
   const std::pair<uint32_t, ValueRange ObjectValues::*> edits[] = {
-      {33032, &ObjectValues::introDelay}, {33038, &ObjectValues::introDuration}, {33039, &ObjectValues::introSpeed},
-      {33045, &ObjectValues::mainSpeed},  {33044, &ObjectValues::mainRange},     {33036, &ObjectValues::outroDelay},
-      {33042, &ObjectValues::outroDuration}, {33041, &ObjectValues::outroSpeed},
+      {cmd::kMotionIntroDelay, &ObjectValues::introDelay},
+      {cmd::kMotionIntroDuration, &ObjectValues::introDuration},
+      {cmd::kMotionIntroSpeed, &ObjectValues::introSpeed},
+      {cmd::kMotionMainSpeed, &ObjectValues::mainSpeed},
+      {cmd::kMotionMainRange, &ObjectValues::mainRange},
+      {cmd::kMotionOutroDelay, &ObjectValues::outroDelay},
+      {cmd::kMotionOutroDuration, &ObjectValues::outroDuration},
+      {cmd::kMotionOutroSpeed, &ObjectValues::outroSpeed},
   };
   frame.editText = u"7<8";
   for (const auto& [id, field] : edits) {
@@ -327,10 +345,10 @@ TEST_F(EditorsTest, CommandsOpenTheirEditors) {
 
   uint8_t lit = 1;
   frame.lit = true;
-  EXPECT_TRUE(editors.ExecuteCommand(33057));
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kMaterialLighting));
   o.GetMaterialLighting(kOwnMaterialKey, &lit, nullptr);
   EXPECT_EQ(lit, 0) << "Lighting turns a lit material off";
-  EXPECT_FALSE(editors.ExecuteCommand(33062)) << "the fill angle edit is the frame's";
+  EXPECT_FALSE(editors.ExecuteCommand(cmd::kObjectFillAngle)) << "the fill angle edit is the frame's";
 }
 
 // ---- the ribbon's numeric edits and states ----------------------------------------------
@@ -340,7 +358,7 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
   frame.subsets = {0, 1};
   frame.editText = u"90";
   host.Take();
-  editors.ApplyRibbonEditValue(0x80003, 33062);
+  editors.ApplyRibbonEditValue(0x80003, cmd::kObjectFillAngle);
   for (uint16_t k : frame.subsets) {
     float angle = 0;
     o.GetMaterialFill(k, nullptr, nullptr, nullptr, &angle);
@@ -350,7 +368,7 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
 
   host.Take();
   frame.editText = u"2<5";
-  EXPECT_TRUE(editors.ExecuteCommand(33032));
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kMotionIntroDelay));
   EXPECT_FALSE(o.values.introDelay.Differs(ValueRange::Of(2, 5))) << o.values.introDelay.minimum;
   EXPECT_EQ(std::count(host.calls.begin(), host.calls.end(), "views(1)"), 0);
 
@@ -387,10 +405,17 @@ TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
     CommandState expected;
   };
   const Case cases[] = {
-      {33057, true, 0, {true, true}},    {33057, false, 0, {true, false}}, {33040, false, 0, {false, false}},
-      {33121, true, 0, {true, false}},   {33062, false, 0x80, {true, false}}, {33062, false, 0x81, {false, false}},
-      {32971, false, 0, {false, false}}, {32973, false, 0x40, {true, false}}, {33010, false, 0, {false, false}},
-      {32819, true, 0, {true, false}},   {32819, false, 0, {false, false}},
+      {cmd::kMaterialLighting, true, 0, {true, true}},
+      {cmd::kMaterialLighting, false, 0, {true, false}},
+      {cmd::kMaterialSpecularPower, false, 0, {false, false}},
+      {cmd::kObjectReflectivity, true, 0, {true, false}},
+      {cmd::kObjectFillAngle, false, 0x80, {true, false}},
+      {cmd::kObjectFillAngle, false, 0x81, {false, false}},
+      {cmd::kObjectMaterialColour2, false, 0, {false, false}},
+      {cmd::kObjectMaterialAlpha2, false, 0x40, {true, false}},
+      {cmd::kObjectEditText, false, 0, {false, false}},
+      {cmd::kMaterialSpecularColour, true, 0, {true, false}},
+      {cmd::kMaterialSpecularColour, false, 0, {false, false}},
   };
   CdxDataObject& o = BlankWithObject();
   for (const Case& c : cases) {
@@ -401,10 +426,10 @@ TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
   EXPECT_FALSE(editors.QueryCommand(1));
   for (bool variable : {true, false}) {
     frame.shapeVariable = variable;
-    EXPECT_EQ(editors.QueryCommand(33080), (CommandState{variable, false}));
+    EXPECT_EQ(editors.QueryCommand(cmd::kObjectMeshVariable1), (CommandState{variable, false}));
   }
   doc.SetSelection(doc.CurrentScene(), nullptr);
-  EXPECT_EQ(editors.QueryCommand(33057), (CommandState{false, false}));
+  EXPECT_EQ(editors.QueryCommand(cmd::kMaterialLighting), (CommandState{false, false}));
 }
 
 TEST_F(EditorsTest, RangeText) {
@@ -470,28 +495,28 @@ TEST_F(EditorsTest, DeletingAStoryAlbumClearsEveryUserInOneStep) {
 TEST_F(EditorsTest, ColourCommands) {
   // Without a current scene only the mirror and the modified flag change.
   frame.ribbonColour = 0x00563412;
-  EXPECT_TRUE(editors.ExecuteCommand(32839));  // Background Colour
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kSceneBackgroundColour));
   EXPECT_EQ(doc.BackgroundColorref(), 0x00563412u);
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(doc.UndoStack().Position(), 0);
 
   BlankWithObject();
   doc.UndoStack().Clear();
-  EXPECT_TRUE(editors.ExecuteCommand(32847));  // Ambient Colour
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kSceneAmbientColour));
   EXPECT_EQ(Scene().ambientColour, 0x00123456u);
   EXPECT_EQ(doc.UndoStack().Position(), 1);
 
   prompts.colours.push_back(0x00FF0000u);
-  EXPECT_TRUE(editors.ExecuteCommand(32815));  // the colour prompt
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kChooseBackgroundColour));  // the colour prompt
   EXPECT_EQ(Scene().backgroundColour, 0x000000FFu);
   EXPECT_EQ(doc.UndoStack().Position(), 1);
   ASSERT_FALSE(host.ribbon.empty());
-  EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{32839, 0x00FF0000u}));
+  EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{cmd::kSceneBackgroundColour, 0x00FF0000u}));
 }
 
 TEST_F(EditorsTest, CustomizeTemplateWithoutItemsSaysSo) {
   BlankWithObject();
-  EXPECT_TRUE(editors.ExecuteCommand(32925));
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kTemplateWizard));
   ASSERT_EQ(prompts.asked.size(), 1u);
   EXPECT_EQ(prompts.asked[0], u"The current document does not contain any template customizable items.");
   EXPECT_EQ(prompts.icons[0], PromptIcon::Information);
