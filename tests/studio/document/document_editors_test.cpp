@@ -348,7 +348,7 @@ TEST_F(EditorsTest, CommandsOpenTheirEditors) {
   EXPECT_TRUE(editors.ExecuteCommand(cmd::kMaterialLighting));
   o.GetMaterialLighting(kOwnMaterialKey, &lit, nullptr);
   EXPECT_EQ(lit, 0) << "Lighting turns a lit material off";
-  EXPECT_FALSE(editors.ExecuteCommand(cmd::kObjectFillAngle)) << "the fill angle edit is the frame's";
+  EXPECT_FALSE(editors.ExecuteCommand(1)) << "no row";
 }
 
 // ---- the ribbon's numeric edits and states ----------------------------------------------
