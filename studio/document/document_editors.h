@@ -1,21 +1,20 @@
 // The document's editors that open a dialog or sheet: properties that need more
 // than a grid cell (conditions, effects, pictures, overlay text, child objects,
 // 3D text and fonts), the ribbon's numeric edits, the scene, album and document
-// information commands, and the template wizard. Each editor is split into a
-// fill half (the dialog's starting values taken from the records) and a
-// write-back half (the records changed from what the dialog ended with), both
-// plain functions; DocumentEditors brackets them with the undo snapshots,
-// modified flag and refresh each editor has.
+// information commands, and the template wizard. Each editor fills its dialog
+// and writes the result back with the plain functions of editor_values.h;
+// DocumentEditors brackets them with the undo snapshots, modified flag and
+// refresh each editor has. Which command opens which editor is the table in
+// editor_commands.cpp.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "scene_model/object_record.h"
-#include "scene_model/text_record.h"
+#include "studio/commands/command_ids.h"
+#include "studio/document/editor_values.h"
 #include "studio/document/studio_document.h"
 #include "studio/document/template_variables.h"
 #include "studio/document/ui_prompts.h"
@@ -23,52 +22,7 @@
 class CdxDataTextAlbum;
 class CdxDataTextureAlbum;
 
-// ---- starting values and results of the dialogs ------------------------------------
-
-struct ConditionTexts {
-  std::u16string appear;
-  std::u16string disappear;
-  bool operator==(const ConditionTexts&) const = default;
-};
-
-// What the effect page shows for one code; only the fields of that code are used.
-struct EffectPageValues {
-  std::array<MotionEffectFlags, 3> motionFlags{};
-  ValueRange delay = ValueRange::Of(0, 0);
-  ValueRange duration = ValueRange::Of(0, 0);
-  ValueRange speed = ValueRange::Of(1, 1);
-  ValueRange range = ValueRange::Of(1, 1);
-  uint8_t withOrientation = 0;
-  uint8_t withMainEffect = 0;
-  RangeTriple motionOrientation{};
-  RangeTriple rotation{};
-  uint32_t cycleCount = 1;
-  ValueRange cycleDelay = ValueRange::Of(0, 0);
-  EffectFlagWords materialEffect{};
-  uint32_t overlayMode = 0;
-  uint32_t objectFlags = 0;
-  uint16_t subsetsDrawn = 0xFFFF;
-  uint16_t subsetCount = 0;
-  RangeTriple originOffsets{};
-  // What the page decides by and never writes back: whether the object is a
-  // light (fewer effects) and its mesh (not owned; which style rows apply).
-  uint8_t lightFlag = 0;
-  const CdxDataMesh* mesh = nullptr;
-};
-
-// The overlay text page: kind 1 own text, 16 story album, 0 none.
-struct OverlayTextValues {
-  uint16_t sourceKind = 0;
-  uint8_t albumId = kNoOverlayAlbum;
-  CdxDataText text;
-};
-
-// The picture source page: kind 0 none, 1 embedded, 2 file, 4 URL, 16 album.
-struct PictureSourceValues {
-  uint16_t sourceKind = 0;
-  std::u16string sourceText;
-  uint8_t albumId = 0xFF;
-};
+// ---- what the editors need of the windows ----------------------------------------------
 
 // What the picture and padding sheets' pages work on.
 struct PageTargets {
@@ -79,67 +33,6 @@ struct PageTargets {
   int32_t subset = -1;
   const std::vector<uint16_t>* subsets = nullptr;
 };
-
-struct SceneSetupValues {
-  bool sortMain = false;
-  bool sortBackground = false;
-  bool sortForeground = false;
-  uint32_t startRedraw = 0;   // ms
-  uint32_t laterRedraw = 0;   // ms
-  uint32_t laterAfter = 0;    // s, 0 never
-  bool operator==(const SceneSetupValues&) const = default;
-};
-
-struct ReflectionChoice {
-  // Embedded: the stored embedded picture is kept as it is.
-  enum class Source { BackgroundColour, RainbowRoom, RainbowSphere, Picture, Embedded };
-  uint32_t size = 0;
-  uint32_t distance = 0;
-  Source source = Source::BackgroundColour;
-  uint32_t pictureMode = 0x10000000;
-  std::u16string pictureFile;
-};
-
-struct DocumentInfo {
-  std::u16string title;
-  std::u16string subject;
-  std::u16string author;
-  std::u16string comments;
-  std::u16string copyright;
-  bool operator==(const DocumentInfo&) const = default;
-};
-
-// ---- fill and write-back halves -----------------------------------------------------
-
-ConditionTexts FillConditions(const CdxDataObject& object);
-void WriteBackConditions(CdxDataObject& object, const ConditionTexts& texts);
-
-// The effect and style codes that the effect page edits.
-bool IsEffectCode(PropertyCode code);
-EffectPageValues FillEffectPage(const CdxDataObject& object, PropertyCode code, uint16_t key);
-// `received` is what the page was filled with (object styles compare against it).
-void WriteBackEffectPage(CdxDataObject& object, PropertyCode code, const EffectPageValues& received,
-                         const EffectPageValues& page, const std::vector<uint16_t>* subsets, uint16_t key,
-                         bool& redraw, bool& refreshTree);
-
-OverlayTextValues FillOverlayText(const CdxDataObject& object);
-void WriteBackOverlayText(CdxDataObject& object, const OverlayTextValues& page);
-
-PictureSourceValues FillPictureSource(const CdxDataObject& object, uint16_t key);
-// The page's Finish for each subset of the list (or `key` without one): kind 1
-// keeps the picture, 2 and 4 set the text, 16 the album, 0 removes the picture.
-void ApplyPictureSource(CdxDataObject& object, const std::vector<uint16_t>* subsets, uint16_t key,
-                        const PictureSourceValues& page);
-
-SceneSetupValues FillSceneSetup(const CdxDataScene& scene);
-void WriteBackSceneSetup(CdxDataScene& scene, const SceneSetupValues& values);
-ReflectionChoice FillReflections(const CdxDataScene& scene);
-void WriteBackReflections(CdxDataScene& scene, const ReflectionChoice& choice);
-DocumentInfo FillDocumentInfo(const CdxDataFile& record);
-// The strings as stored (CR LF line breaks); true when anything changed.
-bool WriteBackDocumentInfo(CdxDataFile& record, const DocumentInfo& info);
-
-// ---- what the editors need of the windows ----------------------------------------------
 
 // The main frame's state the editors read, and the one message they post.
 class EditorFrame {
@@ -179,21 +72,8 @@ class EditorDialogs : public TemplateWizardUi {
   virtual bool EditDocumentInfo(DocumentInfo& info) = 0;
 };
 
-// Ribbon and menu commands these editors handle.
-namespace editor_command {
-inline constexpr uint32_t kSceneBackgroundColour = 32839;
-inline constexpr uint32_t kSceneAmbientColour = 32847;
-inline constexpr uint32_t kChooseBackgroundColour = 32815;
-inline constexpr uint32_t kSceneSetup = 32855;
-inline constexpr uint32_t kSceneReflections = 33122;
-inline constexpr uint32_t kTextureAlbumManage = 32854;
-inline constexpr uint32_t kTextAlbumManage = 32868;
-inline constexpr uint32_t kFileProperties = 32840;
-inline constexpr uint32_t kTemplateWizard = 32925;
-inline constexpr uint32_t kTextPadding = 33114;
-inline constexpr uint32_t kMaterialMechanic = 33085;
-inline constexpr uint32_t kMaterialLighting = 33057;
-}  // namespace editor_command
+// The frame still names some of the editors' commands by this older name.
+namespace editor_command = studio::cmd;
 
 class DocumentEditors {
  public:
@@ -235,7 +115,9 @@ class DocumentEditors {
   std::optional<CommandState> QueryCommand(uint32_t id) const;
 
  private:
-  std::vector<uint16_t> FirstSelectedSubset() const;
+  // An album dialog ended: a change marks the document and reloads the pane's
+  // albums, anything else drops the snapshot taken before it.
+  void FinishAlbumEdit(bool changed);
 
   StudioDocument& document_;
   StudioHost& host_;

@@ -1,21 +1,21 @@
 // The document's dialog editors without windows: the undo snapshots each one
-// leaves after OK and after Cancel, the fill and write-back halves, the ribbon's
-// numeric edits and the scene, album and document-information commands.
+// leaves after OK and after Cancel, which editor each command opens, the
+// ribbon's numeric edits and states, and the scene, album and template commands.
+// Their fill and write-back halves on their own are in editor_values_test.cpp.
 #include <cmath>
+#include <cstdio>
 
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
-#include "studio/commands/command_ids.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/page_items.h"
 #include "studio/document/range_text.h"
 #include "studio/document/studio_fixture.h"
 
-namespace cmd = studio::cmd;
-
 namespace {
 
 namespace pc = property_code;
+namespace cmd = studio::cmd;
 
 class ScriptedFrame : public EditorFrame {
  public:
@@ -125,6 +125,8 @@ struct SnapshotCase {
   bool modifiedAfterCancel;
 };
 
+// ---- undo steps ---------------------------------------------------------------------------
+
 TEST_F(EditorsTest, SnapshotsAfterOkAndCancel) {
   const auto edit = [](PropertyCode code) {
     return [code](DocumentEditors& e) { EXPECT_TRUE(e.EditPropertyWithDialog(kOwnMaterialKey, code, nullptr)); };
@@ -193,71 +195,6 @@ TEST_F(EditorsTest, CodesWithoutAnEditorLeaveNoUndoStep) {
   EXPECT_FALSE(editors.EditPropertyWithDialog(kOwnMaterialKey, 0x10003, nullptr));
 }
 
-TEST_F(EditorsTest, ObjectStylesRefreshByWhatChanged) {
-  struct Case {
-    const char* what;
-    uint32_t flagsToggle;
-    bool redraw, tree;
-  };
-  const Case cases[] = {
-      {"hidden flag", 0x10000000, true, true},
-      {"layer", 0x8 | 0x4, false, true},
-      {"quality only", 0x300000, false, false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    CdxDataObject& o = BlankWithObject();
-    const EffectPageValues received = FillEffectPage(o, 0x100013, kOwnMaterialKey);
-    EffectPageValues page = received;
-    page.objectFlags ^= c.flagsToggle;
-    bool redraw = false, tree = false;
-    WriteBackEffectPage(o, 0x100013, received, page, nullptr, kOwnMaterialKey, redraw, tree);
-    EXPECT_EQ(redraw, c.redraw);
-    EXPECT_EQ(tree, c.tree);
-  }
-}
-
-TEST_F(EditorsTest, EffectWriteBackReachesEveryListedSubset) {
-  CdxDataObject& o = BlankWithObject(0x102);
-  EffectPageValues page = FillEffectPage(o, 0x10000c, 0);
-  page.materialEffect = {7, 9};
-  page.speed = ValueRange::Of(2, 3);
-  const std::vector<uint16_t> list{0, 1};
-  bool redraw = false, tree = false;
-  WriteBackEffectPage(o, 0x10000c, page, page, &list, 0, redraw, tree);
-  for (uint16_t k : list) {
-    EffectFlagWords words{};
-    ValueRange speed;
-    ASSERT_EQ(o.GetMaterialMainEffect(k, &words, &speed), S_OK);
-    EXPECT_EQ(words, (EffectFlagWords{7, 9}));
-    EXPECT_FALSE(speed.Differs(ValueRange::Of(2, 3)));
-  }
-  EffectFlagWords own{};
-  o.GetMaterialMainEffect(kOwnMaterialKey, &own, nullptr);
-  EXPECT_NE(own, (EffectFlagWords{7, 9})) << "the base material is not in the list";
-}
-
-TEST_F(EditorsTest, OverlayTextWriteBackByKind) {
-  CdxDataObject& o = BlankWithObject();
-  OverlayTextValues own;
-  const std::u16string t = u"Hello";
-  own.text.SetLines(&t, nullptr, nullptr);
-  own.sourceKind = 1;
-  WriteBackOverlayText(o, own);
-  EXPECT_TRUE(o.HasOwnText());
-  EXPECT_EQ(FillOverlayText(o).sourceKind, 1);
-
-  OverlayTextValues album;
-  album.sourceKind = 16;
-  album.albumId = 3;
-  WriteBackOverlayText(o, album);
-  EXPECT_FALSE(o.HasOwnText());
-  EXPECT_EQ(o.values.overlayAlbumId, 3);
-
-  WriteBackOverlayText(o, OverlayTextValues{});
-  EXPECT_EQ(o.values.overlayAlbumId, kNoOverlayAlbum);
-}
-
 TEST_F(EditorsTest, ChildObjectChoiceOfNoneClearsTheLink) {
   CdxDataObject& o = BlankWithObject();
   o.values.backgroundChildId[1] = 77;
@@ -308,6 +245,113 @@ TEST_F(EditorsTest, FontChangesReachTheirTextPart) {
   EXPECT_EQ(o.fonts[2].FaceName(), u"Serif");
   EXPECT_FALSE(editors.EditTextPartFont(pc::WithTextPart(0x400002, 3)));
 }
+
+// ---- the command table ------------------------------------------------------------------
+
+// Each command opens its editor on its code, for the object's own material or
+// for the ribbon's selected subsets.
+TEST_F(EditorsTest, CommandsOpenTheirEditors) {
+  struct Recording : ScriptedEditors {
+    bool EditConditions(ConditionTexts&) override { return Log("conditions"); }
+    bool EditEffect(PropertyCode code, EffectPageValues& v) override {
+      char text[48];
+      std::snprintf(text, sizeof text, "effect %x of %u", code, v.materialEffect[0]);
+      return Log(text);
+    }
+    bool EditPictureSheet(const PageTargets& t, PictureSourceValues&) override {
+      return Log("picture of " + std::to_string(t.subset) + (t.subsets ? " listed" : ""));
+    }
+    bool EditOverlayText(OverlayTextValues&, const CdxDataFile*) override { return Log("overlay text"); }
+    bool EditTextMesh(TextMeshChoice&, bool fontFirst) override { return Log(fontFirst ? "font" : "3D text"); }
+    bool Log(std::string what) {
+      log.push_back(std::move(what));
+      return false;
+    }
+    std::vector<std::string> log;
+  } recording;
+  DocumentEditors e(doc, host, frame, recording, prompts);
+  CdxDataObject& o = BlankWithObject(0x102);
+  frame.subsets = {1};
+  // The material effects tell which material the page was filled from.
+  for (const auto& [key, word] : {std::pair<uint16_t, uint32_t>{kOwnMaterialKey, 99}, {1, 11}}) {
+    const EffectFlagWords words{word, 0};
+    o.SetMaterialIntroEffect(key, &words, nullptr);
+    o.SetMaterialMainEffect(key, &words, nullptr);
+    o.SetMaterialOutroEffect(key, &words, nullptr, nullptr);
+  }
+  const std::pair<uint32_t, const char*> opens[] = {
+      {cmd::kMotionIntro, "effect 100003 of 0"},
+      {cmd::kMotionMain, "effect 100004 of 0"},
+      {cmd::kMotionOutro, "effect 100005 of 0"},
+      {cmd::kMaterialIntro, "effect 10000b of 11"},
+      {cmd::kMaterialMain, "effect 10000c of 11"},
+      {cmd::kMaterialOutro, "effect 10000d of 11"},
+      {cmd::kBaseMaterialIntro, "effect 10000b of 99"},
+      {cmd::kBaseMaterialMain, "effect 10000c of 99"},
+      {cmd::kBaseMaterialOutro, "effect 10000d of 99"},
+      {cmd::kObjectMaterialPicture, "picture of 1 listed"},
+      {cmd::kBaseMaterialPicture, "picture of 65535"},
+      {cmd::kObjectEditText, "3D text"},
+      {cmd::kObjectStyles, "effect 100013 of 0"},
+      {cmd::kObjectTextEdit, "overlay text"},
+      {cmd::kObjectTextEffectIntro, "effect 10000f of 0"},
+      {cmd::kObjectTextEffectOutro, "effect 100010 of 0"},
+      {cmd::kObjectConditionalLogic, "conditions"},
+  };
+  for (const auto& [id, what] : opens) {
+    recording.log.clear();
+    EXPECT_TRUE(e.ExecuteCommand(id)) << id;
+    EXPECT_EQ(recording.log, std::vector<std::string>{what}) << id;
+  }
+  frame.subsets.clear();
+  recording.log.clear();
+  e.ExecuteCommand(cmd::kMaterialIntro);
+  EXPECT_EQ(recording.log, std::vector<std::string>{"effect 10000b of 99"}) << "no subset selected: own material";
+
+  // The text parts' child objects and fonts, each its own part.
+  platform::LogFont serif;
+  serif.SetFaceName(u"Serif");
+  serif.lfHeight = -320;
+  const uint32_t childOf[] = {cmd::kObjectTextTitleChild, cmd::kObjectTextBodyChild, cmd::kObjectTextFooterChild};
+  const uint32_t fontOf[] = {cmd::kObjectTextTitleFont, cmd::kObjectTextBodyFont, cmd::kObjectTextFooterFont};
+  for (uint32_t part = 0; part < 3; ++part) {
+    SCOPED_TRACE(part);
+    o.values.backgroundChildId = {77, 77, 77};
+    EXPECT_TRUE(editors.ExecuteCommand(childOf[part]));
+    for (uint32_t p = 0; p < 3; ++p) EXPECT_EQ(o.values.backgroundChildId[p], p == part ? 0u : 77u);
+    for (CdxDataFont& font : o.fonts) font = CdxDataFont{};
+    prompts.fonts.push_back(serif);
+    EXPECT_TRUE(editors.ExecuteCommand(fontOf[part]));
+    for (uint32_t p = 0; p < 3; ++p) EXPECT_EQ(o.fonts[p].FaceName() == u"Serif", p == part);
+  }
+
+  // The motion tab's edits, each onto its own range.
+  const std::pair<uint32_t, ValueRange ObjectValues::*> edits[] = {
+      {cmd::kMotionIntroDelay, &ObjectValues::introDelay},
+      {cmd::kMotionIntroDuration, &ObjectValues::introDuration},
+      {cmd::kMotionIntroSpeed, &ObjectValues::introSpeed},
+      {cmd::kMotionMainSpeed, &ObjectValues::mainSpeed},
+      {cmd::kMotionMainRange, &ObjectValues::mainRange},
+      {cmd::kMotionOutroDelay, &ObjectValues::outroDelay},
+      {cmd::kMotionOutroDuration, &ObjectValues::outroDuration},
+      {cmd::kMotionOutroSpeed, &ObjectValues::outroSpeed},
+  };
+  frame.editText = u"7<8";
+  for (const auto& [id, field] : edits) {
+    o.values.*field = ValueRange::Of(0, 0);
+    EXPECT_TRUE(editors.ExecuteCommand(id));
+    EXPECT_FALSE((o.values.*field).Differs(ValueRange::Of(7, 8))) << id;
+  }
+
+  uint8_t lit = 1;
+  frame.lit = true;
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kMaterialLighting));
+  o.GetMaterialLighting(kOwnMaterialKey, &lit, nullptr);
+  EXPECT_EQ(lit, 0) << "Lighting turns a lit material off";
+  EXPECT_FALSE(editors.ExecuteCommand(1)) << "no row";
+}
+
+// ---- the ribbon's numeric edits and states ----------------------------------------------
 
 TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
   CdxDataObject& o = BlankWithObject(0x102);
@@ -361,12 +405,17 @@ TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
     CommandState expected;
   };
   const Case cases[] = {
-      {cmd::kMaterialLighting, true, 0, {true, true}}, {cmd::kMaterialLighting, false, 0, {true, false}},
+      {cmd::kMaterialLighting, true, 0, {true, true}},
+      {cmd::kMaterialLighting, false, 0, {true, false}},
       {cmd::kMaterialSpecularPower, false, 0, {false, false}},
-      {cmd::kObjectReflectivity, true, 0, {true, false}}, {cmd::kObjectFillAngle, false, 0x80, {true, false}},
+      {cmd::kObjectReflectivity, true, 0, {true, false}},
+      {cmd::kObjectFillAngle, false, 0x80, {true, false}},
       {cmd::kObjectFillAngle, false, 0x81, {false, false}},
-      {cmd::kObjectMaterialColour2, false, 0, {false, false}}, {cmd::kObjectMaterialAlpha2, false, 0x40, {true, false}},
+      {cmd::kObjectMaterialColour2, false, 0, {false, false}},
+      {cmd::kObjectMaterialAlpha2, false, 0x40, {true, false}},
       {cmd::kObjectEditText, false, 0, {false, false}},
+      {cmd::kMaterialSpecularColour, true, 0, {true, false}},
+      {cmd::kMaterialSpecularColour, false, 0, {false, false}},
   };
   CdxDataObject& o = BlankWithObject();
   for (const Case& c : cases) {
@@ -375,6 +424,10 @@ TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
     EXPECT_EQ(editors.QueryCommand(c.id), c.expected) << c.id;
   }
   EXPECT_FALSE(editors.QueryCommand(1));
+  for (bool variable : {true, false}) {
+    frame.shapeVariable = variable;
+    EXPECT_EQ(editors.QueryCommand(cmd::kObjectMeshVariable1), (CommandState{variable, false}));
+  }
   doc.SetSelection(doc.CurrentScene(), nullptr);
   EXPECT_EQ(editors.QueryCommand(cmd::kMaterialLighting), (CommandState{false, false}));
 }
@@ -399,37 +452,7 @@ TEST_F(EditorsTest, RangeText) {
   }
 }
 
-TEST_F(EditorsTest, SceneSetupKeepsTheOtherFlagBits) {
-  BlankWithObject();
-  Scene().drawingOrderFlags = 0xF0 | 0x5;
-  SceneSetupValues v = FillSceneSetup(Scene());
-  EXPECT_TRUE(v.sortMain);
-  EXPECT_FALSE(v.sortBackground);
-  EXPECT_TRUE(v.sortForeground);
-  v.sortMain = v.sortForeground = false;
-  WriteBackSceneSetup(Scene(), v);
-  EXPECT_EQ(Scene().drawingOrderFlags, 0xF0u);
-}
-
-TEST_F(EditorsTest, ReflectionsBySource) {
-  BlankWithObject();
-  ReflectionChoice c = FillReflections(Scene());
-  c.size = 7;
-  c.distance = 9;
-  c.source = ReflectionChoice::Source::Picture;
-  c.pictureMode = CdxDataTextureCube::kModePictureFourWalls;
-  c.pictureFile = u"/tmp/room.png";
-  WriteBackReflections(Scene(), c);
-  const ReflectionChoice back = FillReflections(Scene());
-  EXPECT_EQ(back.source, ReflectionChoice::Source::Picture);
-  EXPECT_EQ(back.pictureMode, CdxDataTextureCube::kModePictureFourWalls);
-  EXPECT_EQ(back.pictureFile, u"/tmp/room.png");
-  EXPECT_EQ(back.size, 7u);
-  EXPECT_EQ(back.distance, 9u);
-  c.source = ReflectionChoice::Source::RainbowRoom;
-  WriteBackReflections(Scene(), c);
-  EXPECT_EQ(Scene().Reflections().Mode(), CdxDataTextureCube::kModeRainbowRoom);
-}
+// ---- scene, albums and template --------------------------------------------------------
 
 TEST_F(EditorsTest, AlbumManagerOkWithoutChangeDropsTheSnapshot) {
   BlankWithObject();
@@ -472,34 +495,23 @@ TEST_F(EditorsTest, DeletingAStoryAlbumClearsEveryUserInOneStep) {
 TEST_F(EditorsTest, ColourCommands) {
   // Without a current scene only the mirror and the modified flag change.
   frame.ribbonColour = 0x00563412;
-  editors.SceneBackgroundColour();
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kSceneBackgroundColour));
   EXPECT_EQ(doc.BackgroundColorref(), 0x00563412u);
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(doc.UndoStack().Position(), 0);
 
   BlankWithObject();
   doc.UndoStack().Clear();
-  editors.SceneAmbientColour();
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kSceneAmbientColour));
   EXPECT_EQ(Scene().ambientColour, 0x00123456u);
   EXPECT_EQ(doc.UndoStack().Position(), 1);
 
   prompts.colours.push_back(0x00FF0000u);
-  editors.ChooseBackgroundColour();
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kChooseBackgroundColour));  // the colour prompt
   EXPECT_EQ(Scene().backgroundColour, 0x000000FFu);
   EXPECT_EQ(doc.UndoStack().Position(), 1);
   ASSERT_FALSE(host.ribbon.empty());
   EXPECT_EQ(host.ribbon.back(), (std::pair<uint32_t, uint32_t>{cmd::kSceneBackgroundColour, 0x00FF0000u}));
-}
-
-TEST_F(EditorsTest, DocumentInformationWritesFiveStringsWithoutSnapshot) {
-  BlankWithObject();
-  doc.UndoStack().Clear();
-  DocumentInfo info{u"t", u"s", u"a", u"c", u"(c)"};
-  WriteBackDocumentInfo(doc.Record(), info);
-  EXPECT_EQ(FillDocumentInfo(doc.Record()), info);
-  EXPECT_TRUE(WriteBackDocumentInfo(doc.Record(), DocumentInfo{}));
-  EXPECT_EQ(FillDocumentInfo(doc.Record()), DocumentInfo{});
-  EXPECT_FALSE(WriteBackDocumentInfo(doc.Record(), DocumentInfo{})) << "nothing changed";
 }
 
 TEST_F(EditorsTest, CustomizeTemplateWithoutItemsSaysSo) {
