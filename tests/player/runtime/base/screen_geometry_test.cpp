@@ -89,7 +89,7 @@ class CameraPixels : public gfx::test::GlFixture {};
 
 TEST_F(CameraPixels, OneWorldUnitIsOnePixel) {
   using namespace gfx;
-  const std::string prelude(Device::ShaderPrelude());
+  const std::string prelude(DeviceBackend::ShaderPrelude());
   const char* vs = R"(
 in vec3 in_Position;
 uniform mat4 g_m;
@@ -100,7 +100,7 @@ out vec4 o_colour;
 void main() { o_colour = vec4(1.0, 1.0, 1.0, 1.0); }
 )";
   std::string log;
-  ComPtr<ShaderProgram> program = device_->CreateProgram("camera", prelude + vs, prelude + fs, &log);
+  ComPtr<ShaderProgram> program = Backend(device_.Get())->CreateProgram("camera", prelude + vs, prelude + fs, &log);
   ASSERT_TRUE(program) << log;
   std::vector<ProgramParam> params(1);
   params[0].name = "g_m";
@@ -109,7 +109,7 @@ void main() { o_colour = vec4(1.0, 1.0, 1.0, 1.0); }
   D3DXMATRIX m;
   D3DXMatrixMultiply(&m, &Screen().view, &Screen().projection);
   std::memcpy(params[0].f.data(), m.Data(), 64);
-  device_->SetProgram(program.Get(), &params);
+  Backend(device_.Get())->SetProgram(program.Get(), &params);
   ASSERT_EQ(device_->SetFVF(0x002), S_OK);
   ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), S_OK);
   device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);

@@ -65,9 +65,9 @@ class ReflectionCubePixels : public gfx::test::GlFixture {
   void SetUp() override {
     GlFixture::SetUp();
     if (HasFatalFailure()) return;
-    const std::string prelude(gfx::Device::ShaderPrelude());
+    const std::string prelude(gfx::DeviceBackend::ShaderPrelude());
     std::string log;
-    program_ = device_->CreateProgram("cube", prelude + kVs, prelude + kFs, &log);
+    program_ = Backend(device_.Get())->CreateProgram("cube", prelude + kVs, prelude + kFs, &log);
     ASSERT_TRUE(program_) << log;
     params_.resize(2);
     params_[0].name = "g_dir";
@@ -101,7 +101,7 @@ class ReflectionCubePixels : public gfx::test::GlFixture {
   // The cube sampled along each axis, one 8 x 8 square per direction.
   AxisColours Sample(gfx::CubeTexture* cube) {
     params_[1].texture = cube;
-    device_->SetProgram(program_.Get(), &params_);
+    Backend(device_.Get())->SetProgram(program_.Get(), &params_);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     for (int f = 0; f < 6; ++f) {
       std::memcpy(params_[0].f.data(), kAxes[f], 12);
