@@ -8,7 +8,7 @@
 #include "options_library/screen_saver_settings.h"
 #include "platform/registry/registry.h"
 #include "player/app/player_app_state.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/base/player_state.h"
 
 namespace {
 
