@@ -258,7 +258,8 @@ HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uin
   const HRESULT kept = HrGuard([&] {
     entry->meshFlags = key;
     entry->description = record;
-    const bool invert = (objectFlags & (kMeshFlagInverseNormals | kMeshFlagKeepNormals)) == kMeshFlagInverseNormals;
+    const bool invert =
+        (objectFlags & (kObjectFlagInverseNormals | kObjectFlagKeepNormals)) == kObjectFlagInverseNormals;
     const auto& s = record.shapeScale;
     if (s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f || invert)
       return TransformMeshVertices(entry, 0, 0, 0, 0, s[0], s[1], s[2], 0, invert);

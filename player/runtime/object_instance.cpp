@@ -299,7 +299,7 @@ HRESULT SortSceneObjects(std::vector<CdxObjectInstance*>* drawn, uint8_t skipUpd
 
 void ApplyObjectRenderStates(CdxObjectInstance& I, gfx::Device* device) {
   const uint32_t f = I.values.objectFlags;
-  if (f == 0x28 || !device) return;
+  if (f == kObjectFlagsDefault || !device) return;
   if (!(f & kObjectFlagCullBack)) {
     device->SetRenderState(D3DRS_CULLMODE, (f & kObjectFlagCullFront) ? D3DCULL_CW : D3DCULL_NONE);
     I.cullChanged = 1;
