@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 #include "player/runtime/instance_init.h"
 #include "player/runtime/motion_timeline.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 // An appear date further ahead than this does not build the object.
 constexpr int64_t kMaxAppearDelay = 172800;
 
