@@ -9,6 +9,7 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 
 namespace {
 
@@ -180,8 +181,9 @@ void RegistryMovieSettingsStore::WriteProfileDword(const char16_t* name, uint32_
 
 std::optional<uint32_t> RegistryMovieSettingsStore::ReadMultiSampleMask() {
   DWORD value = 0;
-  if (nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, maker_.c_str(), product_.c_str(), u"Settings",
-                                 u"D3DCAP-MultiSampleTypesW", &value) != S_OK)
+  if (nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, maker_.c_str(), product_.c_str(),
+                                 nsTolvar::settings_keys::kSettings, nsTolvar::settings_keys::kSampleTypesWindowed,
+                                 &value) != S_OK)
     return std::nullopt;
   return value;
 }

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "foundation/product_info.h"
+#include "foundation/settings_keys.h"
 #include "options_library/mendrix.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
@@ -82,7 +83,7 @@ struct FrameJobs::Impl {
        std::function<UiPrompts&()> d)
       : error(std::move(e)), ask(std::move(a)), dialogPrompts(std::move(d)), services(),
         prompts(parent, error, ask, dialogPrompts, info) {
-    nsTolvar::ProductInfo::Load(info, u"Prismadel");
+    nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   }
   std::function<void(const wxString&)> error;
   std::function<int(const wxString&, bool)> ask;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/product_info.h"
+#include "foundation/settings_keys.h"
 #include "platform/core/text.h"
 #include "scene_model/screen_saver_slots.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
@@ -16,7 +17,7 @@ namespace studio {
 
 bool OpenScreenSaverSlot(MainFrame& frame) {
   nsTolvar::ProductInfo info;
-  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   // The folder the slot saves write into.
   const std::u16string folder = ScreenSaverSlotFolder(info, SlotScope::User);
   const std::optional<int> slot = studio_ui::ChooseSlotToOpen(&frame, folder, frame.EditorPrompts());
