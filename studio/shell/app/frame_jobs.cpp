@@ -7,6 +7,7 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings_keys.h"
+#include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
@@ -16,11 +17,12 @@
 #include "studio/document/jobs/studio_services.h"
 #include "studio/shell/app/shell_dialogs.h"
 
+using nsTolvar::ToWx;
+
 namespace studio {
 
 namespace {
 
-wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text)); }
 
 class Services : public StudioServices {
  public:

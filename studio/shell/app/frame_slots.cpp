@@ -7,11 +7,13 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings_keys.h"
-#include "platform/core/text.h"
+#include "foundation/ui/wx_text.h"
 #include "scene_model/screen_saver_slots.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
+
+using nsTolvar::ToWx;
 
 namespace studio {
 
@@ -22,7 +24,7 @@ bool OpenScreenSaverSlot(MainFrame& frame) {
   const std::u16string folder = ScreenSaverSlotFolder(info, SlotScope::User);
   const std::optional<int> slot = studio_ui::ChooseSlotToOpen(&frame, folder, frame.EditorPrompts());
   if (!slot || *slot < 1 || *slot > kScreenSaverSlotCount) return false;
-  const wxString path = wxString::FromUTF8(platform::Utf16ToUtf8(ScreenSaverSlotPath(folder, *slot)));
+  const wxString path = ToWx(ScreenSaverSlotPath(folder, *slot));
   if (!wxFileName::FileExists(path)) return false;
   return frame.Manager()->OpenPath(path);
 }

@@ -16,6 +16,7 @@
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
 #include "foundation/ui/wizard_base.h"
+#include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
@@ -30,6 +31,8 @@
 #include "studio/shell/app/start_up.h"
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
+
+using nsTolvar::ToWx;
 
 namespace keys = nsTolvar::settings_keys;
 
@@ -87,10 +90,10 @@ class ConfigApp : public wxApp {
 
 bool ConfigApp::OnInit() {
   nsTolvar::ProductInfo::Load(info_, keys::kProduct);
-  const wxString appTitle = wxString::FromUTF8(platform::Utf16ToUtf8(info_.ProductName())) + " " + StudioString(57344);
+  const wxString appTitle = ToWx(info_.ProductName()) + " " + StudioString(57344);
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
-  SetVendorName("Vexmora");
+  SetVendorName(ToWx(keys::kMaker));
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i].utf8_str());

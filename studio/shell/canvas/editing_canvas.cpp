@@ -13,14 +13,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/core/text.h"
+#include "foundation/ui/wx_text.h"
 #include "studio/document/studio_document.h"
 #include "studio/document/view/cairo_handles.h"
+
+using nsTolvar::ToWx;
 
 namespace studio_view {
 namespace {
 
-wxString ToWx(const char16_t* text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text).c_str()); }
 
 // 0x00BBGGRR of a wx colour.
 uint32_t ToColorref(const wxColour& c) { return uint32_t(c.Red()) | uint32_t(c.Green()) << 8 | uint32_t(c.Blue()) << 16; }

@@ -7,7 +7,10 @@
 
 #include <functional>
 
+#include "foundation/ui/wx_text.h"
 #include "scene_model/object_record.h"
+
+using nsTolvar::ToWx;
 
 namespace {
 
@@ -16,10 +19,6 @@ class ItemData : public wxTreeItemData {
   explicit ItemData(TreeItem* item) : item(item) {}
   TreeItem* item;
 };
-
-wxString ToWx(const std::u16string& text) {
-  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t));
-}
 
 // The menus' commands. Album menus answer in the pane; the others go to the frame.
 constexpr uint32_t kManagePictureAlbums = 32854;
