@@ -10,6 +10,8 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
+#include "platform/core/text.h"
+#include "studio/document/range_text.h"
 
 namespace {
 
@@ -153,7 +155,7 @@ bool IsMovieLengthText(std::string_view text) {
   return digits(text.substr(0, colon)) && digits(text.substr(colon + 1));
 }
 
-std::string FrameRateText(double framesPerSecond) { return fmt::sprintf("%g", framesPerSecond); }
+std::string FrameRateText(double framesPerSecond) { return platform::Utf16ToUtf8(FormatFloat(framesPerSecond)); }
 
 uint32_t MovieFrameCount(double framesPerSecond, uint32_t lengthSeconds) {
   const double frames = framesPerSecond * lengthSeconds + 0.5;
