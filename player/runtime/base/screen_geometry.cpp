@@ -1,12 +1,13 @@
 #include "player/runtime/base/screen_geometry.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "platform/gfx/effect.h"
 
 namespace {
 
-constexpr float kMaxFieldOfView = 1.5707964f;  // pi/2
+constexpr float kMaxFieldOfView = std::numbers::pi_v<float> / 2;
 constexpr float kMinNearFraction = 0.05f;
 
 struct FormatBits {

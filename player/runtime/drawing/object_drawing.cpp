@@ -19,8 +19,6 @@ namespace {
 
 constexpr DWORD kSpriteFlags = 0x130;    // alpha blend, sort by texture, no texture reference
 constexpr DWORD kTextFlags = 0x50;       // word break, expand tabs
-constexpr uint32_t kLayerMask = 0xF;
-constexpr uint32_t kRenderStateFlagsUntouched = 0x28;
 
 // Whole pixels of a position: truncation, saturated so huge values stay in range.
 int64_t Trunc(float v) {
@@ -116,7 +114,7 @@ void DrawObject(CdxObjectInstance& I, gfx::Device* device) {
     I.cullChanged = 0;
   }
   const uint32_t flags = I.values.objectFlags;
-  if (flags != kRenderStateFlagsUntouched && (flags & (kObjectFlagDots | kObjectFlagWireframe))) {
+  if (flags != kObjectFlagsDefault && (flags & (kObjectFlagDots | kObjectFlagWireframe))) {
     device->SetRenderState(D3DRS_FILLMODE, D3DFILL_SOLID);
   }
 }
@@ -295,11 +293,11 @@ void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device, D3DCOLOR bac
   uint32_t highest = 0;
   // Nothing is drawn between the frame's clear and the depth clear before the
   // first object when that object's layer is above 0: one clear does both.
-  const uint32_t first = scene.drawn.empty() ? 0 : scene.drawn.front()->values.objectFlags & kLayerMask;
+  const uint32_t first = scene.drawn.empty() ? 0 : scene.drawn.front()->values.objectFlags & kObjectLayerMask;
   device->Clear(0, nullptr, first > 0 ? D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER : D3DCLEAR_TARGET, background, 1.0f, 0);
   highest = first;
   for (CdxObjectInstance* instance : scene.drawn) {
-    const uint32_t layer = instance->values.objectFlags & kLayerMask;
+    const uint32_t layer = instance->values.objectFlags & kObjectLayerMask;
     if (layer > highest) {
       device->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
       highest = layer;

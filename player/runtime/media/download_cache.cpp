@@ -7,6 +7,7 @@
 #include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-constexpr const char16_t* kSection = u"Downloads";
+constexpr const char16_t* kSection = nsTolvar::settings_keys::kDownloads;
 constexpr size_t kUrlUnits = 2083;
 constexpr uint32_t kMaxSlots = 0xFFFF;
 

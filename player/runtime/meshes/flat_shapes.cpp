@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr float kTwoPi = 6.28318530717958647692f;
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2 * kPi;
 
 MeshVertex FrontVertex(float x, float y) { return {x, y, 0, 0, 0, -1, x + 0.5f, 0.5f - y}; }
 
@@ -127,7 +128,7 @@ HRESULT BuildRoundedPolygon(BuiltMesh** out, gfx::Device* device, uint16_t corne
     if (n < 3) return E_INVALIDARG;
     // The walk runs in double precision: a polygon of many sides closes on its start point.
     const double v = std::clamp(double(rounding), 0.0, 1.0);
-    const double pi = 3.14159265358979323846;
+    constexpr double pi = std::numbers::pi;
     const double half = pi / double(n);
     const double apothem = r0 * std::cos(half);
     const double halfSide = r0 * std::sin(half);

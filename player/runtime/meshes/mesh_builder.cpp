@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "player/runtime/meshes/file_meshes.h"
 #include "player/runtime/meshes/flat_shapes.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
 constexpr uint32_t kLastGlyph = 0xF10004FF;
 
@@ -258,7 +259,8 @@ HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uin
   const HRESULT kept = HrGuard([&] {
     entry->meshFlags = key;
     entry->description = record;
-    const bool invert = (objectFlags & (kMeshFlagInverseNormals | kMeshFlagKeepNormals)) == kMeshFlagInverseNormals;
+    const bool invert =
+        (objectFlags & (kObjectFlagInverseNormals | kObjectFlagKeepNormals)) == kObjectFlagInverseNormals;
     const auto& s = record.shapeScale;
     if (s[0] != 1.0f || s[1] != 1.0f || s[2] != 1.0f || invert)
       return TransformMeshVertices(entry, 0, 0, 0, 0, s[0], s[1], s[2], 0, invert);

@@ -8,12 +8,11 @@
 #include "platform/gfx/device.h"
 #include "player/runtime/meshes/built_mesh.h"
 #include "scene_model/mesh_record.h"
+#include "scene_model/object_record.h"
 
 // Object flags that shape a mesh; the rest never reach the builder.
-inline constexpr uint32_t kMeshShapingFlags = 0x40330000;
-inline constexpr uint32_t kMeshFlagInverseNormals = 0x00010000;
-inline constexpr uint32_t kMeshFlagKeepNormals = 0x00020000;  // cancels "Inverse Normals"
-inline constexpr uint32_t kMeshFlagTextFillsArea = 0x40000000;
+inline constexpr uint32_t kMeshShapingFlags =
+    kObjectFlagTextFillsArea | kObjectQualityMask | kObjectFlagKeepNormals | kObjectFlagInverseNormals;
 
 // Segment count and corner rounding steps for a quality setting (0..10) and a
 // mesh record's tessellation level.

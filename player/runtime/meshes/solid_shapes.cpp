@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 #include "platform/gfx/mesh_ops.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr float kPi = 3.14159265358979323846f;
+constexpr float kPi = std::numbers::pi_v<float>;
 const float kDiagonal = std::sin(kPi / 4);
 
 const ProfilePoint kPrismProfile[] = {{0, 0.5f, 0, 1},  {0.5f, 0.5f, 0, 1},   {0.5f, 0.5f, 1, 0},  {0.5f, 0, 1, 0},

@@ -56,7 +56,7 @@ HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, gfx::Device* d
     const D3DXVECTOR3 centre = (lo + hi) * 0.5f, size = hi - lo;
     if (record.SourceNumber() == kShapeText3D) {
       const float s = record.font.Size() * 0.1f;
-      const bool fills = (objectFlags & kMeshFlagTextFillsArea) != 0;
+      const bool fills = (objectFlags & kObjectFlagTextFillsArea) != 0;
       hr = TransformMeshVertices(entry, -centre.x, fills ? -centre.y : -0.25f, -centre.z, 1, s, s, 0.1f, 0, 0);
       SetMeshExtent(entry, size.x * s, fills ? size.y * s : s, size.z * 0.1f);
     } else {

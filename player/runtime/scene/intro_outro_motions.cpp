@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/base/screen_geometry.h"
@@ -45,7 +46,7 @@ struct TwistBit {
   bool clockwise;
 };
 
-constexpr float kPi = 3.14159265f;
+constexpr float kPi = std::numbers::pi_v<float>;
 constexpr TwistBit kTwistBits[] = {
     {false, 0x00000001, 0, kPi, true},         {false, 0x00000002, 0, kPi, false},
     {false, 0x00010000, 1, kPi, true},         {false, 0x00020000, 1, kPi, false},
@@ -129,9 +130,9 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
           o = term == 0.0 ? 0.0 : sigma * dim * term;
           break;
         }
-        case Family::Dodge: o = sigma * std::sin(double(p) * 3.141592653589793) * s * half; break;
+        case Family::Dodge: o = sigma * std::sin(double(p) * std::numbers::pi) * s * half; break;
         case Family::FasterSlower: {
-          const double a = s * half, c = std::cos(double(p) * 3.141592653589793);
+          const double a = s * half, c = std::cos(double(p) * std::numbers::pi);
           o = intro ? -sigma * a * (1.0 + c) : sigma * a * (1.0 - c);
           break;
         }

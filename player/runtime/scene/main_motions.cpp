@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #include "player/runtime/base/frame_clock.h"
 #include "player/runtime/scene/motion_math.h"
@@ -9,7 +10,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kPi = std::numbers::pi;
 constexpr double kTwoPi = 2.0 * kPi;
 // Revolutions per minute to radians per second, held as one constant.
 constexpr float kRpmFactor = 9.549296586f;  // 60 / 2pi

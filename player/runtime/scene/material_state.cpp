@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <numbers>
 
 #include "platform/core/crt_rand.h"
 #include "player/runtime/base/frame_clock.h"
@@ -11,7 +12,7 @@
 namespace {
 
 constexpr float kLargest = FLT_MAX;
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 MaterialPictures g_noPictures;
 MaterialPictures* g_pictures = &g_noPictures;

@@ -1,10 +1,11 @@
 #include "player/runtime/scene/motion_math.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = 2 * std::numbers::pi;
 
 }  // namespace
 

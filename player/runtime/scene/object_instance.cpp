@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 
 #include "player/runtime/scene/instance_init.h"
 #include "player/runtime/scene/motion_timeline.h"
@@ -13,7 +14,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 6.2831853f;
+constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
 // An appear date further ahead than this does not build the object.
 constexpr int64_t kMaxAppearDelay = 172800;
 
@@ -299,7 +300,7 @@ HRESULT SortSceneObjects(std::vector<CdxObjectInstance*>* drawn, uint8_t skipUpd
 
 void ApplyObjectRenderStates(CdxObjectInstance& I, gfx::Device* device) {
   const uint32_t f = I.values.objectFlags;
-  if (f == 0x28 || !device) return;
+  if (f == kObjectFlagsDefault || !device) return;
   if (!(f & kObjectFlagCullBack)) {
     device->SetRenderState(D3DRS_CULLMODE, (f & kObjectFlagCullFront) ? D3DCULL_CW : D3DCULL_NONE);
     I.cullChanged = 1;

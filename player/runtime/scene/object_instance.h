@@ -66,14 +66,6 @@ struct CdxObjectSharedInstanceData {
 // quantity and the quality multiplier say.
 inline constexpr uint32_t kMaxInstancesPerObject = 10000;
 
-// Object flags the runtime reads.
-inline constexpr uint32_t kObjectFlagHidden = 0x10000000;
-inline constexpr uint32_t kObjectFlagGroupedPosition = 0x20000000;
-inline constexpr uint32_t kObjectFlagCullFront = 0x10;
-inline constexpr uint32_t kObjectFlagCullBack = 0x20;
-inline constexpr uint32_t kObjectFlagDots = 0x1000000;
-inline constexpr uint32_t kObjectFlagWireframe = 0x2000000;
-
 class CdxObjectInstance : public CdxDataObject {
  public:
   explicit CdxObjectInstance(const InstanceMesh* mesh);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
+#include <numbers>
 #include <string>
 
 #include "platform/core/crt_rand.h"
@@ -33,8 +34,8 @@ constexpr uint32_t kPictureModeBits = 0xF0000000;
 constexpr uint32_t kSizeAutoLow = 0x1000000;
 constexpr uint32_t kSizeAutoHigh = 0x1000002;
 
-constexpr float kPi = 3.1415927f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2 * kPi;
 constexpr size_t kMaxPathUnits = 260;
 
 const D3DXVECTOR4 kOpaqueBlack(0, 0, 0, 1);

@@ -42,8 +42,8 @@ TEST_F(Builder, EqualRecordsAndFlagsShareOneMesh) {
   EXPECT_EQ(BuiltMeshes().size(), 1u);
   EXPECT_EQ(first->meshFlags, 0u);
 
-  ASSERT_EQ(BuildMesh(&inverted, Device(), b, kMeshFlagInverseNormals), S_OK);
-  ASSERT_EQ(BuildMesh(&cancelled, Device(), b, kMeshFlagInverseNormals | kMeshFlagKeepNormals), S_OK);
+  ASSERT_EQ(BuildMesh(&inverted, Device(), b, kObjectFlagInverseNormals), S_OK);
+  ASSERT_EQ(BuildMesh(&cancelled, Device(), b, kObjectFlagInverseNormals | kObjectFlagKeepNormals), S_OK);
   EXPECT_NE(inverted, first);
   EXPECT_NE(cancelled, inverted);
   EXPECT_EQ(BuiltMeshes().size(), 3u);

@@ -60,7 +60,7 @@ TEST_F(TextMeshes, PlacementAndExtentWithAndWithoutFillingTheArea) {
   CdxDataMesh record = Text(u"HELL", u"Liberation Sans", 20);  // s = 2; flat on the baseline
   BuiltMesh *line = nullptr, *fills = nullptr;
   ASSERT_EQ(BuildMesh(&line, Device(), record, 0), S_OK);
-  ASSERT_EQ(BuildMesh(&fills, Device(), record, kMeshFlagTextFillsArea), S_OK);
+  ASSERT_EQ(BuildMesh(&fills, Device(), record, kObjectFlagTextFillsArea), S_OK);
   ASSERT_NE(line, fills);
   D3DXVECTOR3 lo, hi, flo, fhi;
   GetMeshBounds(*line, &lo, &hi);
