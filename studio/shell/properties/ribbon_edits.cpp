@@ -12,6 +12,24 @@
 
 namespace {
 
+// The presets' numbers do not run in the order of their percentages: the menu
+// lists 100, 90, 80, then 70 down to 0, and 0 sits between 80 and 10.
+int AlphaPresetPercent(uint32_t command) {
+  struct Preset {
+    uint32_t command;
+    int percent;
+  };
+  static constexpr Preset kPresets[] = {
+      {studio::cmd::kAlphaPreset100, 100}, {studio::cmd::kAlphaPreset90, 90}, {studio::cmd::kAlphaPreset80, 80},
+      {studio::cmd::kAlphaPreset70, 70},   {studio::cmd::kAlphaPreset60, 60}, {studio::cmd::kAlphaPreset50, 50},
+      {studio::cmd::kAlphaPreset40, 40},   {studio::cmd::kAlphaPreset30, 30}, {studio::cmd::kAlphaPreset20, 20},
+      {studio::cmd::kAlphaPreset10, 10},   {studio::cmd::kAlphaPreset0, 0}};
+  for (const Preset& preset : kPresets) {
+    if (preset.command == command) return preset.percent;
+  }
+  return 100;
+}
+
 namespace id = ribbon_id;
 
 std::u16string Ascii(const std::string& s) { return std::u16string(s.begin(), s.end()); }
@@ -168,7 +186,7 @@ bool RibbonObjectEdits::CanDeleteMaterial() const {
 
 bool RibbonObjectEdits::OnCommand(uint32_t command, PropertyEditTarget* document) {
   if (command >= id::kFirstAlphaPreset && command <= id::kLastAlphaPreset) {
-    ApplyAlphaPreset(document, 100 - 10 * static_cast<int>(command - id::kFirstAlphaPreset));
+    ApplyAlphaPreset(document, AlphaPresetPercent(command));
     return true;
   }
   if (command == id::kReflectivity) {

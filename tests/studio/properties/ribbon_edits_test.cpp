@@ -10,6 +10,7 @@
 namespace {
 
 namespace id = ribbon_id;
+namespace cmd = studio::cmd;
 
 class FakeRibbon : public RibbonControls {
  public:
@@ -163,14 +164,18 @@ TEST_F(RibbonEdits, ReflectivityAndAlphaPresets) {
   EXPECT_FALSE(ribbon.refused[id::kReflectivity].empty());
 
   edits.SetAlphaTarget(id::kBodyAlpha);
+  // Each menu item applies the percentage its label shows.
   const std::pair<uint32_t, const char*> presets[] = {
-      {id::kFirstAlphaPreset, "u255"}, {id::kFirstAlphaPreset + 5, "u127"}, {id::kLastAlphaPreset, "u0"}};
+      {cmd::kAlphaPreset100, "u255"}, {cmd::kAlphaPreset90, "u229"}, {cmd::kAlphaPreset80, "u204"},
+      {cmd::kAlphaPreset70, "u178"},  {cmd::kAlphaPreset60, "u153"}, {cmd::kAlphaPreset50, "u127"},
+      {cmd::kAlphaPreset40, "u102"},  {cmd::kAlphaPreset30, "u76"},  {cmd::kAlphaPreset20, "u51"},
+      {cmd::kAlphaPreset10, "u25"},   {cmd::kAlphaPreset0, "u0"}};
   for (const auto& [command, value] : presets) {
     edits.OnCommand(command, &target);
     EXPECT_EQ(OneCall(), std::string("apply 0x10040005 ") + value + " - list=none key=65535 refresh");
   }
   edits.SetAlphaTarget(id::kAlpha2);
-  edits.OnCommand(id::kFirstAlphaPreset + 1, &target);
+  edits.OnCommand(cmd::kAlphaPreset90, &target);
   EXPECT_EQ(OneCall(), "apply 0x40003 u229 - list=[65535] key=65535 refresh");
   edits.SetAlphaTarget(id::kScaleBy);  // not an alpha button
   edits.OnCommand(id::kFirstAlphaPreset, &target);
