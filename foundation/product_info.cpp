@@ -11,6 +11,7 @@
 
 #include "foundation/paths.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
@@ -19,8 +20,8 @@ namespace nsTolvar {
 namespace {
 
 constexpr std::u16string_view kProductId = u"5E0C7B3A-9D42-4F61-8A27-C3B19E64D0F5";
-constexpr std::u16string_view kMakerWord = u"Vexmora";
-constexpr std::u16string_view kProductWord = u"Prismadel";
+constexpr std::u16string_view kMakerWord = settings_keys::kMaker;
+constexpr std::u16string_view kProductWord = settings_keys::kProduct;
 constexpr std::u16string_view kCompanyName = u"Vexmora Software";
 constexpr const char16_t* kInstallValue = u"DirInstallation";
 

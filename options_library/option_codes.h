@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "foundation/settings_keys.h"
+
 namespace mendrix {
 
 enum OptionCode : int {
@@ -23,7 +25,7 @@ enum OptionCode : int {
 };
 
 // The settings section that holds the "do not show again" marks of the hints.
-inline constexpr char16_t kHintsSection[] = u"Hints";
+inline constexpr const auto& kHintsSection = nsTolvar::settings_keys::kHints;
 
 // Hint ids (string ids of the library's table) that the programs send.
 enum HintId : int {

@@ -2,10 +2,13 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "options_library/message_format.h"
 #include "options_library/screen_saver_settings.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
+
+namespace keys = nsTolvar::settings_keys;
 
 namespace mendrix {
 
@@ -28,18 +31,18 @@ std::u16string Text(uint32_t id) { return platform::LoadString(id).value_or(u"")
 
 QualityValues ReadQualityValues(const nsTolvar::ProductInfo& info) {
   QualityValues v;
-  v.resolution = ReadDword(info, kScreenSaverSection, u"QualityResolution", 5);
-  v.multiplier = ReadDword(info, kScreenSaverSection, u"QualityMultiplier", 5);
-  v.samplesFullScreen = ReadDword(info, kScreenSaverSection, u"QualityMultiSampleTypeFS", 4);
-  v.samplesWindowed = ReadDword(info, kScreenSaverSection, u"QualityMultiSampleTypeW", 4);
+  v.resolution = ReadDword(info, kScreenSaverSection, keys::kQualityResolution, 5);
+  v.multiplier = ReadDword(info, kScreenSaverSection, keys::kQualityMultiplier, 5);
+  v.samplesFullScreen = ReadDword(info, kScreenSaverSection, keys::kSamplesFullScreen, 4);
+  v.samplesWindowed = ReadDword(info, kScreenSaverSection, keys::kSamplesWindowed, 4);
   for (uint32_t* level : {&v.resolution, &v.multiplier}) {
     if (*level > 10) *level = 10;
   }
   for (uint32_t* count : {&v.samplesFullScreen, &v.samplesWindowed}) {
     if (*count > 15) *count = 16;
   }
-  v.maskFullScreen = ReadDword(info, kSettingsSection, u"D3DCAP-MultiSampleTypesFS", kMaskNotRecorded);
-  v.maskWindowed = ReadDword(info, kSettingsSection, u"D3DCAP-MultiSampleTypesW", kMaskNotRecorded);
+  v.maskFullScreen = ReadDword(info, kSettingsSection, keys::kSampleTypesFullScreen, kMaskNotRecorded);
+  v.maskWindowed = ReadDword(info, kSettingsSection, keys::kSampleTypesWindowed, kMaskNotRecorded);
   return v;
 }
 
@@ -87,10 +90,10 @@ uint32_t ClampLevel(int64_t level) { return static_cast<uint32_t>(level < 0 ? 0 
 
 void WriteQualityValues(const nsTolvar::ProductInfo& info, uint32_t resolution, uint32_t multiplier,
                         uint32_t samplesFullScreen, uint32_t samplesWindowed) {
-  WriteDword(info, u"QualityResolution", ClampLevel(resolution));
-  WriteDword(info, u"QualityMultiplier", ClampLevel(multiplier));
-  WriteDword(info, u"QualityMultiSampleTypeFS", samplesFullScreen);
-  WriteDword(info, u"QualityMultiSampleTypeW", samplesWindowed);
+  WriteDword(info, keys::kQualityResolution, ClampLevel(resolution));
+  WriteDword(info, keys::kQualityMultiplier, ClampLevel(multiplier));
+  WriteDword(info, keys::kSamplesFullScreen, samplesFullScreen);
+  WriteDword(info, keys::kSamplesWindowed, samplesWindowed);
 }
 
 int ClampRedrawTime(int64_t milliseconds) {
@@ -99,13 +102,13 @@ int ClampRedrawTime(int64_t milliseconds) {
 
 EcoValues ReadEcoValues(const nsTolvar::ProductInfo& info) {
   EcoValues v;
-  const DWORD mains = ReadDword(info, kScreenSaverSection, u"AcDelay", 0);
+  const DWORD mains = ReadDword(info, kScreenSaverSection, keys::kMainsDelay, 0);
   v.mainsOn = mains != 0;
   v.mainsTime = mains == 0 ? kDefaultRedrawTime : ClampRedrawTime(mains);
-  const DWORD battery = ReadDword(info, kScreenSaverSection, u"BatteryDelay", 0);
+  const DWORD battery = ReadDword(info, kScreenSaverSection, keys::kBatteryDelay, 0);
   v.batteryOn = battery != 0;
   v.batteryTime = battery == 0 ? kDefaultRedrawTime : ClampRedrawTime(battery);
-  v.lowBatterySlow = ReadDword(info, kScreenSaverSection, u"BatteryLowSlow", 0) != 0;
+  v.lowBatterySlow = ReadDword(info, kScreenSaverSection, keys::kBatteryLowSlow, 0) != 0;
   return v;
 }
 
@@ -139,9 +142,9 @@ std::u16string RedrawTimeRefusal(std::u16string_view text) {
 EcoValues DefaultEcoValues() { return EcoValues{}; }
 
 void WriteEcoValues(const nsTolvar::ProductInfo& info, const EcoValues& v) {
-  WriteDword(info, u"AcDelay", v.mainsOn ? static_cast<DWORD>(ClampRedrawTime(v.mainsTime)) : 0);
-  WriteDword(info, u"BatteryDelay", v.batteryOn ? static_cast<DWORD>(ClampRedrawTime(v.batteryTime)) : 0);
-  WriteDword(info, u"BatteryLowSlow", v.lowBatterySlow ? 1 : 0);
+  WriteDword(info, keys::kMainsDelay, v.mainsOn ? static_cast<DWORD>(ClampRedrawTime(v.mainsTime)) : 0);
+  WriteDword(info, keys::kBatteryDelay, v.batteryOn ? static_cast<DWORD>(ClampRedrawTime(v.batteryTime)) : 0);
+  WriteDword(info, keys::kBatteryLowSlow, v.lowBatterySlow ? 1 : 0);
 }
 
 }  // namespace mendrix

@@ -6,14 +6,16 @@
 #include <string>
 #include <vector>
 
+#include "foundation/settings_keys.h"
+
 namespace nsTolvar {
 class ProductInfo;
 }
 
 namespace mendrix {
 
-inline constexpr char16_t kScreenSaverSection[] = u"Settings\\ScreenSaver";
-inline constexpr char16_t kSettingsSection[] = u"Settings";
+inline constexpr const auto& kScreenSaverSection = nsTolvar::settings_keys::kScreenSaver;
+inline constexpr const auto& kSettingsSection = nsTolvar::settings_keys::kSettings;
 inline constexpr uint32_t kMaskNotRecorded = 0xFFFFFFFFu;
 
 // ---- Quality ----

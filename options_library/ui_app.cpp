@@ -142,16 +142,6 @@ int RunModal(wxDialog& dialog) {
   return IDCANCEL;
 }
 
-wxString ToWx(const std::u16string& text) {
-  const std::string utf8 = platform::Utf16ToUtf8(text);
-  return wxString::FromUTF8(utf8.data(), utf8.size());
-}
-
-std::u16string FromWx(const wxString& text) {
-  const wxScopedCharBuffer utf8 = text.utf8_str();
-  return platform::Utf8ToUtf16(std::string_view(utf8.data(), utf8.length()));
-}
-
 int WxShell::Prompt(const std::u16string& text, PromptStyle style) {
   const bool question = style == PromptStyle::YesNo || style == PromptStyle::YesNoWarning;
   // Our own box rather than the native one, so that it ends like every other dialog.

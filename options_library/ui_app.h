@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/ui/wx_text.h"
 #include "options_library/dispatcher.h"
 #include "options_library/shell.h"
 #include "platform/core/hresult.h"
@@ -63,8 +64,8 @@ T* Control(wxWindow* parent, const char* name) {
   return control;
 }
 
-wxString ToWx(const std::u16string& text);
-std::u16string FromWx(const wxString& text);
+using nsTolvar::FromWx;
+using nsTolvar::ToWx;
 
 class WxShell : public ConsoleShell {
  public:

@@ -23,13 +23,28 @@ inline constexpr uint16_t kOwnMaterialKey = 0xFFFF;
 inline constexpr uint16_t kMaxStoredSubsetMaterials = 10000;
 inline constexpr uint8_t kNoOverlayAlbum = 0xFF;
 
-// Object flags used by the record itself.
+// Bits of `objectFlags`. The layer is a number in the low four bits (the
+// higher layer is drawn over a cleared depth buffer); the rest are single bits.
 inline constexpr uint32_t kObjectLayerMask = 0xF;
+inline constexpr uint32_t kObjectLayerBackground = 0x1;
 inline constexpr uint32_t kObjectLayerMain = 0x8;
+inline constexpr uint32_t kObjectLayerForeground = 0xE;
+inline constexpr uint32_t kObjectFlagCullFront = 0x10;
+inline constexpr uint32_t kObjectFlagCullBack = 0x20;
+inline constexpr uint32_t kObjectFlagInverseNormals = 0x10000;
+inline constexpr uint32_t kObjectFlagKeepNormals = 0x20000;  // cancels "Inverse Normals"
+inline constexpr uint32_t kObjectFlagDots = 0x1000000;
+inline constexpr uint32_t kObjectFlagWireframe = 0x2000000;
+inline constexpr uint32_t kObjectFlagHidden = 0x10000000;
+inline constexpr uint32_t kObjectFlagGroupedPosition = 0x20000000;
+inline constexpr uint32_t kObjectFlagTextFillsArea = 0x40000000;
 inline constexpr uint32_t kObjectQualityMask = 0x300000;
 inline constexpr uint32_t kObjectQualityLow = 0x100000;
 inline constexpr uint32_t kObjectQualityHigh = 0x200000;
 inline constexpr uint32_t kObjectQualityMaximum = 0x300000;
+// A new object: main layer, back faces culled.
+inline constexpr uint32_t kObjectFlagsDefault = kObjectLayerMain | kObjectFlagCullBack;
+// Bits of `extraFlags`.
 inline constexpr uint32_t kObjectExtraHighestTessellation = 0x1;
 
 using MotionEffectFlags = uint64_t;
@@ -49,7 +64,7 @@ struct ObjectValues {
   uint16_t quantityStep = 0;
   uint16_t subsetsDrawn = 0xFFFF;
   uint32_t childId = 0;
-  uint32_t objectFlags = 0x28;
+  uint32_t objectFlags = kObjectFlagsDefault;
   uint32_t extraFlags = 0;
   std::array<MotionEffectFlags, 3> introEffects{};
   ValueRange introDelay = ValueRange::Of(0, 0);

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "player/runtime/feed_reader.h"
+#include "player/runtime/feeds/feed_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 256 * 1024) return 0;

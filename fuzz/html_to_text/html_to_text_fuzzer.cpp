@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
-#include "player/runtime/html_to_text.h"
+#include "player/runtime/feeds/html_to_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <numbers>
 
 // ---- Colours ---------------------------------------------------------------
 
@@ -144,6 +145,6 @@ D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, con
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m);
 
-inline constexpr float D3DX_PI = 3.141592654f;
+inline constexpr float D3DX_PI = std::numbers::pi_v<float>;
 constexpr float D3DXToRadian(float degrees) { return degrees * (D3DX_PI / 180.0f); }
 constexpr float D3DXToDegree(float radians) { return radians * (180.0f / D3DX_PI); }

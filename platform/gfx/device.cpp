@@ -2,6 +2,7 @@
 // Direct3D defaults, textures and surfaces held in system memory, the budget.
 #include "platform/gfx/device.h"
 
+#include "platform/gfx/device_backend.h"
 #include "platform/gfx/fvf.h"
 
 #include <algorithm>
@@ -477,7 +478,7 @@ UINT Device::GetAvailableTextureMem() const {
   return UINT(std::min<uint64_t>(left, 0xFFFFFFFFu));
 }
 
-std::string_view Device::ShaderPrelude() {
+std::string_view DeviceBackend::ShaderPrelude() {
   // Direct3D 9 conventions on GL: rows of memory are the Direct3D rows (y is
   // flipped), pixel centres sit half a pixel off (measured with the viewport's size).
   return R"(#version 330 core

@@ -1,7 +1,8 @@
 // The Direct3D-9-shaped device: render and sampler states, viewport, clears,
 // scenes, textures, read-back of the frame and drawing. The state lives here; a
 // back end (OpenGL in device_gl.cpp, recording in recording_device.cpp) turns the
-// calls into pixels or into a list of calls.
+// calls into pixels or into a list of calls. What the layer's own meshes,
+// effect, sprite and framework ask of a back end is in device_backend.h.
 #pragma once
 
 #include <array>
@@ -240,38 +241,21 @@ class Device : public RefCounted {
   // nearest pixel; any other: linear). Row 0 stays the top row.
   HRESULT StretchRect(Surface* source, const RECT* sourceRect, Surface* dest, const RECT* destRect,
                       D3DTEXTUREFILTERTYPE filter);
-  virtual ComPtr<GpuBuffer> CreateBuffer(bool indices) = 0;
-  // Compiles one program; null and a log line (with `log` filled) on failure.
-  virtual ComPtr<ShaderProgram> CreateProgram(std::string_view name, std::string_view vertexSource,
-                                              std::string_view pixelSource, std::string* log) = 0;
-  // GLSL text put before every shader of an effect (version, conventions).
-  static std::string_view ShaderPrelude();
 
   // ---- Drawing ----
-  // The program and the values of its parameters for the next draws; the
-  // parameter list must stay alive until the program is replaced.
-  virtual void SetProgram(ShaderProgram* program, const std::vector<ProgramParam>* params) = 0;
   virtual HRESULT DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, const void* vertices,
                                   UINT stride) = 0;
-  // Indexed triangles from GPU buffers, with an explicit layout.
-  virtual HRESULT DrawIndexed(const VertexLayout& layout, GpuBuffer* vertices, GpuBuffer* indices,
-                              bool indices32, UINT firstIndex, UINT triangleCount) = 0;
-  // Screen-space textured quads for the sprite and 2D text: positions in
-  // back-buffer pixels (x right, y down), no depth, blended by the current states.
+  // A vertex of the back ends' sprite draws (device_backend.h): a position in
+  // back-buffer pixels (x right, y down), texture coordinates and a colour.
   struct SpriteVertex {
     float x, y, u, v;
     D3DCOLOR colour;
   };
-  virtual HRESULT DrawSprites(BaseTexture* texture, const SpriteVertex* vertices, UINT quadCount) = 0;
 
   // ---- Back buffer ----
   UINT BackBufferWidth() const { return settings_.width; }
   UINT BackBufferHeight() const { return settings_.height; }
   UINT Samples() const { return settings_.samples; }
-  // New size or sample count (the framework's reset); the viewport becomes the whole target.
-  virtual HRESULT ResizeBackBuffer(UINT width, UINT height, UINT samples) = 0;
-  // Where Present copies the frame (a window's context); null: nowhere.
-  virtual void SetPresentContext(GlContext* /*context*/) {}
   D3DSURFACE_DESC BackBufferDesc() const;
   std::shared_ptr<VideoMemory> Memory() const { return memory_; }
   // For tests of the out-of-video-memory paths.
@@ -279,7 +263,6 @@ class Device : public RefCounted {
   UINT GetAvailableTextureMem() const;
 
  protected:
-  explicit Device(const Settings& settings);
   void ResetStates();
   // Back ends read the current state through these.
   DWORD RenderState(D3DRENDERSTATETYPE s) const { return renderStates_[s]; }
@@ -298,6 +281,10 @@ class Device : public RefCounted {
   Settings settings_;
 
  private:
+  // Only a back end builds a device, so every Device is a DeviceBackend.
+  friend class DeviceBackend;
+  explicit Device(const Settings& settings);
+
   std::array<DWORD, kRenderStateCount> renderStates_{};
   std::array<std::array<DWORD, kSamplerStateCount>, kSamplerStageCount> samplerStates_{};
   std::array<ComPtr<BaseTexture>, kSamplerStageCount> textures_;

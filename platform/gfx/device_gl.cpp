@@ -16,6 +16,7 @@
 
 #include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/device_backend.h"
 
 namespace gfx {
 
@@ -193,9 +194,9 @@ void main() {
 }
 )";
 
-class GlDevice : public Device {
+class GlDevice : public DeviceBackend {
  public:
-  explicit GlDevice(const Settings& settings) : Device(settings), alive_(std::make_shared<bool>(true)) {}
+  explicit GlDevice(const Settings& settings) : DeviceBackend(settings), alive_(std::make_shared<bool>(true)) {}
 
   ~GlDevice() override {
     *alive_ = false;

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "platform/core/resources.h"
+#include "platform/gfx/device_backend.h"
 
 namespace gfx {
 
@@ -133,14 +134,14 @@ HRESULT Effect::BeginPass(UINT pass) {
   if (!begun_ || inPass_ || pass != 0) return D3DERR_INVALIDCALL;
   inPass_ = true;
   ApplySamplerStates();
-  device_->SetProgram(current_->program.Get(), &values_);
+  Backend(device_.Get())->SetProgram(current_->program.Get(), &values_);
   return D3D_OK;
 }
 
 HRESULT Effect::CommitChanges() {
   if (!inPass_) return D3D_OK;  // outside a pass the values apply at the next BeginPass anyway
   ApplySamplerStates();
-  device_->SetProgram(current_->program.Get(), &values_);
+  Backend(device_.Get())->SetProgram(current_->program.Get(), &values_);
   return D3D_OK;
 }
 
@@ -148,7 +149,7 @@ HRESULT Effect::EndPass() {
   if (!inPass_) return D3DERR_INVALIDCALL;
   inPass_ = false;
   // The device must not keep pointing at this effect's values once the pass is over.
-  device_->SetProgram(nullptr, nullptr);
+  Backend(device_.Get())->SetProgram(nullptr, nullptr);
   return D3D_OK;
 }
 
@@ -368,13 +369,13 @@ HRESULT CreateEffect(Device* device, std::string_view source, DWORD /*flags*/, E
       e.bindings_.push_back(std::move(binding));
     }
 
-    const std::string prelude(Device::ShaderPrelude());
+    const std::string prelude(DeviceBackend::ShaderPrelude());
     for (const auto& t : techniques) {
       std::string defines;
       for (const auto& d : t.defines) defines += "#define " + d + " 1\n";
       const std::string body = defines + "#line 1\n" + std::string(source);
       std::string log;
-      auto program = device->CreateProgram(t.name, prelude + "#define VERTEX_SHADER 1\n" + body,
+      auto program = Backend(device)->CreateProgram(t.name, prelude + "#define VERTEX_SHADER 1\n" + body,
                                            prelude + "#define PIXEL_SHADER 1\n" + body, &log);
       if (!program) {
         Log("effect: technique " + t.name + " does not compile: " + log);

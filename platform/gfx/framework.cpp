@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/gfx/device_backend.h"
 #include "platform/gfx/framework_window.h"
 
 namespace gfx {
@@ -313,7 +314,7 @@ HRESULT Framework::CreateDevice(const DeviceSettings& requested) {
     return E_FAIL;
   }
   if (wanted.multiSampleType != deviceSettings.samples) {
-    hr = device_->ResizeBackBuffer(deviceSettings.width, deviceSettings.height, wanted.multiSampleType);
+    hr = Backend(device_.Get())->ResizeBackBuffer(deviceSettings.width, deviceSettings.height, wanted.multiSampleType);
     if (FAILED(hr)) {
       device_.Reset();
       Fail(kExitCreatingDevice, "no back buffer");
@@ -324,7 +325,7 @@ HRESULT Framework::CreateDevice(const DeviceSettings& requested) {
   settings_.width = device_->BackBufferWidth();
   settings_.height = device_->BackBufferHeight();
   settings_.multiSampleType = device_->Samples() > 1 ? D3DMULTISAMPLE_TYPE(device_->Samples()) : D3DMULTISAMPLE_NONE;
-  device_->SetPresentContext(impl_->context.get());
+  Backend(device_.Get())->SetPresentContext(impl_->context.get());
   impl_->context->SetSwapInterval(settings_.vsync ? 1 : 0);
 
   const D3DSURFACE_DESC desc = GetBackBufferSurfaceDesc();
@@ -333,7 +334,7 @@ HRESULT Framework::CreateDevice(const DeviceSettings& requested) {
     if (FAILED(hr)) {
       // Whatever the callback made before it failed is released by its destroyed twin.
       if (destroyed_.fn) destroyed_.fn(destroyed_.context);
-      device_->SetPresentContext(nullptr);
+      Backend(device_.Get())->SetPresentContext(nullptr);
       device_.Reset();
       Fail(kExitCreatingDeviceObjects, "the device-created callback failed");
       return hr;
@@ -368,7 +369,7 @@ HRESULT Framework::ChangeDevice(const DeviceSettings& requested) {
   int w = 0, h = 0;
   impl_->context->DrawableSize(&w, &h);
   if (UINT(w) != settings_.width || UINT(h) != settings_.height) SwapBlackFrame(impl_->context.get());
-  HRESULT hr = device_->ResizeBackBuffer(UINT(std::max(w, 1)), UINT(std::max(h, 1)), wanted.multiSampleType);
+  HRESULT hr = Backend(device_.Get())->ResizeBackBuffer(UINT(std::max(w, 1)), UINT(std::max(h, 1)), wanted.multiSampleType);
   if (FAILED(hr)) {
     Fail(kExitResettingDevice, "no back buffer of the new size");
     FinishDevice();
@@ -416,7 +417,7 @@ void Framework::FinishDevice() {
   deviceObjectsReset_ = false;
   if (deviceObjectsCreated_ && destroyed_.fn) destroyed_.fn(destroyed_.context);
   deviceObjectsCreated_ = false;
-  device_->SetPresentContext(nullptr);
+  Backend(device_.Get())->SetPresentContext(nullptr);
   device_.Reset();
 }
 

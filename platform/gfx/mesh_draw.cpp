@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/gfx/device.h"
+#include "platform/gfx/device_backend.h"
 #include "platform/gfx/mesh.h"
 
 namespace gfx {
@@ -38,7 +39,7 @@ VertexLayout DrawLayout(DWORD fvf, const FvfLayout& f) {
   return l;
 }
 
-MeshGpuCopy* Upload(Mesh& mesh, Device& device) {
+MeshGpuCopy* Upload(Mesh& mesh, DeviceBackend& device) {
   auto* copy = static_cast<MeshGpuCopy*>(mesh.gpuCache.Get());
   const auto memory = device.Memory();
   if (copy && copy->device.lock() == memory && copy->revision == mesh.Revision()) return copy;
@@ -77,7 +78,7 @@ MeshGpuCopy* Upload(Mesh& mesh, Device& device) {
 }  // namespace
 
 HRESULT Mesh::DrawSubset(DWORD attribId) {
-  Device* device = OwnerDevice();
+  DeviceBackend* device = Backend(OwnerDevice());
   if (!device) return D3DERR_INVALIDCALL;
   const VertexLayout layout = DrawLayout(GetFVF(), Layout());
   if (layout.stride == 0) return D3DERR_INVALIDCALL;

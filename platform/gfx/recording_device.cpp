@@ -15,7 +15,7 @@ class RecordedBuffer : public GpuBuffer {
 
 }  // namespace
 
-RecordingDevice::RecordingDevice(const Settings& settings) : Device(settings) {
+RecordingDevice::RecordingDevice(const Settings& settings) : DeviceBackend(settings) {
   caps.PixelShaderVersion = D3DPS_VERSION(3, 0);
   caps.VertexShaderVersion = D3DPS_VERSION(3, 0) & 0xFFFEFFFF;
   caps.MaxAnisotropy = 16;

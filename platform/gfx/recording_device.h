@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device_backend.h"
 
 namespace gfx {
 
@@ -17,7 +17,7 @@ struct RecordedCall {
   int32_t values = -1;                     // for draws with KeepValues on: index of the values' copy
 };
 
-class RecordingDevice : public Device {
+class RecordingDevice : public DeviceBackend {
  public:
   explicit RecordingDevice(const Settings& settings);
 

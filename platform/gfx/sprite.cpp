@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "platform/gfx/device_backend.h"
+
 namespace gfx {
 
 namespace {
@@ -116,7 +118,7 @@ HRESULT Sprite::Flush() {
   HRESULT result = D3D_OK;
   for (auto& b : batches_) {
     if (b.vertices.empty()) continue;
-    const HRESULT hr = device_->DrawSprites(b.texture.Get(), b.vertices.data(), UINT(b.vertices.size() / 4));
+    const HRESULT hr = Backend(device_.Get())->DrawSprites(b.texture.Get(), b.vertices.data(), UINT(b.vertices.size() / 4));
     if (FAILED(hr)) result = hr;
   }
   batches_.clear();

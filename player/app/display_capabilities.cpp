@@ -2,8 +2,11 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "player/app/player_app_state.h"
 #include "player/app/player_settings.h"
+
+namespace keys = nsTolvar::settings_keys;
 
 uint32_t MultiSampleTypeMask(const std::vector<uint32_t>& types, const std::vector<uint32_t>& conflicting) {
   uint32_t mask = 0;
@@ -18,8 +21,8 @@ uint32_t MultiSampleTypeMask(const std::vector<uint32_t>& types, const std::vect
 
 bool RecordDisplayCapabilities(const nsTolvar::ProductInfo& info, bool windowed, uint32_t backBufferFormat,
                                const std::function<uint32_t()>& mask) {
-  const char16_t* formatName = windowed ? u"D3DCAP-FormatW" : u"D3DCAP-FormatFS";
-  const char16_t* maskName = windowed ? u"D3DCAP-MultiSampleTypesW" : u"D3DCAP-MultiSampleTypesFS";
+  const char16_t* formatName = windowed ? keys::kFormatWindowed : keys::kFormatFullScreen;
+  const char16_t* maskName = windowed ? keys::kSampleTypesWindowed : keys::kSampleTypesFullScreen;
   // A missing value never equals a real format, so the first reset records.
   uint32_t stored = 0xFFFFFFFFu;
   ReadSettingRaw32(info, kSettingsSection, formatName, &stored);
@@ -37,5 +40,5 @@ void WriteBackMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState&
   app.multiSampleType = obtained;
   const std::u16string maker = info.RegistryMakerName(), product = info.RegistryProductName();
   nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(), kScreenSaverSection,
-                              app.windowed ? u"QualityMultiSampleTypeW" : u"QualityMultiSampleTypeFS", obtained);
+                              app.windowed ? keys::kSamplesWindowed : keys::kSamplesFullScreen, obtained);
 }

@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/settings_keys.h"
 #include "platform/core/hresult.h"
 
 namespace nsTolvar {
@@ -16,7 +17,7 @@ class ProductInfo;
 }
 struct PlayerAppState;
 
-inline constexpr char16_t kSettingsSection[] = u"Settings";
+inline constexpr const auto& kSettingsSection = nsTolvar::settings_keys::kSettings;
 
 // Bit t-1 for every multisample type t of `types` except 0 and the types that
 // conflict with the depth-stencil format.

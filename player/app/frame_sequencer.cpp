@@ -3,7 +3,7 @@
 #include "player/app/player_app_state.h"
 #include "player/app/playlist_file.h"
 #include "player/app/start_up.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/base/player_state.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "platform/core/clock.h"
 #include "player/app/player_app_state.h"
-#include "player/runtime/diagnostic_log.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/base/diagnostic_log.h"
+#include "player/runtime/base/player_state.h"
 
 namespace {
 

@@ -5,10 +5,13 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "options_library/screen_saver_settings.h"
 #include "platform/registry/registry.h"
 #include "player/app/player_app_state.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/base/player_state.h"
+
+namespace keys = nsTolvar::settings_keys;
 
 namespace {
 
@@ -77,7 +80,7 @@ HRESULT ReadBatteryLowSlow(const nsTolvar::ProductInfo& info, PlayerAppState& ap
   const std::u16string maker = info.RegistryMakerName(), product = info.RegistryProductName();
   DWORD value = 0;
   const HRESULT hr = nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, maker.c_str(), product.c_str(),
-                                                kScreenSaverSection, u"BatteryLowSlow", &value);
+                                                kScreenSaverSection, keys::kBatteryLowSlow, &value);
   if (hr == S_OK) app.batteryLowSlow = value;
   return hr;
 }
@@ -94,16 +97,17 @@ uint32_t ClampMultiSampleType(uint32_t value) { return value >= 16 ? 16 : value;
 // The options library's dialogs read these values with the same function: what
 // they show is what plays, and a value of another type is absent for both.
 void ReadScreenSaverSettings(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime) {
-  app.acInterval = FrameIntervalFromDelay(ReadScreenSaverSetting(info, kScreenSaverSection, u"AcDelay", 0));
-  app.batteryInterval = FrameIntervalFromDelay(ReadScreenSaverSetting(info, kScreenSaverSection, u"BatteryDelay", 0));
+  app.acInterval = FrameIntervalFromDelay(ReadScreenSaverSetting(info, kScreenSaverSection, keys::kMainsDelay, 0));
+  app.batteryInterval =
+      FrameIntervalFromDelay(ReadScreenSaverSetting(info, kScreenSaverSection, keys::kBatteryDelay, 0));
   ReadBatteryLowSlow(info, app);
   runtime.QualityResolution =
-      static_cast<int>(ClampQuality(ReadScreenSaverSetting(info, kScreenSaverSection, u"QualityResolution", 5)));
+      static_cast<int>(ClampQuality(ReadScreenSaverSetting(info, kScreenSaverSection, keys::kQualityResolution, 5)));
   runtime.QualityMultiplier =
-      static_cast<int>(ClampQuality(ReadScreenSaverSetting(info, kScreenSaverSection, u"QualityMultiplier", 5)));
+      static_cast<int>(ClampQuality(ReadScreenSaverSetting(info, kScreenSaverSection, keys::kQualityMultiplier, 5)));
 }
 
 void ReadMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState& app) {
   app.multiSampleType = ClampMultiSampleType(ReadScreenSaverSetting(
-      info, kScreenSaverSection, app.windowed ? u"QualityMultiSampleTypeW" : u"QualityMultiSampleTypeFS", 4));
+      info, kScreenSaverSection, app.windowed ? keys::kSamplesWindowed : keys::kSamplesFullScreen, 4));
 }

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "foundation/movie_job_names.h"
+#include "foundation/settings_keys.h"
 #include "platform/core/hresult.h"
 
 namespace nsTolvar {
@@ -17,7 +18,7 @@ class ProductInfo;
 struct PlayerAppState;
 struct PlayerState;
 
-inline constexpr char16_t kScreenSaverSection[] = u"Settings\\ScreenSaver";
+inline constexpr const auto& kScreenSaverSection = nsTolvar::settings_keys::kScreenSaver;
 inline constexpr const char16_t* kMovieSection = nsTolvar::movie_job::kSection;
 
 // Reads the first 4 bytes of a value under the current user's plain settings

@@ -19,8 +19,8 @@
 #include "player/app/player_app_state.h"
 #include "player/app/player_settings.h"
 #include "player/app/playlist_file.h"
-#include "player/runtime/diagnostic_log.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/base/diagnostic_log.h"
+#include "player/runtime/base/player_state.h"
 #include "scene_model/screen_saver_slots.h"
 #include "scene_model/studio_texts.h"
 

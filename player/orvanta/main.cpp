@@ -18,7 +18,7 @@
 #include "player/app/player_app_state.h"
 #include "player/app/quit_signal.h"
 #include "player/orvanta/player_program.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/base/player_state.h"
 
 namespace {
 

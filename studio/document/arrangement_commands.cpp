@@ -12,7 +12,6 @@ namespace {
 
 namespace cmd = studio::cmd;
 
-constexpr uint32_t kHidden = 0x10000000;
 constexpr float kSnapToZero = 0.00001f;
 
 struct GridPosition {
@@ -198,8 +197,8 @@ bool StudioDocument::SetObjectOrientation(const ValueRange& z) {
 void StudioDocument::ToggleVisible() {
   if (selectedObject_ && selectedObject_->values.childId != 0) return;
   if (EditSelectedObject([&](CdxDataObject& o) {
-        if (o.values.objectFlags & kHidden) o.ModifyFlags(kHidden, 0);
-        else o.ModifyFlags(0, kHidden);
+        if (o.values.objectFlags & kObjectFlagHidden) o.ModifyFlags(kObjectFlagHidden, 0);
+        else o.ModifyFlags(0, kObjectFlagHidden);
       }))
     CommonRefresh(true);
 }
@@ -208,7 +207,7 @@ void StudioDocument::ToggleBackground() {
   if (!IsEditableSelection()) return;
   if (EditSelectedObject([&](CdxDataObject& o) {
         const uint32_t layer = o.values.objectFlags & kObjectLayerMask;
-        o.ModifyFlags(0, (layer & 0x1) ? kObjectLayerMain : 0x1);
+        o.ModifyFlags(0, (layer & kObjectLayerBackground) ? kObjectLayerMain : kObjectLayerBackground);
       }))
     CommonRefresh(true);
 }
@@ -217,7 +216,8 @@ void StudioDocument::ToggleForeground() {
   if (!IsEditableSelection()) return;
   if (EditSelectedObject([&](CdxDataObject& o) {
         const uint32_t layer = o.values.objectFlags & kObjectLayerMask;
-        o.ModifyFlags(0, (layer & 0xE) == 0xE ? kObjectLayerMain : 0xE);
+        o.ModifyFlags(0, (layer & kObjectLayerForeground) == kObjectLayerForeground ? kObjectLayerMain
+                                                                                 : kObjectLayerForeground);
       }))
     CommonRefresh(true);
 }
@@ -303,17 +303,19 @@ const CommandRow kCommands[] = {
      [](const StudioDocument& d) {
        const CdxDataObject* o = d.SelectedObject();
        if (!o) return CommandState{};
-       return CommandState{o->values.childId == 0, (o->values.objectFlags & kHidden) == 0};
+       return CommandState{o->values.childId == 0, (o->values.objectFlags & kObjectFlagHidden) == 0};
      }},
     {cmd::kObjectBackground, [](StudioDocument& d) { d.ToggleBackground(); },
      [](const StudioDocument& d) {
        if (!d.SelectedObject()) return CommandState{};
-       return CommandState{d.IsEditableSelection(), (d.SelectedObject()->values.objectFlags & 0x1) != 0};
+       const uint32_t flags = d.SelectedObject()->values.objectFlags;
+       return CommandState{d.IsEditableSelection(), (flags & kObjectLayerBackground) != 0};
      }},
     {cmd::kObjectForeground, [](StudioDocument& d) { d.ToggleForeground(); },
      [](const StudioDocument& d) {
        if (!d.SelectedObject()) return CommandState{};
-       return CommandState{d.IsEditableSelection(), (d.SelectedObject()->values.objectFlags & 0xE) == 0xE};
+       const uint32_t flags = d.SelectedObject()->values.objectFlags;
+       return CommandState{d.IsEditableSelection(), (flags & kObjectLayerForeground) == kObjectLayerForeground};
      }},
     {cmd::kObjectChild, [](StudioDocument& d) { d.ToggleChild(); },
      [](const StudioDocument& d) {

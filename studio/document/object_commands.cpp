@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kCullBackFaces = 0x20;
 constexpr uint32_t kFirstTunnel = 0x10000103;
 constexpr uint32_t kLastTunnel = 0x1000010C;
 constexpr size_t kTextNameLength = 20;
@@ -115,7 +114,7 @@ void StudioDocument::InsertObject3D(uint32_t shapeCode) {
   try {
     auto object = NewShapeObject(shapeCode);
     // Tunnels are seen from inside.
-    if (shapeCode >= kFirstTunnel && shapeCode <= kLastTunnel) object->ModifyFlags(kCullBackFaces, 0);
+    if (shapeCode >= kFirstTunnel && shapeCode <= kLastTunnel) object->ModifyFlags(kObjectFlagCullBack, 0);
     SetHalfScale(*object, true);
     if (!currentScene_->LightList().empty()) LightOwnMaterial(*object);
     AddToScene(std::move(object), false);

@@ -86,9 +86,8 @@ bool SetChild(EditContext& c, const CodeRow&) {
 bool SetVisible(EditContext& c, const CodeRow&) {
   const auto yes = c.value.Yes();
   if (!yes) return false;
-  constexpr uint32_t kHidden = 0x10000000;
-  if (*yes) c.object.ModifyFlags(kHidden, 0);
-  else c.object.ModifyFlags(0, kHidden);
+  if (*yes) c.object.ModifyFlags(kObjectFlagHidden, 0);
+  else c.object.ModifyFlags(0, kObjectFlagHidden);
   return true;
 }
 

@@ -74,9 +74,9 @@ std::u16string RefusalMessage(std::u16string_view text, RangeValueType type, Ran
 
 }  // namespace
 
-std::u16string FormatFloat(float value) {
+std::u16string FormatFloat(double value) {
   char buf[64];
-  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, static_cast<double>(value), std::chars_format::general, 6);
+  auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
   return ec == std::errc() ? Ascii(std::string_view(buf, ptr - buf)) : u"0";
 }
 

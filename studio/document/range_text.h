@@ -33,8 +33,9 @@ constexpr bool IsRangeKind(RangeKind kind) { return (static_cast<uint32_t>(kind)
 
 // "%g" (or "%u" for whole numbers) of one value, or "min < max".
 std::u16string FormatRangeText(RangeValueType type, float minimum, float maximum);
-// "%g" of one float, independent of the locale.
-std::u16string FormatFloat(float value);
+// "%g" of one number (six significant digits, trailing zeros dropped), never
+// with a decimal comma: the one number format of the studio's texts.
+std::u16string FormatFloat(double value);
 
 // Why a typed text was refused; the message names the accepted range.
 struct RangeTextError {

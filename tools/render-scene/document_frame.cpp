@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "player/runtime/device_lifecycle.h"
-#include "player/runtime/frame_clock.h"
-#include "player/runtime/object_instance.h"
-#include "player/runtime/object_drawing.h"
-#include "player/runtime/player_state.h"
-#include "player/runtime/scene_instance.h"
+#include "player/runtime/drawing/device_lifecycle.h"
+#include "player/runtime/base/frame_clock.h"
+#include "player/runtime/scene/object_instance.h"
+#include "player/runtime/drawing/object_drawing.h"
+#include "player/runtime/base/player_state.h"
+#include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 
 namespace render_scene {

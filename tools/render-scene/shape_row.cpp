@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/gfx/effect.h"
-#include "player/runtime/mesh_builder.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/meshes/mesh_builder.h"
+#include "player/runtime/base/player_state.h"
 #include "scene_model/embedded_data_map.h"
 
 namespace render_scene {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "platform/core/text.h"
 #include "scene_model/album_records.h"
 #include "scene_model/data_file.h"
 #include "studio/dialogs/kit/dialog_kit.h"
@@ -16,8 +17,6 @@
 namespace studio_ui {
 
 namespace {
-std::u16string FromUtf8(const std::string& text) { return FromWx(wxString::FromUTF8(text)); }
-std::string ToUtf8(const std::u16string& text) { return std::string(ToWx(text).utf8_str()); }
 
 // The user's pictures folder, where the file chooser and the folder browser start.
 std::u16string PicturesFolder() { return FromWx(wxStandardPaths::Get().GetUserDir(wxStandardPaths::Dir_Pictures)); }
@@ -279,9 +278,9 @@ void CdlgPictureAlbumEdit::SelectionChanged(int selected) {
 
 void CdlgPictureAlbumEdit::AddFiles() {
   FilePromptRequest request{true, std::u16string(dialog_logic::kAlbumPictureFilter), u"",
-                            ToUtf8(model_.FileChooserFolder(PicturesFolder()))};
+                            platform::Utf16ToUtf8(model_.FileChooserFolder(PicturesFolder()))};
   std::vector<std::u16string> paths;
-  for (const std::string& path : prompts_.PromptForFiles(request)) paths.push_back(FromUtf8(path));
+  for (const std::string& path : prompts_.PromptForFiles(request)) paths.push_back(platform::Utf8ToUtf16(path));
   if (paths.empty()) return;
   model_.AddFiles(paths);
   Refresh();
@@ -289,8 +288,8 @@ void CdlgPictureAlbumEdit::AddFiles() {
 
 void CdlgPictureAlbumEdit::ChooseFolder(const std::function<dialog_logic::FolderStep(const std::u16string&)>& take) {
   for (;;) {
-    const std::optional<std::string> folder = prompts_.PromptForFolder(ToUtf8(PicturesFolder()));
-    if (!folder || take(FromUtf8(*folder)) != dialog_logic::FolderStep::ChooseAgain) break;
+    const std::optional<std::string> folder = prompts_.PromptForFolder(platform::Utf16ToUtf8(PicturesFolder()));
+    if (!folder || take(platform::Utf8ToUtf16(*folder)) != dialog_logic::FolderStep::ChooseAgain) break;
   }
   Refresh();
 }
@@ -311,8 +310,9 @@ void CdlgPictureAlbumEdit::EditSelected() {
   const std::u16string current = model_.Rows()[static_cast<size_t>(model_.selected)].text;
   switch (model_.SelectedKind()) {
     case SourceKind::File: {
-      FilePromptRequest request{true, std::u16string(dialog_logic::kAlbumPictureFilter), u"", ToUtf8(current)};
-      if (const auto path = prompts_.PromptForFile(request)) model_.EditFile(FromUtf8(*path));
+      FilePromptRequest request{true, std::u16string(dialog_logic::kAlbumPictureFilter), u"",
+                                platform::Utf16ToUtf8(current)};
+      if (const auto path = prompts_.PromptForFile(request)) model_.EditFile(platform::Utf8ToUtf16(*path));
       break;
     }
     case SourceKind::Url:

@@ -9,7 +9,7 @@
 
 #include "platform/core/text.h"
 #include "platform/gfx/font_faces.h"
-#include "player/runtime/text_meshes.h"
+#include "player/runtime/meshes/text_meshes.h"
 
 namespace {
 

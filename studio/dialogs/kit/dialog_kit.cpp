@@ -46,16 +46,6 @@ void ThrowMissingControl(const wxWindow* parent, const char* name, const char* k
   throw DialogLayoutError("studio dialogs: layout " + owner + " has no control " + name + " of kind " + kind);
 }
 
-wxString ToWx(const std::u16string& text) {
-  const std::string utf8 = platform::Utf16ToUtf8(text);
-  return wxString::FromUTF8(utf8.data(), utf8.size());
-}
-
-std::u16string FromWx(const wxString& text) {
-  const wxScopedCharBuffer utf8 = text.utf8_str();
-  return platform::Utf8ToUtf16(std::string_view(utf8.data(), utf8.length()));
-}
-
 namespace {
 wxString& CaptionStore() {
   static wxString caption;

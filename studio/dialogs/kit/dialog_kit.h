@@ -1,7 +1,8 @@
 // What every studio dialog builds on: its layout from the compiled XRC files,
 // controls bound by name with a check that names the missing control, the text
-// conversions between the document's UTF-16 and wx, the sheets' caption, and a
-// plain (tabbed) property sheet for pages that apply on OK.
+// conversions between the document's UTF-16 and wx (foundation/ui/wx_text.h),
+// the sheets' caption, and a plain (tabbed) property sheet for pages that apply
+// on OK.
 #pragma once
 
 #include <wx/dialog.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "foundation/ui/wizard_base.h"
+#include "foundation/ui/wx_text.h"
 
 class wxNotebook;
 class wxXmlResource;
@@ -45,8 +47,8 @@ T* BindControl(wxWindow* parent, const char* name) {
   return control;
 }
 
-wxString ToWx(const std::u16string& text);
-std::u16string FromWx(const wxString& text);
+using nsTolvar::FromWx;
+using nsTolvar::ToWx;
 
 // The product's full name, the caption of the studio's sheets (set at start-up).
 void SetSheetCaption(const wxString& caption);

@@ -14,6 +14,7 @@
 
 #include "foundation/internet_client.h"
 #include "foundation/scheduled_events.h"
+#include "foundation/settings_keys.h"
 #include "platform/core/hresult.h"
 #include "platform/core/post.h"
 
@@ -104,7 +105,7 @@ std::u16string TemplateIndexAddress(const std::u16string& server, const std::u16
 std::u16string SingleFileAddress(const std::u16string& url);
 
 // The upgrade state of the current user (the "Service" key below the product's).
-inline constexpr char16_t kServiceSection[] = u"Service";
+inline constexpr const auto& kServiceSection = nsTolvar::settings_keys::kService;
 std::optional<int64_t> ReadUpgradeCheckStamp(const nsTolvar::ProductInfo& info);
 HRESULT WriteUpgradeCheckStamp(const nsTolvar::ProductInfo& info, int64_t stamp);
 // The frame's start: a stamp more than a day ahead is reset to 0; the first

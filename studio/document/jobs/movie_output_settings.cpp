@@ -9,6 +9,9 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
+#include "platform/core/text.h"
+#include "studio/document/range_text.h"
 
 namespace {
 
@@ -152,7 +155,7 @@ bool IsMovieLengthText(std::string_view text) {
   return digits(text.substr(0, colon)) && digits(text.substr(colon + 1));
 }
 
-std::string FrameRateText(double framesPerSecond) { return fmt::sprintf("%g", framesPerSecond); }
+std::string FrameRateText(double framesPerSecond) { return platform::Utf16ToUtf8(FormatFloat(framesPerSecond)); }
 
 uint32_t MovieFrameCount(double framesPerSecond, uint32_t lengthSeconds) {
   const double frames = framesPerSecond * lengthSeconds + 0.5;
@@ -180,8 +183,9 @@ void RegistryMovieSettingsStore::WriteProfileDword(const char16_t* name, uint32_
 
 std::optional<uint32_t> RegistryMovieSettingsStore::ReadMultiSampleMask() {
   DWORD value = 0;
-  if (nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, maker_.c_str(), product_.c_str(), u"Settings",
-                                 u"D3DCAP-MultiSampleTypesW", &value) != S_OK)
+  if (nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, maker_.c_str(), product_.c_str(),
+                                 nsTolvar::settings_keys::kSettings, nsTolvar::settings_keys::kSampleTypesWindowed,
+                                 &value) != S_OK)
     return std::nullopt;
   return value;
 }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/settings_keys.h"
+
 namespace nsTolvar {
 class ProductInfo;
 }
@@ -100,7 +102,7 @@ class RegistryMovieSettingsStore : public MovieSettingsStore {
 };
 
 // The studio's profile section that holds its own settings.
-inline constexpr char16_t kStudioSettingsSection[] = u"Studio\\Settings";
+inline constexpr const auto& kStudioSettingsSection = nsTolvar::settings_keys::kStudioSettings;
 
 class MovieOutputSettings {
  public:

@@ -9,10 +9,6 @@
 
 namespace {
 
-constexpr uint32_t kHidden = 0x10000000;
-constexpr uint32_t kLayerBackground = 1;
-constexpr uint32_t kLayerForeground = 14;
-
 struct RootRow {
   const char16_t* text;
   int image;
@@ -92,7 +88,7 @@ int GetObjectImage(const CdxDataObject& object, const ObjectImageTable& images) 
 }
 
 int GetObjectOverlay(const CdxDataObject& object) {
-  if (object.values.objectFlags & kHidden) return kOverlayHidden;
+  if (object.values.objectFlags & kObjectFlagHidden) return kOverlayHidden;
   if (!object.appearCondition.empty() || !object.disappearCondition.empty()) return kOverlayCondition;
   return kOverlayNone;
 }
@@ -147,8 +143,8 @@ void ObjectsTreeModel::Rebuild(CdxDataFile* document, CdxDataScene* scene, const
       parent = TreeRoot::Child;
     } else {
       const uint32_t layer = object->values.objectFlags & kObjectLayerMask;
-      if (layer == kLayerBackground) parent = TreeRoot::BackgroundLayer;
-      else if (layer == kLayerForeground) parent = TreeRoot::ForegroundLayer;
+      if (layer == kObjectLayerBackground) parent = TreeRoot::BackgroundLayer;
+      else if (layer == kObjectLayerForeground) parent = TreeRoot::ForegroundLayer;
     }
     TreeItem& item = AddChild(Root(parent), TreeItemKind::Object, {}, tree_image::kNone);
     item.object = object.get();
@@ -192,7 +188,7 @@ TreeItem* ObjectsTreeModel::FindNextObjectItem(TreeItem* stop, TreeItem* start) 
     if (item == stop) return nullptr;
     const CdxDataObject* object = item->object;
     if (item->kind == TreeItemKind::Object && object && object->Tag() == format::kTagObject &&
-        object->values.childId == 0 && !(object->values.objectFlags & kHidden))
+        object->values.childId == 0 && !(object->values.objectFlags & kObjectFlagHidden))
       return item;
   }
   return nullptr;

@@ -1,7 +1,6 @@
 #include "studio/document/view/editing_view.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <numbers>
 
@@ -11,6 +10,7 @@
 #include "scene_model/studio_texts.h"
 #include "scene_model/value_names.h"
 #include "studio/commands/command_ids.h"
+#include "studio/document/range_text.h"
 #include "studio/document/studio_document.h"
 #include "studio/document/view/object_painter.h"
 #include "studio/document/view/picture_cache.h"
@@ -67,13 +67,6 @@ PointF RotateAbout(PointF p, PointF c, float degrees) {
 float Ratio(float num, float den) { return den == 0 ? 0.0f : num / den; }
 
 }  // namespace
-
-std::u16string FormatG(double value) {
-  char buffer[64];
-  auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-  if (ec != std::errc()) return u"";
-  return platform::Utf8ToUtf16(std::string_view(buffer, size_t(end - buffer)));
-}
 
 const std::vector<ContextMenuItem>& ViewContextMenu() {
   static const std::vector<ContextMenuItem> kItems = {
@@ -459,7 +452,7 @@ void EditingView::ApplyDrag(float px, float py, bool commit, KeyModifiers modifi
     const float nx = snapped(f.x - gx), ny = snapped(f.y + gy);
     const ValueRange rx = ValueRange::Of(nx, nx), ry = ValueRange::Of(ny, ny);
     std::u16string text = FormatStatus(StudioString(kStringMoving, u"Moving: x=%g  y=%g"),
-                                       {FormatG(nx * 100.0f), FormatG(ny * 100.0f)});
+                                       {FormatFloat(nx * 100.0f), FormatFloat(ny * 100.0f)});
     if (mode == MarkerDragMode::MoveByBoxCentre) text += StudioString(kStringObjectOrigin, u" (object origin)");
     if (commit) {
       document_->SetObjectPosition(&rx, &ry);
@@ -483,7 +476,7 @@ void EditingView::ApplyDrag(float px, float py, bool commit, KeyModifiers modifi
     } else {
       drag_.copy.SetOrientation(nullptr, nullptr, &rz);
     }
-    SetStatus(FormatStatus(StudioString(kStringOrientating, u"Orientating: z=%g"), {FormatG(a * kDegreesPerRadian)}));
+    SetStatus(FormatStatus(StudioString(kStringOrientating, u"Orientating: z=%g"), {FormatFloat(a * kDegreesPerRadian)}));
     return;
   }
 
@@ -505,8 +498,8 @@ void EditingView::ApplyDrag(float px, float py, bool commit, KeyModifiers modifi
   std::u16string scaleByName;
   ScaleByToText(drag_.scaleBy, scaleByName);
   SetStatus(FormatStatus(StudioString(kStringScaling, u"Scaling by %s: x=%s  y=%s  z=%s"),
-                         {scaleByName, changeX ? FormatG(rx.minimum * 100.0f) : u"x",
-                          changeY ? FormatG(ry.minimum * 100.0f) : u"y", changeZ ? FormatG(rz.minimum * 100.0f) : u"z"}));
+                         {scaleByName, changeX ? FormatFloat(rx.minimum * 100.0f) : u"x",
+                          changeY ? FormatFloat(ry.minimum * 100.0f) : u"y", changeZ ? FormatFloat(rz.minimum * 100.0f) : u"z"}));
   const ValueRange* ox = changeX ? &rx : nullptr;
   const ValueRange* oy = changeY ? &ry : nullptr;
   const ValueRange* oz = changeZ ? &rz : nullptr;

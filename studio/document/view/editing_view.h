@@ -176,7 +176,4 @@ struct ContextMenuItem {
 };
 const std::vector<ContextMenuItem>& ViewContextMenu();
 
-// "%g" of the C runtime: six significant digits, never a decimal comma.
-std::u16string FormatG(double value);
-
 }  // namespace studio_view

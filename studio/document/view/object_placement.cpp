@@ -11,7 +11,6 @@ namespace studio_view {
 
 namespace {
 
-constexpr uint32_t kHidden = 0x10000000;
 constexpr uint64_t kOrbitYStartRight = uint64_t(1) << 16;
 constexpr uint64_t kOrbitZStartAbove = uint64_t(1) << 32;
 
@@ -53,7 +52,7 @@ const char* DefaultTextFace(uint32_t shapeCode) {
 Placement PlaceObject(const CdxDataObject& object, const ViewLayout& layout, TextMeasurer* measurer) {
   Placement p;
   const ObjectValues& v = object.values;
-  if (v.childId != 0 || (v.objectFlags & kHidden) != 0) return p;
+  if (v.childId != 0 || (v.objectFlags & kObjectFlagHidden) != 0) return p;
   if (v.position[0].minimum != v.position[0].maximum || v.position[1].minimum != v.position[1].maximum) return p;
 
   const IntRect& s = layout.Screen();

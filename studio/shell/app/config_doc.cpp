@@ -4,6 +4,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
 #include "scene_model/data_file.h"
@@ -17,8 +19,14 @@ namespace {
 
 std::string ToUtf8(const wxString& s) { return std::string(s.utf8_str()); }
 
-constexpr char16_t kRecentKey[] = u"Software\\Vexmora\\Prismadel\\Studio\\Recent File List";
 constexpr int kRecentFiles = 5;
+
+std::u16string RecentFilesKey() {
+  std::u16string key;
+  nsTolvar::BuildSettingsKeyPath(false, nsTolvar::settings_keys::kMaker, nsTolvar::settings_keys::kProduct,
+                                 nsTolvar::settings_keys::kStudioRecentFiles, key);
+  return key;
+}
 
 }  // namespace
 
@@ -327,7 +335,7 @@ wxString DocManagerPlus::AskOpenPath() {
 
 void DocManagerPlus::LoadRecentFiles() {
   HKEY key = nullptr;
-  if (::RegOpenKeyExW(HKEY_CURRENT_USER, kRecentKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  if (::RegOpenKeyExW(HKEY_CURRENT_USER, RecentFilesKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
   // The newest file is File1; adding from the oldest keeps that order.
   for (int i = kRecentFiles; i >= 1; --i) {
     const std::u16string name = u"File" + platform::ToU16(i);
@@ -346,9 +354,10 @@ void DocManagerPlus::LoadRecentFiles() {
 }
 
 void DocManagerPlus::SaveRecentFiles() {
-  ::RegDeleteTreeW(HKEY_CURRENT_USER, kRecentKey);
+  const std::u16string recent = RecentFilesKey();
+  ::RegDeleteTreeW(HKEY_CURRENT_USER, recent.c_str());
   HKEY key = nullptr;
-  if (::RegCreateKeyExW(HKEY_CURRENT_USER, kRecentKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+  if (::RegCreateKeyExW(HKEY_CURRENT_USER, recent.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
                                           nullptr) != ERROR_SUCCESS) {
     return;
   }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "foundation/ui/wx_text.h"
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
@@ -20,6 +21,8 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+
+using nsTolvar::ToWx;
 
 namespace studio {
 
@@ -79,7 +82,6 @@ RibbonCommandState FromCore(const CommandState& state) {
   return out;
 }
 
-wxString ToWx(const std::u16string& s) { return wxString::FromUTF8(platform::Utf16ToUtf8(s)); }
 
 RibbonCommandState MovieState(MainFrame& frame, uint32_t id) {
   FrameMovie* movie = frame.Movie();

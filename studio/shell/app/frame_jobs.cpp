@@ -6,6 +6,8 @@
 #include <array>
 
 #include "foundation/product_info.h"
+#include "foundation/settings_keys.h"
+#include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
 #include "platform/core/process.h"
 #include "platform/core/text.h"
@@ -16,11 +18,12 @@
 #include "studio/document/jobs/studio_services.h"
 #include "studio/shell/app/shell_dialogs.h"
 
+using nsTolvar::ToWx;
+
 namespace studio {
 
 namespace {
 
-wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text)); }
 
 class Services : public StudioServices {
  public:
@@ -83,7 +86,7 @@ struct FrameJobs::Impl {
        std::function<UiPrompts&()> d)
       : error(std::move(e)), ask(std::move(a)), dialogPrompts(std::move(d)), services(),
         prompts(parent, error, ask, dialogPrompts, info) {
-    nsTolvar::ProductInfo::Load(info, u"Prismadel");
+    nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   }
   std::function<void(const wxString&)> error;
   std::function<int(const wxString&, bool)> ask;

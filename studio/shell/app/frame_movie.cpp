@@ -26,8 +26,6 @@ constexpr uint32_t kHandled[] = {cmd::kMovieCreate, cmd::kMovieCreateTest, cmd::
 constexpr int kResolutionDropDownHeight = 550;
 constexpr int kResolutionDropDownWidth = 340;
 
-wxString ToWx(const std::string& text) { return wxString::FromUTF8(text); }
-
 // The test movie is written on this thread; once its window is up the frame
 // repaints where the file prompt was, with input held off, before the frames
 // keep it busy.
@@ -62,7 +60,7 @@ struct FrameMovie::Impl {
     combo->ClearItems();
     const auto& rows = settings.ResolutionRows();
     for (size_t i = 0; i < rows.size(); ++i)
-      combo->AddItemWithImage(ToWx(rows[i]->label), rows[i]->group, static_cast<intptr_t>(i));
+      combo->AddItemWithImage(wxString::FromUTF8(rows[i]->label), rows[i]->group, static_cast<intptr_t>(i));
     if (settings.SelectedRow()) combo->SetSelection(static_cast<int>(*settings.SelectedRow()));
     combo->SetPopupMaxHeight(combo->FromDIP(kResolutionDropDownHeight));
     // The drop-down shows whole labels, wider than the box itself.
@@ -71,7 +69,7 @@ struct FrameMovie::Impl {
 
   void ShowFrameRate() {
     if (auto* edit = dynamic_cast<wxTextCtrl*>(ribbon.FindControl(cmd::kMovieFrameRate)))
-      edit->ChangeValue(ToWx(settings.FrameRate()));
+      edit->ChangeValue(wxString::FromUTF8(settings.FrameRate()));
   }
 
   void ShowLength() {
@@ -83,7 +81,7 @@ struct FrameMovie::Impl {
     auto* combo = dynamic_cast<wxComboBox*>(ribbon.FindControl(id));
     if (!combo) return;
     combo->Clear();
-    for (const MovieListItem& item : items) combo->Append(ToWx(item.text));
+    for (const MovieListItem& item : items) combo->Append(wxString::FromUTF8(item.text));
     if (selected < items.size()) combo->SetSelection(static_cast<int>(selected));
   }
 

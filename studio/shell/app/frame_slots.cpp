@@ -6,22 +6,25 @@
 #include <string>
 
 #include "foundation/product_info.h"
-#include "platform/core/text.h"
+#include "foundation/settings_keys.h"
+#include "foundation/ui/wx_text.h"
 #include "scene_model/screen_saver_slots.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 
+using nsTolvar::ToWx;
+
 namespace studio {
 
 bool OpenScreenSaverSlot(MainFrame& frame) {
   nsTolvar::ProductInfo info;
-  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   // The folder the slot saves write into.
   const std::u16string folder = ScreenSaverSlotFolder(info, SlotScope::User);
   const std::optional<int> slot = studio_ui::ChooseSlotToOpen(&frame, folder, frame.EditorPrompts());
   if (!slot || *slot < 1 || *slot > kScreenSaverSlotCount) return false;
-  const wxString path = wxString::FromUTF8(platform::Utf16ToUtf8(ScreenSaverSlotPath(folder, *slot)));
+  const wxString path = ToWx(ScreenSaverSlotPath(folder, *slot));
   if (!wxFileName::FileExists(path)) return false;
   return frame.Manager()->OpenPath(path);
 }

@@ -4,7 +4,7 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 
-#include "platform/core/text.h"
+#include "foundation/ui/wx_text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/scene_record.h"
 #include "studio/commands/command_ids.h"
@@ -17,6 +17,8 @@
 #include "studio/shell/ribbon/gallery_shape_map.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 #include "studio/shell/ribbon/ribbon_definition.h"
+
+using nsTolvar::ToWx;
 
 namespace studio {
 
@@ -150,7 +152,7 @@ void FrameCanvasOwner::Update(uint32_t hint) {
 wxPrintout* FrameCanvasOwner::CreatePrintout() { return canvas_ ? canvas_->CreatePrintout() : nullptr; }
 
 void FrameCanvasOwner::ShowStatusText(const std::u16string& text) {
-  frame_.SetStatusText(wxString::FromUTF8(platform::Utf16ToUtf8(text)));
+  frame_.SetStatusText(ToWx(text));
 }
 
 void FrameCanvasOwner::SelectObject(CdxDataObject* object) {

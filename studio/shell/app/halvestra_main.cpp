@@ -14,7 +14,9 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "foundation/ui/wizard_base.h"
+#include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
@@ -30,10 +32,12 @@
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
 
+using nsTolvar::ToWx;
+
+namespace keys = nsTolvar::settings_keys;
+
 namespace studio {
 namespace {
-
-constexpr char16_t kStudioProfile[] = u"Prismadel\\Studio";
 
 bool IsFile(const std::string& path) {
   struct stat st {};
@@ -43,8 +47,8 @@ bool IsFile(const std::string& path) {
 std::optional<std::vector<uint8_t>> ReadProfileBinary(const char16_t* name) {
   std::vector<uint8_t> bytes(64);
   DWORD size = static_cast<DWORD>(bytes.size());
-  if (FAILED(nsTolvar::ReadSettingBinary(HKEY_CURRENT_USER, false, u"Vexmora", kStudioProfile, u"Settings", name,
-                                         bytes.data(), &size))) {
+  if (FAILED(nsTolvar::ReadSettingBinary(HKEY_CURRENT_USER, false, keys::kMaker, keys::kProduct, keys::kStudioSettings,
+                                         name, bytes.data(), &size))) {
     return std::nullopt;
   }
   bytes.resize(size);
@@ -85,11 +89,11 @@ class ConfigApp : public wxApp {
 };
 
 bool ConfigApp::OnInit() {
-  nsTolvar::ProductInfo::Load(info_, u"Prismadel");
-  const wxString appTitle = wxString::FromUTF8(platform::Utf16ToUtf8(info_.ProductName())) + " " + StudioString(57344);
+  nsTolvar::ProductInfo::Load(info_, keys::kProduct);
+  const wxString appTitle = ToWx(info_.ProductName()) + " " + StudioString(57344);
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
-  SetVendorName("Vexmora");
+  SetVendorName(ToWx(keys::kMaker));
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i].utf8_str());
@@ -168,17 +172,22 @@ void ConfigApp::ReadProfile() {
   // A damaged profile never stops the studio: it starts with the defaults.
   try {
     const VersionCheck check = DecideVersionCheck(ReadProfileBinary(u"Version"));
-    if (check.deleteWorkspace) RegDeleteTreeW(HKEY_CURRENT_USER, u"Software\\Vexmora\\Prismadel\\Studio\\Workspace");
+    std::u16string workspace;
+    if (check.deleteWorkspace &&
+        nsTolvar::BuildSettingsKeyPath(false, keys::kMaker, keys::kProduct, keys::kStudioWorkspace, workspace))
+      RegDeleteTreeW(HKEY_CURRENT_USER, workspace.c_str());
     if (check.writeVersion) {
       const std::vector<uint8_t> bytes = CurrentVersionBytes();
-      nsTolvar::WriteSetting64(bytes.data(), HKEY_CURRENT_USER, u"Vexmora", kStudioProfile, u"Settings", u"Version");
+      nsTolvar::WriteSetting64(bytes.data(), HKEY_CURRENT_USER, keys::kMaker, keys::kProduct, keys::kStudioSettings,
+                               u"Version");
     }
     if (!ReadProfileBinary(u"Welcome")) {
       chooseTemplateOnNew_ = true;
       const int64_t now = std::time(nullptr);
       uint8_t bytes[8];
       for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(now) >> (8 * i));
-      nsTolvar::WriteSetting64(bytes, HKEY_CURRENT_USER, u"Vexmora", kStudioProfile, u"Settings", u"Welcome");
+      nsTolvar::WriteSetting64(bytes, HKEY_CURRENT_USER, keys::kMaker, keys::kProduct, keys::kStudioSettings,
+                               u"Welcome");
     }
     showStartupTasks_ = ShowTasksSetting(templates::kStartShowTasks);
   } catch (...) {

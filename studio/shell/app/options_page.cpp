@@ -10,6 +10,7 @@
 #include <wx/stattext.h>
 
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "options_library/mendrix.h"
 #include "studio/shell/app/main_frame.h"
 
@@ -60,7 +61,8 @@ class AppOptionsPage : public wxPanel {
     hintsText->Wrap(420);
     auto* hintsButton = new wxButton(hints->GetStaticBox(), 1094, "Reset All &Hints");
     hintsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-      if (SUCCEEDED(nsTolvar::ClearHints(u"Vexmora", u"Prismadel"))) prompts_.Info(StudioString(2600));
+      if (SUCCEEDED(nsTolvar::ClearHints(nsTolvar::settings_keys::kMaker, nsTolvar::settings_keys::kProduct)))
+        prompts_.Info(StudioString(2600));
     });
     hints->Add(hintsText, 0, wxALL, 4);
     hints->Add(hintsButton, 0, wxALL, 4);

@@ -7,11 +7,14 @@
 
 #include <ctime>
 
+#include "foundation/ui/wx_text.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "studio/commands/command_ids.h"
 #include "studio/commands/window_ids.h"
 #include "studio/dialogs/kit/dialog_kit.h"
+
+using nsTolvar::ToWx;
 
 namespace studio {
 
@@ -146,7 +149,7 @@ bool InsertTextTag(wxWindow* control, uint32_t commandId, bool replaceAll, bool 
   if (!text) return false;
   auto* edit = dynamic_cast<wxTextCtrl*>(control);
   if (!edit) return false;
-  const wxString inserted = wxString::FromUTF8(platform::Utf16ToUtf8(*text));
+  const wxString inserted = ToWx(*text);
   if (replaceAll) {
     edit->SetValue(inserted);
     edit->SelectAll();

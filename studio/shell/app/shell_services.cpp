@@ -6,11 +6,14 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "options_library/launch.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "studio/commands/command_ids.h"
 #include "studio/document/templates/startup_tasks.h"
+
+namespace keys = nsTolvar::settings_keys;
 
 namespace studio {
 
@@ -48,12 +51,11 @@ bool WebPages::WinHelp(uint32_t data, uint32_t command) {
   return !address.empty() && OpenUrl(address.c_str());
 }
 
-std::u16string StudioProfileProduct() { return u"Prismadel\\Studio"; }
+std::u16string StudioProfileProduct() { return std::u16string(keys::kProduct) + u"\\Studio"; }
 
 uint32_t ReadStudioSetting(const char16_t* valueName, uint32_t defaultValue) {
   DWORD value = 0;
-  const std::u16string product = StudioProfileProduct();
-  if (FAILED(nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, u"Vexmora", product.c_str(), u"Settings",
+  if (FAILED(nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, keys::kMaker, keys::kProduct, keys::kStudioSettings,
                                         valueName, &value))) {
     return defaultValue;
   }
@@ -61,8 +63,8 @@ uint32_t ReadStudioSetting(const char16_t* valueName, uint32_t defaultValue) {
 }
 
 HRESULT WriteStudioSetting(const char16_t* valueName, uint32_t value) {
-  const std::u16string product = StudioProfileProduct();
-  return nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, u"Vexmora", product.c_str(), u"Settings", valueName, value);
+  return nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, keys::kMaker, keys::kProduct, keys::kStudioSettings, valueName,
+                                     value);
 }
 
 bool ShowTasksSetting(const char16_t* settingName) {

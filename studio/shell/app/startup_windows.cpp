@@ -3,6 +3,7 @@
 #include <wx/filefn.h>
 
 #include "foundation/product_info.h"
+#include "foundation/settings_keys.h"
 #include "foundation/ui/wizard_rules.h"
 #include "platform/core/text.h"
 #include "studio/commands/command_ids.h"
@@ -42,7 +43,7 @@ void RunGettingStartedDialog(MainFrame& frame) {
   ConfigDoc* doc = frame.ActiveDocument();
   if (!doc) return;
   nsTolvar::ProductInfo info;
-  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   const bool customisable = doc->Core().TemplateCustomised();
   const bool blank = !doc->Core().FromTemplate();
   studio_ui::StartupDialogHooks hooks;

@@ -11,16 +11,18 @@
 #include <wx/settings.h>
 
 #include <cmath>
+#include <numbers>
 
-#include "platform/core/text.h"
+#include "foundation/ui/wx_text.h"
 #include "studio/commands/window_ids.h"
 #include "studio/document/studio_document.h"
 #include "studio/document/view/cairo_handles.h"
 
+using nsTolvar::ToWx;
+
 namespace studio_view {
 namespace {
 
-wxString ToWx(const char16_t* text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text).c_str()); }
 
 // 0x00BBGGRR of a wx colour.
 uint32_t ToColorref(const wxColour& c) { return uint32_t(c.Red()) | uint32_t(c.Green()) << 8 | uint32_t(c.Blue()) << 16; }
@@ -50,13 +52,12 @@ wxImage ToWxImage(cairo_surface_t* surface) {
 wxCursor MakeRotateCursor() {
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 32, 32));
   ContextPtr cr(cairo_create(surface.get()));
-  const double kPi = 3.14159265358979323846;
   for (int pass = 0; pass < 2; ++pass) {
     // A white halo under a black line, so it shows on any background.
     cairo_set_source_rgb(cr.get(), pass ? 0 : 1, pass ? 0 : 1, pass ? 0 : 1);
     cairo_set_line_width(cr.get(), pass ? 2.0 : 4.0);
     cairo_new_path(cr.get());
-    cairo_arc(cr.get(), 16, 16, 9, -0.4 * kPi, 1.3 * kPi);
+    cairo_arc(cr.get(), 16, 16, 9, -0.4 * std::numbers::pi, 1.3 * std::numbers::pi);
     cairo_stroke(cr.get());
     cairo_move_to(cr.get(), 19.5, 1.5);
     cairo_line_to(cr.get(), 26.5, 8.5);

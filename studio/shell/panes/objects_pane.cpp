@@ -7,9 +7,12 @@
 
 #include <functional>
 
+#include "foundation/ui/wx_text.h"
 #include "scene_model/object_record.h"
 #include "studio/commands/command_ids.h"
 #include "studio/commands/window_ids.h"
+
+using nsTolvar::ToWx;
 
 namespace {
 
@@ -21,9 +24,6 @@ class ItemData : public wxTreeItemData {
   TreeItem* item;
 };
 
-wxString ToWx(const std::u16string& text) {
-  return wxString(reinterpret_cast<const char*>(text.data()), wxMBConvUTF16(), text.size() * sizeof(char16_t));
-}
 
 // The context menus. Each entry names the menus it shows in; a zero command
 // with no label is a separator, with a label the heading of a sub-menu that

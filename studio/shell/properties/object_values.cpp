@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr uint32_t kHiddenFlag = 0x10000000;
 
 // Writes only to items the pane has.
 class Items {
@@ -77,7 +76,7 @@ void ShowGeneral(CdxDataObject& o, bool light, Items& it) {
   ScaleByToText(v.scaleBy, scaleBy);
   it.Text(kSlotScaleBy, scaleBy);
   it.Show(kSlotScaleBy, !light);
-  it.YesNo(kSlotVisible, (v.objectFlags & kHiddenFlag) == 0);
+  it.YesNo(kSlotVisible, (v.objectFlags & kObjectFlagHidden) == 0);
   it.Enable(kSlotVisible, v.childId == 0);
   ValueRange quantity = ValueRange::Of(v.baseQuantity, v.baseQuantity + 10.0f * v.quantityStep);
   it.Range(kSlotQuantity, RangeForm::Plain, quantity);

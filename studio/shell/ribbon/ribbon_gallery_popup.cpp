@@ -8,10 +8,12 @@
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 
-#include "platform/core/text.h"
+#include "foundation/ui/wx_text.h"
 #include "scene_model/value_names.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
+
+using nsTolvar::ToWx;
 
 namespace studio::ribbon {
 namespace {
@@ -25,7 +27,7 @@ wxString Tooltip(const GalleryItem& item) {
   if (!item.label.empty()) return wxString::FromUTF8(item.label);
   std::u16string name;
   if (!ShapeToText(item.code, name)) return wxEmptyString;
-  return wxString::FromUTF8(platform::Utf16ToUtf8(name));
+  return ToWx(name);
 }
 
 }  // namespace

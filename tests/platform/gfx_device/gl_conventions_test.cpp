@@ -48,9 +48,9 @@ class GlConventions : public GlFixture {
   void SetUp() override {
     GlFixture::SetUp();
     if (HasFatalFailure()) return;
-    std::string prelude(Device::ShaderPrelude());
+    std::string prelude(DeviceBackend::ShaderPrelude());
     std::string log;
-    program_ = device_->CreateProgram("test", prelude + kVs, prelude + kFs, &log);
+    program_ = Backend(device_.Get())->CreateProgram("test", prelude + kVs, prelude + kFs, &log);
     ASSERT_TRUE(program_) << log;
     params_.resize(5);
     params_[0].name = "g_m";
@@ -65,7 +65,7 @@ class GlConventions : public GlFixture {
     params_[4].name = "S_Cube";
     params_[4].type = ParamType::TextureCube;
     params_[4].stage = 1;
-    device_->SetProgram(program_.Get(), &params_);
+    Backend(device_.Get())->SetProgram(program_.Get(), &params_);
     ASSERT_EQ(device_->SetFVF(kFvf), S_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE), S_OK);
   }
@@ -323,7 +323,7 @@ TEST_F(GlConventions, MultisampledBackBufferResolvesOnReadBack) {
   D3DCAPS9 caps;
   ASSERT_EQ(device_->GetDeviceCaps(&caps), S_OK);
   // Asking for more samples than the device has gives the most it has.
-  ASSERT_EQ(device_->ResizeBackBuffer(32, 16, 16), S_OK);
+  ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(32, 16, 16), S_OK);
   EXPECT_LE(device_->Samples(), 16u);
   if (caps.MultiSampleTypes & (1u << 3)) {
     EXPECT_GE(device_->Samples(), 4u);

@@ -9,6 +9,7 @@
 
 #include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/device_backend.h"  // own programs and back-buffer sizes
 
 namespace gfx::test {
 

@@ -72,7 +72,7 @@ TEST_F(StretchRectTest, HalvingAveragesBlocksFromSingleAndMultisampledBackBuffer
   };
   for (const Case c : {Case{0}, Case{4}}) {
     SCOPED_TRACE(c.samples);
-    ASSERT_EQ(device_->ResizeBackBuffer(kWidth, kHeight, c.samples), S_OK);
+    ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(kWidth, kHeight, c.samples), S_OK);
     if (c.samples > 1 && device_->Samples() < 2) GTEST_SKIP() << "the device has no multisampling";
     DrawPattern();
     ASSERT_EQ(Stretch(kWidth / 2, kHeight / 2, D3DTEXF_LINEAR), S_OK);
@@ -88,7 +88,7 @@ TEST_F(StretchRectTest, HalvingAveragesBlocksFromSingleAndMultisampledBackBuffer
 }
 
 TEST_F(StretchRectTest, PointFilterPicksSourcePixelsAndSameSizeCopies) {
-  ASSERT_EQ(device_->ResizeBackBuffer(kWidth, kHeight, 4), S_OK);
+  ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(kWidth, kHeight, 4), S_OK);
   DrawPattern();
   // Nearest pixels, never a mix: red and green are one of the pattern's values.
   for (const D3DTEXTUREFILTERTYPE filter : {D3DTEXF_POINT, D3DTEXF_NONE}) {

@@ -12,7 +12,7 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "player/app/player_app_state.h"
-#include "player/runtime/player_state.h"
+#include "player/runtime/base/player_state.h"
 
 class PlayerAppTest : public ::testing::Test {
  protected:

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <clocale>
 #include <cmath>
 
@@ -28,6 +29,29 @@ TEST(RangeText, FormatsOneNumberOrARange) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FormatRangeText(c.type, c.minimum, c.maximum), c.text) << static_cast<int>(c.type) << " " << c.minimum;
+}
+
+// The one number format of the studio's texts: ranges, the ribbon's edits, the
+// editing view's status line and the movie's frame rate.
+TEST(RangeText, FormatsNumbersAsPercentG) {
+  const struct {
+    double value;
+    const char16_t* text;
+  } cases[] = {
+      {0, u"0"},
+      {-0.0, u"-0"},
+      {90.6f, u"90.6"},  // a float's widening stays hidden
+      {30000.0 / 1001, u"29.97"},
+      {123456.7, u"123457"},
+      {999999.7, u"1e+06"},
+      {0.0001, u"0.0001"},
+      {0.00001, u"1e-05"},
+      {-FLT_MAX, u"-3.40282e+38"},
+      {INFINITY, u"inf"},
+      {-INFINITY, u"-inf"},
+      {NAN, u"nan"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FormatFloat(c.value), c.text) << c.value;
 }
 
 struct ParseCase {

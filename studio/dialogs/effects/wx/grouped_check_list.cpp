@@ -6,14 +6,14 @@
 #include <wx/renderer.h>
 #include <wx/settings.h>
 
-#include "platform/core/text.h"
+#include "foundation/ui/wx_text.h"
 #include "studio/dialogs/effects/effect_page.h"
+
+using nsTolvar::ToWx;
 
 namespace {
 constexpr int kMargin = 4;
 constexpr int kIndent = 6;
-
-wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text)); }
 }  // namespace
 
 GroupedCheckList::GroupedCheckList(wxWindow* parent, wxWindowID id, const wxPoint& pos, const wxSize& size)

@@ -7,13 +7,6 @@
 
 wxDEFINE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
 
-wxString ToWx(const std::u16string& text) { return wxString::FromUTF8(platform::Utf16ToUtf8(text)); }
-
-std::u16string FromWx(const wxString& text) {
-  const wxScopedCharBuffer utf8 = text.ToUTF8();
-  return platform::Utf8ToUtf16(std::string_view(utf8.data(), utf8.length()));
-}
-
 namespace {
 
 void QueueEditRequest(wxWindow* from, PropertyCode code) {

@@ -7,6 +7,7 @@
 #include <wx/event.h>
 #include <wx/propgrid/props.h>
 
+#include "foundation/ui/wx_text.h"
 #include "studio/document/property_code.h"
 #include "studio/shell/properties/object_values.h"
 #include "studio/document/range_text.h"
@@ -14,8 +15,8 @@
 // Asks the pane to open the editor of the property (the int is its code).
 wxDECLARE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
 
-wxString ToWx(const std::u16string& text);
-std::u16string FromWx(const wxString& text);
+using nsTolvar::FromWx;
+using nsTolvar::ToWx;
 
 class RangeGridProperty : public wxStringProperty {
  public:

@@ -560,6 +560,11 @@ TEST_F(MainFrameTest, RecentFilesAreKeptInTheProfile) {
   ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(copy)));
   ASSERT_EQ(manager_->GetFileHistory()->GetCount(), 2u);
   manager_->SaveRecentFiles();
+  HKEY stored = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vexmora\\Prismadel\\Studio\\Recent File List", 0, KEY_READ,
+                          &stored),
+            ERROR_SUCCESS);
+  RegCloseKey(stored);
 
   // The next run starts with an empty list and reads it back in the same order.
   wxFileHistory* history = manager_->GetFileHistory();

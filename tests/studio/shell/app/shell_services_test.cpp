@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "foundation/settings.h"
 #include "platform/core/text.h"
 
 namespace studio {
@@ -189,6 +190,11 @@ TEST(StudioOptions, ValuesDefaultToOnAndRoundTrip) {
   EXPECT_EQ(ReadStudioSetting(u"Missing", 7), 7u);
   // Only 0 switches the tasks off: any other value shows them, as a cleared box's 1 does.
   ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 2), S_OK);
+  DWORD stored = 0;
+  EXPECT_EQ(nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, u"Vexmora", u"Prismadel", u"Studio\\Settings",
+                                       u"NewShowTasksForBlank", &stored),
+            S_OK);
+  EXPECT_EQ(stored, 2u);
   EXPECT_EQ(LoadAppOptions(), (AppOptionsValues{false, true, true}));
   EXPECT_TRUE(ShowTasksSetting(u"NewShowTasksForBlank"));
   EXPECT_FALSE(ShowTasksSetting(u"StartShowTasks"));

@@ -1,0 +1,84 @@
+#include "player/runtime/base/screen_geometry.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "platform/gfx/effect.h"
+
+namespace {
+
+constexpr float kMaxFieldOfView = std::numbers::pi_v<float> / 2;
+constexpr float kMinNearFraction = 0.05f;
+
+struct FormatBits {
+  uint32_t format;
+  int32_t bits;
+};
+
+constexpr FormatBits kFormatBits[] = {
+    {20, 24}, {21, 32}, {22, 32}, {35, 32}, {23, 16}, {24, 16}, {25, 16}, {26, 16}, {30, 16},
+};
+
+}  // namespace
+
+ScreenGeometry& Screen() {
+  static ScreenGeometry geometry = [] {
+    ScreenGeometry g;
+    D3DXMatrixIdentity(&g.view);
+    D3DXMatrixIdentity(&g.projection);
+    return g;
+  }();
+  return geometry;
+}
+
+int32_t BitsPerPixelOfFormat(D3DFORMAT format) {
+  for (const FormatBits& row : kFormatBits) {
+    if (row.format == static_cast<uint32_t>(format)) return row.bits;
+  }
+  return 0;
+}
+
+void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format, gfx::Effect* sharedEffect) {
+  ScreenGeometry& g = Screen();
+  g.bytesPerPixel = BitsPerPixelOfFormat(format) / 8;
+  g.width = width > 0 ? width : 1;
+  g.height = height > 0 ? height : 1;
+  g.W = static_cast<float>(static_cast<uint32_t>(g.width));
+  g.H = static_cast<float>(static_cast<uint32_t>(g.height));
+  g.D = g.W;
+  g.halfWidth = g.W * 0.5f;
+  g.halfHeight = g.H * 0.5f;
+  g.halfDepth = g.W * 0.5f;
+  g.aspect = g.W / g.H;
+  g.smallerSide = g.W < g.H ? g.W : g.H;
+  g.nearZ = -g.W - 1.0f;
+  g.farZ = g.W * 100.0f + 1.0f;
+  SetCamera(0.7853982f / g.aspect);
+  if (sharedEffect) sharedEffect->SetMatrix("g_mView", &g.view);
+}
+
+HRESULT SetCamera(float fov) {
+  ScreenGeometry& g = Screen();
+  if (!(fov < kMaxFieldOfView)) fov = kMaxFieldOfView;
+  const float d = (1.0f / std::tan(fov * 0.5f)) * g.H * 0.5f;
+  const D3DXVECTOR3 eye(g.halfWidth, g.halfHeight, -d);
+  const D3DXVECTOR3 at(g.halfWidth, g.halfHeight, 0.0f);
+  const D3DXVECTOR3 up(0.0f, 1.0f, 0.0f);
+  D3DXMatrixLookAtLH(&g.view, &eye, &at, &up);
+  float nearPlane = d + g.nearZ;
+  if (nearPlane < d * kMinNearFraction) nearPlane = d * kMinNearFraction;
+  D3DXMatrixPerspectiveFovLH(&g.projection, fov, g.W / g.H, nearPlane, d + g.farZ);
+  g.eyeDistance = d;
+  g.nearPlane = nearPlane;
+  g.fieldOfView = fov;
+  return S_OK;
+}
+
+D3DXVECTOR3 WorldToPixel(const D3DXVECTOR3& world) {
+  const ScreenGeometry& g = Screen();
+  D3DXMATRIX viewProjection;
+  D3DXMatrixMultiply(&viewProjection, &g.view, &g.projection);
+  D3DXVECTOR3 clip;
+  D3DXVec3TransformCoord(&clip, &world, &viewProjection);
+  return D3DXVECTOR3((clip.x + 1.0f) * 0.5f * g.W, (1.0f - clip.y) * 0.5f * g.H, clip.z);
+}

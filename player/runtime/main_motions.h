@@ -1,8 +1,0 @@
-// The main motion between intro and outro: oscillations, orbits and to-and-fro
-// turns, clock-hand turns by the local time, breathing and heart beat.
-#pragma once
-
-#include "player/runtime/object_instance.h"
-
-// tm: the main-effect time (seconds since the end of the intro).
-void ApplyMainEffects(CdxObjectInstance& instance, float tm);

@@ -1,0 +1,153 @@
+#include "player/runtime/media/download_cache.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+
+#include "foundation/paths.h"
+#include "foundation/product_info.h"
+#include "foundation/settings.h"
+#include "foundation/settings_keys.h"
+#include "platform/core/clock.h"
+#include "platform/core/folders.h"
+#include "platform/core/text.h"
+#include "player/runtime/media/media_utils.h"
+
+namespace {
+
+constexpr const char16_t* kSection = nsTolvar::settings_keys::kDownloads;
+constexpr size_t kUrlUnits = 2083;
+constexpr uint32_t kMaxSlots = 0xFFFF;
+
+const nsTolvar::ProductInfo& Product() {
+  static const nsTolvar::ProductInfo info = [] {
+    nsTolvar::ProductInfo p;
+    nsTolvar::ProductInfo::Load(p);
+    return p;
+  }();
+  return info;
+}
+
+std::u16string Hex4(uint32_t n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%04X", n);
+  return platform::Utf8ToUtf16(buf);
+}
+
+// The slot's URL, when the value is a REG_SZ that fits 2083 units.
+bool ReadUrlValue(const std::u16string& name, std::u16string& out) {
+  std::u16string path;
+  if (!nsTolvar::BuildSettingsKeyPath(false, Product().RegistryMakerName().c_str(),
+                                      Product().RegistryProductName().c_str(), kSection, path)) {
+    return false;
+  }
+  HKEY key = nullptr;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, KEY_READ, &key) != 0) return false;
+  std::u16string buffer(kUrlUnits, u'\0');
+  DWORD type = 0;
+  DWORD size = static_cast<DWORD>(kUrlUnits * sizeof(char16_t));
+  const LONG err = RegQueryValueExW(key, name.c_str(), nullptr, &type, reinterpret_cast<uint8_t*>(buffer.data()), &size);
+  RegCloseKey(key);
+  if (err != 0 || type != REG_SZ) return false;
+  buffer.resize(size / sizeof(char16_t));
+  while (!buffer.empty() && buffer.back() == 0) buffer.pop_back();
+  out = buffer;
+  return true;
+}
+
+}  // namespace
+
+bool FileExists(const std::u16string& path) {
+  struct stat st;
+  return ::stat(platform::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool CachedFileExists(const std::u16string& path) {
+  struct stat st;
+  return ::lstat(platform::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+platform::net::HttpLimits SceneDownloadLimits() {
+  platform::net::HttpLimits limits;
+  limits.connectTimeoutSeconds = 4;
+  limits.lowSpeedBytesPerSecond = 1024;
+  limits.lowSpeedSeconds = 3;
+  limits.totalTimeoutSeconds = 6;
+  return limits;
+}
+
+std::u16string DownloadCache::TempFolder() { return Product().TempFolder(); }
+std::u16string DownloadCache::RelativeDataPath() { return Product().RelativeDataPath(); }
+
+HRESULT DownloadCache::CreateFolder() {
+  const std::u16string temp = TempFolder();
+  if (temp.empty()) return HR_PATH_NOT_FOUND;
+  // The product's private folder, as the log has it: 0700, this user's, no link.
+  std::u16string folder = temp + RelativeDataPath();
+  while (!folder.empty() && folder.back() == u'/') folder.pop_back();
+  return platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0700, true);
+}
+
+HRESULT DownloadCache::BaseName(const std::u16string& url, std::u16string& out) {
+  std::string bytes;
+  bytes.reserve(url.size() * 2);
+  for (char16_t c : url) {
+    bytes.push_back(static_cast<char>(c & 0xFF));
+    bytes.push_back(static_cast<char>(c >> 8));
+  }
+  uint8_t digest[16];
+  const HRESULT hr = ComputeMd5Digest(digest, bytes.data(), static_cast<uint32_t>(bytes.size()));
+  if (FAILED(hr)) return hr;
+  uint64_t halves[2] = {0, 0};
+  for (int h = 0; h < 2; ++h) {
+    for (int i = 7; i >= 0; --i) halves[h] = (halves[h] << 8) | digest[h * 8 + i];
+  }
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%llX%llX", static_cast<unsigned long long>(halves[0]),
+                static_cast<unsigned long long>(halves[1]));
+  out = platform::Utf8ToUtf16(buf);
+  return S_OK;
+}
+
+std::u16string DownloadCache::ValueName(const std::u16string& baseName, uint32_t slot, const char16_t* suffix) const {
+  return baseName + u"-" + Hex4(slot) + u"." + kind_ + suffix;
+}
+
+HRESULT DownloadCache::FindSlot(const std::u16string& url, const std::u16string& baseName, Slot& out) const {
+  for (uint32_t n = 1; n <= kMaxSlots; ++n) {
+    std::u16string stored;
+    const bool taken = ReadUrlValue(ValueName(baseName, n, u".url"), stored);
+    if (!taken || stored == url) {
+      out.number = n;
+      out.known = taken;
+      std::u16string folder = TempFolder() + RelativeDataPath();
+      nsTolvar::NormalizePath(folder, 4096);
+      out.file = folder + baseName + u"-" + Hex4(n) + u"." + kind_;
+      return S_OK;
+    }
+  }
+  return E_FAIL;
+}
+
+bool DownloadCache::IsFresh(const std::u16string& baseName, const Slot& slot) const {
+  if (!slot.known || !CachedFileExists(slot.file)) return false;
+  uint8_t bytes[8];
+  DWORD size = sizeof bytes;
+  if (FAILED(nsTolvar::ReadSettingBinary(HKEY_CURRENT_USER, false, Product().RegistryMakerName().c_str(),
+                                         Product().RegistryProductName().c_str(), kSection,
+                                         ValueName(baseName, slot.number, u".tte").c_str(), bytes, &size)) ||
+      size != 8) {
+    return false;
+  }
+  uint64_t expiry = 0;
+  for (int i = 7; i >= 0; --i) expiry = (expiry << 8) | bytes[i];
+  return platform::Time64() < static_cast<int64_t>(expiry);
+}
+
+void DownloadCache::Remember(const std::u16string& url, const std::u16string& baseName, const Slot& slot,
+                             int64_t expiry) const {
+  WriteSettingInt64(kSection, ValueName(baseName, slot.number, u".tte").c_str(), expiry);
+  nsTolvar::WriteSettingString(url.c_str(), HKEY_CURRENT_USER, Product().RegistryMakerName().c_str(),
+                               Product().RegistryProductName().c_str(), kSection,
+                               ValueName(baseName, slot.number, u".url").c_str());
+}

@@ -1,0 +1,13 @@
+// The one-time preparation of a new object instance: material states from its
+// mesh, the object copied in, first random values in their fixed order, origin
+// offset, materials, overlay text and fonts.
+#pragma once
+
+#include "player/runtime/scene/object_instance.h"
+
+// 0x80070006 without a built mesh.
+HRESULT CreateMaterialStates(CdxObjectInstance& instance);
+// Key 0xFFFF: every state; else the state of one subset. 232 without states or
+// material; TYPE_E_OUTOFBOUNDS for a key at or above materialCount.
+HRESULT SetSubsetMaterial(CdxObjectInstance& instance, uint16_t key, CdxDataMaterial* material, gfx::Device* device);
+HRESULT InitObjectInstance(CdxObjectInstance& instance, const CdxDataObject& object, gfx::Device* device);

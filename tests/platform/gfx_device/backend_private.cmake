@@ -1,0 +1,23 @@
+# The device's back-end side (device_backend.h, and the recording back end that
+# exposes it) stays inside platform/gfx: no program, library or tool includes it.
+# Run: cmake -DROOT=<source folder> -P backend_private.cmake
+cmake_minimum_required(VERSION 3.25)
+set(globs "")
+foreach(folder player studio options_library foundation scene_model tools platform)
+  list(APPEND globs "${ROOT}/${folder}/*.h" "${ROOT}/${folder}/*.cpp")
+endforeach()
+file(GLOB_RECURSE files ${globs})
+set(broken "")
+foreach(file ${files})
+  file(RELATIVE_PATH rel "${ROOT}" "${file}")
+  if(rel MATCHES "^platform/gfx/")
+    continue()
+  endif()
+  file(STRINGS "${file}" lines REGEX "^#include \"platform/gfx/(device_backend|recording_device)\\.h\"")
+  foreach(line ${lines})
+    string(APPEND broken "\n  ${rel}: ${line}")
+  endforeach()
+endforeach()
+if(broken)
+  message(FATAL_ERROR "the device's back-end side included outside platform/gfx:${broken}")
+endif()
