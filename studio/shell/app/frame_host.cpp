@@ -3,10 +3,10 @@
 // and the dialog editors run on the active document.
 #include "studio/shell/app/main_frame.h"
 
+#include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
-#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/templates/startup_tasks.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
@@ -14,7 +14,7 @@
 
 namespace studio {
 
-using studio_ui::ToWx;
+using nsTolvar::ToWx;
 
 namespace {
 

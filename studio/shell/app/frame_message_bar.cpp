@@ -3,16 +3,17 @@
 #include "studio/shell/app/main_frame.h"
 
 #include "foundation/product_info.h"
+#include "foundation/settings_keys.h"
+#include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
 #include "options_library/message_format.h"
 #include "platform/core/text.h"
 #include "studio/document/jobs/background_jobs.h"
-#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/shell/app/start_up.h"
 
 namespace studio {
 
-using studio_ui::FromWx;
+using nsTolvar::FromWx;
 
 void MainFrame::SetMessageBarBanner(uint32_t state, uint32_t slot) {
   if (slot != 1) return;
@@ -35,7 +36,7 @@ void MainFrame::OnUpgradeAvailable() {
   // The user's own record of the upgrade (another user cannot plant one); a
   // failed write still shows the notice.
   nsTolvar::ProductInfo info;
-  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   StoreUpgradeResult(info, upgrade_);
   const bool newer = IsNewerThanRunning(upgrade_.versionHigh, upgrade_.versionLow);
   // The notice never ends the studio by itself: unsaved work stays, whatever the

@@ -3,6 +3,8 @@
 #include <ctime>
 
 #include "foundation/product_info.h"
+#include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "studio/shell/app/frame_movie.h"
 #include "studio/shell/app/main_frame.h"
 
@@ -28,7 +30,7 @@ void MainFrame::StartUpgradeChecks() {
 CThreadScheduledEvents& MainFrame::BackgroundJobs() {
   if (!scheduler_) {
     productInfo_ = std::make_unique<nsTolvar::ProductInfo>();
-    nsTolvar::ProductInfo::Load(*productInfo_, u"Prismadel");
+    nsTolvar::ProductInfo::Load(*productInfo_, nsTolvar::settings_keys::kProduct);
     scheduler_ = std::make_unique<CThreadScheduledEvents>(*productInfo_, jobReports_.get());
   }
   return *scheduler_;
@@ -36,7 +38,10 @@ CThreadScheduledEvents& MainFrame::BackgroundJobs() {
 
 void MainFrame::StartSettingsWatch() {
   // A failing watch only means settings changed elsewhere are seen later.
-  if (SUCCEEDED(watcher_.AddWatch(postHandle_, u"Software\\Vexmora\\Prismadel\\Settings"))) watcher_.Start();
+  std::u16string key;
+  nsTolvar::BuildSettingsKeyPath(false, nsTolvar::settings_keys::kMaker, nsTolvar::settings_keys::kProduct,
+                                 nsTolvar::settings_keys::kSettings, key);
+  if (SUCCEEDED(watcher_.AddWatch(postHandle_, key.c_str()))) watcher_.Start();
 }
 
 void MainFrame::Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) {

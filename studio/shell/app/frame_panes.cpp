@@ -9,15 +9,16 @@
 #include <algorithm>
 
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
+#include "foundation/ui/wx_text.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
-#include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 
 namespace studio {
 
-using studio_ui::FromWx;
+using nsTolvar::FromWx;
 
 namespace {
 
@@ -38,7 +39,13 @@ const PaneCommand* FindPaneCommand(int command) {
   return nullptr;
 }
 
-constexpr char16_t kWorkspaceKey[] = u"Software\\Vexmora\\Prismadel\\Studio\\Workspace";
+namespace keys = nsTolvar::settings_keys;
+
+std::u16string WorkspaceKey() {
+  std::u16string key;
+  nsTolvar::BuildSettingsKeyPath(false, keys::kMaker, keys::kProduct, keys::kStudioWorkspace, key);
+  return key;
+}
 
 }  // namespace
 
@@ -96,7 +103,7 @@ void MainFrame::CreatePanes() {
 
 void MainFrame::RestoreLayout() {
   HKEY key = nullptr;
-  if (RegOpenKeyExW(HKEY_CURRENT_USER, kWorkspaceKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return;
+  if (RegOpenKeyExW(HKEY_CURRENT_USER, WorkspaceKey().c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return;
   std::u16string text(8192, u'\0');
   DWORD size = static_cast<DWORD>((text.size() - 1) * sizeof(char16_t));
   DWORD type = 0;
@@ -116,8 +123,8 @@ void MainFrame::RestoreLayout() {
 
 void MainFrame::SaveLayout() {
   const std::u16string text = FromWx(docking_.SavePerspective());
-  const std::u16string product = StudioProfileProduct();
-  nsTolvar::WriteSettingString(text.c_str(), HKEY_CURRENT_USER, u"Vexmora", product.c_str(), u"Workspace", u"Panes");
+  nsTolvar::WriteSettingString(text.c_str(), HKEY_CURRENT_USER, keys::kMaker, keys::kProduct, keys::kStudioWorkspace,
+                               u"Panes");
 }
 
 bool MainFrame::IsPaneShown(int paneId) {

@@ -64,7 +64,7 @@ void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
 // ---- the frame's commands ---------------------------------------------------------------
 
 namespace {
-// The ribbon's pane check boxes, the frame's pane commands less 10000.
+// The ribbon's pane check boxes, the frame's pane commands by their window ids.
 constexpr uint32_t kRibbonPaneCommands[] = {cmd::kViewPropertiesGeneral, cmd::kViewPropertiesMaterial,
                                             cmd::kViewPropertiesMotion,  cmd::kViewObjectsTool,
                                             cmd::kViewAxisTool,          cmd::kViewPropertiesOverlay};
@@ -107,7 +107,7 @@ bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
   }
   for (uint32_t pane : kRibbonPaneCommands) {
     if (pane != id) continue;
-    TogglePane(static_cast<int>(id) - 10000);
+    TogglePane(cmd::WindowIdOf(id));
     return true;
   }
   if (id == cmd::kViewCaptionBar) {
@@ -139,7 +139,7 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
   if (!messageBar_ || !objectEdits_) return ribbon::RibbonCommandState{false, std::nullopt};
   for (uint32_t pane : kRibbonPaneCommands) {
     if (pane != id) continue;
-    return ribbon::RibbonCommandState{true, PaneCommandShown(static_cast<int>(id) - 10000)};
+    return ribbon::RibbonCommandState{true, PaneCommandShown(cmd::WindowIdOf(id))};
   }
   if (id == cmd::kViewCaptionBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
   if (id == cmd::kViewStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};

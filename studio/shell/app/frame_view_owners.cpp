@@ -24,18 +24,6 @@ namespace studio {
 
 namespace {
 
-// The frame's own ids for the studio's commands follow the one mapping.
-static_assert(kIdPlaylistEditor == cmd::WindowIdOf(cmd::kPlaylistEditorRun));
-static_assert(kIdViewGeneral == cmd::WindowIdOf(cmd::kViewPropertiesGeneral));
-static_assert(kIdViewMaterial == cmd::WindowIdOf(cmd::kViewPropertiesMaterial));
-static_assert(kIdViewMotion == cmd::WindowIdOf(cmd::kViewPropertiesMotion));
-static_assert(kIdViewObjects == cmd::WindowIdOf(cmd::kViewObjectsTool));
-static_assert(kIdViewAxis == cmd::WindowIdOf(cmd::kViewAxisTool));
-static_assert(kIdAppOptions == cmd::WindowIdOf(cmd::kAppOptions));
-static_assert(kIdViewOverlay == cmd::WindowIdOf(cmd::kViewPropertiesOverlay));
-static_assert(kIdVisitShapesOnline == cmd::WindowIdOf(cmd::kVisitShapesOnline));
-static_assert(kIdViewMessageBar == cmd::WindowIdOf(cmd::kViewCaptionBar));
-
 struct CommandMapping {
   uint32_t command;
   int id;

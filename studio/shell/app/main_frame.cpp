@@ -7,6 +7,7 @@
 #include <wx/msgdlg.h>
 
 #include "foundation/product_info.h"
+#include "foundation/ui/wx_text.h"
 #include "options_library/message_format.h"
 #include "platform/core/process.h"
 #include "platform/core/resources.h"
@@ -22,8 +23,8 @@
 
 namespace studio {
 
-using studio_ui::FromWx;
-using studio_ui::ToWx;
+using nsTolvar::FromWx;
+using nsTolvar::ToWx;
 
 wxString StudioString(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
 

@@ -22,6 +22,7 @@
 #include "foundation/registry_watcher.h"
 #include "platform/core/post.h"
 #include "studio/commands/command_ids.h"
+#include "studio/commands/window_ids.h"
 #include "studio/dialogs/editors/wx_editor_dialogs.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/studio_host.h"
@@ -51,23 +52,23 @@ class FrameMovie;
 class FrameObjectsOwner;
 
 // Command ids of the frame. wx menu ids stay below 32767, so the studio's
-// command numbers from 32768 on are used less 10000.
+// commands take their ids from cmd::WindowIdOf.
 enum FrameCommand : int {
   // Keyboard commands of the frame beside the ribbon's own.
   kIdObjectRename = 1500,
   kIdInsertLight = 1501,
   kIdMessageBarButton = 220,
-  kIdViewMessageBar = cmd::kViewCaptionBar,
+  kIdViewMessageBar = cmd::WindowIdOf(cmd::kViewCaptionBar),
   kIdNewDocumentTasks = 320,
-  kIdPlaylistEditor = cmd::kPlaylistEditorRun - 10000,
-  kIdViewGeneral = cmd::kViewPropertiesGeneral - 10000,
-  kIdViewMaterial = cmd::kViewPropertiesMaterial - 10000,
-  kIdViewMotion = cmd::kViewPropertiesMotion - 10000,
-  kIdViewObjects = cmd::kViewObjectsTool - 10000,
-  kIdViewAxis = cmd::kViewAxisTool - 10000,
-  kIdAppOptions = cmd::kAppOptions - 10000,
-  kIdViewOverlay = cmd::kViewPropertiesOverlay - 10000,
-  kIdVisitShapesOnline = cmd::kVisitShapesOnline - 10000,
+  kIdPlaylistEditor = cmd::WindowIdOf(cmd::kPlaylistEditorRun),
+  kIdViewGeneral = cmd::WindowIdOf(cmd::kViewPropertiesGeneral),
+  kIdViewMaterial = cmd::WindowIdOf(cmd::kViewPropertiesMaterial),
+  kIdViewMotion = cmd::WindowIdOf(cmd::kViewPropertiesMotion),
+  kIdViewObjects = cmd::WindowIdOf(cmd::kViewObjectsTool),
+  kIdViewAxis = cmd::WindowIdOf(cmd::kViewAxisTool),
+  kIdAppOptions = cmd::WindowIdOf(cmd::kAppOptions),
+  kIdViewOverlay = cmd::WindowIdOf(cmd::kViewPropertiesOverlay),
+  kIdVisitShapesOnline = cmd::WindowIdOf(cmd::kVisitShapesOnline),
 };
 
 // Pane ids, also the panes' names in the docking manager.
