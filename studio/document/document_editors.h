@@ -72,9 +72,6 @@ class EditorDialogs : public TemplateWizardUi {
   virtual bool EditDocumentInfo(DocumentInfo& info) = 0;
 };
 
-// The frame still names some of the editors' commands by this older name.
-namespace editor_command = studio::cmd;
-
 class DocumentEditors {
  public:
   DocumentEditors(StudioDocument& document, StudioHost& host, EditorFrame& frame, EditorDialogs& dialogs,

@@ -12,7 +12,6 @@ namespace {
 
 namespace pc = property_code;
 
-constexpr uint32_t kHiddenFlag = 0x10000000;
 constexpr uint32_t kSortBits = 0x7;
 
 // How each ribbon edit reads its numbers, by property code (first to last).
@@ -179,7 +178,7 @@ void WriteBackEffectPage(CdxDataObject& object, PropertyCode code, const EffectP
       const uint32_t before = o.objectFlags;
       object.SetFlags(page.objectFlags);
       if ((before & kObjectLayerMask) != (o.objectFlags & kObjectLayerMask)) refreshTree = true;
-      if ((before & kHiddenFlag) != (o.objectFlags & kHiddenFlag)) {
+      if ((before & kObjectFlagHidden) != (o.objectFlags & kObjectFlagHidden)) {
         redraw = true;
         refreshTree = true;
       }

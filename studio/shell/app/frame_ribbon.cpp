@@ -124,7 +124,7 @@ bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
     if (studio_view::EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
     return true;
   }
-  if (id == editor_command::kMaterialLighting) return ExecuteEditorCommand(id);
+  if (id == cmd::kMaterialLighting) return ExecuteEditorCommand(id);
   // A preset names no alpha of its own: it applies to the button whose menu offered it.
   if (id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset && command.source != 0) {
     objectEdits_->SetAlphaTarget(command.source);
@@ -155,7 +155,7 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
   const bool editable = object && (TakesAnySelectedObject(id) || !IsLight(*object));
   if (std::optional<CommandState> state = QueryEditorCommand(id)) {
     ribbon::RibbonCommandState out{state->enabled, std::nullopt};
-    if (id == editor_command::kMaterialLighting) out.checked = state->checked;
+    if (id == cmd::kMaterialLighting) out.checked = state->checked;
     return out;
   }
   if (id == ribbon_id::kMaterialDelete) return ribbon::RibbonCommandState{editable && objectEdits_->CanDeleteMaterial(), std::nullopt};

@@ -21,9 +21,9 @@ TEST_F(EditorValuesTest, ObjectStylesRefreshByWhatChanged) {
     bool redraw, tree;
   };
   const Case cases[] = {
-      {"hidden flag", 0x10000000, true, true},
+      {"hidden flag", kObjectFlagHidden, true, true},
       {"layer", 0x8 | 0x4, false, true},
-      {"quality only", 0x300000, false, false},
+      {"quality only", kObjectQualityMask, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

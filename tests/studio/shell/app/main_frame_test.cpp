@@ -524,7 +524,7 @@ TEST_F(FrameViewsTest, PaneAndCanvasCommandsReachTheRibbonsOwners) {
   // The objects pane's album actions and the canvas's menu send the studio's
   // command numbers; the album manager opens (and is cancelled).
   ModalCloser closer;
-  RunStudioCommand(*frame_, editor_command::kTextAlbumManage);
+  RunStudioCommand(*frame_, studio::cmd::kTextAlbumManage);
   Pump();
   EXPECT_EQ(closer.titles, std::vector<std::string>{"Story Albums Manager"});
 }
@@ -1143,8 +1143,8 @@ TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
 
 TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
   // The editors' dialogs; each is cancelled.
-  for (uint32_t id : {editor_command::kSceneSetup, editor_command::kFileProperties,
-                      editor_command::kTextureAlbumManage, editor_command::kTextAlbumManage}) {
+  for (uint32_t id : {studio::cmd::kSceneSetup, studio::cmd::kFileProperties,
+                      studio::cmd::kTextureAlbumManage, studio::cmd::kTextAlbumManage}) {
     ModalCloser closer;
     ribbon::RibbonCommand command;
     command.id = id;
