@@ -122,22 +122,4 @@ std::u16string NormalizeUrl(std::u16string_view url) {
   return out;
 }
 
-bool NormalizeUrl(char16_t* buffer, uint32_t size) {
-  if (!buffer) return false;
-  try {
-    const std::u16string result = NormalizeUrl(std::u16string_view(buffer, platform::Utf16Length(buffer)));
-    if (result.size() >= size) return false;
-    result.copy(buffer, result.size());
-    buffer[result.size()] = 0;
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
-  }
-}
-
-bool StringEquals(const char16_t* cstring, std::u16string_view text) {
-  if (!cstring) ThrowHr(E_FAIL);
-  return std::u16string_view(cstring) == text;
-}
-
 }  // namespace nsTolvar

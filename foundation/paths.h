@@ -30,14 +30,9 @@ bool NormalizePath(std::u16string& path, uint32_t size = 260, char16_t separator
 HRESULT CreateFolderPath(std::u16string_view subPath, std::u16string_view baseFolder,
                          char16_t separator = kPathSeparator);
 
-// Rewrites the web address in `buffer`: backslashes before the query become
-// slashes; an address without "http://" or "https://" gets "http://" in front.
-// Secure addresses keep their scheme. False, with the buffer unchanged, when the
-// result does not fit.
-bool NormalizeUrl(char16_t* buffer, uint32_t size);
+// Rewrites a web address: backslashes before the query become slashes; an
+// address without "http://" or "https://" gets "http://" in front. Secure
+// addresses keep their scheme.
 std::u16string NormalizeUrl(std::u16string_view url);
-
-// Ordinal, case-sensitive equality. A null C string throws HrError{E_FAIL}.
-bool StringEquals(const char16_t* cstring, std::u16string_view text);
 
 }  // namespace nsTolvar

@@ -64,12 +64,6 @@ HRESULT LoadFrom(const std::vector<std::string>& folders, Entries* entries, std:
   return kLibraryMissing;
 }
 
-int HandOver(const Entries& entries, int code, const char* packagePath) {
-  entries.DoOption(999);
-  if (code == 2002) return entries.DoOptionS(code, packagePath, nullptr, nullptr);
-  return entries.DoOption(code);
-}
-
 HRESULT Load(const Entries** entries, std::string* message) {
   static std::once_flag once;
   static Entries loaded;

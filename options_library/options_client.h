@@ -36,11 +36,6 @@ std::vector<std::string> SearchFolders();
 // On failure `message` says what is missing and where it was looked for.
 HRESULT Load(const Entries** entries, std::string* message);
 
-// The player's hand-over: marks the host as one without its own application
-// (999), then runs `code`; the package-import code 2002 gets `packagePath`.
-// Returns the code's result.
-int HandOver(const Entries& entries, int code, const char* packagePath = nullptr);
-
 // Loads from the given folders only (no caching); for tests and tools.
 HRESULT LoadFrom(const std::vector<std::string>& folders, Entries* entries, std::string* message);
 

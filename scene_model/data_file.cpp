@@ -306,21 +306,6 @@ HRESULT CdxDataFile::DeleteTextAlbum(uint8_t id) {
   return S_OK;
 }
 
-HRESULT CdxDataFile::CreateObjectFromFile(std::unique_ptr<CdxDataObject>* object, const char* utf8Path,
-                                          bool keepMaterials) {
-  if (!object) return E_POINTER;
-  object->reset();
-  if (!utf8Path) return E_POINTER;
-  return HrGuard(
-      [&] {
-        auto created = std::make_unique<CdxDataObject>();
-        const HRESULT hr = created->LoadFromFile(utf8Path, &embedded_, keepMaterials);
-        if (SUCCEEDED(hr)) *object = std::move(created);
-        return hr;
-      },
-      E_UNEXPECTED);
-}
-
 void CdxDataFile::CopyFrom(const CdxDataFile& other) {
   if (this == &other) return;
   Clear(true);

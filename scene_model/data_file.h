@@ -63,9 +63,6 @@ class CdxDataFile : public CdxDataBase {
   HRESULT DeleteTextureAlbum(uint8_t id);
   HRESULT CountTextureAlbumReferences(uint8_t id, uint32_t* count) const;
   HRESULT DeleteTextAlbum(uint8_t id);
-  // Reads an object file into a new object, its embedded files joining this
-  // document's map. The object is not yet in any scene.
-  HRESULT CreateObjectFromFile(std::unique_ptr<CdxDataObject>* object, const char* utf8Path, bool keepMaterials);
 
   void ResetEmbeddedUseCounts() { embedded_.ResetUseCounts(); }
   bool TakeFailedEmbeddedFile(std::u16string* name, HRESULT* code) { return embedded_.TakeFailed(name, code); }

@@ -68,13 +68,6 @@ void GetOverlayStage(uint32_t storedMode, const ValueRange& storedDelay, const V
   if (duration) *duration = storedDuration.minimum;
 }
 
-bool ShowsAlbum(const CdxDataMaterial& m, uint8_t albumId) {
-  uint16_t kind = 0;
-  uint8_t id = 0;
-  m.Picture().GetSource(&kind, &id, nullptr);
-  return kind == static_cast<uint16_t>(SourceKind::Album) && id == albumId;
-}
-
 }  // namespace
 
 // ---- placement, flags and motion ---------------------------------------------
@@ -545,28 +538,4 @@ HRESULT CdxDataObject::GetMaterialOutroEffect(uint16_t key, EffectFlagWords* eff
 HRESULT CdxDataObject::SetMaterialOutroEffect(uint16_t key, const EffectFlagWords* effect, const ValueRange* delay,
                                               const ValueRange* duration) {
   return EditMaterial(*this, key, [&](CdxDataMaterial& m) { m.SetOutroEffect(delay, duration, effect); });
-}
-
-// ---- album references ------------------------------------------------------------
-
-HRESULT CdxDataObject::ClearTextureAlbumReferences(uint8_t albumId) {
-  bool cleared = false;
-  auto clear = [&](CdxDataMaterial& m) {
-    if (!ShowsAlbum(m, albumId)) return;
-    m.Picture().ClearSource();
-    m.Picture().SetModified();
-    m.SetModified();
-    cleared = true;
-  };
-  clear(ownMaterial);
-  for (auto& [key, material] : subsetMaterials) clear(*material);
-  if (cleared) SetModified();
-  return cleared ? S_OK : S_FALSE;
-}
-
-HRESULT CdxDataObject::CountTextureAlbumReferences(uint8_t albumId, uint32_t* count) const {
-  uint32_t n = ShowsAlbum(ownMaterial, albumId) ? 1 : 0;
-  for (const auto& [key, material] : subsetMaterials) n += ShowsAlbum(*material, albumId) ? 1 : 0;
-  if (count) *count = n;
-  return n > 0 ? S_OK : S_FALSE;
 }

@@ -269,12 +269,6 @@ class CdxDataObject : public CdxDataBase {
                                  ValueRange* duration) const;
   HRESULT SetMaterialOutroEffect(uint16_t key, const EffectFlagWords* effect, const ValueRange* delay,
                                  const ValueRange* duration);
-
-  // Album references of the materials' pictures (own material first, then the
-  // subsets in key order). Clearing empties those sources: S_OK when any was
-  // cleared. Counting: S_OK when the count is above 0. Both S_FALSE otherwise.
-  HRESULT ClearTextureAlbumReferences(uint8_t albumId);
-  HRESULT CountTextureAlbumReferences(uint8_t albumId, uint32_t* count) const;
   // ---- end of editing accessors ----------------------------------------------
 
  private:

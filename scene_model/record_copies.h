@@ -8,30 +8,10 @@
 
 class EmbeddedDataMap;
 class CdxDataTexture;
-class CdxDataMaterial;
-class CdxDataFont;
-class CdxDataText;
-class CdxDataMesh;
 class CdxDataObject;
-class CdxDataTextureCube;
-class CdxDataScene;
-class CdxDataTextureAlbum;
-class CdxDataTextAlbum;
 class CdxDataFile;
 
 CdxDataTexture& CopyRecord(CdxDataTexture& target, const CdxDataTexture& source, EmbeddedDataMap* targetMap) noexcept;
-CdxDataMaterial& CopyRecord(CdxDataMaterial& target, const CdxDataMaterial& source,
-                            EmbeddedDataMap* targetMap) noexcept;
-CdxDataFont& CopyRecord(CdxDataFont& target, const CdxDataFont& source, EmbeddedDataMap* targetMap) noexcept;
-CdxDataText& CopyRecord(CdxDataText& target, const CdxDataText& source, EmbeddedDataMap* targetMap) noexcept;
-CdxDataMesh& CopyRecord(CdxDataMesh& target, const CdxDataMesh& source, EmbeddedDataMap* targetMap) noexcept;
 CdxDataObject& CopyRecord(CdxDataObject& target, const CdxDataObject& source, EmbeddedDataMap* targetMap) noexcept;
-CdxDataTextureCube& CopyRecord(CdxDataTextureCube& target, const CdxDataTextureCube& source,
-                               EmbeddedDataMap* targetMap) noexcept;
-CdxDataScene& CopyRecord(CdxDataScene& target, const CdxDataScene& source, EmbeddedDataMap* targetMap) noexcept;
-CdxDataTextureAlbum& CopyRecord(CdxDataTextureAlbum& target, const CdxDataTextureAlbum& source,
-                                EmbeddedDataMap* targetMap) noexcept;
-CdxDataTextAlbum& CopyRecord(CdxDataTextAlbum& target, const CdxDataTextAlbum& source,
-                             EmbeddedDataMap* targetMap) noexcept;
 // The whole document; its records name entries of the target's own map.
 CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept;

@@ -24,8 +24,6 @@ void FillValueList(const ValueNameEntry* table, ValueListModel& list, const char
   }
 }
 
-void ClearValueList(ValueListModel& list) { list.items.clear(); }
-
 void CheckValueListItems(ValueListModel& list, uint32_t word1, uint32_t word2, bool bits, uint8_t tag) {
   if (word1 == 0 && word2 == 0) return;
   for (ValueListItem& item : list.items) {
@@ -52,17 +50,4 @@ int FindGravityListItem(const ValueListModel& list) {
     if (r.word1 == 0x40000000u && r.word2 == 0 && r.tag == 0) return static_cast<int>(i);
   }
   return -1;
-}
-
-void AddValueOptions(const ValueNameEntry* table, GridItemOptions& item, uint32_t mask1, uint32_t mask2) {
-  const bool all = mask1 == 0xFFFFFFFFu && mask2 == 0xFFFFFFFFu;
-  for (const ValueNameEntry* row = table; row->name; ++row) {
-    if (all || (row->word1 & mask1) != 0 || (row->word2 & mask2) != 0) item.options.emplace_back(row->name);
-  }
-  item.allowFreeEditing = false;
-}
-
-void FillPercentList(std::vector<PercentItem>* combo) {
-  if (!combo) return;
-  for (const auto& entry : value_names::kPercentList) combo->push_back({entry.text, entry.value});
 }

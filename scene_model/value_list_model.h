@@ -35,23 +35,11 @@ struct ValueListModel {
   std::vector<ValueListItem> items;
 };
 
-// The options of one property-grid item.
-struct GridItemOptions {
-  std::vector<std::u16string> options;
-  bool allowFreeEditing = true;
-};
-
-struct PercentItem {
-  std::u16string text;
-  int value;
-};
-
 // With a header: switches group view on, adds a group, and adds only the rows
 // sharing a bit with (mask1, mask2); without one every row. noDuplicates skips
 // a row whose name is already an item.
 void FillValueList(const ValueNameEntry* table, ValueListModel& list, const char16_t* groupHeader, uint32_t mask1,
                    uint32_t mask2, bool bits, uint8_t tag, bool noDuplicates);
-void ClearValueList(ValueListModel& list);
 // Checks the items with `tag` that share a bit with (bits) or equal (not bits)
 // the pair; nothing for a zero pair. Never unchecks.
 void CheckValueListItems(ValueListModel& list, uint32_t word1, uint32_t word2, bool bits, uint8_t tag);
@@ -59,8 +47,3 @@ void CheckValueListItems(ValueListModel& list, uint32_t word1, uint32_t word2, b
 uint64_t GetCheckedValueFlags(const ValueListModel& list, uint8_t tag);
 // The index of the "Fixed Gravity" item (word 1 0x40000000, word 2 0, tag 0), or -1.
 int FindGravityListItem(const ValueListModel& list);
-// Every row's name (all rows when both masks are 0xFFFFFFFF, else the rows
-// sharing a bit with the masks); the item then allows no free editing.
-void AddValueOptions(const ValueNameEntry* table, GridItemOptions& item, uint32_t mask1, uint32_t mask2);
-// The six percentage texts and values; nothing for a null combo.
-void FillPercentList(std::vector<PercentItem>* combo);

@@ -367,18 +367,6 @@ const ValueNameEntry kOutroScroll[] = {
     {0, 0, nullptr, 0},
 };
 
-// The leading blanks and the trailing blank line the texts up in a combo box.
-const PercentEntry kPercentList[6] = {
-    {0, u"    0% - Off"},   {10, u"  10% - Slight"}, {25, u"  25% - Low"},
-    {50, u"  50% - Half"}, {75, u"  75% - High"},   {100, u"100% - Full "},
-};
-
-size_t RowCount(const ValueNameEntry* table) {
-  size_t n = 0;
-  while (table[n].name) ++n;
-  return n;
-}
-
 }  // namespace value_names
 
 using namespace value_names;

@@ -46,15 +46,6 @@ extern const ValueNameEntry kTextSource[];
 extern const ValueNameEntry kAlignment[];
 extern const ValueNameEntry kIntroScroll[];
 extern const ValueNameEntry kOutroScroll[];
-
-struct PercentEntry {
-  int value;
-  const char16_t* text;
-};
-extern const PercentEntry kPercentList[6];
-
-// Rows of a table before its terminating row.
-size_t RowCount(const ValueNameEntry* table);
 }  // namespace value_names
 
 // Appends ", " when text is not empty, then name.

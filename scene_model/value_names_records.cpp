@@ -53,17 +53,6 @@ HRESULT SourceToText(uint16_t kind, std::u16string& text, const CdxDataFile* doc
   });
 }
 
-HRESULT TextSourceToText(const CdxDataText* text, const CdxDataFile* document, std::u16string& out) {
-  if (!text || !document) return E_POINTER;
-  return HrGuard(
-      [&] {
-        out = text->GetSourceString();
-        Truncate(out);
-        return SourceToText(static_cast<uint16_t>(text->GetSourceKind()), out, document, kNoAlbumId);
-      },
-      E_UNEXPECTED);
-}
-
 HRESULT MaterialPictureToText(const CdxDataObject* object, uint16_t key, const CdxDataFile* document,
                               std::u16string& out) {
   if (!object || !document) return E_POINTER;

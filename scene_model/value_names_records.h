@@ -20,8 +20,6 @@ inline constexpr size_t kMaxSourceTextLength = 2083;
 // document's picture album `albumId` (16), else "None"; an empty result is
 // "None". S_OK.
 HRESULT SourceToText(uint16_t kind, std::u16string& text, const CdxDataFile* document, uint8_t albumId);
-// The source of a text (an overlay text or a story). E_POINTER for null records.
-HRESULT TextSourceToText(const CdxDataText* text, const CdxDataFile* document, std::u16string& out);
 // The picture source of an object's subset (kOwnMaterialKey: its own
 // material); "None" for a subset without a material of its own. E_POINTER for
 // null records, E_UNEXPECTED for any other failure.

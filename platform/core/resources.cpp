@@ -18,13 +18,6 @@ std::optional<std::u16string> LoadString(uint32_t id) {
   return std::nullopt;
 }
 
-HRESULT LoadString(uint32_t id, std::u16string& out) {
-  auto text = LoadString(id);
-  if (!text) return HRESULT_FROM_WIN32(ERROR_NOT_FOUND);
-  out = std::move(*text);
-  return S_OK;
-}
-
 HRESULT LoadBlob(uint32_t id, std::span<const unsigned char>& out) {
   const ResourceTable& table = ModuleResources();
   for (size_t i = 0; i < table.blobCount; ++i) {

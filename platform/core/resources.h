@@ -47,9 +47,6 @@ const ResourceTable& ModuleResources();
 // The string with this id, or nullopt when the module has none.
 std::optional<std::u16string> LoadString(uint32_t id);
 
-// Like LoadString, but HRESULT_FROM_WIN32(ERROR_NOT_FOUND) for a missing id.
-HRESULT LoadString(uint32_t id, std::u16string& out);
-
 // The bytes of a blob, or HRESULT_FROM_WIN32(ERROR_NOT_FOUND) for a missing id.
 HRESULT LoadBlob(uint32_t id, std::span<const unsigned char>& out);
 

@@ -102,7 +102,7 @@ int DigitValue(char16_t c) {
 
 bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
-// Shared digit scanner of ParseLong/ParseULong: magnitude saturates at ULLONG_MAX.
+// Digit scanner of ParseLong: magnitude saturates at ULLONG_MAX.
 size_t ScanInteger(std::u16string_view s, int base, bool& negative, unsigned long long& magnitude,
                    bool& overflow) {
   size_t i = 0;
@@ -155,16 +155,6 @@ std::u32string Utf16ToUtf32(std::u16string_view utf16) {
   std::u32string out;
   out.reserve(utf16.size());
   for (size_t i = 0; i < utf16.size();) out.push_back(DecodeUtf16(utf16, i));
-  return out;
-}
-
-std::u16string Utf32ToUtf16(std::u32string_view utf32) {
-  std::u16string out;
-  out.reserve(utf32.size());
-  for (char32_t cp : utf32) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-    AppendUtf16(out, cp);
-  }
   return out;
 }
 
@@ -245,16 +235,6 @@ long ParseLong(std::u16string_view s, size_t* consumed, int base) {
   }
   if (overflow || magnitude > static_cast<unsigned long long>(LONG_MAX)) return LONG_MAX;
   return static_cast<long>(magnitude);
-}
-
-unsigned long ParseULong(std::u16string_view s, size_t* consumed, int base) {
-  bool negative, overflow;
-  unsigned long long magnitude;
-  const size_t used = ScanInteger(s, base, negative, magnitude, overflow);
-  if (consumed) *consumed = used;
-  if (used == 0) return 0;
-  if (overflow || magnitude > ULONG_MAX) return ULONG_MAX;
-  return negative ? static_cast<unsigned long>(0 - magnitude) : static_cast<unsigned long>(magnitude);
 }
 
 double ParseDouble(std::string_view s, size_t* consumed) {

@@ -12,7 +12,6 @@ namespace platform {
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 std::u32string Utf16ToUtf32(std::u16string_view utf16);
-std::u16string Utf32ToUtf16(std::u32string_view utf32);
 
 // Windows code page 1252 (western), used where old files carry 8-bit text.
 std::u16string Cp1252ToUtf16(std::string_view bytes);
@@ -38,8 +37,6 @@ size_t Utf16Length(const char16_t* s);
 // when base is 16 or 0, and as many digits as fit; *consumed gets the number of
 // units used (0 when no digits). Overflow clamps to LONG_MIN/LONG_MAX.
 long ParseLong(std::u16string_view s, size_t* consumed = nullptr, int base = 10);
-// wcstoul with the same rules (a leading '-' negates modulo 2^32 as the C runtime does).
-unsigned long ParseULong(std::u16string_view s, size_t* consumed = nullptr, int base = 10);
 // _wtol / atol: ParseLong in base 10, 0 when nothing parses.
 inline long WToL(std::u16string_view s) { return ParseLong(s, nullptr, 10); }
 // _wtof / atof, independent of the locale: leading white space, then the longest

@@ -38,8 +38,4 @@ void EndHeadlessDisplay();
 // SDL_WINDOW_OPENGL); the window stays the caller's.
 std::unique_ptr<GlContext> CreateSdlContext(void* sdlWindow, std::string* error);
 
-// A window of our own, with a visual OpenGL can draw on, inside a foreign X
-// window `parent`, filling it and following its size; and a GLX context on it.
-std::unique_ptr<GlContext> CreateChildWindowContext(unsigned long parent, std::string* error);
-
 }  // namespace gfx

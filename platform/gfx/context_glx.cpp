@@ -196,8 +196,4 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
   return result;
 }
 
-std::unique_ptr<GlContext> CreateChildWindowContext(unsigned long parent, std::string* error) {
-  return CreateChildWindow(parent, error);
-}
-
 }  // namespace gfx

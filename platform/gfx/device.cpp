@@ -193,11 +193,6 @@ HRESULT Texture::LockRect(UINT level, D3DLOCKED_RECT* locked, const RECT* rect, 
 }
 HRESULT Texture::UnlockRect(UINT level) { return Unlock(0, level); }
 
-HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const {
-  if (!desc || level >= GetLevelCount()) return D3DERR_INVALIDCALL;
-  FillDesc(*this, level, desc);
-  return D3D_OK;
-}
 HRESULT CubeTexture::LockRect(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect,
                               DWORD flags) {
   if (rect) return D3DERR_INVALIDCALL;
@@ -296,13 +291,6 @@ HRESULT Device::SetViewport(const D3DVIEWPORT9* viewport) {
 HRESULT Device::GetViewport(D3DVIEWPORT9* viewport) const {
   if (!viewport) return D3DERR_INVALIDCALL;
   *viewport = viewport_;
-  return D3D_OK;
-}
-
-HRESULT Device::SetTexture(DWORD stage, BaseTexture* texture) {
-  if (stage >= kSamplerStageCount) return D3DERR_INVALIDCALL;
-  Note("SetTexture", stage);
-  textures_[stage] = ComPtr<BaseTexture>::Share(texture);
   return D3D_OK;
 }
 
@@ -471,11 +459,6 @@ HRESULT Device::StretchRect(Surface* source, const RECT* sourceRect, Surface* de
   Note("StretchRect", dest->desc_.Width, dest->desc_.Height, uint32_t(filter));
   return ReadBackBuffer(dest->bits_.data(), int32_t(dest->desc_.Width * 4), dest->desc_.Width,
                         dest->desc_.Height, filter);
-}
-
-UINT Device::GetAvailableTextureMem() const {
-  const uint64_t left = memory_->Budget() - std::min(memory_->Budget(), memory_->Used());
-  return UINT(std::min<uint64_t>(left, 0xFFFFFFFFu));
 }
 
 std::string_view DeviceBackend::ShaderPrelude() {

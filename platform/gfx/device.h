@@ -114,7 +114,6 @@ class Texture : public BaseTexture {
 
 class CubeTexture : public BaseTexture {
  public:
-  HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) const;
   HRESULT LockRect(UINT face, UINT level, D3DLOCKED_RECT* locked, const RECT* rect, DWORD flags);
   HRESULT UnlockRect(UINT face, UINT level);
 
@@ -205,7 +204,6 @@ class Device : public RefCounted {
   HRESULT GetSamplerState(DWORD stage, D3DSAMPLERSTATETYPE type, DWORD* value) const;
   HRESULT SetViewport(const D3DVIEWPORT9* viewport);
   HRESULT GetViewport(D3DVIEWPORT9* viewport) const;
-  HRESULT SetTexture(DWORD stage, BaseTexture* texture);
   HRESULT SetFVF(DWORD fvf);
   // Positions (FLOAT3), normals (FLOAT3), colours (D3DCOLOR) and one set of
   // texture coordinates (FLOAT2), all in stream 0; anything else is D3DERR_INVALIDCALL.
@@ -260,7 +258,6 @@ class Device : public RefCounted {
   std::shared_ptr<VideoMemory> Memory() const { return memory_; }
   // For tests of the out-of-video-memory paths.
   void SetVideoMemoryBudget(uint64_t bytes) { memory_->SetBudget(bytes); }
-  UINT GetAvailableTextureMem() const;
 
  protected:
   void ResetStates();

@@ -8,17 +8,6 @@
 
 namespace keys = nsTolvar::settings_keys;
 
-uint32_t MultiSampleTypeMask(const std::vector<uint32_t>& types, const std::vector<uint32_t>& conflicting) {
-  uint32_t mask = 0;
-  for (uint32_t t : types) {
-    if (t == 0 || t > 32) continue;
-    bool conflict = false;
-    for (uint32_t c : conflicting) conflict = conflict || c == t;
-    if (!conflict) mask |= 1u << (t - 1);
-  }
-  return mask;
-}
-
 bool RecordDisplayCapabilities(const nsTolvar::ProductInfo& info, bool windowed, uint32_t backBufferFormat,
                                const std::function<uint32_t()>& mask) {
   const char16_t* formatName = windowed ? keys::kFormatWindowed : keys::kFormatFullScreen;

@@ -19,10 +19,6 @@ struct PlayerAppState;
 
 inline constexpr const auto& kSettingsSection = nsTolvar::settings_keys::kSettings;
 
-// Bit t-1 for every multisample type t of `types` except 0 and the types that
-// conflict with the depth-stencil format.
-uint32_t MultiSampleTypeMask(const std::vector<uint32_t>& types, const std::vector<uint32_t>& conflicting);
-
 // Records format and mask for the windowed or the full-screen device unless the
 // stored format already equals `backBufferFormat`. `mask` is asked only when a
 // record is written. Failures of the store are ignored; the answer tells

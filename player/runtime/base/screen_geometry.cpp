@@ -73,12 +73,3 @@ HRESULT SetCamera(float fov) {
   g.fieldOfView = fov;
   return S_OK;
 }
-
-D3DXVECTOR3 WorldToPixel(const D3DXVECTOR3& world) {
-  const ScreenGeometry& g = Screen();
-  D3DXMATRIX viewProjection;
-  D3DXMatrixMultiply(&viewProjection, &g.view, &g.projection);
-  D3DXVECTOR3 clip;
-  D3DXVec3TransformCoord(&clip, &world, &viewProjection);
-  return D3DXVECTOR3((clip.x + 1.0f) * 0.5f * g.W, (1.0f - clip.y) * 0.5f * g.H, clip.z);
-}

@@ -48,7 +48,3 @@ void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format, gfx::Eff
 HRESULT SetCamera(float fov);
 
 int32_t BitsPerPixelOfFormat(D3DFORMAT format);
-
-// Points (0..W, 0..H, z) of the world to back-buffer pixels (x right, y down),
-// through the current view and projection; for checks and hit tests.
-D3DXVECTOR3 WorldToPixel(const D3DXVECTOR3& world);

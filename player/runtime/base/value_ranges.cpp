@@ -21,13 +21,3 @@ float RandomInRange(const ValueRange& range) {
   v = v * span;
   return v + range.minimum;
 }
-
-void ResetRange(ValueRange& range) { SetSingleRange(range, 0.0f); }
-
-void SetSingleRange(ValueRange& range, float v) {
-  range.set = 1;
-  range.second = 0;
-  range.reserved = 0;
-  range.minimum = v;
-  range.maximum = v;
-}

@@ -8,8 +8,3 @@
 // min + rand() / 32767 x (max - min) in single precision when max > min;
 // otherwise the minimum, without a draw. The set flag is not consulted.
 float RandomInRange(const ValueRange& range);
-
-// Set flag 1, second flag 0, minimum = maximum = 0.
-void ResetRange(ValueRange& range);
-// Set flag 1, second flag 0, minimum = maximum = v.
-void SetSingleRange(ValueRange& range, float v);

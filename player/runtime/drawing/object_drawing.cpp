@@ -51,11 +51,6 @@ DWORD Alignment(const CdxObjectInstance& I, int part) { return I.values.textAlig
 
 }  // namespace
 
-D3DXMATRIX* ComposeObjectWorldMatrix(const CdxObjectInstance& instance, D3DXMATRIX* out) {
-  ComposeWorldMatrix(instance, out);
-  return out;
-}
-
 void AnimateObjectMaterial(uint16_t subset, CdxObjectInstance& I, gfx::Device* device) {
   if (subset >= I.materialCount || !I.materialStates) return;
   AnimateMaterialState(I.materialStates[subset], device);

@@ -12,8 +12,6 @@
 class CdxObjectInstance;
 struct CdxSceneInstance;
 
-// scale x spin x origin offset x orientation x placement; returns `out`.
-D3DXMATRIX* ComposeObjectWorldMatrix(const CdxObjectInstance& instance, D3DXMATRIX* out);
 // Nothing without a built mesh or the shared effect. A subset whose technique
 // the effect lacks is skipped.
 void DrawObject(CdxObjectInstance& instance, gfx::Device* device);

@@ -38,13 +38,3 @@ HRESULT WriteSettingInt64(const char16_t* section, const char16_t* valueName, in
   return nsTolvar::WriteSetting64(bytes.data(), HKEY_CURRENT_USER, info.RegistryMakerName().c_str(),
                                   info.RegistryProductName().c_str(), section, valueName);
 }
-
-bool StripFileName(std::u16string& path) {
-  const size_t at = path.find_last_of(u"\\/");
-  if (at == std::u16string::npos) {
-    path.clear();
-    return false;
-  }
-  path.resize(at + 1);
-  return true;
-}

@@ -30,6 +30,3 @@ HRESULT ComputeMd5Digest(uint8_t digest[16], const void* data, uint32_t byteCoun
 // key of the product.
 HRESULT WriteSettingInt64(const char16_t* section, const char16_t* valueName, int64_t value);
 
-// Cuts path after its last separator ("\" or "/"), which stays: true. Without
-// a separator path becomes empty: false.
-bool StripFileName(std::u16string& path);

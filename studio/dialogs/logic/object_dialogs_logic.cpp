@@ -75,11 +75,6 @@ ObjectConditionsModel::ObjectConditionsModel(std::u16string appearanceText, std:
   disappearanceCheck = !disappearance.empty();
 }
 
-void ObjectConditionsModel::FieldInserted(Field field) {
-  if (field == Field::Appearance) appearanceCheck = !appearance.empty();
-  if (field == Field::Disappearance) disappearanceCheck = !disappearance.empty();
-}
-
 ObjectConditionsModel::Field ObjectConditionsModel::Ok(UiPrompts& prompts) {
   const struct {
     bool checked;

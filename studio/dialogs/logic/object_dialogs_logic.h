@@ -63,8 +63,6 @@ class ObjectConditionsModel {
   bool disappearanceCheck = false;
 
   enum class Field { None, Appearance, Disappearance };
-  // After a date or time was inserted into a field: its check follows its text.
-  void FieldInserted(Field field);
   // The field that keeps the dialog open (its error shown), or None after
   // which the conditions of unticked checks are empty.
   Field Ok(UiPrompts& prompts);

@@ -70,18 +70,6 @@ void SceneSetupModel::UpdateControls(bool clamp, bool readControls) {
   c.laterEditEnabled = c.laterCheck && workingSeconds_ != 0;
 }
 
-void SceneSetupModel::SpinStart(int delta) {
-  ReadPicker();
-  controls_.startEdit -= delta;
-  UpdateControls(true, false);
-}
-
-void SceneSetupModel::SpinLater(int delta) {
-  ReadPicker();
-  controls_.laterEdit -= delta;
-  UpdateControls(true, false);
-}
-
 SceneSetupValues SceneSetupModel::Ok() {
   UpdateControls(true, true);
   const SceneSetupControls& c = controls_;
@@ -152,9 +140,6 @@ SceneReflectionsModel::SceneReflectionsModel(const ReflectionChoice& stored, uin
   distanceIndex = FindEntry(ReflectionDistanceEntries(), stored.distance);
   mappingIndex = FindEntry(ReflectionMappingEntries(), stored.pictureMode);
 }
-
-SceneReflectionsModel::SceneReflectionsModel(const CdxDataScene& scene, std::u16string galleryFolder)
-    : SceneReflectionsModel(FillReflections(scene), scene.backgroundColour, std::move(galleryFolder)) {}
 
 void SceneReflectionsModel::PathEdited(const std::u16string& text) {
   path = text;

@@ -43,9 +43,6 @@ class SceneSetupModel {
   // picker's time of day replaces only the part of the working seconds below
   // one day, so later times of a day or more keep their days.
   void UpdateControls(bool clamp, bool readControls);
-  // A spin step: the controls read, the edit less the spin's delta, then clamped.
-  void SpinStart(int delta);
-  void SpinLater(int delta);
   SceneSetupValues Ok();
 
  private:
@@ -81,7 +78,6 @@ class SceneReflectionsModel {
   // `galleryFolder` expands and makes the gallery placeholder of stored paths;
   // `backgroundRgb` is the scene's background colour (0x00RRGGBB).
   SceneReflectionsModel(const ReflectionChoice& stored, uint32_t backgroundRgb, std::u16string galleryFolder);
-  SceneReflectionsModel(const CdxDataScene& scene, std::u16string galleryFolder);
 
   Source choice = Source::BackgroundColour;
   std::u16string path;

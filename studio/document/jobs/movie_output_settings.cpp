@@ -81,8 +81,6 @@ std::optional<size_t> FindData(const std::vector<MovieListItem>& items, int32_t 
 
 }  // namespace
 
-const std::vector<MovieResolutionRow>& AllMovieResolutionRows() { return kRows; }
-
 std::vector<const MovieResolutionRow*> MovieResolutionRowsFor(int videoFormat) {
   std::vector<const MovieResolutionRow*> out;
   for (const MovieResolutionRow& row : kRows)
@@ -258,17 +256,4 @@ void MovieOutputSettings::Customize(int videoFormat) {
   videoFormat_ = videoFormat;
   Fill(false);
   store_.WriteProfileDword(kVideoFormat, static_cast<uint32_t>(videoFormat_));
-}
-
-bool MovieOutputSettings::SetMovieLengthAndResolution(std::optional<uint32_t> seconds,
-                                                      const MovieResolutionEntry* entry) {
-  if (seconds) length_ = static_cast<uint16_t>(std::clamp<uint32_t>(*seconds, 1, 65535));
-  if (!entry) return true;
-  for (size_t i = 0; i < rows_.size(); ++i) {
-    if (&rows_[i]->entry == entry) {
-      ChooseResolution(i);
-      return true;
-    }
-  }
-  return false;
 }

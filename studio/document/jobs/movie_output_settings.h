@@ -38,8 +38,7 @@ struct MovieResolutionRow {
   int onlyFor;  // kVideoFormatBoth: every list; otherwise only that standard's (and "both")
 };
 
-// Every row in list order, and the rows a video format admits (-1 admits all).
-const std::vector<MovieResolutionRow>& AllMovieResolutionRows();
+// The rows a video format admits, in list order (-1 admits all).
 std::vector<const MovieResolutionRow*> MovieResolutionRowsFor(int videoFormat);
 
 // NTSC for US, CA, JP, MX; PAL for GB, AU, CN, ES, IN, ZA (any case); both otherwise.
@@ -123,9 +122,6 @@ class MovieOutputSettings {
   void ChooseSmoothing(size_t item);
   // The Customize dialog's OK: new format stored, lists refilled.
   void Customize(int videoFormat);
-  // A length to show and a row to select (either may be absent); false when the
-  // row is not in the list.
-  bool SetMovieLengthAndResolution(std::optional<uint32_t> seconds, const MovieResolutionEntry* entry);
 
   uint16_t Length() const { return length_; }
   int Quality() const { return quality_; }

@@ -285,34 +285,3 @@ AxisViewGeometry ComputeAxisView(int w, int h) {
   g.zLabel = {a + 43, 0, w - 1, h - 43 - a};
   return g;
 }
-
-// ---- list helpers -----------------------------------------------------------------------------
-
-int AddComboStringResource(uint32_t stringId, ComboBoxPort& combo, uintptr_t data) {
-  const std::optional<std::u16string> text = platform::LoadString(stringId);
-  if (!text) return -1;
-  const int index = combo.Add(*text, data);
-  return index < 0 ? -1 : index;
-}
-
-bool SelectComboItemByData(ComboBoxPort& combo, uintptr_t data) {
-  for (int i = 0; i < combo.Count(); ++i) {
-    if (combo.ItemData(i) == data) {
-      combo.Select(i);
-      return true;
-    }
-  }
-  return false;
-}
-
-int EnsureFirstCheckedItemVisible(CheckListPort& list) {
-  const int count = list.Count();
-  for (int i = 0; i < count; ++i) {
-    if (list.IsChecked(i)) {
-      list.EnsureVisible(count - 1);
-      list.EnsureVisible(i);
-      return i;
-    }
-  }
-  return -1;
-}

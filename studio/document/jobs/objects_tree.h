@@ -176,34 +176,3 @@ struct AxisViewGeometry {
   AxisPoint yLabel{}, xLabelRight{};
 };
 AxisViewGeometry ComputeAxisView(int width, int height);
-
-// ---- list helpers ---------------------------------------------------------------------
-
-// A combo box as the helpers see it.
-class ComboBoxPort {
- public:
-  virtual ~ComboBoxPort() = default;
-  // The new item's index, or -1 when the control refuses it.
-  virtual int Add(const std::u16string& text, uintptr_t data) = 0;
-  virtual int Count() const = 0;
-  virtual uintptr_t ItemData(int index) const = 0;
-  virtual void Select(int index) = 0;
-};
-
-// A list control with check boxes.
-class CheckListPort {
- public:
-  virtual ~CheckListPort() = default;
-  virtual int Count() const = 0;
-  virtual bool IsChecked(int index) const = 0;
-  virtual void EnsureVisible(int index) = 0;
-};
-
-// Adds the string resource with its data; -1 when the combo refuses it or the
-// string does not exist.
-int AddComboStringResource(uint32_t stringId, ComboBoxPort& combo, uintptr_t data);
-// Selects the first item with that data; false when none has it.
-bool SelectComboItemByData(ComboBoxPort& combo, uintptr_t data);
-// Scrolls to the last item, then to the first checked one, so that it shows as
-// high as it can; its index, or -1 when none is checked.
-int EnsureFirstCheckedItemVisible(CheckListPort& list);

@@ -92,11 +92,6 @@ TemplateChooserSession::Choice TemplateChooserSession::Choose(size_t item) {
   return out;
 }
 
-TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueDownloaded(bool succeeded, HRESULT hr,
-                                                                                     const std::string& cataloguePath) {
-  return CatalogueApplied(succeeded, hr, succeeded ? ApplyCatalogueFile(folders_, cataloguePath) : CatalogueChanges());
-}
-
 CatalogueChanges TemplateChooserSession::ApplyCatalogueFile(const TemplateFolders& folders,
                                                             const std::string& cataloguePath,
                                                             const CatalogueProgress& progress) {

@@ -65,10 +65,9 @@ class TemplateChooserSession {
     CatalogueChanges changes;
     std::optional<TemplateDownload> start;
   };
-  // The catalogue job reported; on success the catalogue at `cataloguePath` is applied.
-  CatalogueOutcome CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath);
-  // The same in two halves, so a window can apply a large catalogue on a thread
-  // of its own: ApplyCatalogueFile touches only the disk (any thread), then
+  // The catalogue job reported, in two halves, so a window can apply a large
+  // catalogue on a thread of its own: ApplyCatalogueFile touches only the disk
+  // (any thread) the catalogue at `cataloguePath` after a success, then
   // CatalogueApplied (the window's thread) takes its changes. The session stays
   // busy, so no download starts, until CatalogueApplied.
   static CatalogueChanges ApplyCatalogueFile(const TemplateFolders& folders, const std::string& cataloguePath,

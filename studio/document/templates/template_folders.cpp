@@ -87,15 +87,6 @@ TemplateFolders TemplateFoldersFor(const nsTolvar::ProductInfo& info) {
   return f;
 }
 
-std::string CataloguePath(const nsTolvar::ProductInfo& info) {
-  return WithSlash(Utf8(info.TempFolder())) + Utf8(info.RelativeDataPath()) + "/" + kCatalogueFileName;
-}
-
-HRESULT EnsureCatalogueFolder(const nsTolvar::ProductInfo& info) {
-  const std::string path = CataloguePath(info);
-  return platform::EnsureFolder(path.substr(0, path.rfind('/')), 0700, true);
-}
-
 std::vector<GroupFile> ListGroupFiles(const TemplateFolders& folders, const std::string& group) {
   std::map<std::string, GroupFile> byTitle;
   // The installed tree first, so the per-user tree's local templates win.
@@ -127,13 +118,6 @@ std::vector<GroupFile> ListGroupFiles(const TemplateFolders& folders, const std:
   out.reserve(byTitle.size());
   for (auto& entry : byTitle) out.push_back(std::move(entry.second));
   return out;
-}
-
-bool LocalTemplateExists(const TemplateFolders& folders, const std::string& group, const std::string& title) {
-  for (const GroupFile& f : ListGroupFiles(folders, group)) {
-    if (f.title == title) return !f.downloadable;
-  }
-  return false;
 }
 
 std::string FindTemplateFile(const std::string& folder, const std::string& title) {

@@ -35,11 +35,6 @@ struct TemplateFolders {
 // "<maker>/<product>/Templates/".
 TemplateFolders TemplateFoldersFor(const nsTolvar::ProductInfo& info);
 
-// The cached catalogue in the user's cache folder: "<cache>/<maker>/<product>/templates.dat".
-std::string CataloguePath(const nsTolvar::ProductInfo& info);
-// Creates the catalogue's folder (private to the user) when missing.
-HRESULT EnsureCatalogueFolder(const nsTolvar::ProductInfo& info);
-
 // One template file found in a group, by title.
 struct GroupFile {
   std::string title;
@@ -53,10 +48,6 @@ struct GroupFile {
 // wins over one of the installed tree. Placeholders count only in the per-user
 // tree, where downloads go. Files with unsafe titles are passed over.
 std::vector<GroupFile> ListGroupFiles(const TemplateFolders& folders, const std::string& group);
-
-// True when a local template of that title exists in the group, in either tree
-// (the extension in any case).
-bool LocalTemplateExists(const TemplateFolders& folders, const std::string& group, const std::string& title);
 
 // The local template of that title in one folder: its file name as on disk
 // (the extension in any case); empty when there is none.

@@ -13,11 +13,4 @@ const ComboItemMap::Record* ComboItemMap::Find(uint32_t key) const {
   return found == records_.end() ? nullptr : &found->second;
 }
 
-std::optional<uint32_t> ComboItemMap::KeyOfCallerData(intptr_t callerData) const {
-  for (const auto& [key, record] : records_) {
-    if (record.callerData == callerData) return key;
-  }
-  return std::nullopt;
-}
-
 }  // namespace studio::ribbon

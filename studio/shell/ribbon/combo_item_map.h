@@ -18,8 +18,6 @@ class ComboItemMap {
   // Stores the record under the next key and answers that key.
   uint32_t Add(intptr_t callerData, int image = -1);
   const Record* Find(uint32_t key) const;
-  // The first key (in key order) whose record carries this caller data.
-  std::optional<uint32_t> KeyOfCallerData(intptr_t callerData) const;
   void Clear() { records_.clear(); }
 
  private:

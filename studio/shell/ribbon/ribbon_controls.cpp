@@ -98,18 +98,6 @@ std::optional<intptr_t> RibbonImageCombo::GetItemCallerData(int index) const {
   return record->callerData;
 }
 
-bool RibbonImageCombo::SelectItemByCallerData(intptr_t callerData) {
-  const std::optional<uint32_t> key = items_.KeyOfCallerData(callerData);
-  if (!key) return false;
-  for (unsigned i = 0; i < GetCount(); ++i) {
-    if (static_cast<uint32_t>(reinterpret_cast<uintptr_t>(GetClientData(i))) == *key) {
-      SetSelection(static_cast<int>(i));
-      return true;
-    }
-  }
-  return false;
-}
-
 void RibbonImageCombo::LoadImages(const wxBitmap& strip) {
   images_.clear();
   constexpr int kWidth = 20;

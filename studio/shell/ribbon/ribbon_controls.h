@@ -62,7 +62,6 @@ class RibbonImageCombo : public wxOwnerDrawnComboBox {
   int AddItemWithImage(const wxString& text, int image, intptr_t callerData);
   // nullopt when the row's key has no record.
   std::optional<intptr_t> GetItemCallerData(int index) const;
-  bool SelectItemByCallerData(intptr_t callerData);
   // Images 20 pixels wide cut from a strip.
   void LoadImages(const wxBitmap& strip);
   void ClearItems();

@@ -84,19 +84,5 @@ TEST(NormalizeUrl, SlashesBeforeTheQuerySchemeWhenMissing) {
       {u"host\\p", u"http://host/p"},
       {u"ftp://host", u"http://ftp://host"},
   };
-  for (const auto& c : cases) {
-    char16_t buf[64] = {};
-    c.in.copy(buf, c.in.size());
-    EXPECT_TRUE(NormalizeUrl(buf, 64));
-    EXPECT_EQ(std::u16string(buf), c.out) << Utf16ToUtf8(c.in);
-  }
-  char16_t small[10] = u"abc";  // needs "http://abc": 10 units, does not fit
-  EXPECT_FALSE(NormalizeUrl(small, 10));
-  EXPECT_EQ(std::u16string(small), u"abc");
-}
-
-TEST(StringEquals, OrdinalAndNullThrows) {
-  EXPECT_TRUE(StringEquals(u"Abc", u"Abc"));
-  EXPECT_FALSE(StringEquals(u"Abc", u"abc"));
-  EXPECT_EQ(HrGuard([] { StringEquals(nullptr, u"x"); }), E_FAIL);
+  for (const auto& c : cases) EXPECT_EQ(NormalizeUrl(c.in), c.out) << Utf16ToUtf8(c.in);
 }

@@ -196,9 +196,11 @@ TEST(OptionsClient, EveryEntryPointAnswersNullAndEmptyTextsWithoutAWindow) {
   EXPECT_STREQ(out, "");
   ASSERT_EQ(e.GetPreviewDatFileName(out, 512, nullptr), S_OK);
   EXPECT_EQ(std::string(out), (root / "XDG_CACHE_HOME" / "Vexmora" / "Prismadel" / "Preview.dat").string());
-  // The player's hand-over of an unknown code: marks the host, then E_FAIL.
-  EXPECT_EQ(options_client::HandOver(e, 5000), kFail);
-  EXPECT_EQ(options_client::HandOver(e, 2002, nullptr), kInvalid);
+  // The player's hand-over (RunOptionsHandOver) of an unknown code: marks the
+  // host as one without its own application (999), then E_FAIL.
+  e.DoOption(999);
+  EXPECT_EQ(e.DoOption(5000), kFail);
+  EXPECT_EQ(e.DoOptionS(2002, nullptr, nullptr, nullptr), kInvalid);
   fs::remove_all(root);
 }
 

@@ -209,7 +209,5 @@ TEST(Post, ClearedHandleDropsPostsFromWorkers) {
 }
 
 TEST(Resources, MissingIdsAreDefinedErrors) {
-  std::u16string text;
-  EXPECT_EQ(LoadString(12345, text), HRESULT_FROM_WIN32(ERROR_NOT_FOUND));
   EXPECT_FALSE(LoadString(12345).has_value());
 }

@@ -12,7 +12,6 @@ TEST(Text, Utf8Utf16Utf32RoundTrip) {
   EXPECT_EQ(Utf8ToUtf16(utf8), utf16);
   EXPECT_EQ(Utf16ToUtf8(utf16), utf8);
   EXPECT_EQ(Utf16ToUtf32(utf16), U"A\u00E9\u20AC\U0001F600");
-  EXPECT_EQ(Utf32ToUtf16(U"A\u00E9\u20AC\U0001F600"), utf16);
 }
 
 TEST(Text, BadSequencesBecomeReplacementCharacters) {
@@ -61,7 +60,6 @@ TEST(Text, IntegerParsingLikeTheCRuntime) {
     EXPECT_EQ(ParseLong(c.in, &used, c.base), c.value) << Utf16ToUtf8(c.in);
     EXPECT_EQ(used, c.used) << Utf16ToUtf8(c.in);
   }
-  EXPECT_EQ(ParseULong(u"FFFFFFFF", nullptr, 16), 0xFFFFFFFFul);
   EXPECT_EQ(WToL(u"12.5"), 12);
 }
 

@@ -224,12 +224,6 @@ class DisplayCaps : public PlayerAppTest {
   }
 };
 
-TEST_F(DisplayCaps, MaskSkipsNoneAndConflicts) {
-  EXPECT_EQ(MultiSampleTypeMask({0, 1, 2, 4, 8, 16}, {}), 0x1u | 0x2u | 0x8u | 0x80u | 0x8000u);
-  EXPECT_EQ(MultiSampleTypeMask({0, 2, 4}, {4}), 0x2u);
-  EXPECT_EQ(MultiSampleTypeMask({}, {}), 0u);
-}
-
 TEST_F(DisplayCaps, RecordedOncePerDisplayMode) {
   int asked = 0;
   const auto mask = [&] {

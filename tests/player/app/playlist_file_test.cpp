@@ -38,6 +38,20 @@ TEST(PlayerPaths, RelativeFolderTable) {
   }
 }
 
+TEST(PlayerPaths, FolderOfPathCutsAfterTheLastSeparator) {
+  const struct {
+    const char16_t* path;
+    const char16_t* folder;
+  } cases[] = {
+      {u"C:\\Lists\\Show.pmdliq", u"C:\\Lists\\"},
+      {u"/home/u/Lists/Show.pmdliq", u"/home/u/Lists/"},
+      {u"/home/u/Lists/", u"/home/u/Lists/"},
+      {u"Show.pmdliq", u""},
+      {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(FolderOfPath(c.path), c.folder) << Utf16ToUtf8(c.path);
+}
+
 std::vector<uint8_t> Written(CPlaylistFile& playlist) {
   MemoryStream out;
   EXPECT_EQ(playlist.Write(&out, 0, &playlist.embedded), S_OK);

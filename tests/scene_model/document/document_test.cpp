@@ -535,25 +535,28 @@ TEST_F(TempFolder, ObjectFiles) {
     WriteFile(Path("cube.PMDLO"), out.Bytes());
   }
 
+  // As the studio's object import reads one: its embedded files join the document's map.
   CdxDataFile doc;
-  std::unique_ptr<CdxDataObject> object;
-  ASSERT_EQ(doc.CreateObjectFromFile(&object, Path("cube.PMDLO").c_str(), true), S_OK);
-  EXPECT_EQ(object->name, u"Cube");
-  EXPECT_EQ(object->subsetMaterials.size(), 2u);
-  EXPECT_EQ(object->ownMaterial.Fields().colour, red);
-  EXPECT_NE(doc.Embedded().Find(kSampleEmbeddedName), nullptr);
-
-  ASSERT_EQ(doc.CreateObjectFromFile(&object, Path("cube.PMDLO").c_str(), false), S_OK);
-  EXPECT_TRUE(object->subsetMaterials.empty());
-  EXPECT_EQ(object->ownMaterial.Fields().colour, 0xFFFFFFFFu);
-  EXPECT_EQ(object->ownMaterial.Fields().lighting, 2);
-
-  EXPECT_EQ(doc.CreateObjectFromFile(&object, nullptr, true), E_POINTER);
-  EXPECT_EQ(doc.CreateObjectFromFile(&object, Path("none.PMDLO").c_str(), true), E_FAIL);
-  EXPECT_EQ(object, nullptr);
+  {
+    CdxDataObject object;
+    ASSERT_EQ(object.LoadFromFile(Path("cube.PMDLO").c_str(), &doc.Embedded(), true), S_OK);
+    EXPECT_EQ(object.name, u"Cube");
+    EXPECT_EQ(object.subsetMaterials.size(), 2u);
+    EXPECT_EQ(object.ownMaterial.Fields().colour, red);
+    EXPECT_NE(doc.Embedded().Find(kSampleEmbeddedName), nullptr);
+  }
+  {
+    CdxDataObject object;
+    ASSERT_EQ(object.LoadFromFile(Path("cube.PMDLO").c_str(), &doc.Embedded(), false), S_OK);
+    EXPECT_TRUE(object.subsetMaterials.empty());
+    EXPECT_EQ(object.ownMaterial.Fields().colour, 0xFFFFFFFFu);
+    EXPECT_EQ(object.ownMaterial.Fields().lighting, 2);
+  }
+  CdxDataObject object;
+  EXPECT_EQ(object.LoadFromFile(nullptr, &doc.Embedded(), true), E_POINTER);
+  EXPECT_EQ(object.LoadFromFile(Path("none.PMDLO").c_str(), &doc.Embedded(), true), E_FAIL);
   WriteFile(Path("cut.PMDLO"), {'[', 'o', 'b', ']', 5, 0});
-  EXPECT_EQ(doc.CreateObjectFromFile(&object, Path("cut.PMDLO").c_str(), true), HR_SHORT_DATA);
-  EXPECT_EQ(object, nullptr);
+  EXPECT_EQ(object.LoadFromFile(Path("cut.PMDLO").c_str(), &doc.Embedded(), true), HR_SHORT_DATA);
 }
 
 TEST(DocumentTest, CopiesBetweenDocumentsUseTheTargetMap) {

@@ -494,22 +494,22 @@ TEST(ObjectAccessorsTest, AlbumReferencesCountAndClear) {
   const std::u16string path = u"/p/a.png";
   object.SetMaterialPicture(1, &path, static_cast<uint16_t>(SourceKind::File));
 
-  uint32_t count = 0;
-  EXPECT_EQ(object.CountTextureAlbumReferences(4, &count), S_OK);
-  EXPECT_EQ(count, 3u);
-  EXPECT_EQ(object.CountTextureAlbumReferences(9, &count), S_FALSE);
-  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(object.CountAlbumPictures(4), 3u);
+  EXPECT_EQ(object.CountAlbumPictures(9), 0u);
 
   object.SetModified(false);
   for (auto& [key, material] : object.subsetMaterials) material->SetModified(false);
-  EXPECT_EQ(object.ClearTextureAlbumReferences(4), S_OK);
-  EXPECT_EQ(object.CountTextureAlbumReferences(4, nullptr), S_FALSE);
+  object.ClearAlbumPictures(4);
+  EXPECT_EQ(object.CountAlbumPictures(4), 0u);
+  EXPECT_TRUE(object.IsModified());
   EXPECT_EQ(object.FindMaterial(2)->Picture().GetSourceKind(), SourceKind::None);
   EXPECT_TRUE(object.FindMaterial(2)->IsModified());
   EXPECT_FALSE(object.FindMaterial(3)->IsModified());  // another album
-  EXPECT_EQ(object.CountTextureAlbumReferences(1, &count), S_OK);
+  EXPECT_EQ(object.CountAlbumPictures(1), 1u);
   EXPECT_EQ(object.FindMaterial(1)->Picture().GetSourceKind(), SourceKind::File);
-  EXPECT_EQ(object.ClearTextureAlbumReferences(4), S_FALSE);
+  object.SetModified(false);
+  object.ClearAlbumPictures(4);  // nothing left to clear
+  EXPECT_FALSE(object.IsModified());
 }
 
 TEST(ObjectAccessorsTest, ObjectSettersAndTheModifiedFlag) {

@@ -9,6 +9,7 @@
 
 #include "scene_model/data_file.h"
 #include "scene_model/record_copies.h"
+#include "scene_model/record_copy.h"
 
 namespace {
 
@@ -139,7 +140,7 @@ TEST(RecordCopiesTest, CopiedSceneHoldsNewObjects) {
   Fill(source, 16);
   CdxDataScene& scene = *source.SceneList()[0];
   CdxDataScene copy;
-  CopyRecord(copy, scene, &source.Embedded());
+  copy.CopyFrom(scene, &source.Embedded());
   ASSERT_EQ(copy.ObjectList().size(), scene.ObjectList().size());
   ASSERT_EQ(copy.LightList().size(), 1u);
   EXPECT_NE(copy.ObjectList()[0].get(), scene.ObjectList()[0].get());
@@ -192,39 +193,51 @@ const std::vector<EmbeddingRecord>& EmbeddingRecords() {
        [](EmbeddedDataMap* from, EmbeddedDataMap* to) -> const CdxDataBase& {
          CdxDataMaterial& s = Keep<CdxDataMaterial>();
          Embed(s.Picture(), from);
-         return CopyRecord(Keep<CdxDataMaterial>(), s, to).Picture();
+         CdxDataMaterial& c = Keep<CdxDataMaterial>();
+         CopyMaterial(c, s, to);
+         return c.Picture();
        }},
       {"text",
        [](EmbeddedDataMap* from, EmbeddedDataMap* to) -> const CdxDataBase& {
          CdxDataText& s = Keep<CdxDataText>();
          Embed(s, from);
-         return CopyRecord(Keep<CdxDataText>(), s, to);
+         CdxDataText& c = Keep<CdxDataText>();
+         c.CopyFrom(s, to);
+         return c;
        }},
       {"mesh",
        [](EmbeddedDataMap* from, EmbeddedDataMap* to) -> const CdxDataBase& {
          CdxDataMesh& s = Keep<CdxDataMesh>();
          Embed(s, from);
-         return CopyRecord(Keep<CdxDataMesh>(), s, to);
+         CdxDataMesh& c = Keep<CdxDataMesh>();
+         c.CopyFrom(s, to);
+         return c;
        }},
       {"reflection face",
        [](EmbeddedDataMap* from, EmbeddedDataMap* to) -> const CdxDataBase& {
          CdxDataTextureCube& s = Keep<CdxDataTextureCube>();
          Embed(s.Face(5), from);
-         return CopyRecord(Keep<CdxDataTextureCube>(), s, to).Face(5);
+         CdxDataTextureCube& c = Keep<CdxDataTextureCube>();
+         CopyTextureCube(c, s, to);
+         return c.Face(5);
        }},
       {"picture album item",
        [](EmbeddedDataMap* from, EmbeddedDataMap* to) -> const CdxDataBase& {
          CdxDataTextureAlbum& s = Keep<CdxDataTextureAlbum>();
          s.AddPictureFile(u"/p/a.png");
          Embed(*s.PictureList()[0], from);
-         return *CopyRecord(Keep<CdxDataTextureAlbum>(), s, to).PictureList()[0];
+         CdxDataTextureAlbum& c = Keep<CdxDataTextureAlbum>();
+         c.CopyFrom(s, to);
+         return *c.PictureList()[0];
        }},
       {"story album text",
        [](EmbeddedDataMap* from, EmbeddedDataMap* to) -> const CdxDataBase& {
          CdxDataTextAlbum& s = Keep<CdxDataTextAlbum>();
          s.AddText(CdxDataText());
          Embed(*s.TextList()[0], from);
-         return *CopyRecord(Keep<CdxDataTextAlbum>(), s, to).TextList()[0];
+         CdxDataTextAlbum& c = Keep<CdxDataTextAlbum>();
+         c.CopyFrom(s, to);
+         return *c.TextList()[0];
        }},
       {"object subset material",
        [](EmbeddedDataMap* from, EmbeddedDataMap* to) -> const CdxDataBase& {
@@ -247,7 +260,9 @@ const std::vector<EmbeddingRecord>& EmbeddingRecords() {
          CdxDataScene& s = Keep<CdxDataScene>();
          s.AddObject(std::make_unique<CdxDataObject>(), false);
          Embed(s.ObjectList()[0]->mesh, from);
-         return CopyRecord(Keep<CdxDataScene>(), s, to).ObjectList()[0]->mesh;
+         CdxDataScene& c = Keep<CdxDataScene>();
+         c.CopyFrom(s, to);
+         return c.ObjectList()[0]->mesh;
        }},
   };
   return rows;

@@ -56,25 +56,6 @@ TEST_F(ValueNamesRecordsTest, SourceToText) {
   EXPECT_EQ(text, u"Album: ");
 }
 
-TEST_F(ValueNamesRecordsTest, TextSourceToText) {
-  std::u16string out = u"unchanged";
-  CdxDataText text;
-  EXPECT_EQ(TextSourceToText(nullptr, &doc, out), E_POINTER);
-  EXPECT_EQ(TextSourceToText(&text, nullptr, out), E_POINTER);
-  EXPECT_EQ(out, u"unchanged");
-
-  EXPECT_EQ(TextSourceToText(&text, &doc, out), S_OK);
-  EXPECT_EQ(out, u"None");  // typed in the studio
-  const std::u16string url = u"http://example.com/feed.rss";
-  text.SetSourceUrl(&url);
-  EXPECT_EQ(TextSourceToText(&text, &doc, out), S_OK);
-  EXPECT_EQ(out, url);
-  const std::u16string longUrl = u"http://example.com/" + std::u16string(3000, u'a');
-  text.SetSourceUrl(&longUrl);
-  EXPECT_EQ(TextSourceToText(&text, &doc, out), S_OK);
-  EXPECT_EQ(out, longUrl.substr(0, kMaxSourceTextLength));
-}
-
 TEST_F(ValueNamesRecordsTest, MaterialPictureToText) {
   CdxDataObject object(uint32_t{0x10000000});
   std::u16string out;
@@ -84,6 +65,8 @@ TEST_F(ValueNamesRecordsTest, MaterialPictureToText) {
   const std::u16string path = u"/p/wall.jpg";
   object.SetMaterialPicture(kOwnMaterialKey, &path, 2);
   object.SetMaterialPictureAlbum(1, 1);
+  const std::u16string longUrl = u"http://example.com/" + std::u16string(3000, u'a');
+  object.SetMaterialPicture(3, &longUrl, 4);
   struct Case {
     uint16_t key;
     std::u16string expected;
@@ -92,6 +75,7 @@ TEST_F(ValueNamesRecordsTest, MaterialPictureToText) {
       {kOwnMaterialKey, path},
       {1, u"Album: Holiday"},
       {2, u"None"},  // no material of its own
+      {3, longUrl.substr(0, kMaxSourceTextLength)},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(MaterialPictureToText(&object, c.key, &doc, out), S_OK);

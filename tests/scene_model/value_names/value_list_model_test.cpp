@@ -26,12 +26,11 @@ TEST(ValueListModel, GroupsFilterByMaskAndChecksRoundTrip) {
   CheckValueListItems(list, 0x2, 0, true, 1);  // another tag: untouched
   EXPECT_EQ(GetCheckedValueFlags(list, 0), 0x4'0004'0001ull);
   EXPECT_EQ(GetCheckedValueFlags(list, 1), 0u);
-  ClearValueList(list);
-  EXPECT_TRUE(list.items.empty());
+  list.items.clear();
   EXPECT_EQ(FindGravityListItem(list), -1);
 }
 
-TEST(ValueListModel, ExactItemsDuplicatesOptionsAndPercentages) {
+TEST(ValueListModel, ExactItemsAndDuplicates) {
   ValueListModel list;
   FillValueList(kOutroScroll, list, nullptr, 0, 0, false, 3, true);
   EXPECT_FALSE(list.groupView);
@@ -41,20 +40,4 @@ TEST(ValueListModel, ExactItemsDuplicatesOptionsAndPercentages) {
   CheckValueListItems(list, 0x10000, 0, false, 3);
   EXPECT_TRUE(list.items[2].checked);
   EXPECT_FALSE(list.items[3].checked);
-
-  GridItemOptions all;
-  AddValueOptions(kFillType, all, 0xFFFFFFFF, 0xFFFFFFFF);
-  EXPECT_EQ(all.options.size(), 6u);
-  EXPECT_FALSE(all.allowFreeEditing);
-  GridItemOptions some;
-  AddValueOptions(kFillType, some, 0x80, 0);
-  EXPECT_EQ(some.options, (std::vector<std::u16string>{u"Linear Gradient", u"Spherical Gradient"}));
-
-  std::vector<PercentItem> combo;
-  FillPercentList(&combo);
-  FillPercentList(nullptr);
-  ASSERT_EQ(combo.size(), 6u);
-  EXPECT_EQ(combo[0].text, u"    0% - Off");
-  EXPECT_EQ(combo[5].text, u"100% - Full ");
-  EXPECT_EQ(combo[5].value, 100);
 }

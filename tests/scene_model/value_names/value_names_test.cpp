@@ -19,6 +19,13 @@ TEST_F(ValueNames, FallbacksComeFromTheStringTable) {
   EXPECT_EQ(g_strEdit, u"Edit...");
 }
 
+// Rows of a table before its terminating row.
+size_t RowCount(const ValueNameEntry* table) {
+  size_t n = 0;
+  while (table[n].name) ++n;
+  return n;
+}
+
 TEST_F(ValueNames, TablesAreComplete) {
   EXPECT_EQ(RowCount(kShapes), 139u);
   EXPECT_EQ(RowCount(kObjectFlags), 15u);

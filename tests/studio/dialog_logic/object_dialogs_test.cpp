@@ -113,9 +113,6 @@ TEST(Conditions, OkChecksTickedFieldsAndEmptiesUntickedOnes) {
   model.disappearance = u"not a date";  // typed, then the check unticked
   EXPECT_EQ(model.Ok(prompts), ObjectConditionsModel::Field::None);
   EXPECT_EQ(model.disappearance, u"");
-  model.appearance = u"08:00:00";
-  model.FieldInserted(ObjectConditionsModel::Field::Appearance);
-  EXPECT_TRUE(model.appearanceCheck);
 }
 
 TEST(TextLines, OneLineEndingRuleAtTheControls) {

@@ -54,10 +54,12 @@ TEST(SceneSetup, EditsAreClampedWhenLeftAndOkHandsThemBack) {
   model.UpdateControls(true, true);  // leaving the edit
   EXPECT_EQ(c.startEdit, 5);
   EXPECT_EQ(c.startRateLabel, u"200 Hertz");
-  model.SpinStart(-10);
+  c.startEdit += 10;  // a spin step
+  model.UpdateControls(true, true);
   EXPECT_EQ(c.startEdit, 15);
   c.pickerSecondsOfDay = 600;
-  model.SpinLater(100);  // reads the picker too
+  c.laterEdit -= 100;
+  model.UpdateControls(true, true);  // reads the picker too
   EXPECT_EQ(c.laterEdit, 0);
   EXPECT_EQ(model.WorkingSeconds(), 600u);
 
@@ -160,7 +162,7 @@ TEST(SceneReflections, OpensWithTheStoredChoice) {
     scene.backgroundColour = 0x00123456;
     scene.Reflections().SetMode(c.mode);
     scene.Reflections().Face(0).AssignSource(c.faceKind, Guid{}, 0, u"pic.png");
-    SceneReflectionsModel model(scene, kGallery);
+    SceneReflectionsModel model(FillReflections(scene), scene.backgroundColour, kGallery);
     EXPECT_EQ(model.choice, c.choice) << std::hex << c.mode;
     EXPECT_EQ(model.embeddedChoiceShown, c.embeddedShown);
     EXPECT_EQ(model.backgroundColorref, 0x00563412u);
@@ -174,7 +176,7 @@ TEST(SceneReflections, OkWithNoMappingSelectedKeepsTheStoredOne) {
   CdxDataScene scene;
   scene.Reflections().SetMode(0x1F000000);
   scene.Reflections().Face(0).AssignSource(SourceKind::File, Guid{}, 0, u"/p/x.png");
-  SceneReflectionsModel model(scene, kGallery);
+  SceneReflectionsModel model(FillReflections(scene), scene.backgroundColour, kGallery);
   ASSERT_FALSE(model.mappingIndex);
   model.sizeIndex.reset();
   const auto result = model.Ok();
@@ -186,7 +188,7 @@ TEST(SceneReflections, OkWithNoMappingSelectedKeepsTheStoredOne) {
 
 TEST(SceneReflections, PictureFilesTakeTheGalleryPlaceholder) {
   CdxDataScene scene;
-  SceneReflectionsModel model(scene, kGallery);
+  SceneReflectionsModel model(FillReflections(scene), scene.backgroundColour, kGallery);
   EXPECT_EQ(model.choice, ReflectionChoice::Source::BackgroundColour);
   model.PictureChosen(kGallery + u"Tiles.png");
   EXPECT_EQ(model.choice, ReflectionChoice::Source::Picture);
@@ -199,7 +201,7 @@ TEST(SceneReflections, PictureFilesTakeTheGalleryPlaceholder) {
   EXPECT_EQ(scene.Reflections().ReflectionDistance(), 5000u);
   EXPECT_EQ(scene.Reflections().Face(0).GetSourceKind(), SourceKind::File);
 
-  SceneReflectionsModel reopened(scene, kGallery);
+  SceneReflectionsModel reopened(FillReflections(scene), scene.backgroundColour, kGallery);
   EXPECT_EQ(reopened.path, kGallery + u"Tiles.png");
   reopened.PictureChosen(u"");
   EXPECT_EQ(reopened.choice, ReflectionChoice::Source::BackgroundColour);
@@ -211,7 +213,7 @@ TEST(SceneReflections, EmbeddedChoiceKeepsThePicture) {
   CdxDataScene scene;
   scene.Reflections().SetMode(0x11000000);
   scene.Reflections().Face(0).AssignSource(SourceKind::Embedded, Guid{}, 0, u"packed.png");
-  SceneReflectionsModel model(scene, kGallery);
+  SceneReflectionsModel model(FillReflections(scene), scene.backgroundColour, kGallery);
   WriteBackReflections(scene, model.Ok());
   EXPECT_EQ(scene.Reflections().Mode(), 0x11000000u);
   EXPECT_EQ(scene.Reflections().Face(0).GetSourceKind(), SourceKind::Embedded);

@@ -178,6 +178,18 @@ TEST_F(DialogsTest, ConditionsCheckTheirSyntax) {
   d->Destroy();
 }
 
+TEST_F(DialogsTest, AnInsertedValueTicksItsCondition) {
+  auto* d = ShowWithoutModal(new CdlgObjectConditions(
+      nullptr, &prompts, [](wxTextCtrl* edit, wxWindow*) { edit->ChangeValue("08:00:00"); }));
+  d->Fill(ConditionTexts{u"", u""});
+  ASSERT_FALSE(Find<wxCheckBox>(d, "ID_APPEAR_CHECK")->GetValue());
+  ClickButton(d, Find<wxButton>(d, "ID_APPEAR_MENU")->GetId());
+  EXPECT_TRUE(Find<wxCheckBox>(d, "ID_APPEAR_CHECK")->GetValue());
+  EXPECT_FALSE(Find<wxCheckBox>(d, "ID_DISAPPEAR_CHECK")->GetValue());
+  EXPECT_EQ(d->Read(), (ConditionTexts{u"08:00:00", u""}));
+  d->Destroy();
+}
+
 TEST_F(DialogsTest, SceneSetupOpensFromItsValues) {
   auto* d = ShowWithoutModal(new CdlgSceneSetup(nullptr));
   d->Fill(SceneSetupValues{});

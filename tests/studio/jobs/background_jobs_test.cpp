@@ -313,6 +313,11 @@ TEST_F(JobsTest, DownloadsAlwaysReportWithCopiesOfTheirRequest) {
   EXPECT_EQ(platform::Utf16ToUtf8(script.targets[2]),
             (env.root / "cache").string() + "/" + platform::Utf16ToUtf8(env.info.RelativeDataPath()) +
                 "/templates.dat");
+  // The catalogue's folder is the user's own.
+  const std::filesystem::path catalogueFolder =
+      std::filesystem::path(platform::Utf16ToUtf8(script.targets[2])).parent_path();
+  EXPECT_EQ(std::filesystem::status(catalogueFolder).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_all);
 }
 
 TEST_F(JobsTest, StoppedOwnerHearsNothingAndMessagesForwardAsNumbers) {

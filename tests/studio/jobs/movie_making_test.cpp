@@ -252,10 +252,8 @@ TEST_F(MovieTest, WithoutAResolutionRowBothCommandsDoNothing) {
   EXPECT_TRUE(services.calls.empty());
 
   // The movie command may pick a length and a row of the list.
-  EXPECT_TRUE(settings.SetMovieLengthAndResolution(90, &settings.ResolutionRows()[2]->entry));
+  settings.SetLength(90);
+  settings.ChooseResolution(2);
   EXPECT_EQ(settings.Length(), 90);
-  EXPECT_EQ(settings.SelectedRow(), std::optional<size_t>(2));
-  const MovieResolutionEntry stranger{};
-  EXPECT_FALSE(settings.SetMovieLengthAndResolution(std::nullopt, &stranger));
   EXPECT_EQ(settings.SelectedRow(), std::optional<size_t>(2));
 }

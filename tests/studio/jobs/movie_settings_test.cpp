@@ -85,22 +85,22 @@ TEST(MovieSettings, CustomizeStoresTheFormatAndRefillsFromTheFirstRow) {
 }
 
 TEST(MovieSettings, ResolutionRowsHoldTheirSizesAndRates) {
-  const auto& rows = AllMovieResolutionRows();
+  const auto rows = MovieResolutionRowsFor(kVideoFormatBoth);  // every row, in list order
   ASSERT_EQ(rows.size(), 29u);
-  const MovieResolutionRow& dvd = rows[8];  // DVD widescreen PAL
+  const MovieResolutionRow& dvd = *rows[8];  // DVD widescreen PAL
   EXPECT_STREQ(dvd.label, "  720 x 576     DVD Widescreen (16:9 PAL)");
   EXPECT_EQ(dvd.entry.renderWidth, 1048);
   EXPECT_EQ(dvd.entry.aspectX, 16);
   EXPECT_EQ(dvd.entry.aspectY, 9);
-  const MovieResolutionRow& ntsc = rows[11];
+  const MovieResolutionRow& ntsc = *rows[11];
   EXPECT_EQ(ntsc.entry.renderWidth, 654);
   EXPECT_EQ(ntsc.entry.framesPerSecond, 29.970027923583984);
   EXPECT_EQ(static_cast<double>(static_cast<float>(ntsc.entry.framesPerSecond)), ntsc.entry.framesPerSecond);
   EXPECT_EQ(FrameRateText(ntsc.entry.framesPerSecond), "29.97");
   EXPECT_EQ(FrameRateText(30), "30");
-  EXPECT_EQ(rows[0].entry.renderWidth, rows[0].entry.width);
-  EXPECT_EQ(rows[0].entry.aspectX, 0);
-  EXPECT_STREQ(rows.back().label, "2048 x 1080   2K");
+  EXPECT_EQ(rows[0]->entry.renderWidth, rows[0]->entry.width);
+  EXPECT_EQ(rows[0]->entry.aspectX, 0);
+  EXPECT_STREQ(rows.back()->label, "2048 x 1080   2K");
 }
 
 TEST(MovieSettings, SmoothingListFollowsThePlayersLevels) {

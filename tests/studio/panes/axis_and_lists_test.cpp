@@ -7,7 +7,6 @@
 
 #include "studio/shell/panes/axis_view.h"
 #include "studio/shell/panes/job_report_events.h"
-#include "studio/shell/panes/list_ports.h"
 #include "tests/wx_test_app.h"
 
 namespace {
@@ -69,34 +68,6 @@ TEST(AxisView, ShownInAFrameRepaintsOnResize) {
   frame->SetClientSize(200, 120);
   EXPECT_TRUE(painted());
   EXPECT_EQ(view->GetClientSize(), wxSize(200, 120));
-  frame->Destroy();
-  wxYield();
-}
-
-TEST(ListPorts, ComboAndCheckListOnWxControls) {
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "lists");
-  auto* choice = new wxChoice(frame, wxID_ANY);
-  WxComboPort combo(*choice);
-  EXPECT_EQ(combo.Add(u"One", 10), 0);
-  EXPECT_EQ(combo.Add(u"Two", 20), 1);
-  EXPECT_EQ(combo.Add(u"Three", 20), 2);
-  EXPECT_EQ(combo.Count(), 3);
-  EXPECT_EQ(choice->GetString(1), "Two");
-  EXPECT_EQ(combo.ItemData(2), 20u);
-  EXPECT_EQ(combo.ItemData(7), 0u);  // out of range: no data, no crash
-  EXPECT_TRUE(SelectComboItemByData(combo, 20));
-  EXPECT_EQ(choice->GetSelection(), 1);  // the first with that data
-  EXPECT_FALSE(SelectComboItemByData(combo, 99));
-  EXPECT_EQ(choice->GetSelection(), 1);
-
-  auto* list = new wxCheckListBox(frame, wxID_ANY, wxDefaultPosition, wxSize(100, 60));
-  WxCheckListBoxPort checks(*list);
-  for (int i = 0; i < 40; ++i) list->Append(wxString::Format("item %d", i));
-  EXPECT_EQ(EnsureFirstCheckedItemVisible(checks), -1);
-  list->Check(25);
-  list->Check(31);
-  EXPECT_EQ(EnsureFirstCheckedItemVisible(checks), 25);
-  EXPECT_FALSE(checks.IsChecked(40));
   frame->Destroy();
   wxYield();
 }

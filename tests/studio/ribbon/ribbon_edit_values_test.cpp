@@ -32,15 +32,14 @@ TEST(TimeEdit, ReadsMinutesAndSeconds) {
   EXPECT_EQ(time.seconds(), 239u);
 }
 
-TEST(ComboItems, KeysAdvanceAndCallerDataIsFoundInKeyOrder) {
+TEST(ComboItems, KeysAdvanceAndRecordsAreFoundByKey) {
   ComboItemMap map;
   EXPECT_EQ(map.Add(640), 0u);
   EXPECT_EQ(map.Add(1280, 3), 1u);
   EXPECT_EQ(map.Add(640), 2u);
-  EXPECT_EQ(map.KeyOfCallerData(640), 0u);
-  EXPECT_EQ(map.KeyOfCallerData(7), std::nullopt);
   ASSERT_NE(map.Find(1), nullptr);
   EXPECT_EQ(map.Find(1)->image, 3);
+  EXPECT_EQ(map.Find(1)->callerData, 1280);
   EXPECT_EQ(map.Find(9), nullptr);
 }
 

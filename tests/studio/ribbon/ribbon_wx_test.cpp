@@ -450,9 +450,6 @@ TEST_F(RibbonWindow, EditsColoursAndGalleriesThroughTheWindows) {
   resolution->AddItem("Custom", 9);
   EXPECT_EQ(resolution->GetItemCallerData(1), 9);
   EXPECT_EQ(resolution->GetItemCallerData(5), std::nullopt);
-  EXPECT_TRUE(resolution->SelectItemByCallerData(9));
-  EXPECT_EQ(resolution->GetSelection(), 1);
-  EXPECT_FALSE(resolution->SelectItemByCallerData(3));
 
   // The accelerators are F5 and Ctrl+F5.
   const std::vector<wxAcceleratorEntry> keys = ribbon_->AcceleratorEntries();

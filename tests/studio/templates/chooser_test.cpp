@@ -189,8 +189,4 @@ TEST_F(Chooser, SettingsOfTheChooser) {
   const TemplateFolders f = TemplateFoldersFor(info_);
   EXPECT_EQ(f.user, (root_ / "data" / "Vexmora" / "Prismadel" / "Templates").string() + "/");
   EXPECT_EQ(f.installed.substr(f.installed.size() - 10), "Templates/");
-  EXPECT_EQ(CataloguePath(info_), (root_ / "cache" / "Vexmora" / "Prismadel" / "templates.dat").string());
-  ASSERT_EQ(EnsureCatalogueFolder(info_), S_OK);
-  EXPECT_EQ(fs::status(root_ / "cache" / "Vexmora" / "Prismadel").permissions() & fs::perms::all,
-            fs::perms::owner_all);
 }

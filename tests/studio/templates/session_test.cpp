@@ -34,6 +34,14 @@ class Session : public TemplatesTest {
     WriteText(root_ / "templates.dat", text);
     return (root_ / "templates.dat").string();
   }
+  // The catalogue job's report as the chooser window takes it: the file applied
+  // (on a thread of the window's own), then the changes handed to the session.
+  TemplateChooserSession::CatalogueOutcome Downloaded(TemplateChooserSession& s, bool succeeded, HRESULT hr,
+                                                      const std::string& cataloguePath) {
+    return s.CatalogueApplied(succeeded, hr,
+                              succeeded ? TemplateChooserSession::ApplyCatalogueFile(folders_, cataloguePath)
+                                        : CatalogueChanges());
+  }
   std::vector<std::string> GroupNames(const TemplateChooserSession& s) {
     std::vector<std::string> out;
     for (const ChooserGroup& g : s.Groups()) out.push_back(g.name + (g.hasNew ? "*" : ""));
@@ -77,8 +85,8 @@ TEST_F(Session, CatalogueThenPictureThenArchive) {
   EXPECT_TRUE(s.Queue().Busy());
   ASSERT_EQ(s.Items().size(), 1u);
 
-  const TemplateChooserSession::CatalogueOutcome cat = s.CatalogueDownloaded(
-      true, S_OK, CatalogueFile(kMarker + "\n+\"Demos\\Ice\" Ice1\n+\"Space\\Star\" Star1\n-\"Demos\\Fire\" x\n"));
+  const TemplateChooserSession::CatalogueOutcome cat = Downloaded(
+      s, true, S_OK, CatalogueFile(kMarker + "\n+\"Demos\\Ice\" Ice1\n+\"Space\\Star\" Star1\n-\"Demos\\Fire\" x\n"));
   EXPECT_TRUE(cat.renewStamp);
   EXPECT_EQ(cat.statusStringId, 0u);
   EXPECT_TRUE(cat.itemsReloaded);
@@ -144,7 +152,7 @@ TEST_F(Session, FailuresAndGroupChanges) {
     TemplateChooserSession s(folders_, kServer, "Prismadel");
     s.Open("Demos", kNow - 90000, kNow);
     const TemplateChooserSession::CatalogueOutcome out =
-        s.CatalogueDownloaded(c.succeeded, c.hr, CatalogueFile(c.catalogue));
+        Downloaded(s, c.succeeded, c.hr, CatalogueFile(c.catalogue));
     EXPECT_EQ(out.renewStamp, c.renew) << c.what;
     EXPECT_EQ(out.statusStringId, c.status) << c.what;
     EXPECT_FALSE(out.itemsReloaded) << c.what;

@@ -11,6 +11,17 @@
 
 namespace {
 
+// Points (0..W, 0..H, z) of the world to back-buffer pixels (x right, y down),
+// through the current view and projection.
+D3DXVECTOR3 WorldToPixel(const D3DXVECTOR3& world) {
+  const ScreenGeometry& g = Screen();
+  D3DXMATRIX viewProjection;
+  D3DXMatrixMultiply(&viewProjection, &g.view, &g.projection);
+  D3DXVECTOR3 clip;
+  D3DXVec3TransformCoord(&clip, &world, &viewProjection);
+  return D3DXVECTOR3((clip.x + 1.0f) * 0.5f * g.W, (1.0f - clip.y) * 0.5f * g.H, clip.z);
+}
+
 bool Finite(const D3DXMATRIX& m) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)

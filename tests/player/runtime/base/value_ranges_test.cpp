@@ -61,20 +61,20 @@ TEST(RandomInRange, BoundsAtTheFloatLimitsGiveFiniteValuesInside) {
   }
 }
 
-TEST(RangeSetters, ResetAndSingle) {
+TEST(RangeSetters, SetMarksTheRangeAndOrdersItsBounds) {
   ValueRange r = Range(3.0f, 4.0f);
   r.set = 0;
   r.second = 1;
   r.reserved = 9;
-  SetSingleRange(r, 2.5f);
+  r.Set(2.5f, 2.5f);
   EXPECT_EQ(r.set, 1);
   EXPECT_EQ(r.second, 0);
   EXPECT_EQ(r.reserved, 0);
   EXPECT_EQ(r.minimum, 2.5f);
   EXPECT_EQ(r.maximum, 2.5f);
-  ResetRange(r);
-  EXPECT_EQ(r.minimum, 0.0f);
-  EXPECT_EQ(r.maximum, 0.0f);
+  r.Set(4.0f, 3.0f);
+  EXPECT_EQ(r.minimum, 3.0f);
+  EXPECT_EQ(r.maximum, 4.0f);
 }
 
 }  // namespace

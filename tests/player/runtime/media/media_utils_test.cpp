@@ -83,22 +83,3 @@ TEST(SettingInt64, WritesEightLittleEndianBytes) {
             S_OK);
   EXPECT_EQ(Hex(bytes, 8), "feffffffffffffff");
 }
-
-TEST(StripFileName, CutsAfterTheLastSeparator) {
-  struct Case {
-    std::u16string path;
-    bool result;
-    std::u16string expected;
-  } cases[] = {
-      {u"C:\\Lists\\Show.pmdliq", true, u"C:\\Lists\\"},
-      {u"/home/u/Lists/Show.pmdliq", true, u"/home/u/Lists/"},
-      {u"/home/u/Lists/", true, u"/home/u/Lists/"},
-      {u"Show.pmdliq", false, u""},
-      {u"", false, u""},
-  };
-  for (Case& c : cases) {
-    std::u16string path = c.path;
-    EXPECT_EQ(StripFileName(path), c.result);
-    EXPECT_EQ(path, c.expected);
-  }
-}
