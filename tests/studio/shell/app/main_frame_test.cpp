@@ -706,15 +706,23 @@ TEST_F(MainFrameTest, FileNewChoosesAndDownloadsTemplatesThroughTheFrame) {
       }
     }
     if (!dialog) return;
-    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(20)) {
+    if (std::chrono::steady_clock::now() - started > std::chrono::seconds(90)) {
       dialog->EndModal(wxID_CANCEL);
       return;
     }
     if (step == 0 && dialog->TemplateLabels().size() == 2 && !dialog->Session().Queue().Busy()) {
       labels = dialog->TemplateLabels();
       dialog->SelectTemplate("Fire");
-      // Apart from this tick: the hint it shows runs a loop of its own.
-      dialog->CallAfter([dialog] { dialog->PressOk(); });
+      // Apart from this tick: the hint it shows runs a loop of its own. A
+      // picture's download may start in between, and a busy queue only queues
+      // the archive without a hint: then try again on a later tick.
+      dialog->CallAfter([dialog, &step] {
+        if (dialog->Session().Queue().Busy()) {
+          step = 0;
+          return;
+        }
+        dialog->PressOk();
+      });
       step = 1;
     } else if (step == 1 && fs::exists(folders.user + "Demos/Fire.pmdlit") && !dialog->Session().Queue().Busy()) {
       dialog->SelectTemplate("Fire");
