@@ -30,8 +30,6 @@ void MainFrame::SetMessageBarBanner(uint32_t state, uint32_t slot) {
   centre_->Layout();
 }
 
-bool MainFrame::MessageBarShown() const { return messageBar_->IsShown(); }
-
 void MainFrame::OnUpgradeAvailable() {
   // The user's own record of the upgrade (another user cannot plant one); a
   // failed write still shows the notice.

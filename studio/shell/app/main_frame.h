@@ -154,7 +154,6 @@ class MainFrame : public wxDocParentFrame,
 
   // Message bar and the upgrade banner (frame_message_bar.cpp).
   void SetMessageBarBanner(uint32_t state, uint32_t slot);
-  bool MessageBarShown() const;
   uint32_t MessageBarTextId() const { return messageBarTextId_; }
   // The upgrade found by the last check; the upgrade message shows it.
   void SetUpgradeInfo(const nsTolvar::UpgradeInfo& info) { upgrade_ = info; }

@@ -51,8 +51,6 @@ bool WebPages::WinHelp(uint32_t data, uint32_t command) {
   return !address.empty() && OpenUrl(address.c_str());
 }
 
-std::u16string StudioProfileProduct() { return std::u16string(keys::kProduct) + u"\\Studio"; }
-
 uint32_t ReadStudioSetting(const char16_t* valueName, uint32_t defaultValue) {
   DWORD value = 0;
   if (FAILED(nsTolvar::ReadSettingDword(HKEY_CURRENT_USER, false, keys::kMaker, keys::kProduct, keys::kStudioSettings,

@@ -48,9 +48,8 @@ struct AppOptionsValues {
   bool operator==(const AppOptionsValues&) const = default;
 };
 
-// The studio's profile: Software\<maker>\<product>\Studio.
-std::u16string StudioProfileProduct();
-// A DWORD of the profile's "Settings" (default when absent or unreadable).
+// A DWORD of the studio profile's "Settings" (Software\<maker>\<product>\Studio;
+// default when absent or unreadable).
 uint32_t ReadStudioSetting(const char16_t* valueName, uint32_t defaultValue);
 HRESULT WriteStudioSetting(const char16_t* valueName, uint32_t value);
 

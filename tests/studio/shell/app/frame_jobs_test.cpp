@@ -419,7 +419,7 @@ TEST_F(FrameJobsTest, DailyUpgradeCheckAgainstALocalServerShowsTheBanner) {
   };
   // The first check of a first start runs 5 seconds after the frame scheduled it.
   frame_->StartUpgradeChecks();
-  ASSERT_TRUE(PumpUntil([&] { return frame_->MessageBarShown(); }, 20));
+  ASSERT_TRUE(PumpUntil([&] { return MessageBarShown(frame_); }, 20));
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find("2.2.0.100"), std::string::npos);
   EXPECT_NE(notices[0].find("https://example.test/2.2.bin"), std::string::npos);

@@ -6,6 +6,7 @@
 #include <wx/app.h>
 #include <wx/choicdlg.h>
 #include <wx/filedlg.h>
+#include <wx/infobar.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
@@ -33,6 +34,15 @@ inline void PumpEvents() {
     wxTheApp->ProcessPendingEvents();
     wxTheApp->ProcessIdle();
   }
+}
+
+// Whether the frame shows its message bar (the upgrade banner), as a user sees it.
+inline bool MessageBarShown(const wxWindow* window) {
+  if (auto* bar = dynamic_cast<const wxInfoBar*>(window)) return bar->IsShown();
+  for (const wxWindow* child : window->GetChildren()) {
+    if (MessageBarShown(child)) return true;
+  }
+  return false;
 }
 
 // A studio of its own for one test: settings, slots, recent files and the cache

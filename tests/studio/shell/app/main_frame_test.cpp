@@ -31,6 +31,7 @@
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/dialogs/kit/dialog_harness.h"
 #include "studio/dialogs/startup/startup_dialogs.h"
+#include "frame_test_support.h"
 #include "wx_test_app.h"
 
 #include <wx/dialog.h>
@@ -122,11 +123,6 @@ class ModalCloser {
  private:
   wxTimer timer_;
 };
-
-// A failed wx assertion fails the test instead of waiting in a dialog.
-void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond, const wxString& msg) {
-  ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
-}
 
 void Pump() {
   for (int i = 0; i < 5; ++i) {
@@ -226,7 +222,7 @@ class RibbonFrameTest : public MainFrameTest {
 
 TEST_F(MainFrameTest, OpensWithItsPanesAndANewDocument) {
   for (int pane : {kPaneObjects, kPaneAxis, kPaneGeneral}) EXPECT_TRUE(frame_->IsPaneShown(pane)) << pane;
-  EXPECT_FALSE(frame_->MessageBarShown());
+  EXPECT_FALSE(MessageBarShown(frame_));
   // The window's icon is the launcher's picture: the prism, light blue under its apex.
   const wxIconBundle& icons = frame_->GetIcons();
   ASSERT_GE(icons.GetIconCount(), 4u);
@@ -889,7 +885,7 @@ TEST_F(MainFrameTest, UpgradeMessageShowsANoticeAndBannerButNeverQuits) {
       EXPECT_EQ(notices[0].substr(0, c.caption.size()), c.caption);
       EXPECT_NE(notices[0].find("https://www.vexmora.example/upgrade"), std::string::npos);
     }
-    EXPECT_EQ(frame_->MessageBarShown(), c.notice) << c.kind;
+    EXPECT_EQ(MessageBarShown(frame_), c.notice) << c.kind;
     EXPECT_EQ(frame_->MessageBarTextId(), c.notice ? 241u : 0u);
     // The studio and its unsaved document are still there.
     EXPECT_TRUE(frame_->IsShown());
@@ -918,7 +914,7 @@ TEST_F(MainFrameTest, UpgradeReportFromTheBackgroundReachesTheFrame) {
   Pump();
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0], "https://www.vexmora.example/from-the-check");
-  EXPECT_TRUE(frame_->MessageBarShown());
+  EXPECT_TRUE(MessageBarShown(frame_));
 }
 
 TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
