@@ -81,8 +81,8 @@ class DocumentEditors {
   bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets);
   bool EditEffectProperty(bool& refreshTree, const std::vector<uint16_t>* subsets, PropertyCode code, bool& redraw,
                           uint16_t key);
-  bool ApplyFontChange(const platform::LogFont* font, PropertyCode code, bool refresh,
-                       int pixelsPerInch = platform::kDefaultPixelsPerInch);
+  // StudioDocument::ApplyFontChange; false for no font.
+  bool ApplyFontChange(const platform::LogFont* font, PropertyCode code, bool refresh);
   bool EditTextPartFont(PropertyCode code);
   void ApplyRibbonEditValue(PropertyCode code, uint32_t editId);
   void ToggleLighting();
