@@ -107,6 +107,8 @@ class DocumentEditors {
 
   // The ribbon and menu commands above by id; false for an id not handled here.
   bool ExecuteCommand(uint32_t id);
+  // A ribbon edit whose text ExecuteCommand applies as one property change.
+  static bool IsRibbonEdit(uint32_t id);
   // The ribbon states these editors decide (lighting, specular, fill angle,
   // second colour, shape variable, 3D text); nothing for other ids.
   std::optional<CommandState> QueryCommand(uint32_t id) const;
