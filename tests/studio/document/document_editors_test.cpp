@@ -437,6 +437,17 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
   frame.editText = u"3";
   editors.ApplyRibbonEditValue(0x2000001, 0);
   EXPECT_EQ(o.values.baseQuantity, 3u);
+
+  // The frame hands its own tabs' edits to the same table.
+  for (uint32_t id : {cmd::kMotionCycleCount, cmd::kMotionCycleDelay, cmd::kObjectRotationX, cmd::kObjectRotationY,
+                      cmd::kObjectRotationZ, cmd::kObjectMeshVariable1, cmd::kObjectQuantity, cmd::kObjectFillAngle,
+                      cmd::kMaterialSpecularPower, cmd::kMotionIntroDelay}) {
+    EXPECT_TRUE(DocumentEditors::IsRibbonEdit(id)) << id;
+  }
+  EXPECT_FALSE(DocumentEditors::IsRibbonEdit(cmd::kMaterialLighting));
+  frame.editText = u"4";
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kObjectQuantity));
+  EXPECT_EQ(o.values.baseQuantity, 4u);
 }
 
 TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
