@@ -80,24 +80,9 @@ bool DocumentEditors::EditEffectProperty(bool& refreshTree, const std::vector<ui
   return true;
 }
 
-bool DocumentEditors::ApplyFontChange(const platform::LogFont* font, PropertyCode code, bool refresh,
-                                      int pixelsPerInch) {
-  CdxDataObject* object = document_.SelectedObject();
-  const uint32_t item = pc::Item(code);
-  // An unknown code leaves no undo step behind.
-  if (!font || !object || (item != pc::kText3DFont && item != pc::kTextPartFont)) return false;
-  document_.PushUndoSnapshot();
-  CdxDataFont chosen;
-  chosen.FromLogFont(*font, pixelsPerInch);
-  if (item == pc::kText3DFont) {
-    object->mesh.SetModified();
-    object->mesh.font = chosen;
-  } else if (const uint32_t part = pc::TextPart(code); part < 3) {
-    object->SetModified();
-    object->fonts[part] = chosen;
-  }
-  document_.OnObjectChanged(refresh, false, nullptr);
-  return true;
+bool DocumentEditors::ApplyFontChange(const platform::LogFont* font, PropertyCode code, bool refresh) {
+  // The property grid's rule, so both roads refuse the same fonts.
+  return font && document_.ApplyFontChange(*font, code, refresh);
 }
 
 bool DocumentEditors::EditTextPartFont(PropertyCode code) {

@@ -81,8 +81,8 @@ class DocumentEditors {
   bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets);
   bool EditEffectProperty(bool& refreshTree, const std::vector<uint16_t>* subsets, PropertyCode code, bool& redraw,
                           uint16_t key);
-  bool ApplyFontChange(const platform::LogFont* font, PropertyCode code, bool refresh,
-                       int pixelsPerInch = platform::kDefaultPixelsPerInch);
+  // StudioDocument::ApplyFontChange; false for no font.
+  bool ApplyFontChange(const platform::LogFont* font, PropertyCode code, bool refresh);
   bool EditTextPartFont(PropertyCode code);
   void ApplyRibbonEditValue(PropertyCode code, uint32_t editId);
   void ToggleLighting();
@@ -107,6 +107,8 @@ class DocumentEditors {
 
   // The ribbon and menu commands above by id; false for an id not handled here.
   bool ExecuteCommand(uint32_t id);
+  // A ribbon edit whose text ExecuteCommand applies as one property change.
+  static bool IsRibbonEdit(uint32_t id);
   // The ribbon states these editors decide (lighting, specular, fill angle,
   // second colour, shape variable, 3D text); nothing for other ids.
   std::optional<CommandState> QueryCommand(uint32_t id) const;

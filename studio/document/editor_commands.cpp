@@ -58,6 +58,15 @@ constexpr EditorCommandRow kEditorCommands[] = {
     {cmd::kMotionOutroDelay, Opens::RibbonEdit, 0x1000012},
     {cmd::kMotionOutroDuration, Opens::RibbonEdit, 0x1000013},
     {cmd::kMotionOutroSpeed, Opens::RibbonEdit, 0x1000014},
+    {cmd::kMotionCycleCount, Opens::RibbonEdit, 0x40001},
+    {cmd::kMotionCycleDelay, Opens::RibbonEdit, 0x1000018},
+    {cmd::kObjectRotationX, Opens::RibbonEdit, 0x1000019},
+    {cmd::kObjectRotationY, Opens::RibbonEdit, 0x100001A},
+    {cmd::kObjectRotationZ, Opens::RibbonEdit, 0x100001B},
+    {cmd::kObjectMeshVariable1, Opens::RibbonEdit, 0x1000020},
+    {cmd::kObjectQuantity, Opens::RibbonEdit, 0x2000001},
+    {cmd::kObjectFillAngle, Opens::RibbonEdit, 0x80003},
+    {cmd::kMaterialSpecularPower, Opens::RibbonEdit, 0x40004},
     {cmd::kObjectTextPadding, Opens::Editor, 0, &DocumentEditors::EditPadding},
     {cmd::kObjectMaterialMechanic, Opens::Editor, 0, &DocumentEditors::MaterialMechanic},
     {cmd::kMaterialLighting, Opens::Editor, 0, &DocumentEditors::ToggleLighting},
@@ -125,6 +134,11 @@ bool DocumentEditors::ExecuteCommand(uint32_t id) {
     case Opens::Editor: (this->*row->editor)(); break;
   }
   return true;
+}
+
+bool DocumentEditors::IsRibbonEdit(uint32_t id) {
+  const EditorCommandRow* row = FindRow(kEditorCommands, id);
+  return row && row->opens == Opens::RibbonEdit;
 }
 
 std::optional<CommandState> DocumentEditors::QueryCommand(uint32_t id) const {

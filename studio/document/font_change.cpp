@@ -1,6 +1,7 @@
 // A font chosen outside the edit engine's table (the font dialog of a grid item
 // or a text part) written into the selected object as one undo step.
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/logfont.h"
 #include "studio/document/studio_document.h"
@@ -12,6 +13,8 @@ bool StudioDocument::ApplyFontChange(const platform::LogFont& font, PropertyCode
   // Only the mesh font and the three text-part fonts take a font; anything else
   // leaves no undo step behind.
   if (item != 0x400001 && !(item == 0x400002 && part < 3)) return false;
+  // The most negative height has no positive twin: no size can be stored for it.
+  if (font.lfHeight == std::numeric_limits<int32_t>::min()) return false;
   const int32_t height = font.lfHeight < 0 ? -font.lfHeight : font.lfHeight;
   const int32_t scaled = platform::MulDiv(height, 72, platform::kDefaultPixelsPerInch);
   if (scaled < 0) return false;

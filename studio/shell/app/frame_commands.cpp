@@ -197,7 +197,6 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
       break;
   }
   if (core.ExecuteCommand(command.id)) return true;
-  if (frame_.ApplyRibbonEdit(command.id)) return true;
   return frame_.ExecuteEditorCommand(command.id);
 }
 

@@ -68,37 +68,13 @@ namespace {
 constexpr uint32_t kRibbonPaneCommands[] = {cmd::kViewPropertiesGeneral, cmd::kViewPropertiesMaterial,
                                             cmd::kViewPropertiesMotion,  cmd::kViewObjectsTool,
                                             cmd::kViewAxisTool,          cmd::kViewPropertiesOverlay};
-// The ribbon edits whose text the editors apply as one property change.
-struct RibbonEditCode {
-  uint32_t id;
-  PropertyCode code;
-};
-constexpr RibbonEditCode kRibbonEditCodes[] = {
-    {cmd::kMotionCycleCount, 0x40001},       {cmd::kMotionCycleDelay, 0x1000018},
-    {cmd::kObjectRotationX, 0x1000019},      {cmd::kObjectRotationY, 0x100001A},
-    {cmd::kObjectRotationZ, 0x100001B},      {cmd::kObjectMeshVariable1, 0x1000020},
-    {cmd::kObjectQuantity, 0x2000001},       {cmd::kObjectFillAngle, 0x80003},
-    {cmd::kMaterialSpecularPower, 0x40004},
-};
 constexpr uint32_t kAlphaButtons[] = {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha,
                                       ribbon_id::kBodyAlpha, ribbon_id::kFooterAlpha};
 }  // namespace
 
-bool MainFrame::ApplyRibbonEdit(uint32_t id) {
-  for (const RibbonEditCode& edit : kRibbonEditCodes) {
-    if (edit.id != id) continue;
-    ConfigDoc* doc = ActiveDocument();
-    if (!doc) return false;
-    DocumentEditors editors(doc->Core(), *this, *this, *editorDialogs_, *editorPrompts_);
-    editors.ApplyRibbonEditValue(edit.code, id);
-    return true;
-  }
-  return false;
-}
-
 bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
   const uint32_t id = command.id;
-  if (ApplyRibbonEdit(id)) return true;
+  if (DocumentEditors::IsRibbonEdit(id) && ExecuteEditorCommand(id)) return true;
   // An alpha button itself only opens its preset menu, which then applies to it.
   for (uint32_t alpha : kAlphaButtons) {
     if (alpha != id) continue;

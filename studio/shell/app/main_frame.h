@@ -136,9 +136,6 @@ class MainFrame : public wxDocParentFrame,
   bool ExecuteEditorCommand(uint32_t id);
   std::optional<CommandState> QueryEditorCommand(uint32_t id);
   bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets);
-  // A ribbon edit applied by the editors (motion cycle, rotation, quantity...);
-  // false for an id that is not one of them.
-  bool ApplyRibbonEdit(uint32_t id);
   // A player, screen saver slot or package command on the active document.
   bool RunJob(uint32_t id);
   // The Movie tab: the movie settings and commands (null while the ribbon is built).

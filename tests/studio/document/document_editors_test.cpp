@@ -4,6 +4,7 @@
 // Their fill and write-back halves on their own are in editor_values_test.cpp.
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
@@ -246,6 +247,47 @@ TEST_F(EditorsTest, FontChangesReachTheirTextPart) {
   EXPECT_FALSE(editors.EditTextPartFont(pc::WithTextPart(0x400002, 3)));
 }
 
+// The ribbon's font commands and the property grid share one rule: what the grid
+// refuses, the ribbon refuses too, with no undo step and the document unchanged.
+TEST_F(EditorsTest, RibbonFontCommandsRefuseWhatTheGridRefuses) {
+  platform::LogFont good;
+  good.SetFaceName(u"Serif");
+  good.lfHeight = -640;
+  platform::LogFont unstorable = good;
+  unstorable.lfHeight = std::numeric_limits<int32_t>::min();  // no size fits it
+  struct RefusedCase {
+    const char* what;
+    platform::LogFont font;
+    bool withScene;
+  };
+  const RefusedCase cases[] = {
+      {"height with no positive twin", unstorable, true},
+      {"no current scene", good, false},
+  };
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    CdxDataObject& o = BlankWithObject();
+    if (!c.withScene) doc.SetSelection(nullptr, &o);
+    doc.UndoStack().Clear();
+    doc.SetModifiedFlag(false);
+    const auto before = DocumentBytes(doc.Record());
+    EXPECT_FALSE(doc.ApplyFontChange(c.font, pc::WithTextPart(pc::kTextPartFont, 1), true));
+    prompts.fonts.push_back(c.font);
+    EXPECT_TRUE(editors.ExecuteCommand(cmd::kObjectTextBodyFont));
+    EXPECT_TRUE(prompts.fonts.empty()) << "the font prompt was not shown";
+    EXPECT_FALSE(editors.ApplyFontChange(&c.font, pc::WithTextPart(pc::kTextPartFont, 1), true));
+    EXPECT_EQ(doc.UndoStack().Position(), 0);
+    EXPECT_FALSE(doc.IsModified());
+    EXPECT_EQ(DocumentBytes(doc.Record()), before);
+  }
+  // A code naming no text part is refused on both roads too.
+  BlankWithObject();
+  doc.UndoStack().Clear();
+  EXPECT_FALSE(doc.ApplyFontChange(good, pc::WithTextPart(pc::kTextPartFont, 3), true));
+  EXPECT_FALSE(editors.ApplyFontChange(&good, pc::WithTextPart(pc::kTextPartFont, 3), true));
+  EXPECT_EQ(doc.UndoStack().Position(), 0);
+}
+
 // ---- the command table ------------------------------------------------------------------
 
 // Each command opens its editor on its code, for the object's own material or
@@ -395,6 +437,17 @@ TEST_F(EditorsTest, RibbonEditsParseRangesAndConvertUnits) {
   frame.editText = u"3";
   editors.ApplyRibbonEditValue(0x2000001, 0);
   EXPECT_EQ(o.values.baseQuantity, 3u);
+
+  // The frame hands its own tabs' edits to the same table.
+  for (uint32_t id : {cmd::kMotionCycleCount, cmd::kMotionCycleDelay, cmd::kObjectRotationX, cmd::kObjectRotationY,
+                      cmd::kObjectRotationZ, cmd::kObjectMeshVariable1, cmd::kObjectQuantity, cmd::kObjectFillAngle,
+                      cmd::kMaterialSpecularPower, cmd::kMotionIntroDelay}) {
+    EXPECT_TRUE(DocumentEditors::IsRibbonEdit(id)) << id;
+  }
+  EXPECT_FALSE(DocumentEditors::IsRibbonEdit(cmd::kMaterialLighting));
+  frame.editText = u"4";
+  EXPECT_TRUE(editors.ExecuteCommand(cmd::kObjectQuantity));
+  EXPECT_EQ(o.values.baseQuantity, 4u);
 }
 
 TEST_F(EditorsTest, RibbonStatesFollowTheSelection) {
