@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# SIGTERM during start-up or once the first frame is drawn: the player leaves
+# SIGTERM during start-up (once what to show is loaded) or once the first
+# frame is drawn: the player leaves
 # at once with the mode's status. A played file and the screen saver end with
 # 0 and their trace line; a movie job cut short fails, says so (stderr and its
 # log) and leaves no movie and no temporary file: an older movie of the same
@@ -37,16 +38,17 @@ case $mode in
 esac
 pid=$!
 
-if [ "$when" = start ]; then
-  sleep 0.3
-else
-  for _ in $(seq 1 900); do
-    grep -q "first frame drawn" "$log" && break
-    kill -0 "$pid" 2>/dev/null || fail "ended before its first frame"
-    sleep 0.1
-  done
-  grep -q "first frame drawn" "$log" || fail "no frame within 90 s"
-fi
+# start: what to show is loaded, the window, the device and the first frame are to come.
+signal_at="first frame drawn"
+[ "$when" = start ] && signal_at="orvanta: mode "
+for _ in $(seq 1 900); do
+  grep -q "$signal_at" "$log" && break
+  kill -0 "$pid" 2>/dev/null || fail "ended before '$signal_at'"
+  sleep 0.1
+done
+grep -q "$signal_at" "$log" || fail "no '$signal_at' within 90 s"
+[ "$when" = start ] && grep -q "first frame drawn" "$log" && echo "note: the first frame came before the signal"
+
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
 kill -TERM "$pid"
 # Generous: the run shares the machine with other tests under the sanitizers.
