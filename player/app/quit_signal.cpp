@@ -44,7 +44,7 @@ void WriteAll(int fd, const char* text, size_t size) {
 
 void WriteText(int fd, const char* text) { WriteAll(fd, text, std::strlen(text)); }
 
-// Decimal digits without the C library's formatting (not async-signal-safe).
+// Decimal digits by hand: printf is not async-signal-safe.
 char* FormatNumber(uint64_t value, char* end) {
   *--end = '\0';
   do {

@@ -439,9 +439,16 @@ void SetUpMovie(Program& p) {
   auto writer = std::make_unique<nsTolvar::MovieWriter>(
       app.movieFileName.c_str(), app.movieSizeWidth, app.movieSizeHeight, app.movieWidth, app.movieHeight,
       app.movieAspectX, app.movieAspectY, app.frameRate, app.movieQualityPreset, app.windowTitle.c_str());
-  // A quit waits until the movie's temporary file is known, so it can be removed.
-  const platform::QuitHold hold;
-  const HRESULT hr = writer->BeginWriting();
+  HRESULT hr = S_OK;
+  {
+    // A quit waits until the movie's temporary file is known, so it can be removed.
+    const platform::QuitHold hold;
+    hr = writer->BeginWriting();
+    if (SUCCEEDED(hr)) {
+      app.movieWriter = std::move(writer);
+      ArmQuitForRun(p, true);
+    }
+  }
   if (FAILED(hr)) {
     app.movieMode = false;
     WriteLog(hr, "Movie BeginWriting (FAILED)");
@@ -451,8 +458,6 @@ void SetUpMovie(Program& p) {
                       true);
     return;
   }
-  app.movieWriter = std::move(writer);
-  ArmQuitForRun(p, true);
   if (p.headless) return;  // nobody to show a progress window to
   auto* state = new nsTolvar::ProgressDialogState();
   app.movieProgress = std::make_unique<nsTolvar::ProgressDialogWorker>(state);
