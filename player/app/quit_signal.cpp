@@ -79,6 +79,10 @@ void WayOut() {
     WriteText(STDERR_FILENO, FormatNumber(uint64_t(exitCode < 0 ? -exitCode : exitCode), code + sizeof code));
     WriteText(STDERR_FILENO, ")\n");
   }
+  // Connections end before the memory is given back, which at idle priority
+  // on a busy machine takes a while: the X server takes the windows down and
+  // a download's server sees the client gone at once.
+  ::close_range(3, ~0u, 0);
   ::_exit(plan.exitCode);
 }
 
