@@ -73,7 +73,9 @@ TEST_F(ModuleFolders, TheFirstFolderHoldingAModuleDecides) {
     } else {
       EXPECT_EQ(entries, nullptr);
       EXPECT_NE(message.find(c.messageHas), std::string::npos) << message;
-      if (!folders.empty()) EXPECT_NE(message.find(folders[0]), std::string::npos) << message;
+      if (!folders.empty()) {
+        EXPECT_NE(message.find(folders[0]), std::string::npos) << message;
+      }
     }
   }
 }
