@@ -34,7 +34,7 @@ ldd "$installed/lib/prismadel/orvanta" | grep -E 'libav(codec|format|util)|libsw
 # A damaged, then a missing module: a clear message, no crash, no movie.
 module=$installed/lib/prismadel/libprismadel-movie.so
 mv "$module" "$work/module.so"
-head -c 4096 "$work/module.so" >"$module"
+echo "not a library" >"$module"
 bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module || status=1
 rm "$module"
 bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module || status=1
