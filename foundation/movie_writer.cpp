@@ -65,6 +65,12 @@ MovieWriter::MovieWriter(const char16_t* file, uint16_t outputWidth, uint16_t ou
 
 MovieWriter::~MovieWriter() { Close(); }
 
+std::string MovieWriter::EncoderProblem() {
+  std::string message;
+  platform::media::MovieModule(nullptr, &message);
+  return message;
+}
+
 HRESULT MovieWriter::BeginWriting() {
   if (result_ != S_OK) return E_ABORT;
   if (movie_->IsOpen()) return E_UNEXPECTED;

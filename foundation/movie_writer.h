@@ -57,6 +57,10 @@ class MovieWriter {
 
   HRESULT Result() const { return result_; }
 
+  // Why movies cannot be written on this installation (the encoder module is
+  // missing or damaged; BeginWriting then fails), or empty when they can.
+  static std::string EncoderProblem();
+
   // Opens the movie. E_ABORT after a failed construction; E_UNEXPECTED when
   // already writing; E_INVALIDARG for a size above 16384 or a rate above 1000
   // frames per second (the file keeps times to the millisecond); the folder's

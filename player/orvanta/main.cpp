@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +30,21 @@ bool HasDisplay() {
   return (x && *x) || (wayland && *wayland);
 }
 
+// A window of the frame's size, centred on the display's usable area (held to
+// it unless the frame may be larger than the display, and then starting at its
+// corner), so that the first frame already has the window's final size and place.
+RECT CentredWindow(const gfx::DisplayInfo& display, int width, int height, bool allowLarger) {
+  const RECT& area = display.usableBounds.right > display.usableBounds.left ? display.usableBounds : display.bounds;
+  const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  if (!allowLarger) {
+    width = std::min(width, areaWidth);
+    height = std::min(height, areaHeight);
+  }
+  const int x = area.left + std::max(0, (areaWidth - width) / 2);
+  const int y = area.top + std::max(0, (areaHeight - height) / 2);
+  return RECT{x, y, x + width, y + height};
+}
+
 int RunWindowed(orvanta::Program& p) {
   PlayerAppState& app = App();
   gfx::Framework& f = p.framework;
@@ -48,10 +64,17 @@ int RunWindowed(orvanta::Program& p) {
     // Full screen starts at the display's bounds: without a window manager
     // nothing would grow the window, and a window grown later shows its first
     // frames at the old size.
+    // A window of the frame's size is made at that size and place for the
+    // same reason.
     std::vector<gfx::DisplayInfo> displays;
-    if (!p.plan.windowed && !p.plan.childOfParent) displays = gfx::EnumerateDisplays();
-    hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent,
-                        displays.empty() ? nullptr : &displays[0].bounds);
+    if (!p.plan.childOfParent && (!p.plan.windowed || p.plan.renderSize)) displays = gfx::EnumerateDisplays();
+    RECT bounds{};
+    if (!displays.empty()) {
+      bounds = p.plan.windowed ? CentredWindow(displays[0], app.renderWidth, app.renderHeight,
+                                               p.plan.allowLargerThanDisplay)
+                               : displays[0].bounds;
+    }
+    hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent, displays.empty() ? nullptr : &bounds);
   }
   if (SUCCEEDED(hr)) {
     const D3DMULTISAMPLE_TYPE samples =

@@ -40,6 +40,7 @@ namespace orvanta {
 namespace {
 
 using platform::Utf16ToUtf8;
+using platform::Utf8ToUtf16;
 
 constexpr double kErrorSceneSeconds = 15.0;
 constexpr DWORD kMaxAnisotropyUsed = 4;
@@ -190,7 +191,10 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   EndFrame(app, p.sequencerHost, times.sceneTime);
   ++p.framesDrawn;
   CountFramesForQuit(p.framesDrawn);
-  if (p.framesDrawn == 1) Trace(p, "first frame drawn after %.3f s", Seconds() - p.startSeconds);
+  if (p.framesDrawn == 1) {
+    Trace(p, "first frame drawn after %.3f s at %ux%u", Seconds() - p.startSeconds,
+          unsigned(device->BackBufferWidth()), unsigned(device->BackBufferHeight()));
+  }
   if (p.framesDrawn == 3 || p.framesDrawn % 600 == 0) Trace(p, "%llu frames drawn", static_cast<unsigned long long>(p.framesDrawn));
   const uint32_t sleep = FrameSleepMs(app.frameInterval, p.frameStartTick, platform::GetTickCount());
   if (sleep > 0) SDL_Delay(sleep);
@@ -452,9 +456,12 @@ void SetUpMovie(Program& p) {
   if (FAILED(hr)) {
     app.movieMode = false;
     WriteLog(hr, "Movie BeginWriting (FAILED)");
+    const std::string encoderProblem = nsTolvar::MovieWriter::EncoderProblem();
     ShowPlayerMessage(p,
-                      u"There was a problem creating the movie file:\n\"" + app.movieFileName +
-                          u"\"\n\nThe file or folder may be protected or the file could be locked by another program.",
+                      u"There was a problem creating the movie file:\n\"" + app.movieFileName + u"\"\n\n" +
+                          (encoderProblem.empty() ? std::u16string(u"The file or folder may be protected or the "
+                                                                   u"file could be locked by another program.")
+                                                  : Utf8ToUtf16(encoderProblem)),
                       true);
     return;
   }
