@@ -20,6 +20,7 @@
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/product_icons.h"
 #include "studio/shell/app/start_up.h"
+#include "platform/core/version.h"
 
 namespace studio {
 
@@ -29,10 +30,10 @@ using nsTolvar::ToWx;
 wxString StudioString(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
 
 MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, appTitle + " " + kVersionShort, wxDefaultPosition,
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, appTitle + " " + ToWx(platform::kProductVersionShort), wxDefaultPosition,
                        wxSize(1200, 800)),
       manager_(manager),
-      appTitle_(appTitle + " " + kVersionShort),
+      appTitle_(appTitle + " " + ToWx(platform::kProductVersionShort)),
       prompts_(MakeWindowPrompts(this)),
       postHandle_(std::make_shared<platform::PostHandle>(this)) {
   manager_->SetFrame(this);
