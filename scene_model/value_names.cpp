@@ -1,5 +1,6 @@
 #include "scene_model/value_names.h"
 
+#include "platform/core/blanks.h"
 #include "platform/core/resources.h"
 #include "scene_model/studio_texts.h"
 
@@ -377,13 +378,6 @@ bool SharesBit(const ValueNameEntry& row, uint32_t word1, uint32_t word2) {
   return (row.word1 & word1) != 0 || (row.word2 & word2) != 0;
 }
 
-std::u16string_view Trim(std::u16string_view s) {
-  const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Exact-row name of a single byte-sized value; "Unknown" and false when none.
 bool ExactToText(const ValueNameEntry* table, uint32_t value, std::u16string& text) {
   return FlagsToText(table, value, 0, text, false, false);
@@ -468,7 +462,7 @@ bool TextToValue(ValuePair& out, std::u16string_view text, const ValueNameEntry*
   while (start <= text.size()) {
     size_t comma = text.find(u',', start);
     if (comma == std::u16string_view::npos) comma = text.size();
-    const std::u16string_view part = Trim(text.substr(start, comma - start));
+    const std::u16string_view part = platform::Trim(text.substr(start, comma - start));
     ValuePair found;
     if (!part.empty() && TextToValue(found, part, table, false)) {
       out.word1 |= found.word1;
