@@ -198,4 +198,15 @@ bool ProductInfo::QueryOsVersion(OsVersionInfoEx& block) {
   return true;
 }
 
+std::u16string ProductInfo::CacheFolder() const {
+  std::u16string folder = TempFolder() + RelativeDataPath();
+  while (!folder.empty() && folder.back() == u'/') folder.pop_back();
+  return folder;
+}
+
+HRESULT ProductInfo::EnsureCacheFolder() const {
+  if (TempFolder().empty()) return HR_PATH_NOT_FOUND;
+  return platform::EnsureFolder(platform::Utf16ToUtf8(CacheFolder()), 0700, true);
+}
+
 }  // namespace nsTolvar

@@ -95,6 +95,16 @@ HRESULT EnsureFolder(const std::string& path, unsigned mode, bool requirePrivate
   return S_OK;
 }
 
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
+}
+
 int OpenNoFollow(const std::string& path, int flags, unsigned mode) {
   return ::open(path.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, mode);
 }
