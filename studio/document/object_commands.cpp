@@ -10,6 +10,7 @@
 #include "scene_model/record_copies.h"
 #include "scene_model/scene_record.h"
 #include "scene_model/value_names_records.h"
+#include "studio/commands/string_ids.h"
 #include "studio/document/studio_document.h"
 
 namespace {
@@ -57,7 +58,7 @@ std::u16string FileNameOf(const std::u16string& path) {
 }
 
 std::u16string CopyPrefix() {
-  if (auto text = platform::LoadString(990)) return *text;
+  if (auto text = platform::LoadString(studio::str::kCopyOf)) return *text;
   return u"Copy of ";
 }
 

@@ -12,6 +12,8 @@
 #include "platform/core/process.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
+#include "platform/core/version.h"
+#include "studio/commands/string_ids.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 #include "studio/shell/app/config_doc.h"
@@ -20,7 +22,6 @@
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/product_icons.h"
 #include "studio/shell/app/start_up.h"
-#include "platform/core/version.h"
 
 namespace studio {
 
@@ -30,8 +31,8 @@ using nsTolvar::ToWx;
 wxString StudioString(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
 
 MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, appTitle + " " + ToWx(platform::kProductVersionShort), wxDefaultPosition,
-                       wxSize(1200, 800)),
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, appTitle + " " + ToWx(platform::kProductVersionShort),
+                       wxDefaultPosition, wxSize(1200, 800)),
       manager_(manager),
       appTitle_(appTitle + " " + ToWx(platform::kProductVersionShort)),
       prompts_(MakeWindowPrompts(this)),
@@ -86,7 +87,7 @@ void MainFrame::SetWebLauncher(WebPages::Launcher launcher) {
   web_ = std::make_unique<WebPages>(
       std::move(launcher),
       [this](const std::u16string& shown) {
-        Prompts().Error(ToWx(mendrix::FormatMessageText(FromWx(StudioString(1103)), {shown})));
+        Prompts().Error(ToWx(mendrix::FormatMessageText(FromWx(StudioString(str::kBrowserFailed)), {shown})));
       },
       u"Prismadel");
 }
