@@ -13,8 +13,6 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/hresult.h"
-
 namespace nsTolvar {
 
 // The layout of the extended OS version structure (284 bytes).
@@ -65,12 +63,6 @@ class ProductInfo {
   std::u16string InstallFolder() const { return Text(installFolder_); }
   std::u16string CurrentFolder() const { return Text(currentFolder_); }
   std::u16string TempFolder() const { return Text(tempFolder_); }
-  // The product's private folder below the user's cache folder, without a
-  // trailing slash: downloads, the preview document, the log, the job files.
-  std::u16string CacheFolder() const;
-  // Creates the cache folder private (0700, this user's, not a link); its
-  // failure otherwise, HR_PATH_NOT_FOUND when the user's cache folder is unknown.
-  HRESULT EnsureCacheFolder() const;
   std::u16string WindowsFolder() const { return Text(windowsFolder_); }
   std::u16string SystemFolderX86() const { return Text(systemFolderX86_); }
   std::u16string SystemFolder() const { return Text(systemFolder_); }

@@ -196,8 +196,8 @@ HRESULT GetPreviewDatFileNameImpl(const nsTolvar::ProductInfo& info, char* out, 
     out[0] = 0;
     // The user's cache folder may not exist yet on a fresh account; the product's
     // folder in it is private, so no other user can swap the preview document.
-    if (HRESULT hr = info.EnsureCacheFolder(); FAILED(hr)) return hr;
-    const std::string folder = Utf16ToUtf8(info.CacheFolder());
+    if (HRESULT hr = nsTolvar::EnsureProductCacheFolder(info); FAILED(hr)) return hr;
+    const std::string folder = Utf16ToUtf8(nsTolvar::ProductCacheFolder(info));
     const std::string path = folder + "/" + (name ? std::string(name) : "Preview.dat");
     if (path.size() + 1 > static_cast<size_t>(cch)) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
     // A save follows a link under the name to its target: a link planted here

@@ -1,4 +1,5 @@
 #include "platform/core/folders.h"
+#include "platform/core/file_checks.h"
 
 #include <cerrno>
 #include <climits>

@@ -30,13 +30,6 @@ std::string ExecutableFolder();
 // E_ACCESSDENIED, so a private folder cannot be redirected or read by others.
 HRESULT EnsureFolder(const std::string& path, unsigned mode = 0700, bool requirePrivate = false);
 
-// A regular file to read: true when `path` names one, through links.
-bool IsRegularFile(const std::string& path);
-// Any entry under the name itself, links not followed (a dangling link counts):
-// the check before a name is replaced or removed, where a link must not pass
-// for nothing.
-bool EntryExists(const std::string& path);
-
 // open() with O_NOFOLLOW | O_CLOEXEC added: a symbolic link in the last component fails.
 int OpenNoFollow(const std::string& path, int flags, unsigned mode = 0600);
 

@@ -10,9 +10,11 @@
 #include <string>
 #include <system_error>
 
+#include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "player/app/player_app_state.h"
@@ -115,8 +117,8 @@ void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, Playe
 }
 
 std::u16string PlayerCacheFolder(const nsTolvar::ProductInfo& info) {
-  if (FAILED(info.EnsureCacheFolder())) return {};
-  return info.CacheFolder() + u"/";
+  if (FAILED(nsTolvar::EnsureProductCacheFolder(info))) return {};
+  return nsTolvar::ProductCacheFolder(info) + u"/";
 }
 
 void RotateLog(const std::string& logPath) {
@@ -132,7 +134,7 @@ DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const 
   DocumentChoice choice;
   if (ModeLogs(mode)) {
     const std::u16string folder = PlayerCacheFolder(info);
-    choice.path = info.CacheFolder() + u"/Preview.dat";
+    choice.path = nsTolvar::ProductCacheFolder(info) + u"/Preview.dat";
     runtime.logOn = true;
     if (!folder.empty()) {
       runtime.logPath = Utf16ToUtf8(folder + u"Result.log");

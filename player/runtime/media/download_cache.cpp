@@ -75,7 +75,7 @@ std::u16string DownloadCache::TempFolder() { return Product().TempFolder(); }
 std::u16string DownloadCache::RelativeDataPath() { return Product().RelativeDataPath(); }
 
 HRESULT DownloadCache::CreateFolder() {
-  return Product().EnsureCacheFolder();
+  return nsTolvar::EnsureProductCacheFolder(Product());
 }
 
 HRESULT DownloadCache::BaseName(const std::u16string& url, std::u16string& out) {
@@ -110,7 +110,7 @@ HRESULT DownloadCache::FindSlot(const std::u16string& url, const std::u16string&
     if (!taken || stored == url) {
       out.number = n;
       out.known = taken;
-      out.file = Product().CacheFolder() + u"/" + baseName + u"-" + Hex4(n) + u"." + kind_;
+      out.file = nsTolvar::ProductCacheFolder(Product()) + u"/" + baseName + u"-" + Hex4(n) + u"." + kind_;
       return S_OK;
     }
   }

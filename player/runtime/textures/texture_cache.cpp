@@ -22,7 +22,7 @@
 #include "scene_model/file_types.h"
 #include "scene_model/path_text_helpers.h"
 #include "platform/core/version.h"
-#include "platform/core/folders.h"
+#include "platform/core/file_checks.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include <fmt/printf.h>
 
+#include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "options_library/launch.h"
@@ -242,8 +243,8 @@ std::unique_ptr<UpgradeCheckLock> UpgradeCheckLock::TryAcquire(const std::string
 UpgradeCheckLock::~UpgradeCheckLock() { ::close(fd_); }
 
 std::string UpgradeLockPath(const nsTolvar::ProductInfo& info) {
-  info.EnsureCacheFolder();
-  return platform::Utf16ToUtf8(info.CacheFolder()) + "/upgrade-check.lock";
+  nsTolvar::EnsureProductCacheFolder(info);
+  return platform::Utf16ToUtf8(nsTolvar::ProductCacheFolder(info)) + "/upgrade-check.lock";
 }
 
 // ---- the event handler --------------------------------------------------------------------------
@@ -340,10 +341,10 @@ void CThreadScheduledEvents::CheckForUpgrade(bool retry) {
 void CThreadScheduledEvents::DownloadTemplateIndexJob() {
   JobReport report = ReportOf(WM_APP_TEMPLATE_INDEX_DOWNLOADED);
   try {
-    const std::string folder = platform::Utf16ToUtf8(info_.CacheFolder());
+    const std::string folder = platform::Utf16ToUtf8(nsTolvar::ProductCacheFolder(info_));
     report.url = TemplateIndexAddress(ServerAddress(info_), info_.ProductName());
     report.targetPath = platform::Utf8ToUtf16(folder + "/templates.dat");
-    report.hr = info_.EnsureCacheFolder();
+    report.hr = nsTolvar::EnsureProductCacheFolder(info_);
     if (SUCCEEDED(report.hr)) report.hr = http_()->DownloadToFile(report.url, report.targetPath, INTERNET_FLAG_RELOAD);
   } catch (...) {
     report.hr = ReportedFailure(std::current_exception());

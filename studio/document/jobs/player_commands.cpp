@@ -14,7 +14,7 @@
 #include "scene_model/screen_saver_slots.h"
 #include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
-#include "platform/core/folders.h"
+#include "platform/core/file_checks.h"
 
 const char16_t kNoScreenSaverFilesText[] =
     u"No Screen Saver Files.\nYou have not saved a file to any screen saver slot.\n\nYou must first create your "

@@ -2,7 +2,7 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
-#include "platform/core/folders.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/screen_saver_slots.h"
