@@ -8,7 +8,7 @@
 namespace {
 
 constexpr float kMaxFieldOfView = std::numbers::pi_v<float> / 2;
-// The camera's field of view before the aspect: a quarter turn (the float 0.7853982f).
+// The camera's field of view before the aspect: pi / 4 (the float 0.7853982f).
 constexpr float kQuarterPi = std::numbers::pi_v<float> / 4;
 constexpr float kMinNearFraction = 0.05f;
 
