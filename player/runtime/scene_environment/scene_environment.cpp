@@ -17,8 +17,22 @@
 
 namespace {
 
-using Cube = CdxDataTextureCube;
+// Cube record modes (the studio's names).
+constexpr uint32_t kRainbowRoom = 0;
+constexpr uint32_t kRainbowSphere = 1;
+constexpr uint32_t kBackgroundColour = 0x1000000;
+constexpr uint32_t kPictureSixSides = 0x10000000;
+constexpr uint32_t kPictureFourWalls = 0x10000001;
+constexpr uint32_t kPictureBehindViewer = 0x10000002;
+constexpr uint32_t kWrapFourWalls = 0x11000000;
+constexpr uint32_t kSphericalWrap = 0x11000001;
+constexpr uint32_t kSphericalWrapFarStitch = 0x11000002;
+constexpr uint32_t kCylindricalWrap = 0x11000003;
+constexpr uint32_t kCylindricalWrapFarStitch = 0x11000004;
 constexpr uint32_t kPictureModeBits = 0xF0000000;
+
+constexpr uint32_t kSizeAutoLow = 0x1000000;
+constexpr uint32_t kSizeAutoHigh = 0x1000002;
 
 constexpr float kPi = std::numbers::pi_v<float>;
 constexpr float kTwoPi = 2 * kPi;
@@ -58,9 +72,9 @@ struct WallLayout {
 };
 
 constexpr WallLayout kWallLayouts[] = {
-    {Cube::kModePictureOnSixSides, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
-    {Cube::kModePictureFourWalls, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
-    {Cube::kModeWrapFourWalls, 0.25f, {{1, 0, 7}, {-1, 0, 3}, {0, -1, 1}, {0, 1, 5}}},
+    {kPictureSixSides, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
+    {kPictureFourWalls, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
+    {kWrapFourWalls, 0.25f, {{1, 0, 7}, {-1, 0, 3}, {0, -1, 1}, {0, 1, 5}}},
 };
 
 const WallLayout* FindWallLayout(uint32_t mode) {
@@ -91,7 +105,7 @@ D3DXVECTOR4 FillWallMode(const WallLayout& layout, const D3DXVECTOR3& v, const C
     px = WallPx(layout, kPlusX, v, c);
   } else if (v.x <= -1) {
     px = WallPx(layout, kMinusX, v, c);
-  } else if (layout.mode == Cube::kModePictureOnSixSides) {
+  } else if (layout.mode == kPictureSixSides) {
     // Roof and floor carry the picture too.
     int32_t x = Trunc((v.x + 1) * c.halfWidth);
     int32_t y = Trunc((v.y >= 1 ? v.z + 1 : 1 - v.z) * c.halfHeight);
@@ -116,7 +130,7 @@ float WrapPx(const D3DXVECTOR3& n, const CubeFillContext& c) {
 
 void InitCubeFillContext(CubeFillContext* context) {
   *context = CubeFillContext{};
-  context->mode = Cube::kModeBackgroundColour;
+  context->mode = kBackgroundColour;
   context->jitterModulus = 3;
   context->jitterOffset = 1;
   context->sign = -1.0f;
@@ -129,8 +143,7 @@ void PrepareCubeFill(CubeFillContext* c) {
   c->height = float(c->pictureDesc.Height);
   c->halfWidth = c->width * 0.5f;
   c->halfHeight = c->height * 0.5f;
-  const bool farStitch = c->mode == Cube::kModeSphericalWrapFarStitch || c->mode == Cube::kModeCylindricalWrapFarStitch;
-  c->sign = farStitch ? -1.0f : 1.0f;
+  c->sign = c->mode == kSphericalWrapFarStitch || c->mode == kCylindricalWrapFarStitch ? -1.0f : 1.0f;
 }
 
 uint32_t ReflectionCubeEdgeLimit(IDirect3DDevice9* device) {
@@ -142,9 +155,9 @@ uint32_t ReflectionCubeEdgeLimit(IDirect3DDevice9* device) {
 }
 
 uint32_t CubeSizeForPicture(uint32_t setting, uint32_t width, uint32_t height) {
-  if (setting < Cube::kSizeAutoLow) return setting == 0 ? 128 : setting;
-  const uint32_t fallback = setting == Cube::kSizeAutoLow ? 64 : setting == Cube::kSizeAutoHigh ? 1024 : 256;
-  const uint32_t limit = setting == Cube::kSizeAutoLow ? 128 : setting == Cube::kSizeAutoHigh ? 2048 : 512;
+  if (setting < kSizeAutoLow) return setting == 0 ? 128 : setting;
+  const uint32_t fallback = setting == kSizeAutoLow ? 64 : setting == kSizeAutoHigh ? 1024 : 256;
+  const uint32_t limit = setting == kSizeAutoLow ? 128 : setting == kSizeAutoHigh ? 2048 : 512;
   if (width == 0 || height == 0) return fallback;
   uint32_t s = std::max(width, height);
   while (s > limit) s >>= 2;
@@ -152,9 +165,9 @@ uint32_t CubeSizeForPicture(uint32_t setting, uint32_t width, uint32_t height) {
 }
 
 uint32_t CubeSizeWithoutPicture(uint32_t mode, uint32_t setting) {
-  if (mode == Cube::kModeBackgroundColour) return 2;
-  if (setting < Cube::kSizeAutoLow) return setting == 0 ? 128 : setting;
-  return setting == Cube::kSizeAutoLow ? 64 : setting == Cube::kSizeAutoHigh ? 1024 : 256;
+  if (mode == kBackgroundColour) return 2;
+  if (setting < kSizeAutoLow) return setting == 0 ? 128 : setting;
+  return setting == kSizeAutoLow ? 64 : setting == kSizeAutoHigh ? 1024 : 256;
 }
 
 D3DXVECTOR4 SampleCubePicture(int32_t* x, int32_t* y, const CubeFillContext* c) {
@@ -196,18 +209,18 @@ void FillReflectionCube(D3DXVECTOR4* out, const D3DXVECTOR3* direction, const D3
     return n;
   };
   switch (c->mode) {
-    case Cube::kModeRainbowRoom:
+    case kRainbowRoom:
       *out = D3DXVECTOR4(v.x * 0.5f + 0.5f, v.y * 0.5f + 0.5f, v.z * 0.5f + 0.5f, 1);
       return;
-    case Cube::kModeRainbowSphere: {
+    case kRainbowSphere: {
       const D3DXVECTOR3 n = normalised();
       *out = D3DXVECTOR4(n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f, 1);
       return;
     }
-    case Cube::kModeBackgroundColour:
+    case kBackgroundColour:
       *out = D3DXVECTOR4(c->fillColour[0], c->fillColour[1], c->fillColour[2], 1);
       return;
-    case Cube::kModePictureBehindViewer: {
+    case kPictureBehindViewer: {
       if (v.z <= -1) {  // only the wall behind the viewer
         int32_t x = Trunc((1 - v.x) * c->halfWidth), y = Trunc((1 - v.y) * c->halfHeight);
         *out = SampleCubePicture(&x, &y, c);
@@ -216,15 +229,15 @@ void FillReflectionCube(D3DXVECTOR4* out, const D3DXVECTOR3* direction, const D3
       }
       return;
     }
-    case Cube::kModeSphericalWrap:
-    case Cube::kModeSphericalWrapFarStitch: {
+    case kSphericalWrap:
+    case kSphericalWrapFarStitch: {
       const D3DXVECTOR3 n = normalised();
       int32_t x = Trunc(WrapPx(n, *c)), y = Trunc((1 - n.y) * c->halfHeight);
       *out = SampleCubePicture(&x, &y, c);
       return;
     }
-    case Cube::kModeCylindricalWrap:
-    case Cube::kModeCylindricalWrapFarStitch: {
+    case kCylindricalWrap:
+    case kCylindricalWrapFarStitch: {
       const D3DXVECTOR3 n = normalised();
       int32_t x = Trunc(WrapPx(n, *c)), y = 0;
       if (v.y >= 1) {
@@ -328,7 +341,7 @@ gfx::ComPtr<IDirect3DCubeTexture9> CubeFromFlatPicture(IDirect3DDevice9* device,
   if (FAILED(flat->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return nullptr;
   context->pitch = locked.Pitch;
   context->bits = static_cast<const uint8_t*>(locked.pBits);
-  const uint32_t edge = context->mode == Cube::kModeBackgroundColour
+  const uint32_t edge = context->mode == kBackgroundColour
                             ? 2
                             : CubeSizeForPicture(sizeSetting, context->imageInfo.Width, context->imageInfo.Height);
   gfx::ComPtr<IDirect3DCubeTexture9> cube = FilledCube(device, edge, D3DFMT_A8R8G8B8, context);
@@ -363,7 +376,7 @@ ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const CdxDataTexture
       loadedCubeImage = SUCCEEDED(hr) && result.texture;
       if (!loadedCubeImage) {
         result.texture.Reset();
-        context.mode = Cube::kModePictureOnSixSides;
+        context.mode = kPictureSixSides;
       }
     }
     if (!result.texture) result.texture = CubeFromFlatPicture(device, picture, record.ReflectionSize(), &context);
@@ -373,12 +386,12 @@ ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const CdxDataTexture
   }
 
   if (!result.texture) {
-    if (context.mode & kPictureModeBits) context.mode = Cube::kModeBackgroundColour;
+    if (context.mode & kPictureModeBits) context.mode = kBackgroundColour;
     result.texture = FilledCube(device, CubeSizeWithoutPicture(context.mode, record.ReflectionSize()),
                                 D3DFMT_R8G8B8, &context);
-    if (!result.texture && context.mode != Cube::kModeBackgroundColour) {
+    if (!result.texture && context.mode != kBackgroundColour) {
       // Not even the rainbow: the plain background still reflects.
-      context.mode = Cube::kModeBackgroundColour;
+      context.mode = kBackgroundColour;
       result.texture = FilledCube(device, 2, D3DFMT_R8G8B8, &context);
     }
   }

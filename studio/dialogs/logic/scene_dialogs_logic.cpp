@@ -4,7 +4,6 @@
 #include <string>
 
 #include "scene_model/scene_record.h"
-#include "scene_model/texture_cube_record.h"
 #include "scene_model/value_names_records.h"
 
 namespace dialog_logic {
@@ -110,16 +109,15 @@ const std::vector<ListEntry>& ReflectionDistanceEntries() {
 }
 
 const std::vector<ListEntry>& ReflectionMappingEntries() {
-  using Cube = CdxDataTextureCube;
   static const std::vector<ListEntry> entries{
-      {u"Picture on 6 sides", Cube::kModePictureOnSixSides},
-      {u"Picture on 4 walls, roof & floor approximated", Cube::kModePictureFourWalls},
-      {u"Picture on wall behind viewer", Cube::kModePictureBehindViewer},
-      {u"Wrap to 4 walls, roof & floor approximated", Cube::kModeWrapFourWalls},
-      {u"Cylindrical Wall Wrap, roof & floor approximated", Cube::kModeCylindricalWrap},
-      {u"Cylindrical Wall Wrap, roof & floor approximated (far stitch)", Cube::kModeCylindricalWrapFarStitch},
-      {u"Spherical Wrap", Cube::kModeSphericalWrap},
-      {u"Spherical Wrap (far stitch)", Cube::kModeSphericalWrapFarStitch}};
+      {u"Picture on 6 sides", 0x10000000},
+      {u"Picture on 4 walls, roof & floor approximated", 0x10000001},
+      {u"Picture on wall behind viewer", 0x10000002},
+      {u"Wrap to 4 walls, roof & floor approximated", 0x11000000},
+      {u"Cylindrical Wall Wrap, roof & floor approximated", 0x11000003},
+      {u"Cylindrical Wall Wrap, roof & floor approximated (far stitch)", 0x11000004},
+      {u"Spherical Wrap", 0x11000001},
+      {u"Spherical Wrap (far stitch)", 0x11000002}};
   return entries;
 }
 
