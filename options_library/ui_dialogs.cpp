@@ -28,6 +28,7 @@
 #include "options_library/ui_app.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
+#include "platform/core/version.h"
 
 namespace mendrix {
 
@@ -212,7 +213,7 @@ void AboutDialog::Prepare() {
   prepared_ = true;
   std::u16string body = body_;
   if (body.empty()) {
-    body = FormatString(41100, {kVersionText, u"Copyright (C) Vexmora. All rights reserved."});
+    body = FormatString(41100, {platform::kProductVersionText, u"Copyright (C) Vexmora. All rights reserved."});
   }
   if (!caption_.empty()) SetTitle(ToWx(caption_));
   auto* message = Control<wxPanel>(this, "ID_MESSAGE");

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 #include "player/app/movie_job.h"
 #include "player/app/player_app_state.h"
@@ -34,7 +35,6 @@ constexpr std::array<SwitchWord, 9> kSwitchWords = {{
 }};
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -71,7 +71,7 @@ uint64_t WindowNumberAfter(std::u16string_view rest) {
 // The path after f or i: blanks skipped, then a quoted path or the rest of the line.
 std::u16string PathAfter(std::u16string_view rest) {
   size_t i = 0;
-  while (i < rest.size() && IsBlank(rest[i])) ++i;
+  while (i < rest.size() && platform::IsSpace(rest[i])) ++i;
   rest.remove_prefix(i);
   if (!rest.empty() && rest[0] == u'"') {
     rest.remove_prefix(1);

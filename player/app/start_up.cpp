@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -11,9 +10,11 @@
 #include <string>
 #include <system_error>
 
+#include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "player/app/player_app_state.h"
@@ -61,11 +62,6 @@ const ModeRow& RowOf(PlayerMode mode) {
 bool IsScreenSaverMode(PlayerMode mode) {
   return mode == PlayerMode::PreviewInWindow || mode == PlayerMode::ScreenSaver || mode == PlayerMode::Test ||
          mode == PlayerMode::ChangePassword;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -121,13 +117,12 @@ void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, Playe
 }
 
 std::u16string PlayerCacheFolder(const nsTolvar::ProductInfo& info) {
-  const std::u16string folder = info.TempFolder() + info.RelativeDataPath();
-  if (FAILED(platform::EnsureFolder(Utf16ToUtf8(folder), 0700, true))) return {};
-  return folder + u"/";
+  if (FAILED(nsTolvar::EnsureProductCacheFolder(info))) return {};
+  return nsTolvar::ProductCacheFolder(info) + u"/";
 }
 
 void RotateLog(const std::string& logPath) {
-  if (!FileExists(logPath)) return;
+  if (!platform::EntryExists(logPath)) return;
   const size_t slash = logPath.rfind('/');
   const std::string backup = (slash == std::string::npos ? std::string() : logPath.substr(0, slash + 1)) + "Result.bak";
   std::remove(backup.c_str());
@@ -139,7 +134,7 @@ DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const 
   DocumentChoice choice;
   if (ModeLogs(mode)) {
     const std::u16string folder = PlayerCacheFolder(info);
-    choice.path = info.TempFolder() + info.RelativeDataPath() + u"/Preview.dat";
+    choice.path = nsTolvar::ProductCacheFolder(info) + u"/Preview.dat";
     runtime.logOn = true;
     if (!folder.empty()) {
       runtime.logPath = Utf16ToUtf8(folder + u"Result.log");

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/core/blanks.h"
 #include "platform/core/folders.h"
 #include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
@@ -30,14 +31,6 @@ constexpr size_t kMaxLineUnits = 1023;
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
-std::string Trim(std::string_view s) {
-  const char* blanks = " \t\r\n\v\f";
-  const size_t first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return std::string();
-  const size_t last = s.find_last_not_of(blanks);
-  return std::string(s.substr(first, last - first + 1));
 }
 
 std::string LimitText(std::string_view text) {
@@ -88,7 +81,7 @@ void WriteLogLine(HRESULT code, std::string_view text) {
       if (state.logHeader.empty()) {
         out = std::string(79, '-') + "\n";
       } else {
-        out = Trim(state.logHeader) + "\n";
+        out = std::string(platform::Trim(state.logHeader)) + "\n";
         state.logHeader.clear();
       }
     }
