@@ -1,8 +1,11 @@
 #include "studio/shell/app/printer_probe.h"
 
 #include <gtk/gtk.h>
+#include <gtk/gtkunixprint.h>
 #include <wx/print.h>
 #include <wx/gtk/print.h>
+
+#include <memory>
 
 namespace studio {
 
@@ -32,7 +35,11 @@ void OnListEnd(gpointer data) {
 
 }  // namespace
 
-bool UsesDesktopPrinting() { return dynamic_cast<wxGtkPrintFactory*>(wxPrintFactory::GetFactory()) != nullptr; }
+bool UsesDesktopPrinting() {
+  // The factory's own type is not exported; the print data it makes tells.
+  std::unique_ptr<wxPrintNativeDataBase> data(wxPrintFactory::GetFactory()->CreatePrintNativeData());
+  return dynamic_cast<wxGtkPrintNativeData*>(data.get()) != nullptr;
+}
 
 bool PrinterReachable(int milliseconds) {
   auto* probe = new Probe;

@@ -11,6 +11,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
