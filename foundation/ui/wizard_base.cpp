@@ -130,10 +130,14 @@ void CpsWizardBase::SetHelpHandler(HelpHandler handler) { HelpStore() = std::mov
 void CpsWizardBase::Prepare() {
   if (prepared_) return;
   prepared_ = true;
-  for (CppWizardBase* page : pages_) {
-    page->CreatePage(book_);
-    book_->AddPage(page, page->caption);
-  }
+  for (CppWizardBase* page : pages_) page->CreatePage(book_);
+  // The book sizes each page it takes to its own size; still unsized, it would
+  // lay a page's grid and description box out narrower than nothing, which
+  // GTK refuses. It starts at the size the largest page wants.
+  wxSize pages;
+  for (CppWizardBase* page : pages_) pages.IncTo(page->GetBestSize());
+  if (book_->GetSize().x < pages.x || book_->GetSize().y < pages.y) book_->SetSize(pages);
+  for (CppWizardBase* page : pages_) book_->AddPage(page, page->caption);
   // A single automatic-button page makes this a plain property dialog.
   if (pages_.size() == 1 && pages_[0]->kind == WizardPageKind::AutoButtons && !FinishText().empty()) {
     finish_->SetLabel(FinishText());

@@ -179,6 +179,18 @@ bool StudioDocument::SaveDocument(const char* utf8Path) {
   return true;
 }
 
+bool StudioDocument::SavePackage(const char* utf8Path) {
+  CdxDataFile package;
+  package.CopyFrom(record_);
+  const HRESULT hr = utf8Path ? package.Save(utf8Path, format::kSavePackage) : E_INVALIDARG;
+  if (FAILED(hr)) {
+    host_.ShowMessage(StudioMessage::SaveFailed, hr);
+    return false;
+  }
+  modified_ = false;
+  return true;
+}
+
 bool StudioDocument::SaveCopyTo(const char* utf8Path) {
   const HRESULT hr = utf8Path ? record_.Save(utf8Path, 0) : E_INVALIDARG;
   if (FAILED(hr)) {

@@ -59,6 +59,9 @@ class StudioDocument {
   bool NewDocument(const NewDocumentRequest& request);
   bool OpenDocument(const char* utf8Path);
   bool SaveDocument(const char* utf8Path);
+  // Saves the document as a package: every file it names embedded in a copy,
+  // so the open document keeps naming them.
+  bool SavePackage(const char* utf8Path);
   // Writes the document to another file (a slot copy, the preview) without
   // making it the document's file: the modified flag stays as it was. A failure
   // is reported like a failed save.

@@ -362,10 +362,13 @@ bool CppWizProperties::CreatePage(wxWindow* book) {
 bool CppWizProperties::OnInitDialog() {
   CppWizardBase::OnInitDialog();
   wxWindow* place = BindControl<wxWindow>(this, "ID_GRID_PLACE");
-  auto* manager =
-      new wxPropertyGridManager(place, wxID_ANY, wxDefaultPosition, place->GetSize(),
-                                wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_TOOLTIPS | wxTAB_TRAVERSAL);
-  manager->SetWindowStyleFlag(manager->GetWindowStyleFlag() | wxBORDER_SIMPLE);
+  // A grid made with its description box lays the box out before it knows its
+  // own width, which GTK refuses as a negative size: the box is added once
+  // the grid has been sized.
+  wxSize size = place->GetSize();
+  size.IncTo(place->FromDIP(wxSize(200, 150)));
+  const long style = wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_TOOLTIPS | wxTAB_TRAVERSAL | wxBORDER_SIMPLE;
+  auto* manager = new wxPropertyGridManager(place, wxID_ANY, wxDefaultPosition, size, style & ~wxPG_DESCRIPTION);
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(manager, 1, wxEXPAND);
   place->SetSizer(sizer);
@@ -373,6 +376,8 @@ bool CppWizProperties::OnInitDialog() {
   manager->ShowHeader();
   manager->SetColumnTitle(0, "Property");
   manager->SetColumnTitle(1, "Value");
+  manager->SendSizeEvent();
+  manager->SetWindowStyleFlag(style);
   grid_ = manager->GetGrid();
 
   if (targets.object && targets.scene && targets.record) {

@@ -115,8 +115,13 @@ void PropertySheet::AddPage(nsTolvar::CppWizardBase* page) { pages_.push_back(pa
 void PropertySheet::Prepare() {
   if (prepared_) return;
   prepared_ = true;
+  for (nsTolvar::CppWizardBase* page : pages_) page->CreatePage(book_);
+  // The book sizes each page it takes to its own size; unsized, it would lay
+  // a page's grid out narrower than nothing, which GTK refuses.
+  wxSize pages;
+  for (nsTolvar::CppWizardBase* page : pages_) pages.IncTo(page->GetBestSize());
+  if (book_->GetSize().x < pages.x || book_->GetSize().y < pages.y) book_->SetSize(pages);
   for (nsTolvar::CppWizardBase* page : pages_) {
-    page->CreatePage(book_);
     book_->AddPage(page, page->caption);
     page->OnInitDialog();
     page->OnSetActive();

@@ -6,8 +6,7 @@
 #include <wx/fontdlg.h>
 #include <wx/msgdlg.h>
 
-#include <cmath>
-
+#include "foundation/ui/wx_font.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
 namespace studio_ui {
@@ -84,27 +83,20 @@ std::optional<uint32_t> WxUiPrompts::ChooseColour(uint32_t colorref, bool fullOp
 }
 
 std::optional<platform::LogFont> WxUiPrompts::ChooseFont(const platform::LogFont& start) {
-  // The studio's LOGFONT heights are twenty times the pixel height.
-  constexpr int kScale = 20;
+  // The property grid's font rule, so both choosers open at and store the same size.
   wxFontData data;
-  wxFont initial(wxFontInfo(wxSize(0, std::max(1, std::abs(start.lfHeight) / kScale)))
-                     .FaceName(ToWx(start.FaceName()))
-                     .Bold(start.lfWeight >= 600)
-                     .Italic(start.lfItalic != 0));
-  data.SetInitialFont(initial);
+  data.SetInitialFont(nsTolvar::WxFontFromLogFont(start));
   data.EnableEffects(false);
   wxFontDialog dialog(parent_, data);
   if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-  const wxFont chosen = dialog.GetFontData().GetChosenFont();
-  platform::LogFont out = start;
-  out.SetFaceName(FromWx(chosen.GetFaceName()));
-  out.lfWeight = chosen.GetWeight() >= wxFONTWEIGHT_BOLD ? 700 : 400;
-  out.lfItalic = chosen.GetStyle() == wxFONTSTYLE_ITALIC ? 1 : 0;
-  const int pixels = chosen.GetPixelSize().GetHeight() > 0
-                         ? chosen.GetPixelSize().GetHeight()
-                         : static_cast<int>(std::lround(chosen.GetFractionalPointSize() * 96.0 / 72.0));
-  out.lfHeight = -pixels * kScale;
-  return out;
+  const platform::LogFont out = nsTolvar::LogFontFromWx(dialog.GetFontData().GetChosenFont());
+  // What the chooser does not show (width, escapement, character set) stays.
+  platform::LogFont kept = start;
+  kept.SetFaceName(out.FaceName());
+  kept.lfHeight = out.lfHeight;
+  kept.lfWeight = out.lfWeight >= wxFONTWEIGHT_BOLD ? 700 : 400;
+  kept.lfItalic = out.lfItalic;
+  return kept;
 }
 
 }  // namespace studio_ui

@@ -173,6 +173,7 @@ struct ContextMenuItem {
   const char16_t* text;
   uint32_t commandId;
   int popupItems;
+  bool check = false;  // shows the command's checked state
 };
 const std::vector<ContextMenuItem>& ViewContextMenu();
 

@@ -187,7 +187,7 @@ PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, 
 PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box) {
   if (colours.fillType == kLinearGradient) {
     PointF a, b;
-    LinearGradientEnds(box, float(fillAngle * 180 / kPi) - 90, &a, &b);
+    LinearGradientEnds(box, fillAngle * kDegreesPerRadian - 90, &a, &b);
     PatternPtr pattern(cairo_pattern_create_linear(a.x, a.y, b.x, b.y));
     AddStop(pattern.get(), 0, colours.colour1);
     AddStop(pattern.get(), 1, colours.colour2);

@@ -73,14 +73,24 @@ bool ConfigDoc::SaveAs() {
   wxDocTemplate* current = GetDocumentTemplate();
   wxDocManager* manager = GetDocumentManager();
   if (!current || !manager) return false;
-  // One filter a document type, in registration order; the document's own is chosen.
+  // One filter a document type, in registration order; the document's own is
+  // chosen: its file's type (an open template is a template, whichever
+  // document kind opened it), else its kind's.
   wxString wildcard;
   int chosen = 0;
   int index = 0;
+  const wxString fileExtension = wxFileName(GetFilename()).GetExt().Lower();
+  bool byFile = false;
   for (const DocumentTypeInfo& type : kDocumentTypes) {
     if (!wildcard.empty()) wildcard += "|";
-    wildcard += wxString::FromUTF8(type.description) + "|*" + wxString::FromUTF8(type.extension);
-    if (current->GetDefaultExtension() == wxString::FromUTF8(type.extension + 1)) chosen = index;
+    const wxString extension = wxString::FromUTF8(type.extension + 1);
+    wildcard += wxString::FromUTF8(type.description) + "|*." + extension;
+    if (fileExtension == extension) {
+      chosen = index;
+      byFile = true;
+    } else if (!byFile && current->GetDefaultExtension() == extension) {
+      chosen = index;
+    }
     ++index;
   }
   wxString folder = wxPathOnly(GetFilename());
@@ -112,6 +122,10 @@ bool ConfigDoc::DoOpenDocument(const wxString& path) { return core_->OpenDocumen
 
 bool ConfigDoc::DoSaveDocument(const wxString& path) {
   wxBusyCursor busy;
+  // A file of the packages' type is a package, whichever road saves it.
+  const DocumentTypeInfo& packages = kDocumentTypes[2];
+  if (wxFileName(path).GetExt().Lower() == wxString::FromUTF8(packages.extension + 1))
+    return core_->SavePackage(ToUtf8(path).c_str());
   return core_->SaveDocument(ToUtf8(path).c_str());
 }
 
@@ -271,6 +285,8 @@ wxDocument* DocManagerPlus::CreateDocument(const wxString& path, long flags) {
   wxDocTemplate* temp = nullptr;
   if (flags & wxDOC_NEW) {
     temp = static_cast<wxDocTemplate*>(templates.GetFirst()->GetData());
+    // A template that cannot be read is named in its message.
+    if (pendingNew.templatePath) opening_ = wxString::FromUTF8(*pendingNew.templatePath);
   } else {
     if (file.empty()) file = AskOpenPath();
     if (file.empty()) return nullptr;

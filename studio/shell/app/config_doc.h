@@ -103,7 +103,7 @@ class DocManagerPlus : public wxDocManager {
   // Opens a path as File Open does; false (with a message) when it cannot be
   // read, and the current document stays.
   bool OpenPath(const wxString& path);
-  // The file being opened, while it is: its failures name it.
+  // The file (or a new document's template) being opened, while it is: its failures name it.
   const wxString& OpeningPath() const { return opening_; }
 
   wxDocument* CreateDocument(const wxString& path, long flags) override;

@@ -19,6 +19,7 @@
 #include "studio/shell/app/frame_movie.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/printer_probe.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 
@@ -76,11 +77,8 @@ bool OwnedBy(uint32_t id, ribbon::CommandOwner owner) {
   return entry && entry->owner == owner;
 }
 
-RibbonCommandState FromCore(const CommandState& state) {
-  RibbonCommandState out{state.enabled, std::nullopt};
-  if (state.checked) out.checked = true;
-  return out;
-}
+// An unchecked state is a state too: the ribbon's check boxes clear on it.
+RibbonCommandState FromCore(const CommandState& state) { return RibbonCommandState{state.enabled, state.checked}; }
 
 
 RibbonCommandState MovieState(MainFrame& frame, uint32_t id) {
@@ -95,6 +93,13 @@ bool CanPrint(MainFrame& frame) { return frame.ActiveDocument() && frame.CanvasO
 void PrintScene(MainFrame& frame, bool prompt) {
   std::unique_ptr<wxPrintout> printout(frame.CanvasOwner().CreatePrintout());
   if (!printout) return;
+  // Without its dialog the desktop's print path waits for a printer for
+  // minutes when there is none; the user hears of it at once instead.
+  if (!prompt && UsesDesktopPrinting() && !PrinterReachable(2000)) {
+    frame.Prompts().Error("No printer can be reached. Check that a printer is installed and that the print service "
+                          "is running, then print again.");
+    return;
+  }
   wxPrinter printer(&StudioPrintSettings());
   if (printer.Print(&frame, printout.get(), prompt)) {
     StudioPrintSettings() = printer.GetPrintDialogData();

@@ -68,11 +68,12 @@ void MainFrame::ShowMessage(StudioMessage message, HRESULT hr) {
       text = StudioString(static_cast<uint32_t>(message));
       break;
   }
-  // Open failures name the file; open and save failures also say why.
-  const bool opening = message == StudioMessage::OpenFailed || message == StudioMessage::OpenNewerVersion;
+  // Open failures name the file (a template's too); open and save failures also say why.
+  const bool opening = message == StudioMessage::OpenFailed || message == StudioMessage::OpenNewerVersion ||
+                       message == StudioMessage::TemplateLoadFailed || message == StudioMessage::TemplateNewerVersion;
   if (opening && manager_ && !manager_->OpeningPath().empty()) text += "\n\n" + manager_->OpeningPath();
   if (message == StudioMessage::OpenFailed || message == StudioMessage::SaveFailed ||
-      message == StudioMessage::NewDocumentFailed) {
+      message == StudioMessage::NewDocumentFailed || (message == StudioMessage::TemplateLoadFailed && FAILED(hr))) {
     text += "\n\n" + ToWx(FailureReason(hr));
   }
   Prompts().Error(text);

@@ -67,6 +67,15 @@ bool StudioCommandEnabled(MainFrame& frame, uint32_t command) {
   return event.GetSetEnabled() && event.GetEnabled();
 }
 
+std::optional<bool> StudioCommandChecked(MainFrame& frame, uint32_t command) {
+  if (ribbon::FindCommand(command)) return frame.Router().StateOf(command).checked;
+  if (IsMenuOnlyDocumentCommand(command)) {
+    const std::optional<ribbon::RibbonCommandState> state = frame.DocumentCommands().GetRibbonCommandState(command);
+    return state ? state->checked : std::nullopt;
+  }
+  return std::nullopt;
+}
+
 void RunStudioCommand(MainFrame& frame, uint32_t command) {
   // A command of the ribbon file goes through its router, as a click on the
   // ribbon does; the frame's own commands arrive as menu commands.
@@ -170,6 +179,10 @@ std::optional<bool> FrameCanvasOwner::CommandEnabled(uint32_t commandId) {
   return StudioCommandEnabled(frame_, commandId);
 }
 
+std::optional<bool> FrameCanvasOwner::CommandChecked(uint32_t commandId) {
+  return StudioCommandChecked(frame_, commandId);
+}
+
 // ---- FrameObjectsOwner -----------------------------------------------------------------
 
 FrameObjectsOwner::FrameObjectsOwner(MainFrame& frame) : frame_(frame) {
@@ -240,5 +253,7 @@ std::optional<bool> FrameObjectsOwner::CommandEnabled(uint32_t command) {
   }
   return StudioCommandEnabled(frame_, command);
 }
+
+std::optional<bool> FrameObjectsOwner::CommandChecked(uint32_t command) { return StudioCommandChecked(frame_, command); }
 
 }  // namespace studio

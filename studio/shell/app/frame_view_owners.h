@@ -27,6 +27,8 @@ int FrameCommandId(uint32_t command);
 void RunStudioCommand(MainFrame& frame, uint32_t command);
 // Whether the frame would run that command now (false for one nothing handles).
 bool StudioCommandEnabled(MainFrame& frame, uint32_t command);
+// Whether the frame shows the command checked (the ribbon's check boxes); nullopt when it has no mark.
+std::optional<bool> StudioCommandChecked(MainFrame& frame, uint32_t command);
 
 // The Rulers check's frame command id.
 inline constexpr int kIdViewRulers = cmd::WindowIdOf(cmd::kViewRuler);
@@ -53,6 +55,7 @@ class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
   void SaveShowRuler(bool shown) override;
   void RunCommand(uint32_t commandId) override;
   std::optional<bool> CommandEnabled(uint32_t commandId) override;
+  std::optional<bool> CommandChecked(uint32_t commandId) override;
 
  private:
   MainFrame& frame_;
@@ -84,6 +87,7 @@ class FrameObjectsOwner : public ObjectsPaneOwner {
   void RunAlbumAction(const AlbumAction& action) override;
   void RunFrameCommand(uint32_t command) override;
   std::optional<bool> CommandEnabled(uint32_t command) override;
+  std::optional<bool> CommandChecked(uint32_t command) override;
 
  private:
   MainFrame& frame_;

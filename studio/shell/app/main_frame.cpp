@@ -5,6 +5,7 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/propgrid/manager.h>
 
 #include "foundation/product_info.h"
 #include "foundation/ui/wx_text.h"
@@ -57,6 +58,11 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   // The dialogs' Help opens the product's help pages.
   studio_ui::SetDialogHelpHandler([this](uint32_t data, uint32_t command) { Web().WinHelp(data, command); });
   BuildRibbon();
+  // Edits change the modified state in many places; the title follows it when idle.
+  Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
+    event.Skip();
+    UpdateTitle();
+  });
   movie_ = std::make_unique<FrameMovie>(this, *ribbon_, *jobs_, [this]() -> StudioDocument* {
     ConfigDoc* doc = ActiveDocument();
     return doc ? &doc->Core() : nullptr;
@@ -66,6 +72,16 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
   CreatePanes();
   RestoreLayout();
   docking_.Update();
+  // A property grid writes its row's description into the status bar; once
+  // the keyboard leaves the grid the bar names the selected object again.
+  Bind(wxEVT_CHILD_FOCUS, [this](wxChildFocusEvent& event) {
+    event.Skip();
+    bool inGrid = false;
+    for (wxWindow* w = event.GetWindow(); w && !w->IsTopLevel(); w = w->GetParent())
+      inGrid = inGrid || dynamic_cast<wxPropertyGridManager*>(w) != nullptr;
+    if (gridHadFocus_ && !inGrid && GetStatusBar()) SetStatusText(statusLabel_);
+    gridHadFocus_ = inGrid;
+  });
   Bind(EVT_STUDIO_MESSAGE, &MainFrame::OnStudioMessage, this);
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
   Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
@@ -119,7 +135,10 @@ void MainFrame::ShowDocument() {
 
 void MainFrame::UpdateTitle() {
   ConfigDoc* doc = ActiveDocument();
-  SetTitle(doc ? doc->GetUserReadableName() + " - " + appTitle_ : appTitle_);
+  // Unsaved changes show as a leading "*", as the desktop's other programs do.
+  const wxString title =
+      doc ? (doc->IsModified() ? "*" : "") + doc->GetUserReadableName() + " - " + appTitle_ : appTitle_;
+  if (GetTitle() != title) SetTitle(title);
 }
 
 bool MainFrame::RunJob(uint32_t id) {

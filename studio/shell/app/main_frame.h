@@ -230,6 +230,7 @@ class MainFrame : public wxDocParentFrame,
   DocManagerPlus* manager_;
   wxString appTitle_;
   wxString statusLabel_;  // the selected object's name as the status bar shows it
+  bool gridHadFocus_ = false;  // the keyboard was last in a property grid
   std::unique_ptr<StudioPrompts> prompts_;
   std::unique_ptr<WebPages> web_;
   wxAuiManager docking_;

@@ -10,6 +10,7 @@
 #include "options_library/launch.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "scene_model/format_constants.h"
 #include "studio/commands/command_ids.h"
 #include "studio/document/templates/startup_tasks.h"
 
@@ -183,18 +184,23 @@ std::string PictureFolderFor(const PictureFolders& folders, uint32_t source) {
 
 PictureMenu BuildPictureMenu(const PictureFolders& folders, const std::function<bool(const std::string&)>& exists) {
   PictureMenu menu;
+  // A separator goes in only between two groups that both have items.
+  bool groupEnded = false;
+  auto separate = [&] { groupEnded = !menu.items.empty(); };
   auto add = [&](uint32_t id, const char* label, const std::string* folder) {
     if (folder && (folder->empty() || !exists(*folder))) return;
+    if (groupEnded) menu.items.push_back({0, ""});
+    groupEnded = false;
     menu.items.push_back({id, label});
     if (folder && menu.defaultItem == 0) menu.defaultItem = id;
   };
   add(kPictureGallery, "Prismadel...", &folders.gallery);
   add(kPictureOnline, "Prismadel Online Galleries...", nullptr);
-  menu.items.push_back({0, ""});
+  separate();
   add(kPictureMine, "My Pictures...", &folders.mine);
   add(kPictureShared, "Shared Pictures...", &folders.shared);
   add(kPictureBackgrounds, "My Desktop Backgrounds...", &folders.backgrounds);
-  menu.items.push_back({0, ""});
+  separate();
   add(kPictureAccounts, "User Account Pictures...", &folders.accounts);
   add(kPictureWallpapers, "Wallpapers...", &folders.wallpapers);
   return menu;
@@ -298,6 +304,7 @@ std::u16string FailureReason(HRESULT hr) {
       {E_INVALIDARG, u"The file name is not valid."},
       {E_OUTOFMEMORY, u"There is not enough memory."},
       {HR_NEWER_VERSION, u"The document was created using a newer version of this product."},
+      {HR_CANNOT_EMBED, u"A file the document uses could not be embedded."},
   };
   for (const Reason& r : kReasons) {
     if (r.hr == hr) return r.text;

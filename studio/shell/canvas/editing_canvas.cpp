@@ -172,14 +172,20 @@ EditingCanvas::ContextMenu EditingCanvas::BuildContextMenu(const StudioDocument*
   auto add = [&](wxMenu& menu, size_t index) {
     const ContextMenuItem& item = items[index];
     const int id = studio::cmd::WindowIdOf(item.commandId);
-    menu.Append(id, ToWx(item.text));
+    menu.Append(id, ToWx(item.text), wxString(), item.check ? wxITEM_CHECK : wxITEM_NORMAL);
     out.commands[id] = item.commandId;
+    const std::optional<CommandState> state =
+        document ? document->QueryCommand(item.commandId) : std::optional<CommandState>();
     if (const std::optional<bool> enabled = owner ? owner->CommandEnabled(item.commandId) : std::nullopt) {
       menu.Enable(id, *enabled);
-    } else if (document) {
-      if (const std::optional<CommandState> state = document->QueryCommand(item.commandId)) {
-        menu.Enable(id, state->enabled);
-      }
+    } else if (state) {
+      menu.Enable(id, state->enabled);
+    }
+    if (!item.check) return;
+    if (const std::optional<bool> checked = owner ? owner->CommandChecked(item.commandId) : std::nullopt) {
+      menu.Check(id, *checked);
+    } else if (state) {
+      menu.Check(id, state->checked);
     }
   };
   for (size_t i = 0; i < items.size(); ++i) {

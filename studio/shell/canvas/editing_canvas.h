@@ -38,6 +38,8 @@ class EditingCanvasOwner {
   virtual void RunCommand(uint32_t commandId) = 0;
   // Whether the frame would run that command now; nullopt leaves it to the document.
   virtual std::optional<bool> CommandEnabled(uint32_t) { return std::nullopt; }
+  // Whether the frame shows that command checked; nullopt leaves it to the document.
+  virtual std::optional<bool> CommandChecked(uint32_t) { return std::nullopt; }
 };
 
 class EditingCanvas : public wxWindow, private ViewHost {

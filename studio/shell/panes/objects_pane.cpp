@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <gtk/gtk.h>
 #include <wx/dcclient.h>
 #include <wx/settings.h>
 
@@ -48,7 +49,7 @@ constexpr uint8_t kItemMenus = kObjectMenus | kLightMenu;
 constexpr MenuEntry kMenuEntries[] = {
     {cmd::kTextureAlbumManage, "&Manage...", kPictureRoot},
     {cmd::kTextAlbumManage, "&Manage...", kStoryRoot},
-    // GTK menus cannot show a bold default item: the default comes first instead.
+    // The default item: first, and bold (ShowAsDefault).
     {cmd::kAlbumEdit, "&Edit...", kAlbumMenus},
     {cmd::kAlbumDelete, "&Delete", kAlbumMenus},
     {cmd::kEditCut, "Cu&t", kItemMenus},
@@ -68,15 +69,26 @@ constexpr MenuEntry kMenuEntries[] = {
     {cmd::kObjectEditText, "3D T&ext...", kItemMenus},
     {0, "", kItemMenus},
     {0, "&Layer", kItemMenus, false, kTop, kLayer},
-    {cmd::kObjectForeground, "&Foreground", kItemMenus, false, kLayer},
-    {cmd::kObjectBackground, "&Background", kItemMenus, false, kLayer},
-    {cmd::kObjectChild, "&Child", kItemMenus, false, kLayer},
+    {cmd::kObjectForeground, "&Foreground", kItemMenus, true, kLayer},
+    {cmd::kObjectBackground, "&Background", kItemMenus, true, kLayer},
+    {cmd::kObjectChild, "&Child", kItemMenus, true, kLayer},
     {cmd::kObjectVisible, "&Visible", kItemMenus, true},
     {cmd::kObjectStyles, "St&yles...", kItemMenus},
     {0, "", kItemMenus},
     {cmd::kObjectRename, "&Rename", kItemMenus},
     {cmd::kEditClear, "&Delete", kItemMenus},
 };
+
+// GTK's menus have no default item of their own; its label is made bold, as
+// the desktop shows a default.
+void ShowAsDefault(wxMenuItem* item) {
+  GtkWidget* widget = item ? item->GetMenuItem() : nullptr;
+  GtkWidget* label = widget && GTK_IS_BIN(widget) ? gtk_bin_get_child(GTK_BIN(widget)) : nullptr;
+  if (!label || !GTK_IS_LABEL(label)) return;
+  gchar* markup = g_markup_printf_escaped("<b>%s</b>", gtk_label_get_label(GTK_LABEL(label)));
+  gtk_label_set_markup_with_mnemonic(GTK_LABEL(label), markup);
+  g_free(markup);
+}
 
 bool InMenus(uint32_t command) {
   return command != 0 && std::any_of(std::begin(kMenuEntries), std::end(kMenuEntries),
@@ -242,11 +254,15 @@ std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const
         // The frame's rule for its commands; the album menus' own are always on.
         if (!menu->toPane) {
           if (const std::optional<bool> enabled = owner_.CommandEnabled(e.command)) target.Enable(id, *enabled);
+          if (e.check) {
+            if (const std::optional<bool> checked = owner_.CommandChecked(e.command)) target.Check(id, *checked);
+          }
         }
       }
     }
   };
   fill(*popup, kTop);
+  if (set == kAlbumMenus) ShowAsDefault(popup->FindItem(MenuItemId(cmd::kAlbumEdit)));
   if (item && item->object && popup->FindItem(MenuItemId(cmd::kObjectVisible)))
     popup->Check(MenuItemId(cmd::kObjectVisible), item->overlay != kOverlayHidden);
   return popup;

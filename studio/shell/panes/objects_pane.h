@@ -33,6 +33,8 @@ class ObjectsPaneOwner {
   virtual void RunFrameCommand(uint32_t command) = 0;
   // Whether the frame would run that command now; nullopt leaves it enabled.
   virtual std::optional<bool> CommandEnabled(uint32_t) { return std::nullopt; }
+  // Whether the frame shows that command checked (the layer and Visible marks).
+  virtual std::optional<bool> CommandChecked(uint32_t) { return std::nullopt; }
 };
 
 class ObjectsPane : public wxPanel {

@@ -11,6 +11,7 @@
 #include <wx/propgrid/propgrid.h>
 #include <wx/radiobut.h>
 #include <wx/spinctrl.h>
+#include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -198,6 +199,23 @@ TEST_F(DialogsTest, SceneSetupOpensFromItsValues) {
   EXPECT_EQ(Find<wxSpinCtrl>(d, "ID_START_TIME")->GetValue(), 33);
   EXPECT_EQ(Find<wxStaticText>(d, "ID_START_RATE")->GetLabel(), "Maximum");
   EXPECT_EQ(Find<wxStaticText>(d, "ID_LATER_RATE")->GetLabel(), "Maximum");
+  // Each rate stands beside its caption, and the eco-mode section says what it does.
+  for (const char* rate : {"ID_START_RATE", "ID_LATER_RATE"}) {
+    bool captioned = false;
+    for (const wxSizerItem* item : Find<wxStaticText>(d, rate)->GetContainingSizer()->GetChildren()) {
+      auto* text = item->GetWindow() ? dynamic_cast<wxStaticText*>(item->GetWindow()) : nullptr;
+      captioned = captioned || (text && text->GetLabel() == "Refresh rate:");
+    }
+    EXPECT_TRUE(captioned) << rate;
+  }
+  int explained = 0;
+  for (const wxWindow* child : d->GetChildren()) {
+    if (auto* text = dynamic_cast<const wxStaticText*>(child);
+        text && (text->GetLabel().Contains("refresh rate of your monitor") ||
+                 text->GetLabel().Contains("Higher global Eco Mode settings take precedence")))
+      ++explained;
+  }
+  EXPECT_EQ(explained, 2);
   EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "0:05:00");
   EXPECT_FALSE(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->IsEnabled());
   EXPECT_EQ(d->Read(), SceneSetupValues{});

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <set>
+#include <gtk/gtk.h>
 #include <wx/frame.h>
 
 #include "scene_model/data_file.h"
@@ -297,6 +298,14 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
     }
     EXPECT_EQ(labels, c.labels) << c.what;
     EXPECT_EQ(menu == nullptr, c.labels.empty()) << c.what;
+  }
+  // An album menu's default, Edit, is bold as the desktop shows a default; Delete is not.
+  const auto albumMenu = pane->MakeContextMenu(story);
+  for (uint32_t command : {cmd::kAlbumEdit, cmd::kAlbumDelete}) {
+    GtkWidget* label = gtk_bin_get_child(GTK_BIN(albumMenu->FindItem(ObjectsPane::MenuItemId(command))->GetMenuItem()));
+    ASSERT_TRUE(GTK_IS_LABEL(label));
+    EXPECT_EQ(std::string(gtk_label_get_label(GTK_LABEL(label))).rfind("<b>", 0) == 0, command == cmd::kAlbumEdit)
+        << gtk_label_get_label(GTK_LABEL(label));
   }
   const auto objectMenu = pane->MakeContextMenu(crowd);
   EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(cmd::kObjectVisible)));  // visible

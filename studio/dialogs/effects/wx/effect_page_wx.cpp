@@ -42,12 +42,17 @@ bool CppWizPropertyEffect::CreatePage(wxWindow* book) {
   list_ = new GroupedCheckList(this, 1000);
   PutInPlace(BindControl<wxPanel>(this, "ID_EFFECT_LIST_PLACE"), list_);
   // The description area under the grid explains the selected item.
-  // Made at the placeholder's size: a grid with a description box cannot be laid out smaller.
+  // Made at the placeholder's size, and given its description box once sized:
+  // made with the box, it lays the box out before it knows its own width,
+  // which GTK refuses as a negative size.
   wxWindow* place = BindControl<wxPanel>(this, "ID_GRID_PLACE");
-  auto* manager = new wxPropertyGridManager(this, kGridId, wxDefaultPosition, place->GetMinSize(),
-                                            static_cast<long>(wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION) | wxBORDER_THEME |
-                                                wxTAB_TRAVERSAL);
+  const long style =
+      static_cast<long>(wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION) | wxBORDER_THEME | wxTAB_TRAVERSAL;
+  auto* manager =
+      new wxPropertyGridManager(this, kGridId, wxDefaultPosition, place->GetMinSize(), style & ~wxPG_DESCRIPTION);
   PutInPlace(place, manager);
+  manager->SendSizeEvent();
+  manager->SetWindowStyleFlag(style);
   grid_ = manager->GetGrid();
   return true;
 }

@@ -3,6 +3,7 @@
 #include <wx/fontdlg.h>
 #include <wx/propgrid/propgrid.h>
 
+#include "foundation/ui/wx_font.h"
 #include "platform/core/text.h"
 
 wxDEFINE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
@@ -13,24 +14,6 @@ void QueueEditRequest(wxWindow* from, PropertyCode code) {
   auto* event = new wxCommandEvent(EVT_EDIT_PROPERTY_REQUEST);
   event->SetInt(static_cast<int>(code));
   wxQueueEvent(from, event);
-}
-
-platform::LogFont LogFontOf(const wxFont& font) {
-  platform::LogFont lf;
-  lf.SetFaceName(FromWx(font.GetFaceName()));
-  lf.lfHeight = -platform::MulDiv(font.GetPointSize(), platform::kDefaultPixelsPerInch, 72);
-  lf.lfWeight = font.GetNumericWeight();
-  lf.lfItalic = font.GetStyle() == wxFONTSTYLE_ITALIC ? 1 : 0;
-  return lf;
-}
-
-wxFont WxFontOf(const platform::LogFont& lf) {
-  const int points = lf.lfHeight == 0 ? 10 : std::abs(platform::MulDiv(lf.lfHeight, 72, platform::kDefaultPixelsPerInch));
-  wxFontInfo info(points);
-  info.FaceName(ToWx(lf.FaceName())).Italic(lf.lfItalic != 0);
-  wxFont font(info);
-  font.SetNumericWeight(lf.lfWeight > 0 ? lf.lfWeight : wxFONTWEIGHT_NORMAL);
-  return font;
 }
 
 }  // namespace
@@ -102,11 +85,11 @@ bool RangeGridProperty::OnEvent(wxPropertyGrid* grid, wxWindow* primary, wxEvent
   }
   if (button_ == Button::Font) {
     wxFontData data;
-    data.SetInitialFont(WxFontOf(font_));
+    data.SetInitialFont(nsTolvar::WxFontFromLogFont(font_));
     data.EnableEffects(false);
     wxFontDialog dialog(grid, data);
     if (dialog.ShowModal() != wxID_OK) return false;
-    font_ = LogFontOf(dialog.GetFontData().GetChosenFont());
+    font_ = nsTolvar::LogFontFromWx(dialog.GetFontData().GetChosenFont());
     SetValueInEvent(wxVariant(ToWx(FontValueText(font_, platform::kDefaultPixelsPerInch))));
     return true;
   }

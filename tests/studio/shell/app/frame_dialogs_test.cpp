@@ -27,6 +27,8 @@
 #include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_slots.h"
+#include "studio/shell/app/frame_view_owners.h"
+#include "studio/shell/panes/objects_pane.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -332,6 +334,63 @@ TEST_F(FrameDialogsTest, TextDialogHelpOpensItsTopic) {
   // The dialog's template (375) names the topic.
   ASSERT_EQ(launched_.size(), 1u);
   EXPECT_NE(launched_[0].find("/help/?topic=131447"), std::string::npos) << launched_[0];
+}
+
+// Every dialog of an object's, the scene's and the document's commands, and
+// the album managers from the objects tree, shown for real and closed: GTK
+// reports no critical fault (no impossible size, no event for an unrealized
+// window).
+TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
+  ribbon::RibbonCommand insert;
+  insert.id = cmd::kInsertObject3D;
+  insert.galleryIndex = 0;
+  ASSERT_TRUE(frame_->SendRibbonCommand(insert));
+  PumpEvents();
+  CdxDataObject* object = Core().SelectedObject();
+  ASSERT_NE(object, nullptr);
+  CdxDataText text;
+  const std::u16string title = u"Title", body = u"Body", footer = u"Footer";
+  text.SetLines(&title, &body, &footer);
+  ASSERT_EQ(object->SetOverlayText(&text), S_OK);
+  Select(object);
+
+  std::vector<std::string> complaints;
+  const guint handler = g_log_set_handler(
+      "Gtk", G_LOG_LEVEL_CRITICAL,
+      [](const gchar*, GLogLevelFlags, const gchar* message, gpointer out) {
+        static_cast<std::vector<std::string>*>(out)->push_back(message);
+      },
+      &complaints);
+  const uint32_t commands[] = {
+      cmd::kBaseMaterialPicture, cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain, cmd::kBaseMaterialOutro,
+      cmd::kMotionIntro,         cmd::kMotionMain,        cmd::kMotionOutro,      cmd::kObjectTextEdit,
+      cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro, cmd::kObjectStyles, cmd::kSceneSetup,
+      cmd::kSceneReflections,    cmd::kTextureAlbumManage, cmd::kTextAlbumManage, cmd::kFileProperties};
+  std::vector<std::string> silent;
+  for (uint32_t command : commands) {
+    SCOPED_TRACE(command);
+    complaints.clear();
+    DialogSteps steps;  // each dialog is closed as the user closes it
+    RunStudioCommand(*frame_, command);
+    PumpEvents();
+    if (steps.opened == 0) silent.push_back(std::to_string(command));
+    for (const std::string& complaint : complaints) ADD_FAILURE() << complaint;
+  }
+  // The album managers from the roots of the objects tree.
+  ObjectsPane& pane = *frame_->ObjectsOwner().Pane();
+  for (TreeRoot root : {TreeRoot::PictureAlbums, TreeRoot::StoryAlbums}) {
+    complaints.clear();
+    DialogSteps steps;
+    const TreeItem* item = pane.Model().Roots()[static_cast<size_t>(root)].get();
+    pane.RunMenuCommand(item, root == TreeRoot::PictureAlbums ? cmd::kTextureAlbumManage : cmd::kTextAlbumManage);
+    PumpEvents();
+    if (steps.opened == 0) silent.push_back("tree " + std::to_string(static_cast<int>(root)));
+    for (const std::string& complaint : complaints) ADD_FAILURE() << "tree: " << complaint;
+  }
+  g_log_remove_handler("Gtk", handler);
+  std::string names;
+  for (const std::string& name : silent) names += name + " ";
+  EXPECT_TRUE(silent.empty()) << "no dialog opened for " << names;
 }
 
 }  // namespace

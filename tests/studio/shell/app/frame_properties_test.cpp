@@ -2,26 +2,38 @@
 // main frame: every "Edit..." of a grid list opens its editor and nothing else,
 // the clipboard keys reach the objects from the canvas and the tree, Undo keeps
 // the keyboard when the object's tabs go, Save As gives a name its type's
-// extension, and a file that cannot be opened is named with the reason.
+// extension, and a file that cannot be opened is named with the reason; the
+// ribbon's fonts and style marks, the title's unsaved mark and the status bar.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <wx/checkbox.h>
+#include <wx/fontdlg.h>
 #include <wx/odcombo.h>
+#include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/core/text.h"
+#include "scene_model/data_file.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 #include "scene_model/scene_record.h"
 #include "scene_model/text_record.h"
+#include "studio/commands/command_ids.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/frame_view_owners.h"
+#include "studio/shell/app/printer_probe.h"
 #include "studio/shell/app/shell_services.h"
+#include "studio/shell/canvas/editing_canvas.h"
+#include "studio/shell/panes/objects_pane.h"
+#include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/properties/wx/grid_properties.h"
 #include "studio/shell/properties/wx/property_pane.h"
@@ -91,6 +103,38 @@ class FramePropertiesTest : public ::testing::Test {
     chosen.SetEventObject(combo);
     chosen.SetInt(edit);
     combo->GetEventHandler()->ProcessEvent(chosen);
+    PumpEvents();
+  }
+
+  // The objects a user can style (no lights), in the scene's order.
+  std::vector<CdxDataObject*> StyledObjects() {
+    std::vector<CdxDataObject*> out;
+    for (const auto& object : Core().CurrentScene()->ObjectList())
+      if (!IsLight(*object)) out.push_back(object.get());
+    return out;
+  }
+
+  // How many items of the four panes show `text`.
+  int GridItemsShowing(const wxString& text) {
+    int count = 0;
+    for (int page = 0; page < 4; ++page) {
+      for (int slot = 0; slot < kSlotCount; ++slot) {
+        const wxPGProperty* item = frame_->Pane(page)->Item(slot);
+        if (item && item->GetValueAsString() == text) ++count;
+      }
+    }
+    return count;
+  }
+
+  // A click on a ribbon check box, as the user gives it.
+  void ClickRibbonCheckBox(uint32_t command) {
+    auto* box = dynamic_cast<wxCheckBox*>(frame_->Ribbon()->FindControl(command));
+    ASSERT_NE(box, nullptr) << command;
+    box->SetValue(!box->GetValue());
+    wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+    click.SetEventObject(box);
+    click.SetInt(box->GetValue() ? 1 : 0);
+    box->GetEventHandler()->ProcessEvent(click);
     PumpEvents();
   }
 
@@ -278,8 +322,225 @@ TEST_F(FramePropertiesTest, NewDocumentFromAMissingTemplateStartsBlank) {
   ASSERT_TRUE(manager_->FileNew());
   ASSERT_EQ(errors_.size(), 1u);
   EXPECT_EQ(errors_[0].rfind("Failed to load template.", 0), 0u) << errors_[0];
+  // Named, with the reason, as every other open failure is.
+  EXPECT_NE(errors_[0].find(root_ + "/missing.pmdlit"), std::string::npos) << errors_[0];
+  EXPECT_NE(errors_[0].find("does not exist"), std::string::npos) << errors_[0];
   ASSERT_NE(frame_->ActiveDocument(), nullptr);
   EXPECT_EQ(Core().Record().SceneList().size(), 1u);
+}
+
+// The ribbon's Title, Body and Footer font buttons through the studio's own font
+// prompt (its wxFontDialog answered here): Sans Bold 24 is stored as 1.2 (a
+// size of 1.0 shows as 20 points) and shown as 24 in the grid, and the chooser
+// opens at 24 again.
+TEST_F(FramePropertiesTest, RibbonFontButtonsStoreTheSizeTheChooserShows) {
+  CdxDataObject* object = FirstObject();
+  CdxDataText text;
+  const std::u16string title = u"Title", body = u"Body", footer = u"Footer";
+  text.SetLines(&title, &body, &footer);
+  ASSERT_EQ(object->SetOverlayText(&text), S_OK);
+  Select(object);
+  struct Case {
+    uint32_t command;
+    size_t part;
+  };
+  const Case cases[] = {
+      {cmd::kObjectTextTitleFont, 0}, {cmd::kObjectTextBodyFont, 1}, {cmd::kObjectTextFooterFont, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    ScriptedModals modals;
+    std::vector<double> opened;
+    modals.other = [&](wxDialog* dialog) {
+      auto* fonts = dynamic_cast<wxFontDialog*>(dialog);
+      if (!fonts) return wxID_CANCEL;
+      opened.push_back(fonts->GetFontData().GetInitialFont().GetFractionalPointSize());
+      fonts->GetFontData().SetChosenFont(wxFont(wxFontInfo(24).FaceName("Sans").Bold()));
+      return wxID_OK;
+    };
+    ribbon::RibbonCommand command;
+    command.id = c.command;
+    ASSERT_TRUE(frame_->SendRibbonCommand(command));
+    PumpEvents();
+    ASSERT_EQ(opened.size(), 1u);
+    const CdxDataFont& font = object->fonts[c.part];
+    EXPECT_FLOAT_EQ(font.Size(), 1.2f);
+    EXPECT_EQ(font.Weight(), 700u);
+    EXPECT_EQ(font.FaceName(), u"Sans");
+    // Each part's row in the grid, one more for each part set so far.
+    EXPECT_EQ(GridItemsShowing("Sans (24, Bold)"), static_cast<int>(c.part) + 1);
+    ASSERT_TRUE(frame_->SendRibbonCommand(command));
+    PumpEvents();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_DOUBLE_EQ(opened[1], 24.0);
+    EXPECT_FLOAT_EQ(object->fonts[c.part].Size(), 1.2f);
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The Styles check boxes and the Foreground, Background, Child and Visible
+// marks of the canvas's and the tree's menus follow the selected object both
+// ways: set on one object, clear on another, set again on the first, clear
+// once the user clears it.
+TEST_F(FramePropertiesTest, StyleMarksFollowTheSelectionBothWays) {
+  const std::vector<CdxDataObject*> objects = StyledObjects();
+  ASSERT_GE(objects.size(), 2u);
+  CdxDataObject* styled = objects[1];  // a child needs an object before it
+  CdxDataObject* plain = objects[0];
+  struct Marks {
+    bool box, canvas, tree;
+    bool operator==(const Marks&) const = default;
+  };
+  auto marksOf = [&](uint32_t command) {
+    frame_->Ribbon()->RefreshStates();
+    Marks marks{};
+    auto* box = dynamic_cast<wxCheckBox*>(frame_->Ribbon()->FindControl(command));
+    marks.box = box && box->GetValue();
+    const int id = cmd::WindowIdOf(command);
+    studio_view::EditingCanvas::ContextMenu canvas = studio_view::EditingCanvas::BuildContextMenu(&Core(), &frame_->CanvasOwner());
+    const wxMenuItem* item = canvas.menu->FindItem(id);
+    marks.canvas = item && item->IsCheckable() && item->IsChecked();
+    ObjectsPane& pane = *frame_->ObjectsOwner().Pane();
+    const TreeItem* treeItem =
+        pane.Model().FindItemByData(reinterpret_cast<uintptr_t>(Core().SelectedObject()));
+    std::unique_ptr<wxMenu> tree = pane.MakeContextMenu(treeItem);
+    item = tree ? tree->FindItem(id) : nullptr;
+    marks.tree = item && item->IsCheckable() && item->IsChecked();
+    return marks;
+  };
+  const Marks on{true, true, true}, off{false, false, false};
+  struct Case {
+    uint32_t command;
+    bool styledShows;  // Visible is set on every object until it is cleared
+  };
+  const Case cases[] = {{cmd::kObjectForeground, true},
+                        {cmd::kObjectBackground, true},
+                        {cmd::kObjectChild, true},
+                        {cmd::kObjectVisible, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.command);
+    const Marks set = c.styledShows ? on : off, unset = c.styledShows ? off : on;
+    Select(styled);
+    ASSERT_EQ(marksOf(c.command), unset);
+    ClickRibbonCheckBox(c.command);
+    EXPECT_EQ(marksOf(c.command), set);
+    Select(plain);
+    EXPECT_EQ(marksOf(c.command), unset);
+    Select(styled);
+    EXPECT_EQ(marksOf(c.command), set);
+    ClickRibbonCheckBox(c.command);
+    EXPECT_EQ(marksOf(c.command), unset);
+  }
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+}
+
+// The title shows a leading "*" while the document has unsaved changes.
+TEST_F(FramePropertiesTest, TitleMarksUnsavedChanges) {
+  Select(FirstObject());
+  EXPECT_FALSE(frame_->GetTitle().StartsWith("*")) << frame_->GetTitle();
+  ClickRibbonCheckBox(cmd::kObjectVisible);
+  EXPECT_TRUE(frame_->GetTitle().StartsWith("*")) << frame_->GetTitle();
+  ScriptedModals modals;
+  modals.paths = {root_ + "/saved.pmdli"};
+  ASSERT_TRUE(frame_->ActiveDocument()->SaveAs());
+  PumpEvents();
+  EXPECT_TRUE(frame_->GetTitle().StartsWith("saved.pmdli - ")) << frame_->GetTitle();
+}
+
+// Save As with the packages' type writes a package: the files the document
+// names are embedded, as Package for Export embeds them, and the open document
+// keeps naming them.
+TEST_F(FramePropertiesTest, SaveAsAPackageEmbedsTheFiles) {
+  const std::string picture = root_ + "/photo.jpg";
+  std::ofstream(picture, std::ios::binary) << "\xFF\xD8\xFF\xE0 picture";
+  CdxDataObject* object = FirstObject();
+  ASSERT_EQ(object->ownMaterial.Picture().SetSourceFile(platform::Utf8ToUtf16(picture)), S_OK);
+  class PackagesType : public wxModalDialogHook {
+   public:
+    explicit PackagesType(std::string path) : path_(std::move(path)) { Register(); }
+    ~PackagesType() override { Unregister(); }
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      auto* files = dynamic_cast<wxFileDialog*>(dialog);
+      if (!files) return wxID_CANCEL;
+      files->SetPath(wxString::FromUTF8(path_));
+      files->SetFilterIndex(2);
+      return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    std::string path_;
+  } answer(root_ + "/show");
+  ASSERT_TRUE(frame_->ActiveDocument()->SaveAs());
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  fs::remove(picture);
+  CdxDataFile package;
+  ASSERT_EQ(package.Load((root_ + "/show.pmdlip").c_str()), S_OK);
+  EXPECT_NE(package.Embedded().Find(platform::Utf8ToUtf16(picture)), nullptr);
+  EXPECT_EQ(object->ownMaterial.Picture().GetSourceKind(), SourceKind::File);
+  EXPECT_FALSE(frame_->ActiveDocument()->IsModified());
+}
+
+// Save As on an open template offers the templates' type first.
+TEST_F(FramePropertiesTest, SaveAsOffersTheOpenFilesType) {
+  const std::string path = root_ + "/own.pmdlit";
+  ASSERT_TRUE(Core().SaveCopyTo(path.c_str()));
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(path)));
+  int offered = -1;
+  class Offered : public wxModalDialogHook {
+   public:
+    explicit Offered(int& index) : index_(index) { Register(); }
+    ~Offered() override { Unregister(); }
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      if (auto* files = dynamic_cast<wxFileDialog*>(dialog)) index_ = files->GetFilterIndex();
+      return wxID_CANCEL;
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    int& index_;
+  } offeredHook(offered);
+  EXPECT_FALSE(frame_->ActiveDocument()->SaveAs());
+  EXPECT_EQ(offered, 1);
+}
+
+// Quick Print on the desktop's own print path with no print service: a
+// message within seconds, not a wait for a printer that never comes.
+TEST_F(FramePropertiesTest, QuickPrintWithoutAPrintServiceSaysSo) {
+  setenv("CUPS_SERVER", (root_ + "/no-print-service.sock").c_str(), 1);
+  ASSERT_TRUE(UsesDesktopPrinting());
+  const auto start = std::chrono::steady_clock::now();
+  RunStudioCommand(*frame_, cmd::kFilePrintDirect);
+  PumpEvents();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  ASSERT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(errors_[0].rfind("No printer can be reached.", 0), 0u) << errors_[0];
+  unsetenv("CUPS_SERVER");
+}
+
+// A property's description in the status bar gives way to the selected
+// object's name once the keyboard leaves the grid.
+TEST_F(FramePropertiesTest, StatusBarForgetsTheGridsDescriptionWhenItLosesFocus) {
+  CdxDataObject* object = FirstObject();
+  Select(object);
+  const wxString name = frame_->GetStatusBar()->GetStatusText();
+  wxPropertyGrid* grid = frame_->Pane(0)->Grid()->GetGrid();
+  wxPGProperty* described = nullptr;
+  for (wxPropertyGridIterator it = grid->GetIterator(); !it.AtEnd() && !described; ++it)
+    if (!(*it)->GetHelpString().empty() && (*it)->IsVisible()) described = *it;
+  ASSERT_NE(described, nullptr);
+  wxChildFocusEvent intoGrid(grid);
+  grid->GetEventHandler()->ProcessEvent(intoGrid);
+  grid->SelectProperty(described, false);
+  ASSERT_EQ(frame_->GetStatusBar()->GetStatusText(), described->GetHelpString());
+  wxWindow* canvas = frame_->CanvasOwner().Canvas();
+  ASSERT_NE(canvas, nullptr);
+  wxChildFocusEvent intoCanvas(canvas);
+  canvas->GetEventHandler()->ProcessEvent(intoCanvas);
+  EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(), name);
 }
 
 }  // namespace

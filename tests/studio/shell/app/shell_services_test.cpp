@@ -170,10 +170,15 @@ TEST(StudioPictureSources, MenuOffersTheFoldersThatExist) {
 
   const PictureMenu noGallery =
       BuildPictureMenu(folders, [](const std::string& p) { return p == "/home/u/Pictures"; });
-  EXPECT_EQ(ids(noGallery), (std::vector<uint32_t>{kPictureOnline, 0, kPictureMine, 0}));
+  // No folder of the last group: the menu ends on its last item, not a separator.
+  EXPECT_EQ(ids(noGallery), (std::vector<uint32_t>{kPictureOnline, 0, kPictureMine}));
   EXPECT_EQ(noGallery.defaultItem, kPictureMine);
 
   const PictureMenu none = BuildPictureMenu(folders, [](const std::string&) { return false; });
+  EXPECT_EQ(ids(none), (std::vector<uint32_t>{kPictureOnline}));
+  const PictureMenu lastOnly =
+      BuildPictureMenu(folders, [](const std::string& p) { return p == "/usr/share/backgrounds"; });
+  EXPECT_EQ(ids(lastOnly), (std::vector<uint32_t>{kPictureOnline, 0, kPictureWallpapers}));
   EXPECT_EQ(none.defaultItem, 0u);
   EXPECT_EQ(PictureFolderFor(folders, kPictureWallpapers), "/usr/share/backgrounds");
   EXPECT_EQ(PictureFolderFor(folders, 0), "/opt/p/Gallery/");
