@@ -21,6 +21,7 @@
 #include "player/app/frame_rows.h"
 #include "player/app/load_error_texts.h"
 #include "player/app/player_app_state.h"
+#include "player/app/quit_signal.h"
 #include "player/app/vsync_stand_in.h"
 #include "player/runtime/drawing/device_lifecycle.h"
 #include "player/runtime/base/diagnostic_log.h"
@@ -367,6 +368,13 @@ Program::Program() : startTicks(platform::GetTickCount()), startSeconds(Seconds(
 Program& TheProgram() {
   static Program program;
   return program;
+}
+
+bool DownloadShouldEnd() {
+  if (g_terminate.load()) return true;
+  Program& p = TheProgram();
+  if (p.headless || std::this_thread::get_id() != p.loopThread) return p.quitPosted;
+  return p.framework.ProcessInputEvents() || p.quitPosted;
 }
 
 void Program::PostQuit(int code) {
