@@ -11,6 +11,8 @@
 
 namespace nsTolvar {
 
+class ProductInfo;
+
 // The separator of folder paths on this system. Stored documents keep their own
 // text; this is for paths handed to the file system.
 inline constexpr char16_t kPathSeparator = u'/';
@@ -34,5 +36,12 @@ HRESULT CreateFolderPath(std::u16string_view subPath, std::u16string_view baseFo
 // address without "http://" or "https://" gets "http://" in front. Secure
 // addresses keep their scheme.
 std::u16string NormalizeUrl(std::u16string_view url);
+
+// The product's private folder below the user's cache folder, without a
+// trailing slash: downloads, the preview document, the log, the job files.
+std::u16string ProductCacheFolder(const ProductInfo& info);
+// Creates it private (0700, this user's, not a link); its failure otherwise,
+// HR_PATH_NOT_FOUND when the user's cache folder is unknown.
+HRESULT EnsureProductCacheFolder(const ProductInfo& info);
 
 }  // namespace nsTolvar

@@ -198,4 +198,15 @@ bool ProductInfo::QueryOsVersion(OsVersionInfoEx& block) {
   return true;
 }
 
+std::u16string ProductCacheFolder(const ProductInfo& info) {
+  std::u16string folder = info.TempFolder() + info.RelativeDataPath();
+  while (!folder.empty() && folder.back() == u'/') folder.pop_back();
+  return folder;
+}
+
+HRESULT EnsureProductCacheFolder(const ProductInfo& info) {
+  if (info.TempFolder().empty()) return HR_PATH_NOT_FOUND;
+  return platform::EnsureFolder(platform::Utf16ToUtf8(ProductCacheFolder(info)), 0700, true);
+}
+
 }  // namespace nsTolvar

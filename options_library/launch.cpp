@@ -14,6 +14,7 @@
 #include "options_library/shell.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "platform/core/version.h"
 
 namespace mendrix {
 
@@ -141,7 +142,7 @@ bool IsWebAddress(std::u16string_view address) {
 std::u16string AddVersionQuery(std::u16string address) {
   if (address.find(u'?') == std::u16string::npos) return address;
   if (address.back() != u'?') address += u'&';
-  return address + u"ver=" + kVersionText;
+  return address + u"ver=" + platform::kProductVersionText;
 }
 
 int OpenUrl(const char16_t* address) {
@@ -193,12 +194,10 @@ HRESULT GetPreviewDatFileNameImpl(const nsTolvar::ProductInfo& info, char* out, 
   }
   return HrGuard([&]() -> HRESULT {
     out[0] = 0;
-    const std::u16string sub = info.RelativeDataPath();
-    const std::u16string temp = info.TempFolder();
     // The user's cache folder may not exist yet on a fresh account; the product's
     // folder in it is private, so no other user can swap the preview document.
-    const std::string folder = Utf16ToUtf8(temp + sub);
-    if (HRESULT hr = platform::EnsureFolder(folder, 0700, true); FAILED(hr)) return hr;
+    if (HRESULT hr = nsTolvar::EnsureProductCacheFolder(info); FAILED(hr)) return hr;
+    const std::string folder = Utf16ToUtf8(nsTolvar::ProductCacheFolder(info));
     const std::string path = folder + "/" + (name ? std::string(name) : "Preview.dat");
     if (path.size() + 1 > static_cast<size_t>(cch)) return HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER);
     // A save follows a link under the name to its target: a link planted here

@@ -14,8 +14,6 @@ class ProductInfo;
 
 namespace mendrix {
 
-// The version that the About box shows and web addresses carry.
-inline constexpr char16_t kVersionText[] = u"2.1.1.13006";
 // The maker's web site: the About box's link, banner target and tooltip, and the
 // base of the help pages.
 inline constexpr char16_t kMakerWebAddress[] = u"https://www.vexmora.example/";

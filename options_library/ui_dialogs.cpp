@@ -28,6 +28,7 @@
 #include "options_library/ui_app.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
+#include "platform/core/version.h"
 
 namespace mendrix {
 
@@ -212,7 +213,7 @@ void AboutDialog::Prepare() {
   prepared_ = true;
   std::u16string body = body_;
   if (body.empty()) {
-    body = FormatString(41100, {kVersionText, u"Copyright (C) Vexmora. All rights reserved."});
+    body = FormatString(41100, {platform::kProductVersionText, u"Copyright (C) Vexmora. All rights reserved."});
   }
   if (!caption_.empty()) SetTitle(ToWx(caption_));
   auto* message = Control<wxPanel>(this, "ID_MESSAGE");
@@ -361,6 +362,21 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
                       wxDataViewCheckIconTextRenderer::GetDefaultType());
   list_->AppendTextColumn("Title", wxDATAVIEW_CELL_INERT, columns.title);
   FillSlotList();
+  // Space ticks the row's box whichever cell was clicked last: the toolkit
+  // would send it to the clicked cell, and the title cell does nothing with it.
+  list_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    const int row = list_->GetSelectedRow();
+    if (event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers() || row == wxNOT_FOUND) {
+      event.Skip();
+      return;
+    }
+    wxVariant value;
+    list_->GetValue(value, unsigned(row), 0);
+    wxDataViewCheckIconText active;
+    active << value;
+    active.SetCheckedState(active.GetCheckedState() == wxCHK_CHECKED ? wxCHK_UNCHECKED : wxCHK_CHECKED);
+    list_->SetValue(wxVariant(active), unsigned(row), 0);
+  });
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     StoreSlotFlags();

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "foundation/paths.h"
+#include "platform/core/blanks.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/file_types.h"
 #include "scene_model/format_constants.h"
@@ -15,16 +16,7 @@
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-std::u16string Trimmed(const std::u16string* text) {
-  if (!text) return {};
-  size_t begin = 0;
-  size_t end = text->size();
-  while (begin < end && IsBlank((*text)[begin])) ++begin;
-  while (end > begin && IsBlank((*text)[end - 1])) --end;
-  return text->substr(begin, end - begin);
-}
+std::u16string Trimmed(const std::u16string* text) { return text ? std::u16string(platform::Trim(*text)) : std::u16string(); }
 
 // Web addresses are kept in the form the downloaders expect, unless that form
 // would not fit the longest address the downloaders take.

@@ -2,19 +2,13 @@
 
 #include <string>
 
+#include "platform/core/blanks.h"
 #include "platform/core/hresult.h"
 #include "platform/core/text.h"
 #include "platform/core/clock.h"
 
 namespace {
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 bool IsCountdownSeparator(char16_t c) {
   return c == u':' || c == u'/' || c == u'-' || c == u'.' || c == u' ';
@@ -90,7 +84,7 @@ TextSegment::TextSegment(std::u16string_view source, uint32_t segmentKind, Count
     text = source.substr(eq + 1);
     target = source.substr(0, eq);
   }
-  target = std::u16string(Trim(target));
+  target = std::u16string(platform::Trim(target));
   const int64_t now = times.now != 0 ? times.now : platform::Time64();
   times.now = now;
   ParseVariableCountdown(target, now);
@@ -129,7 +123,7 @@ void TextSegment::ParseCountdown(std::u16string_view t, CountdownTimes times) {
 
   bool yearFirst = false;
   for (size_t k = 0; k < n; ++k) {
-    const std::u16string_view token = Trim(tokens[k]);
+    const std::u16string_view token = platform::Trim(tokens[k]);
     const long number = platform::WToL(token);
     long position = yearFirst ? long(kYear) - long(k) : long(n - 1 - k);
     if (!relative && k == 0 && n > 1 && number > 31 && position != kYear) {

@@ -1,6 +1,8 @@
 #include "scene_model/value_names.h"
 
+#include "platform/core/blanks.h"
 #include "platform/core/resources.h"
+#include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 
 namespace value_names {
@@ -151,20 +153,20 @@ const ValueNameEntry kShapes[] = {
 
 const ValueNameEntry kObjectFlags[] = {
     {0, 0, u"None", 0},
-    {0x1, 0, u"Background Layer", 0},
-    {0x8, 0, u"Main Layer", 0},
-    {0xE, 0, u"Foreground Layer", 0},
-    {0x20, 0, u"Cull Back Faces (typical)", 0},
-    {0x10, 0, u"Cull Front Faces", 0},
-    {0x10000, 0, u"Inverse Normals", 0},
-    {0x100000, 0, u"Low Quality", 0},
-    {0x200000, 0, u"High Quality", 0},
-    {0x300000, 0, u"Maximum Quality", 0},
-    {0x1000000, 0, u"Draw as Dots", 0},
-    {0x2000000, 0, u"Draw as Wireframe", 0},
-    {0x10000000, 0, u"Hidden", 0},
-    {0x40000000, 0, u"3D Text Fills Area", 0},
-    {0x20000000, 0, u"Random Position Grouped by Cycle", 0},
+    {kObjectLayerBackground, 0, u"Background Layer", 0},
+    {kObjectLayerMain, 0, u"Main Layer", 0},
+    {kObjectLayerForeground, 0, u"Foreground Layer", 0},
+    {kObjectFlagCullBack, 0, u"Cull Back Faces (typical)", 0},
+    {kObjectFlagCullFront, 0, u"Cull Front Faces", 0},
+    {kObjectFlagInverseNormals, 0, u"Inverse Normals", 0},
+    {kObjectQualityLow, 0, u"Low Quality", 0},
+    {kObjectQualityHigh, 0, u"High Quality", 0},
+    {kObjectQualityMaximum, 0, u"Maximum Quality", 0},
+    {kObjectFlagDots, 0, u"Draw as Dots", 0},
+    {kObjectFlagWireframe, 0, u"Draw as Wireframe", 0},
+    {kObjectFlagHidden, 0, u"Hidden", 0},
+    {kObjectFlagTextFillsArea, 0, u"3D Text Fills Area", 0},
+    {kObjectFlagGroupedPosition, 0, u"Random Position Grouped by Cycle", 0},
     {0, 0, nullptr, 0},
 };
 
@@ -377,13 +379,6 @@ bool SharesBit(const ValueNameEntry& row, uint32_t word1, uint32_t word2) {
   return (row.word1 & word1) != 0 || (row.word2 & word2) != 0;
 }
 
-std::u16string_view Trim(std::u16string_view s) {
-  const auto isSpace = [](char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
-  while (!s.empty() && isSpace(s.front())) s.remove_prefix(1);
-  while (!s.empty() && isSpace(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // Exact-row name of a single byte-sized value; "Unknown" and false when none.
 bool ExactToText(const ValueNameEntry* table, uint32_t value, std::u16string& text) {
   return FlagsToText(table, value, 0, text, false, false);
@@ -468,7 +463,7 @@ bool TextToValue(ValuePair& out, std::u16string_view text, const ValueNameEntry*
   while (start <= text.size()) {
     size_t comma = text.find(u',', start);
     if (comma == std::u16string_view::npos) comma = text.size();
-    const std::u16string_view part = Trim(text.substr(start, comma - start));
+    const std::u16string_view part = platform::Trim(text.substr(start, comma - start));
     ValuePair found;
     if (!part.empty() && TextToValue(found, part, table, false)) {
       out.word1 |= found.word1;

@@ -1,4 +1,5 @@
 #include "platform/core/folders.h"
+#include "platform/core/file_checks.h"
 
 #include <cerrno>
 #include <climits>
@@ -93,6 +94,16 @@ HRESULT EnsureFolder(const std::string& path, unsigned mode, bool requirePrivate
     }
   }
   return S_OK;
+}
+
+bool IsRegularFile(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool EntryExists(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0;
 }
 
 int OpenNoFollow(const std::string& path, int flags, unsigned mode) {

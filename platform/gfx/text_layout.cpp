@@ -38,7 +38,9 @@ class Measurer {
   int tab_;
 };
 
-bool IsBlank(char32_t ch) { return ch == U' ' || ch == U'\t'; }
+// Where a line may break, as DrawText breaks words: at blanks and tabs only (line
+// breaks have already split the paragraphs; other control characters are glyphs).
+bool IsWordBreak(char32_t ch) { return ch == U' ' || ch == U'\t'; }
 
 int32_t Clamp32(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX)); }
 
@@ -48,9 +50,9 @@ void BreakParagraph(const std::u32string& para, int64_t maxWidth, Measurer& m, s
   size_t i = 0;
   while (i < para.size()) {
     size_t blankEnd = i;
-    while (blankEnd < para.size() && IsBlank(para[blankEnd])) ++blankEnd;
+    while (blankEnd < para.size() && IsWordBreak(para[blankEnd])) ++blankEnd;
     size_t wordEnd = blankEnd;
-    while (wordEnd < para.size() && !IsBlank(para[wordEnd])) ++wordEnd;
+    while (wordEnd < para.size() && !IsWordBreak(para[wordEnd])) ++wordEnd;
     std::u32string candidate = line.text + para.substr(i, wordEnd - i);
     const int width = m.Width(candidate);
     if (width > maxWidth && !line.text.empty() && wordEnd > blankEnd) {
@@ -122,7 +124,7 @@ int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD fo
       const AtlasGlyph g = atlas.Glyph(ch);  // a copy: later glyphs may rehash the table
       const int64_t gx = x + pen + g.left, gy = baseline - g.top;
       pen = m.Advance(ch, pen);
-      if (g.width == 0 || IsBlank(ch)) continue;
+      if (g.width == 0 || IsWordBreak(ch)) continue;
       int64_t l = gx, t = gy, r = gx + g.width, b = gy + g.height;
       if (clip) {
         l = std::max<int64_t>(l, rect->left);

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 #include "platform/meshfile/file_bytes.h"
 
@@ -145,13 +146,6 @@ class LineReader {
   std::u16string buffer_;
 };
 
-std::u16string_view Trim(std::u16string_view s) {
-  const size_t a = s.find_first_not_of(u" \t");
-  if (a == std::u16string_view::npos) return {};
-  const size_t b = s.find_last_not_of(u" \t");
-  return s.substr(a, b - a + 1);
-}
-
 // "%f %f %f": as many numbers as read, the rest 0.
 template <size_t N>
 std::array<float, N> ReadFloats(std::u16string_view s, size_t* read = nullptr) {
@@ -203,7 +197,7 @@ void ReadLibrary(std::string_view bytes, MaterialLibrary& lib) {
   while (lines.Next(line)) {
     const std::u16string_view k = line.keyword;
     if (k == u"newmtl") {
-      current = Trim(line.args);
+      current = platform::Trim(line.args);
     } else if (k == u"Kd" || k == u"Ks") {
       (k == u"Kd" ? lib.diffuse : lib.specular)[current] = PackRgb(ReadFloats<3>(line.args));
     } else if (k == u"Ns") {
@@ -219,7 +213,7 @@ void ReadLibrary(std::string_view bytes, MaterialLibrary& lib) {
       const auto v = ReadFloats<1>(args, &read);
       if (read) lib.opacity[current] = v[0];
     } else if (k == u"map_Kd") {
-      const std::u16string_view name = Trim(line.args);
+      const std::u16string_view name = platform::Trim(line.args);
       if (!name.empty()) lib.picture[current] = std::u16string(name);
     }
   }
@@ -280,14 +274,14 @@ class ObjReader {
       lists_->texCoords.push_back({v[0], 1.0f - v[1]});
     } else if (k == u"g") {
       if (CloseSubset()) switches_ = 0;
-      group_ = Trim(line.args);
+      group_ = platform::Trim(line.args);
       materialName_.clear();
     } else if (k == u"mtllib") {
       if (!request_.importMaterials) return;
       // A library named again is not read again, and all libraries together
       // stay within a budget: a small file could otherwise name a large one
       // on every line.
-      const std::string path = ObjSiblingPath(request_.path, Trim(line.args));
+      const std::string path = ObjSiblingPath(request_.path, platform::Trim(line.args));
       if (!libraryPaths_.insert(path).second) return;
       std::string bytes;
       if (SUCCEEDED(ReadFileBytes(path, bytes, kMaxLibraryBytes - libraryBytes_))) {
@@ -296,7 +290,7 @@ class ObjReader {
       }
     } else if (k == u"usemtl") {
       if (!request_.importMaterials) return;
-      UseMaterial(std::u16string(Trim(line.args)));
+      UseMaterial(std::u16string(platform::Trim(line.args)));
     }
   }
 

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 #include "player/app/movie_job.h"
 #include "player/app/player_app_state.h"
@@ -34,7 +35,6 @@ constexpr std::array<SwitchWord, 9> kSwitchWords = {{
 }};
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
 
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -71,7 +71,7 @@ uint64_t WindowNumberAfter(std::u16string_view rest) {
 // The path after f or i: blanks skipped, then a quoted path or the rest of the line.
 std::u16string PathAfter(std::u16string_view rest) {
   size_t i = 0;
-  while (i < rest.size() && IsBlank(rest[i])) ++i;
+  while (i < rest.size() && platform::IsSpace(rest[i])) ++i;
   rest.remove_prefix(i);
   if (!rest.empty() && rest[0] == u'"') {
     rest.remove_prefix(1);
@@ -140,6 +140,18 @@ void SetWordFlags(PlayerMode mode, PlayerAppState& state) {
 bool FileSystemHas(const std::string& path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
 
 bool IsSwitchCandidate(const std::string& arg) { return arg.find_first_of("/-") != std::string::npos; }
+
+// An argument that can only mean a file: a document, package, template or
+// playlist by its extension, or a path through a folder. A switch starts with
+// '/' or '-' and holds no further '/'.
+bool NamesFile(const std::string& arg) {
+  static constexpr std::string_view kExtensions[] = {".pmdli", ".pmdlip", ".pmdlit", ".pmdliq"};
+  const std::u16string wide = platform::Utf8ToUtf16(arg);
+  for (std::string_view extension : kExtensions) {
+    if (platform::AsciiEndsWithNoCase(wide, platform::Utf8ToUtf16(extension))) return true;
+  }
+  return arg.find('/', 1) != std::string::npos;
+}
 
 }  // namespace
 
@@ -276,6 +288,11 @@ ParsedArguments ParsePlayerArguments(const std::vector<std::string>& argv, const
     if (!switchSeen && exists(arg)) {
       if (loneFile.empty()) loneFile = absolute(arg);
       continue;
+    }
+    // A mistyped name must not open the settings or start the screen saver.
+    if (!switchSeen && NamesFile(arg)) {
+      result.error = "there is no file \"" + absolute(arg) + "\" to play";
+      return result;
     }
     if (IsSwitchCandidate(arg)) switchSeen = true;
     line += u' ';

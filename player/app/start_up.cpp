@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 #include <sched.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <charconv>
@@ -11,9 +10,11 @@
 #include <string>
 #include <system_error>
 
+#include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "player/app/player_app_state.h"
@@ -61,11 +62,6 @@ const ModeRow& RowOf(PlayerMode mode) {
 bool IsScreenSaverMode(PlayerMode mode) {
   return mode == PlayerMode::PreviewInWindow || mode == PlayerMode::ScreenSaver || mode == PlayerMode::Test ||
          mode == PlayerMode::ChangePassword;
-}
-
-bool FileExists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
 }
 
 }  // namespace
@@ -121,13 +117,12 @@ void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, Playe
 }
 
 std::u16string PlayerCacheFolder(const nsTolvar::ProductInfo& info) {
-  const std::u16string folder = info.TempFolder() + info.RelativeDataPath();
-  if (FAILED(platform::EnsureFolder(Utf16ToUtf8(folder), 0700, true))) return {};
-  return folder + u"/";
+  if (FAILED(nsTolvar::EnsureProductCacheFolder(info))) return {};
+  return nsTolvar::ProductCacheFolder(info) + u"/";
 }
 
 void RotateLog(const std::string& logPath) {
-  if (!FileExists(logPath)) return;
+  if (!platform::EntryExists(logPath)) return;
   const size_t slash = logPath.rfind('/');
   const std::string backup = (slash == std::string::npos ? std::string() : logPath.substr(0, slash + 1)) + "Result.bak";
   std::remove(backup.c_str());
@@ -194,7 +189,7 @@ HRESULT LoadChoice(const DocumentChoice& choice, PlayerAppState& app, CPlaylistF
 
 StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const ArgumentContext& context,
                              const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime,
-                             CPlaylistFile& playlist) {
+                             CPlaylistFile& playlist, const std::function<void(PlayerMode)>& modeKnown) {
   StartUpResult result;
   SetRunFolders(info, app, runtime);
   ReadScreenSaverSettings(info, app, runtime);
@@ -205,13 +200,14 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
     return result;
   }
   result.action = ActionOfMode(result.mode);
+  if (modeKnown) modeKnown(result.mode);
   if (result.action != StartUpAction::Play) return result;
 
   platform::CrtSrand(platform::GetTickCount());
   const DocumentChoice choice = ChooseDocument(result.mode, app, info, runtime);
   if (choice.result == kCacheFolderRefused) {
     result.error = "the preview is not played: the cache folder " +
-                   Utf16ToUtf8(info.TempFolder() + info.RelativeDataPath()) +
+                   Utf16ToUtf8(nsTolvar::ProductCacheFolder(info)) +
                    " cannot be made or is not this user's own private folder";
     return result;
   }

@@ -2,6 +2,7 @@
 // clipboard, delete and rename them.
 #include <memory>
 
+#include "platform/core/blanks.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
 #include "scene_model/mesh_file_importer.h"
@@ -9,6 +10,7 @@
 #include "scene_model/record_copies.h"
 #include "scene_model/scene_record.h"
 #include "scene_model/value_names_records.h"
+#include "studio/commands/string_ids.h"
 #include "studio/document/studio_document.h"
 
 namespace {
@@ -17,21 +19,13 @@ constexpr uint32_t kFirstTunnel = 0x10000103;
 constexpr uint32_t kLastTunnel = 0x1000010C;
 constexpr size_t kTextNameLength = 20;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'\v' || c == u'\f'; }
-
-std::u16string Trim(std::u16string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return std::u16string(s.substr(b, e - b));
-}
 
 // A 3D text object is named by its text: trimmed, at most 20 characters, "..."
 // when it was cut.
 std::u16string TextObjectName(const std::u16string& text) {
-  std::u16string name = Trim(text);
+  std::u16string name(platform::Trim(text));
   if (name.size() <= kTextNameLength) return name;
-  return Trim(std::u16string_view(name).substr(0, kTextNameLength)) + u"...";
+  return std::u16string(platform::Trim(std::u16string_view(name).substr(0, kTextNameLength))) + u"...";
 }
 
 std::u16string ShapeName(const CdxDataObject& object) {
@@ -64,7 +58,7 @@ std::u16string FileNameOf(const std::u16string& path) {
 }
 
 std::u16string CopyPrefix() {
-  if (auto text = platform::LoadString(990)) return *text;
+  if (auto text = platform::LoadString(studio::str::kCopyOf)) return *text;
   return u"Copy of ";
 }
 

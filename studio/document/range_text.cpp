@@ -5,26 +5,19 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
 namespace {
 
 constexpr double kMaxUnsigned = 4294967295.0;
 
-bool IsBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-
-std::u16string_view Trim(std::u16string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
-
 // One number of a typed text: blanks, an optional sign, the number, and an
 // optional unit sign ("%" or "°") as the labels show it. Anything else, a
 // number that does not fit the value's type, or infinity and NaN is refused.
 std::optional<double> ReadNumber(std::u16string_view text, RangeValueType type) {
-  std::u16string_view s = Trim(text);
-  if (!s.empty() && (s.back() == u'%' || s.back() == u'\u00B0')) s = Trim(s.substr(0, s.size() - 1));
+  std::u16string_view s = platform::Trim(text);
+  if (!s.empty() && (s.back() == u'%' || s.back() == u'\u00B0')) s = platform::Trim(s.substr(0, s.size() - 1));
   if (s.empty() || s.size() > 64) return std::nullopt;
   std::string ascii;
   for (char16_t c : s) {
@@ -64,7 +57,7 @@ std::u16string FormatUnsigned(float value) {
 }
 
 std::u16string RefusalMessage(std::u16string_view text, RangeValueType type, RangeKind kind) {
-  std::u16string m = u"\"" + std::u16string(Trim(text)) + u"\" is not accepted. Enter ";
+  std::u16string m = u"\"" + std::u16string(platform::Trim(text)) + u"\" is not accepted. Enter ";
   m += type == RangeValueType::Unsigned ? u"a whole number from 0 to 4294967295"
                                         : u"a number from " + FormatFloat(-FLT_MAX) + u" to " + FormatFloat(FLT_MAX);
   if (IsRangeKind(kind)) m += u", or a minimum and a maximum joined by \"<\"";

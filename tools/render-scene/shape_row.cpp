@@ -137,7 +137,7 @@ HRESULT DrawShapeRows(gfx::Device* device, std::string* error) {
   D3DXMATRIX view, projection;
   const D3DXVECTOR3 eye(0, 0, -11.0f), at(0, 0, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&projection, 0.7853982f, float(w) / float(h), 0.1f, 100.0f);
+  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(w) / float(h), 0.1f, 100.0f);
   effect->SetMatrix("g_mView", &view);
   D3DXVECTOR3 light(-6, 8, -10), lightByView;
   D3DXVec3TransformCoord(&lightByView, &light, &view);

@@ -6,7 +6,9 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/core/blanks.h"
 #include "platform/core/folders.h"
+#include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
 #include "player/runtime/base/player_state.h"
 
@@ -29,14 +31,6 @@ constexpr size_t kMaxLineUnits = 1023;
 std::string FolderOf(const std::string& path) {
   const size_t slash = path.rfind('/');
   return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
-}
-
-std::string Trim(std::string_view s) {
-  const char* blanks = " \t\r\n\v\f";
-  const size_t first = s.find_first_not_of(blanks);
-  if (first == std::string_view::npos) return std::string();
-  const size_t last = s.find_last_not_of(blanks);
-  return std::string(s.substr(first, last - first + 1));
 }
 
 std::string LimitText(std::string_view text) {
@@ -62,7 +56,15 @@ const char* LogLabel(HRESULT code) {
   return nullptr;
 }
 
+std::string LogLineText(HRESULT code, std::string_view text) {
+  const std::string body = LimitText(text);
+  if (const char* label = LogLabel(code)) return fmt::sprintf("%s %s\n", label, body);
+  return fmt::sprintf("0x%08X %s\n", static_cast<uint32_t>(code), body);
+}
+
 void WriteLogLine(HRESULT code, std::string_view text) {
+  // A quit asked meanwhile waits for the line.
+  const platform::QuitHold hold;
   try {
     PlayerState& state = Player();
     if (state.logPath.empty()) return;
@@ -79,16 +81,11 @@ void WriteLogLine(HRESULT code, std::string_view text) {
       if (state.logHeader.empty()) {
         out = std::string(79, '-') + "\n";
       } else {
-        out = Trim(state.logHeader) + "\n";
+        out = std::string(platform::Trim(state.logHeader)) + "\n";
         state.logHeader.clear();
       }
     }
-    const std::string body = LimitText(text);
-    if (const char* label = LogLabel(code)) {
-      out += fmt::sprintf("%s %s\n", label, body);
-    } else {
-      out += fmt::sprintf("0x%08X %s\n", static_cast<uint32_t>(code), body);
-    }
+    out += LogLineText(code, text);
     // One write per line, so the line is complete on disk even if the player ends abruptly.
     const char* p = out.data();
     size_t left = out.size();

@@ -8,6 +8,8 @@
 namespace {
 
 constexpr float kMaxFieldOfView = std::numbers::pi_v<float> / 2;
+// The camera's field of view before the aspect: pi / 4 (the float 0.7853982f).
+constexpr float kQuarterPi = std::numbers::pi_v<float> / 4;
 constexpr float kMinNearFraction = 0.05f;
 
 struct FormatBits {
@@ -53,7 +55,7 @@ void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format, gfx::Eff
   g.smallerSide = g.W < g.H ? g.W : g.H;
   g.nearZ = -g.W - 1.0f;
   g.farZ = g.W * 100.0f + 1.0f;
-  SetCamera(0.7853982f / g.aspect);
+  SetCamera(kQuarterPi / g.aspect);
   if (sharedEffect) sharedEffect->SetMatrix("g_mView", &g.view);
 }
 

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <vector>
 
+#include "platform/core/blanks.h"
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
 #include "platform/xml/xml_reader.h"
@@ -13,15 +14,6 @@
 namespace {
 
 enum class Field { None, Title, Description, Date, TimeToLive };
-
-bool IsBlank(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-std::u16string Trim(const std::u16string& s) {
-  size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
 
 bool Is(const std::u16string& name, std::u16string_view what) { return platform::AsciiEqualsNoCase(name, what); }
 bool IsContent(const std::u16string& name) { return platform::AsciiStartsWithNoCase(name, u"content"); }
@@ -99,7 +91,7 @@ class FeedState {
 
  private:
   void Date() {
-    article_.dateText = Trim(text_);
+    article_.dateText = platform::Trim(text_);
     int64_t time = 0;
     if (ParseFeedDate(article_.dateText.c_str(), &time)) {
       article_.time = time;
@@ -109,7 +101,7 @@ class FeedState {
   }
 
   void TimeToLive() {
-    const std::u16string trimmed = Trim(text_);
+    const std::u16string trimmed(platform::Trim(text_));
     int64_t minutes = platform::ParseLong(trimmed);
     if (minutes == 0 && trimmed != u"0") minutes = FeedContent::kDefaultTimeToLive;
     content_.timeToLive = std::clamp<int64_t>(minutes, 0, FeedContent::kMaxTimeToLive);

@@ -10,6 +10,7 @@
 #include "player/runtime/feeds/feed_reader.h"
 #include "player/runtime/base/player_state.h"
 #include "foundation/internet_client.h"
+#include "platform/core/version.h"
 
 namespace {
 
@@ -104,7 +105,7 @@ HRESULT StoryAlbum::Rss(const char16_t* url) {
       }
       ThrowIfFailed(cache.FindSlot(address, base, slot));
       if (!cache.IsFresh(base, slot)) {
-        nsTolvar::InternetClient client(u"2.1.1");
+        nsTolvar::InternetClient client(platform::kProductVersionShort);
         client.Limits() = SceneDownloadLimits();
         const HRESULT got = client.DownloadToFile(address.c_str(), slot.file.c_str(), 0);
         if (FAILED(got)) {

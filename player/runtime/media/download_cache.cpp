@@ -57,11 +57,6 @@ bool ReadUrlValue(const std::u16string& name, std::u16string& out) {
 
 }  // namespace
 
-bool FileExists(const std::u16string& path) {
-  struct stat st;
-  return ::stat(platform::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool CachedFileExists(const std::u16string& path) {
   struct stat st;
   return ::lstat(platform::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -80,12 +75,7 @@ std::u16string DownloadCache::TempFolder() { return Product().TempFolder(); }
 std::u16string DownloadCache::RelativeDataPath() { return Product().RelativeDataPath(); }
 
 HRESULT DownloadCache::CreateFolder() {
-  const std::u16string temp = TempFolder();
-  if (temp.empty()) return HR_PATH_NOT_FOUND;
-  // The product's private folder, as the log has it: 0700, this user's, no link.
-  std::u16string folder = temp + RelativeDataPath();
-  while (!folder.empty() && folder.back() == u'/') folder.pop_back();
-  return platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0700, true);
+  return nsTolvar::EnsureProductCacheFolder(Product());
 }
 
 HRESULT DownloadCache::BaseName(const std::u16string& url, std::u16string& out) {
@@ -120,9 +110,7 @@ HRESULT DownloadCache::FindSlot(const std::u16string& url, const std::u16string&
     if (!taken || stored == url) {
       out.number = n;
       out.known = taken;
-      std::u16string folder = TempFolder() + RelativeDataPath();
-      nsTolvar::NormalizePath(folder, 4096);
-      out.file = folder + baseName + u"-" + Hex4(n) + u"." + kind_;
+      out.file = nsTolvar::ProductCacheFolder(Product()) + u"/" + baseName + u"-" + Hex4(n) + u"." + kind_;
       return S_OK;
     }
   }

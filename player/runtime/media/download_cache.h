@@ -45,7 +45,6 @@ class DownloadCache {
   std::u16string kind_;
 };
 
-bool FileExists(const std::u16string& path);
 // A cache slot's file: a regular file under that very name. A link planted in
 // the private folder is no cached copy; the next download replaces it.
 bool CachedFileExists(const std::u16string& path);

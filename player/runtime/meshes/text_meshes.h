@@ -20,8 +20,8 @@ int TextTessellation(int quality, int32_t tessellationLevel);
 float TextDeviation(int tessellation);
 
 // The display text of `record` in its font (code kShapeText3D), or its one
-// glyph (a symbol code). With `fillsArea` text is centred on its own box and
-// takes the box's size as its extent.
+// glyph (a symbol code). When `objectFlags` hold kObjectFlagTextFillsArea, text
+// is centred on its own box and takes the box's size as its extent.
 HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, gfx::Device* device, uint32_t objectFlags);
 
 // Readies a symbol-glyph record: its font face becomes the face the code

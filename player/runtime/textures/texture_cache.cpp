@@ -22,6 +22,8 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/file_types.h"
 #include "scene_model/path_text_helpers.h"
+#include "platform/core/version.h"
+#include "platform/core/file_checks.h"
 
 namespace {
 
@@ -212,7 +214,7 @@ HRESULT CdxTexture::LoadFromMemory(const void* bytes, gfx::Device* device, uint3
 HRESULT CdxTexture::LoadFromFile(gfx::Device* device, const std::u16string& file, uint32_t width, uint32_t height) {
   try {
     path = file;
-    if (!FileExists(path)) ThrowHr(HR_FILE_NOT_FOUND);
+    if (!platform::IsRegularFile(platform::Utf16ToUtf8(path))) ThrowHr(HR_FILE_NOT_FOUND);
     LoadInput in{"LoadFromFile"};
     in.width = width;
     in.height = height;
@@ -260,7 +262,7 @@ HRESULT CdxTexture::LoadFromPngResource(gfx::Device* device, uint16_t id) {
 
 uint16_t ErrorPictureFor(HRESULT failure, const std::u16string& path) {
   if (!path.empty() && failure == D3DXERR_INVALIDDATA) {
-    return FileExists(path) ? kPictureLoadFailed : kPictureNotFound;
+    return platform::IsRegularFile(platform::Utf16ToUtf8(path)) ? kPictureLoadFailed : kPictureNotFound;
   }
   if (IsMemoryFailure(failure)) return kPictureOutOfMemory;
   if (failure == HR_FILE_NOT_FOUND) return kPictureNotFound;
@@ -318,7 +320,8 @@ HRESULT HandleTextureLoadFailure(CdxTexture** out, gfx::Device* device, HRESULT 
   if (!out || !*out) return E_POINTER;
   if (!FAILED(failure)) return E_FAIL;
   CdxTexture* entry = *out;
-  if (!entry->path.empty() && failure == D3DXERR_INVALIDDATA && !FileExists(entry->path)) {
+  if (!entry->path.empty() && failure == D3DXERR_INVALIDDATA &&
+      !platform::IsRegularFile(platform::Utf16ToUtf8(entry->path))) {
     failure = HR_FILE_NOT_FOUND;
   } else if (IsMemoryFailure(failure) && g_memoryErrorEntry) {
     *out = g_memoryErrorEntry;
@@ -400,7 +403,7 @@ HRESULT DownloadPicture(gfx::Device* device, const std::u16string* url, CdxTextu
     }
     if (FAILED(cache.FindSlot(*url, base, slot))) return E_UNEXPECTED;
     if (cache.IsFresh(base, slot)) return S_OK;
-    nsTolvar::InternetClient client(u"2.1.1");
+    nsTolvar::InternetClient client(platform::kProductVersionShort);
     client.Limits() = SceneDownloadLimits();
     const HRESULT got = client.DownloadToFile(url->c_str(), slot.file.c_str(), 0);
     if (FAILED(got)) {

@@ -9,12 +9,14 @@
 
 #include <fmt/printf.h>
 
+#include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "options_library/launch.h"
 #include "platform/core/clock.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
+#include "platform/core/version.h"
 #include "platform/registry/registry.h"
 #include "studio/document/jobs/movie_output_settings.h"
 
@@ -25,7 +27,7 @@ constexpr DWORD kUpgradeUrlBytes = 4166;
 
 class InternetJobHttpClient : public JobHttpClient {
  public:
-  InternetJobHttpClient() : client_(kJobClientVersion) {}
+  InternetJobHttpClient() : client_(platform::kProductVersionShort) {}
   HRESULT Download(const std::u16string& url) override { return client_.Download(url.c_str()); }
   HRESULT ParseUpgradeInfo(const char16_t* entry, uint32_t low, uint32_t high,
                            nsTolvar::UpgradeInfo& out) const override {
@@ -61,11 +63,6 @@ struct Names {
   explicit Names(const nsTolvar::ProductInfo& info)
       : maker(info.RegistryMakerName()), product(info.RegistryProductName()) {}
 };
-
-// The product's private folder below the user's cache folder.
-std::string ProductCacheFolder(const nsTolvar::ProductInfo& info) {
-  return platform::Utf16ToUtf8(info.TempFolder() + info.RelativeDataPath());
-}
 
 JobReport ReportOf(uint32_t message) {
   JobReport report;
@@ -204,7 +201,7 @@ bool ReadUpgradeNotice(const nsTolvar::ProductInfo& info, nsTolvar::UpgradeInfo&
     return false;
   out.versionLow = version[0];
   out.versionHigh = version[1];
-  if (out.Version() <= ((uint64_t{kRunningVersionHigh} << 32) | kRunningVersionLow)) return false;
+  if (out.Version() <= ((uint64_t{platform::kProductVersionHigh} << 32) | platform::kProductVersionLow)) return false;
 
   std::u16string key;
   if (!nsTolvar::BuildSettingsKeyPath(false, n.maker.c_str(), n.product.c_str(), kServiceSection, key)) return false;
@@ -247,9 +244,8 @@ std::unique_ptr<UpgradeCheckLock> UpgradeCheckLock::TryAcquire(const std::string
 UpgradeCheckLock::~UpgradeCheckLock() { ::close(fd_); }
 
 std::string UpgradeLockPath(const nsTolvar::ProductInfo& info) {
-  const std::string folder = ProductCacheFolder(info);
-  platform::EnsureFolder(folder, 0700, true);
-  return folder + "/upgrade-check.lock";
+  nsTolvar::EnsureProductCacheFolder(info);
+  return platform::Utf16ToUtf8(nsTolvar::ProductCacheFolder(info)) + "/upgrade-check.lock";
 }
 
 // ---- the event handler --------------------------------------------------------------------------
@@ -334,7 +330,7 @@ void CThreadScheduledEvents::CheckForUpgrade(bool retry) {
     downloaded = true;
     WriteUpgradeCheckStamp(info_, now);
     JobReport report = ReportOf(WM_APP_UPGRADE_AVAILABLE);
-    const HRESULT hr = http->ParseUpgradeInfo(kUpgradeEntry, kRunningVersionLow, kRunningVersionHigh, report.upgrade);
+    const HRESULT hr = http->ParseUpgradeInfo(kUpgradeEntry, platform::kProductVersionLow, platform::kProductVersionHigh, report.upgrade);
     if (hr == S_OK || hr == S_FALSE) {
       report.hr = hr;
       report.succeeded = true;
@@ -352,10 +348,10 @@ void CThreadScheduledEvents::CheckForUpgrade(bool retry) {
 void CThreadScheduledEvents::DownloadTemplateIndexJob() {
   JobReport report = ReportOf(WM_APP_TEMPLATE_INDEX_DOWNLOADED);
   try {
-    const std::string folder = ProductCacheFolder(info_);
+    const std::string folder = platform::Utf16ToUtf8(nsTolvar::ProductCacheFolder(info_));
     report.url = TemplateIndexAddress(ServerAddress(info_), info_.ProductName());
     report.targetPath = platform::Utf8ToUtf16(folder + "/templates.dat");
-    report.hr = platform::EnsureFolder(folder, 0700, true);
+    report.hr = nsTolvar::EnsureProductCacheFolder(info_);
     if (SUCCEEDED(report.hr)) report.hr = NewClient()->DownloadToFile(report.url, report.targetPath, INTERNET_FLAG_RELOAD);
   } catch (...) {
     report.hr = ReportedFailure(std::current_exception());

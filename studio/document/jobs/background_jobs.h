@@ -38,10 +38,6 @@ inline constexpr int64_t kUpgradeCheckPeriod = 86400;
 inline constexpr int64_t kUpgradeRetryDelay = 300;
 inline constexpr int64_t kUpgradeFirstDelay = 5;
 
-// The running version: 2.1.1.13006.
-inline constexpr uint32_t kRunningVersionLow = (1u << 16) | 13006u;
-inline constexpr uint32_t kRunningVersionHigh = (2u << 16) | 1u;
-inline constexpr char16_t kJobClientVersion[] = u"2.1.1";
 inline constexpr char16_t kUpgradeEntry[] = u"PRODUCT_V1";
 
 // One job's result, copied for the owner's thread.

@@ -14,6 +14,7 @@
 #include "scene_model/screen_saver_slots.h"
 #include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
+#include "platform/core/file_checks.h"
 
 const char16_t kNoScreenSaverFilesText[] =
     u"No Screen Saver Files.\nYou have not saved a file to any screen saver slot.\n\nYou must first create your "
@@ -48,11 +49,6 @@ constexpr LaunchRow kLaunches[] = {
 
 std::u16string Format(const char16_t* format, const std::u16string& argument) {
   return platform::Utf8ToUtf16(fmt::sprintf(platform::Utf16ToUtf8(format), platform::Utf16ToUtf8(argument)));
-}
-
-bool FileExists(const std::string& path) {
-  std::error_code ec;
-  return std::filesystem::exists(std::filesystem::path(path), ec);
 }
 
 }  // namespace
@@ -138,7 +134,7 @@ SlotSaveResult PlayerCommands::SaveToScreenSaverSlot(bool replace) {
 
   const std::string path =
       platform::Utf16ToUtf8(ScreenSaverSlotPath(ScreenSaverSlotFolder(info_, SlotScope::User), choice->slot));
-  if (FileExists(path) && prompts_.Ask(kSlotExistsText, PromptButtons::YesNo, true) != PromptAnswer::Yes)
+  if (platform::EntryExists(path) && prompts_.Ask(kSlotExistsText, PromptButtons::YesNo, true) != PromptAnswer::Yes)
     return result;
 
   const std::u16string oldTitle = record.title;
@@ -165,7 +161,7 @@ HRESULT PlayerCommands::ExportPackage() {
   if (!path) return S_FALSE;
   // The save replaces the target only when complete; a file that appears
   // anyway is removed only when the export made it, never a file the user had.
-  const bool existed = FileExists(*path);
+  const bool existed = platform::EntryExists(*path);
   // A package save turns the file references it embeds into embedded entries;
   // it works on a copy so the open document keeps its own references.
   CdxDataFile record;
@@ -181,7 +177,7 @@ HRESULT PlayerCommands::ExportPackage() {
   while (record.TakeFailedEmbeddedFile(&name, &entryResult)) {
   }
   prompts_.Show(message);
-  if (!existed && FileExists(*path)) {
+  if (!existed && platform::EntryExists(*path)) {
     std::error_code ec;
     std::filesystem::remove(std::filesystem::path(*path), ec);
   }

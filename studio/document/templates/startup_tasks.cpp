@@ -1,9 +1,8 @@
 #include "studio/document/templates/startup_tasks.h"
 
-#include <sys/stat.h>
-
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/screen_saver_slots.h"
@@ -13,11 +12,6 @@ namespace templates {
 namespace {
 
 constexpr char16_t kStudioSettings[] = u"Studio\\Settings";
-
-bool FileExists(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 }  // namespace
 
@@ -49,7 +43,7 @@ std::vector<SlotMenuItem> SlotMenuItems(const std::u16string& slotFolder, const 
     SlotMenuItem item;
     item.slot = n;
     item.commandId = studio::cmd::kRecentFileFirst + static_cast<uint32_t>(n);
-    item.enabled = FileExists(path);
+    item.enabled = platform::IsRegularFile(path);
     std::string what = "Unused";
     if (item.enabled) {
       // A file that does not load stays enabled: opening it reports the fault.

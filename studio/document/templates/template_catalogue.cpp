@@ -10,6 +10,7 @@
 #include <set>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/blanks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "platform/net/http_get.h"
@@ -19,14 +20,6 @@ namespace templates {
 namespace {
 
 constexpr size_t kMaxCatalogueBytes = size_t{4} << 20;
-
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-
-std::string_view Trim(std::string_view s) {
-  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
-  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 std::string ToUtf8(std::string_view bytes, bool utf8) {
   if (utf8) return std::string(bytes);
@@ -49,9 +42,9 @@ bool ParseEntry(std::string_view line, bool utf8, TemplateCatalogEntry& entry) {
   const size_t quote = rest.find('"', slash + 1);
   if (quote == std::string_view::npos) return false;
   entry.operation = line[0];
-  entry.group = ToUtf8(Trim(rest.substr(0, slash)), utf8);
-  entry.title = ToUtf8(Trim(rest.substr(slash + 1, quote - slash - 1)), utf8);
-  entry.remoteName = ToUtf8(Trim(rest.substr(quote + 1)), utf8);
+  entry.group = ToUtf8(platform::Trim(rest.substr(0, slash)), utf8);
+  entry.title = ToUtf8(platform::Trim(rest.substr(slash + 1, quote - slash - 1)), utf8);
+  entry.remoteName = ToUtf8(platform::Trim(rest.substr(quote + 1)), utf8);
   return IsSafeTemplateName(entry.group) && IsSafeTemplateName(entry.title) && !HasControl(entry.remoteName);
 }
 

@@ -10,6 +10,7 @@
 #include "options_library/mendrix.h"
 #include "platform/core/folders.h"
 #include "platform/core/process.h"
+#include "studio/commands/string_ids.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/startup_windows.h"
@@ -117,7 +118,7 @@ void MainFrame::OnCommand(wxCommandEvent& event) {
     case kIdPlaylistEditor: {
       wxBusyCursor busy;
       if (FAILED(platform::SpawnDetached({platform::ExecutableFolder() + "/lisquor"}))) {
-        Prompts().Error(StudioString(1105));
+        Prompts().Error(StudioString(str::kPlaylistEditorFailed));
       }
       break;
     }

@@ -8,6 +8,7 @@
 #include "options_library/mendrix.h"
 #include "options_library/message_format.h"
 #include "platform/core/text.h"
+#include "studio/commands/string_ids.h"
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/shell/app/start_up.h"
 
@@ -19,10 +20,11 @@ void MainFrame::SetMessageBarBanner(uint32_t state, uint32_t slot) {
   if (slot != 1) return;
   bannerState_ = state;
   if (state) {
-    messageBarTextId_ = 241;
-    if (!messageBar_->HasButtonId(kIdMessageBarButton)) messageBar_->AddButton(kIdMessageBarButton, StudioString(241));
-    messageBar_->SetToolTip(StudioString(242));
-    messageBar_->ShowMessage(StudioString(240), wxICON_INFORMATION);
+    messageBarTextId_ = str::kUpgradeDetails;
+    if (!messageBar_->HasButtonId(kIdMessageBarButton))
+      messageBar_->AddButton(kIdMessageBarButton, StudioString(str::kUpgradeDetails));
+    messageBar_->SetToolTip(StudioString(str::kUpgradeTip));
+    messageBar_->ShowMessage(StudioString(str::kUpgradeBanner), wxICON_INFORMATION);
   } else {
     messageBarTextId_ = 0;
     if (messageBar_->IsShown()) messageBar_->Dismiss();
@@ -40,21 +42,21 @@ void MainFrame::OnUpgradeAvailable() {
   // The notice never ends the studio by itself: unsaved work stays, whatever the
   // server answered.
   if (newer) {
-    messageBarTextId_ = 241;
+    messageBarTextId_ = str::kUpgradeDetails;
     OnMessageBarButton();
   }
   SetMessageBarBanner(newer ? 1 : 0, 1);
 }
 
 void MainFrame::OnMessageBarButton() {
-  if (messageBarTextId_ != 241) return;
-  uint32_t captionId = 2510, bodyId = 2511;
+  if (messageBarTextId_ != str::kUpgradeDetails) return;
+  uint32_t captionId = str::kUpgradeFreeCaption, bodyId = str::kUpgradeFreeText;
   if (upgrade_.kind == 2) {
-    captionId = 2512;
-    bodyId = 2513;
+    captionId = str::kUpgradeRecommendedCaption;
+    bodyId = str::kUpgradeRecommendedText;
   } else if (upgrade_.kind == 3) {
-    captionId = 2514;
-    bodyId = 2515;
+    captionId = str::kUnsupportedCaption;
+    bodyId = str::kUnsupportedText;
   }
   const std::vector<std::u16string> parts = {
       platform::ToU16(upgrade_.versionHigh >> 16), platform::ToU16(upgrade_.versionHigh & 0xFFFF),

@@ -23,6 +23,7 @@
 #include "platform/registry/registry.h"
 #include "scene_model/studio_texts.h"
 #include "scene_model/value_names.h"
+#include "studio/commands/string_ids.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/document/templates/startup_tasks.h"
@@ -90,7 +91,7 @@ class ConfigApp : public wxApp {
 
 bool ConfigApp::OnInit() {
   nsTolvar::ProductInfo::Load(info_, keys::kProduct);
-  const wxString appTitle = ToWx(info_.ProductName()) + " " + StudioString(57344);
+  const wxString appTitle = ToWx(info_.ProductName()) + " " + StudioString(str::kStudioTitle);
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
   SetVendorName(ToWx(keys::kMaker));
@@ -106,7 +107,7 @@ bool ConfigApp::OnInit() {
   }
 
   ReadProfile();
-  nsTolvar::CpsWizardBase::SetFinishText(StudioString(994));
+  nsTolvar::CpsWizardBase::SetFinishText(StudioString(str::kWizardOk));
   LoadValueNameFallbacks();
 
   const std::u16string gallery = info_.InstallFolder() + u"Gallery/";

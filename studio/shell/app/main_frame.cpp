@@ -12,6 +12,8 @@
 #include "platform/core/process.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
+#include "platform/core/version.h"
+#include "studio/commands/string_ids.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 #include "studio/shell/app/config_doc.h"
@@ -29,10 +31,10 @@ using nsTolvar::ToWx;
 wxString StudioString(uint32_t id) { return ToWx(platform::LoadString(id).value_or(u"")); }
 
 MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
-    : wxDocParentFrame(manager, nullptr, wxID_ANY, appTitle + " " + kVersionShort, wxDefaultPosition,
-                       wxSize(1200, 800)),
+    : wxDocParentFrame(manager, nullptr, wxID_ANY, appTitle + " " + ToWx(platform::kProductVersionShort),
+                       wxDefaultPosition, wxSize(1200, 800)),
       manager_(manager),
-      appTitle_(appTitle + " " + kVersionShort),
+      appTitle_(appTitle + " " + ToWx(platform::kProductVersionShort)),
       prompts_(MakeWindowPrompts(this)),
       postHandle_(std::make_shared<platform::PostHandle>(this)) {
   manager_->SetFrame(this);
@@ -85,7 +87,7 @@ void MainFrame::SetWebLauncher(WebPages::Launcher launcher) {
   web_ = std::make_unique<WebPages>(
       std::move(launcher),
       [this](const std::u16string& shown) {
-        Prompts().Error(ToWx(mendrix::FormatMessageText(FromWx(StudioString(1103)), {shown})));
+        Prompts().Error(ToWx(mendrix::FormatMessageText(FromWx(StudioString(str::kBrowserFailed)), {shown})));
       },
       u"Prismadel");
 }

@@ -4,7 +4,7 @@
 // core's own dialogs are the frame's `CoreDialogWindows()`. Its members are
 // defined by job: main_frame.cpp (building, documents, closing),
 // frame_panes.cpp, frame_message_bar.cpp, frame_messages.cpp, frame_host.cpp,
-// frame_ribbon.cpp and frame_menu.cpp.
+// frame_ribbon.cpp, frame_menu.cpp and options_page.cpp (the Options sheet).
 #pragma once
 
 #include <wx/aui/aui.h>

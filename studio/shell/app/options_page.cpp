@@ -12,6 +12,7 @@
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
 #include "options_library/mendrix.h"
+#include "studio/commands/string_ids.h"
 #include "studio/shell/app/main_frame.h"
 
 namespace studio {
@@ -62,7 +63,7 @@ class AppOptionsPage : public wxPanel {
     auto* hintsButton = new wxButton(hints->GetStaticBox(), 1094, "Reset All &Hints");
     hintsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
       if (SUCCEEDED(nsTolvar::ClearHints(nsTolvar::settings_keys::kMaker, nsTolvar::settings_keys::kProduct)))
-        prompts_.Info(StudioString(2600));
+        prompts_.Info(StudioString(str::kHintsReenabled));
     });
     hints->Add(hintsText, 0, wxALL, 4);
     hints->Add(hintsButton, 0, wxALL, 4);
@@ -91,7 +92,7 @@ void MainFrame::OnAppOptions() {
   wxDialog sheet(this, wxID_ANY, "Options", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
   auto* book = new wxListbook(&sheet, wxID_ANY);
   auto* page = new AppOptionsPage(book, Prompts());
-  book->AddPage(page, StudioString(2200), true);
+  book->AddPage(page, StudioString(str::kOptionsPopularPage), true);
   book->GetListView()->SetMinSize(wxSize(124, -1));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(book, 1, wxEXPAND | wxALL, 8);

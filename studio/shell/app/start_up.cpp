@@ -1,6 +1,7 @@
 #include "studio/shell/app/start_up.h"
 
 #include "platform/core/text.h"
+#include "platform/core/version.h"
 
 namespace studio {
 
@@ -22,20 +23,21 @@ VersionCheck DecideVersionCheck(const std::optional<std::vector<uint8_t>>& store
   if (stored->size() != 8) return {true, true};
   const uint32_t low = ReadLe32(*stored, 0);
   const uint32_t high = ReadLe32(*stored, 4);
-  if (low == kVersionLow && high == kVersionHigh) return {false, false};
+  if (low == platform::kProductVersionLow && high == platform::kProductVersionHigh) return {false, false};
   const bool older = high < kOldestLayoutHigh || (high == kOldestLayoutHigh && low < kOldestLayoutLow);
   return {older, true};
 }
 
 std::vector<uint8_t> CurrentVersionBytes() {
   std::vector<uint8_t> out;
-  AppendLe32(out, kVersionLow);
-  AppendLe32(out, kVersionHigh);
+  AppendLe32(out, platform::kProductVersionLow);
+  AppendLe32(out, platform::kProductVersionHigh);
   return out;
 }
 
 bool IsNewerThanRunning(uint32_t versionHigh, uint32_t versionLow) {
-  return versionHigh > kVersionHigh || (versionHigh == kVersionHigh && versionLow > kVersionLow);
+  return versionHigh > platform::kProductVersionHigh ||
+         (versionHigh == platform::kProductVersionHigh && versionLow > platform::kProductVersionLow);
 }
 
 StudioCommandLine ParseStudioCommandLine(const std::vector<std::string>& args,

@@ -12,12 +12,6 @@
 
 namespace studio {
 
-// The running program: 2.1.1.13006, as the two words the settings keep.
-inline constexpr uint32_t kVersionLow = (1u << 16) | 13006u;  // build x 65536 + revision
-inline constexpr uint32_t kVersionHigh = (2u << 16) | 1u;                    // major x 65536 + minor
-inline constexpr char kVersionShort[] = "2.1.1";
-inline constexpr char kVersionFull[] = "2.1.1.13006";
-
 // The oldest saved window layout that still fits this program.
 inline constexpr uint32_t kOldestLayoutLow = 12427;
 inline constexpr uint32_t kOldestLayoutHigh = 0x00020000;

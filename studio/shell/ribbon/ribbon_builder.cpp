@@ -294,7 +294,9 @@ void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& elemen
 }
 
 int StudioRibbon::WindowId(uint32_t command) {
-  // Window ids stop at 32767, below most command numbers.
+  // A fresh id per control, never the command's own: one command can have a
+  // control on more than one tab, and a window id names one window. The map
+  // leads each id back to its command (CommandOfWindow).
   const int id = wxWindow::NewControlId();
   windowCommands_[id] = command;
   return id;

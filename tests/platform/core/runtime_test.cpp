@@ -9,6 +9,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/logfont.h"
 #include "platform/core/post.h"
@@ -138,6 +139,30 @@ TEST(Folders, XdgVariablesAndPrivateFolders) {
   EXPECT_FALSE(ExecutableFolder().empty());
   unsetenv("XDG_CACHE_HOME");
   unsetenv("XDG_CONFIG_HOME");
+  std::filesystem::remove_all(root);
+}
+
+// A file to read follows links and wants a regular file; an entry is any name,
+// a dangling link included.
+TEST(FileChecks, RegularFileAndEntryAreTwoMeanings) {
+  const std::string root = ::testing::TempDir() + "file_checks_" + std::to_string(getpid());
+  std::filesystem::create_directories(root + "/folder");
+  FILE* f = fopen((root + "/file").c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  fclose(f);
+  std::filesystem::create_symlink(root + "/file", root + "/link");
+  std::filesystem::create_symlink(root + "/gone", root + "/dangling");
+  const struct {
+    const char* name;
+    bool regularFile, entry;
+  } cases[] = {
+      {"/file", true, true},   {"/link", true, true},      {"/dangling", false, true},
+      {"/folder", false, true}, {"/missing", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(IsRegularFile(root + c.name), c.regularFile) << c.name;
+    EXPECT_EQ(EntryExists(root + c.name), c.entry) << c.name;
+  }
   std::filesystem::remove_all(root);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
 #include <climits>
@@ -76,4 +77,20 @@ TEST(Text, NumbersIgnoreTheLocale) {
   EXPECT_DOUBLE_EQ(ParseDouble(u"nothing", &used), 0.0);
   EXPECT_EQ(used, 0u);
   std::setlocale(LC_NUMERIC, saved.c_str());
+}
+
+// The one rule for blank: the C locale's white space, nothing else.
+TEST(Text, TrimTakesTheCLocalesWhiteSpaceOnly) {
+  const struct {
+    const char16_t* in;
+    const char16_t* out;
+  } cases[] = {
+      {u"", u""},
+      {u" \t\r\n\v\f", u""},
+      {u"\t a b \r\n", u"a b"},
+      {u"\u00A0x\u3000", u"\u00A0x\u3000"},  // no-break and ideographic spaces are text
+      {u"\x85x\x1C", u"\x85x\x1C"},  // as are the other control characters
+  };
+  for (const auto& c : cases) EXPECT_EQ(std::u16string(Trim(std::u16string_view(c.in))), c.out) << Utf16ToUtf8(c.in);
+  EXPECT_EQ(std::string(Trim(std::string_view("\v name\xE9 \f"))), "name\xE9");  // a high byte is not a blank
 }

@@ -134,23 +134,27 @@ TEST_F(EditorValuesTest, OverlayTextWriteBackByKind) {
 TEST_F(EditorValuesTest, PictureSourceByKindOnEveryListedSubset) {
   CdxDataObject& o = BlankWithObject(0x102);
   const std::vector<uint16_t> list{0, 1};
+  // Plain texts in the table: strings built inside an array of aggregates give
+  // GCC 12 false "may be used uninitialized" reports at -O3.
   struct Case {
     const char* what;
-    PictureSourceValues page;
+    uint16_t pageKind;
+    const char16_t* pageText;
+    uint8_t pageAlbum;
     uint16_t kind;
-    std::u16string text;
+    const char16_t* text;
     uint8_t album;
   };
   const Case cases[] = {
-      {"file", {2, u"/tmp/a.png", 0xFF}, 2, u"/tmp/a.png", 0},
-      {"embedded keeps the picture", {1, u"", 0xFF}, 2, u"/tmp/a.png", 0},
-      {"URL", {4, u"http://example.invalid/b.png", 0xFF}, 4, u"http://example.invalid/b.png", 0},
-      {"album", {16, u"", 3}, 16, u"", 3},
-      {"none", {0, u"", 0xFF}, 0, u"", 0},
+      {"file", 2, u"/tmp/a.png", 0xFF, 2, u"/tmp/a.png", 0},
+      {"embedded keeps the picture", 1, u"", 0xFF, 2, u"/tmp/a.png", 0},
+      {"URL", 4, u"http://example.invalid/b.png", 0xFF, 4, u"http://example.invalid/b.png", 0},
+      {"album", 16, u"", 3, 16, u"", 3},
+      {"none", 0, u"", 0xFF, 0, u"", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ApplyPictureSource(o, &list, kOwnMaterialKey, c.page);
+    ApplyPictureSource(o, &list, kOwnMaterialKey, PictureSourceValues{c.pageKind, c.pageText, c.pageAlbum});
     for (uint16_t k : list) {
       const PictureSourceValues back = FillPictureSource(o, k);
       EXPECT_EQ(back.sourceKind, c.kind);

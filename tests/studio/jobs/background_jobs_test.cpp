@@ -239,8 +239,8 @@ TEST_F(JobsTest, UpgradeNoticeIsReadFromTheUsersOwnValues) {
   EXPECT_FALSE(ReadUpgradeNotice(env.info, none));
 
   nsTolvar::UpgradeInfo newer;
-  newer.versionHigh = kRunningVersionHigh;
-  newer.versionLow = kRunningVersionLow + 1;
+  newer.versionHigh = 0x00020001u;
+  newer.versionLow = 0x000132CEu + 1;
   newer.kind = 3;
   const std::u16string url = u"https://example.test/get";
   std::copy(url.begin(), url.end(), newer.url);
@@ -251,7 +251,7 @@ TEST_F(JobsTest, UpgradeNoticeIsReadFromTheUsersOwnValues) {
   EXPECT_EQ(read.kind, 3u);
 
   nsTolvar::UpgradeInfo same = newer;
-  same.versionLow = kRunningVersionLow;
+  same.versionLow = 0x000132CEu;
   StoreUpgradeResult(env.info, same);
   EXPECT_FALSE(ReadUpgradeNotice(env.info, read));
 

@@ -76,6 +76,8 @@ TEST(RangeText, ReadsTypedTextOrRefusesItUnchanged) {
       {T::Float, K::Range, false, u"0 < 4", u"1 < 4", 1, 4},
       {T::Float, K::PercentRange, true, u"50%", u"50", 50, 50},
       {T::Float, K::Range, true, u"1e3", u"1000", 1000, 1000},
+      {T::Float, K::Single, true, u"45\u00B0", u"45", 45, 45},         // a typed degree sign, as the labels show it
+      {T::Float, K::Range, true, u"\t10 <\t20 \u00B0\t", u"10 < 20", 10, 20},  // a tab is a blank
       {T::Unsigned, K::Range, true, u"3 < 27", u"3 < 27", 3, 27},
       {T::Unsigned, K::Range, true, u"4294967295", u"4294967295", 4294967295.0f, 4294967295.0f},
       // refused

@@ -43,8 +43,6 @@ TEST(StudioVersion, StoredVersionDecidesLayoutResetAndRewrite) {
   // What this program writes reads back as itself: a second start writes nothing.
   EXPECT_EQ(CurrentVersionBytes(), VersionBytes(2, 1, 1, 13006));
   EXPECT_FALSE(DecideVersionCheck(CurrentVersionBytes()).writeVersion);
-  EXPECT_EQ(kVersionLow, 0x000132CEu);
-  EXPECT_EQ(kVersionHigh, 0x00020001u);
 }
 
 TEST(StudioVersion, UpgradeIsNewerOnlyAboveTheRunningVersion) {
