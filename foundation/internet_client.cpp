@@ -105,6 +105,7 @@ HRESULT InternetClient::Download(const char16_t* url) {
     request.userAgent = platform::Utf16ToUtf8(userAgent_);
     request.headers.push_back(AcceptLanguageHeader());
     request.limits = limits_;
+    request.abort = abort_;
     request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxMemoryBytes);
     long status = 0;
     const HRESULT got = platform::net::HttpGet(
@@ -133,6 +134,7 @@ HRESULT InternetClient::DownloadToFile(const char16_t* url, const char16_t* file
     request.userAgent = platform::Utf16ToUtf8(userAgent_);
     request.followRedirects = (extraFlags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0;
     request.limits = limits_;
+    request.abort = abort_;
     request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxFileBytes);
     // The body replaces the file only once complete; downloads are the user's own.
     const std::string target = platform::Utf16ToUtf8(filePath);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,9 @@ class InternetClient {
   const std::u16string& UserAgent() const { return userAgent_; }
   // Timeouts and size caps; tests shorten them.
   platform::net::HttpLimits& Limits() { return limits_; }
+  // Asked while a transfer waits, besides the program's abort hook; true ends
+  // it with HRESULT_FROM_WIN32(ERROR_INTERNET_OPERATION_CANCELLED).
+  void SetAbort(std::function<bool()> abort) { abort_ = std::move(abort); }
 
   // The user agent: "<maker>_<product>/<version>", blanks made "_", then a blank
   // and "(<system> <release>; <machine>)" while it fits in 1023 characters.
@@ -81,6 +85,7 @@ class InternetClient {
   std::vector<uint8_t> data_;
   std::u16string userAgent_;
   platform::net::HttpLimits limits_;
+  std::function<bool()> abort_;
 };
 
 }  // namespace nsTolvar

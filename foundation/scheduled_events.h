@@ -56,6 +56,9 @@ class CThreadScheduledEventsManager {
   // follow. With true, the worker deletes this manager when it ends (at once
   // when there is no worker); the caller must not touch it afterwards.
   virtual void Stop(bool deleteOnExit);
+  // True from Stop until the next Start: work in OnEvent that waits (a
+  // download) asks it and gives up.
+  bool StopRequested() const { return stop_.load(); }
 
  protected:
   // The derived class's work for event `id`, on the worker thread. It may call

@@ -551,7 +551,7 @@ void Framework::Render() {
 
 bool Framework::Step() {
   if (ended_) return false;
-  ProcessEvents();
+  ProcessEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   if (!quitting_ && impl_->child && impl_->child->Closed()) PostQuit(0);
   if (!quitting_ && impl_->child && device_) {
     int w = 0, h = 0;
@@ -571,12 +571,22 @@ bool Framework::Step() {
   return true;
 }
 
-void Framework::ProcessEvents() {
+bool Framework::ProcessInputEvents() {
+  if (initialised_ && !ended_ && !inEvents_ && impl_->window && !quitting_) ProcessEvents(SDL_KEYDOWN, SDL_MOUSEWHEEL);
+  return quitting_;
+}
+
+void Framework::ProcessEvents(uint32_t first, uint32_t last) {
   // Every queued event, also those queued after the last pump (polling would
   // stop at SDL's pump marker and leave them for the next turn).
   SDL_PumpEvents();
+  inEvents_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{inEvents_};
   SDL_Event e;
-  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, first, last) > 0) {
     const Uint32 mainId = impl_->window ? SDL_GetWindowID(impl_->window) : 0;
     Uint32 windowId = 0;
     switch (e.type) {

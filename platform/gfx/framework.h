@@ -230,6 +230,11 @@ class Framework {
   // False once the run has ended (PostQuit, a closed window or a fatal
   // failure); ExitCode then tells why. Callers loop on it with their own work.
   bool Step();
+  // The key and mouse events queued so far, handed to their callbacks now;
+  // every other event waits for the next Step. For work on the loop's thread
+  // that holds the loop back (a download while the scene is built) yet must
+  // notice the input that ends the run. True once the run is ending.
+  bool ProcessInputEvents();
   void PostQuit(int exitCode = 0);
   // Ends the device (lost, destroyed) and the window; the last Step does it on its way out.
   void Shutdown();
@@ -277,7 +282,8 @@ class Framework {
   void CheckSize();
   void ApplyCursor();
   void Render();
-  void ProcessEvents();
+  // The queued events of types first..last (SDL's event type numbers).
+  void ProcessEvents(uint32_t first, uint32_t last);
   void Deactivate(bool active);
 
   std::unique_ptr<Impl> impl_;
@@ -287,6 +293,7 @@ class Framework {
   bool deviceObjectsCreated_ = false;
   bool deviceObjectsReset_ = false;
   bool quitting_ = false;
+  bool inEvents_ = false;  // ProcessEvents runs: a callback's work must not start another
   bool ended_ = false;
   int exitCode_ = kExitOk;
   int forceVsync_ = -1;

@@ -16,9 +16,12 @@ void GlobalInit() {
 
 std::atomic<AbortHook> g_abortHook{nullptr};
 
-bool AbortRequested() {
+// How long the transfer waits for its sockets before asking about an abort again.
+constexpr int kAbortPollMs = 100;
+
+bool AbortRequested(const HttpRequest& request) {
   const AbortHook hook = g_abortHook.load();
-  return hook && hook();
+  return (hook && hook()) || (request.abort && request.abort());
 }
 
 HRESULT FromWin32(uint32_t code) { return HRESULT_FROM_WIN32(code); }
@@ -73,6 +76,7 @@ HRESULT HrFromCurl(CURLcode code) {
 
 struct Transfer {
   CURL* curl;
+  const HttpRequest* request;
   const BodySink* sink;
   uint64_t maxBytes;
   uint64_t received = 0;
@@ -97,8 +101,9 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-// libcurl calls this about once a second even while nothing arrives.
-int OnProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) { return AbortRequested() ? 1 : 0; }
+int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return AbortRequested(*static_cast<Transfer*>(user)->request) ? 1 : 0;
+}
 
 struct CurlDeleter {
   void operator()(CURL* c) const { curl_easy_cleanup(c); }
@@ -107,6 +112,43 @@ struct SlistDeleter {
   void operator()(curl_slist* l) const { curl_slist_free_all(l); }
 };
 
+// curl_easy_perform, but in steps short enough that an abort is seen within a
+// tenth of a second even while the server sends nothing at all.
+CURLcode Perform(CURL* c, const HttpRequest& request) {
+  CURLM* multi = curl_multi_init();
+  if (!multi) return CURLE_OUT_OF_MEMORY;
+  if (curl_multi_add_handle(multi, c) != CURLM_OK) {
+    curl_multi_cleanup(multi);
+    return CURLE_OUT_OF_MEMORY;
+  }
+  CURLcode code = CURLE_OK;
+  bool done = false;
+  while (!done) {
+    int running = 0;
+    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      break;
+    }
+    if (running == 0) {
+      int left = 0;
+      code = CURLE_GOT_NOTHING;
+      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) code = msg->data.result;
+      }
+      done = true;
+    } else if (AbortRequested(request)) {
+      code = CURLE_ABORTED_BY_CALLBACK;
+      done = true;
+    } else if (curl_multi_poll(multi, nullptr, 0, kAbortPollMs, nullptr) != CURLM_OK) {
+      code = CURLE_FAILED_INIT;
+      done = true;
+    }
+  }
+  curl_multi_remove_handle(multi, c);
+  curl_multi_cleanup(multi);
+  return code;
+}
+
 }  // namespace
 
 void SetAbortHook(AbortHook hook) { g_abortHook.store(hook); }
@@ -114,7 +156,7 @@ void SetAbortHook(AbortHook hook) { g_abortHook.store(hook); }
 HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) {
   if (status) *status = 0;
   if (!sink) return E_POINTER;
-  if (AbortRequested()) return FromWin32(ERROR_INTERNET_OPERATION_CANCELLED);
+  if (AbortRequested(request)) return FromWin32(ERROR_INTERNET_OPERATION_CANCELLED);
   GlobalInit();
   std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
   if (!curl) return E_OUTOFMEMORY;
@@ -128,7 +170,7 @@ HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) 
     headers.reset(next);
   }
 
-  Transfer transfer{c, &sink, request.limits.maxBodyBytes};
+  Transfer transfer{c, &request, &sink, request.limits.maxBodyBytes};
   const HttpLimits& lim = request.limits;
   bool ok = curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
@@ -147,6 +189,7 @@ HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) 
             curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
+            curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
             curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
   if (ok && !request.userAgent.empty()) {
@@ -155,7 +198,7 @@ HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) 
   // Without these the transfer could run unverified or over another scheme.
   if (!ok) return FromWin32(ERROR_INTERNET_INTERNAL_ERROR);
 
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = Perform(c, request);
   long httpStatus = 0;
   curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
   if (status) *status = httpStatus;

@@ -47,6 +47,9 @@ struct HttpRequest {
   std::vector<std::string> headers;  // "Name: value"
   bool followRedirects = true;
   HttpLimits limits;
+  // This transfer's own abort question, asked like the program's hook (see
+  // SetAbortHook); true ends it the same way. Empty: only the hook is asked.
+  std::function<bool()> abort;
 };
 
 // Receives the body in pieces with the response's status; a failure stops the
@@ -58,8 +61,8 @@ using BodySink = std::function<HRESULT(long status, const char* data, size_t siz
 // piece was accepted; the status itself is the caller's to judge.
 HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status);
 
-// Asked before a transfer starts and at least once a second while it runs (from
-// the transfer's own thread); true ends it with
+// Asked before a transfer starts and about ten times a second while it runs
+// (from the transfer's own thread); true ends it with
 // HRESULT_FROM_WIN32(ERROR_INTERNET_OPERATION_CANCELLED). The player installs
 // one that reads its quit flag. Null (the default) never aborts. Safe to call
 // from any thread; the hook itself must be.

@@ -134,13 +134,17 @@ DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const 
   DocumentChoice choice;
   if (ModeLogs(mode)) {
     const std::u16string folder = PlayerCacheFolder(info);
-    choice.path = nsTolvar::ProductCacheFolder(info) + u"/Preview.dat";
     runtime.logOn = true;
-    if (!folder.empty()) {
-      runtime.logPath = Utf16ToUtf8(folder + u"Result.log");
-      RotateLog(runtime.logPath);
-    }
     runtime.logHeader = std::string(79, '=') + "\n";
+    // The preview document is read only from our own private folder: one that
+    // is a link or another user's may hold anything.
+    if (folder.empty()) {
+      choice.result = kCacheFolderRefused;
+      return choice;
+    }
+    choice.path = folder + u"Preview.dat";
+    runtime.logPath = Utf16ToUtf8(folder + u"Result.log");
+    RotateLog(runtime.logPath);
   } else if (mode == PlayerMode::PlayFile) {
     choice.path = app.commandLinePath;
     choice.playlist = platform::AsciiEndsWithNoCase(app.commandLinePath, u".pmdliq");
@@ -200,7 +204,14 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
   if (result.action != StartUpAction::Play) return result;
 
   platform::CrtSrand(platform::GetTickCount());
-  LoadChoice(ChooseDocument(result.mode, app, info, runtime), app, playlist, runtime);
+  const DocumentChoice choice = ChooseDocument(result.mode, app, info, runtime);
+  if (choice.result == kCacheFolderRefused) {
+    result.error = "the preview is not played: the cache folder " +
+                   Utf16ToUtf8(nsTolvar::ProductCacheFolder(info)) +
+                   " cannot be made or is not this user's own private folder";
+    return result;
+  }
+  LoadChoice(choice, app, playlist, runtime);
   if (result.mode != PlayerMode::Movie) ReadMultiSampleType(info, app);
   runtime.logHeaderDue = true;
   return result;

@@ -22,6 +22,9 @@ class CPlaylistFile;
 // The screen-saver choice found no slot document at all, or only inactive ones.
 inline constexpr HRESULT kNoScreenSaverFiles = MakeHr(0x80041100u);
 inline constexpr HRESULT kInactiveScreenSaverSlots = MakeHr(0x80041101u);
+// The preview modes found no private cache folder of this user's to read the
+// preview document from (E_ACCESSDENIED).
+inline constexpr HRESULT kCacheFolderRefused = E_ACCESSDENIED;
 // A playlist item that fails to load shows the error scene this long.
 inline constexpr double kErrorItemSeconds = 15.0;
 
@@ -64,8 +67,9 @@ struct DocumentChoice {
 };
 
 // What to show in `mode`. The preview modes also set up the log: the previous
-// "Result.log" becomes "Result.bak"; without a private cache folder they log nothing. The screen-saver modes draw with the C
-// runtime's generator, which the caller seeds.
+// "Result.log" becomes "Result.bak"; without a private cache folder they log
+// nothing and show nothing (kCacheFolderRefused). The screen-saver modes draw
+// with the C runtime's generator, which the caller seeds.
 DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const nsTolvar::ProductInfo& info,
                               PlayerState& runtime);
 
@@ -82,7 +86,9 @@ void RotateLog(const std::string& logPath);
 struct StartUpResult {
   PlayerMode mode = PlayerMode::Configure;
   StartUpAction action = StartUpAction::Nothing;
-  std::string error;  // a bad argument; the program reports it and ends
+  // A bad argument, or a preview mode without its private cache folder: the
+  // program reports it and ends with a failure.
+  std::string error;
 };
 
 // Start-up up to the window: folders, settings, command line, and for the

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/core/quit_hold.h"
@@ -113,11 +114,12 @@ int main(int argc, char** argv) {
   // Ctrl+C. Every mode ends on either: the play loop at the next frame, the
   // options library's dialogs as by Cancel.
   CatchTermination();
-  // A download while the scene is built would otherwise hold the quit back.
-  platform::net::SetAbortHook([] { return g_terminate.load(); });
   orvanta::Program& p = orvanta::TheProgram();
   // Until the mode is known a quit leaves at once: nothing is written yet.
   orvanta::ArmQuitForRun(p, false);
+  p.loopThread = std::this_thread::get_id();
+  // A download while the scene is built would otherwise hold the quit back.
+  platform::net::SetAbortHook(&orvanta::DownloadShouldEnd);
   // Paths on the command line are made absolute against the folder the
   // program was started in, before start-up moves to the install folder.
   const ArgumentContext context = ArgumentContext::FromProcess();

@@ -379,6 +379,13 @@ Program& TheProgram() {
   return program;
 }
 
+bool DownloadShouldEnd() {
+  if (g_terminate.load()) return true;
+  Program& p = TheProgram();
+  if (p.headless || std::this_thread::get_id() != p.loopThread) return p.quitPosted;
+  return p.framework.ProcessInputEvents() || p.quitPosted;
+}
+
 void Program::PostQuit(int code) {
   if (quitPosted) return;
   quitPosted = true;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/product_info.h"
@@ -113,6 +114,7 @@ struct Program {
   gfx::Device* device = nullptr;  // the live device, for steps outside the callbacks
   bool quitPosted = false;
   int quitCode = 0;
+  std::thread::id loopThread;  // the thread that runs the framework and reads input
   bool renderingPaused = false;   // headless: the pause level of the framework's stand-in
 
   // Movie capture.
@@ -135,6 +137,11 @@ struct Program {
 };
 
 Program& TheProgram();
+
+// The player's download abort hook: true once a quit was asked (SIGTERM), and
+// on the loop's thread also once a key or mouse move has ended the run, so a
+// slow server never holds back the input that ends the mode.
+bool DownloadShouldEnd();
 
 // Registers the callbacks in the order the player's start-up keeps.
 void RegisterCallbacks(Program& p);

@@ -7,6 +7,7 @@
 #include <ctime>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/internet_client.h"
@@ -37,6 +38,9 @@ struct FolderPictureList {
 
 std::vector<std::unique_ptr<CdxTexture>> g_cache;
 std::unordered_map<std::u16string, std::unique_ptr<FolderPictureList>> g_folders;
+// Addresses whose download failed with no earlier copy to show: every further
+// face and object using one gets the failure at once instead of another wait.
+std::unordered_set<std::u16string> g_failedDownloads;
 CdxTexture* g_memoryErrorEntry = nullptr;
 
 std::string U8(const std::u16string& s) { return platform::Utf16ToUtf8(s); }
@@ -378,6 +382,10 @@ HRESULT DownloadPicture(gfx::Device* device, const std::u16string* url, CdxTextu
   *out = nullptr;
   if (!device || !url) return E_POINTER;
   if (Player().logOn) WriteLog(S_OK, "Picture::Download \"%s\"", U8(*url));
+  if (g_failedDownloads.contains(*url)) {
+    if (Player().logOn) WriteLog(E_UNEXPECTED, "Picture::Download failed before, not asked again \"%s\"", U8(*url));
+    return E_UNEXPECTED;
+  }
   DownloadCache cache(u"tex");
   DownloadCache::Slot slot;
   const HRESULT prepared = HrGuard([&]() -> HRESULT {
@@ -400,7 +408,9 @@ HRESULT DownloadPicture(gfx::Device* device, const std::u16string* url, CdxTextu
     const HRESULT got = client.DownloadToFile(url->c_str(), slot.file.c_str(), 0);
     if (FAILED(got)) {
       WriteLog(got, "Picture::Download FAILED download \"%s\"", U8(*url));
-      return CachedFileExists(slot.file) ? S_OK : E_UNEXPECTED;
+      if (CachedFileExists(slot.file)) return S_OK;
+      g_failedDownloads.insert(*url);
+      return E_UNEXPECTED;
     }
     const int64_t now = platform::Time64();
     cache.Remember(*url, base, slot, now + SecondsToMidnight(now));
@@ -462,6 +472,7 @@ HRESULT LoadNextFolderPicture(gfx::Device* device, CdxTexture* entry) {
 void ReleaseAllTextures() {
   g_cache.clear();
   g_folders.clear();
+  g_failedDownloads.clear();
   g_memoryErrorEntry = nullptr;
 }
 

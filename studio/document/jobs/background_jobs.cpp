@@ -36,6 +36,7 @@ class InternetJobHttpClient : public JobHttpClient {
   HRESULT DownloadToFile(const std::u16string& url, const std::u16string& path, uint32_t flags) override {
     return client_.DownloadToFile(url.c_str(), path.c_str(), flags);
   }
+  void SetAbort(std::function<bool()> abort) override { client_.SetAbort(std::move(abort)); }
 
  private:
   nsTolvar::InternetClient client_;
@@ -279,6 +280,12 @@ void CThreadScheduledEvents::Report(JobReport report) {
 
 int64_t CThreadScheduledEvents::Now() const { return clock_ ? clock_->Now() : platform::Time64(); }
 
+std::unique_ptr<JobHttpClient> CThreadScheduledEvents::NewClient() {
+  std::unique_ptr<JobHttpClient> client = http_();
+  client->SetAbort([this] { return StopRequested(); });
+  return client;
+}
+
 void CThreadScheduledEvents::ScheduleDailyUpgradeCheck(int64_t now) {
   AddEvent(UpgradeCheck, FirstUpgradeCheckDue(info_, now), kUpgradeCheckPeriod);
   Wake();
@@ -312,7 +319,7 @@ void CThreadScheduledEvents::CheckForUpgrade(bool retry) {
       Report(ReportOf(WM_APP_UPGRADE_CHECK_SKIPPED));
       return;
     }
-    std::unique_ptr<JobHttpClient> http = http_();
+    std::unique_ptr<JobHttpClient> http = NewClient();
     if (FAILED(http->Download(UpgradeCheckAddress(ServerAddress(info_), info_.ProductName())))) {
       if (!retry) {
         AddEvent(UpgradeCheckRetry, now + kUpgradeRetryDelay, 0);
@@ -345,7 +352,7 @@ void CThreadScheduledEvents::DownloadTemplateIndexJob() {
     report.url = TemplateIndexAddress(ServerAddress(info_), info_.ProductName());
     report.targetPath = platform::Utf8ToUtf16(folder + "/templates.dat");
     report.hr = nsTolvar::EnsureProductCacheFolder(info_);
-    if (SUCCEEDED(report.hr)) report.hr = http_()->DownloadToFile(report.url, report.targetPath, INTERNET_FLAG_RELOAD);
+    if (SUCCEEDED(report.hr)) report.hr = NewClient()->DownloadToFile(report.url, report.targetPath, INTERNET_FLAG_RELOAD);
   } catch (...) {
     report.hr = ReportedFailure(std::current_exception());
   }
@@ -366,7 +373,7 @@ void CThreadScheduledEvents::DownloadFileJob() {
     if (report.url.empty() || report.targetPath.empty()) {
       report.hr = E_INVALIDARG;
     } else {
-      report.hr = http_()->DownloadToFile(SingleFileAddress(report.url), report.targetPath,
+      report.hr = NewClient()->DownloadToFile(SingleFileAddress(report.url), report.targetPath,
                                           INTERNET_FLAG_RELOAD | nsTolvar::INTERNET_FLAG_NO_AUTO_REDIRECT);
     }
   } catch (...) {

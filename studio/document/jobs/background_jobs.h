@@ -79,6 +79,8 @@ class JobHttpClient {
   virtual HRESULT ParseUpgradeInfo(const char16_t* entry, uint32_t currentLow, uint32_t currentHigh,
                                    nsTolvar::UpgradeInfo& out) const = 0;
   virtual HRESULT DownloadToFile(const std::u16string& url, const std::u16string& path, uint32_t flags) = 0;
+  // Asked while a transfer waits; true ends it at once (the owner's stop).
+  virtual void SetAbort(std::function<bool()> abort) { (void)abort; }
 };
 using JobHttpFactory = std::function<std::unique_ptr<JobHttpClient>()>;
 // Clients of nsTolvar::InternetClient with the job's version text.
@@ -139,7 +141,8 @@ class CThreadScheduledEvents : public nsTolvar::CThreadScheduledEventsManager {
 
   // The next single-file download; its owner sets it before scheduling DownloadFile.
   void SetDownload(std::u16string url, std::u16string targetPath, std::u16string group);
-  // Detaches the owner first: a job that ends afterwards posts nothing.
+  // Detaches the owner first: a job that ends afterwards posts nothing. A
+  // transfer under way ends at once, so the wait is short whatever the server does.
   void Stop(bool deleteOnExit) override;
   // A new owner (null: results are dropped).
   void SetTarget(JobReportTarget* target);
@@ -160,6 +163,8 @@ class CThreadScheduledEvents : public nsTolvar::CThreadScheduledEventsManager {
  private:
   void Report(JobReport report);
   int64_t Now() const;
+  // A client whose transfers end when the worker is told to stop.
+  std::unique_ptr<JobHttpClient> NewClient();
 
   const nsTolvar::ProductInfo& info_;
   JobHttpFactory http_;

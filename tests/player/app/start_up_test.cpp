@@ -3,6 +3,7 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
@@ -250,15 +251,53 @@ TEST_F(StartUp, PreviewModesUseTheCacheFolderAndRotateTheLog) {
   EXPECT_EQ(Read(Cache() / "Result.bak"), "last run");
 }
 
-TEST_F(StartUp, NoLogThroughALinkedCacheFolder) {
-  std::filesystem::create_directories(root_ / "elsewhere");
-  std::filesystem::create_directories(root_ / "cache" / "Vexmora");
-  std::filesystem::create_symlink(root_ / "elsewhere", Cache());
-  PlayerAppState app;
-  EXPECT_EQ(PlayerCacheFolder(info_), u"");
-  const DocumentChoice choice = ChooseDocument(PlayerMode::PreviewWindowed, app, info_, Player());
-  EXPECT_EQ(choice.path, Utf8ToUtf16((Cache() / "Preview.dat").string()));
-  EXPECT_TRUE(Player().logPath.empty());
+// A cache folder that is a link, or another user's: the preview modes neither
+// log there nor play the preview document found there; start-up ends with an
+// error instead of showing it.
+TEST_F(StartUp, NoPreviewAndNoLogFromAForeignCacheFolder) {
+  struct Case {
+    const char* name;
+    bool link;
+  } cases[] = {{"link", true}, {"another user's", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(root_ / "cache");
+    std::filesystem::create_directories(root_ / "cache" / "Vexmora");
+    if (c.link) {
+      std::filesystem::create_directories(root_ / "elsewhere");
+      std::filesystem::create_symlink(root_ / "elsewhere", Cache());
+    } else {
+      if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+      std::filesystem::create_directories(Cache());
+      ASSERT_EQ(::chown(Cache().c_str(), 65534, 65534), 0);  // nobody
+      ::chmod(Cache().c_str(), 0700);
+    }
+    SaveDocument(Cache() / "Preview.dat");
+    std::ofstream(Cache() / "Result.log") << "theirs";
+    for (PlayerMode mode : {PlayerMode::PreviewFullScreen, PlayerMode::PreviewWindowed, PlayerMode::Movie}) {
+      Player() = PlayerState();
+      PlayerAppState app;
+      EXPECT_EQ(PlayerCacheFolder(info_), u"");
+      const DocumentChoice choice = ChooseDocument(mode, app, info_, Player());
+      EXPECT_EQ(choice.path, u"");
+      EXPECT_EQ(choice.result, kCacheFolderRefused);
+      EXPECT_TRUE(Player().logPath.empty());
+    }
+    ArgumentContext context;
+    context.currentFolder = root_.string();
+    for (const char* argument : {"/previewW", "/previewFS", "/movie"}) {
+      Player() = PlayerState();
+      PlayerAppState app;
+      CPlaylistFile playlist;
+      const StartUpResult r = PrepareStartUp({"orvanta", argument}, context, info_, app, Player(), playlist);
+      EXPECT_NE(r.error.find("cache folder"), std::string::npos) << argument << ": " << r.error;
+      EXPECT_TRUE(app.document.SceneList().empty()) << argument;
+      EXPECT_EQ(Player().theDocument, nullptr) << argument;
+    }
+    EXPECT_EQ(Read(Cache() / "Result.log"), "theirs");
+    EXPECT_FALSE(std::filesystem::exists(Cache() / "Result.bak"));
+    std::filesystem::remove_all(root_ / "cache");
+  }
 }
 
 TEST_F(StartUp, PlayFileTellsPlaylistsByExtension) {

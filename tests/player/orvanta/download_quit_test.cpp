@@ -15,11 +15,13 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/core/text.h"
 #include "platform/net/loopback_http_server.h"
 #include "platform/registry/registry_fixture.h"
 #include "scene_model/data_file.h"
+#include "scene_model/object_record.h"
 
 namespace {
 
@@ -73,6 +75,25 @@ class DownloadQuit : public ::testing::Test {
     EXPECT_EQ(scene->AddObject(std::move(panel), false), S_OK);
     EXPECT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
     const std::string path = (root_ / "feed.pmdli").string();
+    EXPECT_EQ(document.Save(path.c_str(), 0), S_OK);
+    return path;
+  }
+
+  // A document of cubes, each showing the picture at its address.
+  std::string WritePictureDocument(const std::vector<std::u16string>& pictureUrls) {
+    CdxDataFile document;
+    auto scene = std::make_unique<CdxDataScene>();
+    float x = 0.1f;
+    for (const std::u16string& url : pictureUrls) {
+      auto cube = std::make_unique<CdxDataObject>(kFlatSquare);
+      cube->values.position = {Fixed(x), Fixed(0.5f), Fixed(0)};
+      cube->SetScale(Fixed(0.1f), Fixed(0.1f), Fixed(0.1f));
+      EXPECT_EQ(cube->SetMaterialPicture(kOwnMaterialKey, &url, uint16_t(SourceKind::Url)), S_OK);
+      EXPECT_EQ(scene->AddObject(std::move(cube), false), S_OK);
+      x += 0.18f;
+    }
+    EXPECT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
+    const std::string path = (root_ / "pictures.pmdli").string();
     EXPECT_EQ(document.Save(path.c_str(), 0), S_OK);
     return path;
   }
@@ -174,6 +195,47 @@ TEST_F(DownloadQuit, FirstFrameComesAfterTheShortLimit) {
     Terminate(std::chrono::seconds(60));
     ASSERT_EQ(pid_, -1) << Log();
   }
+}
+
+// Five cubes, every face on one picture address whose server never answers:
+// the address is asked once for the whole scene, not once a face (before,
+// five cubes waited about 95 s for their first frame).
+TEST_F(DownloadQuit, ADeadPictureAddressIsAskedOncePerScene) {
+  LoopbackHttpServer server;
+  server.Set("/picture.png", Silent());
+  Start(WritePictureDocument(std::vector<std::u16string>(5, server.Url16("/picture.png"))));
+  ASSERT_TRUE(WaitFor([&] { return Log().find("first frame drawn") != std::string::npos; },
+                      std::chrono::seconds(60)))
+      << Log();
+  EXPECT_EQ(server.RequestCount(), 1) << Log();
+  Terminate(std::chrono::seconds(60));
+  ASSERT_EQ(pid_, -1) << Log();
+}
+
+// A key pressed while the scene waits for a picture ends the download at once
+// and no other address is asked: the key that ends a played file is read
+// during the wait, as SIGTERM is.
+TEST_F(DownloadQuit, AKeyEndsThePlayerWhileAPictureHangs) {
+  LoopbackHttpServer server;
+  std::vector<std::u16string> urls;
+  for (int i = 0; i < 5; ++i) {
+    const std::string path = "/picture" + std::to_string(i) + ".png";
+    server.Set(path, Silent());
+    urls.push_back(server.Url16(path));
+  }
+  Start(WritePictureDocument(urls));
+  ASSERT_TRUE(WaitFor([&] { return server.RequestCount() > 0; }, std::chrono::seconds(90))) << Log();
+  ASSERT_GT(pid_, 0) << Log();
+  const auto pressed = Clock::now();
+  ASSERT_EQ(std::system("xdotool key a"), 0);
+  // The silent server would hold the transfer for the scene's limit of 3 s.
+  EXPECT_TRUE(WaitFor([&] { return server.FinishedCount() > 0; }, std::chrono::seconds(30))) << Log();
+  EXPECT_LT(Clock::now() - pressed, std::chrono::seconds(2)) << Log();
+  // The player ends without a frame once the build is torn down, which under
+  // the sanitizers on a loaded machine takes its own while.
+  EXPECT_TRUE(WaitFor([&] { return pid_ == -1; }, std::chrono::seconds(60))) << Log();
+  EXPECT_EQ(server.RequestCount(), 1) << "addresses asked after the key\n" << Log();
+  EXPECT_TRUE(WIFEXITED(status_) && WEXITSTATUS(status_) == 0) << status_ << "\n" << Log();
 }
 
 }  // namespace

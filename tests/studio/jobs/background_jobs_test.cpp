@@ -373,6 +373,48 @@ TEST(UpgradeCheckOverTheNetwork, DailyCheckRunsAgainstALocalServer) {
   EXPECT_EQ(ReadUpgradeCheckStamp(env.info), kNow);
 }
 
+// Each job on a server that sends a byte at a time (within the transfer's
+// limits for ten minutes): stopping the worker, as closing the studio does,
+// ends the transfer at once, reports nothing and leaves no partial file.
+TEST(UpgradeCheckOverTheNetwork, StopEndsEveryJobsTransferAtOnce) {
+  struct Case {
+    const char* name;
+    ScheduledEventId id;
+  } cases[] = {{"upgrade check", UpgradeCheck}, {"template list", DownloadTemplateIndex}, {"single file", DownloadFile}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobsEnvironment env;
+    testing_net::LoopbackHttpServer server;
+    const std::u16string base = platform::Utf8ToUtf16(server.Url(""));
+    ASSERT_EQ(nsTolvar::WriteSettingString(base.c_str(), HKEY_CURRENT_USER, env.Maker().c_str(), env.Product().c_str(),
+                                           u"Studio\\Settings", u"ServerAddress"),
+              S_OK);
+    testing_net::Route trickle;
+    trickle.body = std::string(2000, 'x');  // 80 s at this pace
+    trickle.slowMsPerByte = 40;
+    const std::u16string address = c.id == UpgradeCheck ? UpgradeCheckAddress(base, env.info.ProductName())
+                                   : c.id == DownloadTemplateIndex ? TemplateIndexAddress(base, env.info.ProductName())
+                                                                   : base + u"/files/one.pmdlit";
+    server.Set(platform::Utf16ToUtf8(address.substr(base.size())), trickle);
+    const fs::path target = env.root / "one.pmdlit";
+    QueueReports reports;
+    CThreadScheduledEvents jobs(env.info, &reports);
+    jobs.SetDownload(address, platform::Utf8ToUtf16(target.string()), u"group");
+    jobs.ScheduleNow(c.id);
+    for (int i = 0; i < 400 && server.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(server.RequestCount(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the body
+
+    const auto asked = std::chrono::steady_clock::now();
+    jobs.Stop(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    EXPECT_TRUE(reports.Messages().empty());
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(fs::exists(platform::Utf16ToUtf8(env.info.TempFolder() + env.info.RelativeDataPath()) + "/templates.dat"));
+    EXPECT_FALSE(ReadUpgradeCheckStamp(env.info));
+  }
+}
+
 // A server that answers garbage, an error page, a body cut short or nothing at
 // all: no upgrade is reported and the studio hears nothing it must answer; a
 // failed transfer is retried once, an answer that came but was not understood

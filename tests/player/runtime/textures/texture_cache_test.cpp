@@ -219,12 +219,20 @@ TEST_F(TextureTest, DownloadsExpireAtLocalMidnight) {
   EXPECT_EQ(server.RequestCount(), 2);
   EXPECT_EQ(expiry(), lateEvening + 30 + 86400);
 
-  // No copy and no download: nothing is made, so the next build tries again.
+  // No copy and no download: nothing is made. The rest of this build takes
+  // the failure without asking again; the next build tries again.
   CdxDataTexture dead;
   dead.SetSourceUrl(server.Url16("/missing.bmp"));
   const size_t entries = TextureCacheSize();
-  EXPECT_EQ(AcquireTexture(&entry, Device(), dead), E_UNEXPECTED);
-  EXPECT_EQ(entry, nullptr);
+  const int asked = server.RequestCount();
+  for (int use = 0; use < 3; ++use) {
+    EXPECT_EQ(AcquireTexture(&entry, Device(), dead), E_UNEXPECTED);
+    EXPECT_EQ(entry, nullptr);
+  }
   EXPECT_EQ(TextureCacheSize(), entries);
+  EXPECT_EQ(server.RequestCount(), asked + 1);
   EXPECT_NE(FindLine(LogLines(), {"0x800700E8", "Picture::Download FAILED download", "missing.bmp"}), -1);
+  ReleaseAllTextures();
+  EXPECT_EQ(AcquireTexture(&entry, Device(), dead), E_UNEXPECTED);
+  EXPECT_EQ(server.RequestCount(), asked + 2);
 }

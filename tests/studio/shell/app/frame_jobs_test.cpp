@@ -440,3 +440,36 @@ TEST_F(FrameJobsTest, DailyUpgradeCheckAgainstALocalServerShowsTheBanner) {
 }
 
 }  // namespace studio
+
+namespace studio {
+
+// File > Exit while the upgrade check hangs on a server that sends a byte at a
+// time: the window goes at once and the transfer with it. Before, the frame
+// waited for the transfer's ten-minute limit.
+TEST_F(FrameJobsTest, ExitDuringAStuckUpgradeCheckEndsTheTransferAtOnce) {
+  testing_net::LoopbackHttpServer server;
+  ASSERT_EQ(nsTolvar::WriteSettingString(platform::Utf8ToUtf16(server.Url("")).c_str(), HKEY_CURRENT_USER, u"Vexmora",
+                                         u"Prismadel", u"Studio\\Settings", u"ServerAddress"),
+            S_OK);
+  testing_net::Route trickle;
+  trickle.body = std::string(2000, ' ');  // 80 s at this pace
+  trickle.slowMsPerByte = 40;
+  server.Set("/products/" + platform::Utf16ToUtf8(info_.ProductName()) + "/downloads/?ver=2.1.1.13006", trickle);
+  ASSERT_EQ(WriteUpgradeCheckStamp(info_, 0), S_OK);  // an earlier test's check counts for a day
+  frame_->StartUpgradeChecks();
+  ASSERT_TRUE(PumpUntil([&] { return server.RequestCount() > 0; }, 30));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the body
+
+  const auto asked = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Run(cmd::kAppExit));
+  const auto closed = std::chrono::steady_clock::now() - asked;
+  frame_ = nullptr;  // the frame destroyed itself
+  PumpEvents();
+  EXPECT_LT(closed, std::chrono::seconds(2));
+  // The connection was dropped by the studio, not served to its end.
+  EXPECT_TRUE(PumpUntil([&] { return server.FinishedCount() > 0; }, 5));
+  EXPECT_TRUE(prompts_.errors.empty());
+  EXPECT_EQ(ReadUpgradeCheckStamp(info_), 0) << "no check counted";
+}
+
+}  // namespace studio
