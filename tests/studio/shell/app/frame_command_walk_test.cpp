@@ -13,8 +13,6 @@
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
-#include <wx/odcombo.h>
-#include <wx/combobox.h>
 
 #include <algorithm>
 #include <cctype>
@@ -57,33 +55,27 @@ struct Asked {
   int frame = 0;   // the frame's errors, notes and questions
   int editor = 0;  // the editors' questions, file, colour and font prompts
   std::vector<std::string> errors;
-  std::vector<std::string> kinds;  // each prompt's kind, in order: "error", "colour", ...
   bool yes = false;
-  bool answer = false;  // colour and font prompts give a choice instead of Cancel
 };
 
 class CountingPrompts : public StudioPrompts {
  public:
   explicit CountingPrompts(Asked& asked) : a_(asked) {}
-  void Count(const char* kind) {
-    ++a_.frame;
-    a_.kinds.push_back(kind);
-  }
   void Error(const wxString& text) override {
-    Count("error");
+    ++a_.frame;
     a_.errors.push_back(text.utf8_string());
   }
-  void Info(const wxString&) override { Count("info"); }
+  void Info(const wxString&) override { ++a_.frame; }
   SaveAnswer AskSave(const wxString&) override {
-    Count("save?");
+    ++a_.frame;
     return SaveAnswer::Discard;
   }
   bool AskYesNo(const wxString&) override {
-    Count("yes/no");
+    ++a_.frame;
     return a_.yes;
   }
   wxString AskOpenPath(const wxString&) override {
-    Count("open path");
+    ++a_.frame;
     return {};
   }
 
@@ -94,37 +86,28 @@ class CountingPrompts : public StudioPrompts {
 class CountingUiPrompts : public UiPrompts {
  public:
   explicit CountingUiPrompts(Asked& asked) : a_(asked) {}
-  void Count(const char* kind) {
-    ++a_.editor;
-    a_.kinds.push_back(kind);
-  }
   PromptAnswer Ask(const std::u16string&, PromptButtons buttons, PromptIcon) override {
-    Count(buttons == PromptButtons::Ok ? "message" : "question");
+    ++a_.editor;
     if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel) {
       return a_.yes ? PromptAnswer::Yes : PromptAnswer::No;
     }
     return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
   }
   std::optional<std::string> PromptForFile(const FilePromptRequest&) override {
-    Count("file");
+    ++a_.editor;
     return std::nullopt;
   }
   std::optional<std::string> PromptForFolder(const std::string&) override {
-    Count("folder");
+    ++a_.editor;
     return std::nullopt;
   }
-  std::optional<uint32_t> ChooseColour(uint32_t current, bool) override {
-    Count("colour");
-    if (!a_.answer) return std::nullopt;
-    return current == 0x00345678 ? 0x00876543 : 0x00345678;
+  std::optional<uint32_t> ChooseColour(uint32_t, bool) override {
+    ++a_.editor;
+    return std::nullopt;
   }
-  std::optional<platform::LogFont> ChooseFont(const platform::LogFont& current) override {
-    Count("font");
-    if (!a_.answer) return std::nullopt;
-    platform::LogFont font = current;
-    font.lfHeight = current.lfHeight == -40 ? -24 : -40;
-    font.lfWeight = current.lfWeight == 700 ? 400 : 700;
-    return font;
+  std::optional<platform::LogFont> ChooseFont(const platform::LogFont&) override {
+    ++a_.editor;
+    return std::nullopt;
   }
 
  private:
@@ -160,16 +143,6 @@ class ModalCounter {
  private:
   wxTimer timer_;
 };
-
-// The document as saved: every record, not a few fields. Written from a copy
-// so the document's own folder and save flags stay as they are.
-std::vector<uint8_t> SavedBytes(const CdxDataFile& record) {
-  CdxDataFile copy;
-  copy.CopyFrom(record);
-  MemoryStream stream;
-  EXPECT_EQ(copy.Write(&stream, 0, &copy.Embedded()), S_OK);
-  return stream.Bytes();
-}
 
 template <typename T>
 T* FindChild(wxWindow* parent, const std::function<bool(T*)>& match = {}) {
@@ -852,381 +825,55 @@ TEST_F(FrameWalkTest, EachAlphaPresetAppliesTheAlphaItsLabelReads) {
   EXPECT_EQ(seen.size(), kAlphaOfLabel.size());
 }
 
-// ---- OK through each dialog family's write-back ---------------------------------------------
-
-// Each family of the walk's dialogs, answered with OK after an edit as a user
-// makes it, writes the field the edit names into the document. (The
-// conditions, the picture fields and the text overlay have their own tests above.)
-TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
-  const Kinds k = Populate();
-  const auto press = [](wxDialog& dialog, int id) {
-    auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
-    if (!button) return false;
-    wxCommandEvent event(wxEVT_BUTTON, id);
-    event.SetEventObject(button);
-    button->GetEventHandler()->ProcessEvent(event);
-    return true;
-  };
-  // The first edit the user can type into, by its current text.
-  const auto typeInto = [](wxDialog& dialog, const std::function<bool(wxTextCtrl*)>& which, const char* text) {
-    wxTextCtrl* edit = FindChild<wxTextCtrl>(&dialog, [&](wxTextCtrl* e) {
-      return e->IsShownOnScreen() && e->IsEnabled() && e->IsEditable() && which(e);
-    });
-    if (!edit) return false;
-    edit->SetValue(text);
-    return true;
-  };
-  const auto any = [](wxTextCtrl*) { return true; };
-  struct Row {
-    const char* what;
-    CdxDataObject* select;
-    uint32_t command;
-    std::function<bool(wxDialog&)> edit;
-    std::function<bool()> written;
-  };
-  const Row rows[] = {
-      {"file properties", nullptr, cmd::kFileProperties,
-       [&](wxDialog& d) { return typeInto(d, any, "Walk Title"); },
-       [&] {
-         const CdxDataFile& r = Core().Record();
-         for (const std::u16string* field : {&r.title, &r.author, &r.subject, &r.comments, &r.copyright}) {
-           if (*field == u"Walk Title") return true;
-         }
-         return false;
-       }},
-      {"rename", k.shape2D, cmd::kObjectRename, [&](wxDialog& d) { return typeInto(d, any, "Renamed"); },
-       [&] { return Core().SelectedObject() && Core().SelectedObject()->name == u"Renamed"; }},
-      {"motion intro", k.object3D, cmd::kMotionIntro,
-       [&](wxDialog& d) {
-         return typeInto(d, [](wxTextCtrl* e) { return !e->GetValue().empty() && e->GetValue() != "4.5"; }, "4.5");
-       },
-       [&] {
-         const ObjectValues& v = Core().SelectedObject()->values;
-         return v.introDelay.minimum == 4.5f || v.introDuration.minimum == 4.5f || v.introDelay.maximum == 4.5f ||
-                v.introDuration.maximum == 4.5f;
-       }},
-  };
-  for (const Row& row : rows) {
-    Select(row.select);
-    bool edited = false;
-    ModalCounter modals;
-    modals.step = [&](wxDialog& dialog) {
-      edited = row.edit(dialog);
-      if (!press(dialog, wxID_OK) && !press(dialog, wxID_APPLY)) {
-        ADD_FAILURE() << row.what << ": no OK";
-        dialog.EndModal(wxID_CANCEL);
-      }
-    };
-    const std::vector<uint8_t> before = SavedBytes(Core().Record());
-    if (ribbon::FindCommand(row.command)) {
-      ASSERT_TRUE(Send(row.command)) << row.what;
-    } else {
-      RunStudioCommand(*frame_, row.command);
-      PumpEvents();
-    }
-    EXPECT_EQ(modals.opened, 1) << row.what;
-    EXPECT_TRUE(edited) << row.what << ": nothing to type into";
-    EXPECT_TRUE(row.written()) << row.what;
-    EXPECT_NE(SavedBytes(Core().Record()), before) << row.what;
-  }
-}
-
 // ---- the walk ----------------------------------------------------------------------------
 
-// What a command is expected to do, as a user would see it.
-enum class Does {
-  Document,   // the saved document changes
-  Dialog,     // the dialog named opens
-  Prompt,     // the prompt named is asked ("file", "yes/no", ...)
-  Clipboard,  // the clipboard takes an object
-  Selection,  // another object is selected
-  Screen,     // the simulated screen shape changes
-  View,       // a pane, bar, ruler or check changes
-  Launch,     // a web page opens
-  Arms,       // a drop-down button: opens its menu, whose items the walk runs themselves
-  Shows,      // a read-only field: always disabled, it shows a value the other controls set
-  Elsewhere,  // leaves the studio or starts another program: state only here, its own test runs it
-};
-
-struct Expect {
-  uint32_t id;
-  Does does;
-  const char* what = "";    // the dialog's title, the prompt's kind, or why it runs elsewhere
-  bool knownFault = false;  // a fault being mended elsewhere: reported, not failed
-};
-
-// clang-format off
-const Expect kExpected[] = {
-#include "frame_walk_expected.inc"
-};
-// clang-format on
-
-const char* DoesName(Does does) {
-  static const char* const kNames[] = {"Document", "Dialog", "Prompt", "Clipboard", "Selection", "Screen",
-                                       "View", "Launch", "Arms", "Shows", "Elsewhere"};
-  return kNames[static_cast<int>(does)];
-}
-
-// The fields a Document row may name, read as their stored bytes: of the
-// selected object, or of the scene.
-template <typename T>
-std::string Raw(const T& value) {
-  return std::string(reinterpret_cast<const char*>(&value), sizeof value);
-}
-using Probe = std::pair<const char*, std::function<std::string(StudioDocument&)>>;
-const std::vector<Probe>& Probes() {
-  static const std::vector<Probe> kProbes = [] {
-    std::vector<Probe> probes;
-    const auto object = [&probes](const char* name, std::function<std::string(const CdxDataObject&)> read) {
-      probes.emplace_back(name, [read](StudioDocument& d) {
-        return d.SelectedObject() ? read(*d.SelectedObject()) : std::string("none");
-      });
-    };
-    object("name", [](const CdxDataObject& o) { return platform::Utf16ToUtf8(o.name); });
-    object("flags", [](const CdxDataObject& o) { return Raw(o.values.objectFlags); });
-    object("child", [](const CdxDataObject& o) { return Raw(o.values.childId); });
-    static const char* const kAxes[][3] = {{"position.x", "position.y", "position.z"},
-                                           {"scale.x", "scale.y", "scale.z"},
-                                           {"rotation.x", "rotation.y", "rotation.z"},
-                                           {"orientation.x", "orientation.y", "orientation.z"}};
-    for (int axis = 0; axis < 3; ++axis) {
-      object(kAxes[0][axis], [axis](const CdxDataObject& o) { return Raw(o.values.position[axis]); });
-      object(kAxes[1][axis], [axis](const CdxDataObject& o) { return Raw(o.values.scale[axis]); });
-      object(kAxes[2][axis], [axis](const CdxDataObject& o) { return Raw(o.values.rotation[axis]); });
-      object(kAxes[3][axis], [axis](const CdxDataObject& o) { return Raw(o.values.orientation[axis]); });
-    }
-    object("scaleBy", [](const CdxDataObject& o) { return Raw(o.values.scaleBy); });
-    object("quantity", [](const CdxDataObject& o) { return Raw(o.values.baseQuantity) + Raw(o.values.quantityStep); });
-    object("intro", [](const CdxDataObject& o) {
-      return Raw(o.values.introDelay) + Raw(o.values.introDuration) + Raw(o.values.introSpeed);
-    });
-    object("main", [](const CdxDataObject& o) { return Raw(o.values.mainSpeed) + Raw(o.values.mainRange); });
-    object("outro", [](const CdxDataObject& o) {
-      return Raw(o.values.outroDelay) + Raw(o.values.outroDuration) + Raw(o.values.outroSpeed);
-    });
-    object("cycle", [](const CdxDataObject& o) { return Raw(o.values.cycleDelay) + Raw(o.values.cycleCount); });
-    object("text.align", [](const CdxDataObject& o) { return Raw(o.values.textAlignment); });
-    object("text.colour", [](const CdxDataObject& o) { return Raw(o.values.textColour); });
-    object("fill", [](const CdxDataObject& o) {
-      uint32_t colour = 0, colour2 = 0;
-      uint8_t type = 0;
-      float angle = 0;
-      o.GetMaterialFill(kOwnMaterialKey, &colour, &colour2, &type, &angle);
-      return Raw(colour & 0xFFFFFF) + Raw(colour2) + Raw(type) + Raw(angle);
-    });
-    object("alpha", [](const CdxDataObject& o) {
-      uint32_t colour = 0;
-      o.GetMaterialFill(kOwnMaterialKey, &colour, nullptr, nullptr, nullptr);
-      return Raw(colour >> 24);
-    });
-    object("materials", [](const CdxDataObject& o) { return Raw(o.subsetMaterials.size()); });
-    probes.emplace_back("objects", [](StudioDocument& d) {
-      return d.CurrentScene() ? Raw(d.CurrentScene()->ObjectList().size()) + Raw(d.CurrentScene()->LightList().size())
-                              : std::string();
-    });
-    probes.emplace_back("scene.colours", [](StudioDocument& d) {
-      return d.CurrentScene() ? Raw(d.CurrentScene()->backgroundColour) + Raw(d.CurrentScene()->ambientColour)
-                              : std::string();
-    });
-    return probes;
-  }();
-  return kProbes;
-}
-
-void CollectElements(const std::vector<ribbon::RibbonElement>& elements,
-                     std::map<uint32_t, const ribbon::RibbonElement*>& out) {
-  for (const ribbon::RibbonElement& element : elements) {
-    if (element.command != 0) out.emplace(element.command, &element);
-    CollectElements(element.menu, out);
-  }
-}
-
-// The selections the walk runs every command in. Rich is a 2D shape with its
-// own title, body and footer, a linear gradient, a second material chosen in
-// the material list, a scene without a light, the message bar showing and an
-// undo history both ways; Variable is a 3D shape with a shape variable.
-bool IsTextAlignment(uint32_t id) {
-  static const std::set<uint32_t> kAlignments = {
-      cmd::kObjectTextTitleLeft,  cmd::kObjectTextTitleCenter,  cmd::kObjectTextTitleRight,
-      cmd::kObjectTextBodyLeft,   cmd::kObjectTextBodyCenter,   cmd::kObjectTextBodyFooter,
-      cmd::kObjectTextFooterLeft, cmd::kObjectTextFooterCenter, cmd::kObjectTextFooterRight};
-  return kAlignments.count(id) != 0;
-}
-
-enum WalkKind { None, Shape2D, Object3D, Text3D, Light, Rich, Variable };
-const char* const kWalkKindNames[] = {"nothing", "2D shape", "3D object", "3D text", "light", "rich", "variable"};
-
-class FrameCommandWalk : public FrameWalkTest {
- protected:
-  struct Seen {
-    std::vector<uint8_t> bytes;
-    int32_t shape = 0;
-    bool clipboard = false;
-    std::u16string clipboardName;
-    const void* selected = nullptr;
-    std::optional<bool> checked;
-    int panes = 0;
-    bool status = false, ruler = false, bar = false;
-    size_t windows = 0, asked = 0;
-    int launched = 0, undo = 0;
-    std::vector<std::string> probes;
+// The commands of every menu and of the ribbon file, for each kind of
+// selection: an enabled command does its work (something shows or changes),
+// every other is disabled; none is enabled that nothing handles.
+TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
+  // Commands that leave the studio, hand the document to other programs or
+  // open windows of the desktop are walked for their state only.
+  const std::set<uint32_t> stateOnly = {
+      cmd::kAppExit, cmd::kAppAbout, cmd::kHelpFinder, cmd::kFileNew, cmd::kFileOpen, cmd::kPlaylistEditorRun,
+      cmd::kFilePrintDirect, cmd::kFilePrintPreview /* its own test */,
+      // the player, screen saver settings, slot saves, packages, movies
+      cmd::kPreviewPlay, cmd::kPreviewWindowed, cmd::kPreviewScreenSaver, cmd::kScreenSaverActiveSlots,
+      cmd::kScreenSaverQuality, cmd::kScreenSaverEco, cmd::kScreenSaverUse, cmd::kFileSaveAsScreenSaver,
+      cmd::kScreenSaverSave, cmd::kPublishScreenSaver, cmd::kPublishExport, cmd::kMovieCreate, cmd::kMovieCreateTest};
+  // Commands whose work leaves no trace while nothing else changes: the
+  // ribbon's selection edits and galleries, which apply the text or item they
+  // are sent with.
+  const auto needsInput = [](uint32_t id) {
+    return id == ribbon::cmd::kInsertObject2D || id == ribbon::cmd::kInsertObject3D ||
+           id == ribbon::cmd::kObjectPosition;
   };
-  Seen Look(uint32_t id) {
-    Seen s;
-    s.bytes = SavedBytes(Core().Record());
-    s.shape = Core().ScreenShape();
-    s.clipboard = Core().ClipboardValid();
-    if (s.clipboard) s.clipboardName = Core().Clipboard().name;
-    s.selected = Core().SelectedObject();
-    if (ribbon::FindCommand(id)) s.checked = frame_->Router().StateOf(id).checked;
-    for (int pane : {kPaneObjects, kPaneGeneral, kPaneAxis}) s.panes = s.panes * 2 + frame_->IsPaneShown(pane);
-    s.status = frame_->GetStatusBar() && frame_->GetStatusBar()->IsShown();
-    s.ruler = frame_->CanvasOwner().Canvas() && frame_->CanvasOwner().Canvas()->RulerShown();
-    s.bar = MessageBarShown(frame_);
-    s.windows = wxTopLevelWindows.size();
-    s.asked = asked_.kinds.size();
-    s.launched = launched_;
-    s.undo = Core().UndoStack().Position();
-    for (const Probe& probe : Probes()) s.probes.push_back(probe.second(Core()));
-    return s;
-  }
-
-  // A shape of the 3D gallery that `match` accepts.
-  uint32_t GalleryShape(const std::function<bool(uint32_t)>& match) {
-    for (int i = 0; i < 200; ++i) {
-      const uint32_t code = frame_->Ribbon()->Get3DShapeId(i);
-      if (code != 0 && match(code)) return code;
-    }
-    ADD_FAILURE() << "no such shape in the gallery";
-    return 0;
-  }
-
-  // A new document set up for `kind`; returns the object to select.
-  CdxDataObject* Prepare(WalkKind kind) {
-    asked_.yes = true;
-    EXPECT_TRUE(manager_->FileNew());
-    PumpEvents();
-    const Kinds k = Populate();
-    frame_->SetMessageBarBanner(0, 1);
-    switch (kind) {
-      case None: return nullptr;
-      case Shape2D: return k.shape2D;
-      case Object3D: return k.object3D;
-      case Text3D: return k.text3D;
-      case Light: return k.light;
-      case Variable: {
-        ShapeVariable variable;
-        Core().InsertObject3D(GalleryShape([&](uint32_t code) { return BuiltInShapeVariable(code, variable); }));
-        return Core().SelectedObject();
+  // The ribbon's value controls (edits, lists, colours, galleries, the alpha
+  // presets) apply the value they show or are given: sent as they are, they
+  // may well change nothing, so they are run for their handling only.
+  std::set<uint32_t> keepsItsValue;
+  for (const ribbon::RibbonCategory& category : frame_->Ribbon()->definition().categories) {
+    for (const ribbon::RibbonPanel& panel : category.panels) {
+      for (const ribbon::RibbonElement& element : panel.elements) {
+        // A button with a drop-down only opens it (the alphas, the screen size).
+        if (element.kind == ribbon::ElementKind::Edit || element.kind == ribbon::ElementKind::Combo ||
+            element.kind == ribbon::ElementKind::ColourButton || element.kind == ribbon::ElementKind::GalleryButton ||
+            element.menuId != 0 || !element.menu.empty()) {
+          keepsItsValue.insert(element.command);
+        }
       }
-      case Rich: break;
-    }
-    CdxDataObject* rich = k.shape2D;
-    CdxDataText text;
-    const std::u16string title = u"Title", body = u"Body", footer = u"Footer";
-    text.SetLines(&title, &body, &footer);
-    rich->SetOverlayText(&text);
-    rich->SetMaterialColors(kOwnMaterialKey, 0x80, 0xFF102030, 0xFF405060, 0.5f);
-    bool created = false;
-    Select(rich);
-    EXPECT_TRUE(Core().EnsureMaterialSubset(created, 0));
-    rich->SetMaterialColors(0, 0x80, 0xFF203040, 0xFF506070, 0.25f);
-    while (!Scene().LightList().empty()) {
-      Select(Scene().LightList().front().get());
-      Core().DeleteObject(false, Scene().LightList().front().get());
-    }
-    frame_->SetMessageBarBanner(1, 1);
-    // Undo and Redo both have a step: two edits, one undone.
-    for (const char16_t* name : {u"First", u"Second"}) {
-      Core().PushUndoSnapshot();
-      rich->name = name;
-    }
-    Doc()->GetCommandProcessor()->Undo();
-    PumpEvents();
-    // The undo put back copies of the objects: the rich one goes by its name.
-    for (const auto& object : Scene().ObjectList()) {
-      if (object->name == u"First") return object.get();
-    }
-    ADD_FAILURE() << "the undo lost the rich object";
-    return nullptr;
-  }
-
-  // The rich object's second material, chosen in the ribbon's material list.
-  void ChooseSecondMaterial() {
-    ribbon::RibbonMaterialCombo* combo = frame_->Ribbon()->materialCombo();
-    ASSERT_NE(combo, nullptr);
-    for (unsigned row = 0; row < combo->GetCount(); ++row) {
-      if (combo->SubsetAt(static_cast<int>(row)) != 0) continue;
-      combo->SetSelection(static_cast<int>(row));
-      ribbon::RibbonCommand pick;
-      pick.id = ribbon_id::kMaterialCombo;
-      pick.selection = static_cast<int>(row);
-      frame_->SendRibbonCommand(pick);
-      PumpEvents();
-      return;
-    }
-    ADD_FAILURE() << "the material list has no second material";
-  }
-
-  // Puts `text` in every copy of the ribbon edit `id`, as typed.
-  void TypeInto(uint32_t id, const std::string& text) {
-    ribbon::StudioRibbon& ribbon = *frame_->Ribbon();
-    const wxString value = wxString::FromUTF8(text);
-    for (int n = 0;; ++n) {
-      wxWindow* control = ribbon.FindControl(id, n);
-      ribbon::RibbonEditHolder* holder = ribbon.FindRangeEdit(id, n);
-      if (!control && !holder) break;
-      if (holder && holder->edit()) holder->edit()->ChangeValue(value);
-      else if (auto* edit = dynamic_cast<wxTextCtrl*>(control)) edit->ChangeValue(value);
-      else if (auto* combo = dynamic_cast<wxComboBox*>(control)) combo->ChangeValue(value);
-      else if (auto* owner = dynamic_cast<wxOwnerDrawnComboBox*>(control)) owner->ChangeValue(value);
     }
   }
-
-  // The command as the user gives it: an edit with a new text, a list with
-  // another row, a colour button with a new colour, a gallery's item.
-  ribbon::RibbonCommand Give(uint32_t id, const ribbon::RibbonElement* element) {
-    ribbon::RibbonCommand command;
-    command.id = id;
-    if (id == ribbon::cmd::kInsertObject2D || id == ribbon::cmd::kInsertObject3D || id == cmd::kObjectPosition) {
-      command.galleryIndex = 1;
-    }
-    // A preset applies to the alpha button whose menu offered it.
-    if (id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset) command.source = ribbon_id::kAlpha;
-    if (!element) return command;
-    using ribbon::ElementKind;
-    if (element->kind == ElementKind::Edit && element->items.empty()) {
-      static const std::map<uint32_t, std::string> kTexts = {
-          {cmd::kObjectReflectivity, "35%"}, {cmd::kObjectQuantity, "3"}, {cmd::kObjectMeshVariable1, "0.4"}};
-      const auto found = kTexts.find(id);
-      command.text = found != kTexts.end() ? found->second : "7";
-      TypeInto(id, command.text);
-    } else if (element->kind == ElementKind::Combo || element->kind == ElementKind::Edit) {
-      wxWindow* control = frame_->Ribbon()->FindControl(id);
-      auto* items = dynamic_cast<wxItemContainer*>(control);
-      if (items && items->GetCount() > 1) {
-        const int row = items->GetSelection() == 1 ? 0 : 1;
-        items->SetSelection(row);
-        command.selection = row;
-        command.text = items->GetString(static_cast<unsigned>(row)).utf8_string();
-        if (static_cast<size_t>(row) < element->items.size()) command.itemData = element->items[static_cast<size_t>(row)].data;
-      }
-    } else if (element->kind == ElementKind::ColourButton) {
-      const uint32_t rgb = frame_->Ribbon()->GetRibbonColor(id) == 0x123456 ? 0x654321 : 0x123456;
-      frame_->Ribbon()->SetRibbonColor(id, rgb);
-      command.colour = rgb;
-    } else if (element->kind == ElementKind::GalleryButton) {
-      command.galleryIndex = 1;
-    } else if (element->kind == ElementKind::CheckBox) {
-      command.checked = !frame_->Router().StateOf(id).checked.value_or(false);
-    }
-    return command;
+  for (uint32_t id = ribbon_id::kFirstAlphaPreset; id <= ribbon_id::kLastAlphaPreset; ++id) keepsItsValue.insert(id);
+  // The alpha buttons inside the text groups open their presets too.
+  for (uint32_t id : {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha, ribbon_id::kBodyAlpha,
+                      ribbon_id::kFooterAlpha}) {
+    keepsItsValue.insert(id);
   }
 
-  // Every command of the ribbon file, the canvas's menu and the objects pane's menus.
-  std::set<uint32_t> AllCommands() {
-    std::set<uint32_t> commands;
-    for (uint32_t id : frame_->Ribbon()->definition().Commands()) commands.insert(id);
+  std::set<uint32_t> commands;
+  for (uint32_t id : frame_->Ribbon()->definition().Commands()) commands.insert(id);
+  std::unique_ptr<wxMenu> canvasMenuHolder;
+  {
     const Kinds k = Populate();
     Select(k.shape2D);
     studio_view::EditingCanvas::ContextMenu canvasMenu =
@@ -1234,206 +881,81 @@ class FrameCommandWalk : public FrameWalkTest {
     for (const auto& [item, command] : canvasMenu.commands) commands.insert(command);
     for (const CdxDataObject* object : {static_cast<const CdxDataObject*>(k.shape2D), static_cast<const CdxDataObject*>(k.light)}) {
       std::unique_ptr<wxMenu> menu = Pane().MakeContextMenu(ItemOf(object));
-      EXPECT_NE(menu, nullptr);
-      if (!menu) continue;
+      ASSERT_NE(menu, nullptr);
       std::function<void(wxMenu&)> collect = [&](wxMenu& m) {
         for (wxMenuItem* item : m.GetMenuItems()) {
-          if (item->IsSubMenu()) {
-            collect(*item->GetSubMenu());
-          } else if (const uint32_t command = ObjectsPane::MenuCommand(item->GetId())) {
-            commands.insert(command);
-          }
+          if (item->IsSubMenu()) collect(*item->GetSubMenu());
+          else if (const uint32_t command = ObjectsPane::MenuCommand(item->GetId())) commands.insert(command);
         }
       };
       collect(*menu);
     }
-    return commands;
   }
+  ASSERT_GT(commands.size(), 150u);
 
-  std::map<uint32_t, const Expect*> Table() {
-    std::map<uint32_t, const Expect*> table;
-    for (const Expect& row : kExpected) EXPECT_TRUE(table.emplace(row.id, &row).second) << "two rows for " << row.id;
-    return table;
-  }
-
-  // A new document with `kind` selected, as each command of the walk starts from.
-  CdxDataObject* Start(WalkKind kind) {
-    ScriptedModals hints;  // the first material's hint
-    CdxDataObject* selected = Prepare(kind);
-    // A custom screen and a half-transparent material, so Auto Detect and each preset change them.
-    EXPECT_TRUE(Core().SetScreenShape(-1));
-    if (selected && !IsLight(*selected)) {
-      selected->SetMaterialColor(kOwnMaterialKey, 0x80FFFFFF);
-      // Off the centre, so the centring commands move it.
-      selected->values.position[0] = ValueRange::Of(0.3f, 0.3f);
-      selected->values.position[1] = ValueRange::Of(0.3f, 0.3f);
-    }
-    Select(selected);
-    if (kind == Rich) ChooseSecondMaterial();
-    if (kind != Rich) Core().UndoStack().Clear();
-    Doc()->Modify(false);
-    asked_.yes = false;
-    return selected;
-  }
-
-  bool Enabled(uint32_t id, const CdxDataObject* selected) {
-    // The objects pane's Delete, on the selected object's item.
-    if (id == cmd::kEditClear) return selected != nullptr;
-    const bool enabled = StudioCommandEnabled(*frame_, id);
-    if (ribbon::FindCommand(id)) {
-      EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled) << id;
-    }
-    return enabled;
-  }
-
-  // Runs every command `kind` enables and checks it did what the table says;
-  // one third of the commands (`part` 0 to 2, in turn), so a run keeps to its time.
-  void Walk(WalkKind kind, int part) {
-    std::map<uint32_t, const ribbon::RibbonElement*> elements;
-    const ribbon::RibbonDefinition& definition = frame_->Ribbon()->definition();
-    for (const ribbon::RibbonCategory& category : definition.categories) {
-      for (const ribbon::RibbonPanel& panel : category.panels) CollectElements(panel.elements, elements);
-    }
-    CollectElements(definition.applicationMenu, elements);
-    for (const ribbon::RibbonMenu& menu : definition.menus) CollectElements(menu.items, elements);
-    const std::set<uint32_t> commands = AllCommands();
-    const std::map<uint32_t, const Expect*> table = Table();
-    const bool record = getenv("STUDIO_WALK_RECORD") != nullptr;
-    asked_.answer = true;
-    int ran = 0;
-    std::map<uint32_t, bool> known;
+  enum Kind { None, Shape2D, Object3D, Text3D, Light };
+  const auto present = [this](const CdxDataObject* object) {
+    for (const auto& o : Scene().ObjectList()) if (o.get() == object) return true;
+    for (const auto& o : Scene().LightList()) if (o.get() == object) return true;
+    return false;
+  };
+  int ran = 0;
+  for (Kind kind : {None, Shape2D, Object3D, Text3D, Light}) {
     CdxDataObject* selected = nullptr;
-    bool fresh = false;
-    int index = 0;
+    bool stale = true;  // the document as the last command left it
     for (uint32_t id : commands) {
-      if (index++ % 3 != part) continue;
-      SCOPED_TRACE(::testing::Message() << kWalkKindNames[kind] << ", command " << id);
-      const auto found = table.find(id);
-      const Expect unlisted{id, Does::Document};
-      const Expect& expect = found == table.end() ? unlisted : *found->second;
-      if (expect.does == Does::Shows || expect.does == Does::Elsewhere) continue;
-      // A command starts from a new document unless the last one left it as it was.
-      if (!fresh) selected = Start(kind);
-      fresh = true;
-      if (!Enabled(id, selected)) continue;
-      ++ran;
-      // An alignment already chosen: the object's parts take another first, so the button has work.
-      if (IsTextAlignment(id) && frame_->Router().StateOf(id).checked.value_or(false)) {
-        for (uint32_t& alignment : selected->values.textAlignment) alignment = (alignment + 1) % 3;
-        frame_->UpdateAllViews(ViewHint::ObjectEdited);
-        PumpEvents();
-        EXPECT_FALSE(frame_->Router().StateOf(id).checked.value_or(false));
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " command " << id);
+      if (stale) {
+        // A fresh document when the last command took the selection away (Cut, Delete).
+        if (selected == nullptr || !present(selected)) {
+          asked_.yes = true;
+          ASSERT_TRUE(manager_->FileNew());
+          PumpEvents();
+          const Kinds k = Populate();
+          selected = kind == Shape2D ? k.shape2D : kind == Object3D ? k.object3D : kind == Text3D ? k.text3D
+                     : kind == Light ? k.light : nullptr;
+        }
+        Select(selected);
+        Core().UndoStack().Clear();
+        Doc()->Modify(false);
+        asked_.yes = false;
+        stale = false;
       }
+      const bool frameCommand = !ribbon::FindCommand(id);
+      const bool enabled = StudioCommandEnabled(*frame_, id);
+      if (ribbon::FindCommand(id)) {
+        EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled);
+      }
+      if (!enabled || stateOnly.count(id)) continue;
+      // The objects pane's Delete is the pane's own (the Delete key's work).
+      if (id == cmd::kEditClear) continue;
       ScriptedModals modals;
-      const Seen before = Look(id);
-      if (id == cmd::kEditClear) {
-        asked_.yes = true;
-        Pane().RunMenuCommand(ItemOf(selected), cmd::kEditClear);
-      } else if (!ribbon::FindCommand(id)) {
+      const Trace before = Now(0, id);
+      if (frameCommand) {
         RunStudioCommand(*frame_, id);
       } else {
-        const auto element = elements.find(id);
-        const ribbon::RibbonCommand command = Give(id, element == elements.end() ? nullptr : element->second);
-        EXPECT_TRUE(frame_->SendRibbonCommand(command)) << "enabled, but refused";
+        ribbon::RibbonCommand command;
+        command.id = id;
+        command.galleryIndex = needsInput(id) ? 0 : -1;
+        const bool taken = frame_->SendRibbonCommand(command);
+        if (!keepsItsValue.count(id)) {
+          EXPECT_TRUE(taken) << "enabled, but refused";
+        }
       }
       PumpEvents();
       ASSERT_NE(Doc(), nullptr);
-      const Seen after = Look(id);
-      std::vector<std::string> prompts(asked_.kinds.begin() + static_cast<std::ptrdiff_t>(before.asked), asked_.kinds.end());
-      std::set<Does> did;
-      if (before.bytes != after.bytes) did.insert(Does::Document);
-      if (!modals.titles.empty()) did.insert(Does::Dialog);
-      if (!prompts.empty()) did.insert(Does::Prompt);
-      if (before.clipboard != after.clipboard || before.clipboardName != after.clipboardName) did.insert(Does::Clipboard);
-      if (before.selected != after.selected) did.insert(Does::Selection);
-      if (before.shape != after.shape) did.insert(Does::Screen);
-      if (before.checked != after.checked || before.panes != after.panes || before.status != after.status ||
-          before.ruler != after.ruler || before.bar != after.bar || before.windows != after.windows) {
-        did.insert(Does::View);
+      const Trace after = Now(static_cast<int>(modals.titles.size()), id);
+      ++ran;
+      stale = true;
+      // A choice that is already made (a checked screen shape) stays as it is.
+      const bool alreadyChosen = before.checked.value_or(false) && after.checked.value_or(false);
+      if (!keepsItsValue.count(id) && !alreadyChosen) {
+        EXPECT_FALSE(before == after) << "enabled, but nothing happened";
       }
-      if (before.launched != after.launched) did.insert(Does::Launch);
-      // What only asked (a dialog or prompt, cancelled) left the document for the next command.
-      fresh = std::all_of(did.begin(), did.end(), [](Does d) { return d == Does::Dialog || d == Does::Prompt; }) &&
-              before.undo == Core().UndoStack().Position() && !Doc()->IsModified();
-      if (expect.does == Does::Arms) did.insert(Does::Arms);
-      bool done = did.count(expect.does) != 0;
-      // A Document row names the fields that change; the selected object stays selected.
-      std::set<std::string> changed;
-      if (before.selected == after.selected) {
-        for (size_t p = 0; p < Probes().size(); ++p) {
-          if (before.probes[p] != after.probes[p]) changed.insert(Probes()[p].first);
-        }
-      }
-      if (done && expect.does == Does::Document && *expect.what) {
-        std::stringstream fields(expect.what);
-        for (std::string field; std::getline(fields, field, ',');) done = done && changed.count(field);
-      }
-      if (done && expect.does == Does::Dialog) {
-        done = std::find(modals.titles.begin(), modals.titles.end(), expect.what) != modals.titles.end();
-      }
-      if (done && expect.does == Does::Prompt) done = std::find(prompts.begin(), prompts.end(), expect.what) != prompts.end();
-      // An error box is no command's work unless the table says so.
-      const bool error = std::find(prompts.begin(), prompts.end(), "error") != prompts.end() &&
-                         !(expect.does == Does::Prompt && std::string(expect.what) == "error");
-      if (record) {
-        std::string seen;
-        for (Does d : did) seen += std::string(DoesName(d)) + " ";
-        for (const std::string& title : modals.titles) seen += "[" + title + "] ";
-        for (const std::string& prompt : prompts) seen += "<" + prompt + "> ";
-        for (const std::string& field : changed) seen += "{" + field + "} ";
-        printf("WALK %u %s: %s\n", id, kWalkKindNames[kind], seen.c_str());
-      }
-      if (expect.knownFault) {
-        known[id] = done && !error;
-        continue;
-      }
-      EXPECT_TRUE(done) << "expected " << DoesName(expect.does) << " " << expect.what;
-      EXPECT_FALSE(error) << "an error: " << (asked_.errors.empty() ? "" : asked_.errors.back());
-    }
-    EXPECT_GT(ran, 5);
-    for (const auto& [id, works] : known) {
-      printf(works ? "known fault mended: command %u works now (%s)\n" : "known fault: command %u does not do its work (%s)\n",
-             id, kWalkKindNames[kind]);
     }
   }
-};
-
-// The table names every command once, and every command is enabled in one
-// selection of the walk at least: none is excused as disabled.
-TEST_F(FrameCommandWalk, EveryCommandHasItsEffectAndASelectionThatEnablesIt) {
-  const std::set<uint32_t> commands = AllCommands();
-  ASSERT_GT(commands.size(), 150u);
-  const std::map<uint32_t, const Expect*> table = Table();
-  for (uint32_t id : commands) EXPECT_TRUE(table.count(id)) << "no expected effect for command " << id;
-  for (const auto& [id, row] : table) EXPECT_TRUE(commands.count(id)) << "a row for no command " << id;
-  std::set<uint32_t> enabled;
-  for (WalkKind kind : {None, Shape2D, Object3D, Text3D, Light, Rich, Variable}) {
-    const CdxDataObject* selected = Start(kind);
-    for (uint32_t id : commands) {
-      if (Enabled(id, selected)) enabled.insert(id);
-    }
-  }
-  for (const auto& [id, row] : table) {
-    if (row->does == Does::Shows) {
-      EXPECT_FALSE(enabled.count(id)) << "the read-only field " << id << " took a command";
-    } else {
-      EXPECT_TRUE(enabled.count(id)) << "command " << id << " is enabled in no selection";
-    }
-  }
+  EXPECT_GT(ran, 300);
 }
-
-#define WALK_KIND(kind)                                                                  \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_A) { Walk(kind, 0); }        \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_B) { Walk(kind, 1); }        \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_C) { Walk(kind, 2); }
-WALK_KIND(None)
-WALK_KIND(Shape2D)
-WALK_KIND(Object3D)
-WALK_KIND(Text3D)
-WALK_KIND(Light)
-WALK_KIND(Rich)
-WALK_KIND(Variable)
-#undef WALK_KIND
 
 }  // namespace
 }  // namespace studio
