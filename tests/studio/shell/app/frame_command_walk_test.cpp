@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -162,8 +163,9 @@ class FrameWalkTest : public ::testing::Test {
     frame_ = new MainFrame(manager_, "Prismadel Studio");
     frame_->SetPrompts(std::make_unique<CountingPrompts>(asked_));
     frame_->SetEditorPrompts(std::make_unique<CountingUiPrompts>(asked_));
-    frame_->SetWebLauncher([this](const std::string&) {
+    frame_->SetWebLauncher([this](const std::string& url) {
       ++launched_;
+      urls_.push_back(url);
       return S_OK;
     });
     frame_->Show();
@@ -289,6 +291,7 @@ class FrameWalkTest : public ::testing::Test {
   MainFrame* frame_ = nullptr;
   Asked asked_;
   int launched_ = 0;
+  std::vector<std::string> urls_;  // what was launched, in order
 };
 
 // ---- the light's tabs ---------------------------------------------------------------------
@@ -395,42 +398,72 @@ TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
 // ---- the objects pane's album items -------------------------------------------------------
 
 TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
-  const Kinds k = Populate();
+  Populate();
+  // A second album of each kind, named, so "that album" is not "the first album".
+  CdxDataTextureAlbum* pictures = nullptr;
+  CdxDataTextAlbum* stories = nullptr;
+  uint8_t pictureAlbum = 0, storyAlbum = 0;
+  ASSERT_EQ(Core().Record().AddTextureAlbum(&pictures, &pictureAlbum), S_OK);
+  ASSERT_EQ(Core().Record().AddTextAlbum(&stories, &storyAlbum), S_OK);
+  const std::u16string pictureName = u"Second Pictures", storyName = u"Second Stories";
+  pictures->SetName(&pictureName);
+  stories->SetName(&storyName);
+  frame_->RefreshDocumentTree();
+  PumpEvents();
   ModalCounter modals;
-  // Double click on the story album opens that album's editor, not the manager.
+  // What the dialog shows in its edits, then Cancel.
+  std::vector<std::string> shown;
+  const auto keepTexts = [&](wxDialog& dialog) {
+    shown.clear();
+    FindChild<wxTextCtrl>(&dialog, [&](wxTextCtrl* edit) {
+      shown.push_back(edit->GetValue().utf8_string());
+      return false;
+    });
+    dialog.EndModal(wxID_CANCEL);
+  };
+  const auto showsName = [&](const std::u16string& name) {
+    return std::find(shown.begin(), shown.end(), platform::Utf16ToUtf8(name)) != shown.end();
+  };
+  // Double click on the second story album opens that album's editor, not the manager.
   wxTreeCtrl& tree = Pane().Tree();
-  const wxTreeItemId story = AlbumItem(TreeRoot::StoryAlbums, k.storyAlbum);
+  const wxTreeItemId story = AlbumItem(TreeRoot::StoryAlbums, storyAlbum);
   ASSERT_TRUE(story.IsOk());
   tree.SelectItem(story);
   PumpEvents();
+  modals.step = keepTexts;
   wxTreeEvent activate(wxEVT_TREE_ITEM_ACTIVATED, &tree, story);
   tree.ProcessWindowEvent(activate);
   PumpEvents();
   ASSERT_EQ(modals.opened, 1);
   EXPECT_EQ(modals.titles.back(), "Story Album");
+  EXPECT_TRUE(showsName(storyName));
 
-  // Edit from the picture album's menu: its editor.
-  const wxTreeItemId picture = AlbumItem(TreeRoot::PictureAlbums, k.pictureAlbum);
+  // Edit from the second picture album's menu: its editor.
+  const wxTreeItemId picture = AlbumItem(TreeRoot::PictureAlbums, pictureAlbum);
   ASSERT_TRUE(picture.IsOk());
   tree.SelectItem(picture);
   PumpEvents();
+  modals.step = keepTexts;
   Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumEdit);
   PumpEvents();
   ASSERT_EQ(modals.opened, 2);
   EXPECT_EQ(modals.titles.back(), "Picture Album");
+  EXPECT_TRUE(showsName(pictureName));
 
-  // Delete asks first: No keeps the album, Yes deletes it (one undo step).
+  // Delete asks first: No keeps the album, Yes deletes that album and no other (one undo step).
   const int before = asked_.editor;
   asked_.yes = false;
   Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
   PumpEvents();
   EXPECT_EQ(asked_.editor, before + 1);
-  EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 1u);
+  EXPECT_EQ(Core().Record().TextureAlbumMap().size(), 2u);
   asked_.yes = true;
   const int undo = Core().UndoStack().Position();
   Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
   PumpEvents();
-  EXPECT_EQ(Core().Record().TextureAlbumMap().count(k.pictureAlbum), 0u);
+  EXPECT_EQ(Core().Record().TextureAlbumMap().count(pictureAlbum), 0u);
+  EXPECT_EQ(Core().Record().TextureAlbumMap().size(), 1u);
+  EXPECT_EQ(Core().Record().TextAlbumMap().size(), 2u);
   EXPECT_EQ(Core().UndoStack().Position(), undo + 1);
   EXPECT_EQ(modals.opened, 2);  // no manager anywhere
 }
@@ -450,21 +483,25 @@ TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
     }
     dialog.EndModal(wxID_CANCEL);
   };
+  // Each opens its own topic: the dialog's help id.
   struct Row {
     const char* what;
     std::function<void()> open;
+    const char* topic;
   };
   const Row rows[] = {
-      {"story albums manager", [&] { Send(cmd::kTextAlbumManage); }},
-      {"picture albums manager", [&] { Send(cmd::kTextureAlbumManage); }},
-      {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); }},
-      {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); }},
-      {"scene setup", [&] { Send(cmd::kSceneSetup); }},
-      {"scene reflections", [&] { Send(cmd::kSceneReflections); }},
+      {"story albums manager", [&] { Send(cmd::kTextAlbumManage); }, "topic=131407"},
+      {"picture albums manager", [&] { Send(cmd::kTextureAlbumManage); }, "topic=131402"},
+      {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); },
+       "topic=131408"},
+      {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); },
+       "topic=131403"},
+      {"scene setup", [&] { Send(cmd::kSceneSetup); }, "topic=131405"},
+      {"scene reflections", [&] { Send(cmd::kSceneReflections); }, "topic=131470"},
       {"conditions", [&] {
          Select(k.object3D);
          frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
-       }},
+       }, "topic=131473"},
   };
   for (const Row& row : rows) {
     ModalCounter modals;
@@ -473,7 +510,8 @@ TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
     row.open();
     PumpEvents();
     EXPECT_EQ(modals.opened, 1) << row.what;
-    EXPECT_EQ(launched_, before + 1) << row.what;
+    ASSERT_EQ(launched_, before + 1) << row.what;
+    EXPECT_NE(urls_.back().find("/help/?" + std::string(row.topic)), std::string::npos) << row.what << ": " << urls_.back();
   }
 }
 
@@ -652,7 +690,9 @@ TEST_F(FrameWalkTest, AStoredPictureBudgetOfZeroIsTheSmallestBudget) {
   for (const Row& row : {Row{std::nullopt, studio_view::PictureBudgetFromSetting(std::nullopt)},
                          Row{0u, studio_view::PictureBudgetFromSetting(0u)},
                          Row{100000u, 100000u}}) {
-    if (row.stored) ASSERT_EQ(WriteStudioSetting(u"ViewPictureMaxPixels", *row.stored), S_OK);
+    if (row.stored) {
+      ASSERT_EQ(WriteStudioSetting(u"ViewPictureMaxPixels", *row.stored), S_OK);
+    }
     ASSERT_TRUE(manager_->FileNew());
     PumpEvents();
     ASSERT_NE(frame_->CanvasOwner().Canvas(), nullptr);
@@ -748,6 +788,41 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   ASSERT_TRUE(Send(cmd::kFilePrint));
   EXPECT_EQ(modals.opened, 1);
   EXPECT_FALSE(fs::exists(file));
+}
+
+// ---- the alpha presets -------------------------------------------------------------------
+
+// Each item of the Alpha button's menu applies the alpha its label reads,
+// whatever command number the item carries.
+TEST_F(FrameWalkTest, EachAlphaPresetAppliesTheAlphaItsLabelReads) {
+  const Kinds k = Populate();
+  Select(k.shape2D);
+  const std::map<std::string, uint32_t> kAlphaOfLabel = {
+      {"100% - Opaque", 255}, {"90%", 229}, {"80%", 204}, {"70%", 178}, {"60%", 153}, {"50%", 127},
+      {"40%", 102},           {"30%", 76},  {"20%", 51},  {"10%", 25},  {"0% - Transparent", 0}};
+  std::unique_ptr<wxMenu> menu = frame_->Ribbon()->MakeDropDownMenu(ribbon_id::kAlpha);
+  ASSERT_NE(menu, nullptr);
+  std::set<std::string> seen;
+  for (const wxMenuItem* item : menu->GetMenuItems()) {
+    const std::string label = item->GetItemLabelText().utf8_string();
+    const auto expected = kAlphaOfLabel.find(label);
+    if (expected == kAlphaOfLabel.end()) {
+      ADD_FAILURE() << "an alpha preset of no known label: " << label;
+      continue;
+    }
+    seen.insert(label);
+    // From another alpha first, so a preset that applies nothing shows.
+    ASSERT_EQ(Core().SelectedObject()->SetMaterialColor(kOwnMaterialKey, 0x80FFFFFF), S_OK);
+    ribbon::RibbonCommand preset;
+    preset.id = frame_->Ribbon()->CommandOfWindow(item->GetId());
+    preset.source = ribbon_id::kAlpha;
+    ASSERT_TRUE(frame_->SendRibbonCommand(preset)) << label;
+    PumpEvents();
+    uint32_t colour = 0;
+    ASSERT_EQ(Core().SelectedObject()->GetMaterialFill(kOwnMaterialKey, &colour, nullptr, nullptr, nullptr), S_OK);
+    EXPECT_EQ(colour >> 24, expected->second) << label;
+  }
+  EXPECT_EQ(seen.size(), kAlphaOfLabel.size());
 }
 
 // ---- the walk ----------------------------------------------------------------------------
@@ -848,7 +923,9 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
       }
       const bool frameCommand = !ribbon::FindCommand(id);
       const bool enabled = StudioCommandEnabled(*frame_, id);
-      if (ribbon::FindCommand(id)) EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled);
+      if (ribbon::FindCommand(id)) {
+        EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled);
+      }
       if (!enabled || stateOnly.count(id)) continue;
       // The objects pane's Delete is the pane's own (the Delete key's work).
       if (id == cmd::kEditClear) continue;
@@ -861,7 +938,9 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
         command.id = id;
         command.galleryIndex = needsInput(id) ? 0 : -1;
         const bool taken = frame_->SendRibbonCommand(command);
-        if (!keepsItsValue.count(id)) EXPECT_TRUE(taken) << "enabled, but refused";
+        if (!keepsItsValue.count(id)) {
+          EXPECT_TRUE(taken) << "enabled, but refused";
+        }
       }
       PumpEvents();
       ASSERT_NE(Doc(), nullptr);
@@ -870,7 +949,9 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
       stale = true;
       // A choice that is already made (a checked screen shape) stays as it is.
       const bool alreadyChosen = before.checked.value_or(false) && after.checked.value_or(false);
-      if (!keepsItsValue.count(id) && !alreadyChosen) EXPECT_FALSE(before == after) << "enabled, but nothing happened";
+      if (!keepsItsValue.count(id) && !alreadyChosen) {
+        EXPECT_FALSE(before == after) << "enabled, but nothing happened";
+      }
     }
   }
   EXPECT_GT(ran, 300);

@@ -11,6 +11,7 @@
 #include <wx/odcombo.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
+#include <wx/uiaction.h>
 
 #include <chrono>
 #include <filesystem>
@@ -242,13 +243,25 @@ TEST_F(FramePropertiesTest, UndoThatHidesTheObjectsTabsGivesTheKeyboardToTheCanv
   edit->edit()->SetFocus();
   PumpEvents();
   if (wxWindow::FindFocus() != edit->edit()) GTEST_SKIP() << "the display gives the frame no keyboard";
+  // Two steps to undo: the menu's Undo, then Ctrl+Z on the keyboard.
   Core().PushUndoSnapshot();
+  Core().PushUndoSnapshot();
+  const int steps = Core().UndoStack().Position();
   wxCommandEvent undo(wxEVT_MENU, wxID_UNDO);
   frame_->GetEventHandler()->ProcessEvent(undo);
   PumpEvents();
   ASSERT_FALSE(ribbon.IsContextShown(ribbon::cmd::kContextObject));
   wxWindow* focus = wxWindow::FindFocus();
   EXPECT_EQ(focus, frame_->CanvasOwner().Canvas());
+  ASSERT_EQ(Core().UndoStack().Position(), steps - 1);
+  wxUIActionSimulator keys;
+  keys.Char('z', wxMOD_CONTROL);
+  for (int i = 0; i < 20 && Core().UndoStack().Position() != steps - 2; ++i) {
+    wxYield();
+    PumpEvents();
+    wxMilliSleep(10);
+  }
+  EXPECT_EQ(Core().UndoStack().Position(), steps - 2) << "Ctrl+Z did not reach Undo";
 }
 
 // Save As with a type chosen: a name typed without an extension is saved
