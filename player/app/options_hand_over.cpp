@@ -35,11 +35,17 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   // A quit asked for before the library was ready ends the run here.
   if (PlayerQuitRequested()) return true;
   entry.doOption(kOptionStandaloneHost);
+  int result = 0;
   if (code == kOptionImportPackage) {
     const std::string utf8 = platform::Utf16ToUtf8(path);
-    entry.doOptionS(code, utf8.c_str(), nullptr, nullptr);
+    result = entry.doOptionS(code, utf8.c_str(), nullptr, nullptr);
   } else {
-    entry.doOption(code);
+    result = entry.doOption(code);
+  }
+  // The library has said why on standard error; the run must not look like a success.
+  if (static_cast<uint32_t>(result) == kOptionsNoDisplay) {
+    if (error) *error = "no display is available for the settings dialogs";
+    return false;
   }
   return true;
 }

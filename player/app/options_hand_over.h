@@ -3,6 +3,7 @@
 // modes; until it can be loaded they end with a clear message instead.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -25,6 +26,9 @@ struct OptionsEntryPoints {
   std::function<void(int (*quitRequested)())> setQuitCheck;
 };
 
+// What the library answers when no display can show its dialogs.
+inline constexpr uint32_t kOptionsNoDisplay = 0x80070578u;
+
 // Loads the options library. False, with a message for the user in `error`,
 // when it cannot be had. The one place that binds the library.
 bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error);
@@ -34,8 +38,8 @@ using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
 // Runs the hand-over of `mode` (Configure, Setup, Upgrade or ImportPackage):
 // the library is given the player's quit request, so SIGTERM and SIGINT close
 // its dialogs as Cancel would; then the stand-alone host code, then the mode's
-// own code. The library's
-// answers are not examined. False, with `error` set, when the library could
-// not be loaded; true for the silent modes, which do nothing.
+// own code. Of the library's answers only "no display" is examined. False,
+// with `error` set, when the library could not be loaded or had no display to
+// show its dialogs on; true for the silent modes, which do nothing.
 bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,
                         const OptionsLoader& loader = LoadOptionsLibrary);
