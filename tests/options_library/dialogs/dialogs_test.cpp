@@ -456,7 +456,8 @@ TEST_F(Dialogs, ImportShowsThePackageAndTheSlots) {
 
   ImportSlotDialog broken(nullptr, u"/no/such/package.pmdlip");
   EXPECT_FALSE(Named<wxButton>(&broken, "ID_SLOT1")->IsEnabled());
-  EXPECT_EQ(shell_.prompts.back(), "The package file did not load successfully and cannot be imported.");
+  EXPECT_EQ(shell_.prompts.back(),
+            "The package file did not load successfully and cannot be imported.\n\nThe file does not exist.");
 }
 
 TEST_F(Dialogs, SetupPageHidesTheStudioChoicesWithoutTheStudio) {

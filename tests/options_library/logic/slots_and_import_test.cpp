@@ -137,14 +137,19 @@ TEST_F(ImportSlot, InactiveSlotOffersToBecomeActive) {
 TEST_F(ImportSlot, PackageThatDoesNotLoadImportsNothing) {
   fs::create_directories(root_ / "in");
   std::ofstream(root_ / "in" / "bad.pmdlip") << "garbage";
-  for (const fs::path& path : {root_ / "in" / "bad.pmdlip", root_ / "in" / "missing.pmdlip"}) {
+  // The message says why, as the studio's open failures do.
+  const std::pair<fs::path, std::string> cases[] = {
+      {root_ / "in" / "bad.pmdlip", "The file is not a document."},
+      {root_ / "in" / "missing.pmdlip", "The file does not exist."},
+  };
+  for (const auto& [path, reason] : cases) {
     shell_.prompts.clear();
     ImportSlotModel model;
     Load(model, path);
     EXPECT_FALSE(model.loaded());
     EXPECT_FALSE(model.slotButtonEnabled(1));
-    EXPECT_EQ(shell_.prompts,
-              std::vector<std::string>{"The package file did not load successfully and cannot be imported."});
+    EXPECT_EQ(shell_.prompts, std::vector<std::string>{
+                                  "The package file did not load successfully and cannot be imported.\n\n" + reason});
     EXPECT_EQ(model.ImportToSlot(info(), 1), IDCANCEL);
     EXPECT_FALSE(fs::exists(UserSlot(1)));
   }
