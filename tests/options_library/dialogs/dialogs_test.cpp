@@ -109,7 +109,7 @@ TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
   full.StoreSlotFlags();
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 0);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G001"), 1);
-  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G003"), 1);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G003"), -1);  // untouched: not written
 
   SettingsDialog slots(nullptr, SettingsForm::SlotsOnly);
   EXPECT_FALSE(Named<wxButton>(&slots, "ID_QUALITY")->IsEnabled());

@@ -19,10 +19,26 @@ TEST_F(SlotList, NoDocumentsGiveSixUnusedTickedGreyRows) {
     EXPECT_TRUE(rows[i].checked);
     EXPECT_TRUE(rows[i].missing);
   }
-  WriteSlotFlags(info(), rows);
-  for (const char16_t* name : {u"Slot-U001", u"Slot-U002", u"Slot-U003", u"Slot-G001", u"Slot-G002", u"Slot-G003"}) {
-    EXPECT_EQ(GetDword(kScreenSaverActiveSection, name), 1);
-  }
+}
+
+// Two settings dialogs open at once: each writes back only what its user
+// changed, so neither undoes the other's toggles.
+TEST_F(SlotList, TwoDialogsKeepEachOthersChanges) {
+  SetDword(kScreenSaverActiveSection, u"Slot-G001", 0);
+  std::vector<SlotRow> first = ReadSlotRows(info()), second = ReadSlotRows(info());
+  first[0].checked = false;   // Slot 1 off
+  second[1].checked = false;  // Slot 2 off
+  second[3].checked = true;   // Global Slot 1 on
+  WriteSlotFlags(info(), first);
+  WriteSlotFlags(info(), second);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 0);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U002"), 0);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G001"), 1);
+  // A dialog that reads after the first wrote and changes nothing writes nothing.
+  std::vector<SlotRow> third = ReadSlotRows(info());
+  SetDword(kScreenSaverActiveSection, u"Slot-U001", 1);
+  WriteSlotFlags(info(), third);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 1);
 }
 
 TEST_F(SlotList, RowsShowTitlesAndFlagsAsThePlayerReadsThem) {
@@ -52,7 +68,6 @@ TEST_F(SlotList, RowsShowTitlesAndFlagsAsThePlayerReadsThem) {
   }
   // OK leaves the text flag's slot on (it was shown ticked) and keeps Global Slot 2 off.
   WriteSlotFlags(info(), rows);
-  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 1);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G002"), 0);
   EXPECT_TRUE(IsScreenSaverSlotActive(info(), SlotScope::User, 1));
 }
