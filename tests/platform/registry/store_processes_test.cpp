@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/registry/key_change_notifier.h"
 #include "registry_fixture.h"
@@ -112,6 +113,9 @@ TEST_F(RegistryTest, KilledWriterNeverLeavesATornValue) {
   ASSERT_GE(heldFd, 0);
   ASSERT_EQ(flock(heldFd, LOCK_EX | LOCK_NB), 0);
   const bool canGiveAway = geteuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0;
+  // A writer lists a folder's leftovers at most every few seconds; the killed
+  // writer's last listing must be out of date before the next write looks.
+  std::this_thread::sleep_for(std::chrono::seconds(6));
   ASSERT_EQ(RegSetValueExW(key, u"Blob", 0, REG_BINARY, reinterpret_cast<const uint8_t*>(first.data()), kSize), 0);
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(fresh));
