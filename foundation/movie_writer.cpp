@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
 #include "platform/media/wmv_file_writer.h"
 
@@ -64,6 +65,12 @@ MovieWriter::MovieWriter(const char16_t* file, uint16_t outputWidth, uint16_t ou
 
 MovieWriter::~MovieWriter() { Close(); }
 
+std::string MovieWriter::EncoderProblem() {
+  std::string message;
+  platform::media::MovieModule(nullptr, &message);
+  return message;
+}
+
 HRESULT MovieWriter::BeginWriting() {
   if (result_ != S_OK) return E_ABORT;
   if (movie_->IsOpen()) return E_UNEXPECTED;
@@ -112,8 +119,12 @@ HRESULT MovieWriter::WriteSample(const void* frameBytes) {
   return movie_->WriteFrame(frameBytes, SampleTime(frameCounter_, framesPerSecond_));
 }
 
+std::string MovieWriter::TemporaryPath() const { return movie_ ? movie_->TemporaryPath() : std::string(); }
+
 HRESULT MovieWriter::Close() {
   HRESULT hr = S_OK;
+  // A quit asked meanwhile waits for the movie to be put in place or dropped.
+  const platform::QuitHold hold;
   if (movie_ && movie_->IsOpen()) hr = movie_->Finish();
   frameBuffer_ = {};
   return hr;

@@ -57,6 +57,10 @@ class MovieWriter {
 
   HRESULT Result() const { return result_; }
 
+  // Why movies cannot be written on this installation (the encoder module is
+  // missing or damaged; BeginWriting then fails), or empty when they can.
+  static std::string EncoderProblem();
+
   // Opens the movie. E_ABORT after a failed construction; E_UNEXPECTED when
   // already writing; E_INVALIDARG for a size above 16384 or a rate above 1000
   // frames per second (the file keeps times to the millisecond); the folder's
@@ -75,6 +79,10 @@ class MovieWriter {
   // Ends the movie and puts it in place under its name; returns the first
   // failure of the movie, if any (the file is then left as it was).
   HRESULT Close();
+
+  // The file the movie is written to until Close puts it in place (empty when
+  // not writing); a program that ends without Close removes it.
+  std::string TemporaryPath() const;
 
   // The values stored as "AspectRatioX" and "AspectRatioY" (0, 0 for none).
   uint32_t AspectRatioX() const { return aspectRatioX_; }

@@ -10,10 +10,14 @@
 #      before the end), frames per second, peak memory (VmHWM) and the
 #      scheduling classes of the threads;
 #   2. start to the first frame, full screen at 1280x720: the player against
-#      glxgears, ROUNDS (5) starts each: wall time and CPU time spent.
+#      glxgears, ROUNDS (5) starts each on the same cores: wall time and CPU
+#      time spent.
+# Every program runs as the screen-saver daemon runs its display modes: with
+# the daemon's display-mode folder on PATH (gltext looks for helpers there and
+# draws a long "not found" text without it).
 # Goals: the player's CPU per frame at most gltext's, no thread of it above
 # idle priority, peak memory at most 1.3 times gltext's, and the first frame
-# within twice glxgears' time.
+# within 1.5 times glxgears' time, wall and CPU.
 #
 #   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
 # Defaults come from the release build tree (build/release). Needs
@@ -83,6 +87,7 @@ cat >"$work/run.sh" <<'RUN'
 set -uo pipefail
 work=$BENCH_WORK orvanta=$BENCH_ORVANTA demo=$BENCH_DEMO reg=$BENCH_REG hacks=$BENCH_HACKS
 seconds=$BENCH_SECONDS cpus=$BENCH_CPUS
+export PATH=$hacks:$PATH
 ticks=$(getconf CLK_TCK)
 # CPU seconds of every thread of a process so far.
 cpu_of() { awk -v t="$ticks" '{sub(/.*\) /, ""); printf "%.3f", ($12 + $13) / t}' "/proc/$1/stat"; }
@@ -152,7 +157,7 @@ first() {
   local start end pid
   : >"$work/first.err"
   start=$(date +%s.%N)
-  PRISMADEL_PLAYER_TRACE=1 LD_PRELOAD=$work/swaps.so "$@" 2>"$work/first.err" >/dev/null &
+  PRISMADEL_PLAYER_TRACE=1 LD_PRELOAD=$work/swaps.so taskset -c "$cpus" "$@" 2>"$work/first.err" >/dev/null &
   pid=$!
   until grep -q "first frame drawn" "$work/first.err"; do sleep 0.002; done
   end=$(date +%s.%N)
@@ -170,7 +175,7 @@ for p in orvanta glxgears; do
   echo "$p: median $wall s to the first frame, $cpu CPU s (all: $(awk -v p=$p '$1 == p {printf "%s ", $2}' "$work/first.txt"))"
   eval "wall_$p=$wall cpu_$p=$cpu"
 done
-echo "goal, first frame within 2x glxgears': $(echo "scale=2; $wall_orvanta / $wall_glxgears" | bc)x in wall time," \
+echo "goal, first frame within 1.5x glxgears': $(echo "scale=2; $wall_orvanta / $wall_glxgears" | bc)x in wall time," \
   "$(echo "scale=2; $cpu_orvanta / $cpu_glxgears" | bc)x in CPU time"
 RUN
 xvfb-run -a -s "-screen 0 1280x720x24" bash "$work/run.sh"

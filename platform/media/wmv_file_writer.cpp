@@ -1,310 +1,109 @@
 #include "platform/media/wmv_file_writer.h"
 
-#include "platform/core/atomic_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cmath>
-#include <deque>
+#include <mutex>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/core/folders.h"
+#include "platform/media/movie_module.h"
 
 namespace platform::media {
 
-namespace {
-
-constexpr AVRational kTime100ns{1, 10000000};
-constexpr int kIoBufferSize = 64 * 1024;
-constexpr double kMaxFramesPerSecond = 1000;  // the file keeps times to the millisecond
-
-HRESULT HrFromFileErrno(int err) {
-  // A missing folder is what a missing path component means here.
-  return HRESULT_FROM_WIN32(err == ENOENT ? ERROR_PATH_NOT_FOUND : Win32FromErrno(err));
+std::vector<std::string> MovieModuleFolders() {
+  const std::string own = ExecutableFolder();
+  std::vector<std::string> folders{own};
+#ifdef PRISMADEL_BUILD_ROOT
+  // Programs and tests run inside the build tree, where the module is built
+  // into a folder of its own; an installed program never looks there.
+  const std::string buildRoot = PRISMADEL_BUILD_ROOT;
+  if (own.compare(0, buildRoot.size() + 1, buildRoot + "/") == 0) folders.push_back(PRISMADEL_MOVIE_MODULE_DIR);
+#endif
+  return folders;
 }
 
-bool ValidSettings(const WmvSettings& s) {
-  return s.frameWidth > 0 && s.frameHeight > 0 && s.outputWidth > 0 && s.outputHeight > 0 &&
-         s.outputWidth % 2 == 0 && s.outputHeight % 2 == 0 && s.frameWidth <= 16384 &&
-         s.frameHeight <= 16384 && s.outputWidth <= 16384 && s.outputHeight <= 16384 &&
-         std::isfinite(s.framesPerSecond) && s.framesPerSecond > 0 &&
-         s.framesPerSecond <= kMaxFramesPerSecond && s.quantiser >= 2 && s.quantiser <= 31;
-}
-
-}  // namespace
-
-struct WmvFileWriter::State {
-  std::string path;
-  platform::AtomicFile file;
-  int fd = -1;  // file's descriptor while it is open
-  int ioErrno = 0;
-  HRESULT failure = S_OK;  // first failure after Open; Finish then discards
-
-  WmvSettings settings;
-  AVFormatContext* format = nullptr;
-  AVIOContext* io = nullptr;
-  AVCodecContext* encoder = nullptr;
-  AVStream* stream = nullptr;
-  SwsContext* scaler = nullptr;
-  AVFrame* frame = nullptr;
-  AVPacket* packet = nullptr;
-  int64_t frameIndex = 0;
-  int64_t framePeriod100ns = 0;
-  std::deque<int64_t> pendingTimes;  // times of frames handed to the encoder, oldest first
-
-  ~State() { Release(); }
-
-  void Release() {
-    if (format) {
-      avformat_free_context(format);
-      format = nullptr;
+HRESULT LoadMovieModule(const std::vector<std::string>& folders, const PrismadelMovieEntries** entries,
+                        std::string* message) {
+  *entries = nullptr;
+  std::string tried;
+  for (const std::string& folder : folders) {
+    const std::string path = folder + "/" + kMovieModuleName;
+    tried += "\n  " + path;
+    if (::access(path.c_str(), F_OK) != 0) continue;
+    // The first module found is the one: a damaged one is reported, not passed over.
+    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* e = ::dlerror();
+      if (message) *message = "The movie module " + path + " could not be loaded (" + (e ? e : "unknown error") + ").";
+      return kMovieModuleUnusable;
     }
-    if (io) {
-      av_freep(&io->buffer);
-      avio_context_free(&io);
+    using EntryPoint = const PrismadelMovieEntries* (*)();
+    auto entryPoint = reinterpret_cast<EntryPoint>(::dlsym(handle, kMovieModuleEntryPoint));
+    const PrismadelMovieEntries* found = entryPoint ? entryPoint() : nullptr;
+    if (!found || found->version != kMovieModuleVersion || !found->open || !found->writeFrame || !found->finish ||
+        !found->discard) {
+      ::dlclose(handle);
+      if (message) *message = "The movie module " + path + " does not fit this program (no usable " +
+                              kMovieModuleEntryPoint + ").";
+      return kMovieModuleUnusable;
     }
-    avcodec_free_context(&encoder);
-    sws_freeContext(scaler);
-    scaler = nullptr;
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-  }
-
-  HRESULT FromAv(int err) const {
-    if (ioErrno != 0) return HrFromFileErrno(ioErrno);
-    if (err == AVERROR(ENOMEM)) return E_OUTOFMEMORY;
-    return E_FAIL;
-  }
-
-  static int WriteBytes(void* opaque, uint8_t* buf, int size) {
-    auto* self = static_cast<State*>(opaque);
-    int done = 0;
-    while (done < size) {
-      ssize_t n = ::write(self->fd, buf + done, size_t(size - done));
-      if (n < 0) {
-        if (errno == EINTR) continue;
-        self->ioErrno = errno;
-        return AVERROR(errno);
-      }
-      done += int(n);
-    }
-    return size;
-  }
-
-  static int64_t Seek(void* opaque, int64_t offset, int whence) {
-    auto* self = static_cast<State*>(opaque);
-    if (whence & AVSEEK_SIZE) {
-      struct stat st {};
-      return ::fstat(self->fd, &st) == 0 ? int64_t(st.st_size) : AVERROR(errno);
-    }
-    off_t at = ::lseek(self->fd, offset, whence & ~AVSEEK_FORCE);
-    return at < 0 ? AVERROR(errno) : int64_t(at);
-  }
-
-  HRESULT CreateTempFile() {
-    if (path.back() == '/') return HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND);
-    const HRESULT hr = file.Begin(path);
-    if (FAILED(hr)) return FileFailure(hr);
-    fd = file.Fd();
+    *entries = found;
+    if (message) message->clear();
     return S_OK;
   }
-
-  // The file's failures as the Win32 errors this writer reports.
-  HRESULT FileFailure(HRESULT hr) const {
-    const int err = file.LastErrno();
-    return err == 0 ? hr : HrFromFileErrno(err);
+  if (message) {
+    *message = std::string("The movie module ") + kMovieModuleName + " was not found; looked for:" + tried;
   }
+  return kMovieModuleMissing;
+}
 
-  HRESULT OpenEncoder() {
-    const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_WMV2);
-    if (!codec) return E_FAIL;
-    encoder = avcodec_alloc_context3(codec);
-    if (!encoder) return E_OUTOFMEMORY;
-    encoder->width = int(settings.outputWidth);
-    encoder->height = int(settings.outputHeight);
-    encoder->pix_fmt = AV_PIX_FMT_YUV420P;
-    // The encoder works in whole frames; exact times are given to the packets.
-    AVRational rate = av_d2q(settings.framesPerSecond, 0xFFFF);
-    encoder->framerate = rate;
-    encoder->time_base = av_inv_q(rate);
-    encoder->flags |= AV_CODEC_FLAG_QSCALE;
-    encoder->global_quality = settings.quantiser * FF_QP2LAMBDA;
-    if (settings.pixelAspectX && settings.pixelAspectY) {
-      av_reduce(&encoder->sample_aspect_ratio.num, &encoder->sample_aspect_ratio.den,
-                settings.pixelAspectX, settings.pixelAspectY, INT32_MAX);
-    }
-    if (format->oformat->flags & AVFMT_GLOBALHEADER) encoder->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    int err = avcodec_open2(encoder, codec, nullptr);
-    if (err < 0) return FromAv(err);
-
-    frame = av_frame_alloc();
-    packet = av_packet_alloc();
-    if (!frame || !packet) return E_OUTOFMEMORY;
-    frame->format = encoder->pix_fmt;
-    frame->width = encoder->width;
-    frame->height = encoder->height;
-    if (av_frame_get_buffer(frame, 0) < 0) return E_OUTOFMEMORY;
-
-    scaler = sws_getContext(int(settings.frameWidth), int(settings.frameHeight), AV_PIX_FMT_BGRA,
-                            encoder->width, encoder->height, AV_PIX_FMT_YUV420P, SWS_AREA, nullptr,
-                            nullptr, nullptr);
-    return scaler ? S_OK : E_FAIL;
-  }
-
-  HRESULT OpenFile() {
-    int err = avformat_alloc_output_context2(&format, nullptr, "asf", nullptr);
-    if (err < 0 || !format) return FromAv(err);
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
-    if (!buffer) return E_OUTOFMEMORY;
-    io = avio_alloc_context(buffer, kIoBufferSize, 1, this, nullptr, &WriteBytes, &Seek);
-    if (!io) {
-      av_free(buffer);
-      return E_OUTOFMEMORY;
-    }
-    format->pb = io;
-    format->flags |= AVFMT_FLAG_CUSTOM_IO;
-
-    HRESULT hr = OpenEncoder();
-    if (FAILED(hr)) return hr;
-
-    stream = avformat_new_stream(format, nullptr);
-    if (!stream) return E_OUTOFMEMORY;
-    err = avcodec_parameters_from_context(stream->codecpar, encoder);
-    if (err < 0) return FromAv(err);
-    stream->time_base = encoder->time_base;
-    stream->sample_aspect_ratio = encoder->sample_aspect_ratio;
-
-    if (!settings.toolName.empty()) {
-      av_dict_set(&format->metadata, "WM/ToolName", settings.toolName.c_str(), 0);
-      av_dict_set(&format->metadata, "WM/EncodedBy", settings.toolName.c_str(), 0);
-    }
-    err = avformat_init_output(format, nullptr);
-    if (err < 0) return FromAv(err);
-    // The library stamps its own version as the encoding tool; the movie names ours.
-    av_dict_set(&format->metadata, "encoder", nullptr, 0);
-    err = avformat_write_header(format, nullptr);
-    return err < 0 ? FromAv(err) : S_OK;
-  }
-
-  HRESULT WriteReadyPackets() {
-    for (;;) {
-      int err = avcodec_receive_packet(encoder, packet);
-      if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return S_OK;
-      if (err < 0) return FromAv(err);
-      if (pendingTimes.empty()) {
-        av_packet_unref(packet);
-        return E_UNEXPECTED;
-      }
-      packet->pts = packet->dts = pendingTimes.front();
-      pendingTimes.pop_front();
-      packet->duration = framePeriod100ns;
-      packet->stream_index = stream->index;
-      av_packet_rescale_ts(packet, kTime100ns, stream->time_base);
-      err = av_write_frame(format, packet);
-      av_packet_unref(packet);
-      if (err < 0) return FromAv(err);
-    }
-  }
-
-  HRESULT Encode(const void* pixels, int64_t time100ns) {
-    int err = av_frame_make_writable(frame);
-    if (err < 0) return FromAv(err);
-    // Bottom-up rows: start at the last row and step backwards.
-    int stride = int(settings.frameWidth) * 4;
-    const uint8_t* source[1] = {static_cast<const uint8_t*>(pixels) +
-                                size_t(stride) * (settings.frameHeight - 1)};
-    int sourceStride[1] = {-stride};
-    sws_scale(scaler, source, sourceStride, 0, int(settings.frameHeight), frame->data,
-              frame->linesize);
-    frame->pts = frameIndex++;
-    frame->quality = encoder->global_quality;
-    pendingTimes.push_back(time100ns);
-    err = avcodec_send_frame(encoder, frame);
-    if (err < 0) {
-      pendingTimes.pop_back();
-      return FromAv(err);
-    }
-    return WriteReadyPackets();
-  }
-
-  HRESULT End() {
-    int err = avcodec_send_frame(encoder, nullptr);
-    if (err < 0) return FromAv(err);
-    HRESULT hr = WriteReadyPackets();
-    if (FAILED(hr)) return hr;
-    err = av_write_trailer(format);
-    if (err < 0) return FromAv(err);
-    avio_flush(io);
-    if (ioErrno != 0) return HrFromFileErrno(ioErrno);
-    fd = -1;
-    hr = file.Commit();
-    return FAILED(hr) ? FileFailure(hr) : S_OK;
-  }
-
-  void RemoveTemp() {
-    Release();
-    fd = -1;
-    file.Discard();
-  }
-};
+HRESULT MovieModule(const PrismadelMovieEntries** entries, std::string* message) {
+  static std::once_flag once;
+  static const PrismadelMovieEntries* loaded = nullptr;
+  static HRESULT result = E_UNEXPECTED;
+  static std::string failure;
+  std::call_once(once, [] { result = LoadMovieModule(MovieModuleFolders(), &loaded, &failure); });
+  if (entries) *entries = loaded;
+  if (message) *message = failure;
+  return result;
+}
 
 WmvFileWriter::WmvFileWriter() = default;
 
 WmvFileWriter::~WmvFileWriter() { Discard(); }
 
-bool WmvFileWriter::IsOpen() const { return state_ != nullptr; }
+std::string WmvFileWriter::TemporaryPath() const {
+  return movie_ ? std::string(entries_->temporaryPath(movie_)) : std::string();
+}
 
 HRESULT WmvFileWriter::Open(const std::string& path, const WmvSettings& settings) {
-  if (state_) return E_UNEXPECTED;
-  if (!ValidSettings(settings) || path.empty()) return E_INVALIDARG;
-  struct stat target {};
-  if (::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode)) {
-    return HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED);
+  if (movie_) return E_UNEXPECTED;
+  if (!entries_) {
+    const HRESULT hr = MovieModule(&entries_, nullptr);
+    if (FAILED(hr)) return hr;
   }
-  auto state = std::make_unique<State>();
-  state->path = path;
-  state->settings = settings;
-  state->framePeriod100ns = std::llround(1e7 / settings.framesPerSecond);
-  HRESULT hr = state->CreateTempFile();
-  if (SUCCEEDED(hr)) hr = state->OpenFile();
-  if (FAILED(hr)) {
-    state->RemoveTemp();
-    return hr;
-  }
-  state_ = std::move(state);
-  return S_OK;
+  const PrismadelMovieSettings s{settings.frameWidth,   settings.frameHeight,  settings.outputWidth,
+                                 settings.outputHeight, settings.framesPerSecond, settings.quantiser,
+                                 settings.pixelAspectX, settings.pixelAspectY, settings.toolName.c_str()};
+  return entries_->open(path.c_str(), &s, &movie_);
 }
 
 HRESULT WmvFileWriter::WriteFrame(const void* pixels, int64_t time100ns) {
-  if (!state_) return E_UNEXPECTED;
-  if (!pixels) return E_POINTER;
-  if (FAILED(state_->failure)) return state_->failure;
-  HRESULT hr = state_->Encode(pixels, time100ns);
-  if (FAILED(hr)) state_->failure = hr;
-  return hr;
+  if (!movie_) return E_UNEXPECTED;
+  return entries_->writeFrame(movie_, pixels, time100ns);
 }
 
 HRESULT WmvFileWriter::Finish() {
-  if (!state_) return E_UNEXPECTED;
-  HRESULT hr = state_->failure;
-  if (SUCCEEDED(hr)) hr = state_->End();
-  state_->RemoveTemp();
-  state_.reset();
-  return hr;
+  if (!movie_) return E_UNEXPECTED;
+  PrismadelMovie* movie = movie_;
+  movie_ = nullptr;
+  return entries_->finish(movie);
 }
 
 void WmvFileWriter::Discard() {
-  if (!state_) return;
-  state_->RemoveTemp();
-  state_.reset();
+  if (!movie_) return;
+  entries_->discard(movie_);
+  movie_ = nullptr;
 }
 
 }  // namespace platform::media

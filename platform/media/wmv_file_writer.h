@@ -5,15 +5,40 @@
 // The movie is written to a hidden temporary file beside the target and
 // renamed over it only by a successful Finish(), so a failed or abandoned
 // movie never replaces a good file of the same name.
+//
+// The encoder lives in a module (libprismadel-movie.so) loaded by the first
+// Open, so that programs start without its libraries; Open reports a module
+// that cannot be loaded as kMovieModuleMissing or kMovieModuleUnusable, and
+// MovieModule() says why.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/hresult.h"
 
+struct PrismadelMovie;
+struct PrismadelMovieEntries;
+
 namespace platform::media {
+
+inline constexpr HRESULT kMovieModuleMissing = HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
+inline constexpr HRESULT kMovieModuleUnusable = HRESULT_FROM_WIN32(ERROR_PROC_NOT_FOUND);
+
+// Where the module is looked for: the running program's own folder and, for a
+// program inside the build tree, the folder the build puts the module in.
+std::vector<std::string> MovieModuleFolders();
+
+// Loads the module from the first of `folders` that holds one:
+// kMovieModuleMissing when none does, kMovieModuleUnusable when that one does
+// not load or lacks the entry point or is of another version. `message` says
+// what was tried and why it failed. A loaded module stays loaded.
+HRESULT LoadMovieModule(const std::vector<std::string>& folders, const PrismadelMovieEntries** entries,
+                        std::string* message);
+
+// The module of MovieModuleFolders(), loaded once per process.
+HRESULT MovieModule(const PrismadelMovieEntries** entries, std::string* message);
 
 struct WmvSettings {
   uint32_t frameWidth = 0;    // size of the frames handed in
@@ -58,11 +83,13 @@ class WmvFileWriter {
   // Drops the movie without touching the target file.
   void Discard();
 
-  bool IsOpen() const;
+  bool IsOpen() const { return movie_ != nullptr; }
+  // The temporary file the movie is written to while open; empty otherwise.
+  std::string TemporaryPath() const;
 
  private:
-  struct State;
-  std::unique_ptr<State> state_;
+  const PrismadelMovieEntries* entries_ = nullptr;
+  PrismadelMovie* movie_ = nullptr;
 };
 
 }  // namespace platform::media

@@ -3,7 +3,6 @@
 // modes; until it can be loaded they end with a clear message instead.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -17,6 +16,8 @@ enum OptionCode : int {
   kOptionUpgradeWizard = 2001,
   kOptionImportPackage = 2002,
 };
+// The library's answer when the window system cannot be started (0x80070578).
+inline constexpr int kOptionAnswerNoDisplay = static_cast<int>(0x80070578u);
 
 // The library's entry points as the player calls them; text is UTF-8.
 struct OptionsEntryPoints {
@@ -25,9 +26,6 @@ struct OptionsEntryPoints {
   // Hands the library the player's quit request (g_terminate); may be empty.
   std::function<void(int (*quitRequested)())> setQuitCheck;
 };
-
-// What the library answers when no display can show its dialogs.
-inline constexpr uint32_t kOptionsNoDisplay = 0x80070578u;
 
 // Loads the options library. False, with a message for the user in `error`,
 // when it cannot be had. The one place that binds the library.
@@ -39,7 +37,7 @@ using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
 // the library is given the player's quit request, so SIGTERM and SIGINT close
 // its dialogs as Cancel would; then the stand-alone host code, then the mode's
 // own code. Of the library's answers only "no display" is examined. False,
-// with `error` set, when the library could not be loaded or had no display to
-// show its dialogs on; true for the silent modes, which do nothing.
+// with `error` set, when the library could not be loaded or could show
+// nothing; true for the silent modes, which do nothing.
 bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,
                         const OptionsLoader& loader = LoadOptionsLibrary);

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
 #include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
@@ -26,6 +28,21 @@ bool HasDisplay() {
   const char* x = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   return (x && *x) || (wayland && *wayland);
+}
+
+// A window of the frame's size, centred on the display's usable area (held to
+// it unless the frame may be larger than the display, and then starting at its
+// corner), so that the first frame already has the window's final size and place.
+RECT CentredWindow(const gfx::DisplayInfo& display, int width, int height, bool allowLarger) {
+  const RECT& area = display.usableBounds.right > display.usableBounds.left ? display.usableBounds : display.bounds;
+  const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
+  if (!allowLarger) {
+    width = std::min(width, areaWidth);
+    height = std::min(height, areaHeight);
+  }
+  const int x = area.left + std::max(0, (areaWidth - width) / 2);
+  const int y = area.top + std::max(0, (areaHeight - height) / 2);
+  return RECT{x, y, x + width, y + height};
 }
 
 int RunWindowed(orvanta::Program& p) {
@@ -47,10 +64,17 @@ int RunWindowed(orvanta::Program& p) {
     // Full screen starts at the display's bounds: without a window manager
     // nothing would grow the window, and a window grown later shows its first
     // frames at the old size.
+    // A window of the frame's size is made at that size and place for the
+    // same reason.
     std::vector<gfx::DisplayInfo> displays;
-    if (!p.plan.windowed && !p.plan.childOfParent) displays = gfx::EnumerateDisplays();
-    hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent,
-                        displays.empty() ? nullptr : &displays[0].bounds);
+    if (!p.plan.childOfParent && (!p.plan.windowed || p.plan.renderSize)) displays = gfx::EnumerateDisplays();
+    RECT bounds{};
+    if (!displays.empty()) {
+      bounds = p.plan.windowed ? CentredWindow(displays[0], app.renderWidth, app.renderHeight,
+                                               p.plan.allowLargerThanDisplay)
+                               : displays[0].bounds;
+    }
+    hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent, displays.empty() ? nullptr : &bounds);
   }
   if (SUCCEEDED(hr)) {
     const D3DMULTISAMPLE_TYPE samples =
@@ -92,6 +116,8 @@ int main(int argc, char** argv) {
   // A download while the scene is built would otherwise hold the quit back.
   platform::net::SetAbortHook([] { return g_terminate.load(); });
   orvanta::Program& p = orvanta::TheProgram();
+  // Until the mode is known a quit leaves at once: nothing is written yet.
+  orvanta::ArmQuitForRun(p, false);
   // Paths on the command line are made absolute against the folder the
   // program was started in, before start-up moves to the install folder.
   const ArgumentContext context = ArgumentContext::FromProcess();
@@ -105,7 +131,15 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(argv, argv + argc);
   PlayerAppState& app = App();
-  const StartUpResult start = PrepareStartUp(args, context, p.info, app, Player(), p.playlist);
+  const StartUpResult start = PrepareStartUp(args, context, p.info, app, Player(), p.playlist, [&p](PlayerMode mode) {
+    // The options library's dialogs end on a quit as by Cancel; a movie job
+    // stopped before its end is a failure.
+    if (ActionOfMode(mode) == StartUpAction::HandOver) {
+      DisarmQuickQuit();
+    } else if (mode == PlayerMode::Movie) {
+      orvanta::ArmQuitForRun(p, true);
+    }
+  });
   p.mode = start.mode;
   if (!start.error.empty()) {
     std::fprintf(stderr, "orvanta: %s\n", start.error.c_str());
@@ -142,8 +176,10 @@ int main(int argc, char** argv) {
   }
   // Ends the movie file and the progress window.
   if (app.movieWriter) {
+    const platform::QuitHold hold;
     const HRESULT hr = app.movieWriter->Close();
     if (FAILED(hr)) std::fprintf(stderr, "orvanta: the movie file could not be finished (0x%08X)\n", unsigned(hr));
+    orvanta::ArmQuitForRun(p, false);
   }
   app.movieWriter.reset();
   if (app.movieProgress) app.movieProgress->Close();

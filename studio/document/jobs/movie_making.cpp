@@ -163,6 +163,9 @@ std::u16string TestMovieErrorText(HRESULT hr, const std::u16string& path) {
                          "of:\n%s",
                          platform::Utf16ToUtf8(path))
           : fmt::sprintf("Failed to create movie file.\nError Code = 0x%08X", static_cast<uint32_t>(hr));
+  if (const std::string problem = nsTolvar::MovieWriter::EncoderProblem(); hr != E_ACCESSDENIED && !problem.empty()) {
+    text += "\n" + problem;
+  }
   return platform::Utf8ToUtf16(text);
 }
 

@@ -14,8 +14,8 @@ prefix=/opt/prismadel-test
 DESTDIR=$work/root cmake --install "$build" --prefix "$prefix" >"$work/install.txt" 2>&1 ||
   { cat "$work/install.txt"; echo "FAIL: install"; exit 1; }
 installed=$work/root$prefix
-for f in bin/orvanta lib/prismadel/orvanta lib/prismadel/Templates/Demos/Test.pmdlit lib/prismadel/Gallery \
-  share/xscreensaver/config/orvanta.xml; do
+for f in bin/orvanta lib/prismadel/orvanta lib/prismadel/libprismadel-movie.so \
+  lib/prismadel/Templates/Demos/Test.pmdlit lib/prismadel/Gallery share/xscreensaver/config/orvanta.xml; do
   [ -e "$installed/$f" ] || { echo "FAIL: $f is not installed"; exit 1; }
 done
 demo=$installed/lib/prismadel/Templates/Demos/Test.pmdlit
@@ -28,6 +28,17 @@ ORVANTA_KEEP_LOG=$work/movie.log bash "$movie" "$installed/bin/orvanta" "$reg" "
 # The demo's picture came from the installed gallery.
 grep -q "$installed/lib/prismadel/Gallery/" "$work/movie.log" || { echo "FAIL: the installed gallery was not used"; status=1; }
 grep "$build" "$work/movie.log" && { echo "FAIL: the installed program read the build tree"; status=1; }
+# The movie encoder's libraries come with the module, never with the program.
+ldd "$installed/lib/prismadel/orvanta" | grep -E 'libav(codec|format|util)|libswscale' &&
+  { echo "FAIL: the player links the movie encoder's libraries"; status=1; }
+# A damaged, then a missing module: a clear message, no crash, no movie.
+module=$installed/lib/prismadel/libprismadel-movie.so
+mv "$module" "$work/module.so"
+echo "not a library" >"$module"
+bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module || status=1
+rm "$module"
+bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module || status=1
+mv "$work/module.so" "$module"
 if [ -n "${DISPLAY:-}" ]; then
   bash "$smoke" "$installed/bin/orvanta" "$demo" play || status=1
   shows=$work/shows

@@ -2,8 +2,10 @@
 # A movie of the demo document from start to end: the job is written to the
 # settings store as the studio leaves it, `orvanta /movie` renders it, and
 # FFmpeg checks the file's codec, size and frame count.
-#   orvanta_movie.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT [display|headless|bad-folder] [SMOOTHING]
+#   orvanta_movie.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT [display|headless|bad-folder|bad-module] [SMOOTHING]
 # bad-folder: the movie's folder does not exist; the run must say so, fail and write nothing.
+# bad-module: the player's movie module is missing or damaged (the caller sees
+# to that); the run must name the module, fail without crashing and write nothing.
 set -uo pipefail
 orvanta=$1 reg=$2 demo=$3 where=${4:-headless} smoothing=${5:-0}
 work=$(mktemp -d)
@@ -25,7 +27,7 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 "$reg" set "$key" Smoothing "dword:$(printf %08x "$smoothing")" >/dev/null
 
 fail() { echo "FAIL: $*"; echo "--- orvanta's output:"; cat "$work/stderr.txt"; exit 1; }
-if [ "$where" = headless ] || [ "$where" = bad-folder ]; then
+if [ "$where" = headless ] || [ "$where" = bad-folder ] || [ "$where" = bad-module ]; then
   env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$orvanta" /movie 2>"$work/stderr.txt"
 else
   timeout 120 "$orvanta" /movie 2>"$work/stderr.txt"
@@ -36,6 +38,14 @@ if [ "$where" = bad-folder ]; then
   grep -q "There was a problem creating the movie file:" "$work/stderr.txt" || fail "no message about the movie file"
   [ -e "$work/missing" ] && fail "something was written for the movie"
   echo "ok: the missing folder is reported"
+  exit 0
+fi
+if [ "$where" = bad-module ]; then
+  [ "$code" -ne 0 ] && [ "$code" -lt 128 ] || fail "a movie without its module ended with exit code $code"
+  grep -q "There was a problem creating the movie file:" "$work/stderr.txt" || fail "no message about the movie file"
+  grep -q "The movie module .*libprismadel-movie.so" "$work/stderr.txt" || fail "the message does not name the module"
+  [ -z "$(ls -A "$work/out")" ] || fail "something was written for the movie"
+  echo "ok: the movie module's problem is reported"
   exit 0
 fi
 [ -n "${ORVANTA_KEEP_LOG:-}" ] && cp "$work/cache/Vexmora/Prismadel/Result.log" "$ORVANTA_KEEP_LOG" 2>/dev/null

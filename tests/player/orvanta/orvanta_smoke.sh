@@ -73,6 +73,11 @@ case $mode in
   previewW)                                                # Escape closes the preview's window
     win=$(xdotool search --classname orvanta | head -n 1)
     [ -n "$win" ] || fail "no preview window"
+    # Made at the frame's size (720x540), centred on the 1280x800 display: the
+    # first frame is drawn at that size, the window never grows or moves.
+    grep -q "first frame drawn after .* at 720x540" "$log" || fail "the first frame was not 720x540"
+    geometry=$(xdotool getwindowgeometry --shell "$win" | grep -E '^(X|Y|WIDTH|HEIGHT)=' | tr '\n' ' ')
+    [ "$geometry" = "X=280 Y=130 WIDTH=720 HEIGHT=540 " ] || fail "the preview window is at $geometry"
     xdotool windowfocus --sync "$win" key Escape ;;
   saver)                                                   # the mouse moved
     # The first move is only remembered; the later ones go beyond the tolerance.
