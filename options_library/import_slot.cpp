@@ -4,14 +4,16 @@
 #include "foundation/settings.h"
 #include "options_library/shell.h"
 #include "options_library/slot_list.h"
+#include "platform/core/resources.h"
 #include "platform/core/text.h"
+#include "scene_model/failure_reason.h"
 #include "scene_model/screen_saver_slots.h"
 
 namespace mendrix {
 
 void ImportSlotModel::Load(const nsTolvar::ProductInfo& info, const std::u16string& packagePath) {
   loaded_ = false;
-  if (SUCCEEDED(document_.Load(platform::Utf16ToUtf8(packagePath).c_str()))) {
+  if (const HRESULT hr = document_.Load(platform::Utf16ToUtf8(packagePath).c_str()); SUCCEEDED(hr)) {
     if (document_.title.empty()) {
       const std::u16string untitled = u"Untitled";
       document_.SetTitle(&untitled);
@@ -19,7 +21,9 @@ void ImportSlotModel::Load(const nsTolvar::ProductInfo& info, const std::u16stri
     importingTitle_ = document_.title;
     loaded_ = true;
   } else {
-    PromptString(40301, PromptStyle::Ok);
+    // The reason as the studio's open failures give it.
+    CurrentShell().Prompt(platform::LoadString(40301).value_or(u"") + u"\n\n" + nsTolvar::FailureReason(hr),
+                          PromptStyle::Ok);
   }
   slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);
   for (int n = 1; n <= kScreenSaverSlotCount; ++n) {

@@ -1,17 +1,18 @@
 #include "options_library/screen_saver_install.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
 #include "options_library/message_format.h"
 #include "options_library/replace_file.h"
 #include "options_library/shell.h"
+#include "platform/core/atomic_file.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 
@@ -21,17 +22,31 @@ namespace {
 
 constexpr char kEntryLabel[] = "Orvanta";
 
-std::vector<std::string> SplitLines(const std::string& text) {
+// The file's lines without their ends; `crlf` tells whether they ended in "\r\n".
+std::vector<std::string> SplitLines(const std::string& text, bool* crlf) {
   std::vector<std::string> lines;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  *crlf = false;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find('\n', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(pos, end - pos);
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+      *crlf = true;
+    }
+    lines.push_back(std::move(line));
+    pos = end + 1;
+  }
   return lines;
 }
 
-bool StartsWithKey(const std::string& line, const std::string& key) {
-  size_t i = 0;
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  return line.compare(i, key.size(), key) == 0;
+// True for "key:" (blanks allowed before and after the key) at the start of a line.
+bool StartsWithKey(const std::string& line, std::string_view key) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line.compare(i, key.size(), key) != 0) return false;
+  i = line.find_first_not_of(" \t", i + key.size());
+  return i != std::string::npos && line[i] == ':';
 }
 
 bool Continues(const std::string& line) { return !line.empty() && line.back() == '\\'; }
@@ -40,6 +55,55 @@ std::string WithoutContinuation(std::string line) {
   if (Continues(line)) line.pop_back();
   while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.pop_back();
   return line;
+}
+
+// The program an entry runs: past the disabling "-", the visual ("GL:") and the
+// quoted label, the first word of the command.
+std::string EntryProgram(std::string_view entry) {
+  auto skipBlanks = [&] {
+    const size_t i = entry.find_first_not_of(" \t");
+    entry.remove_prefix(i == std::string_view::npos ? entry.size() : i);
+  };
+  skipBlanks();
+  if (!entry.empty() && entry[0] == '-') entry.remove_prefix(1);
+  skipBlanks();
+  const size_t word = entry.find_first_of(" \t\"");
+  if (word != std::string_view::npos && word > 0 && entry[word - 1] == ':') {
+    entry.remove_prefix(word);
+    skipBlanks();
+  }
+  if (!entry.empty() && entry[0] == '"') {
+    const size_t close = entry.find('"', 1);
+    entry.remove_prefix(close == std::string_view::npos ? entry.size() : close + 1);
+    skipBlanks();
+  }
+  return std::string(entry.substr(0, entry.find_first_of(" \t")));
+}
+
+// The entries of a "programs" value, split at its "\n" separators; each keeps its
+// own blanks, and one that did not begin a line gets the usual indent.
+std::vector<std::string> ProgramEntries(const std::vector<std::string>& valueLines) {
+  std::vector<std::string> entries;
+  std::string current;
+  bool startsLine = false;
+  for (size_t k = 0; k < valueLines.size(); ++k) {
+    std::string text = WithoutContinuation(valueLines[k]);
+    if (current.empty()) startsLine = k > 0;
+    for (size_t at; (at = text.find("\\n")) != std::string::npos;) {
+      current += text.substr(0, at + 2);
+      text.erase(0, at + 2);
+      if (!startsLine) current = "  " + current.substr(current.find_first_not_of(" \t"));
+      entries.push_back(std::move(current));
+      current.clear();
+      startsLine = false;
+    }
+    current += text;
+  }
+  if (current.find_first_not_of(" \t") != std::string::npos) {
+    if (!startsLine) current = "  " + current.substr(current.find_first_not_of(" \t"));
+    entries.push_back(std::move(current));
+  }
+  return entries;
 }
 
 }  // namespace
@@ -56,33 +120,68 @@ bool SafeProgramPath(const std::string& path) {
 
 XScreenSaverPaths DefaultXScreenSaverPaths() { return {platform::HomeFolder() + "/.xscreensaver"}; }
 
+namespace {
+
+// Where each setting begins: a line that does not continue the one before it.
+std::vector<bool> KeyLines(const std::vector<std::string>& lines) {
+  std::vector<bool> keyLine(lines.size(), false);
+  for (size_t i = 0; i < lines.size(); ++i) keyLine[i] = i == 0 || !Continues(lines[i - 1]);
+  return keyLine;
+}
+
+// The line of the "programs" setting XScreenSaver uses (the last one), or lines.size().
+size_t ProgramsLine(const std::vector<std::string>& lines, const std::vector<bool>& keyLine) {
+  size_t programs = lines.size();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (keyLine[i] && StartsWithKey(lines[i], "programs")) programs = i;
+  }
+  return programs;
+}
+
+// The value lines of the setting that begins at `first` (the key's line without its key).
+std::vector<std::string> ValueLines(const std::vector<std::string>& lines, size_t first) {
+  std::vector<std::string> value{lines[first].substr(lines[first].find(':') + 1)};
+  for (size_t i = first; Continues(lines[i]) && i + 1 < lines.size();) value.push_back(lines[++i]);
+  return value;
+}
+
+// Whether the programs XScreenSaver reads list `program`.
+bool ListsProgram(const std::string& preferences, const std::string& program) {
+  bool crlf = false;
+  const std::vector<std::string> lines = SplitLines(preferences, &crlf);
+  const size_t programs = ProgramsLine(lines, KeyLines(lines));
+  if (programs == lines.size()) return false;
+  for (const std::string& e : ProgramEntries(ValueLines(lines, programs))) {
+    if (EntryProgram(e) == program) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 std::string AddScreenSaverEntry(const std::string& preferences, const std::string& playerPath) {
   const std::string entry = std::string("  GL: \"") + kEntryLabel + "\" " + playerPath + " --root \\n";
-  std::vector<std::string> lines = SplitLines(preferences);
+  bool crlf = false;
+  const std::vector<std::string> lines = SplitLines(preferences, &crlf);
+  // XScreenSaver takes the last "programs" of the file, so that one is changed.
+  const std::vector<bool> keyLine = KeyLines(lines);
+  const size_t programs = ProgramsLine(lines, keyLine);
   std::vector<std::string> out;
-  bool haveMode = false, haveSelected = false, havePrograms = false;
+  bool haveMode = false, haveSelected = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (StartsWithKey(line, "mode:")) {
+    if (keyLine[i] && StartsWithKey(line, "mode")) {
       out.push_back("mode:\t\tone");
       haveMode = true;
-    } else if (StartsWithKey(line, "selected:")) {
+    } else if (keyLine[i] && StartsWithKey(line, "selected")) {
       out.push_back("selected:\t0");
       haveSelected = true;
-    } else if (StartsWithKey(line, "programs:") && !havePrograms) {
-      havePrograms = true;
-      std::vector<std::string> entries;
-      const std::string first = WithoutContinuation(line.substr(line.find(':') + 1));
-      if (first.find_first_not_of(" \t") != std::string::npos) entries.push_back("  " + first.substr(first.find_first_not_of(" \t")));
-      size_t j = i;
-      while (Continues(lines[j]) && j + 1 < lines.size()) {
-        ++j;
-        entries.push_back(WithoutContinuation(lines[j]));
-      }
-      i = j;
+    } else if (i == programs) {
+      const std::vector<std::string> value = ValueLines(lines, i);
+      i += value.size() - 1;
       std::vector<std::string> kept{entry};
-      for (const std::string& e : entries) {
-        if (e.find(playerPath) == std::string::npos && e.find_first_not_of(" \t") != std::string::npos) kept.push_back(e);
+      for (std::string& e : ProgramEntries(value)) {
+        if (EntryProgram(e) != playerPath) kept.push_back(std::move(e));
       }
       out.push_back("programs:\t\t\\");
       for (size_t k = 0; k < kept.size(); ++k) out.push_back(kept[k] + (k + 1 < kept.size() ? "\t\\" : ""));
@@ -92,31 +191,81 @@ std::string AddScreenSaverEntry(const std::string& preferences, const std::strin
   }
   if (!haveMode) out.push_back("mode:\t\tone");
   if (!haveSelected) out.push_back("selected:\t0");
-  if (!havePrograms) {
+  if (programs == lines.size()) {
     out.push_back("programs:\t\t\\");
     out.push_back(entry);
   }
   std::string text;
-  for (const std::string& line : out) text += line + "\n";
+  for (const std::string& line : out) text += line + (crlf ? "\r\n" : "\n");
   return text;
 }
+
+namespace {
+
+// The preferences as they are: a regular file only, opened without waiting (a
+// pipe or a device in its place is refused, not read). False with the result
+// when they cannot be read; *exists false when there is no file.
+bool ReadPreferences(const std::string& path, std::string* text, bool* exists, HRESULT* failure) {
+  *exists = false;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno == ENOENT) {
+      // A link whose target is missing would be replaced by a plain file.
+      struct stat link{};
+      if (::lstat(path.c_str(), &link) == 0) {
+        *failure = HR_FILE_NOT_FOUND;
+        return false;
+      }
+      return true;
+    }
+    *failure = HrFromErrno(errno, HR_PATH_NOT_FOUND);
+    return false;
+  }
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    *failure = E_ACCESSDENIED;
+    return false;
+  }
+  *exists = true;
+  char buffer[8192];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      *failure = HrFromErrno(errno, HR_PATH_NOT_FOUND);
+      ::close(fd);
+      return false;
+    }
+    if (n == 0) break;
+    text->append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return true;
+}
+
+}  // namespace
 
 HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::string& playerPath) {
   if (!SafeProgramPath(playerPath)) return E_INVALIDARG;
   return HrGuard([&]() -> HRESULT {
     std::string existing;
     bool hadFile = false;
-    {
-      std::ifstream in(paths.preferencesFile, std::ios::binary);
-      if (in) {
-        hadFile = true;
-        std::ostringstream buffer;
-        buffer << in.rdbuf();
-        existing = buffer.str();
-      }
+    HRESULT failure = S_OK;
+    if (!ReadPreferences(paths.preferencesFile, &existing, &hadFile, &failure)) return failure;
+    const std::string changed = AddScreenSaverEntry(existing, playerPath);
+    if (hadFile && changed == existing) return S_OK;
+    // The backup holds what the user had before the player was first selected:
+    // preferences that already list the player are its own work, and an earlier
+    // backup is kept over them.
+    struct stat backup{};
+    const bool keepBackup =
+        ListsProgram(existing, playerPath) && ::lstat((paths.preferencesFile + ".bak").c_str(), &backup) == 0;
+    if (hadFile && !keepBackup) {
+      ThrowIfFailed(ReplaceFileWith(paths.preferencesFile + ".bak", existing, 0600));
     }
-    if (hadFile) ThrowIfFailed(ReplaceFileWith(paths.preferencesFile + ".bak", existing, 0600));
-    ThrowIfFailed(ReplaceFileWith(paths.preferencesFile, AddScreenSaverEntry(existing, playerPath), 0600));
+    // A link (preferences kept with the user's other dotfiles) stays a link: its target is written.
+    ThrowIfFailed(platform::WriteFileAtomically(paths.preferencesFile, changed, {.newMode = 0600, .userPath = true}));
     return S_OK;
   }, E_UNEXPECTED);
 }

@@ -17,12 +17,18 @@ struct XScreenSaverPaths {
 };
 XScreenSaverPaths DefaultXScreenSaverPaths();
 
-// The preferences text with the player's entry first in "programs", "mode: one"
-// and "selected: 0"; earlier entries of the same program are dropped.
+// The preferences text with the player's entry first in "programs" (the last
+// such setting, the one XScreenSaver reads), "mode: one" and "selected: 0";
+// earlier entries that run this very program are dropped, others kept as they
+// are. CRLF line ends stay CRLF.
 std::string AddScreenSaverEntry(const std::string& preferences, const std::string& playerPath);
 
-// Writes the preferences; the old ones are kept as "<file>.bak". E_INVALIDARG
-// for a player path that XScreenSaver's command line could misread.
+// Writes the preferences; the old ones are kept as "<file>.bak" unless they
+// already list the player and a backup exists (the user's own from the first
+// selection). Only a regular file is read: a pipe, folder or device gives
+// E_ACCESSDENIED and one that cannot be read its error, and nothing is written.
+// A symbolic link stays one: the file it names is replaced. E_INVALIDARG for a
+// player path that XScreenSaver's command line could misread.
 HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::string& playerPath);
 
 // Whether XScreenSaver's command line can hold the path as one word.

@@ -32,7 +32,7 @@ std::vector<SlotRow> ReadSlotRows(const nsTolvar::ProductInfo& info) {
       if (row.title.empty()) row.title = u"Unused";
       row.label = (scope == SlotScope::User ? u"Slot " : u"Global Slot ") + platform::ToU16(n);
       row.itemData = (scope == SlotScope::User ? 0u : kCommonSlotData) + static_cast<uint32_t>(n);
-      row.checked = IsScreenSaverSlotActive(info, scope, n);
+      row.checked = row.checkedWhenRead = IsScreenSaverSlotActive(info, scope, n);
       rows.push_back(std::move(row));
     }
   }
@@ -51,7 +51,7 @@ void WriteSlotFlags(const nsTolvar::ProductInfo& info, const std::vector<SlotRow
   const std::u16string product = info.RegistryProductName();
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const std::optional<SlotRef> slot = SlotFromItemData(it->itemData);
-    if (!slot) continue;
+    if (!slot || it->checked == it->checkedWhenRead) continue;
     const std::u16string name = ScreenSaverSlotFlagName(slot->scope, slot->n);
     nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(), kScreenSaverActiveSection,
                                 name.c_str(), it->checked ? 1 : 0);

@@ -22,6 +22,7 @@ struct SlotRow {
   std::u16string title;  // the document's title, "Unused" when there is none
   uint32_t itemData = 0;  // n for a user slot, 0x1000000 + n for a common one
   bool checked = true;
+  bool checkedWhenRead = true;  // what the settings said when the rows were read
   bool missing = false;  // no document: the title is drawn grey
 };
 
@@ -36,7 +37,9 @@ struct SlotRef {
 // The slot an item's data names; none for data whose scope bits are neither 0 nor 1.
 std::optional<SlotRef> SlotFromItemData(uint32_t data);
 
-// Writes every row's flag (1 ticked, 0 not), from the last row to the first.
+// Writes the flag (1 ticked, 0 not) of every row the user changed since it was
+// read, from the last row to the first: another dialog's changes to the other
+// slots in the meantime stay.
 void WriteSlotFlags(const nsTolvar::ProductInfo& info, const std::vector<SlotRow>& rows);
 
 // Widths of the "Active" and "Title" columns for a list of that client width.

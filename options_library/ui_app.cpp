@@ -97,11 +97,14 @@ wxWindow* DialogParent() {
 
 namespace {
 std::atomic<int (*)()> g_quitCheck{nullptr};
+}  // namespace
 
 bool QuitAsked() {
   int (*check)() = g_quitCheck.load();
   return check && check() != 0;
 }
+
+namespace {
 
 // The open modal dialogs, innermost last: only the innermost may be ended, so a
 // dialog opened from another closes before its parent.

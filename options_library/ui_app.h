@@ -26,8 +26,9 @@ inline constexpr int kDisplayProbeMs = 5000;
 
 // False when $DISPLAY names a display that does not open within timeoutMs (a
 // display that takes the connection but never answers would hold GTK's start for
-// ever). A child process makes the attempt. True when DISPLAY is unset: the
-// toolkit then decides (it may use Wayland).
+// ever), or when the host asks to quit meanwhile. A child process makes the
+// attempt and dies with this one. True when DISPLAY is unset: the toolkit then
+// decides (it may use Wayland).
 bool DisplayAnswers(int timeoutMs);
 
 // Starts GTK on the display, asking twice before it gives up. False when it
@@ -54,6 +55,8 @@ int RunModal(wxDialog& dialog);
 
 // The host's quit check (null: none); see SetQuitCheck in mendrix.h.
 void SetQuitCheck(int (*check)());
+// True once the host's quit check answers.
+bool QuitAsked();
 inline constexpr int kQuitCheckMs = 100;
 
 // A named control of a loaded layout; a missing one is reported by name and

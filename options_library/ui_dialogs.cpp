@@ -420,6 +420,9 @@ std::vector<SlotRow> SettingsDialog::CurrentRows() const {
   std::vector<SlotRow> rows = rows_;
   for (int i = 0; i < list_->GetItemCount() && static_cast<size_t>(i) < rows.size(); ++i) {
     rows[i].itemData = static_cast<uint32_t>(list_->GetItemData(list_->RowToItem(i)));
+    for (const SlotRow& read : rows_) {
+      if (read.itemData == rows[i].itemData) rows[i].checkedWhenRead = read.checkedWhenRead;
+    }
     wxVariant value;
     list_->GetStore()->GetValueByRow(value, i, 0);
     wxDataViewCheckIconText active;

@@ -3,6 +3,7 @@
 #include <X11/Xlib.h>
 #include <dlfcn.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,16 +18,20 @@ namespace {
 enum class Probe { Answers, Fails, Silent };
 
 // Opens a connection in a child process, so a server that takes the
-// connection but never answers cannot hold this one.
+// connection but never answers cannot hold this one. The child ends with its
+// parent (a killed host leaves nothing blocked behind), and the wait ends as
+// soon as the host is asked to quit.
 Probe ProbeOnce(int timeoutMs) {
+  const pid_t parent = ::getpid();
   const pid_t child = ::fork();
   if (child < 0) return Probe::Answers;  // cannot tell: the toolkit tries itself
   if (child == 0) {
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(1);
     Display* connection = XOpenDisplay(nullptr);
     ::_exit(connection ? 0 : 1);
   }
   int status = 0;
-  for (int waited = 0; waited < timeoutMs; waited += 20) {
+  for (int waited = 0; waited < timeoutMs && !QuitAsked(); waited += 20) {
     const pid_t done = ::waitpid(child, &status, WNOHANG);
     if (done == child) return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? Probe::Answers : Probe::Fails;
     if (done < 0) return Probe::Answers;
@@ -48,7 +53,10 @@ bool DisplayAnswers(int timeoutMs) {
     switch (ProbeOnce(timeoutMs)) {
       case Probe::Answers: return true;
       case Probe::Silent: return false;
-      case Probe::Fails: ::usleep(200 * 1000); break;
+      case Probe::Fails:
+        if (QuitAsked()) return false;
+        ::usleep(200 * 1000);
+        break;
     }
   }
   return false;

@@ -85,12 +85,37 @@ struct FolderLeftovers {
 std::mutex g_leftoverMutex;
 std::map<std::string, FolderLeftovers> g_leftovers;
 
+bool AllDigits(std::string_view s) {
+  return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+// The target's name when `name` is a temporary name of the earlier writers
+// ("X.part-PID-N", ".X.partial-N", "X.tmpPID"), otherwise empty. Their files
+// are swept by the same rules as the current ones.
+std::string_view OldTempTarget(std::string_view name) {
+  if (size_t at = name.rfind(".part-"); at != std::string_view::npos && at > 0) {
+    const std::string_view tail = name.substr(at + 6);
+    const size_t dash = tail.find('-');
+    if (dash != std::string_view::npos && AllDigits(tail.substr(0, dash)) && AllDigits(tail.substr(dash + 1))) {
+      return name.substr(0, at);
+    }
+  }
+  if (size_t at = name.rfind(".partial-"); at != std::string_view::npos && at > 1 && name[0] == '.' &&
+                                            AllDigits(name.substr(at + 9))) {
+    return name.substr(1, at - 1);
+  }
+  if (size_t at = name.rfind(".tmp"); at != std::string_view::npos && at > 0 && AllDigits(name.substr(at + 4))) {
+    return name.substr(0, at);
+  }
+  return {};
+}
+
 std::set<std::string> ListTempNames(const std::string& folder) {
   std::set<std::string> names;
   DIR* dir = ::opendir(folder.c_str());
   if (!dir) return names;
   while (const dirent* e = ::readdir(dir)) {
-    if (IsAtomicFileTempName(e->d_name)) names.insert(e->d_name);
+    if (IsAtomicFileTempName(e->d_name) || !OldTempTarget(e->d_name).empty()) names.insert(e->d_name);
   }
   ::closedir(dir);
   return names;
@@ -113,8 +138,9 @@ void RemoveIfLeftOver(const std::string& folder, const std::string& name) {
   ::close(fd);
 }
 
-// Removes what earlier writers of `stem...` in `folder` left when they died.
-void RemoveLeftovers(const std::string& folder, const std::string& stem) {
+// Removes what earlier writers of `base` (whose temporary names begin with
+// `stem`) in `folder` left when they died.
+void RemoveLeftovers(const std::string& folder, const std::string& stem, const std::string& base) {
   std::vector<std::string> mine;
   {
     std::lock_guard<std::mutex> lock(g_leftoverMutex);
@@ -128,6 +154,14 @@ void RemoveLeftovers(const std::string& folder, const std::string& stem) {
     for (auto n = names.lower_bound(stem); n != names.end() && n->compare(0, stem.size(), stem) == 0;) {
       // Only this target's own names: the stem, the number and the suffix.
       if (n->size() == stem.size() + kRandomDigits + kTempSuffix.size()) {
+        mine.push_back(*n);
+        n = names.erase(n);
+      } else {
+        ++n;
+      }
+    }
+    for (auto n = names.begin(); n != names.end();) {
+      if (OldTempTarget(*n) == base) {
         mine.push_back(*n);
         n = names.erase(n);
       } else {
@@ -172,8 +206,9 @@ HRESULT AtomicFile::Begin(const std::string& target, const AtomicFileOptions& op
   if (replacing && ::faccessat(AT_FDCWD, target_.c_str(), W_OK, AT_EACCESS) != 0) return Fail(errno);
 
   const std::string folder = FolderOf(target_);
-  const std::string stem = TempStem(folder, BaseOf(target_));
-  RemoveLeftovers(folder, stem);
+  const std::string base = BaseOf(target_);
+  const std::string stem = TempStem(folder, base);
+  RemoveLeftovers(folder, stem, base);
   const bool keepMode = replacing && !options.forceMode;
   const unsigned mode = keepMode ? 0600 : options.newMode;
   int err = 0;

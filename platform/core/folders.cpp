@@ -10,6 +10,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace platform {
 namespace {
 
@@ -72,28 +74,71 @@ std::string ExecutableFolder() {
   return slash == std::string::npos ? std::string() : (slash == 0 ? std::string("/") : exe.substr(0, slash));
 }
 
+namespace {
+
+// Whether a folder above a private one can be trusted not to have its entries
+// swapped by another user: owned by this user or root and writable by nobody
+// else, or a root-owned sticky folder (/tmp), where others cannot rename or
+// remove what is ours. One of ours that others may write is narrowed first.
+bool SafeParent(int dir) {
+  struct stat st{};
+  if (fstat(dir, &st) != 0) return false;
+  const uid_t me = geteuid();
+  if ((st.st_mode & 022) == 0) return st.st_uid == me || st.st_uid == 0;
+  if (st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0) return true;
+  return st.st_uid == me && fchmod(dir, st.st_mode & 07777 & ~022u) == 0;
+}
+
+}  // namespace
+
 HRESULT EnsureFolder(const std::string& path, unsigned mode, bool requirePrivate) {
   if (path.empty()) return E_INVALIDARG;
+  std::vector<std::string> names;
+  for (size_t pos = 0; pos < path.size();) {
+    size_t end = path.find('/', pos);
+    if (end == std::string::npos) end = path.size();
+    if (end > pos && path.compare(pos, end - pos, ".") != 0) names.push_back(path.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  // Each folder is made and opened below the handle of the one above it, so
+  // what is checked is what the next step works in, whatever is renamed meanwhile.
+  int dir = open(path[0] == '/' ? "/" : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
   // Create parents with the usual permissions, the last folder with `mode`. A
   // private folder's missing parents are made private too (the per-user cache
   // folder itself is one of them on a fresh account).
   const unsigned parentMode = requirePrivate ? 0700 : 0755;
-  for (size_t pos = path.find('/', 1); pos != std::string::npos; pos = path.find('/', pos + 1)) {
-    const std::string parent = path.substr(0, pos);
-    if (mkdir(parent.c_str(), parentMode) != 0 && errno != EEXIST) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
-  }
-  if (mkdir(path.c_str(), mode) != 0 && errno != EEXIST) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
-  struct stat st{};
-  if (lstat(path.c_str(), &st) != 0) return HrFromErrno(errno, HR_PATH_NOT_FOUND);
-  if (!S_ISDIR(st.st_mode)) return E_ACCESSDENIED;
-  if (requirePrivate) {
-    if (st.st_uid != geteuid()) return E_ACCESSDENIED;
-    // A folder found wider than asked (made by an older release, or by hand) is narrowed.
-    if ((st.st_mode & 07777 & ~mode) != 0 && chmod(path.c_str(), st.st_mode & mode & 07777) != 0) {
+  for (size_t i = 0; i < names.size(); ++i) {
+    const bool last = i + 1 == names.size();
+    const char* name = names[i].c_str();
+    if (requirePrivate && !SafeParent(dir)) {
+      close(dir);
       return E_ACCESSDENIED;
     }
+    if (mkdirat(dir, name, last ? mode : parentMode) != 0 && errno != EEXIST) {
+      const int err = errno;
+      close(dir);
+      return HrFromErrno(err, HR_PATH_NOT_FOUND);
+    }
+    // A private folder itself is never reached through a link.
+    const int next = openat(dir, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (last ? O_NOFOLLOW : 0));
+    const int err = errno;
+    close(dir);
+    if (next < 0) return err == ELOOP || err == ENOTDIR ? E_ACCESSDENIED : HrFromErrno(err, HR_PATH_NOT_FOUND);
+    dir = next;
   }
-  return S_OK;
+  HRESULT hr = S_OK;
+  struct stat st{};
+  if (requirePrivate) {
+    if (fstat(dir, &st) != 0 || st.st_uid != geteuid()) {
+      hr = E_ACCESSDENIED;
+    } else if ((st.st_mode & 07777 & ~mode) != 0 && fchmod(dir, st.st_mode & mode & 07777) != 0) {
+      // A folder found wider than asked (made by an older release, or by hand) is narrowed.
+      hr = E_ACCESSDENIED;
+    }
+  }
+  close(dir);
+  return hr;
 }
 
 bool IsRegularFile(const std::string& path) {

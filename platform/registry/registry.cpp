@@ -137,28 +137,11 @@ void RemoveLeftovers(const std::string& tmpDir) {
   closedir(d);
 }
 
-// Removes the temporary files that writers which died left beside the values:
-// no write takes anywhere near ten minutes.
-void RemoveStaleTempFiles(const std::string& dir) {
-  DIR* d = opendir(dir.c_str());
-  if (!d) return;
-  const time_t now = time(nullptr);
-  while (dirent* e = readdir(d)) {
-    if (!platform::IsAtomicFileTempName(e->d_name)) continue;
-    struct stat st;
-    if (fstatat(dirfd(d), e->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-        now - st.st_mtime >= 600) {
-      unlinkat(dirfd(d), e->d_name, 0);
-    }
-  }
-  closedir(d);
-}
-
 // Writes `bytes` to `target` so that readers see the old or the new value,
 // never a part. 0 or an errno.
 int WriteFileAtomically(Hive hive, const std::string& target, const std::string& bytes) {
   if (!g_writable[static_cast<int>(hive)]) return EACCES;
-  RemoveStaleTempFiles(target.substr(0, target.rfind('/')));
+  // The writer removes what earlier writers of this value left when they died.
   int err = 0;
   const HRESULT hr = platform::WriteFileAtomically(target, bytes, {.newMode = FileMode(hive)}, &err);
   if (SUCCEEDED(hr)) return 0;

@@ -220,7 +220,7 @@ HRESULT MovieCommands::MakeMovie() {
   hr = services_.GetPreviewFilePath(preview);
   if (SUCCEEDED(hr)) hr = document_.Record().Save(preview.c_str(), 0);
   if (FAILED(hr)) {
-    prompts_.Show(kPreviewSaveFailedText);
+    prompts_.Show(PreviewSaveFailedText(hr));
     return hr;
   }
   return player_.LaunchPlayer(PlayerLaunchMode::Movie);

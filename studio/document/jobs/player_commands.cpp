@@ -10,6 +10,7 @@
 #include "options_library/option_codes.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
+#include "scene_model/failure_reason.h"
 #include "scene_model/format_constants.h"
 #include "scene_model/screen_saver_slots.h"
 #include "studio/commands/command_ids.h"
@@ -52,6 +53,10 @@ std::u16string Format(const char16_t* format, const std::u16string& argument) {
 }
 
 }  // namespace
+
+std::u16string PreviewSaveFailedText(HRESULT hr) {
+  return std::u16string(kPreviewSaveFailedText) + u"\n\n" + nsTolvar::FailureReason(hr);
+}
 
 std::string PlayerProgramPath(const nsTolvar::ProductInfo& info) {
   return platform::Utf16ToUtf8(info.InstallFolder()) + "orvanta";
@@ -102,7 +107,7 @@ HRESULT PlayerCommands::PreviewDocument(bool windowed) {
   HRESULT hr = services_.GetPreviewFilePath(path);
   if (SUCCEEDED(hr)) hr = document_.Record().Save(path.c_str(), 0);
   if (FAILED(hr)) {
-    prompts_.Show(kPreviewSaveFailedText);
+    prompts_.Show(PreviewSaveFailedText(hr));
     return hr;
   }
   return LaunchPlayer(windowed ? PlayerLaunchMode::PreviewWindowed : PlayerLaunchMode::PreviewFullScreen);

@@ -39,6 +39,8 @@ extern const char16_t kPackageEmbedFailedFormat[];
 extern const char16_t kPackageSaveFailedText[];
 extern const char16_t kPlayerStartFailedFormat[];
 extern const char16_t kPreviewSaveFailedText[];
+// kPreviewSaveFailedText with the reason, as the open and save failures give it.
+std::u16string PreviewSaveFailedText(HRESULT hr);
 
 // What a slot save did, for the wx document: when `newDocumentPath` is set the
 // document now lives in that file (Save As Screen Saver).

@@ -45,6 +45,8 @@ bool ParseEntry(std::string_view line, bool utf8, TemplateCatalogEntry& entry) {
   entry.group = ToUtf8(platform::Trim(rest.substr(0, slash)), utf8);
   entry.title = ToUtf8(platform::Trim(rest.substr(slash + 1, quote - slash - 1)), utf8);
   entry.remoteName = ToUtf8(platform::Trim(rest.substr(quote + 1)), utf8);
+  // An entry to add names what to download; without that it could only be listed and never fetched.
+  if (entry.operation == '+' && entry.remoteName.empty()) return false;
   return IsSafeTemplateName(entry.group) && IsSafeTemplateName(entry.title) && !HasControl(entry.remoteName);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/hresult.h"
+#include "scene_model/failure_reason.h"
 #include "studio/commands/command_ids.h"
 
 namespace studio {
@@ -132,6 +133,6 @@ bool IsUsableLayout(std::string_view layout, const std::vector<std::string>& pan
 // The message of a failed command.
 std::u16string ActionFailureText(HRESULT hr);
 // A short reason for a failed load or save, for the user.
-std::u16string FailureReason(HRESULT hr);
+using nsTolvar::FailureReason;
 
 }  // namespace studio

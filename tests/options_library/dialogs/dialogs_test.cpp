@@ -110,7 +110,7 @@ TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
   full.StoreSlotFlags();
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 0);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G001"), 1);
-  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G003"), 1);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G003"), -1);  // untouched: not written
 
   SettingsDialog slots(nullptr, SettingsForm::SlotsOnly);
   EXPECT_FALSE(Named<wxButton>(&slots, "ID_QUALITY")->IsEnabled());
@@ -494,7 +494,8 @@ TEST_F(Dialogs, ImportShowsThePackageAndTheSlots) {
 
   ImportSlotDialog broken(nullptr, u"/no/such/package.pmdlip");
   EXPECT_FALSE(Named<wxButton>(&broken, "ID_SLOT1")->IsEnabled());
-  EXPECT_EQ(shell_.prompts.back(), "The package file did not load successfully and cannot be imported.");
+  EXPECT_EQ(shell_.prompts.back(),
+            "The package file did not load successfully and cannot be imported.\n\nThe file does not exist.");
 }
 
 TEST_F(Dialogs, SetupPageHidesTheStudioChoicesWithoutTheStudio) {

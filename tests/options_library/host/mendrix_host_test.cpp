@@ -5,11 +5,15 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -148,6 +152,43 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.output, c.expected);
   }
+}
+
+// A host killed while its display check waits on a display that never answers
+// leaves no process behind: the check's child ends with it.
+TEST_F(LibraryHosts, AKilledHostLeavesNoDisplayCheckBehind) {
+  SilentDisplay silent;
+  ASSERT_FALSE(silent.name().empty());
+  // Orphans come to this process, so the check's child can be seen to end.
+  ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+  DisplayFor scoped(silent.name());
+  platform::SpawnOptions options;
+  options.argv = {std::getenv("MENDRIX_TEST_HOST"), "999", "1100"};
+  options.env = base_;
+  platform::ChildProcess host;
+  ASSERT_EQ(platform::SpawnProcess(options, host), S_OK);
+  const std::string children =
+      "/proc/" + std::to_string(host.Pid()) + "/task/" + std::to_string(host.Pid()) + "/children";
+  pid_t check = 0;
+  for (int i = 0; i < 1000 && check <= 0; ++i) {
+    std::ifstream(children) >> check;
+    if (check <= 0) ::usleep(10 * 1000);
+  }
+  ASSERT_GT(check, 0) << "the host started no display check";
+  host.Kill(SIGKILL);
+  host.Wait();
+  bool ended = false;
+  for (int i = 0; i < 1000 && !ended; ++i) {
+    int status = 0;
+    ended = ::waitpid(check, &status, WNOHANG) == check;
+    if (!ended) ::usleep(10 * 1000);
+  }
+  EXPECT_TRUE(ended) << "the display check outlived its host";
+  if (!ended) {
+    ::kill(check, SIGKILL);
+    ::waitpid(check, nullptr, 0);
+  }
+  ::prctl(PR_SET_CHILD_SUBREAPER, 0);
 }
 
 TEST(OptionsClient, MissingLibraryIsAClearResultAndMessage) {

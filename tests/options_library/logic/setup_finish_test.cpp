@@ -1,3 +1,9 @@
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <functional>
+
 #include "options_fixture.h"
 #include "options_library/screen_saver_install.h"
 #include "options_library/setup_finish.h"
@@ -173,4 +179,162 @@ TEST_F(ScreenSaverInstall, SelectTellsEveryFailureAndTouchesOnlyTheUsersFile) {
   EXPECT_EQ(SelectAsScreenSaver("/opt/p/orvanta"), E_FAIL);
   ASSERT_EQ(shell_.prompts.size(), 1u);
   EXPECT_NE(shell_.prompts[0].find("could not be opened"), std::string::npos);
+}
+
+namespace {
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the selection `times` times in a child process as the user who owns the
+// home (root hands it to nobody, as whom permissions apply), bounded so a call
+// that blocks fails the case instead of the run. The last result, or -1 when
+// the child did not end.
+HRESULT SelectInChild(const fs::path& home, int times) {
+  const bool asNobody = ::geteuid() == 0;
+  if (asNobody) {
+    for (const auto& e : fs::recursive_directory_iterator(home)) ::lchown(e.path().c_str(), 65534, 65534);
+    ::lchown(home.c_str(), 65534, 65534);
+  }
+  int result[2];
+  if (::pipe(result) != 0) return -1;
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(10);
+    if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
+    HRESULT hr = S_OK;
+    for (int i = 0; i < times; ++i) {
+      hr = InstallScreenSaverEntry({(home / ".xscreensaver").string()}, "/opt/p/orvanta");
+    }
+    ::_exit(::write(result[1], &hr, sizeof hr) == sizeof hr ? 0 : 3);
+  }
+  ::close(result[1]);
+  HRESULT hr = -1;
+  if (::read(result[0], &hr, sizeof hr) != sizeof hr) hr = -1;
+  ::close(result[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return hr;
+}
+
+}  // namespace
+
+// Whatever the user keeps as ~/.xscreensaver, the selection either changes it as
+// XScreenSaver reads it or refuses, and the user's own settings survive.
+TEST_F(ScreenSaverInstall, TheUsersPreferencesSurviveEveryKindOfFile) {
+  const std::string entry = "  GL: \"Orvanta\" /opt/p/orvanta --root \\n";
+  const std::string mine = "timeout:\t0:10:00\nmode:\t\trandom\nselected:\t3\nprograms:\t\\\n  maze -root \\n\n";
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& home)> setUp;
+    int selections;
+    bool succeeds;
+    std::function<void(const fs::path& home)> check;
+  };
+  const Case cases[] = {
+      {"a file the user may write but not read",
+       [&](const fs::path& home) {
+         std::ofstream(home / ".xscreensaver") << mine;
+         fs::permissions(home / ".xscreensaver", fs::perms::owner_write);
+       },
+       1, false,
+       [&](const fs::path& home) {
+         fs::permissions(home / ".xscreensaver", fs::perms::owner_read | fs::perms::owner_write);
+         EXPECT_EQ(ReadAll(home / ".xscreensaver"), mine);
+         EXPECT_FALSE(fs::exists(home / ".xscreensaver.bak"));
+       }},
+      {"a named pipe",
+       [&](const fs::path& home) { ASSERT_EQ(::mkfifo((home / ".xscreensaver").c_str(), 0600), 0); }, 1, false,
+       [&](const fs::path& home) {
+         EXPECT_TRUE(fs::is_fifo(home / ".xscreensaver"));
+         EXPECT_FALSE(fs::exists(home / ".xscreensaver.bak"));
+       }},
+      {"a folder, beside an earlier backup",
+       [&](const fs::path& home) {
+         fs::create_directory(home / ".xscreensaver");
+         std::ofstream(home / ".xscreensaver.bak") << mine;
+       },
+       1, false,
+       [&](const fs::path& home) {
+         EXPECT_TRUE(fs::is_directory(home / ".xscreensaver"));
+         EXPECT_EQ(ReadAll(home / ".xscreensaver.bak"), mine);
+       }},
+      {"CRLF line ends",
+       [&](const fs::path& home) {
+         std::ofstream(home / ".xscreensaver", std::ios::binary)
+             << "timeout:\t0:10:00\r\nprograms:\t\\\r\n  maze -root \\n\\\r\n  GL: superquadrics -root \\n\r\n";
+       },
+       1, true,
+       [&](const fs::path& home) {
+         EXPECT_EQ(ReadAll(home / ".xscreensaver"),
+                   "timeout:\t0:10:00\r\nprograms:\t\t\\\r\n" + entry + "\t\\\r\n  maze -root \\n\t\\\r\n" +
+                       "  GL: superquadrics -root \\n\r\nmode:\t\tone\r\nselected:\t0\r\n");
+       }},
+      {"neighbours whose command contains the player's path",
+       [&](const fs::path& home) {
+         std::ofstream(home / ".xscreensaver")
+             << "programs:\t\\\n  /opt/p/orvanta-old --root \\n\\\n  GL: \"Beta\" /opt/p/orvanta-beta \\n\\\n"
+                "  - /opt/p/orvanta.sh \\n\\\n  GL: \"Orvanta\" /opt/p/orvanta --root \\n\n";
+       },
+       1, true,
+       [&](const fs::path& home) {
+         EXPECT_EQ(ReadAll(home / ".xscreensaver"),
+                   "programs:\t\t\\\n" + entry + "\t\\\n  /opt/p/orvanta-old --root \\n\t\\\n" +
+                       "  GL: \"Beta\" /opt/p/orvanta-beta \\n\t\\\n  - /opt/p/orvanta.sh \\n\n" +
+                       "mode:\t\tone\nselected:\t0\n");
+       }},
+      {"two programs settings: the last one counts",
+       [&](const fs::path& home) {
+         std::ofstream(home / ".xscreensaver")
+             << "programs:\tmaze -root \\n\nlock:\tFalse\nprograms:\t\\\n  GL: superquadrics -root \\n\n";
+       },
+       1, true,
+       [&](const fs::path& home) {
+         EXPECT_EQ(ReadAll(home / ".xscreensaver"),
+                   "programs:\tmaze -root \\n\nlock:\tFalse\nprograms:\t\t\\\n" + entry +
+                       "\t\\\n  GL: superquadrics -root \\n\nmode:\t\tone\nselected:\t0\n");
+       }},
+      {"a second selection keeps the first backup",
+       [&](const fs::path& home) { std::ofstream(home / ".xscreensaver") << mine; }, 2, true,
+       [&](const fs::path& home) {
+         EXPECT_EQ(ReadAll(home / ".xscreensaver.bak"), mine);
+         EXPECT_NE(ReadAll(home / ".xscreensaver").find("timeout:\t0:10:00\nmode:\t\tone\nselected:\t0\n"),
+                   std::string::npos);
+       }},
+      {"a selection after the user tried another mode keeps the first backup",
+       [&](const fs::path& home) {
+         std::ofstream(home / ".xscreensaver.bak") << mine;
+         std::ofstream(home / ".xscreensaver")
+             << "mode:\t\trandom\nselected:\t0\nprograms:\t\t\\\n" + entry + "\t\\\n  maze -root \\n\n";
+       },
+       1, true,
+       [&](const fs::path& home) {
+         EXPECT_EQ(ReadAll(home / ".xscreensaver.bak"), mine);
+         EXPECT_EQ(ReadAll(home / ".xscreensaver").substr(0, 23), "mode:\t\tone\nselected:\t0\n");
+       }},
+      {"a link into the user's dotfiles",
+       [&](const fs::path& home) {
+         fs::create_directory(home / "dotfiles");
+         std::ofstream(home / "dotfiles" / "xscreensaver") << mine;
+         fs::create_symlink("dotfiles/xscreensaver", home / ".xscreensaver");
+       },
+       1, true,
+       [&](const fs::path& home) {
+         EXPECT_TRUE(fs::is_symlink(home / ".xscreensaver"));
+         EXPECT_NE(ReadAll(home / "dotfiles" / "xscreensaver").find(entry), std::string::npos);
+         EXPECT_EQ(ReadAll(home / ".xscreensaver.bak"), mine);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path home = root_ / "homes" / std::to_string(&c - cases);
+    fs::create_directories(home);
+    c.setUp(home);
+    const HRESULT hr = SelectInChild(home, c.selections);
+    EXPECT_NE(hr, -1) << "the selection did not end";
+    EXPECT_EQ(SUCCEEDED(hr), c.succeeds) << std::hex << hr;
+    c.check(home);
+  }
 }

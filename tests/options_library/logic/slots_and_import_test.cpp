@@ -19,10 +19,26 @@ TEST_F(SlotList, NoDocumentsGiveSixUnusedTickedGreyRows) {
     EXPECT_TRUE(rows[i].checked);
     EXPECT_TRUE(rows[i].missing);
   }
-  WriteSlotFlags(info(), rows);
-  for (const char16_t* name : {u"Slot-U001", u"Slot-U002", u"Slot-U003", u"Slot-G001", u"Slot-G002", u"Slot-G003"}) {
-    EXPECT_EQ(GetDword(kScreenSaverActiveSection, name), 1);
-  }
+}
+
+// Two settings dialogs open at once: each writes back only what its user
+// changed, so neither undoes the other's toggles.
+TEST_F(SlotList, TwoDialogsKeepEachOthersChanges) {
+  SetDword(kScreenSaverActiveSection, u"Slot-G001", 0);
+  std::vector<SlotRow> first = ReadSlotRows(info()), second = ReadSlotRows(info());
+  first[0].checked = false;   // Slot 1 off
+  second[1].checked = false;  // Slot 2 off
+  second[3].checked = true;   // Global Slot 1 on
+  WriteSlotFlags(info(), first);
+  WriteSlotFlags(info(), second);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 0);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U002"), 0);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G001"), 1);
+  // A dialog that reads after the first wrote and changes nothing writes nothing.
+  std::vector<SlotRow> third = ReadSlotRows(info());
+  SetDword(kScreenSaverActiveSection, u"Slot-U001", 1);
+  WriteSlotFlags(info(), third);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 1);
 }
 
 TEST_F(SlotList, RowsShowTitlesAndFlagsAsThePlayerReadsThem) {
@@ -52,7 +68,6 @@ TEST_F(SlotList, RowsShowTitlesAndFlagsAsThePlayerReadsThem) {
   }
   // OK leaves the text flag's slot on (it was shown ticked) and keeps Global Slot 2 off.
   WriteSlotFlags(info(), rows);
-  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 1);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G002"), 0);
   EXPECT_TRUE(IsScreenSaverSlotActive(info(), SlotScope::User, 1));
 }
@@ -137,14 +152,19 @@ TEST_F(ImportSlot, InactiveSlotOffersToBecomeActive) {
 TEST_F(ImportSlot, PackageThatDoesNotLoadImportsNothing) {
   fs::create_directories(root_ / "in");
   std::ofstream(root_ / "in" / "bad.pmdlip") << "garbage";
-  for (const fs::path& path : {root_ / "in" / "bad.pmdlip", root_ / "in" / "missing.pmdlip"}) {
+  // The message says why, as the studio's open failures do.
+  const std::pair<fs::path, std::string> cases[] = {
+      {root_ / "in" / "bad.pmdlip", "The file is not a document."},
+      {root_ / "in" / "missing.pmdlip", "The file does not exist."},
+  };
+  for (const auto& [path, reason] : cases) {
     shell_.prompts.clear();
     ImportSlotModel model;
     Load(model, path);
     EXPECT_FALSE(model.loaded());
     EXPECT_FALSE(model.slotButtonEnabled(1));
-    EXPECT_EQ(shell_.prompts,
-              std::vector<std::string>{"The package file did not load successfully and cannot be imported."});
+    EXPECT_EQ(shell_.prompts, std::vector<std::string>{
+                                  "The package file did not load successfully and cannot be imported.\n\n" + reason});
     EXPECT_EQ(model.ImportToSlot(info(), 1), IDCANCEL);
     EXPECT_FALSE(fs::exists(UserSlot(1)));
   }

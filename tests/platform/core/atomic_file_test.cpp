@@ -200,11 +200,22 @@ TEST_F(AtomicFileTest, ADeadWritersTemporaryGoesWithTheNextReplacement) {
   backdate(Path(".other.pmdli.0badf00d.tmp"));
   ::symlink("doc.pmdli", Path(".doc.pmdli.0000beef.tmp").c_str());
   backdate(Path(".doc.pmdli.0000beef.tmp"));
+  // The names earlier writers used go by the same rules.
+  for (const char* old : {"doc.pmdli.part-4242-3", ".doc.pmdli.partial-7", "doc.pmdli.tmp4242"}) {
+    Put(Path(old), "dead", 0600);
+    backdate(Path(old));
+  }
+  Put(Path("doc.pmdli.tmp77"), "young", 0600);
+  Put(Path("other.pmdli.part-4242-3"), "another target's", 0600);
+  backdate(Path("other.pmdli.part-4242-3"));
+  Put(Path("doc.pmdli.tmpx1"), "not their pattern", 0600);
+  backdate(Path("doc.pmdli.tmpx1"));
 
   ASSERT_EQ(WriteFileAtomically(Path("doc.pmdli"), "new"), S_OK);
   EXPECT_EQ(Read(Path("doc.pmdli")), "new");
   std::vector<std::string> expected = {".doc.pmdli.0000beef.tmp", ".doc.pmdli.12345678.tmp",
                                        ".doc.pmdli.1234567.tmp", ".other.pmdli.0badf00d.tmp", "doc.pmdli",
+                                       "doc.pmdli.tmp77", "doc.pmdli.tmpx1", "other.pmdli.part-4242-3",
                                        liveName};
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(Names(), expected);

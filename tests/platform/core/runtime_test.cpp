@@ -134,6 +134,25 @@ TEST(Folders, XdgVariablesAndPrivateFolders) {
   // A symbolic link in place of the private folder is refused, and so is opening through one.
   std::filesystem::create_directory_symlink(root, root + "/cache/link");
   EXPECT_EQ(EnsureFolder(root + "/cache/link", 0700, true), E_ACCESSDENIED);
+  // A parent of ours that others may write is narrowed with the folder; one
+  // that another user owns and others may write is refused before anything is made in it.
+  ASSERT_EQ(mkdir((root + "/open").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((root + "/open").c_str(), 0777), 0);
+  ASSERT_EQ(mkdir((root + "/open/Prismadel").c_str(), 0777), 0);
+  ASSERT_EQ(chmod((root + "/open/Prismadel").c_str(), 0777), 0);
+  ASSERT_EQ(EnsureFolder(root + "/open/Prismadel", 0700, true), S_OK);
+  ASSERT_EQ(stat((root + "/open").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0755u);
+  ASSERT_EQ(stat((root + "/open/Prismadel").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  EXPECT_EQ(chmod((root + "/open").c_str(), 0777), 0);
+  if (geteuid() == 0 && chown((root + "/open").c_str(), 65534, 65534) == 0) {
+    EXPECT_EQ(EnsureFolder(root + "/open/Prismadel", 0700, true), E_ACCESSDENIED);
+    EXPECT_EQ(EnsureFolder(root + "/open/Other", 0700, true), E_ACCESSDENIED);
+    EXPECT_FALSE(std::filesystem::exists(root + "/open/Other"));
+    ASSERT_EQ(stat((root + "/open").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0777u);  // not ours to change
+  }
   std::filesystem::create_symlink(root + "/home/.config/user-dirs.dirs", root + "/cache/file-link");
   EXPECT_LT(OpenNoFollow(root + "/cache/file-link", O_RDONLY), 0);
   EXPECT_FALSE(ExecutableFolder().empty());

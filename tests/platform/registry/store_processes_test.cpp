@@ -2,6 +2,7 @@
 // told about, and never see half-written.
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/registry/key_change_notifier.h"
 #include "registry_fixture.h"
@@ -98,17 +100,32 @@ TEST_F(RegistryTest, KilledWriterNeverLeavesATornValue) {
   kill(writer, SIGKILL);
   EXPECT_EQ(WaitExit(writer), 128 + SIGKILL);
   checkWhole();
-  // A later write clears what dead writers left beside the values once it is
-  // older than any write takes; a newer one may belong to a live writer.
+  // The next write of the value clears what dead writers left beside it; a
+  // young file may be a live writer's, a locked one is, and another user's
+  // file is not this one's to remove.
   const std::string folder = root_ + "/HKCU/software/vexmora/prismadel/shared/";
-  const std::string stale = folder + ".blob.v.0badf00d.tmp", fresh = folder + ".blob.v.00c0ffee.tmp";
-  for (const std::string& path : {stale, fresh}) std::ofstream(path) << "left";
+  const std::string stale = folder + ".blob.v.0badf00d.tmp", fresh = folder + ".blob.v.00c0ffee.tmp",
+                    held = folder + ".blob.v.0000beef.tmp", foreign = folder + ".blob.v.0000f00d.tmp";
+  for (const std::string& path : {stale, fresh, held, foreign}) std::ofstream(path) << "left";
   const timespec hourAgo[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
-  ASSERT_EQ(utimensat(AT_FDCWD, stale.c_str(), hourAgo, 0), 0);
-  ASSERT_EQ(SetDword(key, u"After", 1), 0);
+  for (const std::string& path : {stale, held, foreign}) ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), hourAgo, 0), 0);
+  const int heldFd = open(held.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(heldFd, 0);
+  ASSERT_EQ(flock(heldFd, LOCK_EX | LOCK_NB), 0);
+  const bool canGiveAway = geteuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0;
+  // A writer lists a folder's leftovers at most every few seconds; the killed
+  // writer's last listing must be out of date before the next write looks.
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  ASSERT_EQ(RegSetValueExW(key, u"Blob", 0, REG_BINARY, reinterpret_cast<const uint8_t*>(first.data()), kSize), 0);
   EXPECT_FALSE(std::filesystem::exists(stale));
   EXPECT_TRUE(std::filesystem::exists(fresh));
+  EXPECT_TRUE(std::filesystem::exists(held));
+  if (canGiveAway) {
+    EXPECT_TRUE(std::filesystem::exists(foreign));
+  }
+  close(heldFd);
   RegCloseKey(key);
+  if (!canGiveAway) GTEST_SKIP() << "another user's file needs root to make";
 }
 
 #ifdef PRISMADEL_REG_TOOL

@@ -83,7 +83,7 @@ TEST_F(PlayerCommandsTest, PreviewFailuresAreReportedAndStartNothingWrong) {
   EXPECT_EQ(commands.PreviewDocument(true), E_ACCESSDENIED);
   EXPECT_TRUE(services.spawned.empty());
   ASSERT_EQ(prompts.shown.size(), 1u);
-  EXPECT_EQ(prompts.shown[0], platform::Utf16ToUtf8(kPreviewSaveFailedText));
+  EXPECT_EQ(prompts.shown[0], platform::Utf16ToUtf8(kPreviewSaveFailedText) + "\n\nAccess is denied.");
 
   services.previewResult = S_OK;
   services.previewPath = (env.root / "no-such-folder" / "Preview.dat").string();

@@ -54,6 +54,7 @@ TEST(TemplateCatalogue, ParsesEntriesAndRefusesHostileLines) {
       {"empty title", kMarker + "\n+\"Demos\\  \" F\n", {}, {2}},
       {"control character", kMarker + "\n+\"Demos\\a\x01" "b\" F\n", {}, {2}},
       {"C1 control character", kMarker + "\n+\"Demos\\a\xC2\x85" "b\" F\n", {}, {2}},
+      {"no remote name", kMarker + "\n+\"Demos\\Fire\"  \n-\"Demos\\Old\"\n", {"-|Demos|Old|"}, {2}},
       {"control character in the remote name", kMarker + "\n+\"Demos\\Fire\" F\x7F\n", {}, {2}},
       {"title too long", kMarker + "\n+\"Demos\\" + std::string(101, 'a') + "\" F\n", {}, {2}},
       {"title at the limit", kMarker + "\n+\"Demos\\" + std::string(100, 'a') + "\" F\n",
