@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "platform/core/text.h"
+#include "scene_model/format_constants.h"
 
 namespace nsTolvar {
 
