@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
 #include "platform/media/wmv_file_writer.h"
 
@@ -112,8 +113,12 @@ HRESULT MovieWriter::WriteSample(const void* frameBytes) {
   return movie_->WriteFrame(frameBytes, SampleTime(frameCounter_, framesPerSecond_));
 }
 
+std::string MovieWriter::TemporaryPath() const { return movie_ ? movie_->TemporaryPath() : std::string(); }
+
 HRESULT MovieWriter::Close() {
   HRESULT hr = S_OK;
+  // A quit asked meanwhile waits for the movie to be put in place or dropped.
+  const platform::QuitHold hold;
   if (movie_ && movie_->IsOpen()) hr = movie_->Finish();
   frameBuffer_ = {};
   return hr;

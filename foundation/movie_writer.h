@@ -76,6 +76,10 @@ class MovieWriter {
   // failure of the movie, if any (the file is then left as it was).
   HRESULT Close();
 
+  // The file the movie is written to until Close puts it in place (empty when
+  // not writing); a program that ends without Close removes it.
+  std::string TemporaryPath() const;
+
   // The values stored as "AspectRatioX" and "AspectRatioY" (0, 0 for none).
   uint32_t AspectRatioX() const { return aspectRatioX_; }
   uint32_t AspectRatioY() const { return aspectRatioY_; }

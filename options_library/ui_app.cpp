@@ -64,7 +64,7 @@ HRESULT EnsureWindowSystem() {
     static char name[] = "libmendrix";
     static char* argv[] = {name, nullptr};
     static int argc = 1;
-    if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    if (!StartToolkit() || !wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
       state = WindowSystem::Unavailable;
       std::fprintf(stderr, "%s\n", platform::Utf16ToUtf8(platform::LoadString(40703).value_or(u"")).c_str());
       return kNoDisplay;

@@ -30,6 +30,10 @@ inline constexpr int kDisplayProbeMs = 5000;
 // toolkit then decides (it may use Wayland).
 bool DisplayAnswers(int timeoutMs);
 
+// Starts GTK on the display, asking twice before it gives up. False when it
+// cannot be started.
+bool StartToolkit();
+
 // Makes sure wx runs: the host's application when it has one, otherwise one
 // started here on first use and kept for the life of the process (never cleaned
 // up: GTK cannot be started twice). kNoDisplay, with a message on standard error,

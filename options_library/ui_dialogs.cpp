@@ -361,6 +361,21 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
                       wxDataViewCheckIconTextRenderer::GetDefaultType());
   list_->AppendTextColumn("Title", wxDATAVIEW_CELL_INERT, columns.title);
   FillSlotList();
+  // Space ticks the row's box whichever cell was clicked last: the toolkit
+  // would send it to the clicked cell, and the title cell does nothing with it.
+  list_->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+    const int row = list_->GetSelectedRow();
+    if (event.GetKeyCode() != WXK_SPACE || event.HasAnyModifiers() || row == wxNOT_FOUND) {
+      event.Skip();
+      return;
+    }
+    wxVariant value;
+    list_->GetValue(value, unsigned(row), 0);
+    wxDataViewCheckIconText active;
+    active << value;
+    active.SetCheckedState(active.GetCheckedState() == wxCHK_CHECKED ? wxCHK_UNCHECKED : wxCHK_CHECKED);
+    list_->SetValue(wxVariant(active), unsigned(row), 0);
+  });
 
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     StoreSlotFlags();

@@ -1,6 +1,7 @@
 // Kept apart: Xlib's header defines macros (None, Status, Success) that other
 // files of the library must not see.
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,6 +50,22 @@ bool DisplayAnswers(int timeoutMs) {
       case Probe::Silent: return false;
       case Probe::Fails: ::usleep(200 * 1000); break;
     }
+  }
+  return false;
+}
+
+bool StartToolkit() {
+  // Under load the toolkit's first connection can fail where the probe's
+  // succeeded ("Unable to initialize GTK+"): it is asked once more. Once
+  // started, wx's own start finds it running. GTK is the one wx is built on,
+  // already loaded with it.
+  void* gtk = ::dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
+  using InitCheck = int (*)(int*, char***);
+  const auto initCheck = gtk ? reinterpret_cast<InitCheck>(::dlsym(gtk, "gtk_init_check")) : nullptr;
+  if (!initCheck) return true;  // another toolkit: wx starts it alone
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (attempt > 0) ::usleep(300 * 1000);
+    if (initCheck(nullptr, nullptr)) return true;
   }
   return false;
 }

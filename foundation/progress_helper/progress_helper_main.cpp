@@ -6,6 +6,7 @@
 #include <wx/wx.h>
 
 #include <poll.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -161,6 +162,10 @@ class ProgressApp : public wxApp {
   bool OnInit() override {
     // A worker that has gone must not kill the window through SIGPIPE.
     std::signal(SIGPIPE, SIG_IGN);
+    // The window ends with the thread that opened it, at once: reading the
+    // closed input and tearing the toolkit down takes seconds where the job
+    // ran at idle priority on a busy machine (the player's movie).
+    ::prctl(PR_SET_PDEATHSIG, SIGTERM);
     new ProgressFrame();  // shown by the "show" command
     return true;
   }

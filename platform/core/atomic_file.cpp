@@ -19,6 +19,8 @@
 
 #include <fmt/format.h>
 
+#include "platform/core/quit_hold.h"
+
 namespace platform {
 namespace {
 
@@ -255,6 +257,8 @@ void AtomicFile::Discard() {
 
 HRESULT WriteFileAtomically(const std::string& target, std::string_view bytes, const AtomicFileOptions& options,
                             int* failedErrno) {
+  // A settings value or a small file is written whole even when the program is quitting.
+  const QuitHold hold;
   AtomicFile file;
   HRESULT hr = file.Begin(target, options);
   if (SUCCEEDED(hr)) hr = file.Write(bytes.data(), bytes.size());

@@ -262,6 +262,8 @@ WmvFileWriter::~WmvFileWriter() { Discard(); }
 
 bool WmvFileWriter::IsOpen() const { return state_ != nullptr; }
 
+std::string WmvFileWriter::TemporaryPath() const { return state_ ? state_->file.TempPath() : std::string(); }
+
 HRESULT WmvFileWriter::Open(const std::string& path, const WmvSettings& settings) {
   if (state_) return E_UNEXPECTED;
   if (!ValidSettings(settings) || path.empty()) return E_INVALIDARG;

@@ -59,6 +59,8 @@ class WmvFileWriter {
   void Discard();
 
   bool IsOpen() const;
+  // The temporary file the movie is written to while open; empty otherwise.
+  std::string TemporaryPath() const;
 
  private:
   struct State;

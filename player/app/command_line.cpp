@@ -141,6 +141,18 @@ bool FileSystemHas(const std::string& path) { return !path.empty() && access(pat
 
 bool IsSwitchCandidate(const std::string& arg) { return arg.find_first_of("/-") != std::string::npos; }
 
+// An argument that can only mean a file: a document, package, template or
+// playlist by its extension, or a path through a folder. A switch starts with
+// '/' or '-' and holds no further '/'.
+bool NamesFile(const std::string& arg) {
+  static constexpr std::string_view kExtensions[] = {".pmdli", ".pmdlip", ".pmdlit", ".pmdliq"};
+  const std::u16string wide = platform::Utf8ToUtf16(arg);
+  for (std::string_view extension : kExtensions) {
+    if (platform::AsciiEndsWithNoCase(wide, platform::Utf8ToUtf16(extension))) return true;
+  }
+  return arg.find('/', 1) != std::string::npos;
+}
+
 }  // namespace
 
 PlayerMode ParseCommandLine(std::u16string_view line, PlayerAppState& state, const nsTolvar::ProductInfo* info) {
@@ -276,6 +288,11 @@ ParsedArguments ParsePlayerArguments(const std::vector<std::string>& argv, const
     if (!switchSeen && exists(arg)) {
       if (loneFile.empty()) loneFile = absolute(arg);
       continue;
+    }
+    // A mistyped name must not open the settings or start the screen saver.
+    if (!switchSeen && NamesFile(arg)) {
+      result.error = "there is no file \"" + absolute(arg) + "\" to play";
+      return result;
     }
     if (IsSwitchCandidate(arg)) switchSeen = true;
     line += u' ';

@@ -58,8 +58,10 @@ struct ParsedArguments {
 };
 
 // argv[0] is the program. Arguments that name an existing file or folder are
-// never switches; a lone one is played as with "-f". The path after f or i is
-// made absolute against the context's current folder.
+// never switches; a lone one is played as with "-f". One before the first
+// switch that names a file by its extension (a document, package, template or
+// playlist) or by a folder in its path, where nothing is, is an error. The
+// path after f or i is made absolute against the context's current folder.
 ParsedArguments ParsePlayerArguments(const std::vector<std::string>& argv, const ArgumentContext& context,
                                      PlayerAppState& state, const nsTolvar::ProductInfo* info = nullptr);
 

@@ -35,11 +35,17 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   // A quit asked for before the library was ready ends the run here.
   if (PlayerQuitRequested()) return true;
   entry.doOption(kOptionStandaloneHost);
+  int answer = 0;
   if (code == kOptionImportPackage) {
     const std::string utf8 = platform::Utf16ToUtf8(path);
-    entry.doOptionS(code, utf8.c_str(), nullptr, nullptr);
+    answer = entry.doOptionS(code, utf8.c_str(), nullptr, nullptr);
   } else {
-    entry.doOption(code);
+    answer = entry.doOption(code);
+  }
+  // The library has said why on stderr; the run must not end as if the dialog had been shown.
+  if (answer == kOptionAnswerNoDisplay) {
+    if (error) *error = "the window system could not be started, so nothing could be shown";
+    return false;
   }
   return true;
 }

@@ -16,6 +16,8 @@ enum OptionCode : int {
   kOptionUpgradeWizard = 2001,
   kOptionImportPackage = 2002,
 };
+// The library's answer when the window system cannot be started (0x80070578).
+inline constexpr int kOptionAnswerNoDisplay = static_cast<int>(0x80070578u);
 
 // The library's entry points as the player calls them; text is UTF-8.
 struct OptionsEntryPoints {
@@ -34,8 +36,8 @@ using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
 // Runs the hand-over of `mode` (Configure, Setup, Upgrade or ImportPackage):
 // the library is given the player's quit request, so SIGTERM and SIGINT close
 // its dialogs as Cancel would; then the stand-alone host code, then the mode's
-// own code. The library's
-// answers are not examined. False, with `error` set, when the library could
-// not be loaded; true for the silent modes, which do nothing.
+// own code. Of the library's answers only "no display" is examined. False,
+// with `error` set, when the library could not be loaded or could show
+// nothing; true for the silent modes, which do nothing.
 bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,
                         const OptionsLoader& loader = LoadOptionsLibrary);

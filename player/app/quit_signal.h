@@ -1,9 +1,18 @@
 // The player's quit request: SIGTERM (the screen-saver host's end) and SIGINT
 // (Ctrl+C) set it in every mode. Whatever waits polls it: the play loop, the
 // headless movie, the options library's dialogs, downloads.
+//
+// Once a playing mode has armed the quick way out, the signal handler itself
+// ends the process: on a machine where every CPU is busy the player's threads
+// run at idle priority, so a frame, a teardown or a scene release the system
+// does anyway would take seconds. What must not be lost holds it back
+// (platform/core/quit_hold.h): a log line, a settings write, a movie being put
+// in place. A movie cut short is removed with its temporary file.
 #pragma once
 
 #include <atomic>
+#include <cstdint>
+#include <string>
 
 // Set by the signal handler only; never cleared.
 extern std::atomic<bool> g_terminate;
@@ -14,3 +23,21 @@ void CatchTermination();
 // g_terminate as a plain function, for code that takes a callback (the options
 // library polls it while its dialogs are open). Non-zero once a quit was asked.
 extern "C" int PlayerQuitRequested(void);
+
+// What the quick way out leaves behind. Kept ready for the signal handler.
+struct QuitPlan {
+  int exitCode = 0;
+  bool traceEnd = false;        // "orvanta: ended after N frames (exit code C)" on stderr
+  std::string message;          // a line for stderr (without "orvanta: " and newline), or empty
+  std::string logPath;          // the log that gets logLine, or empty
+  std::string logLine;          // a whole log line, newline included
+  std::string removeFile;       // a file removed on the way out (a movie's temporary), or empty
+};
+
+// From now on a quit (asked before or after) leaves at once with `plan`; a
+// later call replaces the plan.
+void ArmQuickQuit(const QuitPlan& plan);
+// A quit only sets g_terminate again (the options library's dialogs end as by Cancel).
+void DisarmQuickQuit();
+// The frames drawn so far, for the trace line.
+void CountFramesForQuit(uint64_t frames);

@@ -190,7 +190,7 @@ HRESULT LoadChoice(const DocumentChoice& choice, PlayerAppState& app, CPlaylistF
 
 StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const ArgumentContext& context,
                              const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime,
-                             CPlaylistFile& playlist) {
+                             CPlaylistFile& playlist, const std::function<void(PlayerMode)>& modeKnown) {
   StartUpResult result;
   SetRunFolders(info, app, runtime);
   ReadScreenSaverSettings(info, app, runtime);
@@ -201,6 +201,7 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
     return result;
   }
   result.action = ActionOfMode(result.mode);
+  if (modeKnown) modeKnown(result.mode);
   if (result.action != StartUpAction::Play) return result;
 
   platform::CrtSrand(platform::GetTickCount());

@@ -5,6 +5,7 @@
 // these between reading its arguments and creating its window and device.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -87,9 +88,11 @@ struct StartUpResult {
 // Start-up up to the window: folders, settings, command line, and for the
 // playing modes the choice, the load and the multisample type. The caller has
 // filled `info`, captured `context` and changed to the install folder.
+// `modeKnown` (optional) hears the mode as soon as the arguments are read,
+// before what to show is loaded.
 StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const ArgumentContext& context,
                              const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime,
-                             CPlaylistFile& playlist);
+                             CPlaylistFile& playlist, const std::function<void(PlayerMode)>& modeKnown = {});
 
 // Lowers the calling thread to idle scheduling (SCHED_IDLE), so the screen
 // saver never competes with other programs. False when the system refuses.

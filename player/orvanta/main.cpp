@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
 #include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
@@ -92,6 +93,8 @@ int main(int argc, char** argv) {
   // A download while the scene is built would otherwise hold the quit back.
   platform::net::SetAbortHook([] { return g_terminate.load(); });
   orvanta::Program& p = orvanta::TheProgram();
+  // Until the mode is known a quit leaves at once: nothing is written yet.
+  orvanta::ArmQuitForRun(p, false);
   // Paths on the command line are made absolute against the folder the
   // program was started in, before start-up moves to the install folder.
   const ArgumentContext context = ArgumentContext::FromProcess();
@@ -105,7 +108,15 @@ int main(int argc, char** argv) {
   }
   const std::vector<std::string> args(argv, argv + argc);
   PlayerAppState& app = App();
-  const StartUpResult start = PrepareStartUp(args, context, p.info, app, Player(), p.playlist);
+  const StartUpResult start = PrepareStartUp(args, context, p.info, app, Player(), p.playlist, [&p](PlayerMode mode) {
+    // The options library's dialogs end on a quit as by Cancel; a movie job
+    // stopped before its end is a failure.
+    if (ActionOfMode(mode) == StartUpAction::HandOver) {
+      DisarmQuickQuit();
+    } else if (mode == PlayerMode::Movie) {
+      orvanta::ArmQuitForRun(p, true);
+    }
+  });
   p.mode = start.mode;
   if (!start.error.empty()) {
     std::fprintf(stderr, "orvanta: %s\n", start.error.c_str());
@@ -142,8 +153,10 @@ int main(int argc, char** argv) {
   }
   // Ends the movie file and the progress window.
   if (app.movieWriter) {
+    const platform::QuitHold hold;
     const HRESULT hr = app.movieWriter->Close();
     if (FAILED(hr)) std::fprintf(stderr, "orvanta: the movie file could not be finished (0x%08X)\n", unsigned(hr));
+    orvanta::ArmQuitForRun(p, false);
   }
   app.movieWriter.reset();
   if (app.movieProgress) app.movieProgress->Close();

@@ -15,12 +15,14 @@
 #include "foundation/progress_dialog_worker.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
 #include "platform/gfx/context.h"
 #include "player/app/display_capabilities.h"
 #include "player/app/frame_rows.h"
 #include "player/app/load_error_texts.h"
 #include "player/app/player_app_state.h"
+#include "player/app/quit_signal.h"
 #include "player/app/vsync_stand_in.h"
 #include "player/runtime/drawing/device_lifecycle.h"
 #include "player/runtime/base/diagnostic_log.h"
@@ -187,6 +189,7 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
   RenderSceneFrame(device, times.sceneTime);
   EndFrame(app, p.sequencerHost, times.sceneTime);
   ++p.framesDrawn;
+  CountFramesForQuit(p.framesDrawn);
   if (p.framesDrawn == 1) Trace(p, "first frame drawn after %.3f s", Seconds() - p.startSeconds);
   if (p.framesDrawn == 3 || p.framesDrawn % 600 == 0) Trace(p, "%llu frames drawn", static_cast<unsigned long long>(p.framesDrawn));
   const uint32_t sleep = FrameSleepMs(app.frameInterval, p.frameStartTick, platform::GetTickCount());
@@ -327,6 +330,8 @@ void MessageHost::UpdateFramePacing() { ::UpdateFramePacing(App(), Player(), p_.
 void CaptureHost::CloseWriter() {
   PlayerAppState& app = App();
   if (!app.movieWriter) return;
+  // A quit asked while the movie is put in place waits for it and then ends as the run does.
+  const platform::QuitHold hold;
   const HRESULT hr = app.movieWriter->Close();
   if (FAILED(hr)) {
     WriteLog(hr, "Movie file could not be finished");
@@ -334,6 +339,7 @@ void CaptureHost::CloseWriter() {
     p_.quitCode = 1;
   }
   app.movieWriter.reset();
+  ArmQuitForRun(p_, false);
 }
 
 void CaptureHost::CloseProgress() {
@@ -433,7 +439,16 @@ void SetUpMovie(Program& p) {
   auto writer = std::make_unique<nsTolvar::MovieWriter>(
       app.movieFileName.c_str(), app.movieSizeWidth, app.movieSizeHeight, app.movieWidth, app.movieHeight,
       app.movieAspectX, app.movieAspectY, app.frameRate, app.movieQualityPreset, app.windowTitle.c_str());
-  const HRESULT hr = writer->BeginWriting();
+  HRESULT hr = S_OK;
+  {
+    // A quit waits until the movie's temporary file is known, so it can be removed.
+    const platform::QuitHold hold;
+    hr = writer->BeginWriting();
+    if (SUCCEEDED(hr)) {
+      app.movieWriter = std::move(writer);
+      ArmQuitForRun(p, true);
+    }
+  }
   if (FAILED(hr)) {
     app.movieMode = false;
     WriteLog(hr, "Movie BeginWriting (FAILED)");
@@ -443,7 +458,6 @@ void SetUpMovie(Program& p) {
                       true);
     return;
   }
-  app.movieWriter = std::move(writer);
   if (p.headless) return;  // nobody to show a progress window to
   auto* state = new nsTolvar::ProgressDialogState();
   app.movieProgress = std::make_unique<nsTolvar::ProgressDialogWorker>(state);
@@ -451,6 +465,20 @@ void SetUpMovie(Program& p) {
   state->SetLine(2, app.movieFileName.c_str(), true);
   state->SetProgress(0, app.movieFrames);
   app.movieProgress->Start(app.windowTitle.c_str(), uintptr_t(app.mainWindow));
+}
+
+void ArmQuitForRun(Program& p, bool movieOutstanding) {
+  QuitPlan plan;
+  plan.traceEnd = p.traceFrames;
+  plan.exitCode = p.quitCode;
+  if (movieOutstanding) {
+    plan.exitCode = 1;
+    plan.message = "the movie was interrupted before its end; no movie file was made";
+    plan.logPath = Player().logOn ? Player().logPath : std::string();
+    plan.logLine = LogLineText(E_ABORT, "Movie interrupted by a quit request: no movie file was made");
+    if (App().movieWriter) plan.removeFile = App().movieWriter->TemporaryPath();
+  }
+  ArmQuickQuit(plan);
 }
 
 void RunDueTimers(Program& p) {

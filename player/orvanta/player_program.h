@@ -159,6 +159,12 @@ void TraceRunEnd(Program& p, int exitCode);
 // The run's mode and, for the playing modes, what was loaded and its result.
 void TraceRunStart(Program& p, PlayerMode mode);
 
+// Arms the quick way out for the run as it stands (player/app/quit_signal.h):
+// while a movie job is outstanding a quit ends with a failure, says so in the
+// log and on stderr and removes the movie's temporary file; otherwise it ends
+// with the run's exit code.
+void ArmQuitForRun(Program& p, bool movieOutstanding);
+
 // Runs the timers that are due.
 void RunDueTimers(Program& p);
 

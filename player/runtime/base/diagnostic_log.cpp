@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/core/folders.h"
+#include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
 #include "player/runtime/base/player_state.h"
 
@@ -62,7 +63,15 @@ const char* LogLabel(HRESULT code) {
   return nullptr;
 }
 
+std::string LogLineText(HRESULT code, std::string_view text) {
+  const std::string body = LimitText(text);
+  if (const char* label = LogLabel(code)) return fmt::sprintf("%s %s\n", label, body);
+  return fmt::sprintf("0x%08X %s\n", static_cast<uint32_t>(code), body);
+}
+
 void WriteLogLine(HRESULT code, std::string_view text) {
+  // A quit asked meanwhile waits for the line.
+  const platform::QuitHold hold;
   try {
     PlayerState& state = Player();
     if (state.logPath.empty()) return;
@@ -83,12 +92,7 @@ void WriteLogLine(HRESULT code, std::string_view text) {
         state.logHeader.clear();
       }
     }
-    const std::string body = LimitText(text);
-    if (const char* label = LogLabel(code)) {
-      out += fmt::sprintf("%s %s\n", label, body);
-    } else {
-      out += fmt::sprintf("0x%08X %s\n", static_cast<uint32_t>(code), body);
-    }
+    out += LogLineText(code, text);
     // One write per line, so the line is complete on disk even if the player ends abruptly.
     const char* p = out.data();
     size_t left = out.size();

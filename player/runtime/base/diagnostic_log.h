@@ -18,6 +18,8 @@
 struct PlayerState;
 
 void WriteLogLine(HRESULT code, std::string_view text);
+// The line WriteLogLine writes for `code` and `text`, newline included.
+std::string LogLineText(HRESULT code, std::string_view text);
 
 // printf-style formatting on UTF-8 text.
 template <typename... Args>

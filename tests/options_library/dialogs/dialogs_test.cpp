@@ -6,6 +6,7 @@
 #include <wx/slider.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
 #include <wx/dcclient.h>
 #include <wx/valtext.h>
 
@@ -145,6 +146,43 @@ TEST_F(Dialogs, SettingsGreysOnlyTheTitleOfASlotWithoutFile) {
   const int presentTitle = cell(1, 1).darkest, missingTitle = cell(2, 1).darkest;
   EXPECT_GT(missingTitle, presentTitle + 40);
   EXPECT_NEAR(cell(2, 0).darkest, cell(1, 0).darkest, 12);  // check box and label as usual
+  dialog.Hide();
+}
+
+TEST_F(Dialogs, SpaceTicksTheSlotWhoseTitleWasClicked) {
+  WriteDocument(UserSlot(2), u"Second");
+  SettingsDialog dialog(nullptr, SettingsForm::Full);
+  auto* list = Named<wxDataViewListCtrl>(&dialog, "ID_SLOT_LIST");
+  ASSERT_NE(list, nullptr);
+  dialog.Show();
+  for (int i = 0; i < 3000 && !dialog.IsShownOnScreen(); ++i) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  ASSERT_TRUE(dialog.IsShownOnScreen());
+  wxUIActionSimulator input;
+  const auto settle = [] {
+    for (int i = 0; i < 30; ++i) {
+      wxYield();
+      wxMilliSleep(10);
+    }
+  };
+  for (unsigned row : {1u, 0u}) {
+    SCOPED_TRACE(row);
+    const wxCheckBoxState before = ActiveCell(list, row).GetCheckedState();
+    const wxRect title = list->GetItemRect(list->RowToItem(row), list->GetColumn(1));
+    input.MouseMove(list->ClientToScreen(title.GetPosition() + wxPoint(title.width / 2, title.height / 2)));
+    settle();
+    input.MouseClick();
+    settle();
+    ASSERT_EQ(list->GetSelectedRow(), int(row)) << "the click missed the row";
+    input.Char(WXK_SPACE);
+    settle();
+    EXPECT_NE(ActiveCell(list, row).GetCheckedState(), before);
+    input.Char(WXK_SPACE);  // and back: exactly one change a press
+    settle();
+    EXPECT_EQ(ActiveCell(list, row).GetCheckedState(), before);
+  }
   dialog.Hide();
 }
 

@@ -151,7 +151,18 @@ TEST(CommandLine, LinuxArgumentTable) {
       {{"orvanta", "-f", "./sub/show.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0,
        "/home/u/sub/show.pmdli", false},
       // A name that exists only in the process's folder is not the user's file.
-      {{"orvanta", "other.pmdli"}, nullptr, PlayerMode::Configure, false, false, 0, "", false},
+      {{"orvanta", "other.pmdli"}, nullptr, PlayerMode::Configure, false, false, 0, "/home/u/other.pmdli", true},
+      // A missing document, package, template, playlist or path is said, not
+      // taken for the settings or a switch ("sub/typo" held the test mode's t).
+      {{"orvanta", "nosuch.pmdli"}, nullptr, PlayerMode::Configure, false, false, 0, "/home/u/nosuch.pmdli", true},
+      {{"orvanta", "sub/typo.pmdliq"}, nullptr, PlayerMode::Configure, false, false, 0, "/home/u/sub/typo.pmdliq",
+       true},
+      {{"orvanta", "/shows/gone.PMDLIP"}, nullptr, PlayerMode::Configure, false, false, 0, "/shows/gone.PMDLIP", true},
+      {{"orvanta", "x.pmdlit", "-s"}, nullptr, PlayerMode::Configure, false, false, 0, "/home/u/x.pmdlit", true},
+      {{"orvanta", "shows/notes"}, nullptr, PlayerMode::Configure, false, false, 0, "/home/u/shows/notes", true},
+      // After a switch the switch's rules hold.
+      {{"orvanta", "-s", "nosuch.pmdli"}, nullptr, PlayerMode::ScreenSaver, false, false, 0, "", false},
+      {{"orvanta", "-f", "gone.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/gone.pmdli", false},
       {{"orvanta", "/s"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/s", false},  // a file named /s exists
       {{"orvanta", "/shows/my-show.pmdli", "-t"}, nullptr, PlayerMode::Test, false, false, 0, "", false},
   };
@@ -166,7 +177,10 @@ TEST(CommandLine, LinuxArgumentTable) {
     PlayerAppState state;
     const ParsedArguments parsed = ParsePlayerArguments(c.argv, context, state);
     EXPECT_EQ(parsed.error.empty(), !c.error) << parsed.error;
-    if (c.error) continue;
+    if (c.error) {
+      EXPECT_NE(parsed.error.find(c.path), std::string::npos) << parsed.error;  // names the file
+      continue;
+    }
     EXPECT_EQ(parsed.mode, c.mode);
     EXPECT_EQ(state.screenSaverHost, c.host);
     EXPECT_EQ(state.hostRootWindow, c.rootWindow);

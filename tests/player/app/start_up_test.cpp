@@ -110,6 +110,18 @@ TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
     EXPECT_TRUE(RunOptionsHandOver(c.mode, u"/home/u/p.pmdlip", nullptr, loader));
     EXPECT_EQ(calls, c.calls);
   }
+
+  // A library that could not start the window system showed nothing: not a success.
+  for (PlayerMode mode : {PlayerMode::Configure, PlayerMode::ImportPackage}) {
+    const OptionsLoader noDisplay = [](OptionsEntryPoints* entry, std::string*) {
+      entry->doOption = [](int code) { return code == kOptionStandaloneHost ? 0 : kOptionAnswerNoDisplay; };
+      entry->doOptionS = [](int, const char*, const char*, const char*) { return kOptionAnswerNoDisplay; };
+      return true;
+    };
+    std::string noDisplayError;
+    EXPECT_FALSE(RunOptionsHandOver(mode, u"/home/u/p.pmdlip", &noDisplayError, noDisplay));
+    EXPECT_NE(noDisplayError.find("window system"), std::string::npos);
+  }
 }
 
 TEST(StartUpModes, IdlePriorityOnItsOwnThread) {

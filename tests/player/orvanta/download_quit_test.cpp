@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -98,12 +99,13 @@ class DownloadQuit : public ::testing::Test {
   // Waits for `done` while the player runs, at most `limit`.
   template <typename Fn>
   bool WaitFor(Fn done, std::chrono::seconds limit) {
-    const auto end = Clock::now() + limit;
+    auto end = Clock::now() + limit;
     while (Clock::now() < end) {
       if (done()) return true;
-      if (::waitpid(pid_, &status_, WNOHANG) == pid_) {
+      if (pid_ > 0 && ::waitpid(pid_, &status_, WNOHANG) == pid_) {
+        // Ended: what it left (a connection closed with it) gets a moment to be seen.
         pid_ = -1;
-        return done();
+        end = std::min(end, Clock::now() + std::chrono::seconds(5));
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# How fast the player leaves on SIGTERM while every CPU it may use is busy with
+# other programs (one endless loop at normal priority per CPU, pinned beside
+# it): the play, full-screen preview, test, preview-in-window and screen-saver
+# modes under Xvfb and the headless movie, ROUNDS (8) runs each, the signal at
+# a random moment between 0.1 s and 3 s after the start (start-up included).
+# Figures per mode: the time from the signal to the exit (median, maximum),
+# the CPU the process spent after the signal (user + system of every thread:
+# the sum of /proc/PID/task/*/schedstat just before the signal against the
+# exit's rusage), and the exit statuses.
+# Goals: median at most 0.3 s and maximum at most 1 s in every mode; at most
+# 20 ms of CPU after the signal.
+#
+#   bash bench/orvanta/quit_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
+# CPUS (default 6,7) are the CPUs the player and the load share ("all": every
+# CPU of the machine, each loaded). Defaults come from the release build tree
+# (build/release). Needs Xvfb (xvfb-run), x11-utils and xdotool; not run in CI.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=$root/build/release
+orvanta=${1:-$build/player/orvanta/orvanta}
+demo=${2:-$build/Templates/Demos/Test.pmdlit}
+reg=${3:-$build/tools/prismadel-reg/prismadel-reg}
+for f in "$orvanta" "$reg"; do [ -x "$f" ] || { echo "missing $f (build the release tree)"; exit 1; }; done
+[ -f "$demo" ] || { echo "no demo document $demo"; exit 1; }
+work=$(mktemp -d)
+trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+cpus=${CPUS:-6,7}
+[ "$cpus" = all ] && cpus=0-$(($(nproc) - 1))
+
+export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
+  XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
+  PRISMADEL_PLAYER_TRACE=1 BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") \
+  BENCH_CPUS=$cpus BENCH_ROUNDS=${ROUNDS:-8}
+mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel" "$work/out"
+cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
+cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
+key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
+"$reg" set "$key" FileName "\"$work/out/bench.wmv\"" >/dev/null
+"$reg" set "$key" SizeWidth dword:00000140 >/dev/null
+"$reg" set "$key" SizeHeight dword:000000f0 >/dev/null
+"$reg" set "$key" Length dword:0000012c >/dev/null
+
+cat >"$work/run.py" <<'PY'
+import os, random, signal, statistics, subprocess, sys, time
+
+work, orvanta, demo = os.environ["BENCH_WORK"], os.environ["BENCH_ORVANTA"], os.environ["BENCH_DEMO"]
+cpus, rounds = os.environ["BENCH_CPUS"], int(os.environ["BENCH_ROUNDS"])
+
+def cpu_list(text):
+    out = []
+    for part in text.split(","):
+        a, _, b = part.partition("-")
+        out += range(int(a), int(b or a) + 1)
+    return out
+
+def thread_cpu_seconds(pid):
+    total = 0
+    try:
+        for tid in os.listdir(f"/proc/{pid}/task"):
+            try:
+                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
+                    total += int(f.read().split()[0])
+            except OSError:
+                pass
+    except OSError:
+        pass
+    return total / 1e9
+
+# A window of another program for /p.
+host = subprocess.Popen(["xmessage", "-geometry", "400x300+50+50", "-name", "orvanta-bench-host", "host"])
+parent = ""
+for _ in range(100):
+    parent = subprocess.run(["xdotool", "search", "--classname", "orvanta-bench-host"], capture_output=True,
+                            text=True).stdout.split("\n")[0].strip()
+    if parent:
+        break
+    time.sleep(0.1)
+
+modes = [("play", [orvanta, demo], True), ("previewFS", [orvanta, "/previewFS"], True),
+         ("t", [orvanta, "/t"], True), ("p", [orvanta, "/p", parent], True), ("s", [orvanta, "/s"], True),
+         ("movie", [orvanta, "/movie"], False)]
+load = [subprocess.Popen(["taskset", "-c", str(c), "sh", "-c", "while :; do :; done"]) for c in cpu_list(cpus)]
+time.sleep(1)
+results = {name: [] for name, _, _ in modes}
+rng = random.Random(7)
+try:
+    for r in range(rounds):
+        for name, argv, display in modes:
+            env = dict(os.environ)
+            if not display:
+                env.pop("DISPLAY", None)
+                env.pop("WAYLAND_DISPLAY", None)
+            delay = rng.uniform(0.1, 3.0)
+            err = open(f"{work}/{name}.err", "w")
+            child = subprocess.Popen(["taskset", "-c", cpus] + argv, env=env, stderr=err)
+            time.sleep(delay)
+            before = thread_cpu_seconds(child.pid)
+            sent = time.monotonic()
+            child.send_signal(signal.SIGTERM)
+            deadline = sent + 30
+            status, usage = None, None
+            while time.monotonic() < deadline:
+                pid, st, ru = os.wait4(child.pid, os.WNOHANG)
+                if pid == child.pid:
+                    status, usage = os.waitstatus_to_exitcode(st), ru
+                    break
+                time.sleep(0.002)
+            took = time.monotonic() - sent
+            if status is None:
+                child.kill()
+                _, st, usage = os.wait4(child.pid, 0)
+                status = "killed"
+            child.returncode = 0  # reaped here
+            err.close()
+            spent = max(0.0, usage.ru_utime + usage.ru_stime - before)
+            results[name].append((delay, took, spent, status))
+            for f in os.listdir(f"{work}/out"):
+                os.remove(f"{work}/out/{f}")
+finally:
+    for p in load:
+        p.kill()
+    host.kill()
+
+worst = True
+print(f"SIGTERM to exit, {rounds} runs a mode, signal 0.1-3 s after start, CPUs {cpus} each loaded by a busy loop")
+print(f"{'mode':10} {'median s':>9} {'max s':>7} {'CPU after median ms':>20} {'max ms':>7}  statuses")
+for name, rows in results.items():
+    took = [t for _, t, _, _ in rows]
+    spent = [s * 1000 for _, _, s, _ in rows]
+    statuses = sorted({str(s) for _, _, _, s in rows})
+    ok = statistics.median(took) <= 0.3 and max(took) <= 1.0 and max(spent) <= 20
+    worst = worst and ok
+    print(f"{name:10} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
+          f"{max(spent):7.1f}  {','.join(statuses)}{'' if ok else '  (goal missed)'}")
+print("goals met" if worst else "goals missed")
+sys.exit(0 if worst else 1)
+PY
+xvfb-run -a -s "-screen 0 1280x720x24" python3 "$work/run.py"

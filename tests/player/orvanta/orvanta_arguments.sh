@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# What the user asked for is answered: a missing document, playlist or path
+# is named with a failure instead of the settings or a screen saver, and the
+# settings on a display that cannot be opened fail instead of ending quietly.
+#   orvanta_arguments.sh ORVANTA LIBMENDRIX
+set -uo pipefail
+program=$1 library=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+# The player loads the library from beside itself.
+mkdir -p "$work/bin" "$work/home/sub" "$work/common"
+cp "$program" "$work/bin/orvanta"
+ln -s "$library" "$work/bin/libmendrix.so"
+export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
+  XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 HOME=$work/home
+cd "$work/home" || exit 1
+failed=0
+# name the user typed | the file the message must name
+for row in "nosuch.pmdli|$work/home/nosuch.pmdli" "sub/typo.pmdliq|$work/home/sub/typo.pmdliq" \
+  "$work/gone.pmdlip|$work/gone.pmdlip"; do
+  name=${row%%|*} named=${row#*|}
+  # No display: were the name taken for a mode, the run would fail later and differently.
+  env -u DISPLAY timeout 60 "$work/bin/orvanta" "$name" >"$work/out.txt" 2>&1
+  code=$?
+  if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || ! grep -qF "\"$named\"" "$work/out.txt"; then
+    echo "FAIL: orvanta $name: exit code $code, output:"; cat "$work/out.txt"; failed=1
+  fi
+done
+# A display that is named but not there: the settings cannot open.
+DISPLAY=:87 timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+code=$?
+if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || ! grep -q "window system could not be started" "$work/out.txt"; then
+  echo "FAIL: orvanta /c without its display: exit code $code, output:"; cat "$work/out.txt"; failed=1
+fi
+[ "$failed" -eq 0 ] && echo "ok: missing files named, no display reported"
+exit "$failed"

@@ -1,0 +1,75 @@
+#!/usr/bin/env bash
+# SIGTERM during start-up (once what to show is loaded) or once the first
+# frame is drawn: the player leaves
+# at once with the mode's status. A played file and the screen saver end with
+# 0 and their trace line; a movie job cut short fails, says so (stderr and its
+# log) and leaves no movie and no temporary file: an older movie of the same
+# name stays as it was.
+#   orvanta_quit.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT MODE WHEN
+# MODE: play, saver (on the test's X display) or movie (headless); WHEN: start or frame
+set -uo pipefail
+orvanta=$1 reg=$2 demo=$3 mode=$4 when=$5
+work=$(mktemp -d)
+trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
+  XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_PLAYER_TRACE=1 \
+  PRISMADEL_NO_MESSAGE_BOXES=1
+mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel" "$work/out"
+unset XSCREENSAVER_WINDOW
+cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
+cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
+log=$work/stderr.txt
+movie=$work/out/demo.wmv
+fail() { echo "FAIL ($mode, $when): $*"; echo "--- orvanta's output:"; cat "$log"; exit 1; }
+
+case $mode in
+  play) "$orvanta" "$demo" 2>"$log" & ;;
+  saver) "$orvanta" /s 2>"$log" & ;;
+  movie)
+    key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
+    "$reg" set "$key" FileName "\"$movie\"" >/dev/null
+    "$reg" set "$key" SizeWidth dword:00000140 >/dev/null
+    "$reg" set "$key" SizeHeight dword:000000f0 >/dev/null
+    "$reg" set "$key" Length dword:0000012c >/dev/null  # 300 s: never done before the signal
+    # An older movie of the same name is kept when the new one is cut short.
+    [ "$when" = frame ] && echo "older movie" >"$movie"
+    env -u DISPLAY -u WAYLAND_DISPLAY "$orvanta" /movie 2>"$log" & ;;
+  *) echo "unknown mode $mode"; exit 2 ;;
+esac
+pid=$!
+
+# start: what to show is loaded, the window, the device and the first frame are to come.
+signal_at="first frame drawn"
+[ "$when" = start ] && signal_at="orvanta: mode "
+for _ in $(seq 1 900); do
+  grep -q "$signal_at" "$log" && break
+  kill -0 "$pid" 2>/dev/null || fail "ended before '$signal_at'"
+  sleep 0.1
+done
+grep -q "$signal_at" "$log" || fail "no '$signal_at' within 90 s"
+[ "$when" = start ] && grep -q "first frame drawn" "$log" && echo "note: the first frame came before the signal"
+
+kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
+kill -TERM "$pid"
+# Generous: the run shares the machine with other tests under the sanitizers.
+for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+kill -0 "$pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
+wait "$pid"
+code=$?
+
+if [ "$mode" = movie ]; then
+  [ "$code" -ne 0 ] || fail "a movie cut short ended with exit code 0"
+  grep -q "the movie was interrupted" "$log" || fail "no word of the interruption"
+  leftovers=$(ls -A "$work/out" | grep -v '^demo\.wmv$')
+  [ -z "$leftovers" ] || fail "left in the movie's folder: $leftovers"
+  if [ "$when" = frame ]; then
+    [ "$(cat "$movie")" = "older movie" ] || fail "the older movie was replaced"
+    grep -q "Movie interrupted" "$work/cache/Vexmora/Prismadel/Result.log" || fail "the log has no word of it"
+  else
+    [ -e "$movie" ] && fail "a movie file was made"
+  fi
+else
+  [ "$code" -eq 0 ] || fail "exit code $code"
+  grep -q "ended after [0-9]* frames (exit code 0)" "$log" || fail "no end line"
+fi
+echo "ok ($mode, $when)"
