@@ -91,7 +91,8 @@ function(prismadel_add_fuzzer name)
   endif()
 endfunction()
 
-# prismadel_add_benchmark(NAME SOURCES b.cpp ... LIBS lib ...): built in the full tree, never run by CI.
+# prismadel_add_benchmark(NAME SOURCES b.cpp ... LIBS lib ...): built in the full tree; CI runs only
+# those scripts/test names, briefly.
 function(prismadel_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
   if(NOT PRISMADEL_TREE STREQUAL "full")

@@ -136,7 +136,9 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
 }
 
 CdlgFileNewTemplate::~CdlgFileNewTemplate() {
-  // What the thread still posts goes with the dialog's pending events.
+  // The application stops before its next entry; what the thread still posts
+  // goes with the dialog's pending events.
+  applier_.request_stop();
   if (applier_.joinable()) applier_.join();
   pictures_.Stop();
 }
@@ -353,16 +355,21 @@ void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const 
   progress_->SetValue(0);
   progress_->Show();
   Layout();
-  applier_ = std::thread([this, folders = session_.Folders(), cataloguePath] {
-    const templates::CatalogueChanges changes = templates::TemplateChooserSession::ApplyCatalogueFile(
-        folders, cataloguePath, [this](size_t done, size_t total) {
+  applier_ = std::jthread([this, folders = session_.Folders(), cataloguePath](std::stop_token stop) {
+    templates::CatalogueChanges changes = templates::TemplateChooserSession::ApplyCatalogueFile(
+        folders, cataloguePath,
+        [this](size_t done, size_t total) {
           const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
           CallAfter([this, percent] { progress_->SetValue(percent); });
-        });
-    CallAfter([this, changes] {
+        },
+        stop);
+    if (stop.stop_requested()) return;
+    // The group folders are walked here too: after a large catalogue they are thousands.
+    std::vector<templates::ChooserGroup> groups = templates::ChooserGroups(folders);
+    CallAfter([this, changes = std::move(changes), groups = std::move(groups)]() mutable {
       if (applier_.joinable()) applier_.join();
       progress_->Hide();
-      FinishCatalogue(session_.CatalogueApplied(true, S_OK, changes));
+      FinishCatalogue(session_.CatalogueApplied(true, S_OK, std::move(changes), std::move(groups)));
     });
   });
 }

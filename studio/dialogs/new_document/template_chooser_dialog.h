@@ -59,7 +59,9 @@ class CdlgFileNewTemplate : public wxDialog {
   std::string m_strTemplatePath;
 
   // The background jobs' reports. A downloaded catalogue is applied on a thread
-  // of the dialog's own, with its progress shown; the lists change when it is done.
+  // of the dialog's own, with its progress shown; the lists change when it is
+  // done. Closing the dialog meanwhile stops the application (the catalogue is
+  // checked again next time, as its stamp was not renewed).
   void CatalogueDownloaded(bool succeeded, HRESULT hr, const std::string& cataloguePath);
   void FileDownloaded(const std::string& target, bool succeeded, HRESULT hr);
 
@@ -120,7 +122,9 @@ class CdlgFileNewTemplate : public wxDialog {
   std::set<size_t> withPicture_;                     // items showing a picture of their own
   wxTimer pictures_;
   wxGauge* progress_ = nullptr;  // the catalogue's application
-  std::thread applier_;          // applies a downloaded catalogue; joined before the dialog goes
+  // Applies a downloaded catalogue. A closing dialog stops it between two
+  // entries rather than waiting for the whole catalogue.
+  std::jthread applier_;
 };
 
 }  // namespace studio_ui

@@ -47,16 +47,26 @@ bool ScheduledTemplateJobs::Deliver(const JobReport& report, CdlgFileNewTemplate
   return false;
 }
 
+void BackgroundCatalogues::Apply(const templates::TemplateFolders& folders, const std::string& cataloguePath) {
+  worker_ = std::jthread([folders, cataloguePath](std::stop_token stop) {
+    templates::TemplateCatalogue catalogue;
+    if (SUCCEEDED(templates::ReadTemplateCatalogue(cataloguePath, catalogue)))
+      templates::ApplyTemplateCatalogue(catalogue, folders, {}, stop);
+  });
+}
+
+void BackgroundCatalogues::Wait() {
+  if (worker_.joinable()) worker_.join();
+}
+
 void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const templates::TemplateFolders& folders,
-                                     const JobReport& report) {
+                                     const JobReport& report, BackgroundCatalogues& catalogues) {
   if (report.message == WM_APP_FILE_DOWNLOADED) {
     const std::string target = Utf8(report.targetPath);
     if (IsBelow(target, folders.user)) templates::FinishTemplateDownload(target, report.succeeded, report.hr);
   } else if (report.message == WM_APP_TEMPLATE_INDEX_DOWNLOADED && report.succeeded) {
     templates::WriteTemplateCheckStamp(info, static_cast<int64_t>(std::time(nullptr)));
-    templates::TemplateCatalogue catalogue;
-    if (SUCCEEDED(templates::ReadTemplateCatalogue(Utf8(report.targetPath), catalogue)))
-      templates::ApplyTemplateCatalogue(catalogue, folders);
+    catalogues.Apply(folders, Utf8(report.targetPath));
   }
 }
 

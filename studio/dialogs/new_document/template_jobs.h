@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <thread>
 
 #include "studio/dialogs/new_document/template_chooser_dialog.h"
 
@@ -27,10 +28,24 @@ class ScheduledTemplateJobs : public TemplateChooserJobs {
   std::string running_;  // the target of the file download that runs
 };
 
+// Applies catalogues that arrive with no chooser open, on a thread of its own,
+// so the window never waits for thousands of placeholders. A newer catalogue
+// stops the one still being applied and takes its place (it lists what the
+// older one did); destroying this stops the one that runs.
+class BackgroundCatalogues {
+ public:
+  void Apply(const templates::TemplateFolders& folders, const std::string& cataloguePath);
+  // Waits until the catalogue being applied is done.
+  void Wait();
+
+ private:
+  std::jthread worker_;
+};
+
 // Finishes a chooser download no dialog waits for: an archive below the
 // per-user templates folder is unpacked, a catalogue renews the check stamp
-// and is applied. Reports of other jobs are passed over.
+// and is applied on `catalogues`' thread. Reports of other jobs are passed over.
 void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const templates::TemplateFolders& folders,
-                                     const JobReport& report);
+                                     const JobReport& report, BackgroundCatalogues& catalogues);
 
 }  // namespace studio_ui

@@ -50,10 +50,6 @@ bool ParseEntry(std::string_view line, bool utf8, TemplateCatalogEntry& entry) {
   return IsSafeTemplateName(entry.group) && IsSafeTemplateName(entry.title) && !HasControl(entry.remoteName);
 }
 
-void AddUnique(std::vector<std::string>& list, const std::string& value) {
-  if (std::find(list.begin(), list.end(), value) == list.end()) list.push_back(value);
-}
-
 bool IsFolder(const std::string& path) {
   struct stat st{};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -145,7 +141,7 @@ HRESULT ReadTemplateCatalogue(const std::string& path, TemplateCatalogue& out) {
 }
 
 CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders,
-                                        const CatalogueProgress& progress) {
+                                        const CatalogueProgress& progress, std::stop_token stop) {
   constexpr size_t kProgressStep = 100;
   CatalogueChanges changes;
   size_t done = 0;
@@ -155,10 +151,15 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
     std::set<std::string> localTitles;
     bool existed = false;  // in either tree before this catalogue
     bool ready = false;    // the per-user folder exists
+    bool changed = false;  // listed in changes.changedGroups
   };
   std::map<std::string, Group> groups;
   bool wrote = false;
   for (const TemplateCatalogEntry& e : catalogue.entries) {
+    if (stop.stop_requested()) {
+      changes.stopped = true;
+      break;
+    }
     if (progress && done % kProgressStep == 0 && done > 0) progress(done, catalogue.entries.size());
     ++done;
     auto [it, fresh] = groups.try_emplace(e.group);
@@ -178,8 +179,9 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
           ++changes.failedEntries;
           continue;
         }
+        // Each group becomes ready once, so each is listed once.
         group.ready = true;
-        if (!group.existed) AddUnique(changes.newGroups, e.group);
+        if (!group.existed) changes.newGroups.push_back(e.group);
       }
       const bool existed = Exists(placeholder);
       // A placeholder can be written again from the catalogue: one flush at the
@@ -190,7 +192,8 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
       }
       wrote = true;
       if (!existed) {
-        AddUnique(changes.changedGroups, e.group);
+        if (!group.changed) changes.changedGroups.push_back(e.group);
+        group.changed = true;
         changes.addedPlaceholders.push_back({e.group, e.title});
       }
     } else if (IsFolder(folder.substr(0, folder.size() - 1)) && ::unlink(placeholder.c_str()) == 0) {
@@ -206,7 +209,7 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
       ::close(fd);
     }
   }
-  if (progress) progress(catalogue.entries.size(), catalogue.entries.size());
+  if (progress && !changes.stopped) progress(catalogue.entries.size(), catalogue.entries.size());
   return changes;
 }
 

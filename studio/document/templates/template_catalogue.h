@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,7 @@ struct CatalogueChanges {
   std::vector<Added> addedPlaceholders;  // placeholders created (not merely rewritten)
   std::vector<Added> removedTemplates;   // placeholders deleted by '-'
   size_t failedEntries = 0;              // a folder or placeholder that could not be written
+  bool stopped = false;                  // a stop was asked for before the last entry
 };
 
 // Hears (entries done, entries in all) now and then while a catalogue is
@@ -77,7 +79,8 @@ using CatalogueProgress = std::function<void(size_t done, size_t total)>;
 // Applies the entries to the per-user tree: an entry whose title exists as a
 // local template (in either tree) is passed over; '+' writes the placeholder
 // (creating the group folder), '-' deletes the placeholder and then its picture.
+// A stop request ends it before the next entry; what was written stays.
 CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders,
-                                        const CatalogueProgress& progress = {});
+                                        const CatalogueProgress& progress = {}, std::stop_token stop = {});
 
 }  // namespace templates

@@ -1,20 +1,11 @@
 #include "studio/document/templates/template_chooser_session.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace templates {
 namespace {
 
-ChooserGroup* FindGroup(std::vector<ChooserGroup>& groups, const std::string& name) {
-  for (ChooserGroup& g : groups) {
-    if (g.name == name) return &g;
-  }
-  return nullptr;
-}
-
-bool Contains(const std::vector<std::string>& list, const std::string& value) {
-  return std::find(list.begin(), list.end(), value) != list.end();
-}
 
 }  // namespace
 
@@ -94,14 +85,16 @@ TemplateChooserSession::Choice TemplateChooserSession::Choose(size_t item) {
 
 CatalogueChanges TemplateChooserSession::ApplyCatalogueFile(const TemplateFolders& folders,
                                                             const std::string& cataloguePath,
-                                                            const CatalogueProgress& progress) {
+                                                            const CatalogueProgress& progress,
+                                                            std::stop_token stop) {
   TemplateCatalogue catalogue;
   if (FAILED(ReadTemplateCatalogue(cataloguePath, catalogue))) return {};
-  return ApplyTemplateCatalogue(catalogue, folders, progress);
+  return ApplyTemplateCatalogue(catalogue, folders, progress, stop);
 }
 
 TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueApplied(bool succeeded, HRESULT hr,
-                                                                                  CatalogueChanges changes) {
+                                                                                  CatalogueChanges changes,
+                                                                                  std::optional<std::vector<ChooserGroup>> onDisk) {
   CatalogueOutcome out;
   queue_.Finished();
   if (!succeeded) {
@@ -112,15 +105,16 @@ TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueApplie
   out.renewStamp = true;
   out.changes = std::move(changes);
   // Groups as they now are on disk; those that gained placeholders in this run stay marked
-  // even once their pictures arrive.
-  std::vector<ChooserGroup> sorted = ChooserGroups(folders_);
-  for (ChooserGroup& g : sorted) {
-    const ChooserGroup* old = FindGroup(groups_, g.name);
-    g.hasNew = g.hasNew || Contains(out.changes.changedGroups, g.name) || Contains(out.changes.newGroups, g.name) ||
-               (old != nullptr && old->hasNew);
+  // even once their pictures arrive. Looked up by name: a catalogue may bring thousands of groups.
+  std::unordered_set<std::string> marked(out.changes.changedGroups.begin(), out.changes.changedGroups.end());
+  marked.insert(out.changes.newGroups.begin(), out.changes.newGroups.end());
+  for (const ChooserGroup& g : groups_) {
+    if (g.hasNew) marked.insert(g.name);
   }
+  std::vector<ChooserGroup> sorted = onDisk ? std::move(*onDisk) : ChooserGroups(folders_);
+  for (ChooserGroup& g : sorted) g.hasNew = g.hasNew || marked.count(g.name) != 0;
   groups_ = std::move(sorted);
-  bool shownChanged = Contains(out.changes.changedGroups, shownGroup_);
+  bool shownChanged = std::ranges::find(out.changes.changedGroups, shownGroup_) != out.changes.changedGroups.end();
   for (const CatalogueChanges::Added& removed : out.changes.removedTemplates) {
     shownChanged = shownChanged || removed.group == shownGroup_;
   }

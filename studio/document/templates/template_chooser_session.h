@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -69,10 +70,13 @@ class TemplateChooserSession {
   // catalogue on a thread of its own: ApplyCatalogueFile touches only the disk
   // (any thread) the catalogue at `cataloguePath` after a success, then
   // CatalogueApplied (the window's thread) takes its changes. The session stays
-  // busy, so no download starts, until CatalogueApplied.
+  // busy, so no download starts, until CatalogueApplied. `onDisk`: the groups
+  // as ChooserGroups lists them after the application, when that thread listed
+  // them already (thousands of group folders are walked off the window's thread).
   static CatalogueChanges ApplyCatalogueFile(const TemplateFolders& folders, const std::string& cataloguePath,
-                                             const CatalogueProgress& progress = {});
-  CatalogueOutcome CatalogueApplied(bool succeeded, HRESULT hr, CatalogueChanges changes);
+                                             const CatalogueProgress& progress = {}, std::stop_token stop = {});
+  CatalogueOutcome CatalogueApplied(bool succeeded, HRESULT hr, CatalogueChanges changes,
+                                    std::optional<std::vector<ChooserGroup>> onDisk = std::nullopt);
 
   struct FileOutcome {
     FinishedDownload result;

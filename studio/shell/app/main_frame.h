@@ -24,6 +24,7 @@
 #include "studio/commands/command_ids.h"
 #include "studio/commands/window_ids.h"
 #include "studio/dialogs/editors/wx_editor_dialogs.h"
+#include "studio/dialogs/new_document/template_jobs.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/studio_host.h"
 #include "studio/shell/app/frame_commands.h"
@@ -163,6 +164,8 @@ class MainFrame : public wxDocParentFrame,
   CThreadScheduledEvents& BackgroundJobs();
   // Receives the template downloads' reports on this thread.
   std::function<void(const JobReport&)> templateJobReport;
+  // Applies the catalogues that arrive while no template chooser is open.
+  studio_ui::BackgroundCatalogues templateCatalogues;
   // Runs when the watched settings change (wParam 1).
   std::function<void()> onSettingsChanged;
   // Shows the options library's message with caption, body and address.

@@ -1,6 +1,5 @@
 #include "studio/shell/app/template_choice.h"
 
-
 #include "foundation/product_info.h"
 #include "platform/core/text.h"
 #include "studio/dialogs/new_document/template_jobs.h"
@@ -25,11 +24,12 @@ std::optional<NewDocumentRequest> ChooseNewDocumentTemplate(MainFrame& frame, co
 
   // While the dialog is open its own downloads' reports go to it.
   frame.templateJobReport = [&](const JobReport& report) {
-    if (!jobs.Deliver(report, *dialog)) studio_ui::FinishTemplateJobWithoutChooser(info, folders, report);
+    if (!jobs.Deliver(report, *dialog))
+      studio_ui::FinishTemplateJobWithoutChooser(info, folders, report, frame.templateCatalogues);
   };
   const int answer = dialog->ShowModal();
-  frame.templateJobReport = [&info, folders](const JobReport& report) {
-    studio_ui::FinishTemplateJobWithoutChooser(info, folders, report);
+  frame.templateJobReport = [&info, &frame, folders](const JobReport& report) {
+    studio_ui::FinishTemplateJobWithoutChooser(info, folders, report, frame.templateCatalogues);
   };
   std::optional<NewDocumentRequest> request;
   if (answer == wxID_OK) {

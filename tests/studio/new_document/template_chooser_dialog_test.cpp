@@ -11,6 +11,7 @@
 #include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -268,6 +269,7 @@ TEST_F(ChooserWindow, DownloadsFromALocalServer) {
   CThreadScheduledEvents scheduler(info_, &reports);
   ScheduledTemplateJobs jobs(scheduler);
   std::vector<uint32_t> hints;
+  BackgroundCatalogues catalogues;
   auto* d = new CdlgFileNewTemplate(nullptr, info_, folders_, platform::Utf16ToUtf8(ServerAddress(info_)), jobs,
                                     {[&](uint32_t hint) { hints.push_back(hint); }, nullptr});
   d->Show();
@@ -278,7 +280,7 @@ TEST_F(ChooserWindow, DownloadsFromALocalServer) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done() && std::chrono::steady_clock::now() < end) {
       for (const JobReport& r : reports.Take()) {
-        if (!jobs.Deliver(r, *d)) FinishTemplateJobWithoutChooser(info_, folders_, r);
+        if (!jobs.Deliver(r, *d)) FinishTemplateJobWithoutChooser(info_, folders_, r, catalogues);
       }
       wxYield();
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -348,11 +350,130 @@ TEST_F(ChooserWindow, ADownloadEndingAfterTheDialogClosedIsStillFinished) {
   JobReport stray = report;
   stray.targetPath = platform::Utf8ToUtf16(Installed("Demos/Test.zip").string());
   WriteText(Installed("Demos/Test.zip"), "x");
-  FinishTemplateJobWithoutChooser(info_, folders_, stray);
+  BackgroundCatalogues catalogues;
+  FinishTemplateJobWithoutChooser(info_, folders_, stray, catalogues);
   EXPECT_TRUE(fs::exists(Installed("Demos/Test.zip")));
 
-  FinishTemplateJobWithoutChooser(info_, folders_, report);
+  FinishTemplateJobWithoutChooser(info_, folders_, report, catalogues);
   EXPECT_EQ(ReadText(User("Demos/Fire.pmdlit")), demo);
   EXPECT_FALSE(fs::exists(User("Demos/Fire.zip")));
   EXPECT_FALSE(fs::exists(User("Demos/Fire.pmdlit-downloadable")));
+}
+
+namespace {
+
+// A catalogue of `entries` new templates spread over `groups` groups, "Demos" among them.
+std::string BigCatalogue(int entries, int groups) {
+  std::string text = std::string(kMarker) + "\n";
+  for (int i = 0; i < entries; ++i) {
+    const int g = i % groups;
+    text += "+\"" + (g == 0 ? std::string("Demos") : "Group " + std::to_string(g)) + "\\Template " +
+            std::to_string(i) + "\" remote" + std::to_string(i) + "\n";
+  }
+  return text;
+}
+
+// Every file below `folder`, relative, with its contents, in name order.
+std::vector<std::string> Listing(const fs::path& folder) {
+  std::vector<std::string> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (e.is_regular_file()) out.push_back(fs::relative(e.path(), folder).string() + "=" + ReadText(e.path()));
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+std::vector<std::string> Describe(const std::vector<templates::ChooserGroup>& groups) {
+  std::vector<std::string> out;
+  for (const templates::ChooserGroup& g : groups) out.push_back(g.name + (g.hasNew ? " (new)" : ""));
+  return out;
+}
+
+}  // namespace
+
+// The chooser applies a catalogue on a thread of its own and the studio one
+// that arrives with no chooser open on another: both leave the disk, the
+// groups and the shown templates exactly as applying it in place does.
+TEST_F(ChooserWindow, ACatalogueAppliedOffTheWindowThreadGivesTheSameResult) {
+  const fs::path catalogue = root_ / "templates.dat";
+  // Entries of many groups, a placeholder that exists already and one the catalogue removes.
+  WriteText(catalogue, BigCatalogue(600, 40) + "-\"Group 3\\Old\" x\n");
+  const auto seed = [](const templates::TemplateFolders& f) {
+    WriteText(fs::path(f.user) / "Group 3/Old.pmdlit-downloadable", "old");
+    WriteText(fs::path(f.user) / "Demos/Template 0.pmdlit-downloadable", "remote0");
+    WriteText(fs::path(f.user) / "Demos/Template 0.jpg", "jpeg");
+  };
+  seed(folders_);
+  const auto tree = [&](const std::string& name) {
+    templates::TemplateFolders f{folders_.installed, (root_ / name / "Templates").string() + "/"};
+    seed(f);
+    return f;
+  };
+
+  // In place, as before: the reference.
+  const templates::TemplateFolders inPlace = tree("in-place");
+  templates::TemplateChooserSession reference(inPlace, "https://www.vexmora.example", "Prismadel");
+  reference.Open("Demos", std::nullopt, 0);
+  reference.CatalogueApplied(
+      true, S_OK, templates::TemplateChooserSession::ApplyCatalogueFile(inPlace, catalogue.string()));
+  const std::vector<std::string> expected = Listing(inPlace.user);
+  ASSERT_GT(expected.size(), 600u);
+
+  // The chooser's thread.
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs);
+  ASSERT_TRUE(d->SelectGroup("Demos"));
+  d->CatalogueDownloaded(true, S_OK, catalogue.string());
+  EXPECT_TRUE(d->ApplyingCatalogue());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (d->ApplyingCatalogue() && std::chrono::steady_clock::now() < end) {
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(d->ApplyingCatalogue());
+  EXPECT_EQ(Listing(folders_.user), expected);
+  EXPECT_EQ(Describe(d->Session().Groups()), Describe(reference.Groups()));
+  EXPECT_EQ(Describe(d->GroupList()->Groups()), Describe(reference.Groups()));
+  std::vector<std::string> labels;
+  for (const templates::ChooserItem& item : reference.Items()) labels.push_back(item.label);
+  EXPECT_EQ(d->TemplateLabels(), labels);
+  EXPECT_TRUE(templates::ReadTemplateCheckStamp(info_).has_value());
+  d->Destroy();
+
+  // With no chooser open: the studio's catalogue thread.
+  const templates::TemplateFolders closed = tree("closed");
+  JobReport report;
+  report.message = WM_APP_TEMPLATE_INDEX_DOWNLOADED;
+  report.succeeded = true;
+  report.targetPath = platform::Utf8ToUtf16(catalogue.string());
+  BackgroundCatalogues catalogues;
+  FinishTemplateJobWithoutChooser(info_, closed, report, catalogues);
+  catalogues.Wait();
+  EXPECT_EQ(Listing(closed.user), expected);
+}
+
+// Closing the chooser while a catalogue at the cap is applied stops the
+// application instead of waiting for all of it; the check stamp stays old so
+// the next chooser checks again.
+TEST_F(ChooserWindow, ClosingTheChooserStopsTheCatalogueItApplies) {
+  constexpr int kEntries = 20000;
+  const fs::path catalogue = root_ / "templates.dat";
+  WriteText(catalogue, BigCatalogue(kEntries, 2000));
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs);
+  d->CatalogueDownloaded(true, S_OK, catalogue.string());
+  ASSERT_TRUE(d->ApplyingCatalogue());
+  const fs::path first = User("Demos/Template 0.pmdlit-downloadable");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!fs::exists(first) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(fs::exists(first));
+  delete d;
+
+  size_t written = 0;
+  for (const auto& e : fs::recursive_directory_iterator(folders_.user)) written += e.is_regular_file() ? 1 : 0;
+  EXPECT_GT(written, 0u);
+  EXPECT_LT(written, static_cast<size_t>(kEntries));
+  EXPECT_FALSE(templates::ReadTemplateCheckStamp(info_).has_value());
 }

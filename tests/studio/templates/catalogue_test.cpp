@@ -171,3 +171,27 @@ TEST_F(CatalogueFiles, AGroupFolderThatIsALinkIsNotWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(User("Other/Link.pmdlit-downloadable")));
   EXPECT_EQ(ReadText(User("Other/Link.pmdlit-downloadable")), "L");
 }
+
+TEST_F(CatalogueFiles, EachChangedOrNewGroupIsListedOnceInTheCataloguesOrder) {
+  fs::create_directories(Installed("Old"));
+  const TemplateCatalogue cat = ParseTemplateCatalogue(kMarker +
+                                                       "\n+\"B\\One\" 1"
+                                                       "\n+\"Old\\One\" 1"
+                                                       "\n+\"A\\One\" 1"
+                                                       "\n+\"B\\Two\" 2"
+                                                       "\n+\"Old\\Two\" 2"
+                                                       "\n+\"A\\Two\" 2\n");
+  const CatalogueChanges changes = ApplyTemplateCatalogue(cat, folders_);
+  EXPECT_EQ(changes.changedGroups, (std::vector<std::string>{"B", "Old", "A"}));
+  EXPECT_EQ(changes.newGroups, (std::vector<std::string>{"B", "A"}));
+  EXPECT_EQ(changes.addedPlaceholders.size(), 6u);
+  EXPECT_FALSE(changes.stopped);
+
+  // A stop asked for before the first entry writes nothing.
+  std::stop_source stop;
+  stop.request_stop();
+  const TemplateCatalogue more = ParseTemplateCatalogue(kMarker + "\n+\"C\\One\" 1\n");
+  const CatalogueChanges none = ApplyTemplateCatalogue(more, folders_, {}, stop.get_token());
+  EXPECT_TRUE(none.stopped);
+  EXPECT_FALSE(fs::exists(User("C")));
+}
