@@ -5,10 +5,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -16,19 +17,37 @@ namespace {
 namespace fs = std::filesystem;
 using Graph = std::map<std::string, std::set<std::string>>;
 
+// The model unit a line includes as "scene_model/NAME.h", or "" for any other line.
+// (A hand parse: GCC 12 warns falsely inside std::regex at -O1.)
+std::string IncludedUnit(const std::string& line) {
+  constexpr auto npos = std::string::npos;
+  size_t i = line.find_first_not_of(" \t");
+  if (i == npos || line[i] != '#') return {};
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == npos || line.compare(i, 7, "include") != 0) return {};
+  i = line.find_first_not_of(" \t", i + 7);
+  const std::string prefix = "\"scene_model/";
+  if (i == npos || line.compare(i, prefix.size(), prefix) != 0) return {};
+  i += prefix.size();
+  const size_t end = line.find(".h\"", i);
+  if (end == npos || end == i) return {};
+  const std::string name = line.substr(i, end - i);
+  const char* kNameChars = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_";
+  return name.find_first_not_of(kNameChars) == npos ? name : std::string();
+}
+
 // Unit (file name without extension) -> the model's units it includes.
 Graph ReadIncludes(const fs::path& folder) {
   Graph graph;
-  const std::regex include(R"(^\s*#\s*include\s*"scene_model/([A-Za-z0-9_]+)\.h")");
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".h" && ext != ".cpp") continue;
     const std::string unit = entry.path().stem().string();
     auto& edges = graph[unit];
     std::ifstream in(entry.path());
-    std::smatch m;
     for (std::string line; std::getline(in, line);) {
-      if (std::regex_search(line, m, include) && m[1] != unit) edges.insert(m[1]);
+      const std::string included = IncludedUnit(line);
+      if (!included.empty() && included != unit) edges.insert(included);
     }
   }
   return graph;
@@ -72,6 +91,19 @@ TEST(SceneModelStructure, NoIncludeCircles) {
   const Graph graph = ReadIncludes(fs::path(root) / "scene_model");
   ASSERT_GT(graph.size(), 10u);
   EXPECT_EQ(FindCircle(graph), "");
+}
+
+TEST(SceneModelStructure, IncludeLinesAreRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"#include \"scene_model/object_record.h\"", "object_record"},
+      {"  #  include \"scene_model/a_b2.h\"  // why", "a_b2"},
+      {"#include <scene_model/object_record.h>", ""},
+      {"// #include \"scene_model/object_record.h\"", ""},
+      {"#include \"platform/core/text.h\"", ""},
+      {"#include \"scene_model/.h\"", ""},
+      {"#include", ""},
+  };
+  for (const auto& [line, unit] : cases) EXPECT_EQ(IncludedUnit(line), unit) << line;
 }
 
 TEST(SceneModelStructure, CirclesAreFound) {
