@@ -17,6 +17,7 @@
 
 #include "foundation/ui/wizard_base.h"
 #include "options_library/library_state.h"
+#include "options_library/ui_window_ui.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
 

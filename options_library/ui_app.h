@@ -79,18 +79,6 @@ class WxShell : public ConsoleShell {
   int Prompt(const std::u16string& text, PromptStyle style) override;
 };
 
-// The dialogs behind the option codes.
-class WindowUi : public OptionUi {
- public:
-  int RunAbout(const char16_t* caption, const char16_t* body, const char16_t* link) override;
-  bool RunHint(int id) override;
-  int RunSettings(SettingsForm form) override;
-  int RunQuality() override;
-  int RunEcoMode() override;
-  int RunImport(const std::u16string& packagePath) override;
-  bool RunSetupWizard(SetupChoices& choices) override;
-};
-
 // The entry points' common road: UTF-8 texts in, the dispatcher with the window UI.
 int RunOption(int code, const char* s1, const char* s2, const char* s3, int n);
 

@@ -13,7 +13,13 @@
 #include "options_fixture.h"
 #include "options_library/player_settings.h"
 #include "options_library/ui_app.h"
-#include "options_library/ui_dialogs.h"
+#include "options_library/ui_about_dialog.h"
+#include "options_library/ui_eco_mode_dialog.h"
+#include "options_library/ui_hint_dialog.h"
+#include "options_library/ui_import_slot_dialog.h"
+#include "options_library/ui_quality_dialog.h"
+#include "options_library/ui_settings_dialog.h"
+#include "options_library/ui_setup_finish_page.h"
 #include "wx_test_app.h"
 
 // Last: Xlib's macros would clash with the headers above.
