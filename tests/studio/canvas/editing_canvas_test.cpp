@@ -19,6 +19,7 @@
 #include "studio/commands/command_ids.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/shell/canvas/editing_canvas.h"
+#include "support/canvas_paints.h"
 #include "wx_test_app.h"
 
 namespace cmd = studio::cmd;
@@ -88,11 +89,7 @@ class EditingCanvasTest : public StudioTest {
     sizer->Add(canvas, 1, wxEXPAND);
     frame->SetSizer(sizer);
     frame->SetClientSize(1000, 548);
-    canvas->Bind(wxEVT_PAINT, [this](wxPaintEvent& event) {
-      ++paints;
-      paintedSize = canvas->GetClientSize();
-      event.Skip();  // the canvas paints as always
-    });
+    paints.Watch(canvas);
     frame->Show();
     Settle();
   }
@@ -106,26 +103,8 @@ class EditingCanvasTest : public StudioTest {
     }
   }
 
-  // Waits until the window system has painted the canvas anew at its present
-  // size (GTK maps, sizes and paints on its frame clock, not at once).
-  void Settle() {
-    const auto current = [this] {
-      const wxSize size = canvas->GetClientSize();
-      return paintedSize == size && canvas->View().Layout().Client().Width() == size.x &&
-             canvas->View().Layout().Client().Height() == size.y;
-    };
-    const int before = paints;
-    canvas->Refresh();
-    canvas->Update();
-    for (int i = 0; i < 1000 && (paints == before || !current()); ++i) {
-      const int seen = paints;
-      wxYield();
-      wxMilliSleep(2);
-      if (paints != seen && !current()) canvas->Refresh();  // painted before the new size arrived
-    }
-    ASSERT_GT(paints, before) << "the canvas was never painted";
-    ASSERT_TRUE(current()) << "the last paint was not at the canvas's size";
-  }
+  // Waits until the canvas has painted at its present size.
+  void Settle() { paints.Settle(); }
 
   // The canvas as it is on the screen.
   wxImage Grab() {
@@ -175,8 +154,7 @@ class EditingCanvasTest : public StudioTest {
   CdxDataObject* object = nullptr;
   wxFrame* frame = nullptr;
   EditingCanvas* canvas = nullptr;
-  int paints = 0;  // paint events the canvas got
-  wxSize paintedSize;  // the canvas's size at the last one
+  test_support::CanvasPaints paints;
 };
 
 TEST_F(EditingCanvasTest, PaintsTheSceneOnTheWindow) {

@@ -42,6 +42,8 @@
 #include "studio/document/document_editors.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/shell/properties/ribbon_edits.h"
+#include "support/studio_prompt_fakes.h"
+#include "support/studio_test_root.h"
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
@@ -49,70 +51,6 @@ namespace studio {
 namespace {
 
 namespace fs = std::filesystem;
-
-// What the frame and the editors asked; owned by the test, which outlives the frame's prompts.
-struct Asked {
-  int frame = 0;   // the frame's errors, notes and questions
-  int editor = 0;  // the editors' questions, file, colour and font prompts
-  std::vector<std::string> errors;
-  bool yes = false;
-};
-
-class CountingPrompts : public StudioPrompts {
- public:
-  explicit CountingPrompts(Asked& asked) : a_(asked) {}
-  void Error(const wxString& text) override {
-    ++a_.frame;
-    a_.errors.push_back(text.utf8_string());
-  }
-  void Info(const wxString&) override { ++a_.frame; }
-  SaveAnswer AskSave(const wxString&) override {
-    ++a_.frame;
-    return SaveAnswer::Discard;
-  }
-  bool AskYesNo(const wxString&) override {
-    ++a_.frame;
-    return a_.yes;
-  }
-  wxString AskOpenPath(const wxString&) override {
-    ++a_.frame;
-    return {};
-  }
-
- private:
-  Asked& a_;
-};
-
-class CountingUiPrompts : public UiPrompts {
- public:
-  explicit CountingUiPrompts(Asked& asked) : a_(asked) {}
-  PromptAnswer Ask(const std::u16string&, PromptButtons buttons, PromptIcon) override {
-    ++a_.editor;
-    if (buttons == PromptButtons::YesNo || buttons == PromptButtons::YesNoCancel) {
-      return a_.yes ? PromptAnswer::Yes : PromptAnswer::No;
-    }
-    return buttons == PromptButtons::Ok ? PromptAnswer::Ok : PromptAnswer::Cancel;
-  }
-  std::optional<std::string> PromptForFile(const FilePromptRequest&) override {
-    ++a_.editor;
-    return std::nullopt;
-  }
-  std::optional<std::string> PromptForFolder(const std::string&) override {
-    ++a_.editor;
-    return std::nullopt;
-  }
-  std::optional<uint32_t> ChooseColour(uint32_t, bool) override {
-    ++a_.editor;
-    return std::nullopt;
-  }
-  std::optional<platform::LogFont> ChooseFont(const platform::LogFont&) override {
-    ++a_.editor;
-    return std::nullopt;
-  }
-
- private:
-  Asked& a_;
-};
 
 // Ends each modal dialog soon after it opens (with `step` when set, else
 // Cancel) and counts them, so a command that opens one returns.
@@ -156,13 +94,13 @@ T* FindChild(wxWindow* parent, const std::function<bool(T*)>& match = {}) {
 class FrameWalkTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = MakeIsolatedStudioRoot("studio-frame-walk");
+    root_ = test_support::MakeStudioTestRoot("studio-frame-walk");
     ASSERT_FALSE(root_.empty());
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
-    frame_->SetPrompts(std::make_unique<CountingPrompts>(asked_));
-    frame_->SetEditorPrompts(std::make_unique<CountingUiPrompts>(asked_));
+    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(frameAsked_));
+    frame_->SetEditorPrompts(std::make_unique<test_support::FakeUiPrompts>(editorAsked_));
     frame_->SetWebLauncher([this](const std::string& url) {
       ++launched_;
       urls_.push_back(url);
@@ -181,6 +119,8 @@ class FrameWalkTest : public ::testing::Test {
     fs::remove_all(root_);
   }
 
+  // The answer of the frame's and the editors' yes/no questions.
+  void AnswerYes(bool yes) { frameAsked_.yes = editorAsked_.yes = yes; }
   ConfigDoc* Doc() { return frame_->ActiveDocument(); }
   StudioDocument& Core() { return Doc()->Core(); }
   CdxDataScene& Scene() { return *Core().CurrentScene(); }
@@ -260,8 +200,8 @@ class FrameWalkTest : public ::testing::Test {
     Trace t;
     t.modals = modals;
     if (ribbon::FindCommand(command)) t.checked = frame_->Router().StateOf(command).checked;
-    t.frameAsked = asked_.frame;
-    t.editorAsked = asked_.editor;
+    t.frameAsked = frameAsked_.calls;
+    t.editorAsked = editorAsked_.calls;
     t.launched = launched_;
     if (Doc()) {
       t.undo = Core().UndoStack().Position();
@@ -289,7 +229,9 @@ class FrameWalkTest : public ::testing::Test {
   std::string root_;
   DocManagerPlus* manager_ = nullptr;
   MainFrame* frame_ = nullptr;
-  Asked asked_;
+  // What the frame and the editors asked; owned by the test, which outlives the frame's prompts.
+  test_support::FramePromptLog frameAsked_;
+  test_support::EditorPromptLog editorAsked_;
   int launched_ = 0;
   std::vector<std::string> urls_;  // what was launched, in order
 };
@@ -378,7 +320,7 @@ TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
   const std::string path = root_ + "/saved.pmdli";
   ASSERT_TRUE(Core().SaveDocument(path.c_str()));
 
-  asked_.yes = false;
+  AnswerYes(false);
   MenuCommand(wxID_NEW);
   ASSERT_NE(Doc(), nullptr);
   EXPECT_TRUE(Scene().ObjectList().empty());
@@ -451,13 +393,13 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   EXPECT_TRUE(showsName(pictureName));
 
   // Delete asks first: No keeps the album, Yes deletes that album and no other (one undo step).
-  const int before = asked_.editor;
-  asked_.yes = false;
+  const int before = editorAsked_.calls;
+  AnswerYes(false);
   Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
   PumpEvents();
-  EXPECT_EQ(asked_.editor, before + 1);
+  EXPECT_EQ(editorAsked_.calls, before + 1);
   EXPECT_EQ(Core().Record().TextureAlbumMap().size(), 2u);
-  asked_.yes = true;
+  AnswerYes(true);
   const int undo = Core().UndoStack().Position();
   Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
   PumpEvents();
@@ -908,7 +850,7 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
       if (stale) {
         // A fresh document when the last command took the selection away (Cut, Delete).
         if (selected == nullptr || !present(selected)) {
-          asked_.yes = true;
+          AnswerYes(true);
           ASSERT_TRUE(manager_->FileNew());
           PumpEvents();
           const Kinds k = Populate();
@@ -918,7 +860,7 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
         Select(selected);
         Core().UndoStack().Clear();
         Doc()->Modify(false);
-        asked_.yes = false;
+        AnswerYes(false);
         stale = false;
       }
       const bool frameCommand = !ribbon::FindCommand(id);

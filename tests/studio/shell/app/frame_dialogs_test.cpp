@@ -32,6 +32,8 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "support/studio_prompt_fakes.h"
+#include "support/studio_test_root.h"
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
@@ -42,19 +44,6 @@ namespace fs = std::filesystem;
 using studio_ui::CdlgMaterialSelection;
 using studio_ui::CdlgSelectScreenSaverSlot;
 using studio_ui::CdlgTextMesh;
-
-// The dialogs' questions, recorded; OK, or No to a yes/no question.
-class RecordingUiPrompts : public ScriptedUiPrompts {
- public:
-  explicit RecordingUiPrompts(std::vector<std::u16string>& asked) : asked_(asked) {}
-  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) override {
-    asked_.push_back(text);
-    return ScriptedUiPrompts::Ask(text, buttons, icon);
-  }
-
- private:
-  std::vector<std::u16string>& asked_;
-};
 
 // Works each modal dialog as it opens with the next of the queued steps; a
 // dialog with no step left is cancelled. A step ends its dialog itself.
@@ -100,7 +89,7 @@ T* As(wxDialog& dialog) {
 class FrameDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = MakeIsolatedStudioRoot("studio-frame-dialogs");
+    root_ = test_support::MakeStudioTestRoot("studio-frame-dialogs");
     ASSERT_FALSE(root_.empty());
     nsTolvar::ProductInfo info;
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
@@ -108,8 +97,12 @@ class FrameDialogsTest : public ::testing::Test {
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
-    frame_->SetPrompts(std::make_unique<QuietPrompts>(errors_));
-    frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_));
+    // Errors are kept; questions are answered yes.
+    prompts_.yes = true;
+    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
+    // The dialogs' questions: OK, or No to a yes/no question.
+    editor_.okCancel = PromptAnswer::Ok;
+    frame_->SetEditorPrompts(std::make_unique<test_support::FakeUiPrompts>(editor_));
     frame_->SetWebLauncher([this](const std::string& address) {
       launched_.push_back(address);
       return S_OK;
@@ -160,8 +153,8 @@ class FrameDialogsTest : public ::testing::Test {
   std::u16string slotFolder_;
   DocManagerPlus* manager_ = nullptr;
   MainFrame* frame_ = nullptr;
-  std::vector<std::string> errors_;
-  std::vector<std::u16string> asked_;
+  test_support::FramePromptLog prompts_;
+  test_support::EditorPromptLog editor_;
   std::vector<std::string> launched_;
 };
 
@@ -210,8 +203,8 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);
-  EXPECT_TRUE(errors_.empty());
-  EXPECT_TRUE(asked_.empty());
+  EXPECT_TRUE(prompts_.errors.empty());
+  EXPECT_TRUE(editor_.asked.empty());
 
   // A damaged slot file shows as unused but can be chosen; its open then
   // fails with a message and the document stays.
@@ -229,7 +222,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);
-  EXPECT_EQ(errors_.size(), 1u);
+  EXPECT_EQ(prompts_.errors.size(), 1u);
 }
 
 TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
@@ -248,7 +241,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
       // A slot without a name is refused; the dialog stays.
       chooser->TitleBox()->ChangeValue("");
       EXPECT_FALSE(chooser->PressSlot(3));
-      EXPECT_EQ(asked_, std::vector<std::u16string>{kSlotNameMissingText});
+      EXPECT_EQ(editor_.asked, std::vector<std::u16string>{kSlotNameMissingText});
       chooser->TitleBox()->ChangeValue("Coral");
       if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
     });
@@ -259,7 +252,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
     CdxDataFile saved;
     ASSERT_EQ(saved.Load(SlotPath(3).c_str()), S_OK);
     EXPECT_EQ(saved.title, u"Coral");
-    EXPECT_TRUE(errors_.empty());
+    EXPECT_TRUE(prompts_.errors.empty());
   }
 
   // Cancelled: no slot is written.

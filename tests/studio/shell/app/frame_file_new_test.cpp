@@ -72,7 +72,7 @@ TEST_F(MainFrameTest, GettingStartedFollowsNewDocumentsUntilSwitchedOff) {
   timer.Start(30);
 
   ASSERT_TRUE(manager_->FileNew());
-  Pump();
+  PumpEvents();
   EXPECT_EQ(shown, 1);
   EXPECT_FALSE(wizardEnabled);
   EXPECT_EQ(ReadStudioSetting(u"NewShowTasksForBlank", 7), 0u);
@@ -86,12 +86,12 @@ TEST_F(MainFrameTest, GettingStartedFollowsNewDocumentsUntilSwitchedOff) {
   // Switched off for blank documents; one from a template still offers them.
   prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
   ASSERT_TRUE(manager_->FileNew());
-  Pump();
+  PumpEvents();
   EXPECT_EQ(shown, 1);
   ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 2), S_OK);  // not 0: shown
   manager_->pendingNew = NewDocumentRequest{Demo(), 0};
   ASSERT_TRUE(manager_->FileNew());
-  Pump();
+  PumpEvents();
   EXPECT_EQ(shown, 2);
   EXPECT_EQ(ReadStudioSetting(u"NewShowTasks", 7), 0u);
 }

@@ -12,7 +12,7 @@ TEST_F(RibbonFrameTest, TheStatusBarFollowsARename) {
   EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(), wxString::FromUTF8(platform::Utf16ToUtf8(FirstObject()->name)));
   PropertyPane* general = frame_->Pane(0);
   ASSERT_TRUE(general->Grid()->GetGrid()->ChangePropertyValue(general->Item(kSlotName), wxVariant("Renamed")));
-  Pump();
+  PumpEvents();
   ASSERT_EQ(FirstObject()->name, u"Renamed");
   EXPECT_EQ(frame_->GetStatusBar()->GetStatusText(), "Renamed");
 }
@@ -25,7 +25,7 @@ TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
     ribbon::RibbonCommand command;
     command.id = id;
     ASSERT_TRUE(frame_->SendRibbonCommand(command)) << id;
-    Pump();
+    PumpEvents();
     EXPECT_EQ(closer.titles.size(), 1u) << id;
     // Cancelled: nothing changed.
     EXPECT_FALSE(Doc()->IsModified()) << id;

@@ -31,6 +31,8 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
+#include "support/studio_prompt_fakes.h"
+#include "support/studio_test_root.h"
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
@@ -45,46 +47,14 @@ class FoldersEnvironment : public ::testing::Environment {
  public:
   static fs::path root;
   void SetUp() override {
-    std::string dir = (fs::temp_directory_path() / "studio-frame-jobs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    root = dir;
+    root = test_support::MakeStudioTestRoot("studio-frame-jobs", {.ownHome = true});
+    ASSERT_FALSE(root.empty());
     fs::create_directories(root / "install");
-    fs::create_directories(root / "home");
-    setenv("PRISMADEL_REGISTRY_ROOT", (root / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("PRISMADEL_COMMON_DATA", (root / "common").c_str(), 1);
-    setenv("HOME", (root / "home").c_str(), 1);
   }
   void TearDown() override { fs::remove_all(root); }
 };
 fs::path FoldersEnvironment::root;
 ::testing::Environment* const kFolders = ::testing::AddGlobalTestEnvironment(new FoldersEnvironment);
-
-// The frame's own questions and messages, answered from a script.
-class ScriptedPrompts : public StudioPrompts {
- public:
-  struct Record {
-    std::vector<std::string> errors, questions;
-    std::deque<bool> yes;  // answers to yes/no questions; no when empty
-  };
-  explicit ScriptedPrompts(Record& r) : r_(r) {}
-  void Error(const wxString& text) override { r_.errors.push_back(std::string(text.utf8_str())); }
-  void Info(const wxString& text) override { r_.errors.push_back(std::string(text.utf8_str())); }
-  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
-  bool AskYesNo(const wxString& text) override {
-    r_.questions.push_back(std::string(text.utf8_str()));
-    if (r_.yes.empty()) return false;
-    const bool answer = r_.yes.front();
-    r_.yes.pop_front();
-    return answer;
-  }
-  wxString AskOpenPath(const wxString&) override { return {}; }
-
- private:
-  Record& r_;
-};
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -152,7 +122,7 @@ class FrameJobsTest : public ::testing::Test {
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
-    frame_->SetPrompts(std::make_unique<ScriptedPrompts>(prompts_));
+    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
     frame_->Show();
     PumpEvents();
     ASSERT_TRUE(manager_->FileNew());
@@ -204,7 +174,8 @@ class FrameJobsTest : public ::testing::Test {
 
   fs::path install_, launches_;
   nsTolvar::ProductInfo info_;
-  ScriptedPrompts::Record prompts_;
+  // Yes/no questions are answered no unless the test queues answers.
+  test_support::FramePromptLog prompts_;
   ScriptedModals modals_;
   DocManagerPlus* manager_ = nullptr;
   MainFrame* frame_ = nullptr;
@@ -223,17 +194,17 @@ TEST_F(FrameJobsTest, PreviewsAndScreenSaverTestStartThePlayerOnTheDocument) {
   CdxDataFile preview;
   ASSERT_EQ(preview.Load(PreviewPath().c_str()), S_OK);
   EXPECT_EQ(preview.title, u"Evening show");
-  EXPECT_TRUE(prompts_.errors.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
 
   // Without a slot the test says what to do first and starts nothing.
   ASSERT_TRUE(Run(cmd::kPreviewScreenSaver));
-  ASSERT_EQ(prompts_.errors.size(), 1u);
-  EXPECT_EQ(prompts_.errors[0].rfind("No Screen Saver Files.\n", 0), 0u) << prompts_.errors[0];
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].rfind("No Screen Saver Files.\n", 0), 0u) << prompts_.messages[0];
   modals_.rows = {1};
   ASSERT_TRUE(Run(cmd::kFileSaveAsScreenSaver));
   ASSERT_TRUE(Run(cmd::kPreviewScreenSaver));
   EXPECT_EQ(Launches(4).back(), "/t");
-  EXPECT_EQ(prompts_.errors.size(), 1u);
+  EXPECT_EQ(prompts_.messages.size(), 1u);
 }
 
 // Use Screen Saver is the set-up wizard's "Select as my screen saver": the
@@ -293,11 +264,11 @@ TEST_F(FrameJobsTest, APlayerThatCannotStartIsReportedAndTheDocumentStays) {
     SCOPED_TRACE(c.name);
     InstallPlayer("#!/bin/sh\n");
     c.breakPlayer();
-    prompts_.errors.clear();
+    prompts_.messages.clear();
     ASSERT_TRUE(Run(cmd::kPreviewWindowed));
-    ASSERT_EQ(prompts_.errors.size(), 1u);
-    EXPECT_NE(prompts_.errors[0].find("Failed to start the player program:"), std::string::npos);
-    EXPECT_NE(prompts_.errors[0].find((install_ / "orvanta").string()), std::string::npos);
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_NE(prompts_.messages[0].find("Failed to start the player program:"), std::string::npos);
+    EXPECT_NE(prompts_.messages[0].find((install_ / "orvanta").string()), std::string::npos);
     ASSERT_NE(Doc(), nullptr);
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(Doc()->Core().Record().title, u"Kept");
@@ -331,7 +302,7 @@ TEST_F(FrameJobsTest, SaveAsScreenSaverMovesTheDocumentCopyKeepsItWhereItWas) {
   EXPECT_TRUE(Doc()->Save());
   EXPECT_EQ(modals_.titles.size(), dialogs);
   EXPECT_TRUE(fs::exists(SlotPath(1)));
-  EXPECT_TRUE(prompts_.errors.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
 }
 
 TEST_F(FrameJobsTest, ASlotThatCannotBeWrittenLosesNothing) {
@@ -342,16 +313,16 @@ TEST_F(FrameJobsTest, ASlotThatCannotBeWrittenLosesNothing) {
   const std::set<fs::path> files{fs::directory_iterator(slotFolder), fs::directory_iterator()};
   for (uint32_t id : {cmd::kPublishScreenSaver, cmd::kFileSaveAsScreenSaver}) {
     SCOPED_TRACE(id);
-    prompts_.errors.clear();
+    prompts_.messages.clear();
     modals_.rows = {2};
-    prompts_.yes = {true};  // replace the slot's file
+    prompts_.yesAnswers = {true};  // replace the slot's file
     {
       FullDisk full;
       ASSERT_TRUE(Run(id));
     }
-    ASSERT_EQ(prompts_.errors.size(), 1u);
-    EXPECT_NE(prompts_.errors[0].find("Failed to save document."), std::string::npos);
-    EXPECT_EQ(prompts_.errors[0].find("damaged"), std::string::npos) << "the disk refused, the document is fine";
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_NE(prompts_.messages[0].find("Failed to save document."), std::string::npos);
+    EXPECT_EQ(prompts_.messages[0].find("damaged"), std::string::npos) << "the disk refused, the document is fine";
     EXPECT_EQ(ReadText(SlotPath(3)), "an earlier screen saver");
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_EQ(Doc()->GetFilename(), untitled);
@@ -366,7 +337,7 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
   fs::create_directories(folder);
   modals_.paths = {(folder / "show").string()};  // the filter's extension is added
   ASSERT_TRUE(Run(cmd::kPublishExport));
-  EXPECT_TRUE(prompts_.errors.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
   CdxDataFile package;
   ASSERT_EQ(package.Load((folder / "show.pmdlip").string().c_str()), S_OK);
   EXPECT_EQ(package.title, u"Packed");
@@ -376,13 +347,13 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
   std::ofstream(folder / "old.pmdlip") << "earlier package";
   for (const char* name : {"new.pmdlip", "old.pmdlip"}) {
     SCOPED_TRACE(name);
-    prompts_.errors.clear();
+    prompts_.messages.clear();
     modals_.paths = {(folder / name).string()};
     {
       FullDisk full;
       ASSERT_TRUE(Run(cmd::kPublishExport));
     }
-    EXPECT_EQ(prompts_.errors, std::vector<std::string>{"Failed to save package file."});
+    EXPECT_EQ(prompts_.messages, std::vector<std::string>{"Failed to save package file."});
   }
   EXPECT_FALSE(fs::exists(folder / "new.pmdlip"));
   EXPECT_EQ(ReadText(folder / "old.pmdlip"), "earlier package");
@@ -395,10 +366,10 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
   fs::create_directories(locked);
   fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
   if (::geteuid() == 0) locked = "/proc";
-  prompts_.errors.clear();
+  prompts_.messages.clear();
   modals_.paths = {(locked / "x.pmdlip").string()};
   ASSERT_TRUE(Run(cmd::kPublishExport));
-  EXPECT_EQ(prompts_.errors, std::vector<std::string>{"Failed to save package file."});
+  EXPECT_EQ(prompts_.messages, std::vector<std::string>{"Failed to save package file."});
   EXPECT_FALSE(fs::exists(locked / "x.pmdlip"));
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_EQ(Doc()->Core().Record().title, u"Packed");
@@ -425,7 +396,7 @@ TEST_F(FrameJobsTest, DailyUpgradeCheckAgainstALocalServerShowsTheBanner) {
   EXPECT_NE(notices[0].find("https://example.test/2.2.bin"), std::string::npos);
   EXPECT_EQ(server.RequestCount(), 1);
   EXPECT_TRUE(Doc()->IsModified());
-  EXPECT_TRUE(prompts_.errors.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
 
   // What the check found is the user's own, read back at the next start.
   nsTolvar::UpgradeInfo stored;
@@ -468,7 +439,7 @@ TEST_F(FrameJobsTest, ExitDuringAStuckUpgradeCheckEndsTheTransferAtOnce) {
   EXPECT_LT(closed, std::chrono::seconds(2));
   // The connection was dropped by the studio, not served to its end.
   EXPECT_TRUE(PumpUntil([&] { return server.FinishedCount() > 0; }, 5));
-  EXPECT_TRUE(prompts_.errors.empty());
+  EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_EQ(ReadUpgradeCheckStamp(info_), 0) << "no check counted";
 }
 

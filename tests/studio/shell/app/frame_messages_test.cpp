@@ -38,7 +38,7 @@ TEST_F(MainFrameTest, UpgradeMessageShowsANoticeAndBannerButNeverQuits) {
     frame_->SetUpgradeInfo(info);
     frame_->Post(WM_APP_UPGRADE_AVAILABLE, 0, 0);
     EXPECT_TRUE(notices.empty()) << "handled later, never on the poster's call";
-    Pump();
+    PumpEvents();
     ASSERT_EQ(notices.size(), c.notice ? 1u : 0u) << c.kind;
     if (c.notice) {
       EXPECT_EQ(notices[0].substr(0, c.caption.size()), c.caption);
@@ -70,7 +70,7 @@ TEST_F(MainFrameTest, UpgradeReportFromTheBackgroundReachesTheFrame) {
   std::thread worker([&] { frame_->JobReports().Post(report); });
   worker.join();
   EXPECT_TRUE(urls.empty());
-  Pump();
+  PumpEvents();
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0], "https://www.vexmora.example/from-the-check");
   EXPECT_TRUE(MessageBarShown(frame_));
@@ -81,10 +81,10 @@ TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
   frame_->onSettingsChanged = [&] { ++changes; };
   frame_->Post(WM_APP_SETTINGS_CHANGED, 0, 0);
   frame_->Post(WM_APP_UPGRADE_CHECK_SKIPPED, 0, 0);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(changes, 0);
   frame_->Post(WM_APP_SETTINGS_CHANGED, 1, 0);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(changes, 1);
 }
 

@@ -21,48 +21,25 @@
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "ffprobe_output.h"
 #include "movie_fakes.h"
+#include "support/pump_events.h"
+#include "support/studio_prompt_fakes.h"
+#include "support/studio_test_root.h"
 #include "wx_test_app.h"
 
 namespace studio {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::PumpEvents;
 constexpr char kFileError[] = "Failed to create movie file.\nWrite access was prevented to the file or folder location of:\n";
-
-class RecordingPrompts : public StudioPrompts {
- public:
-  explicit RecordingPrompts(std::vector<std::string>& errors) : errors_(errors) {}
-  void Error(const wxString& text) override { errors_.push_back(text.utf8_string()); }
-  void Info(const wxString&) override {}
-  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
-  bool AskYesNo(const wxString&) override { return false; }
-  wxString AskOpenPath(const wxString&) override { return {}; }
-
- private:
-  std::vector<std::string>& errors_;
-};
-
-void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-}
 
 // One line of ffprobe's answer about the movie's video stream.
 class FrameMovieTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = (fs::temp_directory_path() / "studio-movie-XXXXXX").string();
-    ASSERT_NE(mkdtemp(root_.data()), nullptr);
-    for (const char* dir : {"cache", "config", "data", "common", "install", "out"}) fs::create_directories(root_ / fs::path(dir));
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ + "/cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ + "/config").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    setenv("PRISMADEL_COMMON_DATA", (root_ + "/common").c_str(), 1);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    root_ = test_support::MakeStudioTestRoot("studio-movie");
+    ASSERT_FALSE(root_.empty());
+    for (const char* dir : {"install", "out"}) fs::create_directories(root_ / fs::path(dir));
     // The install folder holds the player the build made.
     const char* player = std::getenv("STUDIO_TEST_PLAYER");
     ASSERT_NE(player, nullptr);
@@ -75,12 +52,12 @@ class FrameMovieTest : public ::testing::Test {
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
-    frame_->SetPrompts(std::make_unique<RecordingPrompts>(errors_));
+    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
     frame_->Show();
     const char* demo = std::getenv("STUDIO_TEST_DEMO");
     ASSERT_NE(demo, nullptr);
     ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(demo)));
-    Pump();
+    PumpEvents();
     fakes_ = UseMovieFakes(Movie(), record_);
   }
 
@@ -89,7 +66,7 @@ class FrameMovieTest : public ::testing::Test {
       Movie().UseServices(nullptr, nullptr);
       fakes_.reset();
       frame_->Close(true);
-      Pump();
+      PumpEvents();
     }
     delete manager_;
     fs::remove_all(root_);
@@ -105,7 +82,7 @@ class FrameMovieTest : public ::testing::Test {
     command.selection = selection;
     command.text = text;
     const bool sent = frame_->SendRibbonCommand(command);
-    Pump();
+    PumpEvents();
     return sent;
   }
   wxString Shown(uint32_t id) {
@@ -131,7 +108,7 @@ class FrameMovieTest : public ::testing::Test {
     event.SetEventObject(edit);
     event.SetString(text);
     edit->GetEventHandler()->ProcessEvent(event);
-    Pump();
+    PumpEvents();
   }
   std::optional<size_t> RowLabelled(const char* text) {
     const auto& rows = Movie().Settings().ResolutionRows();
@@ -143,7 +120,7 @@ class FrameMovieTest : public ::testing::Test {
   std::string root_;
   DocManagerPlus* manager_ = nullptr;
   MainFrame* frame_ = nullptr;
-  std::vector<std::string> errors_;
+  test_support::FramePromptLog prompts_;
   MovieFakeRecord record_;
   std::shared_ptr<void> fakes_;
 };
@@ -214,7 +191,7 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
                                         u"D3DCAP-MultiSampleTypesW", 10),
             S_OK);
   frame_->Post(WM_APP_SETTINGS_CHANGED, 1, 0);
-  Pump();
+  PumpEvents();
   auto* smoothing = dynamic_cast<wxComboBox*>(Ribbon().FindControl(cmd::kMovieSmoothing));
   ASSERT_NE(smoothing, nullptr);
   EXPECT_EQ(smoothing->GetCount(), 6u);

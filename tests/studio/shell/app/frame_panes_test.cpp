@@ -9,20 +9,20 @@ TEST_F(MainFrameTest, PanesKeepTheirPlacesAcrossRuns) {
   frame_->TogglePane(kIdViewObjects);
   ASSERT_FALSE(frame_->IsPaneShown(kPaneObjects));
   ASSERT_TRUE(frame_->Close(false));
-  Pump();
+  PumpEvents();
   frame_ = new MainFrame(manager_, "Prismadel Studio");
-  frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+  frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(record_));
   EXPECT_FALSE(frame_->IsPaneShown(kPaneObjects));
   EXPECT_TRUE(frame_->IsPaneShown(kPaneAxis));
   frame_->Close(true);
-  Pump();
+  PumpEvents();
 
   // A damaged layout leaves the panes where they start.
   ASSERT_EQ(nsTolvar::WriteSettingString(u"layout2|name=134;garbage", HKEY_CURRENT_USER, u"Vexmora",
                                          u"Prismadel\\Studio", u"Workspace", u"Panes"),
             S_OK);
   frame_ = new MainFrame(manager_, "Prismadel Studio");
-  frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
+  frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(record_));
   for (int pane : {kPaneObjects, kPaneAxis, kPaneGeneral}) EXPECT_TRUE(frame_->IsPaneShown(pane)) << pane;
 }
 
@@ -35,7 +35,7 @@ TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
   ASSERT_NE(x, nullptr);
   const wxString shown = x->GetValueAsString();
   ASSERT_TRUE(general->Grid()->GetGrid()->ChangePropertyValue(x, wxVariant(shown == "25" ? "75" : "25")));
-  Pump();
+  PumpEvents();
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_NE(FirstObject()->values.position[0].minimum, before);
   // The ribbon follows the pane.

@@ -38,6 +38,8 @@
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/properties/wx/grid_properties.h"
 #include "studio/shell/properties/wx/property_pane.h"
+#include "support/studio_prompt_fakes.h"
+#include "support/studio_test_root.h"
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
@@ -57,12 +59,14 @@ class FramePropertiesTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wxSetAssertHandler(&FailOnAssert);
-    root_ = MakeIsolatedStudioRoot("studio-frame-properties");
+    root_ = test_support::MakeStudioTestRoot("studio-frame-properties");
     ASSERT_FALSE(root_.empty());
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
-    frame_->SetPrompts(std::make_unique<QuietPrompts>(errors_));
+    // Errors are kept; questions are answered yes.
+    prompts_.yes = true;
+    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
     frame_->SetClientSize(1200, 900);
     frame_->Show();
     PumpEvents();
@@ -142,7 +146,7 @@ class FramePropertiesTest : public ::testing::Test {
   std::string root_;
   DocManagerPlus* manager_ = nullptr;
   MainFrame* frame_ = nullptr;
-  std::vector<std::string> errors_;
+  test_support::FramePromptLog prompts_;
 };
 
 // Every list item with "Edit..." in every pane, answered OK and Cancel: the
@@ -190,7 +194,7 @@ TEST_F(FramePropertiesTest, EditInEveryGridListOpensItsEditorOnly) {
   std::string labels;
   for (const std::string& label : visited) labels += label + "; ";
   EXPECT_GE(visited.size(), 10u) << labels;
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(prompts_.errors.empty()) << prompts_.errors.front();
 }
 
 // Ctrl+C, Ctrl+X and Ctrl+V from the canvas and from the objects tree act on
@@ -313,16 +317,16 @@ TEST_F(FramePropertiesTest, OpenFailuresNameTheFileAndSayWhy) {
   std::ofstream(text) << "These are only notes, not a scene.\n";
   const std::string missing = root_ + "/missing.pmdli";
   for (const std::string& path : {text, missing}) {
-    errors_.clear();
+    prompts_.errors.clear();
     EXPECT_FALSE(manager_->OpenPath(wxString::FromUTF8(path)));
-    ASSERT_EQ(errors_.size(), 1u);
-    EXPECT_NE(errors_[0].find(path), std::string::npos) << errors_[0];
-    EXPECT_EQ(errors_[0].find("Error 0x"), std::string::npos) << errors_[0];
+    ASSERT_EQ(prompts_.errors.size(), 1u);
+    EXPECT_NE(prompts_.errors[0].find(path), std::string::npos) << prompts_.errors[0];
+    EXPECT_EQ(prompts_.errors[0].find("Error 0x"), std::string::npos) << prompts_.errors[0];
   }
-  errors_.clear();
+  prompts_.errors.clear();
   manager_->OpenPath(wxString::FromUTF8(text));
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_NE(errors_[0].find("not a document"), std::string::npos) << errors_[0];
+  ASSERT_EQ(prompts_.errors.size(), 1u);
+  EXPECT_NE(prompts_.errors[0].find("not a document"), std::string::npos) << prompts_.errors[0];
   // The document shown before stays.
   EXPECT_NE(frame_->ActiveDocument(), nullptr);
 }
@@ -330,14 +334,14 @@ TEST_F(FramePropertiesTest, OpenFailuresNameTheFileAndSayWhy) {
 // A new document from a template that does not exist (halvestra -n FILE)
 // says so and starts blank.
 TEST_F(FramePropertiesTest, NewDocumentFromAMissingTemplateStartsBlank) {
-  errors_.clear();
+  prompts_.errors.clear();
   manager_->pendingNew.templatePath = root_ + "/missing.pmdlit";
   ASSERT_TRUE(manager_->FileNew());
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].rfind("Failed to load template.", 0), 0u) << errors_[0];
+  ASSERT_EQ(prompts_.errors.size(), 1u);
+  EXPECT_EQ(prompts_.errors[0].rfind("Failed to load template.", 0), 0u) << prompts_.errors[0];
   // Named, with the reason, as every other open failure is.
-  EXPECT_NE(errors_[0].find(root_ + "/missing.pmdlit"), std::string::npos) << errors_[0];
-  EXPECT_NE(errors_[0].find("does not exist"), std::string::npos) << errors_[0];
+  EXPECT_NE(prompts_.errors[0].find(root_ + "/missing.pmdlit"), std::string::npos) << prompts_.errors[0];
+  EXPECT_NE(prompts_.errors[0].find("does not exist"), std::string::npos) << prompts_.errors[0];
   ASSERT_NE(frame_->ActiveDocument(), nullptr);
   EXPECT_EQ(Core().Record().SceneList().size(), 1u);
 }
@@ -387,7 +391,7 @@ TEST_F(FramePropertiesTest, RibbonFontButtonsStoreTheSizeTheChooserShows) {
     EXPECT_DOUBLE_EQ(opened[1], 24.0);
     EXPECT_FLOAT_EQ(object->fonts[c.part].Size(), 1.2f);
   }
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(prompts_.errors.empty()) << prompts_.errors.front();
 }
 
 // The Styles check boxes and the Foreground, Background, Child and Visible
@@ -443,7 +447,7 @@ TEST_F(FramePropertiesTest, StyleMarksFollowTheSelectionBothWays) {
     ClickRibbonCheckBox(c.command);
     EXPECT_EQ(marksOf(c.command), unset);
   }
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(prompts_.errors.empty()) << prompts_.errors.front();
 }
 
 // The title shows a leading "*" while the document has unsaved changes.
@@ -486,7 +490,7 @@ TEST_F(FramePropertiesTest, SaveAsAPackageEmbedsTheFiles) {
     std::string path_;
   } answer(root_ + "/show");
   ASSERT_TRUE(frame_->ActiveDocument()->SaveAs());
-  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_TRUE(prompts_.errors.empty()) << prompts_.errors.front();
   fs::remove(picture);
   CdxDataFile package;
   ASSERT_EQ(package.Load((root_ + "/show.pmdlip").c_str()), S_OK);
@@ -529,8 +533,8 @@ TEST_F(FramePropertiesTest, QuickPrintWithoutAPrintServiceSaysSo) {
   RunStudioCommand(*frame_, cmd::kFilePrintDirect);
   PumpEvents();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
-  ASSERT_EQ(errors_.size(), 1u);
-  EXPECT_EQ(errors_[0].rfind("No printer can be reached.", 0), 0u) << errors_[0];
+  ASSERT_EQ(prompts_.errors.size(), 1u);
+  EXPECT_EQ(prompts_.errors[0].rfind("No printer can be reached.", 0), 0u) << prompts_.errors[0];
   unsetenv("CUPS_SERVER");
 }
 

@@ -116,7 +116,7 @@ TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
       ribbon::RibbonCommand command;
       command.id = id;
       EXPECT_TRUE(frame_->SendRibbonCommand(command)) << id;
-      Pump();
+      PumpEvents();
       ASSERT_NE(Doc(), nullptr) << id;
     }
   }
@@ -145,7 +145,7 @@ TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
     command.id = ribbon_id::kPositionX;
     command.text = edit->edit()->GetValue().utf8_string();
     ASSERT_TRUE(frame_->SendRibbonCommand(command));
-    Pump();
+    PumpEvents();
     EXPECT_TRUE(Doc()->IsModified());
     EXPECT_GT(target()->values.position[0].minimum, before);
     // The property pane shows the edit too.
@@ -182,7 +182,7 @@ TEST_F(RibbonFrameTest, ApplicationCommandsReachTheFrameAndItsDocuments) {
     ribbon::RibbonCommand command;
     command.id = id;
     const bool sent = frame_->SendRibbonCommand(command);
-    Pump();
+    PumpEvents();
     return sent;
   };
   // Options opens its sheet.

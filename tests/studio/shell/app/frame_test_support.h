@@ -1,5 +1,6 @@
-// What tests of the main frame share: event pumping, wx assertions as test
-// failures, and modal dialogs answered from a script instead of by a person.
+// What tests of the main frame share: wx assertions as test failures, the
+// message bar as shown, and modal dialogs answered from a script instead of by
+// a person. Event pumping, prompts and private folders come from tests/support.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,16 +11,14 @@
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
-#include <stdlib.h>
-
 #include <deque>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
+#include "support/pump_events.h"
 
 namespace studio {
 
@@ -29,12 +28,7 @@ inline void FailOnAssert(const wxString& file, int line, const wxString& func, c
   ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
 }
 
-inline void PumpEvents() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-}
+using test_support::PumpEvents;
 
 // Whether the frame shows its message bar (the upgrade banner), as a user sees it.
 inline bool MessageBarShown(const wxWindow* window) {
@@ -44,37 +38,6 @@ inline bool MessageBarShown(const wxWindow* window) {
   }
   return false;
 }
-
-// A studio of its own for one test: settings, slots, recent files and the cache
-// in a new temporary folder (returned; the caller removes it), and new
-// documents offer no getting-started tasks.
-inline std::string MakeIsolatedStudioRoot(const char* name) {
-  std::string root = (std::filesystem::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (!mkdtemp(root.data())) {
-    ADD_FAILURE() << "cannot make a temporary folder for " << name;
-    return {};
-  }
-  setenv("PRISMADEL_REGISTRY_ROOT", (root + "/registry").c_str(), 1);
-  setenv("XDG_DATA_HOME", (root + "/data").c_str(), 1);
-  setenv("XDG_CACHE_HOME", (root + "/cache").c_str(), 1);
-  EXPECT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
-  EXPECT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
-  return root;
-}
-
-// Prompts that keep the error texts and answer everything else quietly.
-class QuietPrompts : public StudioPrompts {
- public:
-  explicit QuietPrompts(std::vector<std::string>& errors) : errors_(errors) {}
-  void Error(const wxString& text) override { errors_.push_back(std::string(text.utf8_str())); }
-  void Info(const wxString&) override {}
-  SaveAnswer AskSave(const wxString&) override { return SaveAnswer::Discard; }
-  bool AskYesNo(const wxString&) override { return true; }
-  wxString AskOpenPath(const wxString&) override { return {}; }
-
- private:
-  std::vector<std::string>& errors_;
-};
 
 // Answers every modal dialog before it shows (the native ones too): a file
 // dialog takes the next queued path, a choice dialog the next queued row, a

@@ -35,7 +35,7 @@ TEST_F(FrameViewsTest, DraggingOnTheCanvasMovesTheObjectAsOneUndoStep) {
   Mouse(wxEVT_MOTION, centre_ + by, true);
   EXPECT_EQ(core.UndoStack().Position(), undoBefore);
   Mouse(wxEVT_LEFT_UP, centre_ + by, false);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(core.UndoStack().Position(), undoBefore + 1);
   EXPECT_NEAR(object_->values.position[0].minimum, 0.6f, 0.011f);
   EXPECT_NEAR(object_->values.position[1].minimum, 0.4f, 0.011f);
@@ -62,7 +62,7 @@ TEST_F(FrameViewsTest, SelectingInTheTreeSelectsOnTheCanvasAndTheReverse) {
   const wxTreeItemId item = ItemOf(object_);
   ASSERT_TRUE(item.IsOk());
   Pane().Tree().SelectItem(item);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(core.SelectedObject(), object_);
   Settle();
   Mouse(wxEVT_MOTION, centre_, false);
@@ -86,7 +86,7 @@ TEST_F(FrameViewsTest, SelectingInTheTreeSelectsOnTheCanvasAndTheReverse) {
   tab.m_keyCode = WXK_TAB;
   tab.SetEventObject(Canvas());
   Canvas()->GetEventHandler()->ProcessEvent(tab);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(core.SelectedObject(), second);
   EXPECT_EQ(TreeSelection(), second);
   EXPECT_TRUE(prompts_->errors.empty());
@@ -97,15 +97,15 @@ TEST_F(FrameViewsTest, ADeletedObjectLeavesTheTreeAndTheCanvas) {
   const wxTreeItemId item = ItemOf(object_);
   ASSERT_TRUE(item.IsOk());
   Pane().Tree().SelectItem(item);
-  Pump();
+  PumpEvents();
   // Delete in the tree; the prompt answers yes.
-  answerYes_ = true;
+  editor_.yes = true;
   wxKeyEvent key(wxEVT_KEY_DOWN);
   key.m_keyCode = WXK_DELETE;
   wxTreeEvent event(wxEVT_TREE_KEY_DOWN, &Pane().Tree());
   event.SetKeyEvent(key);
   Pane().Tree().ProcessWindowEvent(event);
-  Pump();
+  PumpEvents();
   EXPECT_TRUE(core.CurrentScene()->ObjectList().empty());
   EXPECT_EQ(core.SelectedObject(), nullptr);
   EXPECT_FALSE(ItemOf(object_).IsOk());
@@ -120,7 +120,7 @@ TEST_F(FrameViewsTest, PaneAndCanvasCommandsReachTheRibbonsOwners) {
   // command numbers; the album manager opens (and is cancelled).
   ModalCloser closer;
   RunStudioCommand(*frame_, studio::cmd::kTextAlbumManage);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(closer.titles, std::vector<std::string>{"Story Albums Manager"});
 }
 
@@ -136,13 +136,13 @@ TEST_F(FrameViewsTest, TheCanvasGoesWithItsDocumentAndTheRulerIsRemembered) {
   ASSERT_FALSE(Demo().empty());
   prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
   ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
-  Pump();
+  PumpEvents();
   ASSERT_NE(Canvas(), nullptr);
   EXPECT_EQ(Canvas()->View().Document(), &Doc()->Core());
   EXPECT_EQ(Canvas()->RulerShown(), !shown);
   EXPECT_TRUE(ItemOf(Doc()->Core().CurrentScene()->ObjectList().front().get()).IsOk());
   manager_->CloseDocuments(true);
-  Pump();
+  PumpEvents();
   EXPECT_EQ(Canvas(), nullptr);
   EXPECT_EQ(Pane().Model().Document(), nullptr);
 }

@@ -36,59 +36,15 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_dialogs.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "support/canvas_paints.h"
+#include "support/studio_prompt_fakes.h"
+#include "support/studio_test_root.h"
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
 namespace studio {
 
 namespace fs = std::filesystem;
-
-// What the prompts were asked; owned by the test, since the frame that owns
-// the prompts may be gone before the test looks.
-struct PromptRecord {
-  std::vector<std::string> errors;
-  std::vector<std::string> infos;
-  int saveQuestions = 0;
-  StudioPrompts::SaveAnswer saveAnswer = StudioPrompts::SaveAnswer::Cancel;
-};
-
-class RecordingPrompts : public StudioPrompts {
- public:
-  explicit RecordingPrompts(PromptRecord& record) : r_(record) {}
-  void Error(const wxString& text) override { r_.errors.push_back(std::string(text.utf8_str())); }
-  void Info(const wxString& text) override { r_.infos.push_back(std::string(text.utf8_str())); }
-  SaveAnswer AskSave(const wxString&) override {
-    ++r_.saveQuestions;
-    return r_.saveAnswer;
-  }
-  bool AskYesNo(const wxString&) override { return true; }
-  wxString AskOpenPath(const wxString&) override { return {}; }
-
- private:
-  PromptRecord& r_;
-};
-
-// The editors' questions: every question is recorded and answered Cancel, or
-// No unless the test wants Yes.
-class RecordingUiPrompts : public UiPrompts {
- public:
-  RecordingUiPrompts(std::vector<std::u16string>& asked, const bool& answerYes)
-      : asked_(asked), answerYes_(answerYes) {}
-  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon) override {
-    asked_.push_back(text);
-    return buttons == PromptButtons::YesNo ? (answerYes_ ? PromptAnswer::Yes : PromptAnswer::No)
-           : buttons == PromptButtons::Ok  ? PromptAnswer::Ok
-                                           : PromptAnswer::Cancel;
-  }
-  std::optional<std::string> PromptForFile(const FilePromptRequest&) override { return std::nullopt; }
-  std::optional<std::string> PromptForFolder(const std::string&) override { return std::nullopt; }
-  std::optional<uint32_t> ChooseColour(uint32_t, bool) override { return std::nullopt; }
-  std::optional<platform::LogFont> ChooseFont(const platform::LogFont&) override { return std::nullopt; }
-
- private:
-  std::vector<std::u16string>& asked_;
-  const bool& answerYes_;
-};
 
 // Cancels every modal dialog soon after it opens and keeps its title, so a
 // command that opens one returns.
@@ -111,39 +67,31 @@ class ModalCloser {
   wxTimer timer_;
 };
 
-inline void Pump() {
-  for (int i = 0; i < 5; ++i) {
-    wxTheApp->ProcessPendingEvents();
-    wxTheApp->ProcessIdle();
-  }
-}
-
 class MainFrameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     wxSetAssertHandler(&FailOnAssert);
-    root_ = (fs::temp_directory_path() / "studio-frame-XXXXXX").string();
-    ASSERT_NE(mkdtemp(root_.data()), nullptr);
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ + "/registry").c_str(), 1);
-    // The screen saver slots (Open Screen Saver looks there) and recent files.
-    setenv("XDG_DATA_HOME", (root_ + "/data").c_str(), 1);
-    // New documents offer no getting-started tasks here.
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
-    ASSERT_EQ(WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    root_ = test_support::MakeStudioTestRoot("studio-frame");
+    ASSERT_FALSE(root_.empty());
+    // The frame's questions: Cancel to saving, yes to the rest; the editors'
+    // three-way questions Cancel.
+    record_.saveAnswer = StudioPrompts::SaveAnswer::Cancel;
+    record_.yes = true;
+    editor_.yesNoCancel = PromptAnswer::Cancel;
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
-    frame_->SetPrompts(std::make_unique<RecordingPrompts>(record_));
-    frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_, answerYes_));
+    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(record_));
+    frame_->SetEditorPrompts(std::make_unique<test_support::FakeUiPrompts>(editor_));
     frame_->Show();
-    Pump();
+    PumpEvents();
   }
 
   void TearDown() override {
     if (frame_) {
       prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
       frame_->Close(true);
-      Pump();
+      PumpEvents();
     }
     delete manager_;
     fs::remove_all(root_);
@@ -155,7 +103,7 @@ class MainFrameTest : public ::testing::Test {
   void Command(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     frame_->GetEventHandler()->ProcessEvent(event);
-    Pump();
+    PumpEvents();
   }
   std::string Demo() const {
     const char* demo = std::getenv("STUDIO_TEST_DEMO");
@@ -165,10 +113,9 @@ class MainFrameTest : public ::testing::Test {
   std::string root_;
   DocManagerPlus* manager_ = nullptr;
   MainFrame* frame_ = nullptr;
-  PromptRecord record_;
-  PromptRecord* prompts_ = &record_;
-  std::vector<std::u16string> asked_;
-  bool answerYes_ = false;
+  test_support::FramePromptLog record_;
+  test_support::FramePromptLog* prompts_ = &record_;
+  test_support::EditorPromptLog editor_;
 };
 
 // The frame with the demo document open and one of its objects or lights selected.
@@ -179,7 +126,7 @@ class RibbonFrameTest : public MainFrameTest {
     ASSERT_FALSE(Demo().empty());
     ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(Demo())));
     ASSERT_NE(Doc(), nullptr);
-    Pump();
+    PumpEvents();
   }
   StudioDocument& Core() { return Doc()->Core(); }
   CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
@@ -187,7 +134,7 @@ class RibbonFrameTest : public MainFrameTest {
   void Select(CdxDataObject* object) {
     Core().SetSelection(Core().CurrentScene(), object);
     frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
-    Pump();
+    PumpEvents();
   }
   ribbon::StudioRibbon& Ribbon() { return *frame_->Ribbon(); }
   ribbon::RibbonCommandHandlers* OwnerOf(uint32_t id) {
@@ -246,36 +193,12 @@ class FrameViewsTest : public MainFrameTest {
     return item ? item->object : nullptr;
   }
 
-  // Waits until the window system has painted the canvas anew at its present
-  // size (GTK maps, sizes and paints on its frame clock, not at once).
+  // The canvas of the document shown now, painted at its present size.
   void Settle() {
-    studio_view::EditingCanvas* canvas = Canvas();
-    ASSERT_NE(canvas, nullptr);
-    if (canvas != counted_) {  // the canvas of the document shown now
-      counted_ = canvas;
-      canvas->Bind(wxEVT_PAINT, [this, canvas](wxPaintEvent& event) {
-        ++paints_;
-        paintedSize_ = canvas->GetClientSize();
-        event.Skip();  // the canvas paints as always
-      });
-    }
-    const auto current = [&] {
-      const wxSize size = canvas->GetClientSize();
-      return paintedSize_ == size && canvas->View().Layout().Client().Width() == size.x &&
-             canvas->View().Layout().Client().Height() == size.y;
-    };
-    Pump();
-    const int before = paints_;
-    canvas->Refresh();
-    canvas->Update();
-    for (int i = 0; i < 1000 && (paints_ == before || !current()); ++i) {
-      const int seen = paints_;
-      wxYield();
-      wxMilliSleep(2);
-      if (paints_ != seen && !current()) canvas->Refresh();  // painted before the new size arrived
-    }
-    ASSERT_GT(paints_, before) << "the canvas was never painted";
-    ASSERT_TRUE(current()) << "the last paint was not at the canvas's size";
+    ASSERT_NE(Canvas(), nullptr);
+    paints_.Watch(Canvas());
+    PumpEvents();
+    paints_.Settle();
   }
   // The canvas as it is on the screen.
   wxImage Grab() {
@@ -310,16 +233,13 @@ class FrameViewsTest : public MainFrameTest {
   void Click(wxPoint at) {
     Mouse(wxEVT_LEFT_DOWN, at, true);
     Mouse(wxEVT_LEFT_UP, at, false);
-    Pump();
+    PumpEvents();
   }
 
   CdxDataObject* object_ = nullptr;
   wxPoint centre_;
   int side_ = 0, width_ = 0, height_ = 0;
-  // The canvas's paints as the window system asked for them.
-  studio_view::EditingCanvas* counted_ = nullptr;
-  int paints_ = 0;
-  wxSize paintedSize_;
+  test_support::CanvasPaints paints_;
 };
 
 }  // namespace studio

@@ -110,20 +110,21 @@ TEST_F(MainFrameTest, EditorPromptsReplacedWhileADocumentIsOpenAnswerItsQuestion
   core.InsertObject2D(1);
   ASSERT_NE(core.SelectedObject(), nullptr);
   const size_t objects = Objects();
-  std::vector<std::u16string> later;
-  const bool yes = true;
-  frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(later, yes));
+  test_support::EditorPromptLog later;
+  later.yes = true;
+  later.yesNoCancel = PromptAnswer::Cancel;
+  frame_->SetEditorPrompts(std::make_unique<test_support::FakeUiPrompts>(later));
   Command(wxID_DELETE);
-  ASSERT_EQ(later.size(), 1u);
-  EXPECT_NE(later[0].find(u"object is about to be deleted"), std::u16string::npos);
+  ASSERT_EQ(later.asked.size(), 1u);
+  EXPECT_NE(later.asked[0].find(u"object is about to be deleted"), std::u16string::npos);
   EXPECT_EQ(Objects(), objects - 1);
-  EXPECT_TRUE(asked_.empty());
+  EXPECT_TRUE(editor_.asked.empty());
   // The fixture's prompts again, since these go with the test's body.
-  frame_->SetEditorPrompts(std::make_unique<RecordingUiPrompts>(asked_, answerYes_));
+  frame_->SetEditorPrompts(std::make_unique<test_support::FakeUiPrompts>(editor_));
   core.InsertObject2D(1);
   Command(wxID_DELETE);
-  EXPECT_EQ(asked_.size(), 1u);
-  EXPECT_EQ(later.size(), 1u);
+  EXPECT_EQ(editor_.asked.size(), 1u);
+  EXPECT_EQ(later.asked.size(), 1u);
 }
 
 TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {
@@ -179,13 +180,13 @@ TEST_F(MainFrameTest, ClosingAsksAboutUnsavedWork) {
   ASSERT_TRUE(Doc()->IsModified());
   prompts_->saveAnswer = StudioPrompts::SaveAnswer::Cancel;
   EXPECT_FALSE(frame_->Close(false));
-  Pump();
+  PumpEvents();
   EXPECT_EQ(prompts_->saveQuestions, 1);
   ASSERT_NE(Doc(), nullptr);
 
   prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
   EXPECT_TRUE(frame_->Close(false));
-  Pump();
+  PumpEvents();
   EXPECT_EQ(prompts_->saveQuestions, 2);
   frame_ = nullptr;  // destroyed
 }
