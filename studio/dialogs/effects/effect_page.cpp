@@ -454,8 +454,10 @@ void Assign(T& to, const T& from) {
 // Calls `carry(field, value)` for every carried field of `kind`.
 template <typename Carry>
 void EachCarried(K kind, Carry carry) {
-  std::apply([&](const auto&... row) { ((!row.forKind || row.forKind(kind) ? carry(row.field, row.value) : void()), ...); },
-             kCarried);
+  const auto one = [&](const auto& row) {
+    if (!row.forKind || row.forKind(kind)) carry(row.field, row.value);
+  };
+  std::apply([&](const auto&... rows) { (one(rows), ...); }, kCarried);
 }
 
 }  // namespace
