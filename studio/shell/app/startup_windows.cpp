@@ -11,11 +11,17 @@
 #include "studio/dialogs/startup/startup_dialogs.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/ribbon/ribbon_icons.h"
 
 namespace studio {
 namespace {
 
 constexpr uint32_t kHelpIndex = 3;
+
+// The dialogs' buttons show the ribbon's pictures of their commands.
+wxBitmap CommandPicture(uint32_t command, const std::string& label, int size) {
+  return ribbon::MakeCommandIcon(command, label, size);
+}
 
 }  // namespace
 
@@ -32,7 +38,7 @@ std::optional<StartupTaskChoice> RunStartupTasksDialog(MainFrame& frame, const n
   // Nothing of the studio is shown yet: the dialog stands alone, and F1 opens its help page.
   auto* dialog = new studio_ui::CdlgStartupTasks(
       nullptr, info, sources, prompts,
-      {[&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); }, nullptr});
+      {[&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); }, nullptr, CommandPicture});
   std::optional<StartupTaskChoice> choice;
   if (dialog->DoModal() == nsTolvar::IDOK) choice = StartupTaskChoice{dialog->m_nTask, dialog->m_strFile};
   dialog->Destroy();
@@ -60,6 +66,7 @@ void RunGettingStartedDialog(MainFrame& frame) {
       }
     });
   };
+  hooks.commandIcon = CommandPicture;
   auto* dialog = new studio_ui::CdlgNewPostTasks(&frame, info, customisable, blank, frame.EditorPrompts(), hooks);
   dialog->DoModal();
   dialog->Destroy();

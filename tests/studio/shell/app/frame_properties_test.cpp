@@ -36,8 +36,8 @@
 #include "studio/shell/panes/objects_pane.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
-#include "studio/shell/properties/wx/grid_properties.h"
-#include "studio/shell/properties/wx/property_pane.h"
+#include "studio/dialogs/kit/grid_properties.h"
+#include "studio/shell/properties/property_pane.h"
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
