@@ -18,11 +18,6 @@ namespace {
 
 constexpr uint32_t kHelpIndex = 3;
 
-// The dialogs' buttons show the ribbon's pictures of their commands.
-wxBitmap CommandPicture(uint32_t command, const std::string& label, int size) {
-  return ribbon::MakeCommandIcon(command, label, size);
-}
-
 }  // namespace
 
 std::optional<StartupTaskChoice> RunStartupTasksDialog(MainFrame& frame, const nsTolvar::ProductInfo& info,
@@ -38,7 +33,8 @@ std::optional<StartupTaskChoice> RunStartupTasksDialog(MainFrame& frame, const n
   // Nothing of the studio is shown yet: the dialog stands alone, and F1 opens its help page.
   auto* dialog = new studio_ui::CdlgStartupTasks(
       nullptr, info, sources, prompts,
-      {[&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); }, nullptr, CommandPicture});
+      {[&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); }, nullptr,
+       ribbon::MakeCommandIcon});
   std::optional<StartupTaskChoice> choice;
   if (dialog->DoModal() == nsTolvar::IDOK) choice = StartupTaskChoice{dialog->m_nTask, dialog->m_strFile};
   dialog->Destroy();
@@ -66,7 +62,8 @@ void RunGettingStartedDialog(MainFrame& frame) {
       }
     });
   };
-  hooks.commandIcon = CommandPicture;
+  // The buttons show the ribbon's pictures of their commands.
+  hooks.commandIcon = ribbon::MakeCommandIcon;
   auto* dialog = new studio_ui::CdlgNewPostTasks(&frame, info, customisable, blank, frame.EditorPrompts(), hooks);
   dialog->DoModal();
   dialog->Destroy();
