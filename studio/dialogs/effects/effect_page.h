@@ -13,8 +13,8 @@
 
 #include "scene_model/value_list_model.h"
 #include "scene_model/value_range.h"
-#include "studio/shell/properties/object_values.h"
-#include "studio/shell/properties/property_groups.h"
+#include "studio/document/properties/object_values.h"
+#include "studio/document/properties/property_groups.h"
 
 struct EffectPageValues;
 

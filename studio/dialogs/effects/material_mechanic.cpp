@@ -8,7 +8,7 @@
 #include "scene_model/record_stream.h"
 #include "scene_model/value_names_records.h"
 #include "studio/dialogs/effects/check_summary.h"
-#include "studio/shell/properties/material_subsets.h"
+#include "studio/document/properties/material_subsets.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include "scene_model/object_record.h"
 #include "studio/dialogs/effects/check_summary.h"
-#include "studio/shell/properties/material_subsets.h"
+#include "studio/document/properties/material_subsets.h"
 
 MaterialSelection::MaterialSelection(const CdxDataObject& object, const std::vector<uint16_t>& selected) {
   const auto isSelected = [&](uint16_t key) { return std::find(selected.begin(), selected.end(), key) != selected.end(); };

@@ -18,8 +18,7 @@
 #include "studio/commands/window_ids.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/ui_prompts.h"
-#include "studio/shell/app/start_up.h"
-#include "studio/shell/ribbon/ribbon_icons.h"
+#include "studio/document/start_up.h"
 
 namespace studio_ui {
 namespace {
@@ -44,10 +43,14 @@ void DressTasksDialog(wxDialog* dialog, const std::vector<wxButton*>& buttons) {
   dialog->Fit();
 }
 
-wxBitmap QuestionIcon(int size) {
-  // The desktop's question icon; a drawn one where the theme has none.
+wxBitmap CommandIcon(const StartupDialogHooks& hooks, uint32_t command, const std::string& label, int size) {
+  return hooks.commandIcon ? hooks.commandIcon(command, label, size) : wxNullBitmap;
+}
+
+wxBitmap QuestionIcon(const StartupDialogHooks& hooks, int size) {
+  // The desktop's question icon; the studio's drawn one where the theme has none.
   const wxBitmap icon = wxArtProvider::GetBitmap(wxART_QUESTION, wxART_BUTTON, wxSize(size, size));
-  return icon.IsOk() ? icon : studio::ribbon::MakeCommandIcon(studio::cmd::kHelpFinder, "Help", size);
+  return icon.IsOk() ? icon : CommandIcon(hooks, studio::cmd::kHelpFinder, "Help", size);
 }
 
 void ReportUnsavedSetting(HRESULT hr, UiPrompts& prompts) {
@@ -116,9 +119,10 @@ CdlgStartupTasks::CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo
   }
   slotButton_->Enable(templates::AnySlotExists(slots_));
   recentButton_->Enable(!recent_.empty());
-  const wxBitmap openIcon = studio::ribbon::MakeCommandIcon(studio::cmd::kFileOpen, "Open", 16);
-  slotButton_->SetBitmap(openIcon);
-  recentButton_->SetBitmap(openIcon);
+  if (const wxBitmap openIcon = CommandIcon(hooks_, studio::cmd::kFileOpen, "Open", 16); openIcon.IsOk()) {
+    slotButton_->SetBitmap(openIcon);
+    recentButton_->SetBitmap(openIcon);
+  }
 
   fromTemplate->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CreateFromTemplate(); });
   blank->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { CreateBlank(); });
@@ -234,13 +238,13 @@ constexpr GettingStartedControl kGettingStartedControls[] = {
     {1088, "ID_SAVE_AS_SCREENSAVER"}, {1090, "ID_TUTORIALS"}, {1091, "ID_HELP_EDITOR"},
 };
 
-wxBitmap GettingStartedIcon(uint32_t control) {
+wxBitmap GettingStartedIcon(const StartupDialogHooks& hooks, uint32_t control) {
   constexpr int kSize = 32;
   switch (control) {
-    case 1087: return studio::ribbon::MakeCommandIcon(studio::cmd::kPreviewPlay, "Preview", kSize);
-    case 1094: return studio::ribbon::MakeCommandIcon(studio::cmd::kTemplateWizard, "Template Wizard", kSize);
+    case 1087: return CommandIcon(hooks, studio::cmd::kPreviewPlay, "Preview", kSize);
+    case 1094: return CommandIcon(hooks, studio::cmd::kTemplateWizard, "Template Wizard", kSize);
     case 1090:
-    case 1091: return QuestionIcon(kSize);
+    case 1091: return QuestionIcon(hooks, kSize);
     default: return wxNullBitmap;
   }
 }
@@ -257,7 +261,7 @@ CdlgNewPostTasks::CdlgNewPostTasks(wxWindow* parent, const nsTolvar::ProductInfo
     buttons_.emplace_back(c.control, button);
     bold.push_back(button);
     button->Enable(templates::GettingStartedButtonEnabled(c.control, customisable));
-    if (const wxBitmap icon = GettingStartedIcon(c.control); icon.IsOk()) button->SetBitmap(icon);
+    if (const wxBitmap icon = GettingStartedIcon(hooks_, c.control); icon.IsOk()) button->SetBitmap(icon);
     button->Bind(wxEVT_BUTTON, [this, control = c.control](wxCommandEvent&) { Press(control); });
   }
   auto* done = BindControl<wxButton>(this, "wxID_CANCEL");

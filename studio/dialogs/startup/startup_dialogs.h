@@ -32,6 +32,9 @@ struct StartupDialogHooks {
   std::function<void(uint32_t data, uint32_t command)> winHelp;
   // A command for the main window, run after the current event (the dialog stays open).
   std::function<void(uint32_t command)> postCommand;
+  // A command's picture at a size, as the studio draws its commands; the
+  // buttons show no picture of a command when it is not set.
+  std::function<wxBitmap(uint32_t command, const std::string& label, int size)> commandIcon;
 };
 
 // The picture along the top of both dialogs.

@@ -11,7 +11,7 @@
 #include "scene_model/data_file.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/main_frame.h"
-#include "studio/shell/app/start_up.h"
+#include "studio/document/start_up.h"
 
 namespace studio {
 

@@ -348,7 +348,7 @@ void FrameRibbonControls::RefuseEdit(uint32_t, const std::u16string& message) { 
 void FrameRibbonControls::FillMaterialCombo(const SubsetEntries& entries, const CdxDataObject* object) {
   ribbon::RibbonMaterialCombo* combo = ribbon_.materialCombo();
   if (!combo) return;
-  studio_ui::ShowSubsetEntries(*combo, const_cast<CdxDataObject*>(object), entries);
+  ribbon::ShowSubsetEntries(*combo, const_cast<CdxDataObject*>(object), entries);
   comboData_.clear();
   for (const SubsetEntry& entry : entries.entries) comboData_.push_back(entry.data);
 }

@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "studio/shell/properties/ribbon_edits.h"
-#include "studio/shell/properties/wx/property_pane.h"
+#include "studio/document/properties/ribbon_edits.h"
+#include "studio/shell/properties/property_pane.h"
 #include "studio/shell/ribbon/ribbon_commands.h"
 
 class wxPrintDialogData;

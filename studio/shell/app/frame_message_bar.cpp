@@ -10,7 +10,7 @@
 #include "platform/core/text.h"
 #include "studio/commands/string_ids.h"
 #include "studio/document/jobs/background_jobs.h"
-#include "studio/shell/app/start_up.h"
+#include "studio/document/start_up.h"
 
 namespace studio {
 

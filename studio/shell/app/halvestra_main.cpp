@@ -29,7 +29,7 @@
 #include "studio/document/templates/startup_tasks.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
-#include "studio/shell/app/start_up.h"
+#include "studio/document/start_up.h"
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
 

@@ -22,7 +22,7 @@
 #include "studio/shell/app/frame_movie.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/product_icons.h"
-#include "studio/shell/app/start_up.h"
+#include "studio/document/start_up.h"
 
 namespace studio {
 

@@ -31,9 +31,9 @@
 #include "studio/shell/app/frame_jobs.h"
 #include "studio/shell/app/frame_prompts.h"
 #include "studio/shell/app/shell_services.h"
-#include "studio/shell/properties/edit_target.h"
-#include "studio/shell/properties/ribbon_edits.h"
-#include "studio/shell/properties/wx/property_pane.h"
+#include "studio/document/properties/edit_target.h"
+#include "studio/document/properties/ribbon_edits.h"
+#include "studio/shell/properties/property_pane.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 
 class CThreadScheduledEvents;

@@ -11,6 +11,7 @@
 #include "studio/dialogs/startup/startup_dialogs.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/ribbon/ribbon_icons.h"
 
 namespace studio {
 namespace {
@@ -32,7 +33,8 @@ std::optional<StartupTaskChoice> RunStartupTasksDialog(MainFrame& frame, const n
   // Nothing of the studio is shown yet: the dialog stands alone, and F1 opens its help page.
   auto* dialog = new studio_ui::CdlgStartupTasks(
       nullptr, info, sources, prompts,
-      {[&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); }, nullptr});
+      {[&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); }, nullptr,
+       ribbon::MakeCommandIcon});
   std::optional<StartupTaskChoice> choice;
   if (dialog->DoModal() == nsTolvar::IDOK) choice = StartupTaskChoice{dialog->m_nTask, dialog->m_strFile};
   dialog->Destroy();
@@ -60,6 +62,8 @@ void RunGettingStartedDialog(MainFrame& frame) {
       }
     });
   };
+  // The buttons show the ribbon's pictures of their commands.
+  hooks.commandIcon = ribbon::MakeCommandIcon;
   auto* dialog = new studio_ui::CdlgNewPostTasks(&frame, info, customisable, blank, frame.EditorPrompts(), hooks);
   dialog->DoModal();
   dialog->Destroy();

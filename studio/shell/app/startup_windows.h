@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "studio/shell/app/start_up.h"
+#include "studio/document/start_up.h"
 
 namespace nsTolvar {
 class ProductInfo;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "studio/shell/ribbon/material_swatch.h"
+#include "studio/document/properties/material_swatch.h"
 #include "studio/shell/ribbon/ribbon_definition.h"
 
 namespace studio::ribbon {

@@ -1,6 +1,6 @@
 // Thin wx controls over the plain ribbon values: the range and time edit
-// holders, the combo with item images and caller data, the material combo, and
-// the swatch painter shared with the panes and material dialogs.
+// holders, the combo with item images and caller data, and the material combo
+// (its swatches by the dialog kit's painter, shared with the material dialogs).
 #pragma once
 
 #include <cstdint>
@@ -12,15 +12,13 @@
 
 #include "platform/core/hresult.h"
 #include "studio/shell/ribbon/combo_item_map.h"
-#include "studio/shell/ribbon/material_swatch.h"
+#include "studio/document/properties/material_subsets.h"
+#include "studio/document/properties/material_swatch.h"
 #include "studio/shell/ribbon/ribbon_edit_values.h"
 
 class CdxDataObject;
 
 namespace studio::ribbon {
-
-// Paints a swatch plan and the label (vertically centred) into the DC.
-void DrawMaterialSwatch(wxDC& dc, CdxDataObject* object, const wxRect& rect, int64_t item, const wxString* label);
 
 // A holder bound to one ribbon edit showing a value or a range of the selected object.
 class RibbonEditHolder {
@@ -102,5 +100,9 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
   CdxDataObject* object_ = nullptr;
   std::vector<int64_t> keys_;
 };
+
+// Shows a subset list in the material combo, each entry with its swatch, and
+// selects the entry the list chose.
+void ShowSubsetEntries(RibbonMaterialCombo& combo, CdxDataObject* object, const SubsetEntries& entries);
 
 }  // namespace studio::ribbon

@@ -24,7 +24,7 @@
 #include "studio/dialogs/kit/dialog_harness.h"
 #include "studio/document/ui_prompts.h"
 #include "studio/shell/app/shell_services.h"
-#include "studio/shell/app/start_up.h"
+#include "studio/document/start_up.h"
 #include "dialog_shots.h"
 #include "wx_test_app.h"
 
@@ -64,7 +64,11 @@ class StartupDialogsTest : public ::testing::Test {
   }
   StartupDialogHooks Hooks() {
     return {[this](uint32_t data, uint32_t command) { help_.push_back({data, command}); },
-            [this](uint32_t command) { posted_.push_back(command); }};
+            [this](uint32_t command) { posted_.push_back(command); },
+            [this](uint32_t command, const std::string&, int size) {
+              pictures_.push_back(command);
+              return wxBitmap(size, size);
+            }};
   }
   CdlgStartupTasks* OpenStartup(wxWindow* parent = nullptr) {
     return ShowWithoutModal(new CdlgStartupTasks(parent, info_, sources_, prompts_, Hooks()));
@@ -86,6 +90,7 @@ class StartupDialogsTest : public ::testing::Test {
   ScriptedUiPrompts prompts_;
   std::vector<HelpCall> help_;
   std::vector<uint32_t> posted_;
+  std::vector<uint32_t> pictures_;  // the commands whose pictures a dialog asked for
 };
 
 using Labels = std::vector<std::pair<std::string, bool>>;
@@ -265,6 +270,24 @@ TEST_F(StartupDialogsTest, GettingStartedActionsLeaveTheDialogOpen) {
   EXPECT_TRUE(g->Button(1094)->IsEnabled());
   g->Press(1094);
   EXPECT_EQ(posted_, (std::vector<uint32_t>{cmd::kTemplateWizard}));
+  g->Destroy();
+}
+
+// The buttons show the pictures the studio hands in for their commands.
+TEST_F(StartupDialogsTest, ButtonsShowTheStudiosCommandPictures) {
+  auto* d = OpenStartup();
+  EXPECT_TRUE(d->SlotButton()->GetBitmap().IsOk());
+  EXPECT_TRUE(d->RecentButton()->GetBitmap().IsOk());
+  EXPECT_EQ(pictures_, (std::vector<uint32_t>{cmd::kFileOpen}));
+  d->Destroy();
+
+  pictures_.clear();
+  auto* g = OpenGettingStarted(true, false);
+  EXPECT_TRUE(g->Button(1087)->GetBitmap().IsOk());
+  EXPECT_TRUE(g->Button(1094)->GetBitmap().IsOk());
+  ASSERT_GE(pictures_.size(), 2u);  // and Help where the theme has no question icon
+  EXPECT_EQ(pictures_[0], cmd::kPreviewPlay);
+  EXPECT_EQ(pictures_[1], cmd::kTemplateWizard);
   g->Destroy();
 }
 

@@ -26,8 +26,7 @@
 #include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/dialogs/kit/dialog_harness.h"
-#include "studio/shell/properties/wx/grid_properties.h"
-#include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/dialogs/kit/grid_properties.h"
 #include "dialog_shots.h"
 #include "wx_test_app.h"
 
@@ -190,7 +189,7 @@ TEST(EffectDialogs, MaterialMechanicListsIssuesAndItsButtonsTick) {
   wxYield();
 }
 
-TEST(EffectDialogs, MaterialSelectionAndSubsetCombo) {
+TEST(EffectDialogs, MaterialSelection) {
   CdxDataObject object = ImportedObject();
   auto* d = ShowWithoutModal(new CdlgMaterialSelection(nullptr, object, {}));
   wxListCtrl* list = d->List();
@@ -203,20 +202,6 @@ TEST(EffectDialogs, MaterialSelectionAndSubsetCombo) {
   EXPECT_TRUE(BindControl<wxButton>(d, "wxID_OK")->IsEnabled());
   Shot(d, "material_selection");
   d->Destroy();
-
-  // Filling the ribbon's combo again replaces its entries and their keys.
-  auto* frame = new wxFrame(nullptr, wxID_ANY, "combo");
-  auto* combo = new studio::ribbon::RibbonMaterialCombo(frame, wxID_ANY, 200);
-  ShowSubsetEntries(*combo, &object, FillMaterialSubsetEntries(object, 1, true));
-  const SubsetEntries entries = FillMaterialSubsetEntries(object, 1, true);
-  ShowSubsetEntries(*combo, &object, entries);
-  ASSERT_EQ(combo->GetCount(), entries.entries.size());
-  for (size_t i = 0; i < entries.entries.size(); ++i) {
-    EXPECT_EQ(combo->SubsetAt(static_cast<int>(i)), entries.entries[i].data);
-  }
-  EXPECT_EQ(combo->GetSelection(), entries.selected);
-  EXPECT_EQ(combo->SubsetAt(combo->GetSelection()), 1);
-  frame->Destroy();
   wxYield();
 }
 

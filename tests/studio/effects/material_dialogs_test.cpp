@@ -9,7 +9,7 @@
 #include "studio/dialogs/effects/check_summary.h"
 #include "studio/dialogs/effects/material_mechanic.h"
 #include "studio/dialogs/effects/material_selection.h"
-#include "studio/shell/properties/material_subsets.h"
+#include "studio/document/properties/material_subsets.h"
 
 namespace fs = std::filesystem;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
-#include "studio/shell/properties/edit_target.h"
+#include "studio/document/properties/edit_target.h"
 
 inline std::string Describe(const PropertyValue& v) {
   if (v.IsEmpty()) return "-";

@@ -4,7 +4,7 @@
 #include "properties_fixture.h"
 #include "studio/document/studio_fixture.h"
 #include "scene_model/studio_texts.h"
-#include "studio/shell/properties/grid_change.h"
+#include "studio/document/properties/grid_change.h"
 
 namespace {
 

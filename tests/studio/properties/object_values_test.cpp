@@ -5,7 +5,7 @@
 #include "scene_model/studio_texts.h"
 #include "scene_model/text_record.h"
 #include "scene_model/value_names.h"
-#include "studio/shell/properties/object_values.h"
+#include "studio/document/properties/object_values.h"
 
 namespace {
 

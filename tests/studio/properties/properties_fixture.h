@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "studio/shell/properties/object_values.h"
-#include "studio/shell/properties/property_groups.h"
+#include "studio/document/properties/object_values.h"
+#include "studio/document/properties/property_groups.h"
 
 class TableSink : public PropertyValueSink {
  public:

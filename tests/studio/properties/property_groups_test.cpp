@@ -3,7 +3,7 @@
 #include <map>
 #include <set>
 
-#include "studio/shell/properties/property_groups.h"
+#include "studio/document/properties/property_groups.h"
 
 namespace {
 

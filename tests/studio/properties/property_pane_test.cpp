@@ -12,8 +12,8 @@
 
 #include "scene_model/text_record.h"
 #include "studio/document/studio_fixture.h"
-#include "studio/shell/properties/wx/grid_properties.h"
-#include "studio/shell/properties/wx/property_pane.h"
+#include "studio/dialogs/kit/grid_properties.h"
+#include "studio/shell/properties/property_pane.h"
 
 namespace {
 

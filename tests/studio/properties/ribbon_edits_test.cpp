@@ -5,7 +5,7 @@
 #include "fake_edit_target.h"
 #include "scene_model/object_record.h"
 #include "scene_model/value_names.h"
-#include "studio/shell/properties/ribbon_edits.h"
+#include "studio/document/properties/ribbon_edits.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 #include "studio/shell/ribbon/combo_item_map.h"
-#include "studio/shell/ribbon/material_swatch.h"
+#include "studio/document/properties/material_swatch.h"
 #include "studio/shell/ribbon/ribbon_edit_values.h"
 
 using namespace studio::ribbon;

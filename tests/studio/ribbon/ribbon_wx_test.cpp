@@ -25,6 +25,7 @@
 
 #include "scene_model/object_record.h"
 #include "studio/commands/command_ids.h"
+#include "studio/dialogs/kit/material_swatch_painter.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
@@ -494,6 +495,28 @@ TEST(MaterialSwatchPainter, PaintsTheMaterialColours) {
   }
   const wxImage blank = empty.ConvertToImage();
   EXPECT_EQ((blank.GetRed(12, 12) << 16) | (blank.GetGreen(12, 12) << 8) | blank.GetBlue(12, 12), 0xFFFFFF);
+}
+
+// Filling the material combo again replaces its entries and their keys, each
+// row keeping its subset key, and selects the entry the list chose.
+TEST(MaterialCombo, ShowSubsetEntriesReplacesEntriesAndKeys) {
+  CdxDataObject object;
+  object.mesh.SetSourceFile(u"/tmp/model.obj");
+  object.mesh.subsetInfo.names = {u"Front", u"Back", u""};
+  object.SetMaterialColor(1, 0x00FF0000u);
+  auto* frame = new wxFrame(nullptr, wxID_ANY, "combo");
+  auto* combo = new RibbonMaterialCombo(frame, wxID_ANY, 200);
+  ShowSubsetEntries(*combo, &object, FillMaterialSubsetEntries(object, 1, true));
+  const SubsetEntries entries = FillMaterialSubsetEntries(object, 1, true);
+  ShowSubsetEntries(*combo, &object, entries);
+  ASSERT_EQ(combo->GetCount(), entries.entries.size());
+  for (size_t i = 0; i < entries.entries.size(); ++i) {
+    EXPECT_EQ(combo->SubsetAt(static_cast<int>(i)), entries.entries[i].data);
+  }
+  EXPECT_EQ(combo->GetSelection(), entries.selected);
+  EXPECT_EQ(combo->SubsetAt(combo->GetSelection()), 1);
+  frame->Destroy();
+  wxYield();
 }
 
 // Each symbol glyph of the 3D Text gallery shows its own picture (its face's

@@ -7,7 +7,7 @@
 
 #include "studio/dialogs/effects/wx/grouped_check_list.h"
 #include "studio/dialogs/kit/dialog_kit.h"
-#include "studio/shell/properties/wx/grid_properties.h"
+#include "studio/dialogs/kit/grid_properties.h"
 
 namespace studio_ui {
 

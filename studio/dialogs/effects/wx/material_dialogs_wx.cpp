@@ -11,7 +11,7 @@
 
 #include "scene_model/object_record.h"
 #include "studio/dialogs/kit/dialog_kit.h"
-#include "studio/shell/ribbon/ribbon_controls.h"
+#include "studio/dialogs/kit/material_swatch_painter.h"
 
 namespace studio_ui {
 
@@ -178,23 +178,6 @@ bool RunMaterialSelection(wxWindow* parent, CdxDataObject& object, std::vector<u
   const bool accepted = dialog->Run(selected);
   dialog->Destroy();
   return accepted;
-}
-
-void ShowSubsetEntries(studio::ribbon::RibbonMaterialCombo& combo, CdxDataObject* object,
-                       const SubsetEntries& entries) {
-  combo.ClearSubsets();
-  combo.SetObject(object);
-  int widest = 0;
-  for (const SubsetEntry& entry : entries.entries) {
-    const wxString text = ToWx(entry.text);
-    combo.AddSubset(text, entry.data);
-    widest = std::max(widest, combo.GetTextExtent(text).x);
-  }
-  // The list shows whole names beside their swatches, wider than the box if need be.
-  combo.SetPopupMinWidth(widest + 3 * combo.GetCharHeight());
-  if (entries.selected >= 0 && static_cast<size_t>(entries.selected) < entries.entries.size()) {
-    combo.SetSelection(entries.selected);
-  }
 }
 
 }  // namespace studio_ui

@@ -1,7 +1,6 @@
 // The material mechanic and material selection dialogs on wx: a check list of
 // materials with their swatches, select-all buttons and the summary line. The
-// decisions are MaterialMechanicChecks' and MaterialSelection's. Also the
-// subset combo of the ribbon, filled from the subset entries.
+// decisions are MaterialMechanicChecks' and MaterialSelection's.
 #pragma once
 
 #include <wx/dialog.h>
@@ -11,7 +10,7 @@
 
 #include "studio/dialogs/effects/material_mechanic.h"
 #include "studio/dialogs/effects/material_selection.h"
-#include "studio/shell/properties/material_subsets.h"
+#include "studio/document/properties/material_subsets.h"
 
 class CdxDataObject;
 class wxButton;
@@ -19,10 +18,6 @@ class wxImageList;
 class wxListCtrl;
 class wxListEvent;
 class wxStaticText;
-
-namespace studio::ribbon {
-class RibbonMaterialCombo;
-}
 
 namespace studio_ui {
 
@@ -86,10 +81,5 @@ class CdlgMaterialSelection : public MaterialListBase {
 // The document's Material Mechanic command and the frame's "Select Multiple...".
 bool RunMaterialMechanic(wxWindow* parent, CdxDataObject& object);
 bool RunMaterialSelection(wxWindow* parent, CdxDataObject& object, std::vector<uint16_t>& selected);
-
-// Shows a subset list in the ribbon's material combo, each entry with its
-// swatch, and selects the entry the list chose.
-void ShowSubsetEntries(studio::ribbon::RibbonMaterialCombo& combo, CdxDataObject* object,
-                       const SubsetEntries& entries);
 
 }  // namespace studio_ui

@@ -41,7 +41,7 @@
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/document/document_editors.h"
 #include "studio/document/view/picture_cache.h"
-#include "studio/shell/properties/ribbon_edits.h"
+#include "studio/document/properties/ribbon_edits.h"
 #include "support/studio_prompt_fakes.h"
 #include "support/studio_test_root.h"
 #include "frame_test_support.h"

@@ -1,4 +1,4 @@
-#include "studio/shell/app/start_up.h"
+#include "studio/document/start_up.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "studio/shell/properties/edit_target.h"
+#include "studio/document/properties/edit_target.h"
 
 #include "scene_model/object_record.h"
 #include "studio/document/studio_document.h"

@@ -1,4 +1,4 @@
-#include "studio/shell/properties/property_groups.h"
+#include "studio/document/properties/property_groups.h"
 
 #include "scene_model/value_names.h"
 

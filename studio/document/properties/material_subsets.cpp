@@ -1,4 +1,4 @@
-#include "studio/shell/properties/material_subsets.h"
+#include "studio/document/properties/material_subsets.h"
 
 #include <string>
 

@@ -9,7 +9,7 @@
 
 #include "foundation/ui/wx_text.h"
 #include "studio/document/property_code.h"
-#include "studio/shell/properties/object_values.h"
+#include "studio/document/properties/object_values.h"
 #include "studio/document/range_text.h"
 
 // Asks the pane to open the editor of the property (the int is its code).

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "studio/commands/command_ids.h"
-#include "studio/shell/properties/edit_target.h"
-#include "studio/shell/properties/material_subsets.h"
+#include "studio/document/properties/edit_target.h"
+#include "studio/document/properties/material_subsets.h"
 
 class CdxDataObject;
 

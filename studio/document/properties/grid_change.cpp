@@ -1,10 +1,10 @@
-#include "studio/shell/properties/grid_change.h"
+#include "studio/document/properties/grid_change.h"
 
 #include <cmath>
 
 #include "scene_model/studio_texts.h"
 #include "scene_model/value_names.h"
-#include "studio/shell/properties/property_groups.h"
+#include "studio/document/properties/property_groups.h"
 
 namespace {
 

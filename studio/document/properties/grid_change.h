@@ -8,8 +8,8 @@
 #include "studio/document/property_code.h"
 #include "studio/document/property_value.h"
 #include "studio/document/studio_host.h"
-#include "studio/shell/properties/edit_target.h"
-#include "studio/shell/properties/object_values.h"
+#include "studio/document/properties/edit_target.h"
+#include "studio/document/properties/object_values.h"
 #include "studio/document/range_text.h"
 
 enum class GridItemKind : uint8_t { Range, Colour, Other };

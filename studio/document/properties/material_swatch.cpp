@@ -1,4 +1,4 @@
-#include "studio/shell/ribbon/material_swatch.h"
+#include "studio/document/properties/material_swatch.h"
 
 #include "scene_model/object_record.h"
 

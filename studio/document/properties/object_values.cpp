@@ -1,4 +1,4 @@
-#include "studio/shell/properties/object_values.h"
+#include "studio/document/properties/object_values.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 #include "scene_model/value_names.h"
 #include "scene_model/value_names_records.h"
 #include "studio/document/studio_document.h"
-#include "studio/shell/properties/property_groups.h"
+#include "studio/document/properties/property_groups.h"
 
 namespace {
 

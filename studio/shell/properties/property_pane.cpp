@@ -1,4 +1,4 @@
-#include "studio/shell/properties/wx/property_pane.h"
+#include "studio/shell/properties/property_pane.h"
 
 #include <wx/artprov.h>
 #include <wx/propgrid/advprops.h>
@@ -9,8 +9,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 #include "studio/document/studio_document.h"
-#include "studio/shell/properties/grid_change.h"
-#include "studio/shell/properties/wx/grid_properties.h"
+#include "studio/document/properties/grid_change.h"
+#include "studio/dialogs/kit/grid_properties.h"
 
 namespace {
 

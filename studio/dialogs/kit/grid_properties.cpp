@@ -1,4 +1,4 @@
-#include "studio/shell/properties/wx/grid_properties.h"
+#include "studio/dialogs/kit/grid_properties.h"
 
 #include <wx/fontdlg.h>
 #include <wx/propgrid/propgrid.h>

@@ -1,4 +1,4 @@
-#include "studio/shell/properties/ribbon_edits.h"
+#include "studio/document/properties/ribbon_edits.h"
 
 #include <algorithm>
 #include <array>

@@ -14,10 +14,10 @@
 #include <wx/stattext.h>
 #include <wx/toolbar.h>
 
-#include "studio/shell/properties/edit_target.h"
-#include "studio/shell/properties/material_subsets.h"
-#include "studio/shell/properties/object_values.h"
-#include "studio/shell/properties/property_groups.h"
+#include "studio/document/properties/edit_target.h"
+#include "studio/document/properties/material_subsets.h"
+#include "studio/document/properties/object_values.h"
+#include "studio/document/properties/property_groups.h"
 
 class CdxDataFile;
 class CdxDataObject;
