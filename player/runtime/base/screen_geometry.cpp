@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/gfx/effect.h"
+#include "platform/gfx/device/effect.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/gfx/mesh_ops.h"
+#include "platform/gfx/meshes/mesh_ops.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 
 namespace {

@@ -1,4 +1,4 @@
-# The device's back-end side (device_backend.h, and the recording back end that
+# The device's back-end side (backend/device_backend.h, and the recording back end that
 # exposes it) stays inside platform/gfx: no program, library or tool includes it.
 # Run: cmake -DROOT=<source folder> -P backend_private.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -13,7 +13,7 @@ foreach(file ${files})
   if(rel MATCHES "^platform/gfx/")
     continue()
   endif()
-  file(STRINGS "${file}" lines REGEX "^#include \"platform/gfx/(device_backend|recording_device)\\.h\"")
+  file(STRINGS "${file}" lines REGEX "^#include \"platform/gfx/(backend/device_backend|recording/recording_device)\\.h\"")
   foreach(line ${lines})
     string(APPEND broken "\n  ${rel}: ${line}")
   endforeach()

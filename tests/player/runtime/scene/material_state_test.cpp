@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "platform/core/crt_rand.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/base/frame_clock.h"
-#include "player/runtime/scene/material_state.h"
 #include "player/runtime/base/screen_geometry.h"
+#include "player/runtime/scene/material_state.h"
 
 struct PictureEntry {
   int id;
