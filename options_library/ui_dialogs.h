@@ -47,7 +47,6 @@ class AboutDialog : public wxDialog {
   // Builds the controls; ShowModal calls it once.
   void Prepare();
   int ShowModal() override;
-  const std::u16string& linkAddress() const { return link_; }
 
  private:
   void OpenLink();

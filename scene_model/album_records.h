@@ -58,7 +58,6 @@ class CdxDataAlbum : public CdxDataBase {
   }
 
   uint8_t Id() const { return id_; }
-  void SetId(uint8_t id) { id_ = id; }
   const std::u16string& Name() const { return name_; }
   void SetName(const std::u16string* name) {
     name_ = name ? *name : std::u16string();

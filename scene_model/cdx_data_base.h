@@ -65,7 +65,6 @@ class CdxDataBase {
   uint32_t Tag() const { return tag_; }
   bool IsModified() const { return modified_ != 0; }
   void SetModified(bool modified = true) { modified_ = modified ? 1 : 0; }
-  uint16_t AcceptedSourceKinds() const { return acceptedKinds_; }
   bool AcceptsSource(SourceKind kind) const { return (acceptedKinds_ & KindBit(kind)) != 0; }
   SourceKind GetSourceKind() const { return sourceKind_; }
   const Guid& SourceGuid() const { return sourceGuid_; }

@@ -96,7 +96,6 @@ void CdxDataMaterial::Reset() {
   ResetBase();
   fields_ = MaterialFields{};
   transparent_ = 0;
-  runtimeWords_ = {0xFFFFFFFFu, 0};
 }
 
 void CdxDataMaterial::Clear(bool reset) {

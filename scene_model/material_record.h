@@ -81,12 +81,9 @@ class CdxDataMaterial : public CdxDataBase {
 
   CdxDataTexture& Picture() { return picture_; }
   const CdxDataTexture& Picture() const { return picture_; }
-  // Two words the runtime keeps with the material; never stored.
-  std::array<uint32_t, 2>& RuntimeWords() { return runtimeWords_; }
 
  private:
   MaterialFields fields_;
   uint8_t transparent_ = 0;
-  std::array<uint32_t, 2> runtimeWords_{0xFFFFFFFFu, 0};
   CdxDataTexture picture_;
 };

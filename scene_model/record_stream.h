@@ -53,7 +53,6 @@ class ByteStream {
   uint16_t ReadU16();
   uint32_t ReadU32();
   uint64_t ReadU64();
-  int32_t ReadI32() { return static_cast<int32_t>(ReadU32()); }
   float ReadF32();
   Guid ReadGuid();
   void ReadExact(void* data, size_t size);
@@ -62,7 +61,6 @@ class ByteStream {
   void WriteU16(uint16_t value);
   void WriteU32(uint32_t value);
   void WriteU64(uint64_t value);
-  void WriteI32(int32_t value) { WriteU32(static_cast<uint32_t>(value)); }
   void WriteF32(float value);
   void WriteGuid(const Guid& value);
   void WriteExact(const void* data, size_t size);

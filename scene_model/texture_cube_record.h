@@ -22,6 +22,12 @@ class CdxDataTextureCube : public CdxDataBase {
   static constexpr uint32_t kModeBackgroundColour = 0x1000000;
   static constexpr uint32_t kModePictureOnSixSides = 0x10000000;
   static constexpr uint32_t kModePictureFourWalls = 0x10000001;
+  static constexpr uint32_t kModePictureBehindViewer = 0x10000002;
+  static constexpr uint32_t kModeWrapFourWalls = 0x11000000;
+  static constexpr uint32_t kModeSphericalWrap = 0x11000001;
+  static constexpr uint32_t kModeSphericalWrapFarStitch = 0x11000002;
+  static constexpr uint32_t kModeCylindricalWrap = 0x11000003;
+  static constexpr uint32_t kModeCylindricalWrapFarStitch = 0x11000004;
   // Automatic reflection sizes of low, medium and high quality.
   static constexpr uint32_t kSizeAutoLow = 0x1000000;
   static constexpr uint32_t kSizeAutoMedium = 0x1000001;
@@ -46,8 +52,6 @@ class CdxDataTextureCube : public CdxDataBase {
   uint32_t Mode() const { return mode_; }
   uint32_t ReflectionSize() const { return reflectionSize_; }
   uint32_t ReflectionDistance() const { return reflectionDistance_; }
-  const std::array<float, 4>& FirstBlock() const { return firstBlock_; }
-  const std::array<float, 4>& SecondBlock() const { return secondBlock_; }
   void SetMode(uint32_t mode);
   void SetReflectionSize(uint32_t size);
   void SetReflectionDistance(uint32_t distance);

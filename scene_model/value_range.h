@@ -3,12 +3,8 @@
 #pragma once
 
 #include <cstdint>
-#include <numbers>
 
 #include "scene_model/record_stream.h"
-
-// Angles are stored in radians and shown in degrees: the one factor between.
-inline constexpr float kDegreesPerRadian = static_cast<float>(180 / std::numbers::pi);
 
 struct ValueRange {
   uint8_t set = 1;

@@ -70,6 +70,7 @@ CpsWizardBase::CpsWizardBase(wxWindow* parent, const wxString& caption)
   auto* headerSizer = new wxBoxSizer(wxHORIZONTAL);
   auto* headerTexts = new wxBoxSizer(wxVERTICAL);
   headerTitle_ = new wxStaticText(header_, wxID_ANY, wxString());
+  // The caption of the header band: the window's own font in bold, at its size.
   headerTitle_->SetFont(headerTitle_->GetFont().Bold());
   headerSubtitle_ = new wxStaticText(header_, wxID_ANY, wxString());
   headerTexts->Add(headerTitle_, 0, wxLEFT | wxTOP, 10);
@@ -244,15 +245,6 @@ const wxFont& CpsWizardBase::GetTitleFont(wxWindow* page) {
     titleFont_ = font;
   }
   return titleFont_;
-}
-
-void CreateBoldCaptionFont(wxFont& font) {
-  if (font.IsOk()) return;
-  wxFont caption = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-  const int pixels = caption.GetPixelSize().GetHeight();
-  if (pixels > 0) caption.SetPixelSize(wxSize(0, -BoldCaptionFontHeight(-pixels)));
-  caption.SetWeight(wxFONTWEIGHT_BOLD);
-  font = caption;
 }
 
 }  // namespace nsTolvar

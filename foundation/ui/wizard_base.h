@@ -93,7 +93,6 @@ class CpsWizardBase : public wxDialog {
   wxButton* BackButton() const { return back_; }
   wxButton* NextButton() const { return next_; }
   wxButton* FinishButton() const { return finish_; }
-  wxButton* HelpButton() const { return help_; }
 
  private:
   void Activate(int index);
@@ -121,9 +120,5 @@ class CpsWizardBase : public wxDialog {
   uint32_t buttons_ = PSWIZB_BACK | PSWIZB_NEXT;
   bool prepared_ = false;
 };
-
-// A bold copy of the system caption font, made once into `font` (left unchanged when
-// it already holds a font).
-void CreateBoldCaptionFont(wxFont& font);
 
 }  // namespace nsTolvar

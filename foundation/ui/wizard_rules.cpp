@@ -25,11 +25,6 @@ int32_t WizardTitleFontHeight(std::optional<int32_t> dialogFontHeight, int32_t d
   return -platform::MulDiv(11, dpiY, 72);
 }
 
-int32_t BoldCaptionFontHeight(int32_t captionFontHeight) {
-  const int32_t height = captionFontHeight * 5 / 4;
-  return height <= -16 ? -16 : height;
-}
-
 uint32_t WizardHelpId(uint32_t requestContextId, uint32_t windowContextId, uint32_t templateId,
                       uint32_t controlId) {
   if (requestContextId != 0) return requestContextId;

@@ -45,10 +45,6 @@ constexpr bool IsExteriorPage(WizardPageKind kind) {
 // than the page's dialog font when that can be read, else 11 points at dpiY.
 int32_t WizardTitleFontHeight(std::optional<int32_t> dialogFontHeight, int32_t dpiY);
 
-// Height of the bold caption font made from the system caption font's height:
-// five quarters of it, no taller than 16 pixels.
-int32_t BoldCaptionFontHeight(int32_t captionFontHeight);
-
 // The help id a help request opens: the request's own context id, else the window's
 // context help id, else the template id + 0x20000, else the control id + 0x20000.
 uint32_t WizardHelpId(uint32_t requestContextId, uint32_t windowContextId, uint32_t templateId,

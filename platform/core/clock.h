@@ -49,7 +49,6 @@ class ManualClock : public Clock {
     now_ += seconds;
     ms_ += static_cast<uint64_t>(seconds) * 1000;
   }
-  void AdvanceMs(uint64_t ms) { ms_ += ms; }
 
  private:
   int64_t now_;

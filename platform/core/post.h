@@ -36,10 +36,6 @@ class PostHandle {
     std::lock_guard lock(mutex_);
     target_ = target;
   }
-  bool IsSet() const {
-    std::lock_guard lock(mutex_);
-    return target_ != nullptr;
-  }
 
  private:
   mutable std::mutex mutex_;

@@ -2,8 +2,8 @@
 // commit the editing view's drags, and align the lines of its overlay text.
 #include <array>
 #include <cmath>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "scene_model/scene_record.h"
 #include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
@@ -50,7 +50,7 @@ constexpr std::array<ScaleStep, 6> kScaleSteps{{
     {cmd::kObjectScaleZNeg, 0, 0, -0.05f},
 }};
 
-constexpr float kRotationStep = std::numbers::pi_v<float> / 16;
+constexpr float kRotationStep = platform::kPiF / 16;
 
 struct RotationStep {
   uint32_t id;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/angles.h"
 #include "scene_model/data_file.h"
 #include "scene_model/text_fields.h"
 #include "studio/document/studio_document.h"
@@ -370,8 +371,10 @@ std::optional<RibbonEditChange> RibbonEditChangeFor(PropertyCode code, float min
       change.max = maximum;
       break;
     case EditReads::Degrees:
-      change.value = minimum / kDegreesPerRadian;
-      change.max = maximum / kDegreesPerRadian;
+      // Typed degrees become stored radians: the float conversion keeps the
+      // bits that the grid and the dialogs store for the same degrees.
+      change.value = platform::DegreesToRadians(minimum);
+      change.max = platform::DegreesToRadians(maximum);
       break;
   }
   return change;

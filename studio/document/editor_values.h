@@ -101,7 +101,7 @@ struct ReflectionChoice {
   uint32_t size = 0;
   uint32_t distance = 0;
   Source source = Source::BackgroundColour;
-  uint32_t pictureMode = 0x10000000;
+  uint32_t pictureMode = CdxDataTextureCube::kModePictureOnSixSides;
   std::u16string pictureFile;
 };
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/core/angles.h"
 #include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
@@ -93,7 +94,7 @@ void RangeTextValue::SetPercentRange(const ValueRange& range) {
 
 void RangeTextValue::SetAngleRange(const ValueRange& range) {
   kind_ = RangeKind::AngleRange;
-  SetRangeValue(range.minimum * kDegreesPerRadian, range.maximum * kDegreesPerRadian, range.second);
+  SetRangeValue(platform::RadiansToDegrees(range.minimum), platform::RadiansToDegrees(range.maximum), range.second);
 }
 
 void RangeTextValue::SetSingleValue(float value) {
@@ -108,7 +109,7 @@ void RangeTextValue::SetSinglePercent(float fraction) {
 
 void RangeTextValue::SetSingleAngle(float radians) {
   kind_ = RangeKind::SingleAngle;
-  const float d = radians * kDegreesPerRadian;
+  const float d = platform::RadiansToDegrees(radians);
   SetRangeValue(d, d, 0);
 }
 
@@ -125,8 +126,9 @@ ValueRange RangeTextValue::GetRange() const {
     a /= 100.0f;
     b /= 100.0f;
   } else if (kind_ == RangeKind::SingleAngle || kind_ == RangeKind::AngleRange) {
-    a /= kDegreesPerRadian;
-    b /= kDegreesPerRadian;
+    // In float, as stored: a document keeps the radians this gives for the degrees typed.
+    a = platform::DegreesToRadians(a);
+    b = platform::DegreesToRadians(b);
   }
   ValueRange r = ValueRange::Of(a, b);
   r.second = flag_;

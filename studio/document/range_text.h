@@ -29,7 +29,7 @@ enum class RangeKind : uint32_t {
 
 constexpr bool IsRangeKind(RangeKind kind) { return (static_cast<uint32_t>(kind) & 0x80) != 0; }
 
-// Angles use kDegreesPerRadian (scene_model/value_range.h).
+// Angles are shown in degrees and stored in radians (platform/core/angles.h).
 
 // "%g" (or "%u" for whole numbers) of one value, or "min < max".
 std::u16string FormatRangeText(RangeValueType type, float minimum, float maximum);
@@ -54,7 +54,6 @@ class RangeTextValue {
   float Minimum() const { return minimum_; }
   float Maximum() const { return maximum_; }
   uint8_t Flag() const { return flag_; }
-  bool ZeroAllowed() const { return zeroAllowed_; }
   // Items that must never be 0 (scales, the mesh variable) show 1 for a typed 0.
   void SetZeroAllowed(bool allowed) { zeroAllowed_ = allowed; }
   const std::u16string& Text() const { return text_; }

@@ -132,19 +132,45 @@ bool StudioDocument::NewDocument(const NewDocumentRequest& request) {
   return true;
 }
 
+HRESULT StudioDocument::ReadDocumentFile(const char* utf8Path, std::unique_ptr<CdxDataFile>* out) {
+  out->reset();
+  if (!utf8Path) return E_INVALIDARG;
+  // A scratch record: the open document stays whole until the file has been read.
+  try {
+    auto read = std::make_unique<CdxDataFile>();
+    const HRESULT hr = read->Load(utf8Path);
+    if (SUCCEEDED(hr)) *out = std::move(read);
+    return hr;
+  } catch (...) {
+    return E_UNEXPECTED;
+  }
+}
+
+void StudioDocument::ReportOpenFailure(HRESULT hr) {
+  host_.ShowMessage(hr == HR_NEWER_VERSION ? StudioMessage::OpenNewerVersion : StudioMessage::OpenFailed, hr);
+}
+
 bool StudioDocument::OpenDocument(const char* utf8Path) {
   if (!utf8Path) {
-    host_.ShowMessage(StudioMessage::OpenFailed, E_INVALIDARG);
+    ReportOpenFailure(E_INVALIDARG);
     return false;
   }
-  DeleteContents();
-  host_.SelectObject(nullptr, nullptr, nullptr);
-  const HRESULT hr = record_.Load(utf8Path);
+  std::unique_ptr<CdxDataFile> read;
+  const HRESULT hr = ReadDocumentFile(utf8Path, &read);
   if (FAILED(hr)) {
     DeleteContents();
-    host_.ShowMessage(hr == HR_NEWER_VERSION ? StudioMessage::OpenNewerVersion : StudioMessage::OpenFailed, hr);
+    host_.SelectObject(nullptr, nullptr, nullptr);
+    ReportOpenFailure(hr);
     return false;
   }
+  OpenReadDocument(*read);
+  return true;
+}
+
+void StudioDocument::OpenReadDocument(const CdxDataFile& read) {
+  DeleteContents();
+  host_.SelectObject(nullptr, nullptr, nullptr);
+  record_.CopyFrom(read);
   NameUnnamedObjects();
   modified_ = false;
   if (record_.SceneList().empty()) {
@@ -156,7 +182,6 @@ bool StudioDocument::OpenDocument(const char* utf8Path) {
     currentScene_ = record_.SceneList().front().get();
   }
   UpdateSceneColours();
-  return true;
 }
 
 void StudioDocument::NameUnnamedObjects() {

@@ -57,7 +57,17 @@ class StudioDocument {
   // ---- document ----------------------------------------------------------------
   void DeleteContents();
   bool NewDocument(const NewDocumentRequest& request);
+  // Reads the file and shows it (ReadDocumentFile, then OpenReadDocument); a
+  // file that cannot be read is reported and leaves an empty document.
   bool OpenDocument(const char* utf8Path);
+  // Reads a document file into a record of its own, leaving the open document
+  // as it is: the one read of a file being opened.
+  static HRESULT ReadDocumentFile(const char* utf8Path, std::unique_ptr<CdxDataFile>* out);
+  // What the studio says about a file it could not read.
+  void ReportOpenFailure(HRESULT hr);
+  // Shows a record that ReadDocumentFile read as the document (records copied,
+  // embedded bytes shared); the open document goes.
+  void OpenReadDocument(const CdxDataFile& read);
   bool SaveDocument(const char* utf8Path);
   // Saves the document as a package: every file it names embedded in a copy,
   // so the open document keeps naming them.

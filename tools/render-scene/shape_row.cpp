@@ -1,4 +1,5 @@
 // The shapes of the catalogue, built through the player's mesh builder.
+#include "platform/core/angles.h"
 #include "tools/render-scene/shape_row.h"
 
 #include <fmt/format.h>
@@ -137,7 +138,7 @@ HRESULT DrawShapeRows(gfx::Device* device, std::string* error) {
   D3DXMATRIX view, projection;
   const D3DXVECTOR3 eye(0, 0, -11.0f), at(0, 0, 0), up(0, 1, 0);
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(w) / float(h), 0.1f, 100.0f);
+  D3DXMatrixPerspectiveFovLH(&projection, platform::kPiF / 4, float(w) / float(h), 0.1f, 100.0f);
   effect->SetMatrix("g_mView", &view);
   D3DXVECTOR3 light(-6, 8, -10), lightByView;
   D3DXVec3TransformCoord(&lightByView, &light, &view);

@@ -1,4 +1,5 @@
 // The test scene, drawn with the player's effect the way the renderer draws objects.
+#include "platform/core/angles.h"
 #include "tools/render-scene/test_scene.h"
 
 #include <cmath>
@@ -171,7 +172,7 @@ HRESULT DrawTestScene(gfx::Device* device, std::string* error) {
   D3DXMATRIX view, projection;
   const D3DXVECTOR3 eye(0.0f, 2.6f, -7.5f), at(0.0f, 1.0f, 0.0f), up(0.0f, 1.0f, 0.0f);
   D3DXMatrixLookAtLH(&view, &eye, &at, &up);
-  D3DXMatrixPerspectiveFovLH(&projection, D3DX_PI / 4, float(w) / float(h), 0.1f, 100.0f);
+  D3DXMatrixPerspectiveFovLH(&projection, platform::kPiF / 4, float(w) / float(h), 0.1f, 100.0f);
   effect->SetMatrix("g_mView", &view);
   // The light's position in view space: its world position times the view matrix.
   D3DXVECTOR3 light(-4.0f, 6.0f, -5.0f), lightByView;

@@ -267,7 +267,6 @@ class Device : public RefCounted {
   const D3DVIEWPORT9& Viewport() const { return viewport_; }
   BaseTexture* StageTexture(DWORD stage) const { return textures_[stage].Get(); }
   const VertexLayout& CurrentLayout() const { return layout_; }
-  bool InScene() const { return inScene_; }
   // Reads the back buffer (resolved, then scaled to width x height with the
   // filter when that is not its size) into BGRA bytes, row 0 the top row.
   virtual HRESULT ReadBackBuffer(uint8_t* bgra, int32_t pitch, UINT width, UINT height,

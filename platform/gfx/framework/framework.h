@@ -253,7 +253,6 @@ class Framework {
   const DeviceSettings& GetDeviceSettings() const { return settings_; }
   D3DSURFACE_DESC GetBackBufferSurfaceDesc() const;
   bool IsWindowed() const { return settings_.windowed; }
-  bool IsActive() const { return active_; }
   WindowId GetWindow() const;       // the window we draw into (our child in a foreign parent)
   WindowId GetParentWindow() const { return parent_; }
   void SetWindowTitle(std::string_view title);

@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include <numbers>
 
 // ---- Colours ---------------------------------------------------------------
 
@@ -15,9 +14,6 @@ using D3DCOLOR = uint32_t;
 
 constexpr D3DCOLOR D3DCOLOR_ARGB(uint32_t a, uint32_t r, uint32_t g, uint32_t b) {
   return ((a & 0xFFu) << 24) | ((r & 0xFFu) << 16) | ((g & 0xFFu) << 8) | (b & 0xFFu);
-}
-constexpr D3DCOLOR D3DCOLOR_RGBA(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
-  return D3DCOLOR_ARGB(a, r, g, b);
 }
 constexpr D3DCOLOR D3DCOLOR_XRGB(uint32_t r, uint32_t g, uint32_t b) {
   return D3DCOLOR_ARGB(0xFF, r, g, b);
@@ -145,6 +141,3 @@ D3DXVECTOR3* D3DXVec3TransformNormal(D3DXVECTOR3* out, const D3DXVECTOR3* v, con
 D3DXVECTOR4* D3DXVec3Transform(D3DXVECTOR4* out, const D3DXVECTOR3* v, const D3DXMATRIX* m);
 D3DXVECTOR4* D3DXVec4Transform(D3DXVECTOR4* out, const D3DXVECTOR4* v, const D3DXMATRIX* m);
 
-inline constexpr float D3DX_PI = std::numbers::pi_v<float>;
-constexpr float D3DXToRadian(float degrees) { return degrees * (D3DX_PI / 180.0f); }
-constexpr float D3DXToDegree(float radians) { return radians * (180.0f / D3DX_PI); }

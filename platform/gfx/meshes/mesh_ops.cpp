@@ -12,6 +12,8 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "platform/core/angles.h"
+
 namespace {
 
 using gfx::ComPtr;
@@ -149,10 +151,10 @@ HRESULT D3DXCreateTorus(gfx::Device* device, float innerRadius, float outerRadiu
   uint8_t* v = nullptr;
   mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
   for (UINT r = 0; r < rings; ++r) {
-    const float theta = 2 * D3DX_PI * r / rings;
+    const float theta = 2 * platform::kPiF * r / rings;
     const float ct = std::cos(theta), st = std::sin(theta);
     for (UINT s = 0; s < sides; ++s) {
-      const float phi = 2 * D3DX_PI * s / sides;
+      const float phi = 2 * platform::kPiF * s / sides;
       const D3DXVECTOR3 n(std::cos(phi) * ct, std::cos(phi) * st, std::sin(phi));
       const D3DXVECTOR3 p = D3DXVECTOR3(outerRadius * ct, outerRadius * st, 0) + n * innerRadius;
       uint8_t* at = v + (size_t{r} * sides + s) * 24;

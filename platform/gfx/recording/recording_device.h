@@ -44,12 +44,9 @@ class RecordingDevice : public DeviceBackend {
                       UINT firstIndex, UINT triangleCount) override;
   HRESULT DrawSprites(BaseTexture* texture, const SpriteVertex* vertices, UINT quadCount) override;
 
-  // The parameters the current program would read at the last draw.
-  const std::vector<ProgramParam>* LastParams() const { return params_; }
   // With `keep`, every draw keeps a copy of the values its program read
   // (slower: for tests that check what each draw was given).
   void KeepValues(bool keep) { keepValues_ = keep; }
-  const std::vector<ProgramParam>& ValuesOf(const RecordedCall& draw) const { return values_.at(size_t(draw.values)); }
   // The value named `name` in a draw's copy, or null.
   const ProgramParam* ValueOf(const RecordedCall& draw, std::string_view name) const;
   // Device capabilities to report (tests of the anisotropy and multisample rules).

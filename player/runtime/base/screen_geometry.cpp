@@ -1,15 +1,14 @@
 #include "player/runtime/base/screen_geometry.h"
 
 #include <cmath>
-#include <numbers>
 
-#include "platform/gfx/device/effect.h"
+#include "platform/core/angles.h"
 
 namespace {
 
-constexpr float kMaxFieldOfView = std::numbers::pi_v<float> / 2;
+constexpr float kMaxFieldOfView = platform::kPiF / 2;
 // The camera's field of view before the aspect: pi / 4 (the float 0.7853982f).
-constexpr float kQuarterPi = std::numbers::pi_v<float> / 4;
+constexpr float kQuarterPi = platform::kPiF / 4;
 constexpr float kMinNearFraction = 0.05f;
 
 struct FormatBits {
@@ -40,7 +39,7 @@ int32_t BitsPerPixelOfFormat(D3DFORMAT format) {
   return 0;
 }
 
-void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format, gfx::Effect* sharedEffect) {
+void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format) {
   ScreenGeometry& g = Screen();
   g.bytesPerPixel = BitsPerPixelOfFormat(format) / 8;
   g.width = width > 0 ? width : 1;
@@ -56,7 +55,6 @@ void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format, gfx::Eff
   g.nearZ = -g.W - 1.0f;
   g.farZ = g.W * 100.0f + 1.0f;
   SetCamera(kQuarterPi / g.aspect);
-  if (sharedEffect) sharedEffect->SetMatrix("g_mView", &g.view);
 }
 
 HRESULT SetCamera(float fov) {

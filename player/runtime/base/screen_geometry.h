@@ -8,10 +8,6 @@
 #include "platform/gfx/device/device_types.h"
 #include "platform/gfx/math/d3dx_math.h"
 
-namespace gfx {
-class Effect;
-}
-
 struct ScreenGeometry {
   int32_t width = 800;
   int32_t height = 640;
@@ -36,9 +32,8 @@ struct ScreenGeometry {
 ScreenGeometry& Screen();
 
 // Records the back buffer's size and format and places the camera. A size of 0
-// counts as 1, so a minimised window never gives a NaN camera. With a shared
-// effect the view matrix is set into its "g_mView".
-void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format, gfx::Effect* sharedEffect = nullptr);
+// counts as 1, so a minimised window never gives a NaN camera.
+void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format);
 
 // Places the camera for the vertical field of view `fov`; always S_OK. The field
 // of view is at most pi/2 and the near plane at least 1/20 of the camera's

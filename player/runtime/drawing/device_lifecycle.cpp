@@ -56,6 +56,12 @@ void LogBackBuffer(const char* step, const D3DSURFACE_DESC& desc) {
 
 HRESULT BuildRuntimeLists(gfx::Device* device);
 
+// The screen geometry of the back buffer, and its view matrix in the effect.
+void PlaceScreen(RuntimeDevice& rd, const D3DSURFACE_DESC& backBuffer) {
+  SetScreenGeometry(int32_t(backBuffer.Width), int32_t(backBuffer.Height), backBuffer.Format);
+  if (rd.effect) rd.effect->SetMatrix(rd.handles.view, &Screen().view);
+}
+
 }  // namespace
 
 HRESULT BuildSceneRuntime(gfx::Device* device) {
@@ -130,7 +136,7 @@ HRESULT ApplySceneEnvironment(gfx::Device* device) {
   rd.backgroundColour = environment.backgroundColour;
   rd.drawingOrderFlags = environment.drawingOrderFlags;
   rd.reflectionTexture = environment.reflection.texture;
-  if (rd.effect) SetSceneEnvironmentEffectValues(rd.effect.Get(), environment);
+  if (rd.effect) SetSceneEnvironmentEffectValues(rd.effect.Get(), rd.handles, environment);
   return S_OK;
 }
 
@@ -166,7 +172,7 @@ HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuf
   }
   FetchEffectHandles(rd);
 
-  SetScreenGeometry(int32_t(backBuffer.Width), int32_t(backBuffer.Height), backBuffer.Format, rd.effect.Get());
+  PlaceScreen(rd, backBuffer);
 
   static const D3DVERTEXELEMENT9 kElements[] = {
       {0, 0, D3DDECLTYPE_FLOAT3, D3DDECLMETHOD_DEFAULT, D3DDECLUSAGE_POSITION, 0},
@@ -205,7 +211,7 @@ HRESULT RuntimeDeviceReset(gfx::Device* device, const D3DSURFACE_DESC& backBuffe
   if (HRESULT hr = D3DXCreateSprite(device, rd.sprite.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
   if (HRESULT hr = D3DXCreateLine(device, rd.line.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
   if (hooks.recordDisplay) hooks.recordDisplay(device, backBuffer);
-  SetScreenGeometry(int32_t(backBuffer.Width), int32_t(backBuffer.Height), backBuffer.Format, rd.effect.Get());
+  PlaceScreen(rd, backBuffer);
 
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

@@ -58,7 +58,7 @@ void AnimateObjectMaterial(uint16_t subset, CdxObjectInstance& I, gfx::Device* d
 
 void BindObjectMaterial(uint16_t subset, CdxObjectInstance& I, gfx::Device* device) {
   if (subset >= I.materialCount || !I.materialStates) return;
-  BindMaterialState(I.materialStates[subset], device, TheRuntimeDevice().effect.Get());
+  BindMaterialState(I.materialStates[subset], device, TheRuntimeDevice().effect.Get(), TheRuntimeDevice().handles);
 }
 
 D3DXVECTOR4 GetObjectDiffuseColor(const CdxObjectInstance& I) {

@@ -30,24 +30,7 @@ void FetchEffectHandles(RuntimeDevice& rd) {
   rd.allTechniques = false;
   gfx::Effect* e = rd.effect.Get();
   if (!e) return;
-  EffectHandles& h = rd.handles;
-  const auto param = [e](const char* name) { return e->GetParameterByName(nullptr, name); };
-  h.world = param("g_mWorld");
-  h.worldViewProjection = param("g_mWorldViewProjection");
-  h.diffuse = param("g_rgbaOjectDiffuse");
-  h.diffuse2 = param("g_rgbaOjectDiffuse2");
-  h.specular = param("g_rgbaObjectSpecular");
-  h.specularPower = param("g_fObjectSpecularPower");
-  h.texture = param("g_tObjectTexture");
-  h.textureOffset = param("g_vTextureOffset");
-  h.textureScale = param("g_vTextureScale");
-  h.lightByView = param("g_vLightByView");
-  h.lightDiffuse = param("g_rgbaLightDiffuse");
-  h.lightAmbient = param("g_rgbaLightAmbient");
-  h.reflection = param("g_tObjectReflection");
-  h.reflectionSize = param("g_fReflectionSize");
-  h.reflectivity = param("g_fReflectivity");
-  h.effect1 = param("g_fEffect1");
+  rd.handles = FetchParameterHandles(e);
   // Every technique is looked up, so the log names each missing one.
   bool all = true;
   for (int i = 0; i < kTechniqueCount; ++i) {

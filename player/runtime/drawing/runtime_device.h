@@ -11,21 +11,13 @@
 #include "platform/gfx/device/effect.h"
 #include "platform/gfx/device/sprite.h"
 #include "platform/gfx/math/d3dx_math.h"
+#include "player/runtime/base/effect_handles.h"
 
 struct FontCacheEntry;
 
 // The techniques in the order materials pick them by index.
 inline constexpr int kTechniqueCount = 24;
 extern const std::array<const char*, kTechniqueCount> kTechniqueNames;
-
-// The effect's parameters the frame path sets, fetched once per device
-// (null where the effect has no such parameter).
-struct EffectHandles {
-  D3DXHANDLE world = nullptr, worldViewProjection = nullptr, diffuse = nullptr, diffuse2 = nullptr,
-             specular = nullptr, specularPower = nullptr, texture = nullptr, textureOffset = nullptr,
-             textureScale = nullptr, lightByView = nullptr, lightDiffuse = nullptr, lightAmbient = nullptr,
-             reflection = nullptr, reflectionSize = nullptr, reflectivity = nullptr, effect1 = nullptr;
-};
 
 // What lives with the device; one for the player.
 struct RuntimeDevice {
@@ -43,6 +35,8 @@ struct RuntimeDevice {
   // Null where the effect lacks a technique (that is logged and shows the error scene).
   std::array<D3DXHANDLE, kTechniqueCount> techniques{};
   bool allTechniques = false;
+  // The effect's parameters, fetched once per device; everything the runtime
+  // sets into the effect goes through these.
   EffectHandles handles;
   // The current scene's clear colour (0xAARRGGBB) and drawing-order flags.
   uint32_t backgroundColour = 0xFF000000u;

@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 #include <vector>
+
+#include "platform/core/angles.h"
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2 * kPi;
+using platform::kPiF;
+constexpr float kTwoPi = 2 * kPiF;
 
 MeshVertex FrontVertex(float x, float y) { return {x, y, 0, 0, 0, -1, x + 0.5f, 0.5f - y}; }
 
@@ -128,8 +129,7 @@ HRESULT BuildRoundedPolygon(BuiltMesh** out, gfx::Device* device, uint16_t corne
     if (n < 3) return E_INVALIDARG;
     // The walk runs in double precision: a polygon of many sides closes on its start point.
     const double v = std::clamp(double(rounding), 0.0, 1.0);
-    constexpr double pi = std::numbers::pi;
-    const double half = pi / double(n);
+    const double half = platform::kPi / double(n);
     const double apothem = r0 * std::cos(half);
     const double halfSide = r0 * std::sin(half);
     const double straight = (1 - v) * halfSide;
@@ -139,11 +139,11 @@ HRESULT BuildRoundedPolygon(BuiltMesh** out, gfx::Device* device, uint16_t corne
     // outline meets the next side's tangent point exactly.
     const double chordTurn = 2 * half / double(k + 1);
     const double chord = 2 * radius * std::sin(chordTurn / 2);
-    double x = 0, y = -apothem, heading = -pi / 2;
+    double x = 0, y = -apothem, heading = -platform::kPi / 2;
     if (diamondAlignment && n == 4) {
-      x = -apothem * std::sin(pi / 4);
-      y = -apothem * std::cos(pi / 4);
-      heading += pi / 4;
+      x = -apothem * std::sin(platform::kPi / 4);
+      y = -apothem * std::cos(platform::kPi / 4);
+      heading += platform::kPi / 4;
     }
     auto move = [&](double d) {
       x += d * std::sin(heading);

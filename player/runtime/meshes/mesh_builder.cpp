@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "player/runtime/meshes/file_meshes.h"
 #include "player/runtime/meshes/flat_shapes.h"
 #include "player/runtime/meshes/mesh_assembly.h"
@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2 * kPi;
+using platform::kPiF;
+constexpr float kTwoPi = 2 * kPiF;
 constexpr uint32_t kLastGlyph = 0xF10004FF;
 
 // What a catalogue row's builder gets.
@@ -106,7 +106,7 @@ const CatalogueRow kCatalogue[] = {
     {0xF1000000, kLastGlyph, Glyph},
     {0x3, 0x32,
      [](const ShapeCall& c) {
-       const float start = (c.code % 2 == 1 || c.code == 4) ? 0.0f : kPi / float(c.code);
+       const float start = (c.code % 2 == 1 || c.code == 4) ? 0.0f : kPiF / float(c.code);
        return Fan(c, c.code, 0.5f, start, kTwoPi);
      }},
     {0x10000003, 0x100000FF, [](const ShapeCall& c) { return BuildPrism(c.out, c.device, c.code & 0xFF); }},
@@ -114,9 +114,9 @@ const CatalogueRow kCatalogue[] = {
     {0x10000203, 0x100002FF, [](const ShapeCall& c) { return BuildCone(c.out, c.device, c.code & 0xFF); }},
     {0x10000303, 0x100003FF, [](const ShapeCall& c) { return BuildBicone(c.out, c.device, c.code & 0xFF); }},
     {0x201, 0x367,
-     [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, float(c.code - 0x200) * kPi / 180); }},
+     [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, platform::DegreesToRadians(float(c.code - 0x200))); }},
     {0x401, 0x567,
-     [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, float(c.code - 0x400) * kPi / 180, true); }},
+     [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, platform::DegreesToRadians(float(c.code - 0x400)), true); }},
     {0x603, 0x6FF,
      [](const ShapeCall& c) { return Fan(c, 2 * (c.code - 0x600), 0.5f, 0, kTwoPi, false, 0.5f * c.variable); }},
     {0x10000603, 0x100006FF,
@@ -136,7 +136,7 @@ const CatalogueRow kCatalogue[] = {
     {0x10001001, 0x10001001, [](const ShapeCall& c) { return BuildSpheroid(c.out, c.device, c.segments, kSphere); }},
     {0x101, 0x101, [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, kTwoPi); }},
     {0x0, 0x0, [](const ShapeCall& c) { return Fan(c, 3, 0.1f, 0, kTwoPi); }},
-    {0x1, 0x1, [](const ShapeCall& c) { return Fan(c, 4, std::sqrt(0.5f), kPi / 4, kTwoPi); }},
+    {0x1, 0x1, [](const ShapeCall& c) { return Fan(c, 4, std::sqrt(0.5f), kPiF / 4, kTwoPi); }},
     {0x104, 0x104,
      [](const ShapeCall& c) {
        return BuildRoundedPolygon(c.out, c.device, 4, std::sqrt(0.5f), c.variable, c.roundingSteps, 0, 0);

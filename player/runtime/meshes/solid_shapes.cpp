@@ -2,16 +2,16 @@
 
 #include <cmath>
 #include <cstring>
-#include <numbers>
 #include <vector>
 
+#include "platform/core/angles.h"
 #include "platform/gfx/meshes/mesh_ops.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
-const float kDiagonal = std::sin(kPi / 4);
+using platform::kPiF;
+const float kDiagonal = std::sin(kPiF / 4);
 
 const ProfilePoint kPrismProfile[] = {{0, 0.5f, 0, 1},  {0.5f, 0.5f, 0, 1},   {0.5f, 0.5f, 1, 0},  {0.5f, 0, 1, 0},
                                       {0.5f, -0.5f, 1, 0}, {0.5f, -0.5f, 0, -1}, {0, -0.5f, 0, -1}};
@@ -80,7 +80,7 @@ HRESULT RevolveProfile(uint16_t segments, gfx::Device* device, BuiltMesh* entry,
   for (uint32_t j = f + 1; j <= l && j < N; ++j) total += segment(j);
   if (total <= 0) total = 1;
 
-  const float step = 2 * kPi / float(S);
+  const float step = 2 * kPiF / float(S);
   auto angle = [&](uint32_t i) { return -float(i) * step; };
   std::vector<MeshVertex> vertices;
   std::vector<uint32_t> indices;
@@ -198,17 +198,17 @@ HRESULT BuildSpheroid(BuiltMesh** out, gfx::Device* device, uint32_t segments, S
     std::vector<ProfilePoint> points(R);
     const bool hemisphere = variant == kHemisphere;
     for (uint32_t j = 0; j < R; ++j) {
-      const float t = hemisphere ? float(j) * (kPi / 2) / float(R - 3) : float(j) * kPi / float(R - 1);
+      const float t = hemisphere ? float(j) * (kPiF / 2) / float(R - 3) : float(j) * kPiF / float(R - 1);
       float r = 0.5f * std::sin(t), y = 0.5f * std::cos(t);
       switch (variant) {
         case kProlateSpheroid:
           r = 0.25f * std::sin(t);
           y = 0.5f * std::cos(0.125f + float(j) * 2.8915927f / float(R - 1));
           break;
-        case kBalloonEnvelope: r = 0.425f * std::sin(t) * std::sin(0.425f * (t + kPi)); break;
-        case kHotAirBalloonEnvelope: r = 0.5f * std::sin(t) * std::sin(0.5f * (t + kPi)); break;
+        case kBalloonEnvelope: r = 0.425f * std::sin(t) * std::sin(0.425f * (t + kPiF)); break;
+        case kHotAirBalloonEnvelope: r = 0.5f * std::sin(t) * std::sin(0.5f * (t + kPiF)); break;
         case kDroplet: r = 0.42f * std::sin(t) * std::sin(t / 2); break;
-        case kEgg: r = 0.425f * std::sin(t) * std::sin(0.425f * (2 * kPi - t)); break;
+        case kEgg: r = 0.425f * std::sin(t) * std::sin(0.425f * (2 * kPiF - t)); break;
         default: break;
       }
       // Normals from the position, also where the lathe only tests them for its caps.

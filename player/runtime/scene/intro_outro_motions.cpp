@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/base/screen_geometry.h"
 
@@ -46,14 +46,14 @@ struct TwistBit {
   bool clockwise;
 };
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using platform::kPiF;
 constexpr TwistBit kTwistBits[] = {
-    {false, 0x00000001, 0, kPi, true},         {false, 0x00000002, 0, kPi, false},
-    {false, 0x00010000, 1, kPi, true},         {false, 0x00020000, 1, kPi, false},
-    {true, 0x00000001, 2, kPi, true},          {true, 0x00000002, 2, kPi, false},
-    {false, 0x00000004, 0, kPi * 0.5f, true},  {false, 0x00000008, 0, kPi * 0.5f, false},
-    {false, 0x00040000, 1, kPi * 0.5f, true},  {false, 0x00080000, 1, kPi * 0.5f, false},
-    {true, 0x00000004, 2, kPi * 0.5f, true},   {true, 0x00000008, 2, kPi * 0.5f, false},
+    {false, 0x00000001, 0, kPiF, true},         {false, 0x00000002, 0, kPiF, false},
+    {false, 0x00010000, 1, kPiF, true},         {false, 0x00020000, 1, kPiF, false},
+    {true, 0x00000001, 2, kPiF, true},          {true, 0x00000002, 2, kPiF, false},
+    {false, 0x00000004, 0, kPiF * 0.5f, true},  {false, 0x00000008, 0, kPiF * 0.5f, false},
+    {false, 0x00040000, 1, kPiF * 0.5f, true},  {false, 0x00080000, 1, kPiF * 0.5f, false},
+    {true, 0x00000004, 2, kPiF * 0.5f, true},   {true, 0x00000008, 2, kPiF * 0.5f, false},
 };
 
 struct ScaleBit {
@@ -130,9 +130,9 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
           o = term == 0.0 ? 0.0 : sigma * dim * term;
           break;
         }
-        case Family::Dodge: o = sigma * std::sin(double(p) * std::numbers::pi) * s * half; break;
+        case Family::Dodge: o = sigma * std::sin(double(p) * platform::kPi) * s * half; break;
         case Family::FasterSlower: {
-          const double a = s * half, c = std::cos(double(p) * std::numbers::pi);
+          const double a = s * half, c = std::cos(double(p) * platform::kPi);
           o = intro ? -sigma * a * (1.0 + c) : sigma * a * (1.0 - c);
           break;
         }

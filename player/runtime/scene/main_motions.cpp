@@ -2,15 +2,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "player/runtime/base/frame_clock.h"
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/base/screen_geometry.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using platform::kPi;
 constexpr double kTwoPi = 2.0 * kPi;
 // Revolutions per minute to radians per second, held as one constant.
 constexpr float kRpmFactor = 9.549296586f;  // 60 / 2pi

@@ -2,8 +2,8 @@
 
 #include <cfloat>
 #include <cmath>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "platform/core/crt_rand.h"
 #include "player/runtime/base/frame_clock.h"
 #include "player/runtime/base/screen_geometry.h"
@@ -12,7 +12,7 @@
 namespace {
 
 constexpr float kLargest = FLT_MAX;
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kTwoPi = 2 * platform::kPi;
 
 MaterialPictures g_noPictures;
 MaterialPictures* g_pictures = &g_noPictures;
@@ -526,29 +526,29 @@ D3DXVECTOR4 Vector(const Rgba& c) { return D3DXVECTOR4(c[0], c[1], c[2], c[3]); 
 
 }  // namespace
 
-void BindMaterialState(CdxMaterialState& s, gfx::Device* device, gfx::Effect* effect) {
+void BindMaterialState(CdxMaterialState& s, gfx::Device* device, gfx::Effect* effect, const EffectHandles& h) {
   if (!effect) return;
   const MaterialFields& f = s.material.Fields();
   const D3DXVECTOR4 colour1 = Vector(s.colour1Out), colour2 = Vector(s.colour2Out), specular = Vector(s.specularOut);
   effect->SetTechnique(s.technique);
-  effect->SetVector("g_rgbaOjectDiffuse", &colour1);
+  effect->SetVector(h.diffuse, &colour1);
   if (s.texture) {
-    if (gfx::BaseTexture* texture = g_pictures->TextureOf(s.texture)) effect->SetTexture("g_tObjectTexture", texture);
+    if (gfx::BaseTexture* texture = g_pictures->TextureOf(s.texture)) effect->SetTexture(h.texture, texture);
   }
-  effect->SetValue("g_vTextureOffset", s.textureOffsetOut.data(), 8);
-  effect->SetValue("g_vTextureScale", s.textureScale.data(), 8);
+  effect->SetValue(h.textureOffset, s.textureOffsetOut.data(), 8);
+  effect->SetValue(h.textureScale, s.textureScale.data(), 8);
   if (f.lighting == 2 || f.reflectivity != 0.0f) {
-    effect->SetFloat("g_fObjectSpecularPower", f.specularPower);
-    effect->SetVector("g_rgbaObjectSpecular", &specular);
+    effect->SetFloat(h.specularPower, f.specularPower);
+    effect->SetVector(h.specular, &specular);
   }
   if (Gradient(s)) {
-    effect->SetVector("g_rgbaOjectDiffuse2", &colour2);
-    effect->SetFloat("g_fEffect1", f.fillAngle);
+    effect->SetVector(h.diffuse2, &colour2);
+    effect->SetFloat(h.effect1, f.fillAngle);
   }
   if (device) {
     device->SetSamplerState(0, D3DSAMP_ADDRESSU, s.addressU);
     device->SetSamplerState(0, D3DSAMP_ADDRESSV, s.addressV);
     device->SetSamplerState(0, D3DSAMP_BORDERCOLOR, s.borderColour);
   }
-  if (f.reflectivity != 0.0f) effect->SetFloat("g_fReflectivity", f.reflectivity);
+  if (f.reflectivity != 0.0f) effect->SetFloat(h.reflectivity, f.reflectivity);
 }

@@ -8,6 +8,7 @@
 
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/device/effect.h"
+#include "player/runtime/base/effect_handles.h"
 #include "scene_model/material_record.h"
 
 struct PictureEntry;
@@ -99,7 +100,7 @@ void SetMaterialTiming(CdxMaterialState& state, float start, float cycleLength, 
 void AnimateMaterialState(CdxMaterialState& state, gfx::Device* device);
 void AdvanceAlbumPicture(CdxMaterialState& state, gfx::Device* device);
 // Before a subset is drawn: technique, parameters and sampler 0 on the shared effect.
-void BindMaterialState(CdxMaterialState& state, gfx::Device* device, gfx::Effect* effect);
+void BindMaterialState(CdxMaterialState& state, gfx::Device* device, gfx::Effect* effect, const EffectHandles& handles);
 void ChooseMaterialTechnique(CdxMaterialState& state);
 bool IsMaterialTransparent(const CdxMaterialState& state);
 bool IsMaterialTranslucentNow(const CdxMaterialState& state);

@@ -1,11 +1,12 @@
 #include "player/runtime/scene/motion_math.h"
 
 #include <cmath>
-#include <numbers>
+
+#include "platform/core/angles.h"
 
 namespace {
 
-constexpr double kTwoPi = 2 * std::numbers::pi;
+constexpr double kTwoPi = 2 * platform::kPi;
 
 }  // namespace
 

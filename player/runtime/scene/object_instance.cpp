@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "player/runtime/scene/instance_init.h"
 #include "player/runtime/scene/motion_timeline.h"
 #include "player/runtime/scene/scene_instance.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr float kTwoPi = 2 * std::numbers::pi_v<float>;
+constexpr float kTwoPi = 2 * platform::kPiF;
 // An appear date further ahead than this does not build the object.
 constexpr int64_t kMaxAppearDelay = 172800;
 

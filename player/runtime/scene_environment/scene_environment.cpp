@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <climits>
-#include <numbers>
 #include <string>
 
+#include "platform/core/angles.h"
 #include "platform/core/crt_rand.h"
 #include "platform/gfx/pictures/texture_loader.h"
 #include "player/runtime/base/diagnostic_log.h"
@@ -17,25 +17,10 @@
 
 namespace {
 
-// Cube record modes (the studio's names).
-constexpr uint32_t kRainbowRoom = 0;
-constexpr uint32_t kRainbowSphere = 1;
-constexpr uint32_t kBackgroundColour = 0x1000000;
-constexpr uint32_t kPictureSixSides = 0x10000000;
-constexpr uint32_t kPictureFourWalls = 0x10000001;
-constexpr uint32_t kPictureBehindViewer = 0x10000002;
-constexpr uint32_t kWrapFourWalls = 0x11000000;
-constexpr uint32_t kSphericalWrap = 0x11000001;
-constexpr uint32_t kSphericalWrapFarStitch = 0x11000002;
-constexpr uint32_t kCylindricalWrap = 0x11000003;
-constexpr uint32_t kCylindricalWrapFarStitch = 0x11000004;
-constexpr uint32_t kPictureModeBits = 0xF0000000;
+using Cube = CdxDataTextureCube;
 
-constexpr uint32_t kSizeAutoLow = 0x1000000;
-constexpr uint32_t kSizeAutoHigh = 0x1000002;
-
-constexpr float kPi = std::numbers::pi_v<float>;
-constexpr float kTwoPi = 2 * kPi;
+using platform::kPiF;
+constexpr float kTwoPi = 2 * kPiF;
 constexpr size_t kMaxPathUnits = 260;
 
 const D3DXVECTOR4 kOpaqueBlack(0, 0, 0, 1);
@@ -72,9 +57,9 @@ struct WallLayout {
 };
 
 constexpr WallLayout kWallLayouts[] = {
-    {kPictureSixSides, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
-    {kPictureFourWalls, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
-    {kWrapFourWalls, 0.25f, {{1, 0, 7}, {-1, 0, 3}, {0, -1, 1}, {0, 1, 5}}},
+    {Cube::kModePictureOnSixSides, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
+    {Cube::kModePictureFourWalls, 1.0f, {{1, 0, 1}, {-1, 0, 1}, {0, -1, 1}, {0, 1, 1}}},
+    {Cube::kModeWrapFourWalls, 0.25f, {{1, 0, 7}, {-1, 0, 3}, {0, -1, 1}, {0, 1, 5}}},
 };
 
 const WallLayout* FindWallLayout(uint32_t mode) {
@@ -105,7 +90,7 @@ D3DXVECTOR4 FillWallMode(const WallLayout& layout, const D3DXVECTOR3& v, const C
     px = WallPx(layout, kPlusX, v, c);
   } else if (v.x <= -1) {
     px = WallPx(layout, kMinusX, v, c);
-  } else if (layout.mode == kPictureSixSides) {
+  } else if (layout.mode == Cube::kModePictureOnSixSides) {
     // Roof and floor carry the picture too.
     int32_t x = Trunc((v.x + 1) * c.halfWidth);
     int32_t y = Trunc((v.y >= 1 ? v.z + 1 : 1 - v.z) * c.halfHeight);
@@ -123,14 +108,14 @@ D3DXVECTOR4 FillWallMode(const WallLayout& layout, const D3DXVECTOR3& v, const C
 }
 
 float WrapPx(const D3DXVECTOR3& n, const CubeFillContext& c) {
-  return (std::atan2(c.sign * n.x, c.sign * n.z) + kPi) * c.width / kTwoPi;
+  return (std::atan2(c.sign * n.x, c.sign * n.z) + kPiF) * c.width / kTwoPi;
 }
 
 }  // namespace
 
 void InitCubeFillContext(CubeFillContext* context) {
   *context = CubeFillContext{};
-  context->mode = kBackgroundColour;
+  context->mode = Cube::kModeBackgroundColour;
   context->jitterModulus = 3;
   context->jitterOffset = 1;
   context->sign = -1.0f;
@@ -143,7 +128,7 @@ void PrepareCubeFill(CubeFillContext* c) {
   c->height = float(c->pictureDesc.Height);
   c->halfWidth = c->width * 0.5f;
   c->halfHeight = c->height * 0.5f;
-  c->sign = c->mode == kSphericalWrapFarStitch || c->mode == kCylindricalWrapFarStitch ? -1.0f : 1.0f;
+  c->sign = c->mode == Cube::kModeSphericalWrapFarStitch || c->mode == Cube::kModeCylindricalWrapFarStitch ? -1.0f : 1.0f;
 }
 
 uint32_t ReflectionCubeEdgeLimit(IDirect3DDevice9* device) {
@@ -155,9 +140,9 @@ uint32_t ReflectionCubeEdgeLimit(IDirect3DDevice9* device) {
 }
 
 uint32_t CubeSizeForPicture(uint32_t setting, uint32_t width, uint32_t height) {
-  if (setting < kSizeAutoLow) return setting == 0 ? 128 : setting;
-  const uint32_t fallback = setting == kSizeAutoLow ? 64 : setting == kSizeAutoHigh ? 1024 : 256;
-  const uint32_t limit = setting == kSizeAutoLow ? 128 : setting == kSizeAutoHigh ? 2048 : 512;
+  if (setting < Cube::kSizeAutoLow) return setting == 0 ? 128 : setting;
+  const uint32_t fallback = setting == Cube::kSizeAutoLow ? 64 : setting == Cube::kSizeAutoHigh ? 1024 : 256;
+  const uint32_t limit = setting == Cube::kSizeAutoLow ? 128 : setting == Cube::kSizeAutoHigh ? 2048 : 512;
   if (width == 0 || height == 0) return fallback;
   uint32_t s = std::max(width, height);
   while (s > limit) s >>= 2;
@@ -165,9 +150,9 @@ uint32_t CubeSizeForPicture(uint32_t setting, uint32_t width, uint32_t height) {
 }
 
 uint32_t CubeSizeWithoutPicture(uint32_t mode, uint32_t setting) {
-  if (mode == kBackgroundColour) return 2;
-  if (setting < kSizeAutoLow) return setting == 0 ? 128 : setting;
-  return setting == kSizeAutoLow ? 64 : setting == kSizeAutoHigh ? 1024 : 256;
+  if (mode == Cube::kModeBackgroundColour) return 2;
+  if (setting < Cube::kSizeAutoLow) return setting == 0 ? 128 : setting;
+  return setting == Cube::kSizeAutoLow ? 64 : setting == Cube::kSizeAutoHigh ? 1024 : 256;
 }
 
 D3DXVECTOR4 SampleCubePicture(int32_t* x, int32_t* y, const CubeFillContext* c) {
@@ -209,18 +194,18 @@ void FillReflectionCube(D3DXVECTOR4* out, const D3DXVECTOR3* direction, const D3
     return n;
   };
   switch (c->mode) {
-    case kRainbowRoom:
+    case Cube::kModeRainbowRoom:
       *out = D3DXVECTOR4(v.x * 0.5f + 0.5f, v.y * 0.5f + 0.5f, v.z * 0.5f + 0.5f, 1);
       return;
-    case kRainbowSphere: {
+    case Cube::kModeRainbowSphere: {
       const D3DXVECTOR3 n = normalised();
       *out = D3DXVECTOR4(n.x * 0.5f + 0.5f, n.y * 0.5f + 0.5f, n.z * 0.5f + 0.5f, 1);
       return;
     }
-    case kBackgroundColour:
+    case Cube::kModeBackgroundColour:
       *out = D3DXVECTOR4(c->fillColour[0], c->fillColour[1], c->fillColour[2], 1);
       return;
-    case kPictureBehindViewer: {
+    case Cube::kModePictureBehindViewer: {
       if (v.z <= -1) {  // only the wall behind the viewer
         int32_t x = Trunc((1 - v.x) * c->halfWidth), y = Trunc((1 - v.y) * c->halfHeight);
         *out = SampleCubePicture(&x, &y, c);
@@ -229,15 +214,15 @@ void FillReflectionCube(D3DXVECTOR4* out, const D3DXVECTOR3* direction, const D3
       }
       return;
     }
-    case kSphericalWrap:
-    case kSphericalWrapFarStitch: {
+    case Cube::kModeSphericalWrap:
+    case Cube::kModeSphericalWrapFarStitch: {
       const D3DXVECTOR3 n = normalised();
       int32_t x = Trunc(WrapPx(n, *c)), y = Trunc((1 - n.y) * c->halfHeight);
       *out = SampleCubePicture(&x, &y, c);
       return;
     }
-    case kCylindricalWrap:
-    case kCylindricalWrapFarStitch: {
+    case Cube::kModeCylindricalWrap:
+    case Cube::kModeCylindricalWrapFarStitch: {
       const D3DXVECTOR3 n = normalised();
       int32_t x = Trunc(WrapPx(n, *c)), y = 0;
       if (v.y >= 1) {
@@ -341,7 +326,7 @@ gfx::ComPtr<IDirect3DCubeTexture9> CubeFromFlatPicture(IDirect3DDevice9* device,
   if (FAILED(flat->LockRect(0, &locked, nullptr, D3DLOCK_READONLY))) return nullptr;
   context->pitch = locked.Pitch;
   context->bits = static_cast<const uint8_t*>(locked.pBits);
-  const uint32_t edge = context->mode == kBackgroundColour
+  const uint32_t edge = context->mode == Cube::kModeBackgroundColour
                             ? 2
                             : CubeSizeForPicture(sizeSetting, context->imageInfo.Width, context->imageInfo.Height);
   gfx::ComPtr<IDirect3DCubeTexture9> cube = FilledCube(device, edge, D3DFMT_A8R8G8B8, context);
@@ -376,7 +361,7 @@ ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const CdxDataTexture
       loadedCubeImage = SUCCEEDED(hr) && result.texture;
       if (!loadedCubeImage) {
         result.texture.Reset();
-        context.mode = kPictureSixSides;
+        context.mode = Cube::kModePictureOnSixSides;
       }
     }
     if (!result.texture) result.texture = CubeFromFlatPicture(device, picture, record.ReflectionSize(), &context);
@@ -386,12 +371,12 @@ ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const CdxDataTexture
   }
 
   if (!result.texture) {
-    if (context.mode & kPictureModeBits) context.mode = kBackgroundColour;
+    if (Cube::StoredFaceCount(context.mode) != 0) context.mode = Cube::kModeBackgroundColour;
     result.texture = FilledCube(device, CubeSizeWithoutPicture(context.mode, record.ReflectionSize()),
                                 D3DFMT_R8G8B8, &context);
-    if (!result.texture && context.mode != kBackgroundColour) {
+    if (!result.texture && context.mode != Cube::kModeBackgroundColour) {
       // Not even the rainbow: the plain background still reflects.
-      context.mode = kBackgroundColour;
+      context.mode = Cube::kModeBackgroundColour;
       result.texture = FilledCube(device, 2, D3DFMT_R8G8B8, &context);
     }
   }
@@ -408,12 +393,12 @@ HRESULT MakeSceneEnvironment(IDirect3DDevice9* device, const CdxDataScene& scene
   return S_OK;
 }
 
-void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const SceneEnvironment& environment) {
+void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const EffectHandles& h, const SceneEnvironment& environment) {
   if (!effect) return;
-  effect->SetVector("g_rgbaLightAmbient", &environment.ambientLight);
+  effect->SetVector(h.lightAmbient, &environment.ambientLight);
   const ReflectionCube& r = environment.reflection;
-  if (r.samplerFilterMip >= 0) effect->SetInt("g_iSamplerFilterMip", r.samplerFilterMip);
+  if (r.samplerFilterMip >= 0) effect->SetInt(h.samplerFilterMip, r.samplerFilterMip);
   if (!r.texture) return;
-  effect->SetTexture("g_tObjectReflection", r.texture.Get());
-  effect->SetFloat("g_fReflectionSize", r.reflectionSize);
+  effect->SetTexture(h.reflection, r.texture.Get());
+  effect->SetFloat(h.reflectionSize, r.reflectionSize);
 }

@@ -11,6 +11,7 @@
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/device/effect.h"
 #include "platform/gfx/math/d3dx_math.h"
+#include "player/runtime/base/effect_handles.h"
 
 class CdxDataScene;
 class CdxDataTextureCube;
@@ -96,4 +97,4 @@ HRESULT MakeSceneEnvironment(IDirect3DDevice9* device, const CdxDataScene& scene
 // Sets g_rgbaLightAmbient and, when there is a reflection texture,
 // g_tObjectReflection and g_fReflectionSize, and g_iSamplerFilterMip unless
 // the environment leaves it.
-void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const SceneEnvironment& environment);
+void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const EffectHandles& handles, const SceneEnvironment& environment);

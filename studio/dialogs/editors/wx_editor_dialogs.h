@@ -18,7 +18,6 @@ namespace studio_ui {
 class WxEditorDialogs : public EditorDialogs {
  public:
   WxEditorDialogs(wxWindow* parent, UiPrompts& prompts) : parent_(parent), prompts_(prompts) {}
-  void SetParent(wxWindow* parent) { parent_ = parent; }
 
   bool RunTemplateWizard(TemplateVariableMap& map, bool withStartPage) override;
   bool EditConditions(ConditionTexts& texts) override;
@@ -62,7 +61,6 @@ class WxEditorDialogs : public EditorDialogs {
 class WxStudioDialogs : public StudioDialogs {
  public:
   WxStudioDialogs(wxWindow* parent, UiPrompts& prompts) : parent_(parent), prompts_(&prompts) {}
-  void SetParent(wxWindow* parent) { parent_ = parent; }
   // The documents keep these dialogs for their life, so the prompts they ask can be replaced.
   void SetPrompts(UiPrompts& prompts) { prompts_ = &prompts; }
 

@@ -1,6 +1,7 @@
 #include "studio/dialogs/effects/effect_page.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "scene_model/cdx_data_base.h"
 #include "scene_model/mesh_record.h"
@@ -409,37 +410,64 @@ bool EffectPage::Finish(const std::function<bool(const std::u16string& question)
 
 namespace {
 
-uint64_t PairOf(const EffectFlagWords& words) { return words[0] | (static_cast<uint64_t>(words[1]) << 32); }
-EffectFlagWords WordsOf(uint64_t pair) {
-  return {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32)};
+// A field the page shares with the document's values block, and the kinds it
+// travels for (any kind when `forKind` is null). The one list both directions read.
+template <typename Field, typename Value>
+struct Carried {
+  Field EffectPageFields::*field;
+  Value EffectPageValues::*value;
+  bool (*forKind)(K) = nullptr;
+};
+
+constexpr bool MainMotion(K k) { return k == K::MotionMain; }
+constexpr bool StageMotion(K k) { return k == K::MotionIntro || k == K::MotionOutro; }
+constexpr bool StageMaterial(K k) { return k == K::MaterialIntro || k == K::MaterialOutro; }
+constexpr bool MainMaterial(K k) { return k == K::MaterialMain; }
+constexpr bool Overlay(K k) { return k == K::OverlayIntro || k == K::OverlayOutro; }
+constexpr bool Styles(K k) { return k == K::ObjectStyles; }
+
+using F = EffectPageFields;
+using V = EffectPageValues;
+constexpr auto kCarried = std::make_tuple(
+    Carried{&F::delay, &V::delay}, Carried{&F::duration, &V::duration}, Carried{&F::speed, &V::speed},
+    Carried{&F::withOrientation, &V::withOrientation}, Carried{&F::withMainEffect, &V::withMainEffect},
+    Carried{&F::motionOrientation, &V::motionOrientation}, Carried{&F::rotation, &V::rotation},
+    Carried{&F::originOffset, &V::originOffsets}, Carried{&F::cycleCount, &V::cycleCount},
+    Carried{&F::cycleDelay, &V::cycleDelay}, Carried{&F::mainRange, &V::range, MainMotion},
+    Carried{&F::mainPairs, &V::motionFlags, MainMotion}, Carried{&F::stagePairs, &V::motionFlags, StageMotion},
+    Carried{&F::materialStagePair, &V::materialEffect, StageMaterial},
+    Carried{&F::materialMainPair, &V::materialEffect, MainMaterial},
+    Carried{&F::scrollMode, &V::overlayMode, Overlay}, Carried{&F::styleFlags, &V::objectFlags, Styles});
+
+// The page holds the two material flag words as one pair.
+void Assign(uint64_t& pair, const EffectFlagWords& words) {
+  pair = words[0] | (static_cast<uint64_t>(words[1]) << 32);
+}
+void Assign(EffectFlagWords& words, uint64_t pair) {
+  words = {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32)};
+}
+template <typename T>
+void Assign(T& to, const T& from) {
+  to = from;
+}
+
+// Calls `carry(field, value)` for every carried field of `kind`.
+template <typename Carry>
+void EachCarried(K kind, Carry carry) {
+  const auto one = [&](const auto& row) {
+    if (!row.forKind || row.forKind(kind)) carry(row.field, row.value);
+  };
+  std::apply([&](const auto&... rows) { (one(rows), ...); }, kCarried);
 }
 
 }  // namespace
 
 EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const EffectPageValues& v) {
   EffectPageFields f(kind);
+  EachCarried(kind, [&](auto field, auto value) { Assign(f.*field, v.*value); });
+  // What the page decides by and never hands back.
   f.lightFlag = v.lightFlag;
   f.mesh = v.mesh;
-  f.delay = v.delay;
-  f.duration = v.duration;
-  f.speed = v.speed;
-  f.withOrientation = v.withOrientation;
-  f.withMainEffect = v.withMainEffect;
-  f.motionOrientation = v.motionOrientation;
-  f.rotation = v.rotation;
-  f.originOffset = v.originOffsets;
-  f.cycleCount = v.cycleCount;
-  f.cycleDelay = v.cycleDelay;
-  if (kind == K::MotionMain) {
-    f.mainPairs = v.motionFlags;
-    f.mainRange = v.range;
-  } else {
-    f.stagePairs = v.motionFlags;
-  }
-  f.materialStagePair = PairOf(v.materialEffect);
-  f.materialMainPair = PairOf(v.materialEffect);
-  f.scrollMode = v.overlayMode;
-  f.styleFlags = v.objectFlags;
   f.subsetsDrawn = v.subsetsDrawn;
   f.subsetTotal = v.subsetCount;
   return f;
@@ -447,35 +475,11 @@ EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const EffectPageVal
 
 void EffectValuesFromFields(const EffectPageFields& f, const EffectPageValues& received, EffectPageValues& out) {
   out = received;
-  out.delay = f.delay;
-  out.duration = f.duration;
-  out.speed = f.speed;
-  out.withOrientation = f.withOrientation;
-  out.withMainEffect = f.withMainEffect;
-  out.motionOrientation = f.motionOrientation;
-  out.rotation = f.rotation;
-  out.originOffsets = f.originOffset;
-  out.cycleCount = f.cycleCount;
-  out.cycleDelay = f.cycleDelay;
-  switch (f.kind) {
-    case K::MotionIntro:
-    case K::MotionOutro: out.motionFlags = f.stagePairs; break;
-    case K::MotionMain:
-      out.motionFlags = f.mainPairs;
-      out.range = f.mainRange;
-      break;
-    case K::MaterialIntro:
-    case K::MaterialOutro: out.materialEffect = WordsOf(f.materialStagePair); break;
-    case K::MaterialMain: out.materialEffect = WordsOf(f.materialMainPair); break;
-    case K::OverlayIntro:
-    case K::OverlayOutro: out.overlayMode = f.scrollMode; break;
-    case K::ObjectStyles: {
-      out.objectFlags = f.styleFlags;
-      // The grid shows "all subsets" (0xFFFF) as the subset total; left as
-      // shown it stays "all", so subsets added to the mesh later are drawn too.
-      const uint32_t shown = std::min<uint32_t>(received.subsetsDrawn, received.subsetCount);
-      if (f.subsetsDrawn != shown) out.subsetsDrawn = static_cast<uint16_t>(std::min<uint32_t>(f.subsetsDrawn, 0xFFFF));
-      break;
-    }
+  EachCarried(f.kind, [&](auto field, auto value) { Assign(out.*value, f.*field); });
+  if (f.kind == K::ObjectStyles) {
+    // The grid shows "all subsets" (0xFFFF) as the subset total; left as
+    // shown it stays "all", so subsets added to the mesh later are drawn too.
+    const uint32_t shown = std::min<uint32_t>(received.subsetsDrawn, received.subsetCount);
+    if (f.subsetsDrawn != shown) out.subsetsDrawn = static_cast<uint16_t>(std::min<uint32_t>(f.subsetsDrawn, 0xFFFF));
   }
 }

@@ -27,7 +27,6 @@ class SlotChooser {
   // `slotFolder` holds "ScreenSaver1.pmdli" to "ScreenSaver3.pmdli".
   SlotChooser(bool openMode, const std::u16string& slotFolder);
 
-  bool OpenMode() const { return openMode_; }
   // Open mode hides the title box; save mode hides the instruction.
   bool TitleShown() const { return !openMode_; }
   bool InstructionShown() const { return openMode_; }

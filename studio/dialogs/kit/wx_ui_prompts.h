@@ -13,7 +13,6 @@ namespace studio_ui {
 class WxUiPrompts : public UiPrompts {
  public:
   explicit WxUiPrompts(wxWindow* parent = nullptr) : parent_(parent) {}
-  void SetParent(wxWindow* parent) { parent_ = parent; }
 
   PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) override;
   std::optional<std::string> PromptForFile(const FilePromptRequest& request) override;

@@ -110,14 +110,14 @@ const std::vector<ListEntry>& ReflectionDistanceEntries() {
 
 const std::vector<ListEntry>& ReflectionMappingEntries() {
   static const std::vector<ListEntry> entries{
-      {u"Picture on 6 sides", 0x10000000},
-      {u"Picture on 4 walls, roof & floor approximated", 0x10000001},
-      {u"Picture on wall behind viewer", 0x10000002},
-      {u"Wrap to 4 walls, roof & floor approximated", 0x11000000},
-      {u"Cylindrical Wall Wrap, roof & floor approximated", 0x11000003},
-      {u"Cylindrical Wall Wrap, roof & floor approximated (far stitch)", 0x11000004},
-      {u"Spherical Wrap", 0x11000001},
-      {u"Spherical Wrap (far stitch)", 0x11000002}};
+      {u"Picture on 6 sides", CdxDataTextureCube::kModePictureOnSixSides},
+      {u"Picture on 4 walls, roof & floor approximated", CdxDataTextureCube::kModePictureFourWalls},
+      {u"Picture on wall behind viewer", CdxDataTextureCube::kModePictureBehindViewer},
+      {u"Wrap to 4 walls, roof & floor approximated", CdxDataTextureCube::kModeWrapFourWalls},
+      {u"Cylindrical Wall Wrap, roof & floor approximated", CdxDataTextureCube::kModeCylindricalWrap},
+      {u"Cylindrical Wall Wrap, roof & floor approximated (far stitch)", CdxDataTextureCube::kModeCylindricalWrapFarStitch},
+      {u"Spherical Wrap", CdxDataTextureCube::kModeSphericalWrap},
+      {u"Spherical Wrap (far stitch)", CdxDataTextureCube::kModeSphericalWrapFarStitch}};
   return entries;
 }
 

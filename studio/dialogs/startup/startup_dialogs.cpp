@@ -30,15 +30,7 @@ constexpr int kBannerHeight = 64;
 constexpr char16_t kSettingNotSaved[] = u"The setting could not be saved.";
 
 // Every document kind the studio opens, in the prompt's filter form.
-std::u16string OpenFilter() {
-  std::string all;
-  std::string each;
-  for (const studio::DocumentTypeInfo& type : studio::kDocumentTypes) {
-    all += std::string(all.empty() ? "" : ";") + "*" + type.extension;
-    each += std::string(type.description) + "|*" + type.extension + "|";
-  }
-  return platform::Utf8ToUtf16("All Vexmora Prismadel Files (" + all + ")|" + all + "|" + each + "|");
-}
+std::u16string OpenFilter() { return platform::Utf8ToUtf16(studio::DocumentTypesWildcard(true) + "||"); }
 
 // White page, bold buttons and the banner along the top, as both dialogs look.
 void DressTasksDialog(wxDialog* dialog, const std::vector<wxButton*>& buttons) {

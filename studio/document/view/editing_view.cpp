@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
 #include "scene_model/scene_record.h"
@@ -22,7 +22,7 @@ namespace {
 
 namespace cmd = studio::cmd;
 
-constexpr float kPi = std::numbers::pi_v<float>;
+using platform::kPiF;
 constexpr uint32_t kDepthFollowsWidth = 0xF0000000;
 constexpr double kScreenTolerance = 0.5;
 
@@ -56,10 +56,9 @@ uint32_t ColorrefToArgb(uint32_t colorref) { return 0xFF000000u | ColorrefToRgb(
 
 PointF Whole(const ViewMarker& m) { return {float(m.centreX), float(m.centreY)}; }
 
-// Turns `p` about `c` by `degrees` the way a 2D matrix rotation does.
-PointF RotateAbout(PointF p, PointF c, float degrees) {
-  const float a = degrees * kPi / 180;
-  const float cs = std::cos(a), sn = std::sin(a);
+// Turns `p` about `c` by `radians` the way a 2D matrix rotation does.
+PointF RotateAbout(PointF p, PointF c, float radians) {
+  const float cs = std::cos(radians), sn = std::sin(radians);
   const float dx = p.x - c.x, dy = p.y - c.y;
   return {c.x + dx * cs - dy * sn, c.y + dx * sn + dy * cs};
 }
@@ -236,7 +235,7 @@ void EditingView::DrawMarkers(cairo_t* cr) {
       case MarkerKind::Position:
       case MarkerKind::RotationHandle:
         cairo_new_sub_path(cr);
-        cairo_arc(cr, x, y, 5, 0, 2 * kPi);
+        cairo_arc(cr, x, y, 5, 0, 2 * kPiF);
         break;
       case MarkerKind::BoxCentre:
         cairo_move_to(cr, x - 6, y);
@@ -466,24 +465,26 @@ void EditingView::ApplyDrag(float px, float py, bool commit, KeyModifiers modifi
   }
 
   if (mode == MarkerDragMode::RotateZ) {
-    float a = std::atan2(py - drag_.pivotStart.y, px - drag_.pivotStart.x) + kPi / 2;
-    if (drag_.mirroredVertically) a -= kPi;
-    if (a < 0) a += 2 * kPi;
-    if (snap) a = std::trunc(a * kDegreesPerRadian) / kDegreesPerRadian;
+    float a = std::atan2(py - drag_.pivotStart.y, px - drag_.pivotStart.x) + kPiF / 2;
+    if (drag_.mirroredVertically) a -= kPiF;
+    if (a < 0) a += 2 * kPiF;
+    // Snapped to whole degrees through the float conversion, so a snapped
+    // turn stores the same bits as the same degrees typed in the grid.
+    if (snap) a = platform::DegreesToRadians(std::trunc(platform::RadiansToDegrees(a)));
     const ValueRange rz = ValueRange::Of(a, a);
     if (commit) {
       document_->SetObjectOrientation(rz);
     } else {
       drag_.copy.SetOrientation(nullptr, nullptr, &rz);
     }
-    SetStatus(FormatStatus(StudioString(kStringOrientating, u"Orientating: z=%g"), {FormatFloat(a * kDegreesPerRadian)}));
+    SetStatus(FormatStatus(StudioString(kStringOrientating, u"Orientating: z=%g"), {FormatFloat(platform::RadiansToDegrees(a))}));
     return;
   }
 
   // Scaling: the pointer and the grab point, turned back by the object's own
   // turn about the box centre, give the ratios of the new to the old size.
   const PointF c = layout_.PointToViewFraction(drag_.boxCentreStart.x, drag_.boxCentreStart.y);
-  const float angle = Mid(drag_.copy.values.orientation[2]) * kDegreesPerRadian;
+  const float angle = Mid(drag_.copy.values.orientation[2]);
   const PointF g = RotateAbout(layout_.PointToViewFraction(drag_.grab.x, drag_.grab.y), c, angle);
   const PointF p = RotateAbout(f, c, angle);
   float kx = Ratio(p.x - c.x, g.x - c.x), ky = Ratio(p.y - c.y, g.y - c.y);

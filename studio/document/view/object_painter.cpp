@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "scene_model/object_record.h"
 #include "studio/document/view/cairo_handles.h"
 #include "studio/document/view/picture_cache.h"
@@ -13,7 +13,7 @@ namespace studio_view {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using platform::kPi;
 constexpr uint8_t kLinearGradient = 0x80;
 constexpr uint8_t kSphericalGradient = 0x81;
 
@@ -187,7 +187,7 @@ PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, 
 PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box) {
   if (colours.fillType == kLinearGradient) {
     PointF a, b;
-    LinearGradientEnds(box, fillAngle * kDegreesPerRadian - 90, &a, &b);
+    LinearGradientEnds(box, platform::RadiansToDegrees(fillAngle) - 90, &a, &b);
     PatternPtr pattern(cairo_pattern_create_linear(a.x, a.y, b.x, b.y));
     AddStop(pattern.get(), 0, colours.colour1);
     AddStop(pattern.get(), 1, colours.colour2);
@@ -258,7 +258,7 @@ FillColours AdjustFillColours(uint32_t colour1, uint32_t colour2, uint8_t fillTy
 }
 
 void LinearGradientEnds(const RectF& box, float degrees, PointF* start, PointF* end) {
-  const double a = degrees * kPi / 180;
+  const double a = platform::DegreesToRadians(double(degrees));
   const double ux = std::cos(a), uy = std::sin(a);
   const double half = (box.width * std::fabs(ux) + box.height * std::fabs(uy)) / 2;
   const PointF c = box.Centre();

@@ -1,8 +1,8 @@
 #include "studio/document/view/object_placement.h"
 
 #include <cmath>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "platform/core/text.h"
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/object_record.h"
@@ -117,7 +117,7 @@ Placement PlaceObject(const CdxDataObject& object, const ViewLayout& layout, Tex
   p.boxCentre = {x + dx, y - dy};
   p.mirrorX = p.w < 0;
   p.mirrorY = p.h < 0;
-  p.angleDegrees = Mid(v.orientation[2]) * kDegreesPerRadian;
+  p.angleDegrees = platform::RadiansToDegrees(Mid(v.orientation[2]));
 
   // A damaged record (infinite or NaN values) has no place in the view.
   for (float value : {p.box.left, p.box.top, p.box.width, p.box.height, x, y, p.angleDegrees})
@@ -128,7 +128,7 @@ Placement PlaceObject(const CdxDataObject& object, const ViewLayout& layout, Tex
   p.drawBox = {p.mirrorX ? -p.box.Right() : p.box.left, p.mirrorY ? -p.box.Bottom() : p.box.top, bw, bh};
 
   // Rotation about the position, after a mirroring scale.
-  const double a = p.angleDegrees * std::numbers::pi / 180;
+  const double a = platform::DegreesToRadians(double(p.angleDegrees));
   const double c = std::cos(a), sn = std::sin(a);
   p.transform.xx = c * mx;
   p.transform.yx = sn * mx;

@@ -3,13 +3,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <numbers>
+
+#include "platform/core/angles.h"
 
 namespace studio_view {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using platform::kPi;
 
 struct FamilyRow {
   uint32_t first;
@@ -304,7 +305,7 @@ std::vector<PointF> ClosedCardinalToBeziers(const std::vector<PointF>& points, f
 }
 
 double EllipseParameterOfAngle(double rx, double ry, double degrees) {
-  const double a = degrees * kPi / 180;
+  const double a = platform::DegreesToRadians(degrees);
   return std::atan2(rx * std::sin(a), ry * std::cos(a));
 }
 

@@ -30,15 +30,6 @@ std::u16string RecentFilesKey() {
 
 }  // namespace
 
-HRESULT ProbeDocument(const std::string& utf8Path) {
-  try {
-    CdxDataFile scratch;
-    return scratch.Load(utf8Path.c_str());
-  } catch (...) {
-    return E_UNEXPECTED;
-  }
-}
-
 // ---- ConfigDoc -----------------------------------------------------------------------
 
 wxIMPLEMENT_DYNAMIC_CLASS(ConfigDoc, wxDocument);
@@ -62,7 +53,15 @@ bool ConfigDoc::OnNewDocument() {
 }
 
 bool ConfigDoc::OnOpenDocument(const wxString& path) {
-  if (!core_->OpenDocument(ToUtf8(path).c_str())) return false;
+  // The file CreateDocument read and checked; read here only on another road
+  // (a revert).
+  auto* manager = static_cast<DocManagerPlus*>(GetDocumentManager());
+  std::unique_ptr<CdxDataFile> read = manager ? manager->TakeReadDocument() : nullptr;
+  if (read) {
+    core_->OpenReadDocument(*read);
+  } else if (!core_->OpenDocument(ToUtf8(path).c_str())) {
+    return false;
+  }
   SetFilename(path, true);
   SetDocumentSaved(true);
   UpdateAllViews();
@@ -76,15 +75,13 @@ bool ConfigDoc::SaveAs() {
   // One filter a document type, in registration order; the document's own is
   // chosen: its file's type (an open template is a template, whichever
   // document kind opened it), else its kind's.
-  wxString wildcard;
+  const wxString wildcard = wxString::FromUTF8(DocumentTypesWildcard(false));
   int chosen = 0;
   int index = 0;
   const wxString fileExtension = wxFileName(GetFilename()).GetExt().Lower();
   bool byFile = false;
   for (const DocumentTypeInfo& type : kDocumentTypes) {
-    if (!wildcard.empty()) wildcard += "|";
     const wxString extension = wxString::FromUTF8(type.extension + 1);
-    wildcard += wxString::FromUTF8(type.description) + "|*." + extension;
     if (fileExtension == extension) {
       chosen = index;
       byFile = true;
@@ -117,8 +114,6 @@ bool ConfigDoc::SaveAs() {
   manager->AddFileToHistory(path);
   return true;
 }
-
-bool ConfigDoc::DoOpenDocument(const wxString& path) { return core_->OpenDocument(ToUtf8(path).c_str()); }
 
 bool ConfigDoc::DoSaveDocument(const wxString& path) {
   wxBusyCursor busy;
@@ -292,21 +287,23 @@ wxDocument* DocManagerPlus::CreateDocument(const wxString& path, long flags) {
     if (file.empty()) return nullptr;
     temp = FindTemplateForPath(file);
     opening_ = file;
-    // A file that cannot be read never closes the document shown now.
-    const HRESULT probe = ProbeDocument(ToUtf8(file));
-    if (FAILED(probe)) {
-      if (frame_) {
-        frame_->ShowMessage(probe == HR_NEWER_VERSION ? StudioMessage::OpenNewerVersion : StudioMessage::OpenFailed,
-                            probe);
-      }
+    // The file is read once, here: one that cannot be read never closes the
+    // document shown now, and the document opened is the one checked.
+    const HRESULT hr = StudioDocument::ReadDocumentFile(ToUtf8(file).c_str(), &read_);
+    if (FAILED(hr)) {
+      if (StudioDocument* core = SharedCore()) core->ReportOpenFailure(hr);
       opening_.clear();
       return nullptr;
     }
   }
   struct ForgetOpening {
     wxString& path;
-    ~ForgetOpening() { path.clear(); }
-  } forget{opening_};
+    std::unique_ptr<CdxDataFile>& read;
+    ~ForgetOpening() {
+      path.clear();
+      read.reset();
+    }
+  } forget{opening_, read_};
   if (!GetDocuments().empty() && !CloseDocument(static_cast<wxDocument*>(GetDocuments().GetFirst()->GetData()))) {
     return nullptr;
   }
@@ -342,11 +339,7 @@ void DocManagerPlus::OnFileOpenCommand(wxCommandEvent&) { CreateDocument(wxStrin
 
 wxString DocManagerPlus::AskOpenPath() {
   if (!frame_) return {};
-  wxString wildcard = "All Vexmora Prismadel Files (*.pmdli;*.pmdlit;*.pmdlip)|*.pmdli;*.pmdlit;*.pmdlip";
-  for (const DocumentTypeInfo& type : kDocumentTypes) {
-    wildcard += "|" + wxString::FromUTF8(type.description) + "|*" + wxString::FromUTF8(type.extension);
-  }
-  return frame_->Prompts().AskOpenPath(wildcard);
+  return frame_->Prompts().AskOpenPath(wxString::FromUTF8(DocumentTypesWildcard(true)));
 }
 
 void DocManagerPlus::LoadRecentFiles() {

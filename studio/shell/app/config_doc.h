@@ -45,7 +45,6 @@ class ConfigDoc : public wxDocument {
 
  protected:
   bool DoSaveDocument(const wxString& path) override;
-  bool DoOpenDocument(const wxString& path) override;
 
  private:
   StudioDocument* core_ = nullptr;  // the manager's
@@ -113,6 +112,8 @@ class DocManagerPlus : public wxDocManager {
 
   // The next new document (taken by the document and reset).
   NewDocumentRequest TakeNewDocumentRequest();
+  // The file being opened, as CreateDocument read it (taken by the document).
+  std::unique_ptr<CdxDataFile> TakeReadDocument() { return std::move(read_); }
   NewDocumentRequest pendingNew;
   bool chooseTemplateOnNew = false;
   std::function<std::optional<NewDocumentRequest>()> chooseTemplate;
@@ -127,11 +128,9 @@ class DocManagerPlus : public wxDocManager {
 
   MainFrame* frame_ = nullptr;
   wxString opening_;
+  std::unique_ptr<CdxDataFile> read_;
   std::unique_ptr<StudioDocument> core_;
   wxDECLARE_EVENT_TABLE();
 };
-
-// The document loaded into a scratch record: S_OK when the studio can open it.
-HRESULT ProbeDocument(const std::string& utf8Path);
 
 }  // namespace studio

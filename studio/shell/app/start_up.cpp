@@ -87,6 +87,16 @@ const DocumentTypeInfo kDocumentTypes[3] = {
      "Vexmora Prismadel Package"},
 };
 
+std::string DocumentTypesWildcard(bool withAll) {
+  std::string all;
+  std::string each;
+  for (const DocumentTypeInfo& type : kDocumentTypes) {
+    all += std::string(all.empty() ? "" : ";") + "*" + type.extension;
+    each += std::string(each.empty() ? "" : "|") + type.description + "|*" + type.extension;
+  }
+  return withAll ? "All Vexmora Prismadel Files (" + all + ")|" + all + "|" + each : each;
+}
+
 std::string SavePathForType(const std::string& path, size_t typeIndex) {
   const size_t slash = path.find_last_of('/');
   const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);

@@ -60,6 +60,11 @@ struct DocumentTypeInfo {
 // In registration order: documents (128), templates (130), packages (129).
 extern const DocumentTypeInfo kDocumentTypes[3];
 
+// The file dialogs' filter of the document types, "name|pattern" pairs joined
+// by "|": one a type in registration order, after "All ... Files" matching
+// every type when `withAll`.
+std::string DocumentTypesWildcard(bool withAll);
+
 // The index in kDocumentTypes of the template that opens `path`. The documents'
 // template claims its own extension in any case, and the templates' and
 // packages' extensions exactly as written; every other file is tried as a

@@ -11,8 +11,8 @@
 #include <wx/settings.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "foundation/ui/wx_text.h"
 #include "studio/commands/window_ids.h"
 #include "studio/document/studio_document.h"
@@ -57,7 +57,7 @@ wxCursor MakeRotateCursor() {
     cairo_set_source_rgb(cr.get(), pass ? 0 : 1, pass ? 0 : 1, pass ? 0 : 1);
     cairo_set_line_width(cr.get(), pass ? 2.0 : 4.0);
     cairo_new_path(cr.get());
-    cairo_arc(cr.get(), 16, 16, 9, -0.4 * std::numbers::pi, 1.3 * std::numbers::pi);
+    cairo_arc(cr.get(), 16, 16, 9, -0.4 * platform::kPi, 1.3 * platform::kPi);
     cairo_stroke(cr.get());
     cairo_move_to(cr.get(), 19.5, 1.5);
     cairo_line_to(cr.get(), 26.5, 8.5);

@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "platform/core/angles.h"
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
 #include "scene_model/value_names.h"
@@ -158,7 +159,7 @@ void RibbonObjectEdits::RefreshRibbonFromObject(const CdxDataObject* object, boo
   text(id::kFillType, name);
   colour(id::kColour, c1);
   colour(id::kColour2, c2);
-  text(id::kFillAngle, fill == 0x80 ? FormatFloat(angle * kDegreesPerRadian) : std::u16string());
+  text(id::kFillAngle, fill == 0x80 ? FormatFloat(platform::RadiansToDegrees(angle)) : std::u16string());
   state_.lightingOn = lit != 0;
   text(id::kSpecular, lit ? FormatFloat(power) : std::u16string());
   colour(id::kSpecularColour, specular);

@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <memory>
-#include <numbers>
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -11,6 +10,7 @@
 #include <wx/image.h>
 #include <wx/pen.h>
 
+#include "platform/core/angles.h"
 #include "platform/core/text.h"
 #include "platform/gfx/text/font_faces.h"
 #include "studio/commands/command_ids.h"
@@ -40,7 +40,7 @@ class Canvas {
   std::unique_ptr<wxGraphicsContext> gc_;
 };
 
-constexpr double kPi = std::numbers::pi;
+using platform::kPi;
 
 wxGraphicsPath Polygon(wxGraphicsContext& gc, double cx, double cy, double r, int sides, double turn) {
   wxGraphicsPath path = gc.CreatePath();
@@ -68,7 +68,7 @@ wxGraphicsPath Star(wxGraphicsContext& gc, double cx, double cy, double r, int p
 wxGraphicsPath Wedge(wxGraphicsContext& gc, double cx, double cy, double r, int degrees, bool ring) {
   wxGraphicsPath path = gc.CreatePath();
   const double start = -kPi / 2;
-  const double end = start + degrees * kPi / 180;
+  const double end = start + platform::DegreesToRadians(double(degrees));
   if (ring) {
     path.AddArc(cx, cy, r, start, end, true);
     path.AddArc(cx, cy, r * 0.5, end, start, false);

@@ -30,13 +30,10 @@ TEST(WizardButtons, PagesButtonsDependOnKindAndPlace) {
   }
 }
 
-TEST(WizardFonts, TitleAndCaptionHeights) {
+TEST(WizardFonts, TitleHeights) {
   EXPECT_EQ(WizardTitleFontHeight(-12, 96), -16);
   EXPECT_EQ(WizardTitleFontHeight(std::nullopt, 96), -15);  // 11 points at 96 pixels per inch
   EXPECT_EQ(WizardTitleFontHeight(std::nullopt, 120), -18);
-  EXPECT_EQ(BoldCaptionFontHeight(-14), -16);  // -17 is cut
-  EXPECT_EQ(BoldCaptionFontHeight(-12), -15);
-  EXPECT_EQ(BoldCaptionFontHeight(-13), -16);
 }
 
 TEST(WizardHelp, RequestThenWindowThenTemplateThenControl) {

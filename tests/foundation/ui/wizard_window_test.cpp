@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/settings.h>
 #include <wx/stattext.h>
 
 #include <filesystem>
@@ -71,6 +72,21 @@ TEST(WizardSheet, FinishPageFirstShowsFinishWithoutBackInTheTitleFont) {
   // The finish page's pass applies the ordinary pages only; this sheet has none.
   EXPECT_TRUE(sheet.FinishPages());
   EXPECT_TRUE(log.empty());
+}
+
+TEST(WizardSheet, InteriorPageCaptionIsTheWindowFontInBold) {
+  std::vector<std::string> log;
+  CpsWizardBase sheet(nullptr, "Sheet");
+  auto* page = new TestPage(WizardPageKind::Ordinary, &log, "inside");
+  page->headerTitle = "Caption of the page";
+  sheet.AddPage(page);
+  sheet.Prepare();
+  wxWindow* caption = wxWindow::FindWindowByLabel("Caption of the page", &sheet);
+  ASSERT_NE(caption, nullptr);
+  const wxFont plain = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
+  EXPECT_EQ(caption->GetFont().GetWeight(), wxFONTWEIGHT_BOLD);
+  EXPECT_EQ(caption->GetFont().GetFractionalPointSize(), plain.GetFractionalPointSize());
+  EXPECT_EQ(caption->GetFont().GetFaceName(), plain.GetFaceName());
 }
 
 TEST(WizardSheet, FinishPagesStopsAtAPageThatRefuses) {

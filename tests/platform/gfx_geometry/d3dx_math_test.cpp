@@ -4,9 +4,11 @@
 
 #include <cstring>
 
+#include "platform/core/angles.h"
+
 namespace {
 
-constexpr float kHalfPi = D3DX_PI / 2;
+constexpr float kHalfPi = platform::kPiF / 2;
 
 void ExpectVec(const D3DXVECTOR3& v, float x, float y, float z) {
   EXPECT_NEAR(v.x, x, 1e-5f);

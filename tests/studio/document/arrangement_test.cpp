@@ -1,7 +1,7 @@
 // Fixed-step placement, sizing, turning and layering of the selected object,
 // the drag commits and the overlay alignment buttons.
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
 
@@ -60,7 +60,7 @@ TEST_F(ArrangementTest, RotationStepsSnapToZeroAndDoNotWrap) {
   doc.ExecuteCommand(cmd::kRotateYClockwise);
   EXPECT_EQ(o.values.orientation[1].maximum, 0.0f);
   for (int i = 0; i < 32; ++i) doc.ExecuteCommand(cmd::kRotateZClockwise);
-  EXPECT_NEAR(o.values.orientation[2].minimum, 2 * std::numbers::pi_v<float>, 1e-5f);
+  EXPECT_NEAR(o.values.orientation[2].minimum, 2 * platform::kPiF, 1e-5f);
 }
 
 TEST_F(ArrangementTest, ArrowKeysNudgePositionOrScale) {

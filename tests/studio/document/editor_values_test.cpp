@@ -2,6 +2,7 @@
 // dialog starts from, and what its result changes in the records.
 #include <string>
 
+#include "platform/core/angles.h"
 #include "scene_model/data_file.h"
 #include "studio/document/editor_values.h"
 #include "studio/document/studio_fixture.h"
@@ -222,7 +223,7 @@ TEST_F(EditorValuesTest, RibbonEditChangeByCode) {
       {"specular power", 0x40004, 5, 6, true, false, uint32_t{5}, uint32_t{6}, true, false},
       {"negative count", 0x40001, -1, 2, true, true, {}, {}, false, false},
       {"count too large", 0x2000001, 1, 1e10f, true, true, {}, {}, false, false},
-      {"fill angle", 0x80003, 90, 180, false, false, 90 / kDegreesPerRadian, 180 / kDegreesPerRadian, true, true},
+      {"fill angle", 0x80003, 90, 180, false, false, platform::DegreesToRadians(90.0f), platform::DegreesToRadians(180.0f), true, true},
       {"intro delay", 0x100000d, 1.5f, 2, false, false, 1.5f, 2.0f, false, false},
       {"main speed", 0x1000010, 1, 2, false, false, 1.0f, 2.0f, false, false},
       {"main range", 0x1000011, 1, 2, false, false, 1.0f, 2.0f, false, true},

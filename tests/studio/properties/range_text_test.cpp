@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cmath>
 
+#include "platform/core/angles.h"
 #include "studio/document/range_text.h"
 
 namespace {
@@ -135,7 +136,7 @@ TEST(RangeText, ReadsBackInStoredUnits) {
   angle.SetAngleRange(ValueRange::Of(0, 0));
   ASSERT_FALSE(angle.ParseRangeText(u"0 < 90"));
   EXPECT_EQ(angle.GetRange().minimum, 0.0f);
-  EXPECT_FLOAT_EQ(angle.GetRange().maximum, static_cast<float>(M_PI / 2));
+  EXPECT_FLOAT_EQ(angle.GetRange().maximum, platform::kPiF / 2);
 
   RangeTextValue percent(RangeValueType::Float);
   percent.SetPercentRange(ValueRange::Of(0.5f, 0.5f));
@@ -146,11 +147,11 @@ TEST(RangeText, ReadsBackInStoredUnits) {
   EXPECT_FLOAT_EQ(percent.GetRange().maximum, 0.3f);
 
   RangeTextValue single(RangeValueType::Float);
-  single.SetSingleAngle(static_cast<float>(M_PI));
+  single.SetSingleAngle(platform::kPiF);
   EXPECT_EQ(single.Text(), u"180");
   EXPECT_EQ(single.Kind(), RangeKind::SingleAngle);
   ASSERT_FALSE(single.ParseRangeText(u"-90"));
-  EXPECT_FLOAT_EQ(single.GetRange().minimum, static_cast<float>(-M_PI / 2));
+  EXPECT_FLOAT_EQ(single.GetRange().minimum, -platform::kPiF / 2);
   const ValueRange ordered = [] {
     RangeTextValue r(RangeValueType::Float);
     r.SetRangeValue(5, -5, 1);

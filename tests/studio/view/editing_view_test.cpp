@@ -2,8 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "platform/core/text.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/format_constants.h"
@@ -260,7 +260,7 @@ TEST_F(EditingViewTest, RotationByTheHandle) {
     float degrees;
     const char* status;
   };
-  const float dy = float(200 * std::tan(0.6 * std::numbers::pi / 180));
+  const float dy = float(200 * std::tan(platform::DegreesToRadians(0.6)));
   const Case cases[] = {
       {"straight above", {500, 100}, false, 0, "Orientating: z=0"},
       {"straight right", {700, 274}, false, 90, "Orientating: z=90"},
@@ -278,7 +278,7 @@ TEST_F(EditingViewTest, RotationByTheHandle) {
     view.OnMouseMove(c.to.x, c.to.y, {false, c.ctrl});
     EXPECT_EQ(Utf8(view.StatusText()), c.status);
     view.OnLButtonUp(c.to.x, c.to.y, {false, c.ctrl});
-    EXPECT_NEAR(o.values.orientation[2].minimum * 180 / std::numbers::pi, c.degrees, 1e-3);
+    EXPECT_NEAR(platform::RadiansToDegrees(double(o.values.orientation[2].minimum)), c.degrees, 1e-3);
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <numbers>
 
+#include "platform/core/angles.h"
 #include "platform/core/text.h"
 #include "platform/gfx/text/font_faces.h"
 #include "scene_model/object_record.h"
@@ -83,7 +84,7 @@ TEST(PlacementTest, OriginOffsetMovesTheBoxButNotThePivot) {
   const ViewLayout layout = LayoutOf(500, 400);  // m = 400
   CdxDataObject o = Square();
   o.values.originOffset[0] = ValueRange::Of(0.1f, 0.1f);
-  o.values.orientation[2] = ValueRange::Of(float(std::numbers::pi / 2), float(std::numbers::pi / 2));
+  o.values.orientation[2] = ValueRange::Of(float(platform::kPi / 2), float(platform::kPi / 2));
   const Placement p = PlaceObject(o, layout, nullptr);
   const IntRect& s = layout.Screen();
   EXPECT_FLOAT_EQ(p.position.x, s.left + 250.0f);

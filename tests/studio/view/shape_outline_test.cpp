@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
 
+#include "platform/core/angles.h"
 #include "studio/document/view/shape_outline.h"
 
 namespace studio_view {
@@ -94,7 +94,7 @@ TEST(ShapeOutlineTest, PyramidsAreTrianglesInsideTheBox) {
   ASSERT_EQ(f.points.size(), 3u);
   EXPECT_FLOAT_EQ(f.points[1].x, 50);
   EXPECT_FLOAT_EQ(f.points[1].y, 0);
-  const float step = float(2 * std::numbers::pi / 3 * 1.15);
+  const float step = float(2 * platform::kPi / 3 * 1.15);
   EXPECT_NEAR(f.points[0].x, 50 - std::sin(step) * 50, 1e-3);
   EXPECT_NEAR(f.points[2].y, 50 - std::cos(step) * 50, 1e-3);
   for (const PointF& p : f.points) EXPECT_TRUE(p.x >= 0 && p.x <= 100 && p.y >= 0 && p.y <= 100);
@@ -202,14 +202,14 @@ TEST(ShapeOutlineTest, CardinalCurvesBecomeBeziersThroughEveryPoint) {
 }
 
 TEST(ShapeOutlineTest, EllipseAnglesAreTrueAngles) {
-  const double deg = std::numbers::pi / 180;
-  EXPECT_NEAR(EllipseParameterOfAngle(5, 5, 30), 30 * deg, 1e-9);
+  const auto deg = [](double d) { return platform::DegreesToRadians(d); };
+  EXPECT_NEAR(EllipseParameterOfAngle(5, 5, 30), deg(30), 1e-9);
   // On a 2:1 ellipse the point at a true 45 degrees has parameter atan(2).
   const double t = EllipseParameterOfAngle(2, 1, 45);
   EXPECT_NEAR(t, std::atan(2.0), 1e-9);
   EXPECT_NEAR(2 * std::cos(t), std::sin(t), 1e-9);
-  EXPECT_NEAR(EllipseParameterOfAngle(2, 1, -90), -90 * deg, 1e-9);
-  EXPECT_NEAR(EllipseParameterOfAngle(3, 1, 180), 180 * deg, 1e-9);
+  EXPECT_NEAR(EllipseParameterOfAngle(2, 1, -90), deg(-90), 1e-9);
+  EXPECT_NEAR(EllipseParameterOfAngle(3, 1, 180), deg(180), 1e-9);
 }
 
 }  // namespace

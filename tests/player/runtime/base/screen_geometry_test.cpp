@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/core/angles.h"
 #include "platform/gfx_device/gl_fixture.h"
 #include "player/runtime/base/screen_geometry.h"
 
@@ -45,7 +46,7 @@ TEST(ScreenGeometry, KnownSizes) {
   SetScreenGeometry(600, 1000, D3DFMT_R5G6B5);
   EXPECT_EQ(Screen().bytesPerPixel, 2);
   EXPECT_FLOAT_EQ(Screen().smallerSide, 600.0f);
-  EXPECT_NEAR(Screen().fieldOfView * 180.0f / 3.14159265f, 75.0f, 0.01f);
+  EXPECT_NEAR(platform::RadiansToDegrees(Screen().fieldOfView), 75.0f, 0.01f);
 
   SetScreenGeometry(1000, 1000, D3DFMT_A8);
   EXPECT_EQ(Screen().bytesPerPixel, 0);
@@ -72,7 +73,7 @@ TEST(ScreenGeometry, WorldUnitsArePixelsOnThePlaneZeroForEveryShape) {
     ASSERT_TRUE(Finite(g.view) && Finite(g.projection));
     EXPECT_GT(g.nearPlane, 0.0f);
     EXPECT_GT(g.fieldOfView, 0.0f);
-    EXPECT_LT(g.fieldOfView, 3.1415926f);
+    EXPECT_LT(g.fieldOfView, platform::kPiF);
     const D3DXVECTOR3 centre = WorldToPixel(D3DXVECTOR3(g.halfWidth, g.halfHeight, 0.0f));
     EXPECT_NEAR(centre.x, g.halfWidth, 1e-2f);
     EXPECT_NEAR(centre.y, g.halfHeight, 1e-2f);
@@ -91,7 +92,7 @@ TEST(ScreenGeometry, WorldUnitsArePixelsOnThePlaneZeroForEveryShape) {
 TEST(ScreenGeometry, UsualShapesKeepTheirFieldOfView) {
   for (int32_t w : {540, 600, 800, 1920, 3840}) {
     SetScreenGeometry(w, 1000, D3DFMT_X8R8G8B8);
-    EXPECT_FLOAT_EQ(Screen().fieldOfView, 0.7853982f / (float(w) / 1000.0f)) << w;
+    EXPECT_FLOAT_EQ(Screen().fieldOfView, (platform::kPiF / 4) / (float(w) / 1000.0f)) << w;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/core/angles.h"
 #include "platform/core/crt_rand.h"
 #include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/base/frame_clock.h"
@@ -146,7 +147,7 @@ TEST_F(MaterialStateTest, ColourModes) {
       {7, 1.5f, {0, 0, 0, 1}},     {8, 1.5f, {r / 2, g / 2, b / 2, 1}}, {2, 0.5f, {0, 0, 0, 1}},
       {2, 0.25f, {r / 2, g / 2, b / 2, 1}}, {10, 0.5f, {r / 2, g / 2, b / 2, 1}},
       {11, 0.3f, {r / 2, g / 2, b / 2, 1}}, {12, 0.3f, {r * 0.75f, g * 0.75f, b * 0.75f, 1}},
-      {3, 0.5f, {r / 2 * (1 + std::cos(3.14159265f / 3)), g / 2 * (1 + std::cos(3.14159265f / 2)), 0, 1}},
+      {3, 0.5f, {r / 2 * (1 + std::cos(platform::kPiF / 3)), g / 2 * (1 + std::cos(platform::kPiF / 2)), 0, 1}},
   };
   for (const Case& c : cases) {
     CdxDataMaterial m = Material(base, c.mode);
@@ -430,7 +431,7 @@ TEST_F(MaterialStateTest, BindSetsTheEffectAndSamplerZero) {
   CdxMaterialState s;
   InitMaterialState(s, &m, device_.Get(), 1.0f, false);
   device_->ClearCalls();
-  BindMaterialState(s, device_.Get(), effect.Get());
+  BindMaterialState(s, device_.Get(), effect.Get(), FetchParameterHandles(effect.Get()));
   EXPECT_STREQ(effect->GetCurrentTechnique(), "T_CSGL_R");
   D3DXVECTOR4 v;
   ASSERT_EQ(effect->GetVector("g_rgbaOjectDiffuse", &v), S_OK);

@@ -4,6 +4,7 @@
 // own timeline.
 #include <cfloat>
 
+#include "platform/core/angles.h"
 #include "platform/core/crt_rand.h"
 #include "player/runtime/base/value_ranges.h"
 #include "tests/player/runtime/runtime_fixture.h"
@@ -110,7 +111,7 @@ TEST_F(MotionTimeline, SpinRunsOnSceneTimeAcrossCycles) {
   CdxObjectInstance* I = Build(object);
   At(I, 2.25f);  // third cycle, a quarter turn past whole revolutions
   D3DXMATRIX expected;
-  D3DXMatrixRotationZ(&expected, -6.2831853f * 2.25f);
+  D3DXMatrixRotationZ(&expected, -2 * platform::kPiF * 2.25f);
   for (int r = 0; r < 3; ++r)
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(I->spinMatrix.m[r][c], expected.m[r][c], 1e-4f);
 }
@@ -171,7 +172,7 @@ TEST_F(MotionTimeline, RandomDrawOrder) {
     const float mz = draw(160), mx = draw(140), my = draw(150);
     EXPECT_EQ(got.position, (std::array<float, 3>{px, py, pz}));
     EXPECT_EQ(got.scale, (std::array<float, 3>{sx, sy, sz}));
-    for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(got.spin[a], -6.2831853f * (a == 0 ? rx : a == 1 ? ry : rz) / 60.0f);
+    for (int a = 0; a < 3; ++a) EXPECT_FLOAT_EQ(got.spin[a], -2 * platform::kPiF * (a == 0 ? rx : a == 1 ? ry : rz) / 60.0f);
     EXPECT_EQ(got.orientation, (std::array<float, 3>{-ox, -oy, -oz}));
     EXPECT_EQ(got.mainSpeed, speed);
     EXPECT_EQ(got.mainRange, range);

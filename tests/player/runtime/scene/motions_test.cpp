@@ -4,12 +4,13 @@
 #include <cfloat>
 #include <cmath>
 
+#include "platform/core/angles.h"
 #include "tests/player/runtime/runtime_fixture.h"
 
 namespace runtime_test {
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using platform::kPiF;
 
 class Motions : public RuntimeTest {
  protected:
@@ -77,7 +78,7 @@ TEST_F(Motions, OrientedMotionTurnsTheOffsetOnly) {
   CdxDataObject object;
   object.values.introEffects = {0x1, 0, 0};  // slide left
   Single(object.values.introDuration, 2);
-  Single(object.values.motionOrientation[2], kPi / 2);
+  Single(object.values.motionOrientation[2], kPiF / 2);
   object.values.introWithOrientation = 1;
   CdxObjectInstance* I = Build(object);
   At(I, 0.0f);
@@ -95,9 +96,9 @@ TEST_F(Motions, TwistsTurnFromAndToRest) {
     uint64_t twist;
     float T, angle;
     int axis;
-  } cases[] = {{true, 0x100000000ull, 0.0f, kPi, 2},       {true, 0x100000000ull, 0.5f, kPi / 4, 2},
-               {false, 0x100000000ull, 0.5f, -kPi / 4, 2}, {true, 0x200000000ull, 0.0f, -kPi, 2},
-               {true, 0x4, 0.0f, kPi / 2, 0},              {false, 0x80000, 0.5f, kPi / 8, 1}};
+  } cases[] = {{true, 0x100000000ull, 0.0f, kPiF, 2},       {true, 0x100000000ull, 0.5f, kPiF / 4, 2},
+               {false, 0x100000000ull, 0.5f, -kPiF / 4, 2}, {true, 0x200000000ull, 0.0f, -kPiF, 2},
+               {true, 0x4, 0.0f, kPiF / 2, 0},              {false, 0x80000, 0.5f, kPiF / 8, 1}};
   for (const Case& c : cases) {
     CdxObjectInstance* I = Phase(c.intro, {0, c.twist, 0}, 1.0f, 1.0f);
     At(I, c.T);
@@ -262,7 +263,7 @@ TEST_F(MainMotions, PauseTurnSteps) {
   for (const Case& c : cases) {
     CdxObjectInstance* I = Main({0, 0x8, 0}, c.speed, 1.0f);
     At(I, c.tm);
-    const float psi = -(2.0f * kPi * c.turns + kPi);
+    const float psi = -(2.0f * kPiF * c.turns + kPiF);
     // Row vector (0, 0, -400) turned about x by psi.
     const float y = 400.0f * std::sin(psi), z = -400.0f * std::cos(psi);
     const D3DXVECTOR3 o = Offset(*I);
@@ -279,9 +280,9 @@ TEST_F(MainMotions, RotateOscillations) {
   struct Case {
     uint64_t word;
     float speed, T, angle;  // about x
-  } cases[] = {{0x2, 60.0f, 0.0f, 0.0f},           {0x2, 60.0f, 0.001f, 2 * kPi * 0.25f},
+  } cases[] = {{0x2, 60.0f, 0.0f, 0.0f},           {0x2, 60.0f, 0.001f, 2 * kPiF * 0.25f},
                {0x2, 60.0f, 0.5f, 0.0f},           {0x2, -60.0f, 0.001f, 0.0f},
-               {0x2, -60.0f, 0.5f, 2 * kPi * 0.25f}, {0x4, 60.0f, 0.25f, 0.0f}};
+               {0x2, -60.0f, 0.5f, 2 * kPiF * 0.25f}, {0x4, 60.0f, 0.25f, 0.0f}};
   for (const Case& c : cases) {
     CdxObjectInstance* I = Main({0, c.word, 0}, c.speed, 0.25f);
     At(I, c.T);
@@ -301,8 +302,8 @@ TEST_F(MainMotions, ClockTurns) {
   struct Case {
     uint32_t code;
     float angle;
-  } cases[] = {{1, -15.0f / 60.0f * 2 * kPi}, {2, -30.0f / 60.0f * 2 * kPi}, {3, -3.0f / 12.0f * 2 * kPi},
-               {4, -(210.0f / 720.0f) * 2 * kPi}, {5, -2 * kPi},                {6, -6.0f / 12.0f * 2 * kPi},
+  } cases[] = {{1, -15.0f / 60.0f * 2 * kPiF}, {2, -30.0f / 60.0f * 2 * kPiF}, {3, -3.0f / 12.0f * 2 * kPiF},
+               {4, -(210.0f / 720.0f) * 2 * kPiF}, {5, -2 * kPiF},                {6, -6.0f / 12.0f * 2 * kPiF},
                {7, 0.0f},                         {0xFFFF, 0.0f}};
   for (const Case& c : cases) {
     CdxObjectInstance* I = Main({0, uint64_t(c.code) << 48, 0}, 1.0f, 1.0f);

@@ -301,7 +301,7 @@ TEST_F(ReflectionCubePixels, SceneEnvironmentSetsTheEffectValues) {
                               0, nullptr, effect.ReleaseAndGetAddressOf()),
             S_OK);
   effect->SetInt("g_iSamplerFilterMip", 7);
-  SetSceneEnvironmentEffectValues(effect.Get(), env);
+  SetSceneEnvironmentEffectValues(effect.Get(), FetchParameterHandles(effect.Get()), env);
   D3DXVECTOR4 ambient;
   float size = 0;
   int32_t mip = 0;
@@ -317,7 +317,7 @@ TEST_F(ReflectionCubePixels, SceneEnvironmentSetsTheEffectValues) {
 
   env.reflection.samplerFilterMip = 2;
   env.reflection.texture.Reset();
-  SetSceneEnvironmentEffectValues(effect.Get(), env);
+  SetSceneEnvironmentEffectValues(effect.Get(), FetchParameterHandles(effect.Get()), env);
   ASSERT_EQ(effect->GetInt("g_iSamplerFilterMip", &mip), S_OK);
   EXPECT_EQ(mip, 2);
   ASSERT_EQ(effect->GetTexture("g_tObjectReflection", bound.ReleaseAndGetAddressOf()), S_OK);

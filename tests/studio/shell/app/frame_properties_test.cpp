@@ -327,6 +327,40 @@ TEST_F(FramePropertiesTest, OpenFailuresNameTheFileAndSayWhy) {
   EXPECT_NE(frame_->ActiveDocument(), nullptr);
 }
 
+// Opening reads the file once: the document shown is the file as it was when
+// it was checked, even when it changes while the user answers about the
+// document open before.
+TEST_F(FramePropertiesTest, OpenShowsTheFileAsItWasChecked) {
+  const std::string path = root_ + "/changing.pmdli";
+  ASSERT_TRUE(Core().SaveCopyTo(path.c_str()));
+  const size_t objects = Core().CurrentScene()->ObjectList().size();
+  ASSERT_GT(objects, 0u);
+  class SpoilWhileAsked : public QuietPrompts {
+   public:
+    SpoilWhileAsked(std::vector<std::string>& errors, std::string path) : QuietPrompts(errors), path_(std::move(path)) {}
+    SaveAnswer AskSave(const wxString&) override {
+      std::ofstream(path_, std::ios::trunc) << "no longer a scene\n";
+      ++asked;
+      return SaveAnswer::Discard;
+    }
+    int asked = 0;
+
+   private:
+    std::string path_;
+  };
+  auto prompts = std::make_unique<SpoilWhileAsked>(errors_, path);
+  SpoilWhileAsked* spoil = prompts.get();
+  frame_->SetPrompts(std::move(prompts));
+  frame_->ActiveDocument()->Modify(true);
+  errors_.clear();
+  ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(path)));
+  EXPECT_EQ(spoil->asked, 1);
+  EXPECT_TRUE(errors_.empty()) << errors_.front();
+  EXPECT_EQ(Core().CurrentScene()->ObjectList().size(), objects);
+  EXPECT_EQ(std::string(frame_->ActiveDocument()->GetFilename().utf8_str()), path);
+  EXPECT_FALSE(frame_->ActiveDocument()->IsModified());
+}
+
 // A new document from a template that does not exist (halvestra -n FILE)
 // says so and starts blank.
 TEST_F(FramePropertiesTest, NewDocumentFromAMissingTemplateStartsBlank) {
