@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/context.h"
-#include "platform/gfx/effect.h"
-#include "platform/gfx/mesh.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/device/effect.h"
+#include "platform/gfx/gl/context.h"
+#include "platform/gfx/meshes/mesh.h"
+#include "platform/gfx/recording/recording_device.h"
 
 namespace {
 

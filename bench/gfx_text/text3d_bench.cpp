@@ -2,7 +2,7 @@
 // ("Maximum Quality": 0.5 / 846 em). Goal: "Hello, World" under 20 ms.
 #include <benchmark/benchmark.h>
 
-#include "platform/gfx/text3d.h"
+#include "platform/gfx/text/text3d.h"
 
 namespace {
 

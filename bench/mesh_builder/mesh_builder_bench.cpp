@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "platform/gfx/recording_device.h"
-#include "player/runtime/meshes/mesh_builder.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/base/player_state.h"
+#include "player/runtime/meshes/mesh_builder.h"
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/value_names.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/scene_environment/scene_environment.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/texture_cube_record.h"

@@ -12,15 +12,15 @@
 #include <string>
 
 #include "bench/allocation_counter.h"
-#include "platform/gfx/context.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/gl/context.h"
+#include "platform/gfx/recording/recording_device.h"
+#include "player/runtime/base/player_state.h"
+#include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/drawing/device_lifecycle.h"
+#include "player/runtime/drawing/runtime_wiring.h"
 #include "player/runtime/scene/motion_timeline.h"
 #include "player/runtime/scene/object_instance.h"
-#include "player/runtime/base/player_state.h"
-#include "player/runtime/drawing/runtime_wiring.h"
 #include "player/runtime/scene/scene_instance.h"
-#include "player/runtime/base/screen_geometry.h"
 #include "scene_model/data_file.h"
 
 using bench_alloc::g_allocations;

@@ -9,14 +9,14 @@
 
 #include "bench/allocation_counter.h"
 #include "platform/core/crt_rand.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/base/frame_clock.h"
+#include "player/runtime/base/player_state.h"
+#include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/scene/material_state.h"
 #include "player/runtime/scene/motion_timeline.h"
 #include "player/runtime/scene/object_instance.h"
-#include "player/runtime/base/player_state.h"
 #include "player/runtime/scene/scene_instance.h"
-#include "player/runtime/base/screen_geometry.h"
 
 using bench_alloc::g_allocations;
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/framework.h"
+#include "platform/gfx/framework/framework.h"
 
 struct PlayerAppState;
 struct PlayerState;

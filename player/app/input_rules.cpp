@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/gfx/framework.h"
+#include "platform/gfx/framework/framework.h"
 #include "player/app/player_app_state.h"
 #include "player/app/playlist_file.h"
 

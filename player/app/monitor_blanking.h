@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/gfx/framework.h"
+#include "platform/gfx/framework/framework.h"
 
 inline constexpr size_t kMaxMonitors = 9;
 

@@ -13,7 +13,7 @@
 #include "foundation/movie_writer.h"
 #include "foundation/progress_dialog_worker.h"
 #include "platform/core/hresult.h"
-#include "platform/gfx/framework.h"
+#include "platform/gfx/framework/framework.h"
 #include "scene_model/data_file.h"
 
 class CPlaylistFile;

@@ -4,7 +4,7 @@
 // pacing when the power source changes.
 #pragma once
 
-#include "platform/gfx/framework.h"
+#include "platform/gfx/framework/framework.h"
 
 struct PlayerAppState;
 struct PlayerState;

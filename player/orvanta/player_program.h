@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "foundation/product_info.h"
-#include "platform/gfx/framework.h"
+#include "platform/gfx/framework/framework.h"
 #include "player/app/frame_pacing.h"
 #include "player/app/frame_sequencer.h"
 #include "player/app/input_rules.h"

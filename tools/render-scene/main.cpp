@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "platform/core/atomic_file.h"
-#include "platform/gfx/context.h"
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/gl/context.h"
 #include "tools/render-scene/document_frame.h"
 #include "tools/render-scene/shape_row.h"
 #include "tools/render-scene/test_scene.h"

@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/effect.h"
-#include "player/runtime/meshes/mesh_builder.h"
+#include "platform/gfx/device/effect.h"
 #include "player/runtime/base/player_state.h"
+#include "player/runtime/meshes/mesh_builder.h"
 #include "scene_model/embedded_data_map.h"
 
 namespace render_scene {

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "platform/core/logfont.h"
-#include "platform/gfx/effect.h"
-#include "platform/gfx/mesh.h"
-#include "platform/gfx/mesh_ops.h"
-#include "platform/gfx/text3d.h"
-#include "platform/gfx/texture_loader.h"
+#include "platform/gfx/device/effect.h"
+#include "platform/gfx/meshes/mesh.h"
+#include "platform/gfx/meshes/mesh_ops.h"
+#include "platform/gfx/pictures/texture_loader.h"
+#include "platform/gfx/text/text3d.h"
 
 namespace render_scene {
 

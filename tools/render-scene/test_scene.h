@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
 
 namespace render_scene {
 

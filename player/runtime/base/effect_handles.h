@@ -3,7 +3,7 @@
 // with every parameter's name, so the frame path sets everything by handle.
 #pragma once
 
-#include "platform/gfx/effect.h"
+#include "platform/gfx/device/effect.h"
 
 struct EffectHandles {
   D3DXHANDLE world = nullptr, worldViewProjection = nullptr, view = nullptr;

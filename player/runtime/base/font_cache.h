@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/font_draw.h"
+#include "platform/gfx/text/font_draw.h"
 #include "scene_model/font_record.h"
 
 struct FontCacheEntry {

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/device_types.h"
+#include "platform/gfx/device/device_types.h"
+#include "platform/gfx/math/d3dx_math.h"
 
 struct ScreenGeometry {
   int32_t width = 800;

@@ -22,7 +22,7 @@
 
 #include <functional>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
 #include "player/runtime/drawing/runtime_device.h"
 
 // The player's steps among the runtime's. Any of them may be empty.

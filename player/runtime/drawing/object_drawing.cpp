@@ -4,16 +4,16 @@
 #include <climits>
 #include <cmath>
 
-#include "platform/gfx/sprite.h"
-#include "platform/gfx/text_layout.h"
+#include "platform/gfx/device/sprite.h"
+#include "platform/gfx/text/text_layout.h"
 #include "player/runtime/base/font_cache.h"
+#include "player/runtime/base/screen_geometry.h"
+#include "player/runtime/base/text_instance.h"
+#include "player/runtime/drawing/runtime_device.h"
 #include "player/runtime/scene/material_state.h"
 #include "player/runtime/scene/motion_timeline.h"
 #include "player/runtime/scene/object_instance.h"
-#include "player/runtime/drawing/runtime_device.h"
 #include "player/runtime/scene/scene_instance.h"
-#include "player/runtime/base/screen_geometry.h"
-#include "player/runtime/base/text_instance.h"
 
 namespace {
 

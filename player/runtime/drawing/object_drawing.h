@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/math/d3dx_math.h"
 
 class CdxObjectInstance;
 struct CdxSceneInstance;

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/device.h"
-#include "platform/gfx/effect.h"
-#include "platform/gfx/sprite.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/device/effect.h"
+#include "platform/gfx/device/sprite.h"
+#include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/base/effect_handles.h"
 
 struct FontCacheEntry;

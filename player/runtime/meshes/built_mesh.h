@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "platform/core/hresult.h"
-#include "platform/gfx/device_types.h"
-#include "platform/gfx/mesh.h"
+#include "platform/gfx/device/device_types.h"
+#include "platform/gfx/meshes/mesh.h"
 #include "scene_model/mesh_record.h"
 
 inline constexpr uint16_t kMaxMeshSubsets = 10000;

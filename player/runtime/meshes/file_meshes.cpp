@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "platform/core/text.h"
-#include "platform/gfx/mesh_from_x.h"
-#include "platform/gfx/mesh_ops.h"
-#include "player/runtime/meshes/mesh_assembly.h"
+#include "platform/gfx/meshes/mesh_from_x.h"
+#include "platform/gfx/meshes/mesh_ops.h"
 #include "player/runtime/base/player_state.h"
+#include "player/runtime/meshes/mesh_assembly.h"
 #include "scene_model/format_constants.h"
 #include "scene_model/mesh_import_paths.h"
 #include "scene_model/mesh_shapes.h"

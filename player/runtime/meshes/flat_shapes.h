@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
 #include "player/runtime/meshes/built_mesh.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 

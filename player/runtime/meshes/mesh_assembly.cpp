@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gfx/mesh_ops.h"
+#include "platform/gfx/meshes/mesh_ops.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 
 #include <cstdint>
 
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/meshes/built_mesh.h"
 
 // The layout of every built-in and text mesh: position, normal, one texture coordinate.

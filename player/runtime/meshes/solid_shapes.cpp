@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/angles.h"
-#include "platform/gfx/mesh_ops.h"
+#include "platform/gfx/meshes/mesh_ops.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 
 namespace {

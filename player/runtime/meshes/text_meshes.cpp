@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "platform/core/logfont.h"
-#include "platform/gfx/text3d.h"
+#include "platform/gfx/text/text3d.h"
+#include "player/runtime/base/player_state.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 #include "player/runtime/meshes/mesh_builder.h"
-#include "player/runtime/base/player_state.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
 #include "player/runtime/meshes/built_mesh.h"
 #include "scene_model/mesh_record.h"
 

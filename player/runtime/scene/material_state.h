@@ -6,8 +6,8 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/gfx/device.h"
-#include "platform/gfx/effect.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/device/effect.h"
 #include "player/runtime/base/effect_handles.h"
 #include "scene_model/material_record.h"
 

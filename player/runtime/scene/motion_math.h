@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/gfx/d3dx_math.h"
+#include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/scene/object_instance.h"
 
 // m = translation(x, y, z) x m and m = scaling(x, y, z) x m, without a full product.

@@ -7,7 +7,7 @@
 #include <cfloat>
 #include <vector>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/scene/object_instance.h"
 

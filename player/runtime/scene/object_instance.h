@@ -9,9 +9,9 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/device.h"
-#include "platform/gfx/mesh.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/math/d3dx_math.h"
+#include "platform/gfx/meshes/mesh.h"
 #include "player/runtime/scene/material_state.h"
 #include "scene_model/object_record.h"
 

@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
 #include "scene_model/scene_record.h"
 
 class CdxObjectInstance;

@@ -7,7 +7,7 @@
 
 #include "platform/core/angles.h"
 #include "platform/core/crt_rand.h"
-#include "platform/gfx/texture_loader.h"
+#include "platform/gfx/pictures/texture_loader.h"
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
 #include "scene_model/embedded_data_map.h"

@@ -8,9 +8,9 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/device.h"
-#include "platform/gfx/effect.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/device/effect.h"
+#include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/base/effect_handles.h"
 
 class CdxDataScene;

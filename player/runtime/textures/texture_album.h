@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
 #include "scene_model/album_records.h"
 
 class CdxTexture;

@@ -13,17 +13,17 @@
 #include "foundation/internet_client.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
-#include "platform/gfx/texture_loader.h"
+#include "platform/core/version.h"
+#include "platform/gfx/pictures/texture_loader.h"
 #include "player/runtime/base/diagnostic_log.h"
+#include "player/runtime/base/player_state.h"
 #include "player/runtime/media/download_cache.h"
 #include "player/runtime/media/media_utils.h"
-#include "player/runtime/base/player_state.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/file_types.h"
 #include "scene_model/path_text_helpers.h"
-#include "platform/core/version.h"
-#include "platform/core/file_checks.h"
 
 namespace {
 

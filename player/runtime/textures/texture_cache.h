@@ -10,8 +10,8 @@
 #include <mutex>
 #include <string>
 
-#include "platform/gfx/device.h"
-#include "platform/gfx/ref_counted.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/device/ref_counted.h"
 #include "scene_model/texture_record.h"
 
 class CdxTexture {

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "platform/core/text.h"
-#include "platform/gfx/font_faces.h"
+#include "platform/gfx/text/font_faces.h"
 #include "player/runtime/meshes/text_meshes.h"
 
 namespace {

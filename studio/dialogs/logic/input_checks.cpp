@@ -5,7 +5,7 @@
 
 #include "foundation/internet_client.h"
 #include "foundation/paths.h"
-#include "platform/gfx/picture_loader.h"
+#include "platform/gfx/pictures/picture_loader.h"
 #include "player/runtime/feeds/feed_reader.h"
 #include "scene_model/value_names_records.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
-#include "platform/gfx/picture_loader.h"
+#include "platform/gfx/pictures/picture_loader.h"
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/object_record.h"
 #include "scene_model/path_text_helpers.h"

@@ -2,7 +2,7 @@
 
 #include "platform/core/logfont.h"
 #include "platform/core/text.h"
-#include "platform/gfx/font_faces.h"
+#include "platform/gfx/text/font_faces.h"
 
 namespace studio_view {
 

@@ -12,7 +12,7 @@
 
 #include "platform/core/angles.h"
 #include "platform/core/text.h"
-#include "platform/gfx/font_faces.h"
+#include "platform/gfx/text/font_faces.h"
 #include "studio/commands/command_ids.h"
 #include "studio/document/view/object_placement.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"

@@ -5,8 +5,8 @@
 
 #include "gl_fixture.h"
 #include "platform/core/resources.h"
-#include "platform/gfx/effect.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/device/effect.h"
+#include "platform/gfx/recording/recording_device.h"
 
 namespace gfx::test {
 namespace {

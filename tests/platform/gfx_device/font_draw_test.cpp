@@ -1,8 +1,8 @@
 // 2D text on the 64x48 framebuffer: glyph pixels appear inside the text's
 // rectangle and nowhere else, also when the rectangle cuts the text.
 #include "gl_fixture.h"
-#include "platform/gfx/font_draw.h"
-#include "platform/gfx/text_layout.h"
+#include "platform/gfx/text/font_draw.h"
+#include "platform/gfx/text/text_layout.h"
 
 namespace gfx::test {
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/context.h"
-#include "platform/gfx/device.h"
-#include "platform/gfx/device_backend.h"  // own programs and back-buffer sizes
+#include "platform/gfx/backend/device_backend.h"  // own programs and back-buffer sizes
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/gl/context.h"
 
 namespace gfx::test {
 

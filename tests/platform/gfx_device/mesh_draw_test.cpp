@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "gl_fixture.h"
-#include "platform/gfx/effect.h"
-#include "platform/gfx/mesh.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/device/effect.h"
+#include "platform/gfx/meshes/mesh.h"
+#include "platform/gfx/recording/recording_device.h"
 
 namespace gfx::test {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "gl_fixture.h"
-#include "platform/gfx/sprite.h"
+#include "platform/gfx/device/sprite.h"
 
 namespace gfx::test {
 namespace {

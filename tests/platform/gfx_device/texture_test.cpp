@@ -13,8 +13,8 @@
 
 #include "picture_files.h"
 #include "platform/core/text.h"
-#include "platform/gfx/recording_device.h"
-#include "platform/gfx/texture_loader.h"
+#include "platform/gfx/pictures/texture_loader.h"
+#include "platform/gfx/recording/recording_device.h"
 
 namespace gfx::test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/framework.h"
+#include "platform/gfx/framework/framework.h"
 
 namespace gfx::test {
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/d3dx_math.h"
+#include "platform/gfx/math/d3dx_math.h"
 
 #include <gtest/gtest.h>
 

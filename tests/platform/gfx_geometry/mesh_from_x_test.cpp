@@ -1,11 +1,11 @@
-#include "platform/gfx/mesh_from_x.h"
+#include "platform/gfx/meshes/mesh_from_x.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 
-#include "platform/gfx/d3dx_math.h"
+#include "platform/gfx/math/d3dx_math.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/gfx/mesh.h"
+#include "platform/gfx/meshes/mesh.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cstring>
 #include <set>
 
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/mesh_ops.h"
+#include "platform/gfx/math/d3dx_math.h"
+#include "platform/gfx/meshes/mesh_ops.h"
 
 namespace {
 

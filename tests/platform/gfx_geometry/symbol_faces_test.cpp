@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/core/text.h"
-#include "platform/gfx/font_faces.h"
-#include "platform/gfx/text3d.h"
+#include "platform/gfx/text/font_faces.h"
+#include "platform/gfx/text/text3d.h"
 
 namespace {
 

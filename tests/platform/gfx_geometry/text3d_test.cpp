@@ -1,4 +1,4 @@
-#include "platform/gfx/text3d.h"
+#include "platform/gfx/text/text3d.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <tuple>
 
 #include "platform/core/text.h"
-#include "platform/gfx/d3dx_math.h"
-#include "platform/gfx/font_faces.h"
-#include "platform/gfx/mesh_ops.h"
+#include "platform/gfx/math/d3dx_math.h"
+#include "platform/gfx/meshes/mesh_ops.h"
+#include "platform/gfx/text/font_faces.h"
 
 namespace {
 

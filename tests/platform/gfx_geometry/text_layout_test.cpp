@@ -1,4 +1,4 @@
-#include "platform/gfx/text_layout.h"
+#include "platform/gfx/text/text_layout.h"
 
 #include <gtest/gtest.h>
 

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "platform/core/crt_rand.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/base/font_cache.h"
 #include "player/runtime/base/frame_clock.h"
-#include "player/runtime/scene/motion_timeline.h"
-#include "player/runtime/scene/object_instance.h"
 #include "player/runtime/base/player_state.h"
-#include "player/runtime/scene/scene_instance.h"
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/text_instance.h"
+#include "player/runtime/scene/motion_timeline.h"
+#include "player/runtime/scene/object_instance.h"
+#include "player/runtime/scene/scene_instance.h"
 
 namespace runtime_test {
 

@@ -3,12 +3,12 @@
 #include <numbers>
 
 #include "platform/core/angles.h"
+#include "platform/core/text.h"
+#include "platform/gfx/text/font_faces.h"
 #include "scene_model/object_record.h"
 #include "studio/document/view/object_painter.h"
 #include "studio/document/view/object_placement.h"
 #include "studio/document/view/view_text.h"
-#include "platform/core/text.h"
-#include "platform/gfx/font_faces.h"
 
 namespace studio_view {
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/gfx/context.h"
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/gl/context.h"
 #include "tools/render-scene/test_scene.h"
 
 namespace {

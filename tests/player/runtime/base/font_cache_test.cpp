@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/base/font_cache.h"
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/base/screen_geometry.h"

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "platform/core/text.h"
-#include "platform/gfx/context.h"
-#include "platform/gfx/device.h"
+#include "platform/gfx/device/device.h"
+#include "platform/gfx/gl/context.h"
 #include "platform/registry/registry_fixture.h"
-#include "player/runtime/drawing/device_lifecycle.h"
-#include "player/runtime/scene/object_instance.h"
 #include "player/runtime/base/player_state.h"
+#include "player/runtime/drawing/device_lifecycle.h"
 #include "player/runtime/drawing/runtime_wiring.h"
+#include "player/runtime/scene/object_instance.h"
 #include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <vector>
 
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
+#include "player/runtime/base/player_state.h"
 #include "player/runtime/meshes/built_mesh.h"
 #include "player/runtime/meshes/mesh_assembly.h"
-#include "player/runtime/base/player_state.h"
 
 class MeshTest : public ::testing::Test {
  public:

@@ -10,10 +10,10 @@
 
 #include "platform/core/angles.h"
 #include "platform/core/crt_rand.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "player/runtime/base/frame_clock.h"
-#include "player/runtime/scene/material_state.h"
 #include "player/runtime/base/screen_geometry.h"
+#include "player/runtime/scene/material_state.h"
 
 struct PictureEntry {
   int id;

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "platform/core/resources.h"
-#include "platform/gfx/effect.h"
+#include "platform/gfx/device/effect.h"
 #include "platform/gfx_device/gl_fixture.h"
 #include "platform/gfx_device/picture_files.h"
 #include "player/runtime/base/player_state.h"

@@ -4,7 +4,7 @@
 
 #include "foundation/settings.h"
 #include "platform/core/resources.h"
-#include "platform/gfx/device_types.h"
+#include "platform/gfx/device/device_types.h"
 #include "platform/net/loopback_http_server.h"
 #include "player/runtime/media/download_cache.h"
 #include "player/runtime/media/media_utils.h"

@@ -14,7 +14,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
-#include "platform/gfx/recording_device.h"
+#include "platform/gfx/recording/recording_device.h"
 #include "platform/registry/registry_fixture.h"
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/textures/texture_cache.h"

@@ -1,0 +1,131 @@
+// What the framework tells of the system: displays, power status, keep-awake,
+// and the start of SDL's video subsystem that these need.
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+
+#include "platform/gfx/framework/framework.h"
+#include "platform/gfx/framework/framework_window.h"
+
+namespace gfx {
+
+namespace {
+
+DWORD g_executionState = ES_CONTINUOUS;
+
+void ApplyExecutionState() {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
+  if (g_executionState & (ES_DISPLAY_REQUIRED | ES_SYSTEM_REQUIRED)) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+}  // namespace
+
+// SDL's video subsystem, shared by every framework of the process. The desktop's
+// screen saver stays allowed unless someone asks for the display
+// (SDL would inhibit it for as long as video runs), and SDL reports no quit of
+// its own when the last window closes: the framework decides that.
+bool InitFrameworkVideo() {
+  if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  ApplyExecutionState();
+  return true;
+}
+
+std::vector<DisplayInfo> EnumerateDisplays() {
+  std::vector<DisplayInfo> displays;
+  if (!InitFrameworkVideo()) return displays;
+  const int count = SDL_GetNumVideoDisplays();
+  for (int i = 0; i < count; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    DisplayInfo d;
+    d.index = i;
+    if (const char* name = SDL_GetDisplayName(i)) d.name = name;
+    d.bounds = ToRect(bounds);
+    SDL_Rect usable;
+    d.usableBounds = SDL_GetDisplayUsableBounds(i, &usable) == 0 ? ToRect(usable) : d.bounds;
+    // SDL lists the primary display first.
+    d.primary = i == 0;
+    displays.push_back(d);
+  }
+  return displays;
+}
+
+bool GetSystemPowerStatus(SystemPowerStatus* status) {
+  if (!status) return false;
+  *status = SystemPowerStatus{};
+  int seconds = -1, percent = -1;
+  const SDL_PowerState state = SDL_GetPowerInfo(&seconds, &percent);
+  uint8_t level = 0;  // the capacity bits of the battery flag
+  if (percent >= 0) {
+    status->BatteryLifePercent = uint8_t(std::min(percent, 100));
+    level = percent > 66 ? 1 : percent < 5 ? (2 | 4) : percent < 33 ? 2 : 0;
+  }
+  if (seconds >= 0) status->BatteryLifeTime = uint32_t(seconds);
+  switch (state) {
+    case SDL_POWERSTATE_ON_BATTERY:
+      status->ACLineStatus = 0;
+      status->BatteryFlag = percent >= 0 ? level : 255;
+      break;
+    case SDL_POWERSTATE_NO_BATTERY:
+      status->ACLineStatus = 1;
+      status->BatteryFlag = 128;
+      break;
+    case SDL_POWERSTATE_CHARGING:
+      status->ACLineStatus = 1;
+      status->BatteryFlag = uint8_t(8 | level);
+      break;
+    case SDL_POWERSTATE_CHARGED:
+      status->ACLineStatus = 1;
+      status->BatteryFlag = 1;
+      break;
+    default: break;  // unknown: 255 everywhere
+  }
+  return true;
+}
+
+DWORD SetThreadExecutionState(DWORD flags) {
+  const DWORD previous = g_executionState;
+  g_executionState = flags;
+  ApplyExecutionState();
+  return previous;
+}
+
+UINT VirtualKeyFromSdl(int key) {
+  if (key >= 'a' && key <= 'z') return UINT(key - 'a' + 'A');
+  if (key >= '0' && key <= '9') return UINT(key);
+  if (key >= SDLK_F1 && key <= SDLK_F12) return VK_F1 + UINT(key - SDLK_F1);
+  if (key >= SDLK_KP_1 && key <= SDLK_KP_9) return VK_NUMPAD0 + 1 + UINT(key - SDLK_KP_1);
+  struct Pair {
+    int sdl;
+    UINT vk;
+  };
+  static constexpr Pair kKeys[] = {
+      {SDLK_BACKSPACE, VK_BACK},    {SDLK_TAB, VK_TAB},           {SDLK_RETURN, VK_RETURN},
+      {SDLK_KP_ENTER, VK_RETURN},   {SDLK_LSHIFT, VK_SHIFT},      {SDLK_RSHIFT, VK_SHIFT},
+      {SDLK_LCTRL, VK_CONTROL},     {SDLK_RCTRL, VK_CONTROL},     {SDLK_LALT, VK_MENU},
+      {SDLK_RALT, VK_MENU},         {SDLK_PAUSE, VK_PAUSE},       {SDLK_CAPSLOCK, VK_CAPITAL},
+      {SDLK_ESCAPE, VK_ESCAPE},     {SDLK_SPACE, VK_SPACE},       {SDLK_PAGEUP, VK_PRIOR},
+      {SDLK_PAGEDOWN, VK_NEXT},     {SDLK_END, VK_END},           {SDLK_HOME, VK_HOME},
+      {SDLK_LEFT, VK_LEFT},         {SDLK_UP, VK_UP},             {SDLK_RIGHT, VK_RIGHT},
+      {SDLK_DOWN, VK_DOWN},         {SDLK_PRINTSCREEN, VK_SNAPSHOT}, {SDLK_INSERT, VK_INSERT},
+      {SDLK_DELETE, VK_DELETE},     {SDLK_LGUI, VK_LWIN},         {SDLK_RGUI, VK_RWIN},
+      {SDLK_APPLICATION, VK_APPS},  {SDLK_KP_0, VK_NUMPAD0},      {SDLK_KP_MULTIPLY, VK_MULTIPLY},
+      {SDLK_KP_PLUS, VK_ADD},       {SDLK_KP_MINUS, VK_SUBTRACT}, {SDLK_KP_PERIOD, VK_DECIMAL},
+      {SDLK_KP_DIVIDE, VK_DIVIDE},  {SDLK_NUMLOCKCLEAR, VK_NUMLOCK}, {SDLK_SCROLLLOCK, VK_SCROLL},
+  };
+  for (const Pair& p : kKeys) {
+    if (p.sdl == key) return p.vk;
+  }
+  return 0;
+}
+
+}  // namespace gfx

@@ -1,0 +1,51 @@
+// Internal pieces of the framework: the start of SDL video, the child window
+// inside a foreign X window (its context plus the id of the window we made), and
+// the monitor's power state.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/gfx/gl/context.h"
+
+namespace gfx {
+
+class ChildWindowContext : public GlContext {
+ public:
+  // Our child window (what the frame is drawn into).
+  virtual unsigned long Window() const = 0;
+};
+
+// Starts SDL's video subsystem once for the process (framework_system.cpp).
+bool InitFrameworkVideo();
+
+// Makes a child window with a GL-capable visual inside `parent`, filling it, and
+// an OpenGL 3.3 core GLX context on it, current on return. Null (with `error`)
+// when there is no X display, the parent does not exist, or GLX lacks what we need.
+std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error);
+
+}  // namespace gfx
+
+namespace gfx {
+
+// The monitor's power state, as the framework's power poll reads it.
+inline constexpr int kMonitorUnknown = -2;  // no DPMS, or DPMS disabled
+inline constexpr int kMonitorOn = -1;
+inline constexpr int kMonitorLowPower = 1;
+inline constexpr int kMonitorOff = 2;
+
+// Reads DPMS over a connection of its own, opened on first use.
+class MonitorPowerProbe {
+ public:
+  MonitorPowerProbe() = default;
+  ~MonitorPowerProbe();
+  MonitorPowerProbe(const MonitorPowerProbe&) = delete;
+  MonitorPowerProbe& operator=(const MonitorPowerProbe&) = delete;
+  int Read();
+
+ private:
+  void* display_ = nullptr;
+  bool opened_ = false;
+};
+
+}  // namespace gfx

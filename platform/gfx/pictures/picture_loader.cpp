@@ -1,0 +1,293 @@
+// Picture headers are read by our own code (size caps, formats, palettes); the
+// pixels of BMP, JPEG, PNG and TGA come from SDL2_image, those of GIF from our own reader.
+#include "platform/gfx/pictures/picture_loader.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "platform/core/text.h"
+#include "platform/gfx/pictures/dds_reader.h"
+#include "platform/gfx/pictures/picture_loader_gif.h"
+
+namespace gfx {
+
+namespace {
+
+constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
+
+uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
+int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+
+bool SetSize(PictureHeader* h, uint64_t width, uint64_t height) {
+  if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
+      width * height > kMaxPicturePixels) {
+    return false;
+  }
+  h->info.Width = uint32_t(width);
+  h->info.Height = uint32_t(height);
+  h->info.Depth = 1;
+  h->info.MipLevels = 1;
+  h->info.ResourceType = D3DRTYPE_TEXTURE;
+  return true;
+}
+
+// PNG: IHDR gives size and colour type; PLTE and tRNS give the palette and its alpha.
+bool ReadPng(const uint8_t* d, size_t n, PictureHeader* h) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (n < 33 || std::memcmp(d, kSignature, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+  if (!SetSize(h, Be32(d + 16), Be32(d + 20))) return false;
+  h->info.ImageFileFormat = D3DXIFF_PNG;
+  const uint8_t colourType = d[25];
+  bool transparency = false;
+  bool pixels = false, end = false;
+  // Every chunk must lie wholly inside the data, up to IEND: the decoder does
+  // not stop cleanly on a cut-off file, so such files are refused here.
+  size_t pos = 8;
+  while (!end) {
+    if (n - pos < 12) return false;
+    const uint32_t length = Be32(d + pos);
+    if (length > n - pos - 12) return false;
+    const uint8_t* type = d + pos + 4;
+    const uint8_t* body = d + pos + 8;
+    if (std::memcmp(type, "PLTE", 4) == 0) {
+      h->hasPalette = true;
+      for (uint32_t i = 0; i < length / 3 && i < 256; ++i) {
+        h->palette[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
+      }
+    } else if (std::memcmp(type, "tRNS", 4) == 0) {
+      transparency = true;
+      if (colourType == 3) {
+        for (uint32_t i = 0; i < length && i < 256; ++i) h->palette[i].peFlags = body[i];
+      }
+    } else if (std::memcmp(type, "IDAT", 4) == 0) {
+      pixels = true;
+    } else if (std::memcmp(type, "IEND", 4) == 0) {
+      end = true;
+    }
+    pos += size_t(length) + 12;
+  }
+  if (!pixels) return false;
+  switch (colourType) {
+    case 0: h->info.Format = transparency ? D3DFMT_A8L8 : D3DFMT_L8; break;
+    case 2: h->info.Format = transparency ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8; break;
+    case 3: h->info.Format = D3DFMT_P8; break;
+    case 4: h->info.Format = D3DFMT_A8L8; break;
+    case 6: h->info.Format = D3DFMT_A8R8G8B8; break;
+    default: return false;
+  }
+  return true;
+}
+
+// Markers are read as the decoder reads them, so the size checked here is the
+// size it decodes: TEM and RST0-7 stand alone, every other marker up to the
+// first scan carries a length, and the frame header must come once, before the
+// first scan. A file that hid one frame header from one reader and another from
+// the other would pass a small size here and then decode a huge frame.
+bool ReadJpeg(const uint8_t* d, size_t n, PictureHeader* h) {
+  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+  bool frame = false;
+  size_t pos = 2;
+  while (pos + 2 <= n) {
+    if (d[pos] != 0xFF) return false;
+    const uint8_t marker = d[pos + 1];
+    if (marker == 0xFF) {  // fill byte
+      ++pos;
+      continue;
+    }
+    if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
+      pos += 2;
+      continue;
+    }
+    if (marker == 0xD8 || marker == 0xD9) return false;  // a second start, or the end before any scan
+    if (marker == 0xDA) return frame;
+    if (n - pos < 4) return false;
+    const size_t length = Be16(d + pos + 2);
+    if (length < 2 || length > n - pos - 2) return false;
+    if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
+      if (frame || length < 8) return false;
+      const uint8_t components = d[pos + 9];
+      if (length != 8 + 3 * size_t(components)) return false;
+      if (!SetSize(h, Be16(d + pos + 7), Be16(d + pos + 5))) return false;
+      h->info.ImageFileFormat = D3DXIFF_JPG;
+      h->info.Format = components == 1 ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
+      frame = true;
+    }
+    pos += length + 2;
+  }
+  return false;
+}
+
+bool ReadBmp(const uint8_t* d, size_t n, PictureHeader* h) {
+  if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
+  const int32_t headerSize = Le32(d + 14);
+  int64_t width, height;
+  uint16_t bits;
+  if (headerSize == 12) {
+    width = Le16(d + 18);
+    height = Le16(d + 20);
+    bits = Le16(d + 24);
+  } else if (headerSize >= 40 && n >= 30) {
+    width = Le32(d + 18);
+    height = Le32(d + 22);
+    bits = Le16(d + 28);
+  } else {
+    return false;
+  }
+  if (height < 0) height = -height;  // top-down rows
+  if (width <= 0 || !SetSize(h, uint64_t(width), uint64_t(height))) return false;
+  h->info.ImageFileFormat = D3DXIFF_BMP;
+  h->info.Format = bits == 32 ? D3DFMT_X8R8G8B8 : bits == 24 ? D3DFMT_R8G8B8 : bits == 16 ? D3DFORMAT(24) : D3DFMT_P8;
+  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+}
+
+bool ReadGif(const uint8_t* d, size_t n, PictureHeader* h) {
+  GifImage g;
+  if (!ParseGif(d, n, &g) || !SetSize(h, g.width, g.height)) return false;
+  h->info.ImageFileFormat = D3DXIFF_GIF;
+  h->info.Format = D3DFMT_P8;
+  h->hasPalette = true;
+  for (size_t i = 0; i < 256; ++i) {
+    const bool in = i < g.colours.size() / 3;
+    h->palette[i] = in ? PALETTEENTRY{g.colours[i * 3], g.colours[i * 3 + 1], g.colours[i * 3 + 2], 255}
+                       : PALETTEENTRY{0, 0, 0, 255};
+  }
+  if (g.transparent >= 0) h->palette[size_t(g.transparent)].peFlags = 0;
+  return true;
+}
+
+// TGA has no signature: the header's fields must hold values a TGA can have.
+bool ReadTga(const uint8_t* d, size_t n, PictureHeader* h) {
+  if (n < 18) return false;
+  const uint8_t mapType = d[1], imageType = d[2], bits = d[16];
+  const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 ||
+                      imageType == 11;
+  if (mapType > 1 || !typeOk || (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)) return false;
+  if (!SetSize(h, Le16(d + 12), Le16(d + 14))) return false;
+  h->info.ImageFileFormat = D3DXIFF_TGA;
+  if (imageType == 1 || imageType == 9) {
+    h->info.Format = D3DFMT_P8;
+  } else if (imageType == 3 || imageType == 11) {
+    h->info.Format = D3DFMT_L8;
+  } else {
+    h->info.Format = bits == 32 ? D3DFMT_A8R8G8B8 : bits == 24 ? D3DFMT_R8G8B8 : D3DFORMAT(25);
+  }
+  return true;
+}
+
+// The decoder of exactly the format the header names: SDL2_image's general
+// loader guesses the format from the bytes and would also try SVG, XCF, PCX
+// and the rest on data that only looks like them.
+SDL_Surface* DecodeWithSdl(D3DXIMAGE_FILEFORMAT format, SDL_RWops* rw) {
+  switch (format) {
+    case D3DXIFF_BMP: return IMG_LoadBMP_RW(rw);
+    case D3DXIFF_JPG: return IMG_LoadJPG_RW(rw);
+    case D3DXIFF_PNG: return IMG_LoadPNG_RW(rw);
+    case D3DXIFF_TGA: return IMG_LoadTGA_RW(rw);
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) {
+  if (!out) return E_POINTER;
+  if (!data || size == 0) return D3DXERR_INVALIDDATA;
+  *out = PictureHeader{};
+  if (IsDds(data, size)) return ReadDdsHeader(data, size, out);
+  if (ReadPng(data, size, out) || ReadJpeg(data, size, out) || ReadBmp(data, size, out) ||
+      ReadGif(data, size, out) || ReadTga(data, size, out)) {
+    // Without a palette of the file's own (or one without transparency), every entry is opaque.
+    if (!out->hasPalette) {
+      for (auto& e : out->palette) e.peFlags = 255;
+    }
+    return S_OK;
+  }
+  return D3DXERR_INVALIDDATA;
+}
+
+HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out) {
+  if (!out) return E_POINTER;
+  PictureHeader header;
+  HRESULT hr = ReadPictureHeader(data, size, &header);
+  if (FAILED(hr)) return hr;
+  if (header.info.ImageFileFormat == D3DXIFF_DDS) return DecodeDds(data, size, out);
+  if (header.info.ImageFileFormat == D3DXIFF_GIF) {
+    GifImage g;
+    ParseGif(data, size, &g);  // succeeded in ReadPictureHeader
+    return HrGuard([&] {
+      out->header = header;
+      out->width = g.width;
+      out->height = g.height;
+      out->faces.resize(1);
+      DecodeGif(g, &out->faces[0]);
+    });
+  }
+  SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, 0x7FFFFFFF)));
+  if (!rw) return E_OUTOFMEMORY;
+  SDL_Surface* surface = DecodeWithSdl(header.info.ImageFileFormat, rw);
+  SDL_RWclose(rw);
+  if (!surface) return D3DXERR_INVALIDDATA;
+  // The decoder must agree with the header we capped by.
+  if (uint32_t(surface->w) != header.info.Width || uint32_t(surface->h) != header.info.Height) {
+    SDL_FreeSurface(surface);
+    return D3DXERR_INVALIDDATA;
+  }
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  SDL_FreeSurface(surface);
+  if (!argb) return E_OUTOFMEMORY;
+  hr = HrGuard([&] {
+    out->header = header;
+    out->width = uint32_t(argb->w);
+    out->height = uint32_t(argb->h);
+    out->faces.assign(1, std::vector<uint8_t>(size_t(argb->w) * size_t(argb->h) * 4));
+    SDL_LockSurface(argb);
+    for (int y = 0; y < argb->h; ++y) {
+      // ARGB8888 words are B, G, R, A bytes on a little-endian machine: A8R8G8B8 as is.
+      std::memcpy(out->faces[0].data() + size_t(y) * size_t(argb->w) * 4,
+                  static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch), size_t(argb->w) * 4);
+    }
+    SDL_UnlockSurface(argb);
+  });
+  SDL_FreeSurface(argb);
+  return hr;
+}
+
+HRESULT ReadPictureFile(std::u16string_view path, std::vector<uint8_t>* out) {
+  if (!out) return E_POINTER;
+  const std::string name = platform::Utf16ToUtf8(path);
+  // Opening never waits (a pipe named like a picture would wait for a writer),
+  // and only regular files are read.
+  const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return D3DXERR_INVALIDDATA;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || uint64_t(st.st_size) > kMaxFileBytes) {
+    ::close(fd);
+    return D3DXERR_INVALIDDATA;
+  }
+  HRESULT hr = HrGuard([&]() -> HRESULT {
+    out->clear();
+    out->reserve(size_t(st.st_size));
+    uint8_t buffer[65536];
+    for (;;) {
+      const ssize_t got = ::read(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return D3DXERR_INVALIDDATA;
+      if (got == 0) return S_OK;
+      if (out->size() + size_t(got) > kMaxFileBytes) return D3DXERR_INVALIDDATA;
+      out->insert(out->end(), buffer, buffer + got);
+    }
+  });
+  ::close(fd);
+  return hr;
+}
+
+}  // namespace gfx
