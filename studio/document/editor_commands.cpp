@@ -106,6 +106,13 @@ constexpr EditorStateRow kEditorStates[] = {
     {cmd::kObjectMaterialAlpha2, EnabledBy::SecondColour},
     {cmd::kObjectMeshVariable1, EnabledBy::ShapeVariable},
     {cmd::kObjectEditText, EnabledBy::Document},
+    // A text part's colour and alpha follow its line, as its alignment and font do.
+    {cmd::kObjectTextTitleColour, EnabledBy::Document},
+    {cmd::kObjectTextTitleAlpha, EnabledBy::Document},
+    {cmd::kObjectTextBodyColour, EnabledBy::Document},
+    {cmd::kObjectTextBodyAlpha, EnabledBy::Document},
+    {cmd::kObjectTextFooterColour, EnabledBy::Document},
+    {cmd::kObjectTextFooterAlpha, EnabledBy::Document},
 };
 
 constexpr uint8_t kFillLinearGradient = 128;

@@ -308,6 +308,48 @@ TEST_F(FrameWalkTest, TheOverlayEffectButtonsFollowTheOverlayKind) {
   }
 }
 
+// Each text part's colour, alpha, font, child and alignment buttons are
+// enabled while the object's own text has that line, and for a story album.
+TEST_F(FrameWalkTest, TheTextPartButtonsFollowTheirLine) {
+  const Kinds k = Populate();
+  const uint32_t kButtons[3][7] = {
+      {cmd::kObjectTextTitleColour, cmd::kObjectTextTitleAlpha, cmd::kObjectTextTitleFont, cmd::kObjectTextTitleChild,
+       cmd::kObjectTextTitleLeft, cmd::kObjectTextTitleCenter, cmd::kObjectTextTitleRight},
+      {cmd::kObjectTextBodyColour, cmd::kObjectTextBodyAlpha, cmd::kObjectTextBodyFont, cmd::kObjectTextBodyChild,
+       cmd::kObjectTextBodyLeft, cmd::kObjectTextBodyCenter, cmd::kObjectTextBodyFooter},
+      {cmd::kObjectTextFooterColour, cmd::kObjectTextFooterAlpha, cmd::kObjectTextFooterFont,
+       cmd::kObjectTextFooterChild, cmd::kObjectTextFooterLeft, cmd::kObjectTextFooterCenter,
+       cmd::kObjectTextFooterRight}};
+  struct Row {
+    const char* what;
+    std::function<CdxDataObject*()> pick;
+    bool parts[3];
+  };
+  const Row rows[] = {
+      {"no overlay", [&] { return k.shape2D; }, {false, false, false}},
+      {"title and footer", [&] {
+         CdxDataText text;
+         const std::u16string title = u"Title", body, footer = u"Footer";
+         text.SetLines(&title, &body, &footer);
+         k.shape2D->SetOverlayText(&text);
+         return k.shape2D;
+       }, {true, false, true}},
+      {"story album", [&] {
+         k.object3D->values.overlayAlbumId = k.storyAlbum;
+         return k.object3D;
+       }, {true, true, true}},
+      {"light", [&] { return k.light; }, {false, false, false}},
+  };
+  for (const Row& row : rows) {
+    Select(row.pick());
+    for (int part = 0; part < 3; ++part) {
+      for (uint32_t id : kButtons[part]) {
+        EXPECT_EQ(frame_->Router().StateOf(id).enabled, row.parts[part]) << row.what << " " << id;
+      }
+    }
+  }
+}
+
 // ---- one studio document for the run ------------------------------------------------------
 
 TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
