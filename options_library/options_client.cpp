@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "platform/core/folders.h"
+#include "platform/core/shared_module.h"
 
 namespace options_client {
 
@@ -34,9 +35,10 @@ HRESULT LoadFrom(const std::vector<std::string>& folders, Entries* entries, std:
   for (const std::string& folder : folders) {
     const std::string path = folder + "/" + kLibraryName;
     tried += "\n  " + path;
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void* handle = platform::OpenSharedModule(path, &error);
     if (!handle) {
-      if (const char* e = ::dlerror()) lastError = e;
+      lastError = path + ": " + error;
       continue;
     }
     std::string missing;

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "platform/core/folders.h"
+#include "platform/core/shared_module.h"
 #include "platform/media/movie_module.h"
 
 namespace platform::media {
@@ -31,10 +32,10 @@ HRESULT LoadMovieModule(const std::vector<std::string>& folders, const Prismadel
     tried += "\n  " + path;
     if (::access(path.c_str(), F_OK) != 0) continue;
     // The first module found is the one: a damaged one is reported, not passed over.
-    void* handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    std::string error;
+    void* handle = OpenSharedModule(path, &error);
     if (!handle) {
-      const char* e = ::dlerror();
-      if (message) *message = "The movie module " + path + " could not be loaded (" + (e ? e : "unknown error") + ").";
+      if (message) *message = "The movie module " + path + " could not be loaded (" + error + ").";
       return kMovieModuleUnusable;
     }
     using EntryPoint = const PrismadelMovieEntries* (*)();

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 #include <gtest/gtest.h>
@@ -28,6 +29,14 @@ class ModuleFolders : public testing::Test {
     fs::create_directories(dir_ / "empty");
     fs::create_directories(dir_ / "damaged");
     std::ofstream(dir_ / "damaged" / platform::media::kMovieModuleName) << "not a library";
+    // The built module cut short, as a broken copy leaves it.
+    fs::create_directories(dir_ / "truncated");
+    const fs::path built = fs::path(platform::media::MovieModuleFolders().back()) / platform::media::kMovieModuleName;
+    std::ifstream in(built, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 1000u);
+    std::ofstream(dir_ / "truncated" / platform::media::kMovieModuleName, std::ios::binary)
+        .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -52,6 +61,7 @@ TEST_F(ModuleFolders, TheFirstFolderHoldingAModuleDecides) {
       {{"empty"}, kMovieModuleMissing, "was not found"},
       {{"empty", "built"}, S_OK, ""},
       {{"damaged", "built"}, kMovieModuleUnusable, "could not be loaded"},
+      {{"truncated", "built"}, kMovieModuleUnusable, "cut short"},
       {{"without-entry", "built"}, kMovieModuleUnusable, "PrismadelMovieModuleEntries"},
       {{"other-version"}, kMovieModuleUnusable, "PrismadelMovieModuleEntries"},
   };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -199,6 +200,18 @@ TEST(OptionsClient, MissingLibraryIsAClearResultAndMessage) {
   EXPECT_EQ(options_client::LoadFrom({empty.string()}, &entries, &message), options_client::kLibraryMissing);
   EXPECT_NE(message.find("libmendrix.so"), std::string::npos);
   EXPECT_NE(message.find(empty.string()), std::string::npos);
+  EXPECT_EQ(entries.DoOption, nullptr);
+
+  // A library cut short by a broken copy is passed over with its reason, not
+  // mapped (which would end the player with a bus error).
+  std::ifstream in(fs::path(std::getenv("MENDRIX_TEST_LIBDIR")) / "libmendrix.so", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), 1000u);
+  std::ofstream(empty / "libmendrix.so", std::ios::binary)
+      .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 3));
+  message.clear();
+  EXPECT_EQ(options_client::LoadFrom({empty.string()}, &entries, &message), options_client::kLibraryMissing);
+  EXPECT_NE(message.find("cut short"), std::string::npos) << message;
   EXPECT_EQ(entries.DoOption, nullptr);
   fs::remove_all(empty);
 }

@@ -1,0 +1,21 @@
+// Loading a shared library the program ships (the options library, the movie
+// module). The dynamic loader maps a library's segments as its headers say and
+// touches them at once: a file cut short by a broken copy or a full disk would
+// end the program with a bus error instead of an error message. The file's ELF
+// headers are checked against its length first.
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+// dlopen(path, RTLD_NOW | RTLD_LOCAL) of a library whose headers fit the file.
+// Null with *error set (a sentence without a full stop) when the file is not
+// there, is not a whole library for this machine, or the loader refuses it.
+void* OpenSharedModule(const std::string& path, std::string* error);
+
+// Only the check: empty when the file at `path` is a whole shared library for
+// this machine, else what is wrong with it.
+std::string SharedModuleProblem(const std::string& path);
+
+}  // namespace platform
