@@ -124,6 +124,9 @@ function(prismadel_embed_resources target folder)
     DEPENDS ${deps} ${PROJECT_SOURCE_DIR}/cmake/embed_resources.cmake
     COMMENT "Embedding ${folder} into ${target}")
   target_sources(${target} PRIVATE ${out})
+  # Tables only: loading a test's precompiled GoogleTest header would cost several
+  # times what compiling the file does.
+  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # prismadel_install_program(<target>): the program goes to <prefix>/lib/prismadel/
