@@ -42,6 +42,7 @@
 #include "studio/document/document_editors.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/properties/ribbon_edits.h"
+#include "support/modal_closer.h"
 #include "support/studio_prompt_fakes.h"
 #include "support/studio_test_root.h"
 #include "frame_test_support.h"
@@ -51,36 +52,7 @@ namespace studio {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Ends each modal dialog soon after it opens (with `step` when set, else
-// Cancel) and counts them, so a command that opens one returns.
-class ModalCounter {
- public:
-  ModalCounter() {
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (!dialog || !dialog->IsModal()) continue;
-        ++opened;
-        titles.push_back(dialog->GetTitle().utf8_string());
-        if (step) {
-          std::function<void(wxDialog&)> once = std::move(step);
-          step = nullptr;
-          once(*dialog);
-        } else {
-          dialog->EndModal(wxID_CANCEL);
-        }
-      }
-    });
-    timer_.Start(20);
-  }
-  int opened = 0;
-  std::vector<std::string> titles;
-  std::function<void(wxDialog&)> step;
-
- private:
-  wxTimer timer_;
-};
+using test_support::ModalCloser;
 
 template <typename T>
 T* FindChild(wxWindow* parent, const std::function<bool(T*)>& match = {}) {
@@ -257,7 +229,7 @@ TEST_F(FrameWalkTest, TheLightsMaterialAndMotionTabsEditTheLight) {
   EXPECT_GE(tabs, 3);  // Format, Material, Motion
 
   // Motion Intro opens the light's motion effect; a timing edit changes the light.
-  ModalCounter modals;
+  ModalCloser modals;
   ASSERT_TRUE(Send(cmd::kMotionIntro));
   EXPECT_EQ(modals.opened, 1);
   const float before = k.light->values.introDelay.minimum;
@@ -394,7 +366,7 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   stories->SetName(&storyName);
   frame_->RefreshDocumentTree();
   PumpEvents();
-  ModalCounter modals;
+  ModalCloser modals;
   // What the dialog shows in its edits, then Cancel.
   std::vector<std::string> shown;
   const auto keepTexts = [&](wxDialog& dialog) {
@@ -488,7 +460,7 @@ TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
        }, "topic=131473"},
   };
   for (const Row& row : rows) {
-    ModalCounter modals;
+    ModalCloser modals;
     modals.step = pressHelp;
     const int before = launched_;
     row.open();
@@ -515,7 +487,7 @@ TEST_F(FrameWalkTest, TheConditionsMenusFillTheirEdits) {
     return answer;
   });
   std::vector<std::string> labels;
-  ModalCounter modals;
+  ModalCloser modals;
   modals.step = [&](wxDialog& dialog) {
     FindChild<wxStaticText>(&dialog, [&](wxStaticText* t) {
       labels.push_back(t->GetLabelText().utf8_string());
@@ -610,7 +582,7 @@ TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
     ScriptedModals files;
     files.paths = {picked};
     files.other = [](wxDialog*) { return wxID_NONE; };  // the rest show and go to the counter
-    ModalCounter modals;
+    ModalCloser modals;
     modals.step = pickAndAccept;
     row.open();
     PumpEvents();
@@ -632,7 +604,7 @@ TEST_F(FrameWalkTest, AClockFieldIsInsertedFromTheOverlayPage) {
     for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
     return cmd::WindowIdOf(cmd::kTagClockTime);
   });
-  ModalCounter modals;
+  ModalCloser modals;
   modals.step = [](wxDialog& dialog) {
     wxButton* insert = FindChild<wxButton>(&dialog, [](wxButton* b) { return b->GetName() == "ID_INSERT_FIELD"; });
     if (!insert || !insert->IsShown()) {
@@ -745,7 +717,7 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   // A small page keeps the file small.
   StudioPrintSettings().GetPrintData().SetPaperId(wxPAPER_NONE);
   StudioPrintSettings().GetPrintData().SetPaperSize(wxSize(60, 40));
-  ModalCounter modals;
+  ModalCloser modals;
   ASSERT_TRUE(Send(cmd::kFilePrintDirect));
   EXPECT_EQ(modals.opened, 0);
   std::ifstream in(file);

@@ -37,6 +37,7 @@
 #include "studio/shell/app/shell_dialogs.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "support/canvas_paints.h"
+#include "support/modal_closer.h"
 #include "support/studio_prompt_fakes.h"
 #include "support/studio_test_root.h"
 #include "frame_test_support.h"
@@ -46,26 +47,7 @@ namespace studio {
 
 namespace fs = std::filesystem;
 
-// Cancels every modal dialog soon after it opens and keeps its title, so a
-// command that opens one returns.
-class ModalCloser {
- public:
-  ModalCloser() {
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (!dialog || !dialog->IsModal()) continue;
-        titles.push_back(std::string(dialog->GetTitle().utf8_str()));
-        dialog->EndModal(wxID_CANCEL);
-      }
-    });
-    timer_.Start(30);
-  }
-  std::vector<std::string> titles;
-
- private:
-  wxTimer timer_;
-};
+using test_support::ModalCloser;
 
 class MainFrameTest : public ::testing::Test {
  protected:
