@@ -1,6 +1,7 @@
 #include "options_library/options_client.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <mutex>
 
@@ -35,10 +36,13 @@ HRESULT LoadFrom(const std::vector<std::string>& folders, Entries* entries, std:
   for (const std::string& folder : folders) {
     const std::string path = folder + "/" + kLibraryName;
     tried += "\n  " + path;
+    if (::access(path.c_str(), F_OK) != 0) continue;
     std::string error;
     void* handle = platform::OpenSharedModule(path, &error);
     if (!handle) {
-      lastError = path + ": " + error;
+      // The first library that is there but unusable says why; later folders
+      // are still tried.
+      if (lastError.empty()) lastError = path + ": " + error;
       continue;
     }
     std::string missing;

@@ -210,7 +210,9 @@ TEST(OptionsClient, MissingLibraryIsAClearResultAndMessage) {
   std::ofstream(empty / "libmendrix.so", std::ios::binary)
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 3));
   message.clear();
-  EXPECT_EQ(options_client::LoadFrom({empty.string()}, &entries, &message), options_client::kLibraryMissing);
+  // Also when folders after it hold nothing: the damaged library's reason is the one given.
+  EXPECT_EQ(options_client::LoadFrom({empty.string(), (empty / "none").string()}, &entries, &message),
+            options_client::kLibraryMissing);
   EXPECT_NE(message.find("cut short"), std::string::npos) << message;
   EXPECT_EQ(entries.DoOption, nullptr);
   fs::remove_all(empty);
