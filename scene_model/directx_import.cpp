@@ -3,6 +3,8 @@
 #include "platform/core/text.h"
 #include "scene_model/mesh_import_paths.h"
 
+namespace scene_model {
+
 namespace {
 
 uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
@@ -53,3 +55,5 @@ HRESULT ReadXFileSubsets(const std::u16string* path, MeshSubsetInfo* subsets) {
       },
       E_UNEXPECTED);
 }
+
+}  // namespace scene_model

@@ -4,6 +4,8 @@
 #include "scene_model/record_copy.h"
 #include "scene_model/text_record.h"
 
+namespace scene_model {
+
 namespace {
 
 bool IsBuiltIn(uint16_t kind, const Guid& guid) {
@@ -174,3 +176,5 @@ HRESULT CdxDataMesh::SetMeshFile(const std::u16string& path, uint32_t flags) {
   if (kind != kMeshFileDirectX && kind != kMeshFileWavefront) return E_FAIL;
   return ImportMeshFile(kind, SourceText(), flags, subsetInfo);
 }
+
+}  // namespace scene_model

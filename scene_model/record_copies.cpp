@@ -3,6 +3,8 @@
 #include "scene_model/data_file.h"
 #include "scene_model/record_copy.h"
 
+namespace scene_model {
+
 namespace {
 // Copies report nothing: whatever stops one leaves the target as far as it got.
 template <typename Record, typename F>
@@ -26,3 +28,5 @@ CdxDataObject& CopyRecord(CdxDataObject& target, const CdxDataObject& source, Em
 CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept {
   return Guarded(target, [&] { target.CopyFrom(source); });
 }
+
+}  // namespace scene_model

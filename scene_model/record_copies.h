@@ -6,6 +6,8 @@
 // (the source's own map to stay in the same document).
 #pragma once
 
+namespace scene_model {
+
 class EmbeddedDataMap;
 class CdxDataTexture;
 class CdxDataObject;
@@ -15,3 +17,5 @@ CdxDataTexture& CopyRecord(CdxDataTexture& target, const CdxDataTexture& source,
 CdxDataObject& CopyRecord(CdxDataObject& target, const CdxDataObject& source, EmbeddedDataMap* targetMap) noexcept;
 // The whole document; its records name entries of the target's own map.
 CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept;
+
+}  // namespace scene_model

@@ -5,6 +5,8 @@
 #include "platform/meshfile/file_bytes.h"
 #include "scene_model/mesh_import_paths.h"
 
+namespace scene_model {
+
 namespace {
 
 HRESULT ReadObjText(std::string_view bytes, const std::u16string& path, MeshSubsetInfo& info, uint32_t importFlags,
@@ -55,3 +57,5 @@ HRESULT ReadObjData(std::string_view bytes, const std::u16string& path, MeshSubs
 void ClearObjImport(ObjImportLists* lists) {
   if (lists) lists->Clear();
 }
+
+}  // namespace scene_model

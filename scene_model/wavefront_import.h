@@ -10,6 +10,8 @@
 #include "platform/meshfile/obj_file.h"
 #include "scene_model/mesh_subset_info.h"
 
+namespace scene_model {
+
 using ObjCorner = meshfile::ObjCorner;
 using ObjImportLists = meshfile::ObjImportLists;
 
@@ -28,3 +30,5 @@ HRESULT ReadObjData(std::string_view bytes, const std::u16string& path, MeshSubs
 
 // Empties the lists after the player has built its mesh.
 void ClearObjImport(ObjImportLists* lists);
+
+}  // namespace scene_model

@@ -13,6 +13,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/value_names.h"
 
+using namespace scene_model;
+
 namespace {
 
 void BuildCatalogue(benchmark::State& state) {

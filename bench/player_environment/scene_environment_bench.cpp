@@ -9,6 +9,8 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/texture_cube_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 // An uncompressed 32-bit TGA of a gradient, so decoding costs little beside the fill.

@@ -57,7 +57,7 @@ struct PlayerAppState {
   bool playlistSkip = false;                     // the user asked for another item now
   CPlaylistFile* playlist = nullptr;             // the playing playlist, or null
   size_t playlistItem = 0;                       // index of the item now showing
-  CdxDataFile document;                          // the document playing
+  scene_model::CdxDataFile document;                          // the document playing
 
   // Device.
   uint32_t multiSampleType = 0;                  // samples per pixel, 0..16

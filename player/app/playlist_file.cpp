@@ -8,6 +8,8 @@
 #include "player/app/player_paths.h"
 #include "scene_model/record_stream.h"
 
+using namespace scene_model;
+
 // Items hold only a path and a time; any source kind a newer editor stores is read and kept.
 CPlaylistItem::CPlaylistItem() : CdxDataBase(kTag, 0xFFFF) { Reset(); }
 

@@ -25,6 +25,8 @@
 #include "scene_model/screen_saver_slots.h"
 #include "scene_model/studio_texts.h"
 
+using namespace scene_model;
+
 namespace {
 
 using platform::Utf16ToUtf8;

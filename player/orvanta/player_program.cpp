@@ -35,6 +35,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 
+using namespace scene_model;
+
 namespace orvanta {
 
 namespace {

@@ -6,6 +6,8 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/base/screen_geometry.h"
 
+using namespace scene_model;
+
 namespace {
 
 // Far beyond any screen; keeps the float-to-int conversion defined.

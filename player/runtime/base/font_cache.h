@@ -10,7 +10,7 @@
 
 struct FontCacheEntry {
   gfx::ComPtr<ID3DXFont> font;
-  CdxDataFont description;  // a default description for entries made by CreateFontEntry
+  scene_model::CdxDataFont description;  // a default description for entries made by CreateFontEntry
 };
 
 // Owns its entries, in creation order.
@@ -18,7 +18,7 @@ std::vector<std::unique_ptr<FontCacheEntry>>& FontCache();
 
 // The entry whose description has bitwise equal style, weight and size and the
 // same face (exact units); made when missing. E_POINTER without a device.
-HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, gfx::Device* device);
+HRESULT GetOrCreateFont(const scene_model::CdxDataFont& description, FontCacheEntry** out, gfx::Device* device);
 
 // A new entry sized for the current screen (points on a 50-point-high screen);
 // an empty face means the player's default face, "Arial" when that is empty.

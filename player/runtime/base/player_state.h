@@ -8,14 +8,16 @@
 
 #include "platform/core/hresult.h"
 
+namespace scene_model {
 class CdxDataFile;
+}  // namespace scene_model
 
 struct PlayerState {
   // "QualityResolution" and "QualityMultiplier" under Settings\ScreenSaver, 0..10.
   int QualityResolution = 5;
   int QualityMultiplier = 5;
   // The loaded document, owned by the player application.
-  CdxDataFile* theDocument = nullptr;
+  scene_model::CdxDataFile* theDocument = nullptr;
   // The result of the last load: S_FALSE before any load.
   HRESULT lastLoadResult = S_FALSE;
   // The seed of every runtime build of this run.

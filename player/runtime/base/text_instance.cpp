@@ -6,6 +6,8 @@
 #include "platform/core/text.h"
 #include "player/runtime/base/frame_clock.h"
 
+using namespace scene_model;
+
 namespace {
 
 // wcsftime into a buffer of 128 characters: a longer result gives an empty text.

@@ -5,6 +5,8 @@
 
 #include "platform/core/crt_rand.h"
 
+using namespace scene_model;
+
 float RandomInRange(const ValueRange& range) {
   if (!(range.maximum > range.minimum)) return range.minimum;
   const float r = static_cast<float>(platform::CrtRand());

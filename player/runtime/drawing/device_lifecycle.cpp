@@ -23,6 +23,8 @@
 #include "player/runtime/textures/texture_cache.h"
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kEffectResourceId = 116;

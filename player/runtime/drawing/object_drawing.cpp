@@ -15,6 +15,8 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/scene/scene_instance.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr DWORD kSpriteFlags = 0x130;    // alpha blend, sort by texture, no texture reference

@@ -11,6 +11,8 @@
 #include "player/runtime/textures/texture_album.h"
 #include "player/runtime/textures/texture_cache.h"
 
+using namespace scene_model;
+
 // The material's opaque picture handles are texture cache entries and
 // runtime picture albums.
 struct PictureEntry;

@@ -18,4 +18,4 @@ const InstanceMesh* InstanceMeshOf(const BuiltMesh& built);
 void ReleaseInstanceMeshes();
 
 // The mesh builder behind Services().buildMesh.
-HRESULT BuildInstanceMesh(CdxDataObject& object, gfx::Device* device, const InstanceMesh** out);
+HRESULT BuildInstanceMesh(scene_model::CdxDataObject& object, gfx::Device* device, const InstanceMesh** out);

@@ -12,6 +12,8 @@
 #include "foundation/internet_client.h"
 #include "platform/core/version.h"
 
+using namespace scene_model;
+
 namespace {
 
 TextInstanceMaker g_textMaker = nullptr;

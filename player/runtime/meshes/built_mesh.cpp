@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+using namespace scene_model;
+
 void BuiltMesh::Release() {
   mesh.Reset();
   subsetCount = 0;

@@ -23,7 +23,7 @@ struct BuiltMesh {
   // Size of the mesh the object's scale is divided by (text); (1, 1, 1) otherwise.
   std::array<float, 3> extent{1.0f, 1.0f, 1.0f};
   uint8_t extentIsUnit = 1;
-  CdxDataMesh description;  // the record the mesh was built from: the sharing key
+  scene_model::CdxDataMesh description;  // the record the mesh was built from: the sharing key
   uint32_t meshFlags = 0;   // object flags & kMeshShapingFlags
   // Draw order of the subsets: material subset i is drawn with attribute
   // subsetOrder[i]; empty means the identity.

@@ -14,6 +14,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/wavefront_import.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kScrambledBytes = 4096;

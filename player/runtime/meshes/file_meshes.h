@@ -15,7 +15,7 @@ inline constexpr uint32_t kEmbeddedMeshUnscrambled = 0x1;
 
 // `bytes` (with `size`) are embedded data, or null to read `name` from disk;
 // `spare` is the embedded entry's spare word, or null.
-HRESULT BuildMeshFromFile(gfx::Device* device, const CdxDataMesh& record, BuiltMesh** out, const std::u16string* name,
+HRESULT BuildMeshFromFile(gfx::Device* device, const scene_model::CdxDataMesh& record, BuiltMesh** out, const std::u16string* name,
                           uint8_t* bytes, uint32_t size, uint32_t* spare);
 
 // XORs the first min(size, 4096) bytes, eight at a time, with the mask made

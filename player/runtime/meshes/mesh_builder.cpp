@@ -14,6 +14,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/embedded_data_map.h"
 
+using namespace scene_model;
+
 namespace {
 
 using platform::kPiF;

@@ -8,6 +8,8 @@
 #include "player/runtime/meshes/mesh_assembly.h"
 #include "player/runtime/meshes/mesh_builder.h"
 
+using namespace scene_model;
+
 namespace {
 
 // Faces of the glyph codes, by the code's second byte.

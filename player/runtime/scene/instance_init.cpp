@@ -10,6 +10,8 @@
 #include "player/runtime/base/text_instance.h"
 #include "player/runtime/base/value_ranges.h"
 
+using namespace scene_model;
+
 namespace {
 
 // Opaque white with no specular highlight: the material of a subset that brings none.

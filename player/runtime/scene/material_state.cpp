@@ -9,6 +9,8 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr float kLargest = FLT_MAX;

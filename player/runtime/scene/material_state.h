@@ -29,7 +29,7 @@ class MaterialPictures {
  public:
   virtual ~MaterialPictures() = default;
   // The picture of a file, embedded or downloaded source, or null.
-  virtual PictureEntry* AcquirePicture(const CdxDataTexture& /*picture*/, gfx::Device* /*device*/) { return nullptr; }
+  virtual PictureEntry* AcquirePicture(const scene_model::CdxDataTexture& /*picture*/, gfx::Device* /*device*/) { return nullptr; }
   virtual PictureAlbum* FindAlbum(uint8_t /*id*/) { return nullptr; }
   // The album's next picture; null for an empty album (nothing changes then).
   virtual PictureEntry* NextAlbumPicture(PictureAlbum* /*album*/, gfx::Device* /*device*/) { return nullptr; }
@@ -58,7 +58,7 @@ struct CdxMaterialState {
   uint8_t albumStepRequested = 0;
   uint8_t fillType = 0;  // copies of the material's fill, lighting and main effect
   uint8_t lighting = 0;
-  EffectFlagWords mainEffect{};
+  scene_model::EffectFlagWords mainEffect{};
   uint32_t phase = 0;
   uint32_t cycle = 0, cycleNow = 0;
   uint32_t albumCycle = 0;
@@ -78,12 +78,12 @@ struct CdxMaterialState {
 
   const char* technique = nullptr;
   float objectAspect = 1.0f;
-  CdxDataMaterial* sharedSource = nullptr;
+  scene_model::CdxDataMaterial* sharedSource = nullptr;
   SharedAlbumState* sharedAlbum = nullptr;  // with sharedSource: the object's album step
   PictureEntry* texture = nullptr;
   uint32_t addressU = 3, addressV = 3;
   uint32_t borderColour = 0xFF000000u;
-  CdxDataMaterial material;
+  scene_model::CdxDataMaterial material;
 
   CdxMaterialState();
 };
@@ -91,7 +91,7 @@ struct CdxMaterialState {
 void ResetMaterialState(CdxMaterialState& state);
 // Copies and prepares `source`; nothing without a source or a device. With
 // `shared` the state remembers the source (album steps shared by an object's instances).
-void InitMaterialState(CdxMaterialState& state, CdxDataMaterial* source, gfx::Device* device, float objectAspect,
+void InitMaterialState(CdxMaterialState& state, scene_model::CdxDataMaterial* source, gfx::Device* device, float objectAspect,
                        bool shared, SharedAlbumState* sharedAlbum = nullptr);
 // Diffuse colour (r, g, b, a floats) and specular power of a mesh subset's own material.
 void SetMaterialColourFromMesh(CdxMaterialState& state, const Rgba& diffuse, float specularPower);

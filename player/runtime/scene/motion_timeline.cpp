@@ -10,6 +10,8 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+using namespace scene_model;
+
 namespace {
 
 // Far beyond the far plane of any screen; keeps float products finite.

@@ -12,6 +12,8 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr float kTwoPi = 2 * platform::kPiF;

@@ -39,7 +39,7 @@ struct InstanceMesh {
 // The services an instance calls out to; tests and the drawing code fill them.
 struct RuntimeServices {
   // The built mesh of an object (the mesh builder); an error fails the build.
-  std::function<HRESULT(CdxDataObject& object, gfx::Device* device, const InstanceMesh** out)> buildMesh;
+  std::function<HRESULT(scene_model::CdxDataObject& object, gfx::Device* device, const InstanceMesh** out)> buildMesh;
   // Overlay layout after the overlay text changed.
   std::function<void(CdxObjectInstance& instance)> measureOverlay;
   // Story albums of the document: by id, and their next text (null when empty).
@@ -66,7 +66,7 @@ struct CdxObjectSharedInstanceData {
 // quantity and the quality multiplier say.
 inline constexpr uint32_t kMaxInstancesPerObject = 10000;
 
-class CdxObjectInstance : public CdxDataObject {
+class CdxObjectInstance : public scene_model::CdxDataObject {
  public:
   explicit CdxObjectInstance(const InstanceMesh* mesh);
   ~CdxObjectInstance() override;
@@ -138,7 +138,7 @@ ObjectInstanceList& ObjectInstances();
 
 // S_OK, S_FALSE when the object is not shown at this time (its dates), or an error.
 HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, gfx::Device* device,
-                            const CdxDataObject& object, uint8_t lightFlag,
+                            const scene_model::CdxDataObject& object, uint8_t lightFlag,
                             const std::shared_ptr<CdxObjectSharedInstanceData>& shared);
 void ReleaseAllObjectInstances();
 CdxObjectInstance* FindInstanceById(uint32_t id);

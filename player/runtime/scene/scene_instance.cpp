@@ -8,6 +8,8 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace scene_model;
+
 namespace {
 
 // A list may hold at most this many entries ("list<T> too long" beyond).

@@ -14,7 +14,7 @@
 class CdxObjectInstance;
 
 struct CdxSceneInstance {
-  CdxDataScene scene;
+  scene_model::CdxDataScene scene;
   int64_t created = 0;  // seconds since 1970; object dates are judged against it
   std::vector<CdxObjectInstance*> drawn;
   std::vector<CdxObjectInstance*> referenced;
@@ -27,7 +27,7 @@ std::vector<std::unique_ptr<CdxSceneInstance>>& SceneInstances();
 CdxSceneInstance* CurrentSceneInstance();
 
 HRESULT CreateSceneInstance(CdxSceneInstance** out);
-HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const CdxDataScene& scene);
+HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const scene_model::CdxDataScene& scene);
 // 0, or 232 when there is no scene instance.
 uint32_t SelectNextSceneInstance();
 void ReleaseAllSceneInstances();
@@ -39,4 +39,4 @@ void PrepareSceneSortKeys();
 
 // The number of instances an object asks for: quantity step x quality
 // multiplier + base quantity, at most kMaxInstancesPerObject.
-uint32_t InstanceCountOf(const CdxDataObject& object, int qualityMultiplier);
+uint32_t InstanceCountOf(const scene_model::CdxDataObject& object, int qualityMultiplier);

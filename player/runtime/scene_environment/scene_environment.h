@@ -13,9 +13,11 @@
 #include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/base/effect_handles.h"
 
+namespace scene_model {
 class CdxDataScene;
 class CdxDataTextureCube;
 class EmbeddedDataMap;
+}  // namespace scene_model
 
 // The data handed to the fill callback, in the order the renderer keeps it.
 struct CubeFillContext {
@@ -79,8 +81,8 @@ struct ReflectionCube {
 // also what every failure falls back to. Embedded face pictures are looked up
 // in `embedded` (null: the map the face record is linked to); paths expand the
 // gallery placeholder with the player's gallery folder.
-ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const CdxDataTextureCube& cube,
-                                  uint32_t backgroundColour, const EmbeddedDataMap* embedded);
+ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const scene_model::CdxDataTextureCube& cube,
+                                  uint32_t backgroundColour, const scene_model::EmbeddedDataMap* embedded);
 
 // Everything the current scene's surroundings set for the frame path.
 struct SceneEnvironment {
@@ -91,7 +93,7 @@ struct SceneEnvironment {
 };
 
 // The environment of `scene` on `device`; E_POINTER without a device or output.
-HRESULT MakeSceneEnvironment(IDirect3DDevice9* device, const CdxDataScene& scene, const EmbeddedDataMap* embedded,
+HRESULT MakeSceneEnvironment(IDirect3DDevice9* device, const scene_model::CdxDataScene& scene, const scene_model::EmbeddedDataMap* embedded,
                              SceneEnvironment* out);
 
 // Sets g_rgbaLightAmbient and, when there is a reflection texture,

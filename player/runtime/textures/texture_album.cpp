@@ -4,6 +4,8 @@
 
 #include "player/runtime/textures/texture_cache.h"
 
+using namespace scene_model;
+
 namespace {
 
 std::vector<std::unique_ptr<RuntimeTextureAlbum>> g_textureAlbums;

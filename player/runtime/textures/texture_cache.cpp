@@ -25,6 +25,8 @@
 #include "scene_model/file_types.h"
 #include "scene_model/path_text_helpers.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr HRESULT kNoData = HRESULT_FROM_WIN32(ERROR_NO_DATA);

@@ -29,7 +29,7 @@ class CdxTexture {
   bool hasAlpha = false;
   std::u16string folder;  // folder sources: the folder with its separator
   std::u16string path;    // the file last loaded
-  CdxDataTexture source;  // the cache key
+  scene_model::CdxDataTexture source;  // the cache key
 
   CdxTexture* AddPendingUse();
   uint32_t DropPendingUse();
@@ -61,7 +61,7 @@ class CdxTexture {
 // The built-in picture shown for a failure.
 uint16_t ErrorPictureFor(HRESULT failure, const std::u16string& path);
 
-HRESULT AcquireTexture(CdxTexture** out, gfx::Device* device, const CdxDataTexture& source);
+HRESULT AcquireTexture(CdxTexture** out, gfx::Device* device, const scene_model::CdxDataTexture& source);
 HRESULT LoadNextFolderPicture(gfx::Device* device, CdxTexture* entry);
 void ReleaseAllTextures();
 

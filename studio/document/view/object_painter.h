@@ -18,7 +18,9 @@
 #include "studio/document/view/view_layout.h"
 #include "studio/document/view/view_markers.h"
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 namespace studio_view {
 
@@ -60,7 +62,7 @@ inline constexpr uint32_t kPrintOutlineColour = 0xFF000000;
 struct DrawContext {
   const ViewLayout* layout = nullptr;
   DrawMode mode = DrawMode::Screen;
-  const CdxDataObject* selected = nullptr;  // screen only
+  const scene_model::CdxDataObject* selected = nullptr;  // screen only
   uint32_t unselectedOutline = 0xFFFFFFFF;
   PictureCache* pictures = nullptr;         // null: no pictures
   const std::u16string* galleryFolder = nullptr;
@@ -88,7 +90,7 @@ void LinearGradientEnds(const RectF& box, float degrees, PointF* start, PointF* 
 void SetSourceArgb(cairo_t* cr, uint32_t argb);
 
 // True when the object was drawn.
-bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& context);
+bool DrawObject(cairo_t* cr, const scene_model::CdxDataObject& object, const DrawContext& context);
 
 // The figure's outline as the current path (after any path already there).
 void AppendFigurePath(cairo_t* cr, const Figure& figure);

@@ -15,6 +15,8 @@
 #include "scene_model/path_text_helpers.h"
 #include "scene_model/value_names_records.h"
 
+using namespace scene_model;
+
 namespace studio_view {
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/core/text.h"
 #include "player/app/player_paths.h"
 
+using namespace scene_model;
+
 namespace {
 
 using platform::Utf16ToUtf8;

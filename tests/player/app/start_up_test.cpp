@@ -21,6 +21,8 @@
 #include "player/app/playlist_file.h"
 #include "scene_model/screen_saver_slots.h"
 
+using namespace scene_model;
+
 namespace {
 
 using platform::Utf16ToUtf8;

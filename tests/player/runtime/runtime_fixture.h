@@ -55,7 +55,7 @@ class RuntimeTest : public ::testing::Test {
     platform::CrtSrand(1);
     mesh_ = MakeMesh(device_.Get(), 1);
     Services() = RuntimeServices{};
-    Services().buildMesh = [this](CdxDataObject&, gfx::Device*, const InstanceMesh** out) {
+    Services().buildMesh = [this](scene_model::CdxDataObject&, gfx::Device*, const InstanceMesh** out) {
       *out = mesh_.get();
       return S_OK;
     };
@@ -71,7 +71,7 @@ class RuntimeTest : public ::testing::Test {
   }
 
   // An instance of `object` on the current mesh, set up as a build would.
-  CdxObjectInstance* Build(const CdxDataObject& object) {
+  CdxObjectInstance* Build(const scene_model::CdxDataObject& object) {
     if (!scene_) {
       EXPECT_EQ(CreateSceneInstance(&scene_), S_OK);
     }
@@ -103,7 +103,7 @@ class RuntimeTest : public ::testing::Test {
     ComposeWorldMatrix(I, &w);
     return Finite(w);
   }
-  static void Single(ValueRange& r, float v) { r = ValueRange::Of(v, v); }
+  static void Single(scene_model::ValueRange& r, float v) { r = scene_model::ValueRange::Of(v, v); }
 
   gfx::ComPtr<gfx::RecordingDevice> device_;
   std::unique_ptr<InstanceMesh> mesh_;

@@ -10,6 +10,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 
+using namespace scene_model;
+
 namespace {
 
 class DirectXImport : public ImportTestFolder {};

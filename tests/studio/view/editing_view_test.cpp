@@ -14,6 +14,8 @@
 #include "studio/document/view/picture_cache.h"
 #include "studio/view/view_test_support.h"
 
+using namespace scene_model;
+
 namespace studio_view {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/base/screen_geometry.h"
 
+using namespace scene_model;
+
 namespace {
 
 class FontCacheTest : public ::testing::Test {

@@ -17,6 +17,8 @@
 #include "tests/player/runtime/runtime_fixture.h"
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 namespace {
 
 using runtime_test::MakeMesh;

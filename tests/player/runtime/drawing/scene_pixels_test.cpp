@@ -25,6 +25,8 @@
 #include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kCube = 0x10000000;

@@ -11,6 +11,8 @@
 #include "scene_model/format_constants.h"
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace scene_model;
+
 namespace {
 
 // A box 4 x 2 x 1 about (10, 20, 30), as DirectX text; `extra` goes inside the mesh.

@@ -5,6 +5,8 @@
 #include "player/runtime/meshes/mesh_builder.h"
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace scene_model;
+
 namespace {
 
 TEST(TextDetail, TessellationAndDeviationByQuality) {

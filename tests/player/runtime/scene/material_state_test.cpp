@@ -15,6 +15,8 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/scene/material_state.h"
 
+using namespace scene_model;
+
 struct PictureEntry {
   int id;
   float aspect;

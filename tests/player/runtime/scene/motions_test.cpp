@@ -7,6 +7,8 @@
 #include "platform/core/angles.h"
 #include "tests/player/runtime/runtime_fixture.h"
 
+using namespace scene_model;
+
 namespace runtime_test {
 namespace {
 

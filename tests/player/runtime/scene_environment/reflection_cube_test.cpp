@@ -19,6 +19,8 @@
 #include "scene_model/scene_record.h"
 #include "scene_model/texture_cube_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 using gfx::ComPtr;

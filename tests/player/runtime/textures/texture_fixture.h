@@ -93,13 +93,13 @@ class TextureTest : public ::testing::Test {
     return lines;
   }
   void ClearLog() { std::filesystem::remove(Player().logPath); }
-  static CdxDataTexture FileSource(const std::u16string& path) {
-    CdxDataTexture t;
+  static scene_model::CdxDataTexture FileSource(const std::u16string& path) {
+    scene_model::CdxDataTexture t;
     t.SetSourceFile(path);
     return t;
   }
-  static CdxDataTexture FolderSource(const std::u16string& path) {
-    CdxDataTexture t;
+  static scene_model::CdxDataTexture FolderSource(const std::u16string& path) {
+    scene_model::CdxDataTexture t;
     t.SetSourceFolder(path);
     return t;
   }
