@@ -13,6 +13,7 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/value_names.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

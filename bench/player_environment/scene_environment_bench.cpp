@@ -9,6 +9,7 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/texture_cube_record.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

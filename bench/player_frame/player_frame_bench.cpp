@@ -23,6 +23,7 @@
 #include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 using bench_alloc::g_allocations;

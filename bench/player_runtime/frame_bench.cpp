@@ -18,6 +18,7 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/scene/scene_instance.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 using bench_alloc::g_allocations;

@@ -8,6 +8,7 @@
 #include "player/app/player_paths.h"
 #include "player/app/playlist_file.h"
 
+using namespace player::app;
 using namespace scene_model;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

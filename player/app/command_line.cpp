@@ -10,6 +10,8 @@
 #include "player/app/movie_job.h"
 #include "player/app/player_app_state.h"
 
+namespace player::app {
+
 namespace {
 
 using platform::AsciiEqualsNoCase;
@@ -319,3 +321,5 @@ const char* PlayerModeName(PlayerMode mode) {
   const int i = static_cast<int>(mode);
   return i >= 0 && i < 14 ? kNames[i] : "Unknown";
 }
+
+}  // namespace player::app

@@ -7,6 +7,10 @@
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::runtime;
+
+namespace player::app {
+
 namespace {
 
 constexpr uint8_t kBatteryFlagLow = 2;
@@ -77,3 +81,5 @@ void PauseAndAllowSleep(PlayerAppState& app, FramePacingHost& host) {
   app.executionState = gfx::ES_CONTINUOUS;
   host.SetExecutionState(app.executionState);
 }
+
+}  // namespace player::app

@@ -6,6 +6,8 @@
 #include "player/app/player_app_state.h"
 #include "player/app/playlist_file.h"
 
+namespace player::app {
+
 namespace {
 
 // A mouse may drift this many pixels along each axis without ending the run.
@@ -63,3 +65,5 @@ InputAction BlankWindowRule::OnMessage(unsigned msg, uintptr_t wParam, intptr_t 
   // Every button, the wheel and the extra buttons.
   return msg >= gfx::WM_LBUTTONDOWN && msg <= 0x020D ? InputAction::Quit : InputAction::None;
 }
+
+}  // namespace player::app

@@ -1,5 +1,7 @@
 #include "player/app/monitor_blanking.h"
 
+namespace player::app {
+
 std::vector<MonitorRecord> MonitorRecords(const std::vector<gfx::DisplayInfo>& displays) {
   std::vector<MonitorRecord> records;
   for (const gfx::DisplayInfo& d : displays) {
@@ -18,3 +20,5 @@ std::vector<MonitorRecord> MonitorRecords(const std::vector<gfx::DisplayInfo>& d
 bool NeedsBlankWindow(const std::vector<MonitorRecord>& records, size_t index) {
   return records.size() > 1 && index < records.size() && !records[index].primary;
 }
+
+}  // namespace player::app

@@ -7,6 +7,8 @@
 
 #include "platform/gfx/framework/framework.h"
 
+namespace player::app {
+
 inline constexpr size_t kMaxMonitors = 9;
 
 struct MonitorRecord {
@@ -23,3 +25,5 @@ std::vector<MonitorRecord> MonitorRecords(const std::vector<gfx::DisplayInfo>& d
 // True for the records that get a black window: every one but the primary
 // display, and only when there is more than one record.
 bool NeedsBlankWindow(const std::vector<MonitorRecord>& records, size_t index);
+
+}  // namespace player::app

@@ -16,6 +16,8 @@
 #include "platform/gfx/framework/framework.h"
 #include "scene_model/data_file.h"
 
+namespace player::app {
+
 class CPlaylistFile;
 
 // "Never": no switch, end or change of pace is due.
@@ -84,3 +86,5 @@ struct PlayerAppState {
 };
 
 PlayerAppState& App();
+
+}  // namespace player::app

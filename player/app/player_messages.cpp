@@ -7,6 +7,10 @@
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::runtime;
+
+namespace player::app {
+
 namespace {
 
 // The smallest window a person may size the player to.
@@ -74,3 +78,5 @@ gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, Pl
   if (swallow && noFurtherProcessing) *noFurtherProcessing = true;
   return 0;
 }
+
+}  // namespace player::app

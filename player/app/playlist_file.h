@@ -14,6 +14,8 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/format_constants.h"
 
+namespace player::app {
+
 // Bit 0: the left, right and middle mouse buttons step through the playlist.
 inline constexpr uint64_t kPlaylistMouseSteps = 0x1;
 // The item count is stored in 16 bits.
@@ -76,3 +78,5 @@ void SplitItemPath(CPlaylistItem& item);
 // name when that exists, else the stored path (whose load then fails).
 std::u16string ResolvePlaylistItemPath(const std::u16string& baseFolder, const std::u16string& playlistFolder,
                                        CPlaylistItem& item);
+
+}  // namespace player::app

@@ -35,9 +35,11 @@
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 
+using namespace player::app;
+using namespace player::runtime;
 using namespace scene_model;
 
-namespace orvanta {
+namespace player::orvanta {
 
 namespace {
 
@@ -599,4 +601,4 @@ int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate) {
   return p.quitCode;
 }
 
-}  // namespace orvanta
+}  // namespace player::orvanta

@@ -14,6 +14,7 @@
 #include "player/runtime/meshes/mesh_builder.h"
 #include "scene_model/embedded_data_map.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace render_scene {

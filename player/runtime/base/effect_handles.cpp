@@ -1,5 +1,7 @@
 #include "player/runtime/base/effect_handles.h"
 
+namespace player::runtime {
+
 EffectHandles FetchParameterHandles(const gfx::Effect* effect) {
   EffectHandles h;
   if (!effect) return h;
@@ -24,3 +26,5 @@ EffectHandles FetchParameterHandles(const gfx::Effect* effect) {
   h.samplerFilterMip = param("g_iSamplerFilterMip");
   return h;
 }
+
+}  // namespace player::runtime

@@ -6,6 +6,8 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/base/screen_geometry.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -75,3 +77,5 @@ void OnLostDeviceAllFonts() {
     if (entry->font) entry->font->OnLostDevice();
   }
 }
+
+}  // namespace player::runtime

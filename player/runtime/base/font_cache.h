@@ -8,6 +8,8 @@
 #include "platform/gfx/text/font_draw.h"
 #include "scene_model/font_record.h"
 
+namespace player::runtime {
+
 struct FontCacheEntry {
   gfx::ComPtr<ID3DXFont> font;
   scene_model::CdxDataFont description;  // a default description for entries made by CreateFontEntry
@@ -29,3 +31,5 @@ HRESULT CreateFontEntry(FontCacheEntry** out, gfx::Device* device, float size, u
 void ReleaseAllFonts();
 void OnResetDeviceAllFonts();
 void OnLostDeviceAllFonts();
+
+}  // namespace player::runtime

@@ -12,6 +12,8 @@ namespace scene_model {
 class CdxDataFile;
 }  // namespace scene_model
 
+namespace player::runtime {
+
 struct PlayerState {
   // "QualityResolution" and "QualityMultiplier" under Settings\ScreenSaver, 0..10.
   int QualityResolution = 5;
@@ -39,3 +41,5 @@ PlayerState& Player();
 
 // The highest quality level; start-up reads and clamps the levels (player/app).
 inline constexpr int kMaxQuality = 10;
+
+}  // namespace player::runtime

@@ -6,6 +6,8 @@
 #include "platform/core/text.h"
 #include "player/runtime/base/frame_clock.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -125,3 +127,5 @@ HRESULT CreateTextInstance(CdxTextInstance** out, const CdxDataText* text) {
 }
 
 void ReleaseAllTextInstances() { TextInstances().clear(); }
+
+}  // namespace player::runtime

@@ -12,6 +12,8 @@
 #include "platform/core/hresult.h"
 #include "scene_model/text_record.h"
 
+namespace player::runtime {
+
 class CdxTextInstance {
  public:
   scene_model::CdxDataText text;
@@ -39,3 +41,5 @@ std::vector<std::unique_ptr<CdxTextInstance>>& TextInstances();
 // Appends a copy of `text` (segments built) to the list. E_POINTER without a text.
 HRESULT CreateTextInstance(CdxTextInstance** out, const scene_model::CdxDataText* text);
 void ReleaseAllTextInstances();
+
+}  // namespace player::runtime

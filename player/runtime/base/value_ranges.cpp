@@ -5,6 +5,8 @@
 
 #include "platform/core/crt_rand.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 float RandomInRange(const ValueRange& range) {
@@ -23,3 +25,5 @@ float RandomInRange(const ValueRange& range) {
   v = v * span;
   return v + range.minimum;
 }
+
+}  // namespace player::runtime

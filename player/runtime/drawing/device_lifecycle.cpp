@@ -23,6 +23,8 @@
 #include "player/runtime/textures/texture_cache.h"
 #include "scene_model/data_file.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -275,3 +277,5 @@ HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime) {
   device->EndScene();
   return S_OK;
 }
+
+}  // namespace player::runtime

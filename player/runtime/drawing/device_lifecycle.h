@@ -25,6 +25,8 @@
 #include "platform/gfx/device/device.h"
 #include "player/runtime/drawing/runtime_device.h"
 
+namespace player::runtime {
+
 // The player's steps among the runtime's. Any of them may be empty.
 struct DeviceHooks {
   // At device creation, after the build, when RuntimeWantsErrorScene(): the
@@ -79,3 +81,5 @@ void RuntimeDeviceDestroyed();
 // Without a current scene instance the frame is cleared to black and S_FALSE
 // returned; a failed BeginScene draws nothing.
 HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime);
+
+}  // namespace player::runtime

@@ -15,6 +15,8 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/scene/scene_instance.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -303,3 +305,5 @@ void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device, D3DCOLOR bac
     DrawObjectOverlay(*instance, device);
   }
 }
+
+}  // namespace player::runtime

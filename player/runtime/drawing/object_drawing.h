@@ -9,6 +9,8 @@
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/math/d3dx_math.h"
 
+namespace player::runtime {
+
 class CdxObjectInstance;
 struct CdxSceneInstance;
 
@@ -40,3 +42,5 @@ void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device, D3DCOLOR bac
 // nothing of it is left.
 bool ClampViewport(D3DVIEWPORT9* viewport, int64_t x, int64_t y, int64_t width, int64_t height, UINT backWidth,
                    UINT backHeight);
+
+}  // namespace player::runtime

@@ -4,6 +4,8 @@
 
 #include "player/runtime/base/diagnostic_log.h"
 
+namespace player::runtime {
+
 const std::array<const char*, kTechniqueCount> kTechniqueNames = {
     "T_CA",   "T_CD",   "T_CS",   "T_TA",   "T_TD",   "T_TS",   "T_CAGL", "T_CDGL",
     "T_CSGL", "T_TAGL", "T_TDGL", "T_TSGL", "T_CAGS", "T_CDGS", "T_CSGS", "T_TAGS",
@@ -52,3 +54,5 @@ bool HasTechnique(const char* name) {
   }
   return rd.effect->GetTechniqueByName(name) != nullptr;
 }
+
+}  // namespace player::runtime

@@ -13,6 +13,8 @@
 #include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/base/effect_handles.h"
 
+namespace player::runtime {
+
 struct FontCacheEntry;
 
 // The techniques in the order materials pick them by index.
@@ -56,3 +58,5 @@ RuntimeDevice& TheRuntimeDevice();
 void FetchEffectHandles(RuntimeDevice& rd);
 // False when the effect lacks the technique `name` (or there is no effect).
 bool HasTechnique(const char* name);
+
+}  // namespace player::runtime

@@ -11,6 +11,8 @@
 #include "player/runtime/textures/texture_album.h"
 #include "player/runtime/textures/texture_cache.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 // The material's opaque picture handles are texture cache entries and
@@ -103,3 +105,5 @@ void WirePlayerRuntime() {
 }
 
 bool PlayerRuntimeWired() { return g_wired; }
+
+}  // namespace player::runtime

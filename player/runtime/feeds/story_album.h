@@ -11,6 +11,8 @@
 #include "platform/core/hresult.h"
 #include "scene_model/album_records.h"
 
+namespace player::runtime {
+
 class CdxTextInstance;  // a runtime text copy; the runtime's text list owns it
 
 // Makes the runtime copy of a text (appended to the runtime's text list). The
@@ -57,3 +59,5 @@ HRESULT CreateStoryAlbum(StoryAlbum** out, const scene_model::CdxDataTextAlbum& 
 void ReleaseAllStoryAlbums();
 // Null for kNoAlbumId or an id no album has.
 StoryAlbum* FindStoryAlbum(uint8_t albumId);
+
+}  // namespace player::runtime

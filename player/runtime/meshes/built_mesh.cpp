@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 void BuiltMesh::Release() {
@@ -59,3 +61,5 @@ uint16_t MapSubsetToAttribute(const BuiltMesh& entry, uint16_t subset) {
     return entry.subsetOrder[subset];
   return subset;
 }
+
+}  // namespace player::runtime

@@ -14,6 +14,8 @@
 #include "platform/gfx/meshes/mesh.h"
 #include "scene_model/mesh_record.h"
 
+namespace player::runtime {
+
 inline constexpr uint16_t kMaxMeshSubsets = 10000;
 
 struct BuiltMesh {
@@ -68,3 +70,5 @@ HRESULT GenerateBuiltMesh(BuiltMesh** out, gfx::Device* device, Fill&& fill) {
   *out = AddBuiltMesh(std::move(entry));
   return hr;
 }
+
+}  // namespace player::runtime

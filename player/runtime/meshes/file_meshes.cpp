@@ -14,6 +14,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/wavefront_import.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -152,3 +154,5 @@ HRESULT BuildMeshFromFile(gfx::Device* device, const CdxDataMesh& record, BuiltM
     return TransformMeshVertices(entry, -centre.x, -centre.y, -centre.z, 1, k, k, k, 0, 0);
   });
 }
+
+}  // namespace player::runtime

@@ -10,6 +10,8 @@
 #include "player/runtime/meshes/built_mesh.h"
 #include "scene_model/mesh_record.h"
 
+namespace player::runtime {
+
 // Bit of an embedded entry's spare word: its .PMDLX bytes were unscrambled in place.
 inline constexpr uint32_t kEmbeddedMeshUnscrambled = 0x1;
 
@@ -32,3 +34,5 @@ bool MeshSimplificationTarget(int quality, int32_t tessellationLevel, uint32_t c
 // vertex per face corner and one subset per material group.
 HRESULT BuildObjMesh(const std::u16string* path, const uint8_t* bytes, uint32_t size, gfx::Device* device,
                      BuiltMesh* entry, uint32_t importFlags);
+
+}  // namespace player::runtime

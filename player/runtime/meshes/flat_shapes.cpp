@@ -6,6 +6,8 @@
 
 #include "platform/core/angles.h"
 
+namespace player::runtime {
+
 namespace {
 
 using platform::kPiF;
@@ -210,3 +212,5 @@ HRESULT BuildRing(BuiltMesh** out, gfx::Device* device, uint16_t segments, uint8
                                 indices.data(), static_cast<uint32_t>(indices.size()), nullptr, 2, 0, kTextureKeep);
   });
 }
+
+}  // namespace player::runtime

@@ -10,6 +10,8 @@
 #include "player/runtime/meshes/built_mesh.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 
+namespace player::runtime {
+
 // A fan of `corners` rim points about the origin, alternating radii r0 and r1
 // (r1 < 0: r0). A sweep of 2 pi or more closes the fan. `fit` centres the
 // shape on its box and scales its larger side to 1. `oneSided` extrudes the
@@ -30,3 +32,5 @@ HRESULT BuildRoundedPolygon(BuiltMesh** out, gfx::Device* device, uint16_t corne
 // A washer (picture laid flat) or halo (picture wrapped around) of outer
 // radius 0.5 whose width is `hole` x 0.5.
 HRESULT BuildRing(BuiltMesh** out, gfx::Device* device, uint16_t segments, uint8_t halo, float hole);
+
+}  // namespace player::runtime

@@ -6,6 +6,8 @@
 
 #include "platform/gfx/meshes/mesh_ops.h"
 
+namespace player::runtime {
+
 namespace {
 
 D3DXVECTOR3 ReadVec3(const uint8_t* p) {
@@ -201,3 +203,5 @@ void SetMeshExtent(BuiltMesh* entry, float x, float y, float z) {
 void UseTripleSubsetOrder(BuiltMesh* entry) {
   if (entry->subsetCount == 3) entry->subsetOrder = {1, 0, 2};
 }
+
+}  // namespace player::runtime

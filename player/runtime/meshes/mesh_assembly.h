@@ -10,6 +10,8 @@
 #include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/meshes/built_mesh.h"
 
+namespace player::runtime {
+
 // The layout of every built-in and text mesh: position, normal, one texture coordinate.
 inline constexpr DWORD kMeshFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
@@ -56,3 +58,5 @@ void SetMeshExtent(BuiltMesh* entry, float x, float y, float z);
 void UseTripleSubsetOrder(BuiltMesh* entry);
 // Faces sorted by attribute (and for the vertex cache), unused vertices dropped.
 HRESULT OptimizeMeshByAttribute(ID3DXMesh* mesh);
+
+}  // namespace player::runtime

@@ -14,6 +14,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/embedded_data_map.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -274,3 +276,5 @@ HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uin
   }
   return hr;
 }
+
+}  // namespace player::runtime

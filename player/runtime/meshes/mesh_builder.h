@@ -10,6 +10,8 @@
 #include "scene_model/mesh_record.h"
 #include "scene_model/object_record.h"
 
+namespace player::runtime {
+
 // Object flags that shape a mesh; the rest never reach the builder.
 inline constexpr uint32_t kMeshShapingFlags =
     scene_model::kObjectFlagTextFillsArea | scene_model::kObjectQualityMask | scene_model::kObjectFlagKeepNormals | scene_model::kObjectFlagInverseNormals;
@@ -31,3 +33,5 @@ HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, scene_model::CdxDataMesh
 bool SameMeshDescription(const scene_model::CdxDataMesh& a, const scene_model::CdxDataMesh& b);
 // Source kind, GUID, number and text: the part of the sharing test that other caches use too.
 bool SameRecordSource(const scene_model::CdxDataBase& a, const scene_model::CdxDataBase& b);
+
+}  // namespace player::runtime

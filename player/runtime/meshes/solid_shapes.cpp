@@ -8,6 +8,8 @@
 #include "platform/gfx/meshes/mesh_ops.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 
+namespace player::runtime {
+
 namespace {
 
 using platform::kPiF;
@@ -295,3 +297,5 @@ HRESULT BuildTorus(BuiltMesh** out, gfx::Device* device, uint32_t segments, floa
     return TransformMeshVertices(entry, 0, 0, 0, 1, 0.5f, 0.5f, 0.5f, 0, 0);
   });
 }
+
+}  // namespace player::runtime

@@ -9,6 +9,8 @@
 #include "platform/gfx/device/device.h"
 #include "player/runtime/meshes/built_mesh.h"
 
+namespace player::runtime {
+
 // One point of a profile, which runs from top to bottom: radius from the y
 // axis, height, and the normal's radial and vertical components. r = 0 lies
 // on the axis.
@@ -42,3 +44,5 @@ HRESULT BuildSpheroid(BuiltMesh** out, gfx::Device* device, uint32_t segments, S
 HRESULT BuildCube(BuiltMesh** out, gfx::Device* device);
 // `v` sets the tube: radius 0.5 v against a ring radius of 1 - 0.5 v, halved.
 HRESULT BuildTorus(BuiltMesh** out, gfx::Device* device, uint32_t segments, float v);
+
+}  // namespace player::runtime

@@ -8,6 +8,8 @@
 #include "player/runtime/meshes/mesh_assembly.h"
 #include "player/runtime/meshes/mesh_builder.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -69,3 +71,5 @@ HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, gfx::Device* d
     return hr;
   });
 }
+
+}  // namespace player::runtime

@@ -9,6 +9,8 @@
 #include "player/runtime/meshes/built_mesh.h"
 #include "scene_model/mesh_record.h"
 
+namespace player::runtime {
+
 // The face "" stands for.
 inline constexpr char16_t kDefaultTextFace[] = u"Arial";
 
@@ -28,3 +30,5 @@ HRESULT BuildTextMesh(const scene_model::CdxDataMesh& record, BuiltMesh** out, g
 // names and its text the one character U+F000 + the code's low byte. E_FAIL
 // for a code past the last glyph face.
 HRESULT PrepareGlyphRecord(scene_model::CdxDataMesh& record);
+
+}  // namespace player::runtime

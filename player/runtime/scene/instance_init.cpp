@@ -10,6 +10,8 @@
 #include "player/runtime/base/text_instance.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -134,3 +136,5 @@ HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, gf
     }
   });
 }
+
+}  // namespace player::runtime

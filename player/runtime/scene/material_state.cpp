@@ -9,6 +9,8 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -554,3 +556,5 @@ void BindMaterialState(CdxMaterialState& s, gfx::Device* device, gfx::Effect* ef
   }
   if (f.reflectivity != 0.0f) effect->SetFloat(h.reflectivity, f.reflectivity);
 }
+
+}  // namespace player::runtime

@@ -11,6 +11,8 @@
 #include "player/runtime/base/effect_handles.h"
 #include "scene_model/material_record.h"
 
+namespace player::runtime {
+
 struct PictureEntry;
 struct PictureAlbum;
 
@@ -110,3 +112,5 @@ void PlaceMaterialPicture(CdxMaterialState& state);
 // The global flicker level shared by the "Global Flicker" effects; once per frame.
 void UpdateGlobalFlicker();
 float& GlobalFlickerLevel();
+
+}  // namespace player::runtime

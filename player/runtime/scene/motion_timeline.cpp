@@ -10,6 +10,8 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -318,3 +320,5 @@ void EvaluateObjectMotion(CdxObjectInstance& I, gfx::Device* device) {
   SanitizeFrameMatrices(I);
   if (!I.hiddenNow) RunOverlayTimeline(I, T);
 }
+
+}  // namespace player::runtime

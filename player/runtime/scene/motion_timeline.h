@@ -11,6 +11,8 @@
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/scene/object_instance.h"
 
+namespace player::runtime {
+
 // A phase length of FLT_MAX lasts for ever.
 inline constexpr float kForever = FLT_MAX;
 
@@ -35,3 +37,5 @@ void ComposeWorldMatrix(const CdxObjectInstance& instance, D3DXMATRIX* out);
 // Keeps the instance's matrices finite and within reach of float products, so
 // extreme document values never give an infinite or NaN world matrix.
 void SanitizeMotionMatrices(CdxObjectInstance& instance);
+
+}  // namespace player::runtime

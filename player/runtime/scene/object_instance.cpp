@@ -12,6 +12,8 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -376,3 +378,5 @@ HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, gf
     return InitObjectInstance(*raw, copy, device);
   }, E_UNEXPECTED);
 }
+
+}  // namespace player::runtime

@@ -15,6 +15,8 @@
 #include "player/runtime/scene/material_state.h"
 #include "scene_model/object_record.h"
 
+namespace player::runtime {
+
 struct FontCacheEntry;
 class CdxObjectInstance;
 class CdxTextInstance;
@@ -161,3 +163,5 @@ void DrawInstanceOrientation(CdxObjectInstance& instance);
 void RefreshFrameSettings(CdxObjectInstance& instance);
 // subsetsToDraw from the object's subsets-drawn value and the mesh's attribute table.
 void RefreshSubsetsToDraw(CdxObjectInstance& instance);
+
+}  // namespace player::runtime

@@ -8,6 +8,8 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/base/player_state.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -167,3 +169,5 @@ void PrepareSceneSortKeys() {
     SetSortKeySources(scene->drawn, flags & 1, (flags >> 1) & 1, (flags >> 2) & 1);
   }
 }
+
+}  // namespace player::runtime

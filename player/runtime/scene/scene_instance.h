@@ -11,6 +11,8 @@
 #include "platform/gfx/device/device.h"
 #include "scene_model/scene_record.h"
 
+namespace player::runtime {
+
 class CdxObjectInstance;
 
 struct CdxSceneInstance {
@@ -40,3 +42,5 @@ void PrepareSceneSortKeys();
 // The number of instances an object asks for: quantity step x quality
 // multiplier + base quantity, at most kMaxInstancesPerObject.
 uint32_t InstanceCountOf(const scene_model::CdxDataObject& object, int qualityMultiplier);
+
+}  // namespace player::runtime

@@ -15,6 +15,8 @@
 #include "scene_model/scene_record.h"
 #include "scene_model/texture_cube_record.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -404,3 +406,5 @@ void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const EffectHandles& h
   effect->SetTexture(h.reflection, r.texture.Get());
   effect->SetFloat(h.reflectionSize, r.reflectionSize);
 }
+
+}  // namespace player::runtime

@@ -19,6 +19,8 @@ class CdxDataTextureCube;
 class EmbeddedDataMap;
 }  // namespace scene_model
 
+namespace player::runtime {
+
 // The data handed to the fill callback, in the order the renderer keeps it.
 struct CubeFillContext {
   std::array<float, 4> fillColour{};  // R, G, B, A in 0..1 (the background-colour mode)
@@ -100,3 +102,5 @@ HRESULT MakeSceneEnvironment(IDirect3DDevice9* device, const scene_model::CdxDat
 // g_tObjectReflection and g_fReflectionSize, and g_iSamplerFilterMip unless
 // the environment leaves it.
 void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const EffectHandles& handles, const SceneEnvironment& environment);
+
+}  // namespace player::runtime

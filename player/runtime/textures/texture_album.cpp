@@ -4,6 +4,8 @@
 
 #include "player/runtime/textures/texture_cache.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -64,3 +66,5 @@ RuntimeTextureAlbum* FindTextureAlbum(uint8_t id) {
 }
 
 void ReleaseAllTextureAlbums() { g_textureAlbums.clear(); }
+
+}  // namespace player::runtime

@@ -9,6 +9,8 @@
 #include "platform/gfx/device/device.h"
 #include "scene_model/album_records.h"
 
+namespace player::runtime {
+
 class CdxTexture;
 
 class RuntimeTextureAlbum {
@@ -45,3 +47,5 @@ HRESULT AddAlbumTexture(RuntimeTextureAlbum* album, CdxTexture* entry);
 HRESULT NextAlbumTexture(RuntimeTextureAlbum* album, CdxTexture** out, gfx::Device* device);
 RuntimeTextureAlbum* FindTextureAlbum(uint8_t id);
 void ReleaseAllTextureAlbums();
+
+}  // namespace player::runtime

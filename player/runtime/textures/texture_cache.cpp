@@ -25,6 +25,8 @@
 #include "scene_model/file_types.h"
 #include "scene_model/path_text_helpers.h"
 
+namespace player::runtime {
+
 using namespace scene_model;
 
 namespace {
@@ -480,3 +482,5 @@ void ReleaseAllTextures() {
 
 size_t TextureCacheSize() { return g_cache.size(); }
 CdxTexture* SharedMemoryErrorTexture() { return g_memoryErrorEntry; }
+
+}  // namespace player::runtime

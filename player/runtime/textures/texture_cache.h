@@ -14,6 +14,8 @@
 #include "platform/gfx/device/ref_counted.h"
 #include "scene_model/texture_record.h"
 
+namespace player::runtime {
+
 class CdxTexture {
  public:
   CdxTexture() = default;
@@ -76,3 +78,5 @@ HRESULT HandleTextureLoadFailure(CdxTexture** out, gfx::Device* device, HRESULT 
 // For tests and the runtime's bookkeeping.
 size_t TextureCacheSize();
 CdxTexture* SharedMemoryErrorTexture();
+
+}  // namespace player::runtime

@@ -11,6 +11,8 @@
 #include "platform/gfx/text/font_faces.h"
 #include "player/runtime/meshes/text_meshes.h"
 
+using namespace player::runtime;
+
 namespace {
 
 std::u16string Decimal(long value) {

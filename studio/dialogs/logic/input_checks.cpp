@@ -9,6 +9,7 @@
 #include "player/runtime/feeds/feed_reader.h"
 #include "scene_model/value_names_records.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace dialog_logic {

@@ -9,6 +9,9 @@
 #include "player/app/player_settings.h"
 #include "player/app/playlist_file.h"
 
+using namespace player::app;
+using namespace player::runtime;
+
 namespace {
 
 class FakePacingHost : public FramePacingHost {

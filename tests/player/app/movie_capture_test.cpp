@@ -10,6 +10,8 @@
 #include "player/app/monitor_blanking.h"
 #include "player/app/player_app_state.h"
 
+using namespace player::app;
+
 namespace {
 
 // Records what the recorder asks for, in order.

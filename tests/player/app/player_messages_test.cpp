@@ -5,6 +5,9 @@
 
 #include "app_test_env.h"
 
+using namespace player::app;
+using namespace player::runtime;
+
 namespace {
 
 class FakeMessageHost : public PlayerMessageHost {

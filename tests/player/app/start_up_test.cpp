@@ -21,6 +21,8 @@
 #include "player/app/playlist_file.h"
 #include "scene_model/screen_saver_slots.h"
 
+using namespace player::app;
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

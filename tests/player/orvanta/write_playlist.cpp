@@ -9,6 +9,7 @@
 #include "player/app/playlist_file.h"
 #include "scene_model/record_stream.h"
 
+using namespace player::app;
 using namespace scene_model;
 
 int main(int argc, char** argv) {

@@ -11,6 +11,7 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/base/screen_geometry.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "platform/gfx_device/gl_fixture.h"
 #include "player/runtime/base/screen_geometry.h"
 
+using namespace player::runtime;
+
 namespace {
 
 // Points (0..W, 0..H, z) of the world to back-buffer pixels (x right, y down),

@@ -17,6 +17,7 @@
 #include "tests/player/runtime/runtime_fixture.h"
 #include "scene_model/data_file.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

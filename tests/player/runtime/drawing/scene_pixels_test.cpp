@@ -25,6 +25,7 @@
 #include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

@@ -18,6 +18,7 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/feeds/story_album.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 using testing_net::LoopbackHttpServer;

@@ -11,6 +11,7 @@
 #include "scene_model/format_constants.h"
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
+
 namespace {
 
 class Assembly : public MeshTest {

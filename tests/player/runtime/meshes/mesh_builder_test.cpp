@@ -4,6 +4,7 @@
 
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

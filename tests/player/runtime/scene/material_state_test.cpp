@@ -15,8 +15,11 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/scene/material_state.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
+// The runtime leaves its picture records to its host; the test's own stand-ins.
+namespace player::runtime {
 struct PictureEntry {
   int id;
   float aspect;
@@ -26,6 +29,7 @@ struct PictureAlbum {
   std::vector<PictureEntry*> pictures;
   size_t cursor = 0;
 };
+}  // namespace player::runtime
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "player/runtime/scene/instance_init.h"
 #include "tests/player/runtime/runtime_fixture.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace runtime_test {

@@ -3,6 +3,7 @@
 // robin, message scenes, and the sort-key sources of the drawing order.
 #include "tests/player/runtime/runtime_fixture.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace runtime_test {

@@ -19,6 +19,7 @@
 #include "scene_model/scene_record.h"
 #include "scene_model/texture_cube_record.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 
 namespace {

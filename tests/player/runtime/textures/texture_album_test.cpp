@@ -3,6 +3,7 @@
 #include "player/runtime/textures/texture_album.h"
 #include "texture_fixture.h"
 
+using namespace player::runtime;
 using namespace scene_model;
 using namespace texture_test;
 

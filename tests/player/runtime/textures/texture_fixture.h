@@ -61,8 +61,8 @@ class TextureTest : public ::testing::Test {
     ASSERT_FALSE(CacheHome().empty());
     char tmpl[] = "/tmp/prismadel-pictures-XXXXXX";
     folder_ = ::mkdtemp(tmpl);
-    Player() = PlayerState();
-    Player().logPath = folder_ + "/Result.log";
+    player::runtime::Player() = player::runtime::PlayerState();
+    player::runtime::Player().logPath = folder_ + "/Result.log";
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     platform::SetClockForTesting(&clock_);
@@ -70,12 +70,12 @@ class TextureTest : public ::testing::Test {
     device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(settings));
   }
   void TearDown() override {
-    ReleaseAllTextures();
+    player::runtime::ReleaseAllTextures();
     device_ = nullptr;
     platform::SetClockForTesting(nullptr);
     ::unsetenv("TZ");
     ::tzset();
-    Player() = PlayerState();
+    player::runtime::Player() = player::runtime::PlayerState();
     std::filesystem::remove_all(folder_);
   }
 
@@ -87,12 +87,12 @@ class TextureTest : public ::testing::Test {
   }
   std::u16string Folder(const std::string& sub = "") { return platform::Utf8ToUtf16(folder_ + "/" + sub); }
   std::vector<std::string> LogLines() {
-    std::ifstream in(Player().logPath);
+    std::ifstream in(player::runtime::Player().logPath);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  void ClearLog() { std::filesystem::remove(Player().logPath); }
+  void ClearLog() { std::filesystem::remove(player::runtime::Player().logPath); }
   static scene_model::CdxDataTexture FileSource(const std::u16string& path) {
     scene_model::CdxDataTexture t;
     t.SetSourceFile(path);
