@@ -1,5 +1,5 @@
 // DirectX .x import: the material subsets of an .x file for the mesh record.
-// The player reads the geometry of the same files through meshfile::ReadXFile.
+// The player reads the geometry of the same files through platform::meshfile::ReadXFile.
 #pragma once
 
 #include <cstdint>

@@ -12,8 +12,8 @@
 
 namespace scene_model {
 
-using ObjCorner = meshfile::ObjCorner;
-using ObjImportLists = meshfile::ObjImportLists;
+using ObjCorner = platform::meshfile::ObjCorner;
+using ObjImportLists = platform::meshfile::ObjImportLists;
 
 // Empties `subsets` and fills it with the file's subsets. Bit 0 of
 // `importFlags`: take the materials of the file's material libraries. With

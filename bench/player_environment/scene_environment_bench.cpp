@@ -25,8 +25,8 @@ std::vector<uint8_t> Picture(uint16_t width, uint16_t height) {
 
 // state.range(0): the mode; state.range(1): the size setting.
 void BM_ReflectionCubeFromPicture(benchmark::State& state) {
-  gfx::Device::Settings settings;
-  gfx::ComPtr<gfx::Device> device = gfx::ComPtr<gfx::Device>::Attach(new gfx::RecordingDevice(settings));
+  platform::gfx::Device::Settings settings;
+  platform::gfx::ComPtr<platform::gfx::Device> device = platform::gfx::ComPtr<platform::gfx::Device>::Attach(new platform::gfx::RecordingDevice(settings));
   EmbeddedDataMap map;
   EmbeddedDataEntry entry;
   entry.data = std::make_shared<std::vector<uint8_t>>(Picture(1920, 1080));

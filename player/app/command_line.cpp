@@ -17,7 +17,7 @@ namespace {
 using platform::AsciiEqualsNoCase;
 using platform::AsciiToLower;
 
-constexpr uint32_t kDisplayAndSystemRequired = gfx::ES_CONTINUOUS | gfx::ES_DISPLAY_REQUIRED | gfx::ES_SYSTEM_REQUIRED;
+constexpr uint32_t kDisplayAndSystemRequired = platform::gfx::ES_CONTINUOUS | platform::gfx::ES_DISPLAY_REQUIRED | platform::gfx::ES_SYSTEM_REQUIRED;
 
 // The words that must match whole, in the order they are tried.
 struct SwitchWord {

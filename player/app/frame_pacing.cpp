@@ -35,7 +35,7 @@ void UpdateFramePacing(PlayerAppState& app, const PlayerState& runtime, FramePac
     return;
   }
   bool wantTimer = false;
-  gfx::SystemPowerStatus power;
+  platform::gfx::SystemPowerStatus power;
   if (host.GetPowerStatus(&power)) {
     const bool slowOnLowBattery = app.batteryLowSlow == 1;
     if (power.ACLineStatus != 0) {
@@ -78,7 +78,7 @@ void UpdateFramePacing(PlayerAppState& app, const PlayerState& runtime, FramePac
 
 void PauseAndAllowSleep(PlayerAppState& app, FramePacingHost& host) {
   host.PauseTimeAndRendering();
-  app.executionState = gfx::ES_CONTINUOUS;
+  app.executionState = platform::gfx::ES_CONTINUOUS;
   host.SetExecutionState(app.executionState);
 }
 

@@ -26,7 +26,7 @@ struct SceneEcoMode {
 class FramePacingHost {
  public:
   virtual ~FramePacingHost() = default;
-  virtual bool GetPowerStatus(gfx::SystemPowerStatus* status) = 0;
+  virtual bool GetPowerStatus(platform::gfx::SystemPowerStatus* status) = 0;
   // False when no scene instance is current.
   virtual bool CurrentSceneEco(SceneEcoMode* eco) = 0;
   // The scene time of the last frame.

@@ -2,9 +2,9 @@
 
 namespace player::app {
 
-std::vector<MonitorRecord> MonitorRecords(const std::vector<gfx::DisplayInfo>& displays) {
+std::vector<MonitorRecord> MonitorRecords(const std::vector<platform::gfx::DisplayInfo>& displays) {
   std::vector<MonitorRecord> records;
-  for (const gfx::DisplayInfo& d : displays) {
+  for (const platform::gfx::DisplayInfo& d : displays) {
     if (records.size() == kMaxMonitors) break;
     const int32_t width = d.bounds.right - d.bounds.left, height = d.bounds.bottom - d.bounds.top;
     if (width <= 0 || height <= 0) continue;

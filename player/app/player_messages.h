@@ -26,8 +26,8 @@ class PlayerMessageHost {
 
 // The message callback: always answers 0; `noFurtherProcessing` is set for the
 // messages the player swallows. `recording`: a movie writer exists.
-gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const player::runtime::PlayerState& runtime, PlayerMessageHost& host, bool recording,
-                             gfx::WindowId window, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam,
+platform::gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const player::runtime::PlayerState& runtime, PlayerMessageHost& host, bool recording,
+                             platform::gfx::WindowId window, UINT msg, platform::gfx::WPARAM wParam, platform::gfx::LPARAM lParam,
                              bool* noFurtherProcessing);
 
 }  // namespace player::app

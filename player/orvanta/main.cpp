@@ -37,7 +37,7 @@ bool HasDisplay() {
 // A window of the frame's size, centred on the display's usable area (held to
 // it unless the frame may be larger than the display, and then starting at its
 // corner), so that the first frame already has the window's final size and place.
-RECT CentredWindow(const gfx::DisplayInfo& display, int width, int height, bool allowLarger) {
+RECT CentredWindow(const platform::gfx::DisplayInfo& display, int width, int height, bool allowLarger) {
   const RECT& area = display.usableBounds.right > display.usableBounds.left ? display.usableBounds : display.bounds;
   const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
   if (!allowLarger) {
@@ -51,10 +51,10 @@ RECT CentredWindow(const gfx::DisplayInfo& display, int width, int height, bool 
 
 int RunWindowed(player::orvanta::Program& p) {
   PlayerAppState& app = App();
-  gfx::Framework& f = p.framework;
+  platform::gfx::Framework& f = p.framework;
   if (FAILED(f.Init(p.plan.vsync))) {
     std::fprintf(stderr, "orvanta: no window system could be opened\n");
-    return gfx::kExitNoDisplay;
+    return platform::gfx::kExitNoDisplay;
   }
   f.SetHotkeyHandling(false, true, false);
   f.SetCursorSettings(false, false);
@@ -62,16 +62,16 @@ int RunWindowed(player::orvanta::Program& p) {
   if (p.plan.movieCapture) player::orvanta::RegisterMovieCapture(p);
   HRESULT hr = S_OK;
   if (p.plan.ownWindow) {
-    gfx::WindowId parent = 0;
-    if (p.plan.childOfParent) parent = static_cast<gfx::WindowId>(app.parentWindow);
+    platform::gfx::WindowId parent = 0;
+    if (p.plan.childOfParent) parent = static_cast<platform::gfx::WindowId>(app.parentWindow);
     if (p.plan.childOfParent && app.hostRootWindow) parent = player::orvanta::DefaultRootWindowId();
     // Full screen starts at the display's bounds: without a window manager
     // nothing would grow the window, and a window grown later shows its first
     // frames at the old size.
     // A window of the frame's size is made at that size and place for the
     // same reason.
-    std::vector<gfx::DisplayInfo> displays;
-    if (!p.plan.childOfParent && (!p.plan.windowed || p.plan.renderSize)) displays = gfx::EnumerateDisplays();
+    std::vector<platform::gfx::DisplayInfo> displays;
+    if (!p.plan.childOfParent && (!p.plan.windowed || p.plan.renderSize)) displays = platform::gfx::EnumerateDisplays();
     RECT bounds{};
     if (!displays.empty()) {
       bounds = p.plan.windowed ? CentredWindow(displays[0], app.renderWidth, app.renderHeight,
@@ -175,7 +175,7 @@ int main(int argc, char** argv) {
   } else {
     if (!HasDisplay()) {
       std::fprintf(stderr, "orvanta: no display to play on (DISPLAY is not set)\n");
-      return gfx::kExitNoDisplay;
+      return platform::gfx::kExitNoDisplay;
     }
     code = RunWindowed(p);
   }

@@ -44,7 +44,7 @@ class SequencerHost final : public player::app::FrameSequencerHost {
 class PacingHost final : public player::app::FramePacingHost {
  public:
   explicit PacingHost(Program& p) : p_(p) {}
-  bool GetPowerStatus(gfx::SystemPowerStatus* status) override;
+  bool GetPowerStatus(platform::gfx::SystemPowerStatus* status) override;
   bool CurrentSceneEco(player::app::SceneEcoMode* eco) override;
   double FrameClock() override;
   uint32_t StartBatteryTimer() override;
@@ -87,7 +87,7 @@ struct Program {
   Program();
 
   nsTolvar::ProductInfo info;
-  gfx::Framework framework;
+  platform::gfx::Framework framework;
   player::app::PlayerMode mode = player::app::PlayerMode::Configure;
   player::app::WindowPlan plan;
   player::app::CPlaylistFile playlist;
@@ -111,14 +111,14 @@ struct Program {
 
   // Without a window system the movie renders on a context of its own.
   bool headless = false;
-  gfx::Device* device = nullptr;  // the live device, for steps outside the callbacks
+  platform::gfx::Device* device = nullptr;  // the live device, for steps outside the callbacks
   bool quitPosted = false;
   int quitCode = 0;
   std::thread::id loopThread;  // the thread that runs the framework and reads input
   bool renderingPaused = false;   // headless: the pause level of the framework's stand-in
 
   // Movie capture.
-  gfx::ComPtr<gfx::Surface> captureSurface; // read-back target, the movie's size
+  platform::gfx::ComPtr<platform::gfx::Surface> captureSurface; // read-back target, the movie's size
   std::vector<uint8_t> movieBits;           // bottom-up BGRA rows of the frame
 
   // Progress of the run for people and tests: frames drawn, first frame time.
@@ -159,7 +159,7 @@ void SetUpMovie(Program& p);
 
 // The root window of the default screen, for a host that says -root without a
 // window of its own; 0 when the display cannot be opened.
-gfx::WindowId DefaultRootWindowId();
+platform::gfx::WindowId DefaultRootWindowId();
 
 // The trace line at the end of a run (PRISMADEL_PLAYER_TRACE).
 void TraceRunEnd(Program& p, int exitCode);

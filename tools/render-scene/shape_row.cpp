@@ -66,9 +66,9 @@ const D3DXVECTOR4 kPalette[] = {
 
 }  // namespace
 
-HRESULT DrawShapeRows(gfx::Device* device, std::string* error) {
-  gfx::ComPtr<gfx::Effect> effect;
-  if (FAILED(gfx::CreateEffectFromResource(device, 116, D3DXFX_NOT_CLONEABLE, nullptr,
+HRESULT DrawShapeRows(platform::gfx::Device* device, std::string* error) {
+  platform::gfx::ComPtr<platform::gfx::Effect> effect;
+  if (FAILED(platform::gfx::CreateEffectFromResource(device, 116, D3DXFX_NOT_CLONEABLE, nullptr,
                                            effect.ReleaseAndGetAddressOf()))) {
     *error = "the effect does not compile (see the log above)";
     return E_FAIL;

@@ -16,7 +16,7 @@
 #include "platform/gfx/pictures/dds_reader.h"
 #include "platform/gfx/pictures/picture_loader_gif.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -290,4 +290,4 @@ HRESULT ReadPictureFile(std::u16string_view path, std::vector<uint8_t>* out) {
   return hr;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -5,7 +5,7 @@
 
 #include "platform/gfx/pictures/picture_loader_gif.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -153,4 +153,4 @@ void DecodeGif(const GifImage& g, std::vector<uint8_t>* bgra) {
   }
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -2,7 +2,7 @@
 
 namespace player::runtime {
 
-EffectHandles FetchParameterHandles(const gfx::Effect* effect) {
+EffectHandles FetchParameterHandles(const platform::gfx::Effect* effect) {
   EffectHandles h;
   if (!effect) return h;
   const auto param = [effect](const char* name) { return effect->GetParameterByName(nullptr, name); };

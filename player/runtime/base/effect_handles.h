@@ -17,6 +17,6 @@ struct EffectHandles {
 
 // The handles of `effect`; null where there is no effect or it has no such
 // parameter (setting a null handle changes nothing).
-EffectHandles FetchParameterHandles(const gfx::Effect* effect);
+EffectHandles FetchParameterHandles(const platform::gfx::Effect* effect);
 
 }  // namespace player::runtime

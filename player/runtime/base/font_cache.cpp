@@ -22,7 +22,7 @@ std::vector<std::unique_ptr<FontCacheEntry>>& FontCache() {
   return cache;
 }
 
-HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, gfx::Device* device) {
+HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, platform::gfx::Device* device) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!device) return E_POINTER;
@@ -44,7 +44,7 @@ HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, gf
   }, E_UNEXPECTED);
 }
 
-HRESULT CreateFontEntry(FontCacheEntry** out, gfx::Device* device, float size, uint32_t weight, bool italic,
+HRESULT CreateFontEntry(FontCacheEntry** out, platform::gfx::Device* device, float size, uint32_t weight, bool italic,
                         const char16_t* face) {
   if (!out) return E_POINTER;
   *out = nullptr;

@@ -30,7 +30,7 @@ void FetchEffectHandles(RuntimeDevice& rd) {
   rd.handles = {};
   rd.techniques = {};
   rd.allTechniques = false;
-  gfx::Effect* e = rd.effect.Get();
+  platform::gfx::Effect* e = rd.effect.Get();
   if (!e) return;
   rd.handles = FetchParameterHandles(e);
   // Every technique is looked up, so the log names each missing one.

@@ -23,15 +23,15 @@ extern const std::array<const char*, kTechniqueCount> kTechniqueNames;
 
 // What lives with the device; one for the player.
 struct RuntimeDevice {
-  gfx::ComPtr<gfx::EffectPool> effectPool;
-  gfx::ComPtr<gfx::Effect> effect;
-  gfx::ComPtr<gfx::VertexDeclaration> vertexDeclaration;
-  gfx::ComPtr<gfx::Sprite> sprite;
-  gfx::ComPtr<gfx::ScreenLine> line;
+  platform::gfx::ComPtr<platform::gfx::EffectPool> effectPool;
+  platform::gfx::ComPtr<platform::gfx::Effect> effect;
+  platform::gfx::ComPtr<platform::gfx::VertexDeclaration> vertexDeclaration;
+  platform::gfx::ComPtr<platform::gfx::Sprite> sprite;
+  platform::gfx::ComPtr<platform::gfx::ScreenLine> line;
   // The shared fonts of sizes 1.0 and 2.0; valid until the font cache empties.
   FontCacheEntry* defaultFont = nullptr;
   FontCacheEntry* largeFont = nullptr;
-  gfx::ComPtr<IDirect3DCubeTexture9> reflectionTexture;
+  platform::gfx::ComPtr<IDirect3DCubeTexture9> reflectionTexture;
   // As reported, and the copy whose MaxAnisotropy is at most 4.
   D3DCAPS9 caps{}, usedCaps{};
   // Null where the effect lacks a technique (that is logged and shows the error scene).

@@ -20,6 +20,6 @@ const InstanceMesh* InstanceMeshOf(const BuiltMesh& built);
 void ReleaseInstanceMeshes();
 
 // The mesh builder behind Services().buildMesh.
-HRESULT BuildInstanceMesh(scene_model::CdxDataObject& object, gfx::Device* device, const InstanceMesh** out);
+HRESULT BuildInstanceMesh(scene_model::CdxDataObject& object, platform::gfx::Device* device, const InstanceMesh** out);
 
 }  // namespace player::runtime

@@ -19,7 +19,7 @@ namespace player::runtime {
 inline constexpr uint16_t kMaxMeshSubsets = 10000;
 
 struct BuiltMesh {
-  gfx::ComPtr<ID3DXMesh> mesh;
+  platform::gfx::ComPtr<ID3DXMesh> mesh;
   uint16_t subsetCount = 0;
   uint32_t reserved = 0;
   // Size of the mesh the object's scale is divided by (text); (1, 1, 1) otherwise.
@@ -57,7 +57,7 @@ uint16_t MapSubsetToAttribute(const BuiltMesh& entry, uint16_t subset);
 // returns an HRESULT and may throw HrError); on success it joins the list and
 // `*out` names it, on failure it is released and `*out` is null.
 template <typename Fill>
-HRESULT GenerateBuiltMesh(BuiltMesh** out, gfx::Device* device, Fill&& fill) {
+HRESULT GenerateBuiltMesh(BuiltMesh** out, platform::gfx::Device* device, Fill&& fill) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!device) return D3DERR_INVALIDCALL;

@@ -27,7 +27,7 @@ MeshDetail ComputeMeshDetail(int quality, int32_t tessellationLevel);
 // On success `*out` names an entry of BuiltMeshes() (shared or new; the list
 // owns it); on failure it is null. Glyph records are changed in place (their
 // face and character), and the entry keeps the changed copy.
-HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, scene_model::CdxDataMesh& record, uint32_t objectFlags);
+HRESULT BuildMesh(BuiltMesh** out, platform::gfx::Device* device, scene_model::CdxDataMesh& record, uint32_t objectFlags);
 
 // The sharing test of two mesh records.
 bool SameMeshDescription(const scene_model::CdxDataMesh& a, const scene_model::CdxDataMesh& b);

@@ -52,7 +52,7 @@ HRESULT CreateMaterialStates(CdxObjectInstance& I) {
   return S_OK;
 }
 
-HRESULT SetSubsetMaterial(CdxObjectInstance& I, uint16_t key, CdxDataMaterial* material, gfx::Device* device) {
+HRESULT SetSubsetMaterial(CdxObjectInstance& I, uint16_t key, CdxDataMaterial* material, platform::gfx::Device* device) {
   if (!I.materialStates || I.materialCount == 0 || !material) return HRESULT(ERROR_NO_DATA);
   return HrGuard([&]() -> HRESULT {
     SharedAlbumState* album = I.sharedInstanceData ? &I.sharedInstanceData->ownAlbum : nullptr;
@@ -73,7 +73,7 @@ HRESULT SetSubsetMaterial(CdxObjectInstance& I, uint16_t key, CdxDataMaterial* m
   }, E_UNEXPECTED);
 }
 
-HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, gfx::Device* device) {
+HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, platform::gfx::Device* device) {
   return HrGuard([&] {
     static_cast<CdxDataObject&>(I) = object;
     RefreshFrameSettings(I);

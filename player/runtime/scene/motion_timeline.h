@@ -19,7 +19,7 @@ inline constexpr float kForever = FLT_MAX;
 // previous + addend, FLT_MAX when that would reach the largest float.
 float SaturatingEnd(float previous, float addend);
 
-void EvaluateObjectMotion(CdxObjectInstance& instance, gfx::Device* device);
+void EvaluateObjectMotion(CdxObjectInstance& instance, platform::gfx::Device* device);
 // Asks the processor for the parts of an instance the frame path reads: the
 // drawing order scatters instances in memory, so the frame loop prefetches a
 // few instances ahead of the one it animates.

@@ -302,7 +302,7 @@ HRESULT SortSceneObjects(std::vector<CdxObjectInstance*>* drawn, uint8_t skipUpd
   return S_OK;
 }
 
-void ApplyObjectRenderStates(CdxObjectInstance& I, gfx::Device* device) {
+void ApplyObjectRenderStates(CdxObjectInstance& I, platform::gfx::Device* device) {
   const uint32_t f = I.values.objectFlags;
   if (f == kObjectFlagsDefault || !device) return;
   if (!(f & kObjectFlagCullBack)) {
@@ -318,7 +318,7 @@ void ApplyObjectRenderStates(CdxObjectInstance& I, gfx::Device* device) {
 
 void ReleaseAllObjectInstances() { ObjectInstances().clear(); }
 
-HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, gfx::Device* device,
+HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, platform::gfx::Device* device,
                             const CdxDataObject& object, uint8_t lightFlag,
                             const std::shared_ptr<CdxObjectSharedInstanceData>& shared) {
   if (out) *out = nullptr;

@@ -41,7 +41,7 @@ struct InstanceMesh {
 // The services an instance calls out to; tests and the drawing code fill them.
 struct RuntimeServices {
   // The built mesh of an object (the mesh builder); an error fails the build.
-  std::function<HRESULT(scene_model::CdxDataObject& object, gfx::Device* device, const InstanceMesh** out)> buildMesh;
+  std::function<HRESULT(scene_model::CdxDataObject& object, platform::gfx::Device* device, const InstanceMesh** out)> buildMesh;
   // Overlay layout after the overlay text changed.
   std::function<void(CdxObjectInstance& instance)> measureOverlay;
   // Story albums of the document: by id, and their next text (null when empty).
@@ -49,7 +49,7 @@ struct RuntimeServices {
   std::function<CdxTextInstance*(StoryAlbum* album)> nextStoryText;
   std::function<bool(StoryAlbum* album)> storyAlbumHasTimeFields;
   // One more animation of a drawn subset's material as the object leaves the screen.
-  std::function<void(uint32_t attribute, CdxObjectInstance& instance, gfx::Device* device)> animateObjectMaterial;
+  std::function<void(uint32_t attribute, CdxObjectInstance& instance, platform::gfx::Device* device)> animateObjectMaterial;
   // The shared font of size 1.0 (made by the runtime build).
   FontCacheEntry* sharedFont = nullptr;
 };
@@ -139,7 +139,7 @@ using ObjectInstanceList = std::vector<std::unique_ptr<CdxObjectInstance>>;
 ObjectInstanceList& ObjectInstances();
 
 // S_OK, S_FALSE when the object is not shown at this time (its dates), or an error.
-HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, gfx::Device* device,
+HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, platform::gfx::Device* device,
                             const scene_model::CdxDataObject& object, uint8_t lightFlag,
                             const std::shared_ptr<CdxObjectSharedInstanceData>& shared);
 void ReleaseAllObjectInstances();
@@ -148,7 +148,7 @@ void LinkReferencedInstances(CdxObjectInstance& instance);
 void SetSortKeySources(std::vector<CdxObjectInstance*>& drawn, uint8_t main, uint8_t background,
                        uint8_t foreground);
 HRESULT SortSceneObjects(std::vector<CdxObjectInstance*>* drawn, uint8_t skipUpdate);
-void ApplyObjectRenderStates(CdxObjectInstance& instance, gfx::Device* device);
+void ApplyObjectRenderStates(CdxObjectInstance& instance, platform::gfx::Device* device);
 void SetSubsetsDrawn(CdxObjectInstance& instance, uint16_t n);
 void ResetInstanceRuntime(CdxObjectInstance& instance);
 void BuildScaleMatrix(const CdxObjectInstance& instance, const std::array<float, 3>& scale, D3DXMATRIX* out);

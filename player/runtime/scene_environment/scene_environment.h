@@ -71,7 +71,7 @@ void FillReflectionCube(D3DXVECTOR4* out, const D3DXVECTOR3* direction, const D3
 struct ReflectionCube {
   // Always a cube texture; null only when not even the background-colour cube
   // could be made (the effect then keeps its previous one).
-  gfx::ComPtr<IDirect3DCubeTexture9> texture;
+  platform::gfx::ComPtr<IDirect3DCubeTexture9> texture;
   // 2 when the texture is a loaded cube image, 0 for a filled one; -1 leaves
   // g_iSamplerFilterMip as it was (no face picture, or an unreadable one).
   int32_t samplerFilterMip = -1;

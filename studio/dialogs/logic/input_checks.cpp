@@ -81,10 +81,10 @@ HRESULT StandardInputChecks::CheckFeed(const std::u16string& url) {
 
 HRESULT StandardInputChecks::CheckPicture(const std::u16string& path) {
   std::vector<uint8_t> bytes;
-  HRESULT hr = gfx::ReadPictureFile(path, &bytes);
+  HRESULT hr = platform::gfx::ReadPictureFile(path, &bytes);
   if (FAILED(hr)) return hr;
-  gfx::DecodedPicture picture;
-  return gfx::DecodePicture(bytes.data(), bytes.size(), &picture);
+  platform::gfx::DecodedPicture picture;
+  return platform::gfx::DecodePicture(bytes.data(), bytes.size(), &picture);
 }
 
 }  // namespace dialog_logic

@@ -23,7 +23,7 @@
 namespace runtime_test {
 
 // A mesh of `subsets` one-triangle subsets with an attribute table.
-inline std::unique_ptr<player::runtime::InstanceMesh> MakeMesh(gfx::Device* device, uint16_t subsets) {
+inline std::unique_ptr<player::runtime::InstanceMesh> MakeMesh(platform::gfx::Device* device, uint16_t subsets) {
   auto out = std::make_unique<player::runtime::InstanceMesh>();
   const DWORD faces = subsets > 0 ? subsets : 1;
   ID3DXMesh* mesh = nullptr;
@@ -47,7 +47,7 @@ inline std::unique_ptr<player::runtime::InstanceMesh> MakeMesh(gfx::Device* devi
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
+    device_ = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
     player::runtime::SetScreenGeometry(800, 600, D3DFMT_X8R8G8B8);
     player::runtime::Player() = player::runtime::PlayerState{};
     player::runtime::TheFrameClock() = player::runtime::FrameClock{};
@@ -55,7 +55,7 @@ class RuntimeTest : public ::testing::Test {
     platform::CrtSrand(1);
     mesh_ = MakeMesh(device_.Get(), 1);
     player::runtime::Services() = player::runtime::RuntimeServices{};
-    player::runtime::Services().buildMesh = [this](scene_model::CdxDataObject&, gfx::Device*, const player::runtime::InstanceMesh** out) {
+    player::runtime::Services().buildMesh = [this](scene_model::CdxDataObject&, platform::gfx::Device*, const player::runtime::InstanceMesh** out) {
       *out = mesh_.get();
       return S_OK;
     };
@@ -105,7 +105,7 @@ class RuntimeTest : public ::testing::Test {
   }
   static void Single(scene_model::ValueRange& r, float v) { r = scene_model::ValueRange::Of(v, v); }
 
-  gfx::ComPtr<gfx::RecordingDevice> device_;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
   std::unique_ptr<player::runtime::InstanceMesh> mesh_;
   std::vector<std::unique_ptr<player::runtime::InstanceMesh>> meshes_;
   player::runtime::CdxSceneInstance* scene_ = nullptr;

@@ -19,7 +19,7 @@ namespace {
 class FontCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
+    device_ = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
     SetScreenGeometry(1920, 1080, D3DFMT_X8R8G8B8);
     Player() = PlayerState{};
   }
@@ -30,7 +30,7 @@ class FontCacheTest : public ::testing::Test {
     f.Set(&name, weight, italic, size);
     return f;
   }
-  gfx::ComPtr<gfx::RecordingDevice> device_;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
 };
 
 TEST_F(FontCacheTest, EqualDescriptionsShareOneEntry) {

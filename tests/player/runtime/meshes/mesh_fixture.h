@@ -14,12 +14,12 @@
 
 class MeshTest : public ::testing::Test {
  public:
-  MeshTest() : device_(gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}))) {
+  MeshTest() : device_(platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}))) {
     player::runtime::Player() = player::runtime::PlayerState{};
     player::runtime::ReleaseAllMeshes();
   }
   ~MeshTest() override { player::runtime::ReleaseAllMeshes(); }
-  gfx::Device* Device() const { return device_.Get(); }
+  platform::gfx::Device* Device() const { return device_.Get(); }
 
   static std::vector<player::runtime::MeshVertex> Vertices(const player::runtime::BuiltMesh& m) {
     std::vector<player::runtime::MeshVertex> v(m.mesh->GetNumVertices());
@@ -43,5 +43,5 @@ class MeshTest : public ::testing::Test {
   static D3DXVECTOR3 Normal(const player::runtime::MeshVertex& v) { return {v.nx, v.ny, v.nz}; }
 
  private:
-  gfx::ComPtr<gfx::RecordingDevice> device_;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
 };

@@ -66,7 +66,7 @@ TEST_F(SceneInstances_, AFailedLightEndsTheBuild) {
   auto light = Object(1, 0);
   light->values.listFlag = 1;
   scene.AddLight(std::move(light));
-  Services().buildMesh = [this](CdxDataObject& object, gfx::Device*, const InstanceMesh** out) {
+  Services().buildMesh = [this](CdxDataObject& object, platform::gfx::Device*, const InstanceMesh** out) {
     if (object.values.listFlag == 1) return E_OUTOFMEMORY;
     *out = mesh_.get();
     return S_OK;

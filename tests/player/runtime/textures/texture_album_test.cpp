@@ -17,7 +17,7 @@ class TextureAlbumTest : public TextureTest {
   }
 };
 
-std::vector<CdxTexture*> HandOut(RuntimeTextureAlbum* album, gfx::Device* device, int count) {
+std::vector<CdxTexture*> HandOut(RuntimeTextureAlbum* album, platform::gfx::Device* device, int count) {
   std::vector<CdxTexture*> got;
   for (int i = 0; i < count; ++i) {
     CdxTexture* entry = nullptr;

@@ -66,8 +66,8 @@ class TextureTest : public ::testing::Test {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     platform::SetClockForTesting(&clock_);
-    gfx::Device::Settings settings;
-    device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(settings));
+    platform::gfx::Device::Settings settings;
+    device_ = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(settings));
   }
   void TearDown() override {
     player::runtime::ReleaseAllTextures();
@@ -103,12 +103,12 @@ class TextureTest : public ::testing::Test {
     t.SetSourceFolder(path);
     return t;
   }
-  gfx::Device* Device() { return device_.Get(); }
+  platform::gfx::Device* Device() { return device_.Get(); }
 
   std::string folder_;
   TempRegistryRoot store_;
   platform::ManualClock clock_{1700000000};
-  gfx::ComPtr<gfx::RecordingDevice> device_;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
 };
 
 }  // namespace texture_test
