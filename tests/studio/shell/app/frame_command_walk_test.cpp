@@ -1274,7 +1274,10 @@ class FrameCommandWalk : public FrameWalkTest {
     }
     frame_->SetMessageBarBanner(1, 1);
     // An object on the clipboard, for Paste.
-    EXPECT_TRUE(Send(cmd::kEditCopy));
+    Select(rich);
+    RunStudioCommand(*frame_, cmd::kEditCopy);
+    PumpEvents();
+    EXPECT_TRUE(Core().ClipboardValid());
     // Undo and Redo both have a step: two edits, one undone.
     for (const char16_t* name : {u"First", u"Second"}) {
       Core().PushUndoSnapshot();
@@ -1351,8 +1354,9 @@ class FrameCommandWalk : public FrameWalkTest {
             shown.insert(list->GetStringSelection());
           }
         }
-        int row = 0;
-        while (row + 1 < static_cast<int>(items->GetCount()) && shown.count(items->GetString(static_cast<unsigned>(row)))) ++row;
+        // From the end: the first rows hold the values a new object has.
+        int row = static_cast<int>(items->GetCount()) - 1;
+        while (row > 0 && shown.count(items->GetString(static_cast<unsigned>(row)))) --row;
         // The material list's row that asks for several materials, so every selection has its dialog.
         if (auto* materials = dynamic_cast<ribbon::RibbonMaterialCombo*>(items)) {
           for (unsigned r = 0; r < materials->GetCount(); ++r) {
@@ -1575,7 +1579,9 @@ class FrameCommandWalk : public FrameWalkTest {
       EXPECT_TRUE(done) << "expected " << DoesName(expect.does) << " " << expect.what;
       EXPECT_FALSE(error) << "an error: " << (frameAsked_.errors.empty() ? "" : frameAsked_.errors.back());
     }
-    EXPECT_GT(ran, 5);
+    if (!only) {
+      EXPECT_GT(ran, 5);
+    }
   }
 };
 
