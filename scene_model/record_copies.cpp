@@ -26,3 +26,7 @@ CdxDataObject& CopyRecord(CdxDataObject& target, const CdxDataObject& source, Em
 CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept {
   return Guarded(target, [&] { target.CopyFrom(source); });
 }
+
+CdxDataFile& CopyRecordWithoutObjects(CdxDataFile& target, const CdxDataFile& source) noexcept {
+  return Guarded(target, [&] { target.CopyWithoutObjects(source); });
+}

@@ -179,7 +179,7 @@ class StudioDocument {
   void BindToDocument(std::unique_ptr<CdxDataObject>& object);
   void CommonRefresh(bool tree);
   bool AddToScene(std::unique_ptr<CdxDataObject> object, bool assignId);
-  void RestoreSnapshot(const CdxDataFile& snapshot);
+  void RestoreSnapshot(const UndoSnapshot& snapshot);
   void NameUnnamedObjects();
 
   StudioHost& host_;
