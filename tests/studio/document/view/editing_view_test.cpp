@@ -14,7 +14,7 @@
 #include "studio/document/studio_fixture.h"
 #include "studio/document/view/editing_view.h"
 #include "studio/document/view/picture_cache.h"
-#include "studio/view/view_test_support.h"
+#include "studio/document/view/view_test_support.h"
 
 namespace studio_view {
 namespace {
