@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr double kTwoPi = 2 * platform::kPi;
+using platform::kTwoPi;
 
 }  // namespace
 
