@@ -88,6 +88,13 @@ void CdxDataBase::WriteString(ByteStream* stream, const std::u16string& text) {
 
 // ---- source ----
 
+bool CdxDataBase::SameBaseAs(const CdxDataBase& other) const {
+  return version_ == other.version_ && tag_ == other.tag_ && modified_ == other.modified_ &&
+         acceptedKinds_ == other.acceptedKinds_ && sourceKind_ == other.sourceKind_ &&
+         SameBytes(sourceGuid_, other.sourceGuid_) && sourceNumber_ == other.sourceNumber_ &&
+         sourceText_ == other.sourceText_;
+}
+
 void CdxDataBase::ResetBase() {
   version_ = 0;
   modified_ = 0;

@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/hresult.h"
 #include "scene_model/record_stream.h"
@@ -21,6 +23,14 @@ namespace scene_model {
 
 class EmbeddedDataMap;
 struct EmbeddedDataEntry;
+
+// Equal in every byte: floats by their bits, so a copy found equal is the same
+// value to the last bit (differing padding only ever costs a needless copy).
+template <typename T>
+bool SameBytes(const T& a, const T& b) {
+  static_assert(std::is_trivially_copyable_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 class CdxDataBase {
  public:
@@ -74,6 +84,11 @@ class CdxDataBase {
   const std::u16string& SourceText() const { return sourceText_; }
   EmbeddedDataMap* Map() const { return map_; }
   void SetMap(EmbeddedDataMap* map) { map_ = map; }
+
+  // The base part equal field by field; the map link, which names a document
+  // rather than a value, is not compared. Each record's SameAs compares all of
+  // it the same way: true only when a copy of one would be the other.
+  bool SameBaseAs(const CdxDataBase& other) const;
 
  protected:
   CdxDataBase(uint32_t tag, uint16_t acceptedKinds) : tag_(tag), acceptedKinds_(acceptedKinds) {}

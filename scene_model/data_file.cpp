@@ -308,7 +308,11 @@ HRESULT CdxDataFile::DeleteTextAlbum(uint8_t id) {
   return S_OK;
 }
 
-void CdxDataFile::CopyFrom(const CdxDataFile& other) {
+void CdxDataFile::CopyFrom(const CdxDataFile& other) { CopyParts(other, true); }
+
+void CdxDataFile::CopyWithoutObjects(const CdxDataFile& other) { CopyParts(other, false); }
+
+void CdxDataFile::CopyParts(const CdxDataFile& other, bool objects) {
   if (this == &other) return;
   Clear(true);
   CdxDataBase::operator=(other);
@@ -336,7 +340,8 @@ void CdxDataFile::CopyFrom(const CdxDataFile& other) {
   }
   for (const auto& scene : other.scenes_) {
     auto copy = std::make_unique<CdxDataScene>();
-    copy->CopyFrom(*scene, &embedded_);
+    if (objects) copy->CopyFrom(*scene, &embedded_);
+    else copy->CopyWithoutObjects(*scene, &embedded_);
     scenes_.push_back(std::move(copy));
   }
 }

@@ -54,6 +54,8 @@ class CdxDataFile : public CdxDataBase {
   // A deep copy: embedded entries share their bytes, every record of the copy
   // names entries of this document's map.
   void CopyFrom(const CdxDataFile& other);
+  // The same with every scene's object list left empty.
+  void CopyWithoutObjects(const CdxDataFile& other);
 
   uint64_t ComputeIntegrityValue() const;
   void SetFolderFromPath(const std::u16string& path);
@@ -94,6 +96,8 @@ class CdxDataFile : public CdxDataBase {
   TextAlbums textAlbums_;
   Scenes scenes_;
   EmbeddedDataMap embedded_;
+
+  void CopyParts(const CdxDataFile& other, bool objects);
 };
 
 }  // namespace scene_model

@@ -41,6 +41,11 @@ void CdxDataFont::Clear(bool reset) {
   if (reset) Reset();
 }
 
+bool CdxDataFont::SameAs(const CdxDataFont& other) const {
+  return SameBaseAs(other) && style_ == other.style_ && weight_ == other.weight_ && SameBytes(size_, other.size_) &&
+         faceName_ == other.faceName_;
+}
+
 HRESULT CdxDataFont::Set(const std::u16string* faceName, uint32_t weight, bool italic, float size) {
   size_ = size;
   faceName_ = faceName ? *faceName : std::u16string();

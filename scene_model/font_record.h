@@ -25,6 +25,7 @@ class CdxDataFont : public CdxDataBase {
   HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
   void Reset() override;
   void Clear(bool reset) override;
+  bool SameAs(const CdxDataFont& other) const;
 
   // Weight 0 keeps the current weight; italic sets or clears bit 0x2 only.
   HRESULT Set(const std::u16string* faceName, uint32_t weight, bool italic, float size);

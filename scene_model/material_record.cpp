@@ -105,6 +105,11 @@ void CdxDataMaterial::Clear(bool reset) {
   if (reset) Reset();
 }
 
+bool CdxDataMaterial::SameAs(const CdxDataMaterial& other) const {
+  return SameBaseAs(other) && SameBytes(fields_, other.fields_) && transparent_ == other.transparent_ &&
+         picture_.SameAs(other.picture_);
+}
+
 void CdxDataMaterial::UpdateTransparency() {
   const bool transparent =
       AlphaBelowOpaque(fields_.colour) || (fields_.fillType != 0 && AlphaBelowOpaque(fields_.colour2));

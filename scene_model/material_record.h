@@ -57,6 +57,7 @@ class CdxDataMaterial : public CdxDataBase {
   HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
   void Reset() override;
   void Clear(bool reset) override;
+  bool SameAs(const CdxDataMaterial& other) const;
 
   const MaterialFields& Fields() const { return fields_; }
   // Direct access for the object's per-field accessors: marks the record

@@ -1,5 +1,7 @@
 #include "scene_model/mesh_record.h"
 
+#include <algorithm>
+
 #include "scene_model/mesh_file_importer.h"
 #include "scene_model/record_copy.h"
 #include "scene_model/text_record.h"
@@ -54,6 +56,19 @@ void CdxDataMesh::Reset() {
 
 void CdxDataMesh::Clear(bool reset) {
   if (reset) Reset();
+}
+
+bool CdxDataMesh::SameAs(const CdxDataMesh& other) const {
+  const MeshSubsetInfo &a = subsetInfo, &b = other.subsetInfo;
+  const bool sameSubsets = a.names == b.names && a.importedMaterial == b.importedMaterial && a.colours == b.colours &&
+                           a.specularColours == b.specularColours && a.pictureFiles == b.pictureFiles &&
+                           a.specularPowers.size() == b.specularPowers.size() &&
+                           std::equal(a.specularPowers.begin(), a.specularPowers.end(), b.specularPowers.begin(),
+                                      [](float x, float y) { return SameBytes(x, y); });
+  return SameBaseAs(other) && sameSubsets && SameBytes(shapeScale, other.shapeScale) &&
+         SameBytes(shapeVariable, other.shapeVariable) && hasTemplateVariables == other.hasTemplateVariables &&
+         tessellationLevel == other.tessellationLevel && text3D == other.text3D && displayText == other.displayText &&
+         font.SameAs(other.font) && importFlags == other.importFlags;
 }
 
 void CdxDataMesh::CopyFrom(const CdxDataMesh& other, EmbeddedDataMap* targetMap) {

@@ -32,6 +32,7 @@ class CdxDataMesh : public CdxDataBase {
   HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
   void Reset() override;
   void Clear(bool reset) override;
+  bool SameAs(const CdxDataMesh& other) const;
 
   void CopyFrom(const CdxDataMesh& other, EmbeddedDataMap* targetMap);
 

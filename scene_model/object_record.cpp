@@ -77,6 +77,21 @@ void CdxDataObject::Clear(bool reset) {
   if (reset) Reset();
 }
 
+bool CdxDataObject::SameAs(const CdxDataObject& other) const {
+  if (!SameBaseAs(other) || !SameBytes(values, other.values) || name != other.name ||
+      appearCondition != other.appearCondition || appearVariable != other.appearVariable ||
+      disappearCondition != other.disappearCondition || disappearVariable != other.disappearVariable ||
+      !mesh.SameAs(other.mesh) || !ownMaterial.SameAs(other.ownMaterial) ||
+      subsetMaterials.size() != other.subsetMaterials.size())
+    return false;
+  for (size_t i = 0; i < fonts.size(); ++i)
+    if (!fonts[i].SameAs(other.fonts[i])) return false;
+  for (auto a = subsetMaterials.begin(), b = other.subsetMaterials.begin(); a != subsetMaterials.end(); ++a, ++b)
+    if (a->first != b->first || !a->second->SameAs(*b->second)) return false;
+  if (!ownText_ || !other.ownText_) return ownText_ == other.ownText_;
+  return ownText_->SameAs(*other.ownText_);
+}
+
 void CdxDataObject::CopyFrom(const CdxDataObject& other, EmbeddedDataMap* targetMap) {
   if (this == &other) return;
   Clear(true);

@@ -125,6 +125,7 @@ class CdxDataObject : public CdxDataBase {
   HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
   void Reset() override;
   void Clear(bool reset) override;
+  bool SameAs(const CdxDataObject& other) const;
 
   // A deep copy whose embedded sources belong to `targetMap`'s document.
   void CopyFrom(const CdxDataObject& other, EmbeddedDataMap* targetMap);

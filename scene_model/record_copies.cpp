@@ -29,4 +29,8 @@ CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept
   return Guarded(target, [&] { target.CopyFrom(source); });
 }
 
+CdxDataFile& CopyRecordWithoutObjects(CdxDataFile& target, const CdxDataFile& source) noexcept {
+  return Guarded(target, [&] { target.CopyWithoutObjects(source); });
+}
+
 }  // namespace scene_model

@@ -17,5 +17,7 @@ CdxDataTexture& CopyRecord(CdxDataTexture& target, const CdxDataTexture& source,
 CdxDataObject& CopyRecord(CdxDataObject& target, const CdxDataObject& source, EmbeddedDataMap* targetMap) noexcept;
 // The whole document; its records name entries of the target's own map.
 CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept;
+// The same with every scene's object list left empty.
+CdxDataFile& CopyRecordWithoutObjects(CdxDataFile& target, const CdxDataFile& source) noexcept;
 
 }  // namespace scene_model

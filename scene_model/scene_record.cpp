@@ -82,6 +82,16 @@ HRESULT CdxDataScene::Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap*
 
 void CdxDataScene::CopyFrom(const CdxDataScene& other, EmbeddedDataMap* targetMap) {
   if (this == &other) return;
+  CopyWithoutObjects(other, targetMap);
+  for (const auto& object : other.objects_) {
+    auto copy = std::make_unique<CdxDataObject>();
+    copy->CopyFrom(*object, targetMap);
+    objects_.push_back(std::move(copy));
+  }
+}
+
+void CdxDataScene::CopyWithoutObjects(const CdxDataScene& other, EmbeddedDataMap* targetMap) {
+  if (this == &other) return;
   Clear(true);
   CdxDataBase::operator=(other);
   SetMap(targetMap);
@@ -95,11 +105,6 @@ void CdxDataScene::CopyFrom(const CdxDataScene& other, EmbeddedDataMap* targetMa
     auto copy = std::make_unique<CdxDataObject>();
     copy->CopyFrom(*light, targetMap);
     lights_.push_back(std::move(copy));
-  }
-  for (const auto& object : other.objects_) {
-    auto copy = std::make_unique<CdxDataObject>();
-    copy->CopyFrom(*object, targetMap);
-    objects_.push_back(std::move(copy));
   }
   CopyTextureCube(reflections_, other.reflections_, targetMap);
 }

@@ -32,6 +32,8 @@ class CdxDataScene : public CdxDataBase {
   void Clear(bool reset) override;
 
   void CopyFrom(const CdxDataScene& other, EmbeddedDataMap* targetMap);
+  // The same with an empty object list (lights and reflections are copied).
+  void CopyWithoutObjects(const CdxDataScene& other, EmbeddedDataMap* targetMap);
 
   // The scene takes ownership. With `assignId` the object gets the first id not
   // used in the object list, counting from the list's length.

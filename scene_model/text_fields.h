@@ -69,6 +69,8 @@ struct TextSegment {
   uint32_t parseStatus = 0;
   uint8_t repeating = 0;
 
+  bool operator==(const TextSegment&) const = default;
+
  private:
   void ParseCountdown(std::u16string_view target, CountdownTimes times);
 };

@@ -45,6 +45,11 @@ void CdxDataText::Clear(bool reset) {
   if (reset) Reset();
 }
 
+bool CdxDataText::SameAs(const CdxDataText& other) const {
+  return SameBaseAs(other) && fieldFlags_ == other.fieldFlags_ && allLinesEmpty_ == other.allLinesEmpty_ &&
+         lines_ == other.lines_ && segments_ == other.segments_;
+}
+
 HRESULT CdxDataText::Read(ByteStream* stream, uint32_t, EmbeddedDataMap* map) {
   const HRESULT hr = RecordGuard([&] {
     Clear(true);

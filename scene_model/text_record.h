@@ -27,6 +27,7 @@ class CdxDataText : public CdxDataBase {
   HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
   void Reset() override;
   void Clear(bool reset) override;
+  bool SameAs(const CdxDataText& other) const;
 
   // Copies lines and flags; the source is re-bound to `targetMap`.
   void CopyFrom(const CdxDataText& other, EmbeddedDataMap* targetMap);

@@ -33,6 +33,10 @@ void CdxDataTexture::Clear(bool reset) {
   if (reset) Reset();
 }
 
+bool CdxDataTexture::SameAs(const CdxDataTexture& other) const {
+  return SameBaseAs(other) && templateVariable_ == other.templateVariable_ && variableText_ == other.variableText_;
+}
+
 HRESULT CdxDataTexture::GetSource(uint16_t* kind, uint8_t* albumId, std::u16string* text) const {
   if (kind) *kind = static_cast<uint16_t>(GetSourceKind());
   if (albumId) *albumId = GetSourceKind() == SourceKind::Album ? static_cast<uint8_t>(SourceNumber()) : kNoAlbum;

@@ -27,6 +27,7 @@ class CdxDataTexture : public CdxDataBase {
   HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
   void Reset() override;
   void Clear(bool reset) override;
+  bool SameAs(const CdxDataTexture& other) const;
 
   // The kind, the album id (the number's low byte for album sources, else 255)
   // and the text of text sources (else empty). Each out value may be null.

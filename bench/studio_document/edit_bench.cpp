@@ -1,7 +1,8 @@
 // One property edit through the document's edit entry on the document of the
 // model's benchmarks (2,000 objects in 20 scenes, 64 MiB of embedded
-// pictures): the whole-document snapshot, the change and the refresh calls.
-// The goal: under 5 ms per edit.
+// pictures): the whole-document snapshot (sharing the records of the objects
+// the edit did not change), the change and the refresh calls.
+// The goal: under 2 ms per edit.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

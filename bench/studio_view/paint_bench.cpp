@@ -1,11 +1,14 @@
 // One paint of the editing view at 1280 x 720 with 200 objects of every shape
 // family (gradients, path gradients, a picture, text among them) and the
-// selected object's markers; and the drag preview's paint, which the pointer
-// drives. The goal: under 16 ms per paint.
+// selected object's markers: as the window repaints it unchanged, and after an
+// edit of one object; and one object dragged among the 200, frame after frame,
+// each frame painting the area the view asks for. The goals: a repaint under
+// 12 ms, a drag frame under 4 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "bench/studio_document/quiet_host.h"
@@ -29,11 +32,15 @@ class QuietView : public ViewHost {
  public:
   void SelectObject(CdxDataObject*) override {}
   void SetStatusText(const std::u16string&) override {}
-  void Redraw() override {}
+  void Redraw() override { area.reset(); }
+  void RedrawArea(const IntRect& damaged) override { area = damaged; }
   void CaptureMouse() override {}
   void ReleaseMouse() override {}
   void SelectNextTreeObject() override {}
   void SaveShowRuler(bool) override {}
+
+  // What the last redraw asked for; nothing: the whole view.
+  std::optional<IntRect> area;
 };
 
 constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
@@ -83,8 +90,13 @@ struct Scene {
     cairo_surface_destroy(surface);
     fs::remove_all(folder);
   }
+  // As the window paints: clipped to the area asked for.
   void Paint() {
     cairo_t* cr = cairo_create(surface);
+    if (const auto& a = viewHost.area) {
+      cairo_rectangle(cr, a->left, a->top, a->Width(), a->Height());
+      cairo_clip(cr);
+    }
     view.Paint(cr);
     cairo_destroy(cr);
   }
@@ -106,6 +118,20 @@ void BM_PaintScene(benchmark::State& state) {
   for (auto _ : state) scene.Paint();
 }
 BENCHMARK(BM_PaintScene)->Unit(benchmark::kMillisecond);
+
+// The selected object's colour changes between paints: the scene is drawn anew.
+void BM_PaintSceneAfterEdit(benchmark::State& state) {
+  Scene scene;
+  scene.Paint();
+  CdxDataObject& o = *scene.doc.SelectedObject();
+  uint32_t colour = 0xFF102030;
+  for (auto _ : state) {
+    colour ^= 0x00FFFF00;
+    o.SetMaterialColor(kOwnMaterialKey, colour);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_PaintSceneAfterEdit)->Unit(benchmark::kMillisecond);
 
 void BM_PaintDragPreview(benchmark::State& state) {
   Scene scene;

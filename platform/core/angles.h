@@ -9,6 +9,8 @@ namespace platform {
 
 inline constexpr double kPi = std::numbers::pi;
 inline constexpr float kPiF = std::numbers::pi_v<float>;
+inline constexpr double kTwoPi = 2 * kPi;
+inline constexpr float kTwoPiF = 2 * kPiF;
 
 // 180 / π rounded to a float once. A document's orientations were typed in
 // degrees and stored as the float that dividing by this factor gives, and the

@@ -11,5 +11,10 @@ bool IsRegularFile(const std::string& path);
 // the check before a name is replaced or removed, where a link must not pass
 // for nothing.
 bool EntryExists(const std::string& path);
+// A folder, through links: where a folder is only listed or read.
+bool IsFolder(const std::string& path);
+// A folder under the name itself, not a link to one: the check before
+// something is written into it or removed from it.
+bool IsFolderItself(const std::string& path);
 
 }  // namespace platform

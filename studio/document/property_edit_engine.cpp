@@ -591,7 +591,7 @@ bool StudioDocument::ApplyPropertyChange(const std::vector<uint16_t>* subsets, P
 
   // The snapshot is kept only when the edit changed the object, so an edit
   // that changes nothing leaves the redo history and the modified flag alone.
-  std::unique_ptr<CdxDataFile> before = undo_.TakeCopy(record_);
+  std::unique_ptr<UndoSnapshot> before = undo_.TakeCopy(record_);
   const auto formBefore = StoredObjectForm(*selectedObject_);
 
   bool result = false, redraw = false, tree = false;

@@ -252,16 +252,15 @@ void StudioDocument::PushUndoSnapshot() { undo_.Push(record_); }
 void StudioDocument::DropUndoSnapshot() { undo_.Drop(); }
 
 void StudioDocument::StepUndo(bool undo) {
-  const CdxDataFile* snapshot = undo ? undo_.StepUndo(record_) : undo_.StepRedo();
+  const UndoSnapshot* snapshot = undo ? undo_.StepUndo(record_) : undo_.StepRedo();
   if (snapshot) RestoreSnapshot(*snapshot);
 }
 
-void StudioDocument::RestoreSnapshot(const CdxDataFile& snapshot) {
+void StudioDocument::RestoreSnapshot(const UndoSnapshot& snapshot) {
   host_.SelectObject(nullptr, nullptr, nullptr);
   selectedObject_ = nullptr;
   currentScene_ = nullptr;
-  record_.Clear(true);
-  CopyRecord(record_, snapshot);
+  undo_.Restore(snapshot, record_);
   currentScene_ = record_.SceneList().empty() ? nullptr : record_.SceneList().front().get();
   UpdateSceneColours();
   modified_ = true;

@@ -179,7 +179,7 @@ class StudioDocument {
   void BindToDocument(std::unique_ptr<scene_model::CdxDataObject>& object);
   void CommonRefresh(bool tree);
   bool AddToScene(std::unique_ptr<scene_model::CdxDataObject> object, bool assignId);
-  void RestoreSnapshot(const scene_model::CdxDataFile& snapshot);
+  void RestoreSnapshot(const UndoSnapshot& snapshot);
   void NameUnnamedObjects();
 
   StudioHost& host_;

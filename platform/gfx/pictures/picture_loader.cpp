@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "platform/core/text.h"
+#include "platform/gfx/pictures/byte_order.h"
 #include "platform/gfx/pictures/dds_reader.h"
 #include "platform/gfx/pictures/picture_loader_gif.h"
 
@@ -22,10 +23,10 @@ namespace {
 
 constexpr uint64_t kMaxFileBytes = uint64_t(512) << 20;
 
-uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
-uint16_t Be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-int32_t Le32(const uint8_t* p) { return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24); }
+using byte_order::Be16;
+using byte_order::Be32;
+using byte_order::Le16;
+using byte_order::Le32;
 
 bool SetSize(PictureHeader* h, uint64_t width, uint64_t height) {
   if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||

@@ -5,13 +5,11 @@
 
 #include "platform/gfx/pictures/picture_loader_gif.h"
 
+#include "platform/gfx/pictures/byte_order.h"
+
 namespace platform::gfx {
 
-namespace {
-
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-
-}  // namespace
+using byte_order::Le16;
 
 bool ParseGif(const uint8_t* d, size_t n, GifImage* out) {
   if (n < 13 || (std::memcmp(d, "GIF87a", 6) != 0 && std::memcmp(d, "GIF89a", 6) != 0)) return false;

@@ -32,7 +32,9 @@ struct PlayerState {
   bool logOn = false;
   // The log file (UTF-8; empty: no log) and its header (written once, then emptied).
   std::string logPath;
-  std::string logHeader = std::string(79, '=') + "\n";
+  // Built in place: GCC 12's optimiser misreads the moved result of
+  // std::string(79, '=') + "\n" here and warns of an overread that cannot happen.
+  std::string logHeader = [] { std::string rule(80, '='); rule.back() = '\n'; return rule; }();
   // Set at start and by every device creation and reset; cleared when a header line is written.
   bool logHeaderDue = true;
 };

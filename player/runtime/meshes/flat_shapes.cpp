@@ -11,7 +11,7 @@ namespace player::runtime {
 namespace {
 
 using platform::kPiF;
-constexpr float kTwoPi = 2 * kPiF;
+using platform::kTwoPiF;
 
 MeshVertex FrontVertex(float x, float y) { return {x, y, 0, 0, 0, -1, x + 0.5f, 0.5f - y}; }
 
@@ -84,10 +84,10 @@ HRESULT BuildFlatFan(BuiltMesh** out, platform::gfx::Device* device, uint16_t co
                      uint8_t fit, float r1, uint8_t oneSided) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     if (r1 < 0) r1 = r0;
-    const bool closed = sweep >= kTwoPi;
+    const bool closed = sweep >= kTwoPiF;
     const uint32_t n = corners;
     if (n < (closed ? 3u : 2u)) return E_INVALIDARG;
-    if (closed) sweep = kTwoPi;
+    if (closed) sweep = kTwoPiF;
     const float step = closed ? sweep / float(n) : sweep / float(n - 1);
     const uint32_t triangles = closed ? n : n - 1;
     std::vector<MeshVertex> vertices;
@@ -182,7 +182,7 @@ HRESULT BuildRing(BuiltMesh** out, platform::gfx::Device* device, uint16_t segme
     const uint32_t n = segments;
     if (n < 3) return E_INVALIDARG;
     const float v = std::clamp(hole, 0.00001f, 0.99999f);
-    const float inner = 0.5f - 0.5f * v, step = kTwoPi / float(n);
+    const float inner = 0.5f - 0.5f * v, step = kTwoPiF / float(n);
     const uint32_t pairs = halo ? n + 1 : n, perSide = 2 * pairs;
     std::vector<MeshVertex> vertices;
     std::vector<uint32_t> indices;

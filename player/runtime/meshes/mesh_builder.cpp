@@ -21,7 +21,7 @@ using namespace scene_model;
 namespace {
 
 using platform::kPiF;
-constexpr float kTwoPi = 2 * kPiF;
+using platform::kTwoPiF;
 constexpr uint32_t kLastGlyph = 0xF10004FF;
 
 // What a catalogue row's builder gets.
@@ -111,7 +111,7 @@ const CatalogueRow kCatalogue[] = {
     {0x3, 0x32,
      [](const ShapeCall& c) {
        const float start = (c.code % 2 == 1 || c.code == 4) ? 0.0f : kPiF / float(c.code);
-       return Fan(c, c.code, 0.5f, start, kTwoPi);
+       return Fan(c, c.code, 0.5f, start, kTwoPiF);
      }},
     {0x10000003, 0x100000FF, [](const ShapeCall& c) { return BuildPrism(c.out, c.device, c.code & 0xFF); }},
     {0x10000103, 0x100001FF, [](const ShapeCall& c) { return BuildTunnel(c.out, c.device, c.code & 0xFF); }},
@@ -122,10 +122,10 @@ const CatalogueRow kCatalogue[] = {
     {0x401, 0x567,
      [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, platform::DegreesToRadians(float(c.code - 0x400)), true); }},
     {0x603, 0x6FF,
-     [](const ShapeCall& c) { return Fan(c, 2 * (c.code - 0x600), 0.5f, 0, kTwoPi, false, 0.5f * c.variable); }},
+     [](const ShapeCall& c) { return Fan(c, 2 * (c.code - 0x600), 0.5f, 0, kTwoPiF, false, 0.5f * c.variable); }},
     {0x10000603, 0x100006FF,
      [](const ShapeCall& c) {
-       return Fan(c, 2 * (c.code - 0x10000600), 0.5f, 0, kTwoPi, false, 0.5f * c.variable, true);
+       return Fan(c, 2 * (c.code - 0x10000600), 0.5f, 0, kTwoPiF, false, 0.5f * c.variable, true);
      }},
     {0x703, 0x7FF,
      [](const ShapeCall& c) {
@@ -138,9 +138,9 @@ const CatalogueRow kCatalogue[] = {
                                   c.roundingSteps, 1, 1);
      }},
     {0x10001001, 0x10001001, [](const ShapeCall& c) { return BuildSpheroid(c.out, c.device, c.segments, kSphere); }},
-    {0x101, 0x101, [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, kTwoPi); }},
-    {0x0, 0x0, [](const ShapeCall& c) { return Fan(c, 3, 0.1f, 0, kTwoPi); }},
-    {0x1, 0x1, [](const ShapeCall& c) { return Fan(c, 4, std::sqrt(0.5f), kPiF / 4, kTwoPi); }},
+    {0x101, 0x101, [](const ShapeCall& c) { return Fan(c, c.segments, 0.5f, 0, kTwoPiF); }},
+    {0x0, 0x0, [](const ShapeCall& c) { return Fan(c, 3, 0.1f, 0, kTwoPiF); }},
+    {0x1, 0x1, [](const ShapeCall& c) { return Fan(c, 4, std::sqrt(0.5f), kPiF / 4, kTwoPiF); }},
     {0x104, 0x104,
      [](const ShapeCall& c) {
        return BuildRoundedPolygon(c.out, c.device, 4, std::sqrt(0.5f), c.variable, c.roundingSteps, 0, 0);

@@ -13,7 +13,7 @@ namespace player::runtime {
 namespace {
 
 using platform::kPi;
-constexpr double kTwoPi = 2.0 * kPi;
+using platform::kTwoPi;
 // Revolutions per minute to radians per second, held as one constant.
 constexpr float kRpmFactor = 9.549296586f;  // 60 / 2pi
 

@@ -16,7 +16,7 @@ using namespace scene_model;
 namespace {
 
 constexpr float kLargest = FLT_MAX;
-constexpr double kTwoPi = 2 * platform::kPi;
+using platform::kTwoPi;
 
 MaterialPictures g_noPictures;
 MaterialPictures* g_pictures = &g_noPictures;

@@ -8,7 +8,7 @@ namespace player::runtime {
 
 namespace {
 
-constexpr double kTwoPi = 2 * platform::kPi;
+using platform::kTwoPi;
 
 }  // namespace
 

@@ -18,7 +18,7 @@ using namespace scene_model;
 
 namespace {
 
-constexpr float kTwoPi = 2 * platform::kPiF;
+using platform::kTwoPiF;
 // An appear date further ahead than this does not build the object.
 constexpr int64_t kMaxAppearDelay = 172800;
 
@@ -167,7 +167,7 @@ void DrawInstanceAspect(CdxObjectInstance& I) {
 }
 
 void DrawInstanceSpin(CdxObjectInstance& I) {
-  for (int a = 0; a < 3; ++a) I.spinSpeed[a] = -kTwoPi * Draw(I.values.rotation[a]) / 60.0f;
+  for (int a = 0; a < 3; ++a) I.spinSpeed[a] = -kTwoPiF * Draw(I.values.rotation[a]) / 60.0f;
 }
 
 void DrawInstanceOrientation(CdxObjectInstance& I) {

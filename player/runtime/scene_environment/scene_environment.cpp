@@ -24,7 +24,7 @@ namespace {
 using Cube = CdxDataTextureCube;
 
 using platform::kPiF;
-constexpr float kTwoPi = 2 * kPiF;
+using platform::kTwoPiF;
 constexpr size_t kMaxPathUnits = 260;
 
 const D3DXVECTOR4 kOpaqueBlack(0, 0, 0, 1);
@@ -112,7 +112,7 @@ D3DXVECTOR4 FillWallMode(const WallLayout& layout, const D3DXVECTOR3& v, const C
 }
 
 float WrapPx(const D3DXVECTOR3& n, const CubeFillContext& c) {
-  return (std::atan2(c.sign * n.x, c.sign * n.z) + kPiF) * c.width / kTwoPi;
+  return (std::atan2(c.sign * n.x, c.sign * n.z) + kPiF) * c.width / kTwoPiF;
 }
 
 }  // namespace

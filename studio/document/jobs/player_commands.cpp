@@ -123,6 +123,7 @@ HRESULT PlayerCommands::TestScreenSaver() {
       return S_FALSE;
     }
     switch (prompts_.Ask(kInactiveSlotsText, PromptButtons::YesNoCancel, false)) {
+      case PromptAnswer::Ok:  // not among the buttons asked
       case PromptAnswer::Cancel: return S_FALSE;
       case PromptAnswer::Yes: services_.DoOption(mendrix::ActiveSlots); return S_FALSE;
       case PromptAnswer::No: break;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/hresult.h"
+#include "studio/document/ui_prompts.h"
 
 class StudioServices {
  public:
@@ -27,9 +28,6 @@ class StudioServices {
   // with its own messages), given the player program's path.
   virtual void InstallScreenSaver(const std::string& playerPath) = 0;
 };
-
-enum class PromptAnswer { Yes, No, Cancel };
-enum class PromptButtons { YesNo, YesNoCancel };
 
 struct SlotChoice {
   int slot = 1;  // 1..3

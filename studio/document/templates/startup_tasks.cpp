@@ -2,6 +2,7 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
 #include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
@@ -13,7 +14,7 @@ using namespace scene_model;
 namespace templates {
 namespace {
 
-constexpr char16_t kStudioSettings[] = u"Studio\\Settings";
+using nsTolvar::settings_keys::kStudioSettings;
 
 }  // namespace
 

@@ -1,7 +1,6 @@
 #include "studio/document/templates/template_catalogue.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,7 @@
 
 #include "platform/core/atomic_file.h"
 #include "platform/core/blanks.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "platform/net/http_get.h"
@@ -50,15 +50,10 @@ bool ParseEntry(std::string_view line, bool utf8, TemplateCatalogEntry& entry) {
   return IsSafeTemplateName(entry.group) && IsSafeTemplateName(entry.title) && !HasControl(entry.remoteName);
 }
 
-bool IsFolder(const std::string& path) {
-  struct stat st{};
-  return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
-bool Exists(const std::string& path) {
-  struct stat st{};
-  return ::lstat(path.c_str(), &st) == 0;
-}
+// Group folders are written into and placeholders removed: the names
+// themselves, never links.
+using platform::EntryExists;
+using platform::IsFolderItself;
 
 }  // namespace
 
@@ -169,7 +164,7 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
       for (const GroupFile& f : ListGroupFiles(folders, e.group)) {
         if (!f.downloadable) group.localTitles.insert(f.title);
       }
-      group.existed = IsFolder(folders.InstalledGroup(e.group)) || IsFolder(folder);
+      group.existed = IsFolderItself(folders.InstalledGroup(e.group)) || IsFolderItself(folder);
     }
     if (group.localTitles.count(e.title) != 0) continue;
     const std::string placeholder = folder + e.title + kPlaceholderExtension;
@@ -183,7 +178,7 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
         group.ready = true;
         if (!group.existed) changes.newGroups.push_back(e.group);
       }
-      const bool existed = Exists(placeholder);
+      const bool existed = EntryExists(placeholder);
       // A placeholder can be written again from the catalogue: one flush at the
       // end instead of one each.
       if (FAILED(platform::WriteFileAtomically(placeholder, e.remoteName, {.flush = false}))) {
@@ -196,7 +191,7 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
         group.changed = true;
         changes.addedPlaceholders.push_back({e.group, e.title});
       }
-    } else if (IsFolder(folder.substr(0, folder.size() - 1)) && ::unlink(placeholder.c_str()) == 0) {
+    } else if (IsFolderItself(folder.substr(0, folder.size() - 1)) && ::unlink(placeholder.c_str()) == 0) {
       // Only inside a real group folder: a link in its place is not followed.
       ::unlink((folder + e.title + kPictureExtension).c_str());
       changes.removedTemplates.push_back({e.group, e.title});

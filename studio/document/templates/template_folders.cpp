@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +10,8 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "foundation/settings_keys.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
@@ -19,7 +20,7 @@
 namespace templates {
 namespace {
 
-constexpr char16_t kStudioSettings[] = u"Studio\\Settings";
+using nsTolvar::settings_keys::kStudioSettings;
 constexpr char16_t kService[] = u"Service";
 constexpr size_t kMaxSettingUnits = 260;
 
@@ -35,15 +36,8 @@ bool EndsWithNoCase(const std::string& name, std::string_view suffix) {
          platform::AsciiLower(std::string_view(name).substr(name.size() - suffix.size())) == suffix;
 }
 
-bool IsRegularFile(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool IsFolder(const std::string& path) {
-  struct stat st{};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
+using platform::IsFolder;
+using platform::IsRegularFile;
 
 // The names in a folder with their kind; an unreadable folder lists nothing.
 template <typename Fn>

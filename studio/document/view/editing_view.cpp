@@ -265,36 +265,116 @@ void EditingView::DrawMarkers(cairo_t* cr) {
   cairo_restore(cr);
 }
 
+EditingView::LayerKey EditingView::CurrentLayerKey() const {
+  LayerKey key;
+  key.client = layout_.Client();
+  key.valid = layout_.Valid();
+  if (key.valid) key.screen = layout_.Screen();
+  key.ruler = layout_.RulerShown();
+  key.workspace = workspaceColour_;
+  key.scene = sceneColour_;
+  key.outline = unselectedOutline_;
+  key.document = document_;
+  key.pictureReads = pictures_.FileReads();
+  const CdxDataScene* scene = document_ ? document_->CurrentScene() : nullptr;
+  key.currentScene = scene;
+  if (!scene) return key;
+  key.selected = document_->SelectedObject();
+  key.gallery = GalleryFolder();
+  key.objects.reserve(scene->ObjectList().size());
+  key.digests.reserve(scene->ObjectList().size());
+  for (const auto& object : scene->ObjectList()) {
+    key.objects.push_back(object.get());
+    key.digests.push_back(DrawnStateDigest(*object));
+  }
+  return key;
+}
+
+void EditingView::RefreshLayer() {
+  // Pictures are read here, before the drawing loop, never inside it; a
+  // picture read again is a change the key sees.
+  LoadScenePictures();
+  LayerKey key = CurrentLayerKey();
+  const int width = std::max(1, layout_.Client().Width()), height = std::max(1, layout_.Client().Height());
+  if (layer_ && key == layerKey_ && cairo_image_surface_get_width(layer_.get()) == width &&
+      cairo_image_surface_get_height(layer_.get()) == height)
+    return;
+  if (!layer_ || cairo_image_surface_get_width(layer_.get()) != width ||
+      cairo_image_surface_get_height(layer_.get()) != height)
+    layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  pictures_.ResetUse();
+  gradientTiles_.ResetUse();
+  {
+    ContextPtr cr(cairo_create(layer_.get()));
+    DrawBackground(cr.get());
+    DrawScene(cr.get(), false);
+    DrawRuler(cr.get());
+  }
+  pictures_.PurgeUnused();
+  gradientTiles_.PurgeUnused();
+  layerKey_ = std::move(key);
+}
+
+void EditingView::DrawDragCopy(cairo_t* cr) {
+  DrawContext context;
+  context.layout = &layout_;
+  context.unselectedOutline = unselectedOutline_;
+  context.pictures = &pictures_;
+  const std::u16string& gallery = GalleryFolder();
+  context.galleryFolder = &gallery;
+  context.text = text_.get();
+  // The dragged copy changes size with every move: no tiles for it.
+  cairo_save(cr);
+  cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+  cairo_set_tolerance(cr, kScreenTolerance);
+  DrawObject(cr, drag_.copy, context);
+  cairo_restore(cr);
+}
+
+IntRect EditingView::DragCopyArea() {
+  SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
+  {
+    ContextPtr cr(cairo_create(recording.get()));
+    DrawDragCopy(cr.get());
+  }
+  double x = 0, y = 0, w = 0, h = 0;
+  cairo_recording_surface_ink_extents(recording.get(), &x, &y, &w, &h);
+  if (!(w > 0 && h > 0) || !std::isfinite(x + y + w + h)) return {};
+  // A pixel more on each side for rounding to whole pixels.
+  const IntRect& c = layout_.Client();
+  return {std::max(c.left, int32_t(std::floor(std::max(x, -1e6))) - 1),
+          std::max(c.top, int32_t(std::floor(std::max(y, -1e6))) - 1),
+          std::min(c.right, int32_t(std::ceil(std::min(x + w, 1e6))) + 1),
+          std::min(c.bottom, int32_t(std::ceil(std::min(y + h, 1e6))) + 1)};
+}
+
 void EditingView::Paint(cairo_t* cr) {
   cairo_save(cr);
-  if (preview_ && drag_.mode != MarkerDragMode::None) {
-    // The scene as it was when the drag began, the dragged copy over it.
-    cairo_set_source_surface(cr, preview_.get(), 0, 0);
-    cairo_paint(cr);
-    DrawContext context;
-    context.layout = &layout_;
-    context.unselectedOutline = unselectedOutline_;
-    context.pictures = &pictures_;
-    const std::u16string& gallery = GalleryFolder();
-    context.galleryFolder = &gallery;
-    context.text = text_.get();
-    // The dragged copy changes size with every move: no tiles for it.
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_tolerance(cr, kScreenTolerance);
-    DrawObject(cr, drag_.copy, context);
+  const bool dragging = !printing_ && previewing_ && drag_.mode != MarkerDragMode::None && layer_;
+  // During a drag: the scene as it was when the drag began.
+  if (!dragging && !printing_) RefreshLayer();
+  if (printing_ || cairo_surface_status(layer_.get()) != CAIRO_STATUS_SUCCESS) {
+    // A page, or no memory for the kept drawing: everything straight onto the context.
+    layer_.reset();
+    pictures_.ResetUse();
+    gradientTiles_.ResetUse();
+    LoadScenePictures();
+    DrawBackground(cr);
+    DrawScene(cr, printing_);
+    pictures_.PurgeUnused();
+    gradientTiles_.PurgeUnused();
+    DrawRuler(cr);
+    if (!printing_) DrawMarkers(cr);
     cairo_restore(cr);
     return;
   }
-  // Pictures are read here, before the drawing loop, never inside it.
-  pictures_.ResetUse();
-  gradientTiles_.ResetUse();
-  LoadScenePictures();
-  DrawBackground(cr);
-  DrawScene(cr, printing_);
-  pictures_.PurgeUnused();
-  gradientTiles_.PurgeUnused();
-  DrawRuler(cr);
-  if (!printing_) DrawMarkers(cr);
+  cairo_set_source_surface(cr, layer_.get(), 0, 0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+  cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(layer_.get()), cairo_image_surface_get_height(layer_.get()));
+  cairo_fill(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  if (dragging) DrawDragCopy(cr);
+  else DrawMarkers(cr);
   cairo_restore(cr);
 }
 
@@ -305,6 +385,8 @@ void EditingView::Print(cairo_t* cr, int32_t pageWidth, int32_t pageHeight) {
   Paint(cr);
   printing_ = false;
   RecalcLayout(saved.Width(), saved.Height());
+  // The page placed no markers: the next paint draws the scene again.
+  layer_.reset();
 }
 
 // ---- picking -----------------------------------------------------------------------------
@@ -380,7 +462,7 @@ bool EditingView::StartDrag(MarkerKind kind) {
 
 void EditingView::OnLButtonDown(float x, float y, KeyModifiers) {
   HitTestMarkers(x, y);
-  preview_.reset();
+  previewing_ = false;
   if (hovered_ != MarkerKind::None) {
     if (StartDrag(hovered_)) {
       // Scaling drags grab the point pressed, moves the marker's own centre.
@@ -400,16 +482,29 @@ void EditingView::OnMouseMove(float x, float y, KeyModifiers modifiers) {
     HitTestMarkers(x, y);
     return;
   }
-  if (!preview_) {
-    preview_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, layout_.Client().Width()),
-                                              std::max(1, layout_.Client().Height())));
-    ContextPtr cr(cairo_create(preview_.get()));
-    DrawBackground(cr.get());
-    DrawScene(cr.get(), false);
-    DrawRuler(cr.get());
+  const bool first = !previewing_;
+  if (first) {
+    RefreshLayer();
+    previewing_ = true;
+    dragCopyArea_ = {};
   }
   ApplyDrag(x, y, false, modifiers);
-  host_.Redraw();
+  const IntRect area = DragCopyArea();
+  if (first) {
+    // The markers go: the whole view once.
+    host_.Redraw();
+  } else {
+    // Where the copy was and where it is now.
+    IntRect damaged = area;
+    if (damaged.IsEmpty()) {
+      damaged = dragCopyArea_;
+    } else if (!dragCopyArea_.IsEmpty()) {
+      damaged = {std::min(area.left, dragCopyArea_.left), std::min(area.top, dragCopyArea_.top),
+                 std::max(area.right, dragCopyArea_.right), std::max(area.bottom, dragCopyArea_.bottom)};
+    }
+    if (!damaged.IsEmpty()) host_.RedrawArea(damaged);
+  }
+  dragCopyArea_ = area;
 }
 
 void EditingView::OnLButtonUp(float x, float y, KeyModifiers modifiers) {
@@ -424,7 +519,7 @@ void EditingView::EndDragPreview() {
     host_.ReleaseMouse();
     mouseCaptured_ = false;
   }
-  preview_.reset();
+  previewing_ = false;
 }
 
 void EditingView::SetStatus(std::u16string text) {

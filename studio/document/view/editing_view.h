@@ -38,6 +38,12 @@ class ViewHost {
   virtual void SetStatusText(const std::u16string& text) = 0;
   // Invalidate, erase and paint now.
   virtual void Redraw() = 0;
+  // The same for one area of the client; a host without partial repaints
+  // redraws the whole view.
+  virtual void RedrawArea(const IntRect& area) {
+    (void)area;
+    Redraw();
+  }
   virtual void CaptureMouse() = 0;
   virtual void ReleaseMouse() = 0;
   // Tab: the object tree selects the object after its current item.
@@ -89,7 +95,9 @@ class EditingView {
   void UpdateMarkerBrushes();
 
   // The whole view: background, scene, ruler and markers; during a drag the
-  // scene as it was with the dragged copy over it.
+  // scene as it was with the dragged copy over it. Background, scene and
+  // ruler are kept as one drawing while nothing they show changes; only the
+  // area the context is clipped to is painted.
   void Paint(cairo_t* cr);
   // One page of the scene on a printable area of this size (the print
   // preview draws the same page): no selection, no markers, black outlines.
@@ -136,6 +144,29 @@ class EditingView {
     uint32_t shapeCode = 0xFFFFFFFF;
   };
 
+  // What the kept drawing of background, scene and ruler was made from.
+  struct LayerKey {
+    IntRect client;
+    IntRect screen;
+    bool valid = false;
+    bool ruler = false;
+    uint32_t workspace = 0, scene = 0, outline = 0;
+    const void* document = nullptr;
+    const void* currentScene = nullptr;
+    const scene_model::CdxDataObject* selected = nullptr;
+    std::vector<const scene_model::CdxDataObject*> objects;
+    std::vector<uint64_t> digests;
+    uint64_t pictureReads = 0;
+    std::u16string gallery;
+    bool operator==(const LayerKey&) const = default;
+  };
+
+  LayerKey CurrentLayerKey() const;
+  // Draws background, scene and ruler again unless the kept drawing shows them as they are.
+  void RefreshLayer();
+  // The client area the drag copy covers now.
+  IntRect DragCopyArea();
+  void DrawDragCopy(cairo_t* cr);
   void DrawBackground(cairo_t* cr);
   void DrawScene(cairo_t* cr, bool printing);
   void DrawRuler(cairo_t* cr);
@@ -157,7 +188,12 @@ class EditingView {
   MarkerKind hovered_ = MarkerKind::None;
   DragState drag_;
   bool mouseCaptured_ = false;
-  SurfacePtr preview_;
+  SurfacePtr layer_;
+  LayerKey layerKey_;
+  // During a drag the kept drawing stands for the scene as it was when the
+  // drag began; the copy's last area is repainted when it moves on.
+  bool previewing_ = false;
+  IntRect dragCopyArea_;
   bool printing_ = false;
   bool snap_ = true;
   float snapStep_ = 0.01f;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "platform/core/angles.h"
 #include "scene_model/object_record.h"
@@ -420,6 +421,61 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   }
   cairo_restore(cr);
   return true;
+}
+
+namespace {
+
+// FNV-1a over the bytes of each part in turn.
+class Digest {
+ public:
+  template <typename T>
+  void Bytes(const T& value) {
+    static_assert(std::is_trivially_copyable_v<T>);
+    const auto* p = reinterpret_cast<const unsigned char*>(&value);
+    for (size_t i = 0; i < sizeof(T); ++i) Byte(p[i]);
+  }
+  void Text(const std::u16string& text) {
+    Bytes(text.size());
+    for (char16_t c : text) Bytes(c);
+  }
+  void Source(const CdxDataBase& record) {
+    Bytes(record.GetSourceKind());
+    Bytes(record.SourceGuid());
+    Bytes(record.SourceNumber());
+    Text(record.SourceText());
+  }
+  uint64_t Value() const { return value_; }
+
+ private:
+  void Byte(unsigned char b) { value_ = (value_ ^ b) * 0x100000001B3ull; }
+  uint64_t value_ = 0xCBF29CE484222325ull;
+};
+
+}  // namespace
+
+uint64_t DrawnStateDigest(const CdxDataObject& object) {
+  Digest d;
+  d.Bytes(object.values);
+  const CdxDataMesh& mesh = object.mesh;
+  d.Source(mesh);
+  d.Bytes(mesh.shapeScale);
+  d.Bytes(mesh.shapeVariable);
+  d.Bytes(mesh.hasTemplateVariables);
+  d.Bytes(mesh.tessellationLevel);
+  d.Bytes(mesh.importFlags);
+  d.Text(mesh.text3D);
+  d.Text(mesh.displayText);
+  d.Bytes(mesh.font.Style());
+  d.Bytes(mesh.font.Weight());
+  d.Bytes(mesh.font.Size());
+  d.Text(mesh.font.FaceName());
+  const CdxDataMaterial& material = object.ownMaterial;
+  d.Bytes(material.Fields());
+  d.Bytes(material.IsTransparent());
+  d.Source(material.Picture());
+  d.Bytes(material.Picture().IsTemplateVariable());
+  d.Text(material.Picture().VariableText());
+  return d.Value();
 }
 
 }  // namespace studio_view

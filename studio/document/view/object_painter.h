@@ -89,6 +89,11 @@ void LinearGradientEnds(const RectF& box, float degrees, PointF* start, PointF* 
 // A solid source of a 0xAARRGGBB colour.
 void SetSourceArgb(cairo_t* cr, uint32_t argb);
 
+// A digest of everything DrawObject reads of `object`: the mesh's shape and
+// text, the placement values and the own material with its picture. Objects
+// with equal digests draw the same, so a drawing made of them can be reused.
+uint64_t DrawnStateDigest(const scene_model::CdxDataObject& object);
+
 // True when the object was drawn.
 bool DrawObject(cairo_t* cr, const scene_model::CdxDataObject& object, const DrawContext& context);
 

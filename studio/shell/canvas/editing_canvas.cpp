@@ -227,6 +227,11 @@ void EditingCanvas::Redraw() {
   Update();
 }
 
+void EditingCanvas::RedrawArea(const IntRect& area) {
+  RefreshRect(wxRect(area.left, area.top, area.Width(), area.Height()), false);
+  Update();
+}
+
 void EditingCanvas::CaptureMouse() {
   if (!HasCapture()) wxWindow::CaptureMouse();
 }

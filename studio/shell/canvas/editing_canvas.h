@@ -78,6 +78,7 @@ class EditingCanvas : public wxWindow, private ViewHost {
   void SelectObject(scene_model::CdxDataObject* object) override { owner_.SelectObject(object); }
   void SetStatusText(const std::u16string& text) override { owner_.ShowStatusText(text); }
   void Redraw() override;
+  void RedrawArea(const IntRect& area) override;
   void CaptureMouse() override;
   void ReleaseMouse() override;
   void SelectNextTreeObject() override { owner_.SelectNextTreeObject(); }

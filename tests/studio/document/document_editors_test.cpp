@@ -179,7 +179,7 @@ TEST_F(EditorsTest, PictureSheetSnapshotsBothHoldTheStateBeforeTheSheet) {
   ASSERT_TRUE(editors.EditPropertyWithDialog(kOwnMaterialKey, 0x100007, nullptr));
   ASSERT_EQ(doc.UndoStack().Position(), 2);
   for (int i = 0; i < 2; ++i) {
-    EXPECT_EQ(DocumentBytes(const_cast<CdxDataFile&>(*doc.UndoStack().Slot(i))), before);
+    EXPECT_EQ(DocumentBytes(*doc.UndoStack().Slot(i)->Document()), before);
   }
   uint16_t kind = 0;
   doc.SelectedObject()->GetMaterialPicture(kOwnMaterialKey, &kind, nullptr, nullptr);

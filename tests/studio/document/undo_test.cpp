@@ -1,5 +1,7 @@
 // Whole-document undo: the ten-slot history, redo, cancelled edits and what
 // the frame is told.
+#include <functional>
+
 #include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
 
@@ -118,6 +120,61 @@ TEST_F(UndoTest, UndoSelectsNothingAndShowsTheFirstScene) {
   EXPECT_TRUE(doc.Record().SceneList()[1]->ObjectList().empty());
   EXPECT_TRUE(doc.IsModified());
   EXPECT_EQ(host.Take(), (std::vector<std::string>{"select(null)", "tree", "views(1)"}));
+}
+
+// Snapshots keep one record for an object that did not change between them;
+// a change to any part of an object, made on the record itself, still gives
+// the next snapshot its own record, so every step restores the whole document.
+TEST_F(UndoTest, EveryStepRestoresTheWholeDocumentWhileRecordsAreShared) {
+  struct Change {
+    const char* what;
+    std::function<void(CdxDataObject&)> apply;
+  };
+  const std::u16string face = u"Serif", title = u"Title", body = u"Body";
+  const Change changes[] = {
+      {"placement", [](CdxDataObject& o) { o.values.position[0] = ValueRange::Of(0.7f, 0.7f); }},
+      {"sign of zero", [](CdxDataObject& o) { o.values.rotation[1] = ValueRange::Of(-0.0f, -0.0f); }},
+      {"name", [](CdxDataObject& o) { o.name = u"Renamed"; }},
+      {"condition", [](CdxDataObject& o) { o.appearCondition = u"x"; }},
+      {"own material", [](CdxDataObject& o) { o.SetMaterialColor(kOwnMaterialKey, 0xFF123456); }},
+      {"subset material", [](CdxDataObject& o) { o.SetMaterialColor(0, 0xFF654321); }},
+      {"picture", [&](CdxDataObject& o) { o.SetMaterialPicture(kOwnMaterialKey, &face, uint16_t(SourceKind::File)); }},
+      {"mesh", [](CdxDataObject& o) { o.mesh.shapeScale[2] = 2.0f; }},
+      {"font", [&](CdxDataObject& o) { o.fonts[1].Set(&face, 700, true, 2.0f); }},
+      {"overlay text",
+       [&](CdxDataObject& o) {
+         CdxDataText text;
+         text.SetLines(&title, &body, nullptr);
+         o.SetOwnText(&text);
+       }},
+  };
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    CdxDataObject& a = BlankWithObject();
+    a.SetMaterialColor(0, 0xFF00FF00);
+    CdxDataText overlay;  // with an overlay the object stores its fonts
+    overlay.SetLines(&title, nullptr, nullptr);
+    a.SetOwnText(&overlay);
+    doc.InsertObject2D(5);
+    CdxDataObject* b = doc.SelectedObject();
+    const auto initial = DocumentBytes(doc.Record());
+    // A command's snapshot, then a change of `a` made on the record.
+    doc.PushUndoSnapshot();
+    c.apply(a);
+    const auto changed = DocumentBytes(doc.Record());
+    ASSERT_NE(changed, initial);
+    // An edit of `b` through the property entry: its snapshot holds `a` as changed.
+    doc.SetSelection(doc.CurrentScene(), b);
+    Edit(1);
+    const auto edited = DocumentBytes(doc.Record());
+    doc.StepUndo(true);
+    EXPECT_EQ(DocumentBytes(doc.Record()), changed);
+    doc.StepUndo(true);
+    EXPECT_EQ(DocumentBytes(doc.Record()), initial);
+    doc.StepUndo(false);
+    doc.StepUndo(false);
+    EXPECT_EQ(DocumentBytes(doc.Record()), edited);
+  }
 }
 
 }  // namespace

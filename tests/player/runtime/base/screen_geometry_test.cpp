@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "platform/core/angles.h"
-#include "platform/gfx_device/gl_fixture.h"
+#include "platform/gfx/device/gl_fixture.h"
 #include "player/runtime/base/screen_geometry.h"
 
 using namespace player::runtime;

@@ -11,8 +11,8 @@
 
 #include "platform/core/resources.h"
 #include "platform/gfx/device/effect.h"
-#include "platform/gfx_device/gl_fixture.h"
-#include "platform/gfx_device/picture_files.h"
+#include "platform/gfx/device/gl_fixture.h"
+#include "platform/gfx/device/picture_files.h"
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/scene_environment/scene_environment.h"
 #include "scene_model/embedded_data_map.h"

@@ -5,9 +5,16 @@
 // studio document across File New and File Open, the text dialogs' Insert
 // menu, the dialogs' Help, the conditions' and the picture fields' menus, the
 // picture-budget setting and printing.
+#include <cxxabi.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <wx/combobox.h>
+#include <wx/bookctrl.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/dcmemory.h>
+#include <wx/odcombo.h>
+#include <wx/propgrid/propgrid.h>
 #include <wx/print.h>
 #include <wx/printdlg.h>
 #include <wx/stattext.h>
@@ -22,6 +29,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <typeinfo>
 
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
@@ -32,6 +40,8 @@
 #include "studio/commands/command_ids.h"
 #include "studio/commands/window_ids.h"
 #include "studio/dialogs/editors/album_dialogs.h"
+#include "studio/dialogs/kit/dialog_kit.h"
+#include "foundation/ui/wizard_base.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_commands.h"
 #include "studio/shell/app/frame_view_owners.h"
@@ -40,7 +50,11 @@
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/document/document_editors.h"
+#include "studio/document/editor_values.h"
+#include "studio/dialogs/effects/wx/effect_page_wx.h"
+#include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/document/view/picture_cache.h"
+#include "studio/document/properties/material_subsets.h"
 #include "studio/document/properties/ribbon_edits.h"
 #include "support/modal_closer.h"
 #include "support/studio_prompt_fakes.h"
@@ -55,6 +69,75 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ModalCloser;
+
+// The prompts as the walk sees them: each one's kind, in order ("error",
+// "yes/no", "colour", ...); a colour or font prompt answers with another
+// choice while `answer` is set, so the command's write-back runs.
+struct PromptKinds {
+  std::vector<std::string> kinds;
+  bool answer = false;
+};
+class KindStudioPrompts : public test_support::FakeStudioPrompts {
+ public:
+  KindStudioPrompts(test_support::FramePromptLog& log, PromptKinds& kinds) : FakeStudioPrompts(log), k_(kinds) {}
+  void Error(const wxString& text) override {
+    k_.kinds.push_back("error");
+    FakeStudioPrompts::Error(text);
+  }
+  void Info(const wxString& text) override {
+    k_.kinds.push_back("info");
+    FakeStudioPrompts::Info(text);
+  }
+  SaveAnswer AskSave(const wxString& text) override {
+    k_.kinds.push_back("save?");
+    return FakeStudioPrompts::AskSave(text);
+  }
+  bool AskYesNo(const wxString& text) override {
+    k_.kinds.push_back("yes/no");
+    return FakeStudioPrompts::AskYesNo(text);
+  }
+  wxString AskOpenPath(const wxString& text) override {
+    k_.kinds.push_back("open path");
+    return FakeStudioPrompts::AskOpenPath(text);
+  }
+
+ private:
+  PromptKinds& k_;
+};
+class KindUiPrompts : public test_support::FakeUiPrompts {
+ public:
+  KindUiPrompts(test_support::EditorPromptLog& log, PromptKinds& kinds) : FakeUiPrompts(log), k_(kinds) {}
+  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) override {
+    k_.kinds.push_back(buttons == PromptButtons::Ok ? "message" : "question");
+    return FakeUiPrompts::Ask(text, buttons, icon);
+  }
+  std::optional<std::string> PromptForFile(const FilePromptRequest& request) override {
+    k_.kinds.push_back("file");
+    return FakeUiPrompts::PromptForFile(request);
+  }
+  std::optional<std::string> PromptForFolder(const std::string& start) override {
+    k_.kinds.push_back("folder");
+    return FakeUiPrompts::PromptForFolder(start);
+  }
+  std::optional<uint32_t> ChooseColour(uint32_t current, bool full) override {
+    k_.kinds.push_back("colour");
+    FakeUiPrompts::ChooseColour(current, full);
+    if (!k_.answer) return std::nullopt;
+    return current == 0x00345678 ? 0x00876543 : 0x00345678;
+  }
+  std::optional<platform::LogFont> ChooseFont(const platform::LogFont& current) override {
+    k_.kinds.push_back("font");
+    FakeUiPrompts::ChooseFont(current);
+    if (!k_.answer) return std::nullopt;
+    platform::LogFont font = current;
+    font.lfHeight = current.lfHeight == -40 ? -24 : -40;
+    font.lfWeight = current.lfWeight == 700 ? 400 : 700;
+    return font;
+  }
+
+ private:
+  PromptKinds& k_;
+};
 
 template <typename T>
 T* FindChild(wxWindow* parent, const std::function<bool(T*)>& match = {}) {
@@ -73,8 +156,8 @@ class FrameWalkTest : public ::testing::Test {
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
-    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(frameAsked_));
-    frame_->SetEditorPrompts(std::make_unique<test_support::FakeUiPrompts>(editorAsked_));
+    frame_->SetPrompts(std::make_unique<KindStudioPrompts>(frameAsked_, prompts_));
+    frame_->SetEditorPrompts(std::make_unique<KindUiPrompts>(editorAsked_, prompts_));
     frame_->SetWebLauncher([this](const std::string& url) {
       ++launched_;
       urls_.push_back(url);
@@ -206,6 +289,7 @@ class FrameWalkTest : public ::testing::Test {
   // What the frame and the editors asked; owned by the test, which outlives the frame's prompts.
   test_support::FramePromptLog frameAsked_;
   test_support::EditorPromptLog editorAsked_;
+  PromptKinds prompts_;
   int launched_ = 0;
   std::vector<std::string> urls_;  // what was launched, in order
 };
@@ -783,55 +867,543 @@ TEST_F(FrameWalkTest, EachAlphaPresetAppliesTheAlphaItsLabelReads) {
   EXPECT_EQ(seen.size(), kAlphaOfLabel.size());
 }
 
+// ---- OK through each dialog family's write-back ---------------------------------------------
+
+// The document as saved: every record, not a few fields. Written from a copy
+// so the document's own folder and save flags stay as they are.
+std::vector<uint8_t> SavedBytes(const CdxDataFile& record) {
+  CdxDataFile copy;
+  copy.CopyFrom(record);
+  MemoryStream stream;
+  EXPECT_EQ(copy.Write(&stream, 0, &copy.Embedded()), S_OK);
+  return stream.Bytes();
+}
+
+// A dialog by what it is, since every dialog carries the product's name as
+// its title: its class, or for a property sheet the classes of its pages.
+std::string ClassName(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && demangled ? demangled : type.name();
+  free(demangled);
+  const size_t colon = name.rfind("::");
+  return colon == std::string::npos ? name : name.substr(colon + 2);
+}
+std::string DialogName(wxDialog& dialog) {
+  if (auto* sheet = dynamic_cast<studio_ui::PropertySheet*>(&dialog)) {
+    std::string pages;
+    for (int i = 0; i < sheet->PageCount(); ++i) pages += (i ? "+" : "") + ClassName(typeid(*sheet->Page(i)));
+    return pages;
+  }
+  if (auto* wizard = dynamic_cast<nsTolvar::CpsWizardBase*>(&dialog)) {
+    std::string pages;
+    for (int i = 0; i < wizard->PageCount(); ++i) pages += (i ? "+" : "") + ClassName(typeid(*wizard->Page(i)));
+    return pages;
+  }
+  if (dynamic_cast<wxMessageDialogBase*>(&dialog)) return "message box";
+  if (dynamic_cast<wxFileDialog*>(&dialog)) return "file dialog";
+  // A plain dialog around a book goes by its pages.
+  if (auto* book = FindChild<wxBookCtrlBase>(&dialog); book && typeid(dialog) == typeid(wxDialog)) {
+    std::string pages;
+    for (size_t i = 0; i < book->GetPageCount(); ++i) pages += (i ? "+" : "") + ClassName(typeid(*book->GetPage(i)));
+    return pages;
+  }
+  return ClassName(typeid(dialog));
+}
+
+// Cancels every modal dialog before it shows, keeping each one's name.
+class NamedModals : public wxModalDialogHook {
+ public:
+  NamedModals() { Register(); }
+  ~NamedModals() override { Unregister(); }
+  NamedModals(const NamedModals&) = delete;
+  NamedModals& operator=(const NamedModals&) = delete;
+  std::vector<std::string> names;
+
+ protected:
+  int Enter(wxDialog* dialog) override {
+    names.push_back(DialogName(*dialog));
+    return wxID_CANCEL;
+  }
+  void Exit(wxDialog*) override {}
+};
+
+// Each family of the walk's dialogs, answered with OK after an edit as a user
+// makes it, writes the field the edit names into the saved document. (The
+// conditions, the picture fields, the text overlay, the slot chooser and the
+// material list have their own tests.)
+TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
+  const Kinds k = Populate();
+  const auto press = [](wxDialog& dialog, int id) {
+    auto* button = wxDynamicCast(dialog.FindWindow(id), wxButton);
+    if (!button) return false;
+    wxCommandEvent event(wxEVT_BUTTON, id);
+    event.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(event);
+    return true;
+  };
+  // The first edit the user can type into that `which` accepts.
+  const auto typeInto = [](wxDialog& dialog, const std::function<bool(wxTextCtrl*)>& which, const char* text) {
+    wxTextCtrl* edit = FindChild<wxTextCtrl>(&dialog, [&](wxTextCtrl* e) {
+      return e->IsShownOnScreen() && e->IsEnabled() && e->IsEditable() && which(e);
+    });
+    if (!edit) return false;
+    edit->SetValue(text);
+    return true;
+  };
+  const auto any = [](wxTextCtrl*) { return true; };
+  // A click on the first check box, or another row of the first list, with the event a click sends.
+  const auto tick = [](wxDialog& dialog) {
+    wxCheckBox* box = FindChild<wxCheckBox>(&dialog, [](wxCheckBox* b) { return b->IsShownOnScreen() && b->IsEnabled(); });
+    if (!box) return false;
+    box->SetValue(!box->GetValue());
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(box->GetValue());
+    box->GetEventHandler()->ProcessEvent(event);
+    return true;
+  };
+  const auto nextRow = [](wxDialog& dialog) {
+    wxChoice* list = FindChild<wxChoice>(&dialog, [](wxChoice* c) { return c->IsShownOnScreen() && c->IsEnabled() && c->GetCount() > 1; });
+    if (!list) return false;
+    list->SetSelection(list->GetSelection() == 1 ? 0 : 1);
+    wxCommandEvent event(wxEVT_CHOICE, list->GetId());
+    event.SetEventObject(list);
+    event.SetInt(list->GetSelection());
+    list->GetEventHandler()->ProcessEvent(event);
+    return true;
+  };
+  const uint32_t order = Scene().drawingOrderFlags;
+  const uint32_t reflectionSize = Scene().Reflections().ReflectionSize();
+  struct Row {
+    const char* what;
+    CdxDataObject* select;
+    uint32_t command;
+    const char* dialog;
+    std::function<bool(wxDialog&)> edit;
+    std::function<bool()> written;
+  };
+  const Row rows[] = {
+      {"file properties", nullptr, cmd::kFileProperties, "CdlgFileProperties",
+       [&](wxDialog& d) { return typeInto(d, any, "Walk Title"); },
+       [&] {
+         const CdxDataFile& r = Core().Record();
+         for (const std::u16string* field : {&r.title, &r.author, &r.subject, &r.comments, &r.copyright}) {
+           if (*field == u"Walk Title") return true;
+         }
+         return false;
+       }},
+      {"rename", k.shape2D, cmd::kObjectRename, "CdlgNameEdit", [&](wxDialog& d) { return typeInto(d, any, "Renamed"); },
+       [&] { return Core().SelectedObject() && Core().SelectedObject()->name == u"Renamed"; }},
+      {"motion intro", k.object3D, cmd::kMotionIntro, "CppWizPropertyEffect",
+       [&](wxDialog& d) {
+         auto* sheet = dynamic_cast<nsTolvar::CpsWizardBase*>(&d);
+         auto* page = sheet && sheet->PageCount() ? dynamic_cast<studio_ui::CppWizPropertyEffect*>(sheet->Page(0)) : nullptr;
+         wxPGProperty* delay = page ? page->ItemOf(EffectField::Delay) : nullptr;
+         if (!delay) return false;
+         page->Grid()->SetPropertyValueString(delay, "4.5");
+         return true;
+       },
+       [&] { return Core().SelectedObject()->values.introDelay.minimum == 4.5f; }},
+      {"scene setup", nullptr, cmd::kSceneSetup, "CdlgSceneSetup", tick,
+       [&] { return Scene().drawingOrderFlags != order; }},
+      {"scene reflections", nullptr, cmd::kSceneReflections, "CdlgSceneReflections", nextRow,
+       [&] { return Scene().Reflections().ReflectionSize() != reflectionSize; }},
+      {"3D text", k.text3D, cmd::kObjectEditText, "CdlgTextMesh",
+       [&](wxDialog& d) {
+         auto* mesh = dynamic_cast<studio_ui::CdlgTextMesh*>(&d);
+         if (!mesh) return false;
+         mesh->TextBox()->SetValue("Walk Text");
+         return true;
+       },
+       [&] { return Core().SelectedObject() && FillTextMesh(*Core().SelectedObject()).text == u"Walk Text"; }},
+  };
+  for (const Row& row : rows) {
+    Select(row.select);
+    bool edited = false;
+    std::string opened;
+    ModalCloser modals;
+    modals.step = [&](wxDialog& dialog) {
+      opened = DialogName(dialog);
+      edited = row.edit(dialog);
+      if (!press(dialog, wxID_OK) && !press(dialog, wxID_APPLY)) {
+        ADD_FAILURE() << row.what << ": no OK";
+        dialog.EndModal(wxID_CANCEL);
+      }
+    };
+    const std::vector<uint8_t> before = SavedBytes(Core().Record());
+    if (ribbon::FindCommand(row.command)) {
+      ASSERT_TRUE(Send(row.command)) << row.what;
+    } else {
+      RunStudioCommand(*frame_, row.command);
+      PumpEvents();
+    }
+    EXPECT_EQ(modals.opened, 1) << row.what;
+    if (row.dialog) {
+      EXPECT_EQ(opened, row.dialog) << row.what;
+    }
+    EXPECT_TRUE(edited) << row.what << ": nothing to edit";
+    EXPECT_TRUE(row.written()) << row.what;
+    EXPECT_TRUE(SavedBytes(Core().Record()) != before) << row.what << ": the saved document is as it was";
+  }
+}
+
 // ---- the walk ----------------------------------------------------------------------------
 
-// The commands of every menu and of the ribbon file, for each kind of
-// selection: an enabled command does its work (something shows or changes),
-// every other is disabled; none is enabled that nothing handles.
-TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
-  // Commands that leave the studio, hand the document to other programs or
-  // open windows of the desktop are walked for their state only.
-  const std::set<uint32_t> stateOnly = {
-      cmd::kAppExit, cmd::kAppAbout, cmd::kHelpFinder, cmd::kFileNew, cmd::kFileOpen, cmd::kPlaylistEditorRun,
-      cmd::kFilePrintDirect, cmd::kFilePrintPreview /* its own test */,
-      // the player, screen saver settings, slot saves, packages, movies
-      cmd::kPreviewPlay, cmd::kPreviewWindowed, cmd::kPreviewScreenSaver, cmd::kScreenSaverActiveSlots,
-      cmd::kScreenSaverQuality, cmd::kScreenSaverEco, cmd::kScreenSaverUse, cmd::kFileSaveAsScreenSaver,
-      cmd::kScreenSaverSave, cmd::kPublishScreenSaver, cmd::kPublishExport, cmd::kMovieCreate, cmd::kMovieCreateTest};
-  // Commands whose work leaves no trace while nothing else changes: the
-  // ribbon's selection edits and galleries, which apply the text or item they
-  // are sent with.
-  const auto needsInput = [](uint32_t id) {
-    return id == ribbon::cmd::kInsertObject2D || id == ribbon::cmd::kInsertObject3D ||
-           id == ribbon::cmd::kObjectPosition;
-  };
-  // The ribbon's value controls (edits, lists, colours, galleries, the alpha
-  // presets) apply the value they show or are given: sent as they are, they
-  // may well change nothing, so they are run for their handling only.
-  std::set<uint32_t> keepsItsValue;
-  for (const ribbon::RibbonCategory& category : frame_->Ribbon()->definition().categories) {
-    for (const ribbon::RibbonPanel& panel : category.panels) {
-      for (const ribbon::RibbonElement& element : panel.elements) {
-        // A button with a drop-down only opens it (the alphas, the screen size).
-        if (element.kind == ribbon::ElementKind::Edit || element.kind == ribbon::ElementKind::Combo ||
-            element.kind == ribbon::ElementKind::ColourButton || element.kind == ribbon::ElementKind::GalleryButton ||
-            element.menuId != 0 || !element.menu.empty()) {
-          keepsItsValue.insert(element.command);
-        }
-      }
+// What a command is expected to do, as a user would see it.
+enum class Does {
+  Document,   // the saved document changes
+  Dialog,     // the dialog named opens
+  Prompt,     // the prompt named is asked ("file", "yes/no", ...)
+  Clipboard,  // the clipboard takes an object
+  Selection,  // another object is selected
+  Screen,     // the simulated screen shape changes
+  View,       // a pane, bar, ruler or check changes
+  Launch,     // a web page opens
+  Arms,       // a drop-down button: opens its menu, whose items the walk runs themselves
+  Shows,      // a read-only field: always disabled, it shows a value the other controls set
+  Elsewhere,  // leaves the studio or starts another program: state only here, its own test runs it
+};
+
+struct Expect {
+  uint32_t id;
+  Does does;
+  // The dialog's class (or its pages'), the prompt's kind, the fields that
+  // change ("name,flags"), or where its work is tested.
+  const char* what = "";
+};
+
+// clang-format off
+const Expect kExpected[] = {
+#include "frame_walk_expected.inc"
+};
+// clang-format on
+
+const char* DoesName(Does does) {
+  static const char* const kNames[] = {"Document", "Dialog", "Prompt", "Clipboard", "Selection", "Screen",
+                                       "View", "Launch", "Arms", "Shows", "Elsewhere"};
+  return kNames[static_cast<int>(does)];
+}
+
+// The fields a Document row may name, read as their stored bytes: of the
+// selected object (all its materials), or of the scene.
+template <typename T>
+std::string Raw(const T& value) {
+  return std::string(reinterpret_cast<const char*>(&value), sizeof value);
+}
+using Probe = std::pair<const char*, std::function<std::string(StudioDocument&)>>;
+const std::vector<Probe>& Probes() {
+  static const std::vector<Probe> kProbes = [] {
+    std::vector<Probe> probes;
+    const auto object = [&probes](const char* name, std::function<std::string(const CdxDataObject&)> read) {
+      probes.emplace_back(name, [read](StudioDocument& d) {
+        return d.SelectedObject() ? read(*d.SelectedObject()) : std::string("none");
+      });
+    };
+    // One field of every material the object has, its own first.
+    const auto material = [&object](const char* name, std::function<std::string(const MaterialFields&)> read) {
+      object(name, [read](const CdxDataObject& o) {
+        std::string all = read(o.ownMaterial.Fields());
+        for (const auto& [key, subset] : o.subsetMaterials) all += Raw(key) + (subset ? read(subset->Fields()) : "-");
+        return all;
+      });
+    };
+    object("name", [](const CdxDataObject& o) { return platform::Utf16ToUtf8(o.name); });
+    object("flags", [](const CdxDataObject& o) { return Raw(o.values.objectFlags); });
+    object("child", [](const CdxDataObject& o) { return Raw(o.values.childId); });
+    static const char* const kAxes[][3] = {{"position.x", "position.y", "position.z"},
+                                           {"scale.x", "scale.y", "scale.z"},
+                                           {"rotation.x", "rotation.y", "rotation.z"},
+                                           {"orientation.x", "orientation.y", "orientation.z"}};
+    for (int axis = 0; axis < 3; ++axis) {
+      object(kAxes[0][axis], [axis](const CdxDataObject& o) { return Raw(o.values.position[axis]); });
+      object(kAxes[1][axis], [axis](const CdxDataObject& o) { return Raw(o.values.scale[axis]); });
+      object(kAxes[2][axis], [axis](const CdxDataObject& o) { return Raw(o.values.rotation[axis]); });
+      object(kAxes[3][axis], [axis](const CdxDataObject& o) { return Raw(o.values.orientation[axis]); });
     }
+    object("scaleBy", [](const CdxDataObject& o) { return Raw(o.values.scaleBy); });
+    object("quantity", [](const CdxDataObject& o) { return Raw(o.values.baseQuantity) + Raw(o.values.quantityStep); });
+    object("intro", [](const CdxDataObject& o) {
+      return Raw(o.values.introDelay) + Raw(o.values.introDuration) + Raw(o.values.introSpeed);
+    });
+    object("main", [](const CdxDataObject& o) { return Raw(o.values.mainSpeed) + Raw(o.values.mainRange); });
+    object("outro", [](const CdxDataObject& o) {
+      return Raw(o.values.outroDelay) + Raw(o.values.outroDuration) + Raw(o.values.outroSpeed);
+    });
+    object("cycle", [](const CdxDataObject& o) { return Raw(o.values.cycleDelay) + Raw(o.values.cycleCount); });
+    static const char* const kParts[][4] = {{"align.title", "colour.title", "alpha.title", "font.title"},
+                                            {"align.body", "colour.body", "alpha.body", "font.body"},
+                                            {"align.footer", "colour.footer", "alpha.footer", "font.footer"}};
+    for (int part = 0; part < 3; ++part) {
+      object(kParts[part][0], [part](const CdxDataObject& o) { return Raw(o.values.textAlignment[part]); });
+      object(kParts[part][1], [part](const CdxDataObject& o) { return Raw(o.values.textColour[part] & 0xFFFFFF); });
+      object(kParts[part][2], [part](const CdxDataObject& o) { return Raw(o.values.textColour[part] >> 24); });
+      object(kParts[part][3], [part](const CdxDataObject& o) {
+        const CdxDataFont& f = o.fonts[part];
+        return Raw(f.Style()) + Raw(f.Weight()) + Raw(f.Size()) + platform::Utf16ToUtf8(f.FaceName());
+      });
+    }
+    object("mesh.variable", [](const CdxDataObject& o) { return Raw(o.mesh.shapeVariable); });
+    object("materials", [](const CdxDataObject& o) { return Raw(o.subsetMaterials.size()); });
+    material("fill.type", [](const MaterialFields& m) { return Raw(m.fillType); });
+    material("colour", [](const MaterialFields& m) { return Raw(m.colour & 0xFFFFFF); });
+    material("alpha", [](const MaterialFields& m) { return Raw(m.colour >> 24); });
+    material("colour2", [](const MaterialFields& m) { return Raw(m.colour2 & 0xFFFFFF); });
+    material("alpha2", [](const MaterialFields& m) { return Raw(m.colour2 >> 24); });
+    material("fill.angle", [](const MaterialFields& m) { return Raw(m.fillAngle); });
+    material("lighting", [](const MaterialFields& m) { return Raw(m.lighting); });
+    material("specular.colour", [](const MaterialFields& m) { return Raw(m.specularColour); });
+    material("specular.power", [](const MaterialFields& m) { return Raw(m.specularPower); });
+    material("reflectivity", [](const MaterialFields& m) { return Raw(m.reflectivity); });
+    probes.emplace_back("objects", [](StudioDocument& d) {
+      return d.CurrentScene() ? Raw(d.CurrentScene()->ObjectList().size()) : std::string();
+    });
+    probes.emplace_back("lights", [](StudioDocument& d) {
+      return d.CurrentScene() ? Raw(d.CurrentScene()->LightList().size()) : std::string();
+    });
+    probes.emplace_back("background", [](StudioDocument& d) {
+      return d.CurrentScene() ? Raw(d.CurrentScene()->backgroundColour) : std::string();
+    });
+    probes.emplace_back("ambient", [](StudioDocument& d) {
+      return d.CurrentScene() ? Raw(d.CurrentScene()->ambientColour) : std::string();
+    });
+    return probes;
+  }();
+  return kProbes;
+}
+
+void CollectElements(const std::vector<ribbon::RibbonElement>& elements,
+                     std::map<uint32_t, const ribbon::RibbonElement*>& out) {
+  for (const ribbon::RibbonElement& element : elements) {
+    if (element.command != 0) out.emplace(element.command, &element);
+    CollectElements(element.menu, out);
   }
-  for (uint32_t id = ribbon_id::kFirstAlphaPreset; id <= ribbon_id::kLastAlphaPreset; ++id) keepsItsValue.insert(id);
-  // The alpha buttons inside the text groups open their presets too.
-  for (uint32_t id : {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha, ribbon_id::kBodyAlpha,
-                      ribbon_id::kFooterAlpha}) {
-    keepsItsValue.insert(id);
+}
+
+// The selections the walk runs every command in. Rich is a 2D shape with its
+// own title, body and footer, a linear gradient, a second material chosen in
+// the material list, a scene without a light, the message bar showing, an
+// object on the clipboard and an undo history both ways; Variable is a 3D shape with a shape variable.
+bool IsTextAlignment(uint32_t id) {
+  static const std::set<uint32_t> kAlignments = {
+      cmd::kObjectTextTitleLeft,  cmd::kObjectTextTitleCenter,  cmd::kObjectTextTitleRight,
+      cmd::kObjectTextBodyLeft,   cmd::kObjectTextBodyCenter,   cmd::kObjectTextBodyFooter,
+      cmd::kObjectTextFooterLeft, cmd::kObjectTextFooterCenter, cmd::kObjectTextFooterRight};
+  return kAlignments.count(id) != 0;
+}
+
+enum WalkKind { None, Shape2D, Object3D, Text3D, Light, Rich, Variable };
+const char* const kWalkKindNames[] = {"nothing", "2D shape", "3D object", "3D text", "light", "rich", "variable"};
+
+class FrameCommandWalk : public FrameWalkTest {
+ protected:
+  struct Seen {
+    std::vector<uint8_t> bytes;
+    int32_t shape = 0;
+    bool clipboard = false;
+    std::u16string clipboardName;
+    const void* selected = nullptr;
+    std::optional<bool> checked;
+    int panes = 0;
+    bool status = false, ruler = false, bar = false;
+    size_t windows = 0, asked = 0;
+    int launched = 0, undo = 0;
+    std::vector<std::string> probes;
+  };
+  Seen Look(uint32_t id) {
+    Seen s;
+    s.bytes = SavedBytes(Core().Record());
+    s.shape = Core().ScreenShape();
+    s.clipboard = Core().ClipboardValid();
+    if (s.clipboard) s.clipboardName = Core().Clipboard().name;
+    s.selected = Core().SelectedObject();
+    if (ribbon::FindCommand(id)) s.checked = frame_->Router().StateOf(id).checked;
+    for (int pane : {kPaneObjects, kPaneGeneral, kPaneAxis}) s.panes = s.panes * 2 + frame_->IsPaneShown(pane);
+    s.status = frame_->GetStatusBar() && frame_->GetStatusBar()->IsShown();
+    s.ruler = frame_->CanvasOwner().Canvas() && frame_->CanvasOwner().Canvas()->RulerShown();
+    s.bar = MessageBarShown(frame_);
+    s.windows = wxTopLevelWindows.size();
+    s.asked = prompts_.kinds.size();
+    s.launched = launched_;
+    s.undo = Core().UndoStack().Position();
+    for (const Probe& probe : Probes()) s.probes.push_back(probe.second(Core()));
+    return s;
   }
 
-  std::set<uint32_t> commands;
-  for (uint32_t id : frame_->Ribbon()->definition().Commands()) commands.insert(id);
-  std::unique_ptr<wxMenu> canvasMenuHolder;
-  {
+  // A shape of the 3D gallery that `match` accepts.
+  uint32_t GalleryShape(const std::function<bool(uint32_t)>& match) {
+    for (int i = 0; i < 200; ++i) {
+      const uint32_t code = frame_->Ribbon()->Get3DShapeId(i);
+      if (code != 0 && match(code)) return code;
+    }
+    ADD_FAILURE() << "no such shape in the gallery";
+    return 0;
+  }
+
+  // A new document set up for `kind`; returns the object to select.
+  CdxDataObject* Prepare(WalkKind kind) {
+    AnswerYes(true);
+    EXPECT_TRUE(manager_->FileNew());
+    PumpEvents();
+    const Kinds k = Populate();
+    frame_->SetMessageBarBanner(0, 1);
+    switch (kind) {
+      case None: return nullptr;
+      case Shape2D: return k.shape2D;
+      case Object3D: return k.object3D;
+      case Text3D: return k.text3D;
+      case Light: return k.light;
+      case Variable: {
+        ShapeVariable variable;
+        Core().InsertObject3D(GalleryShape([&](uint32_t code) { return BuiltInShapeVariable(code, variable); }));
+        return Core().SelectedObject();
+      }
+      case Rich: break;
+    }
+    CdxDataObject* rich = k.shape2D;
+    CdxDataText text;
+    const std::u16string title = u"Title", body = u"Body", footer = u"Footer";
+    text.SetLines(&title, &body, &footer);
+    rich->SetOverlayText(&text);
+    rich->SetMaterialColors(kOwnMaterialKey, 0x80, 0xFF102030, 0xFF405060, 0.5f);
+    bool created = false;
+    Select(rich);
+    EXPECT_TRUE(Core().EnsureMaterialSubset(created, 0));
+    rich->SetMaterialColors(0, 0x80, 0x80203040, 0x80506070, 0.25f);
+    while (!Scene().LightList().empty()) {
+      Select(Scene().LightList().front().get());
+      Core().DeleteObject(false, Scene().LightList().front().get());
+    }
+    frame_->SetMessageBarBanner(1, 1);
+    // An object on the clipboard, for Paste.
+    Select(rich);
+    RunStudioCommand(*frame_, cmd::kEditCopy);
+    PumpEvents();
+    EXPECT_TRUE(Core().ClipboardValid());
+    // Undo and Redo both have a step: two edits, one undone.
+    for (const char16_t* name : {u"First", u"Second"}) {
+      Core().PushUndoSnapshot();
+      rich->name = name;
+    }
+    Doc()->GetCommandProcessor()->Undo();
+    PumpEvents();
+    // The undo put back copies of the objects: the rich one goes by its name.
+    for (const auto& object : Scene().ObjectList()) {
+      if (object->name == u"First") return object.get();
+    }
+    ADD_FAILURE() << "the undo lost the rich object";
+    return nullptr;
+  }
+
+  // The rich object's second material, chosen in the ribbon's material list.
+  void ChooseSecondMaterial() {
+    ribbon::RibbonMaterialCombo* combo = frame_->Ribbon()->materialCombo();
+    ASSERT_NE(combo, nullptr);
+    for (unsigned row = 0; row < combo->GetCount(); ++row) {
+      if (combo->SubsetAt(static_cast<int>(row)) != 0) continue;
+      combo->SetSelection(static_cast<int>(row));
+      ribbon::RibbonCommand pick;
+      pick.id = ribbon_id::kMaterialCombo;
+      pick.selection = static_cast<int>(row);
+      frame_->SendRibbonCommand(pick);
+      PumpEvents();
+      return;
+    }
+    ADD_FAILURE() << "the material list has no second material";
+  }
+
+  // Puts `text` in every copy of the ribbon edit `id`, as typed.
+  void TypeInto(uint32_t id, const std::string& text) {
+    ribbon::StudioRibbon& ribbon = *frame_->Ribbon();
+    const wxString value = wxString::FromUTF8(text);
+    for (int n = 0;; ++n) {
+      wxWindow* control = ribbon.FindControl(id, n);
+      ribbon::RibbonEditHolder* holder = ribbon.FindRangeEdit(id, n);
+      if (!control && !holder) break;
+      if (holder && holder->edit()) holder->edit()->ChangeValue(value);
+      else if (auto* edit = dynamic_cast<wxTextCtrl*>(control)) edit->ChangeValue(value);
+      else if (auto* combo = dynamic_cast<wxComboBox*>(control)) combo->ChangeValue(value);
+      else if (auto* owner = dynamic_cast<wxOwnerDrawnComboBox*>(control)) owner->ChangeValue(value);
+    }
+  }
+
+  // The command as the user gives it: an edit with a new text, a list with
+  // another row, a colour button with a new colour, a gallery's item.
+  ribbon::RibbonCommand Give(uint32_t id, const ribbon::RibbonElement* element) {
+    ribbon::RibbonCommand command;
+    command.id = id;
+    if (id == ribbon::cmd::kInsertObject2D || id == ribbon::cmd::kInsertObject3D || id == cmd::kObjectPosition) {
+      command.galleryIndex = 1;
+    }
+    // A preset applies to the alpha button whose menu offered it.
+    if (id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset) command.source = ribbon_id::kAlpha;
+    if (!element) return command;
+    using ribbon::ElementKind;
+    if (element->kind == ElementKind::Edit && element->items.empty()) {
+      static const std::map<uint32_t, std::string> kTexts = {
+          {cmd::kObjectReflectivity, "35%"}, {cmd::kObjectQuantity, "3"}, {cmd::kObjectMeshVariable1, "0.4"}};
+      const auto found = kTexts.find(id);
+      command.text = found != kTexts.end() ? found->second : "7";
+      TypeInto(id, command.text);
+    } else if (element->kind == ElementKind::Combo || element->kind == ElementKind::Edit) {
+      auto* items = dynamic_cast<wxItemContainer*>(frame_->Ribbon()->FindControl(id));
+      if (items && items->GetCount() > 1) {
+        // A row whose text no copy of the list shows (the same list may sit on several tabs).
+        std::set<wxString> shown;
+        for (int n = 0; wxWindow* copy = frame_->Ribbon()->FindControl(id, n); ++n) {
+          if (auto* entry = dynamic_cast<wxTextEntry*>(copy)) shown.insert(entry->GetValue());
+          if (auto* list = dynamic_cast<wxItemContainer*>(copy); list && list->GetSelection() != wxNOT_FOUND) {
+            shown.insert(list->GetStringSelection());
+          }
+        }
+        // From the end: the first rows hold the values a new object has.
+        int row = static_cast<int>(items->GetCount()) - 1;
+        while (row > 0 && shown.count(items->GetString(static_cast<unsigned>(row)))) --row;
+        // The material list's row that asks for several materials, so every selection has its dialog.
+        if (auto* materials = dynamic_cast<ribbon::RibbonMaterialCombo*>(items)) {
+          for (unsigned r = 0; r < materials->GetCount(); ++r) {
+            if (materials->SubsetAt(static_cast<int>(r)) == kSelectMultipleData) row = static_cast<int>(r);
+          }
+        }
+        // Every copy shows the row.
+        for (int n = 0; auto* copy = dynamic_cast<wxItemContainer*>(frame_->Ribbon()->FindControl(id, n)); ++n) {
+          if (static_cast<int>(copy->GetCount()) > row) copy->SetSelection(row);
+        }
+        command.selection = row;
+        command.text = items->GetString(static_cast<unsigned>(row)).utf8_string();
+        if (static_cast<size_t>(row) < element->items.size()) command.itemData = element->items[static_cast<size_t>(row)].data;
+      }
+    } else if (element->kind == ElementKind::ColourButton) {
+      const uint32_t rgb = frame_->Ribbon()->GetRibbonColor(id) == 0x123456 ? 0x654321 : 0x123456;
+      frame_->Ribbon()->SetRibbonColor(id, rgb);
+      command.colour = rgb;
+    } else if (element->kind == ElementKind::GalleryButton) {
+      command.galleryIndex = 1;
+    } else if (element->kind == ElementKind::CheckBox) {
+      command.checked = !frame_->Router().StateOf(id).checked.value_or(false);
+    }
+    return command;
+  }
+
+  // The alpha the label of a preset in the Alpha button's menu reads (its percentage of 255).
+  uint32_t PresetAlphaOfLabel(uint32_t command) {
+    std::unique_ptr<wxMenu> menu = frame_->Ribbon()->MakeDropDownMenu(ribbon_id::kAlpha);
+    if (!menu) {
+      ADD_FAILURE() << "no Alpha menu";
+      return 0;
+    }
+    for (const wxMenuItem* item : menu->GetMenuItems()) {
+      if (frame_->Ribbon()->CommandOfWindow(item->GetId()) != command) continue;
+      return static_cast<uint32_t>(std::stoi(item->GetItemLabelText().utf8_string()) * 255 / 100);
+    }
+    ADD_FAILURE() << "no preset " << command << " in the Alpha menu";
+    return 0;
+  }
+
+  // Every command of the ribbon file, the canvas's menu and the objects pane's menus.
+  std::set<uint32_t> AllCommands() {
+    std::set<uint32_t> commands;
+    for (uint32_t id : frame_->Ribbon()->definition().Commands()) commands.insert(id);
     const Kinds k = Populate();
     Select(k.shape2D);
     studio_view::EditingCanvas::ContextMenu canvasMenu =
@@ -839,81 +1411,232 @@ TEST_F(FrameWalkTest, EveryCommandRunsItsWorkOrIsDisabled) {
     for (const auto& [item, command] : canvasMenu.commands) commands.insert(command);
     for (const CdxDataObject* object : {static_cast<const CdxDataObject*>(k.shape2D), static_cast<const CdxDataObject*>(k.light)}) {
       std::unique_ptr<wxMenu> menu = Pane().MakeContextMenu(ItemOf(object));
-      ASSERT_NE(menu, nullptr);
+      EXPECT_NE(menu, nullptr);
+      if (!menu) continue;
       std::function<void(wxMenu&)> collect = [&](wxMenu& m) {
         for (wxMenuItem* item : m.GetMenuItems()) {
-          if (item->IsSubMenu()) collect(*item->GetSubMenu());
-          else if (const uint32_t command = ObjectsPane::MenuCommand(item->GetId())) commands.insert(command);
+          if (item->IsSubMenu()) {
+            collect(*item->GetSubMenu());
+          } else if (const uint32_t command = ObjectsPane::MenuCommand(item->GetId())) {
+            commands.insert(command);
+          }
         }
       };
       collect(*menu);
     }
+    return commands;
   }
-  ASSERT_GT(commands.size(), 150u);
 
-  enum Kind { None, Shape2D, Object3D, Text3D, Light };
-  const auto present = [this](const CdxDataObject* object) {
-    for (const auto& o : Scene().ObjectList()) if (o.get() == object) return true;
-    for (const auto& o : Scene().LightList()) if (o.get() == object) return true;
-    return false;
-  };
-  int ran = 0;
-  for (Kind kind : {None, Shape2D, Object3D, Text3D, Light}) {
+  std::map<uint32_t, const Expect*> Table() {
+    std::map<uint32_t, const Expect*> table;
+    for (const Expect& row : kExpected) EXPECT_TRUE(table.emplace(row.id, &row).second) << "two rows for " << row.id;
+    return table;
+  }
+
+  // A new document with `kind` selected, as each command of the walk starts from.
+  CdxDataObject* Start(WalkKind kind) {
+    ScriptedModals hints;  // the first material's hint
+    CdxDataObject* selected = Prepare(kind);
+    // A custom screen and a half-transparent material, so Auto Detect and each preset change them.
+    EXPECT_TRUE(Core().SetScreenShape(-1));
+    if (selected && !IsLight(*selected)) {
+      selected->SetMaterialColor(kOwnMaterialKey, 0x80FFFFFF);
+      // Off the centre, so the centring commands move it.
+      selected->values.position[0] = ValueRange::Of(0.3f, 0.3f);
+      selected->values.position[1] = ValueRange::Of(0.3f, 0.3f);
+    }
+    Select(selected);
+    if (kind == Rich) ChooseSecondMaterial();
+    if (kind != Rich) Core().UndoStack().Clear();
+    Doc()->Modify(false);
+    AnswerYes(false);
+    return selected;
+  }
+
+  bool Enabled(uint32_t id, const CdxDataObject* selected) {
+    // The objects pane's Delete, on the selected object's item.
+    if (id == cmd::kEditClear) return selected != nullptr;
+    const bool enabled = StudioCommandEnabled(*frame_, id);
+    if (ribbon::FindCommand(id)) {
+      EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled) << id;
+    }
+    return enabled;
+  }
+
+  // Runs every command `kind` enables and checks it did what the table says;
+  // every `parts`th command from `part` on, so a run keeps to its time.
+  void Walk(WalkKind kind, int part, int parts = 4) {
+    std::map<uint32_t, const ribbon::RibbonElement*> elements;
+    const ribbon::RibbonDefinition& definition = frame_->Ribbon()->definition();
+    for (const ribbon::RibbonCategory& category : definition.categories) {
+      for (const ribbon::RibbonPanel& panel : category.panels) CollectElements(panel.elements, elements);
+    }
+    CollectElements(definition.applicationMenu, elements);
+    for (const ribbon::RibbonMenu& menu : definition.menus) CollectElements(menu.items, elements);
+    const std::set<uint32_t> commands = AllCommands();
+    const std::map<uint32_t, const Expect*> table = Table();
+    const bool record = getenv("STUDIO_WALK_RECORD") != nullptr;
+    // One command alone (its number), to look at it or at a fault planted in it.
+    const char* only = getenv("STUDIO_WALK_ONLY");
+    prompts_.answer = true;
+    int ran = 0;
     CdxDataObject* selected = nullptr;
-    bool stale = true;  // the document as the last command left it
+    bool fresh = false;
+    int index = 0;
     for (uint32_t id : commands) {
-      SCOPED_TRACE(::testing::Message() << "kind " << kind << " command " << id);
-      if (stale) {
-        // A fresh document when the last command took the selection away (Cut, Delete).
-        if (selected == nullptr || !present(selected)) {
-          AnswerYes(true);
-          ASSERT_TRUE(manager_->FileNew());
-          PumpEvents();
-          const Kinds k = Populate();
-          selected = kind == Shape2D ? k.shape2D : kind == Object3D ? k.object3D : kind == Text3D ? k.text3D
-                     : kind == Light ? k.light : nullptr;
-        }
-        Select(selected);
-        Core().UndoStack().Clear();
-        Doc()->Modify(false);
-        AnswerYes(false);
-        stale = false;
+      if (only ? id != std::stoul(only) : index++ % parts != part) continue;
+      SCOPED_TRACE(::testing::Message() << kWalkKindNames[kind] << ", command " << id);
+      const auto found = table.find(id);
+      const Expect unlisted{id, Does::Document};
+      const Expect& expect = found == table.end() ? unlisted : *found->second;
+      if (expect.does == Does::Shows || expect.does == Does::Elsewhere) continue;
+      // A command starts from a new document unless the last one left it as it was.
+      if (!fresh) selected = Start(kind);
+      fresh = true;
+      if (!Enabled(id, selected)) continue;
+      ++ran;
+      // An alignment already chosen: the object's parts take another first, so the button has work.
+      if (IsTextAlignment(id) && frame_->Router().StateOf(id).checked.value_or(false)) {
+        for (uint32_t& alignment : selected->values.textAlignment) alignment = (alignment + 1) % 3;
+        frame_->UpdateAllViews(ViewHint::ObjectEdited);
+        PumpEvents();
+        EXPECT_FALSE(frame_->Router().StateOf(id).checked.value_or(false));
       }
-      const bool frameCommand = !ribbon::FindCommand(id);
-      const bool enabled = StudioCommandEnabled(*frame_, id);
-      if (ribbon::FindCommand(id)) {
-        EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled);
-      }
-      if (!enabled || stateOnly.count(id)) continue;
-      // The objects pane's Delete is the pane's own (the Delete key's work).
-      if (id == cmd::kEditClear) continue;
-      ScriptedModals modals;
-      const Trace before = Now(0, id);
-      if (frameCommand) {
+      NamedModals modals;
+      const Seen before = Look(id);
+      if (id == cmd::kEditClear) {
+        AnswerYes(true);
+        Pane().RunMenuCommand(ItemOf(selected), cmd::kEditClear);
+      } else if (!ribbon::FindCommand(id)) {
         RunStudioCommand(*frame_, id);
       } else {
-        ribbon::RibbonCommand command;
-        command.id = id;
-        command.galleryIndex = needsInput(id) ? 0 : -1;
-        const bool taken = frame_->SendRibbonCommand(command);
-        if (!keepsItsValue.count(id)) {
-          EXPECT_TRUE(taken) << "enabled, but refused";
-        }
+        const auto element = elements.find(id);
+        const ribbon::RibbonCommand command = Give(id, element == elements.end() ? nullptr : element->second);
+        EXPECT_TRUE(frame_->SendRibbonCommand(command)) << "enabled, but refused";
       }
       PumpEvents();
       ASSERT_NE(Doc(), nullptr);
-      const Trace after = Now(static_cast<int>(modals.titles.size()), id);
-      ++ran;
-      stale = true;
-      // A choice that is already made (a checked screen shape) stays as it is.
-      const bool alreadyChosen = before.checked.value_or(false) && after.checked.value_or(false);
-      if (!keepsItsValue.count(id) && !alreadyChosen) {
-        EXPECT_FALSE(before == after) << "enabled, but nothing happened";
+      const Seen after = Look(id);
+      std::vector<std::string> prompts(prompts_.kinds.begin() + static_cast<std::ptrdiff_t>(before.asked), prompts_.kinds.end());
+      std::set<Does> did;
+      if (before.bytes != after.bytes) did.insert(Does::Document);
+      if (!modals.names.empty()) did.insert(Does::Dialog);
+      if (!prompts.empty()) did.insert(Does::Prompt);
+      if (before.clipboard != after.clipboard || before.clipboardName != after.clipboardName) did.insert(Does::Clipboard);
+      if (before.selected != after.selected) did.insert(Does::Selection);
+      if (before.shape != after.shape) did.insert(Does::Screen);
+      if (before.checked != after.checked || before.panes != after.panes || before.status != after.status ||
+          before.ruler != after.ruler || before.bar != after.bar || before.windows != after.windows) {
+        did.insert(Does::View);
       }
+      if (before.launched != after.launched) did.insert(Does::Launch);
+      // What only asked (a dialog or prompt, cancelled) left the document for the next command.
+      fresh = std::all_of(did.begin(), did.end(), [](Does d) { return d == Does::Dialog || d == Does::Prompt; }) &&
+              before.undo == Core().UndoStack().Position() && !Doc()->IsModified();
+      if (expect.does == Does::Arms) did.insert(Does::Arms);
+      bool done = did.count(expect.does) != 0;
+      // A Document row names the fields that change.
+      std::set<std::string> changed;
+      for (size_t p = 0; p < Probes().size(); ++p) {
+        if (before.probes[p] != after.probes[p]) changed.insert(Probes()[p].first);
+      }
+      if (done && expect.does == Does::Document && *expect.what) {
+        std::stringstream fields(expect.what);
+        // "a|b": one of them, as the selection has it.
+        for (std::string field; std::getline(fields, field, ',');) {
+          std::stringstream either(field);
+          bool one = false;
+          for (std::string name; std::getline(either, name, '|');) one = one || changed.count(name);
+          done = done && one;
+        }
+      }
+      if (done && expect.does == Does::Dialog) {
+        done = std::find(modals.names.begin(), modals.names.end(), expect.what) != modals.names.end();
+      }
+      // An alpha preset gives the alpha its label reads ("0% - Transparent": 0).
+      if (done && id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset) {
+        const uint32_t want = PresetAlphaOfLabel(id);
+        const CdxDataObject* object = Core().SelectedObject();
+        bool applied = false;
+        if (object) {
+          applied = (object->ownMaterial.Fields().colour >> 24) == want;
+          for (const auto& [key, subset] : object->subsetMaterials) {
+            applied = applied || (subset && (subset->Fields().colour >> 24) == want);
+          }
+        }
+        EXPECT_TRUE(applied) << "the preset did not give the alpha its label reads, " << want;
+      }
+      if (done && expect.does == Does::Prompt) done = std::find(prompts.begin(), prompts.end(), expect.what) != prompts.end();
+      // An error box is no command's work unless the table says so.
+      const bool error = std::find(prompts.begin(), prompts.end(), "error") != prompts.end() &&
+                         !(expect.does == Does::Prompt && std::string(expect.what) == "error");
+      if (record) {
+        std::string seen;
+        for (Does d : did) seen += std::string(DoesName(d)) + " ";
+        for (const std::string& name : modals.names) seen += "[" + name + "] ";
+        for (const std::string& prompt : prompts) seen += "<" + prompt + "> ";
+        for (const std::string& field : changed) seen += "{" + field + "} ";
+        printf("WALK %u %s: %s\n", id, kWalkKindNames[kind], seen.c_str());
+      }
+      EXPECT_TRUE(done) << "expected " << DoesName(expect.does) << " " << expect.what;
+      EXPECT_FALSE(error) << "an error: " << (frameAsked_.errors.empty() ? "" : frameAsked_.errors.back());
+    }
+    if (!only) {
+      EXPECT_GT(ran, 5);
     }
   }
-  EXPECT_GT(ran, 300);
+};
+
+// The table names every command once, and every command is enabled in one
+// selection of the walk at least: none is excused as disabled.
+TEST_F(FrameCommandWalk, EveryCommandHasItsEffectAndASelectionThatEnablesIt) {
+  const std::set<uint32_t> commands = AllCommands();
+  ASSERT_GT(commands.size(), 150u);
+  const std::map<uint32_t, const Expect*> table = Table();
+  for (uint32_t id : commands) EXPECT_TRUE(table.count(id)) << "no expected effect for command " << id;
+  for (const auto& [id, row] : table) EXPECT_TRUE(commands.count(id)) << "a row for no command " << id;
+  std::set<uint32_t> enabled;
+  for (WalkKind kind : {None, Shape2D, Object3D, Text3D, Light, Rich, Variable}) {
+    const CdxDataObject* selected = Start(kind);
+    for (uint32_t id : commands) {
+      if (Enabled(id, selected)) enabled.insert(id);
+    }
+  }
+  for (const auto& [id, row] : table) {
+    if (row->does == Does::Shows) {
+      EXPECT_FALSE(enabled.count(id)) << "the read-only field " << id << " took a command";
+    } else {
+      EXPECT_TRUE(enabled.count(id)) << "command " << id << " is enabled in no selection";
+    }
+  }
 }
+
+#define WALK_KIND(kind)                                                                  \
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_A) { Walk(kind, 0); }        \
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_B) { Walk(kind, 1); }        \
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_C) { Walk(kind, 2); }        \
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_D) { Walk(kind, 3); }
+WALK_KIND(None)
+WALK_KIND(Shape2D)
+WALK_KIND(Object3D)
+WALK_KIND(Text3D)
+WALK_KIND(Light)
+WALK_KIND(Variable)
+// The rich selection enables the most and takes longest, so it runs in more parts.
+#define WALK_RICH(letter, part) \
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_Rich_##letter) { Walk(Rich, part, 10); }
+WALK_RICH(A, 0)
+WALK_RICH(B, 1)
+WALK_RICH(C, 2)
+WALK_RICH(D, 3)
+WALK_RICH(E, 4)
+WALK_RICH(F, 5)
+WALK_RICH(G, 6)
+WALK_RICH(H, 7)
+WALK_RICH(I, 8)
+WALK_RICH(J, 9)
+#undef WALK_RICH
+#undef WALK_KIND
 
 }  // namespace
 }  // namespace studio

@@ -10,7 +10,7 @@
 #include "studio/dialogs/new_document/template_chooser_dialog.h"
 #include "studio/dialogs/startup/startup_dialogs.h"
 #include "studio/shell/app/template_choice.h"
-#include "studio/templates/templates_fixture.h"
+#include "studio/document/templates/templates_fixture.h"
 
 namespace studio {
 namespace {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <optional>
 
 #include "platform/core/angles.h"
 #include "platform/core/text.h"
@@ -12,7 +14,7 @@
 #include "studio/document/studio_fixture.h"
 #include "studio/document/view/editing_view.h"
 #include "studio/document/view/picture_cache.h"
-#include "studio/view/view_test_support.h"
+#include "studio/document/view/view_test_support.h"
 
 using namespace scene_model;
 
@@ -26,7 +28,14 @@ class FakeViewHost : public ViewHost {
     doc->SetSelection(doc->CurrentScene(), object);
   }
   void SetStatusText(const std::u16string& text) override { statuses.push_back(text); }
-  void Redraw() override { ++redraws; }
+  void Redraw() override {
+    ++redraws;
+    area.reset();
+  }
+  void RedrawArea(const IntRect& damaged) override {
+    ++redraws;
+    area = damaged;
+  }
   void CaptureMouse() override { captured = true; }
   void ReleaseMouse() override { captured = false; }
   void SelectNextTreeObject() override { ++tabs; }
@@ -36,6 +45,7 @@ class FakeViewHost : public ViewHost {
   std::vector<CdxDataObject*> selections;
   std::vector<std::u16string> statuses;
   int redraws = 0;
+  std::optional<IntRect> area;  // the last redraw's area; nothing: the whole view
   bool captured = false;
   int tabs = 0;
   std::optional<bool> savedRuler;
@@ -73,6 +83,19 @@ class EditingViewTest : public StudioTest {
   cairo_surface_t* Paint() {
     if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
     cairo_t* cr = cairo_create(surface);
+    view.Paint(cr);
+    cairo_destroy(cr);
+    return surface;
+  }
+
+  // Paints only the area the view last asked to redraw, as the window does.
+  cairo_surface_t* PaintAsAsked() {
+    if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
+    cairo_t* cr = cairo_create(surface);
+    if (const auto& a = viewHost.area) {
+      cairo_rectangle(cr, a->left, a->top, a->Width(), a->Height());
+      cairo_clip(cr);
+    }
     view.Paint(cr);
     cairo_destroy(cr);
     return surface;
@@ -596,6 +619,79 @@ TEST_F(EditingViewTest, ATooSmallViewShowsOnlyTheWorkspace) {
   cairo_destroy(cr);
   EXPECT_EQ(PixelAt(s, 3, 3), 0xFFABABABu);
   cairo_surface_destroy(s);
+}
+
+// A drag repaints only where the copy was and where it is: the place it left
+// shows the scene again, the place it reached shows the copy.
+TEST_F(EditingViewTest, ADragRepaintsThePlaceTheCopyLeft) {
+  AddShape(1, 0.25f, 0.5f, 0.1f, 0.1f, 0xFFFF0000);
+  Paint();
+  view.OnLButtonDown(260, 274, {});
+  ASSERT_EQ(view.DragMode(), MarkerDragMode::MoveByBoxCentre);
+  view.OnMouseMove(460, 274, {});
+  EXPECT_FALSE(viewHost.area) << "the markers go with one whole repaint";
+  PaintAsAsked();
+  EXPECT_NEAR(int((PixelAt(surface, 460, 274) >> 16) & 0xFF), 63, 2);
+  view.OnMouseMove(660, 274, {});
+  ASSERT_TRUE(viewHost.area);
+  EXPECT_LT(viewHost.area->Width(), 1000);
+  PaintAsAsked();
+  EXPECT_EQ(PixelAt(surface, 460, 274), 0xFF000000u);
+  EXPECT_NEAR(int((PixelAt(surface, 660, 274) >> 16) & 0xFF), 63, 2);
+  // The object itself stays where it was until the drag ends.
+  EXPECT_GT(int((PixelAt(surface, 260, 274) >> 16) & 0xFF), 63);
+  view.OnChar(kCharEscape);
+  Paint();
+  EXPECT_EQ(PixelAt(surface, 660, 274), 0xFF000000u);
+}
+
+// The view keeps its drawing between paints; whatever changes what it shows,
+// through the document or not, is drawn by the next paint.
+TEST_F(EditingViewTest, TheNextPaintShowsEveryChange) {
+  struct Case {
+    const char* what;
+    std::function<void(StudioDocument&, EditingView&, CdxDataObject& a)> change;
+    int x, y;
+    uint32_t mask, expected;  // the pixel at (x, y) under the mask
+  };
+  const Case cases[] = {
+      {"colour set on the record",
+       [](StudioDocument&, EditingView&, CdxDataObject& a) { a.SetMaterialColor(kOwnMaterialKey, 0xFF00FF00); },
+       260, 274, 0x0000FF00, 63 << 8},
+      {"moved on the record",
+       [](StudioDocument&, EditingView&, CdxDataObject& a) { a.values.position[0] = ValueRange::Of(0.5f, 0.5f); },
+       500, 274, 0x00FF0000, 63 << 16},
+      {"selected", [](StudioDocument& d, EditingView&, CdxDataObject& a) { d.SetSelection(d.CurrentScene(), &a); },
+       250, 264, 0x00FF0000, 178 << 16},
+      {"scene colour",
+       [](StudioDocument& d, EditingView& v, CdxDataObject&) {
+         d.CurrentScene()->backgroundColour = 0xFF000080;
+         d.UpdateSceneColours();
+         v.OnUpdate(kHintBackground);
+       },
+       500, 100, 0xFFFFFFFF, 0xFF000080},
+      {"removed", [](StudioDocument& d, EditingView&, CdxDataObject& a) { d.CurrentScene()->RemoveObject(&a); }, 260,
+       274, 0xFFFFFFFF, 0xFF000000},
+      {"another scene shown",
+       [](StudioDocument& d, EditingView&, CdxDataObject&) {
+         d.Record().SceneList().push_back(std::make_unique<CdxDataScene>());
+         d.SetSelection(d.Record().SceneList().back().get(), nullptr);
+       },
+       260, 274, 0xFFFFFFFF, 0xFF000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(doc.NewDocument({}));
+    view.SetDocument(&doc);
+    CdxDataObject& a = AddShape(1, 0.25f, 0.5f, 0.1f, 0.1f, 0xFFFF0000);
+    AddShape(1, 0.75f, 0.5f, 0.1f, 0.1f, 0xFF0000FF);
+    Paint();
+    const uint32_t before = PixelAt(surface, c.x, c.y);
+    c.change(doc, view, a);
+    Paint();
+    EXPECT_NE(PixelAt(surface, c.x, c.y), before);
+    EXPECT_EQ(PixelAt(surface, c.x, c.y) & c.mask, c.expected) << std::hex << PixelAt(surface, c.x, c.y);
+  }
 }
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "studio/dialogs/new_document/template_jobs.h"
 #include "studio/document/jobs/background_jobs.h"
-#include "studio/templates/templates_fixture.h"
+#include "studio/document/templates/templates_fixture.h"
 #include "dialog_shots.h"
 #include "wx_test_app.h"
 

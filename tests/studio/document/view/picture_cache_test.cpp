@@ -7,7 +7,7 @@
 #include "platform/core/text.h"
 #include "scene_model/object_record.h"
 #include "studio/document/view/picture_cache.h"
-#include "studio/view/view_test_support.h"
+#include "studio/document/view/view_test_support.h"
 
 using namespace scene_model;
 
