@@ -119,7 +119,8 @@ void BM_PaintScene(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintScene)->Unit(benchmark::kMillisecond);
 
-// The selected object's colour changes between paints: the scene is drawn anew.
+// The selected object's colour changes between paints: the kept drawing is made
+// anew where that object stands.
 void BM_PaintSceneAfterEdit(benchmark::State& state) {
   Scene scene;
   scene.Paint();

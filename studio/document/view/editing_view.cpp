@@ -180,20 +180,24 @@ void EditingView::LoadScenePictures() {
     pictures_.Load(PictureSourceOf(*object, gallery));
 }
 
-void EditingView::DrawScene(cairo_t* cr, bool printing) {
-  if (!document_ || !layout_.Valid() || !document_->CurrentScene()) return;
-  markers_.HideAll();
+DrawContext EditingView::SceneContext(bool printing) {
   DrawContext context;
   context.layout = &layout_;
   context.mode = printing ? DrawMode::Print : DrawMode::Screen;
   context.selected = printing ? nullptr : document_->SelectedObject();
   context.unselectedOutline = unselectedOutline_;
   context.pictures = &pictures_;
-  const std::u16string& gallery = GalleryFolder();
-  context.galleryFolder = &gallery;
+  context.galleryFolder = &GalleryFolder();
   context.text = text_.get();
   context.markers = &markers_;
   context.gradientTiles = &gradientTiles_;
+  return context;
+}
+
+void EditingView::DrawScene(cairo_t* cr, bool printing) {
+  if (!document_ || !layout_.Valid() || !document_->CurrentScene()) return;
+  markers_.HideAll();
+  const DrawContext context = SceneContext(printing);
   cairo_save(cr);
   cairo_set_antialias(cr, printing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   // Whole pixels without smoothing on screen: curves need no finer steps.
@@ -290,28 +294,61 @@ EditingView::LayerKey EditingView::CurrentLayerKey() const {
   return key;
 }
 
+bool EditingView::OnlySelectedObjectChanged(const LayerKey& key) const {
+  if (!key.selected || key.digests.size() != layerKey_.digests.size()) return false;
+  LayerKey kept = layerKey_;
+  bool selectedChanged = false;
+  for (size_t i = 0; i < key.objects.size(); ++i) {
+    if (key.objects[i] == key.selected && kept.digests[i] != key.digests[i]) {
+      kept.digests[i] = key.digests[i];
+      selectedChanged = true;
+    }
+  }
+  return selectedChanged && kept == key;
+}
+
 void EditingView::RefreshLayer() {
   // Pictures are read here, before the drawing loop, never inside it; a
   // picture read again is a change the key sees.
   LoadScenePictures();
   LayerKey key = CurrentLayerKey();
   const int width = std::max(1, layout_.Client().Width()), height = std::max(1, layout_.Client().Height());
-  if (layer_ && key == layerKey_ && cairo_image_surface_get_width(layer_.get()) == width &&
-      cairo_image_surface_get_height(layer_.get()) == height)
-    return;
-  if (!layer_ || cairo_image_surface_get_width(layer_.get()) != width ||
-      cairo_image_surface_get_height(layer_.get()) != height)
-    layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  const bool sameSize = layer_ && cairo_image_surface_get_width(layer_.get()) == width &&
+                        cairo_image_surface_get_height(layer_.get()) == height;
+  if (sameSize && key == layerKey_) return;
+  // An edit of the selected object alone: the scene is drawn again only where
+  // the object stood and where it stands now; the objects above and below it
+  // there are drawn again with it, in their order.
+  IntRect damage;
+  const bool partial = sameSize && OnlySelectedObjectChanged(key);
+  const IntRect selectedNow = key.selected ? SelectedObjectArea() : IntRect{};
+  if (partial) {
+    damage = selectedArea_;
+    if (damage.IsEmpty()) {
+      damage = selectedNow;
+    } else if (!selectedNow.IsEmpty()) {
+      damage = {std::min(damage.left, selectedNow.left), std::min(damage.top, selectedNow.top),
+                std::max(damage.right, selectedNow.right), std::max(damage.bottom, selectedNow.bottom)};
+    }
+  }
+  if (!sameSize) layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
   pictures_.ResetUse();
   gradientTiles_.ResetUse();
   {
     ContextPtr cr(cairo_create(layer_.get()));
-    DrawBackground(cr.get());
-    DrawScene(cr.get(), false);
-    DrawRuler(cr.get());
+    if (partial) {
+      cairo_rectangle(cr.get(), damage.left, damage.top, damage.Width(), damage.Height());
+      cairo_clip(cr.get());
+    }
+    if (!partial || !damage.IsEmpty()) {
+      DrawBackground(cr.get());
+      DrawScene(cr.get(), false);
+      DrawRuler(cr.get());
+    }
   }
   pictures_.PurgeUnused();
   gradientTiles_.PurgeUnused();
+  selectedArea_ = selectedNow;
   layerKey_ = std::move(key);
 }
 
@@ -332,10 +369,30 @@ void EditingView::DrawDragCopy(cairo_t* cr) {
 }
 
 IntRect EditingView::DragCopyArea() {
+  return InkArea([this](cairo_t* cr) { DrawDragCopy(cr); });
+}
+
+IntRect EditingView::SelectedObjectArea() {
+  if (!document_ || !layout_.Valid() || !document_->CurrentScene() || !document_->SelectedObject()) return {};
+  return InkArea([this](cairo_t* cr) {
+    // Drawn as the scene draws it, selection frame and guide included; the
+    // view's own markers come from drawing the scene itself.
+    MarkerSet scratch;
+    DrawContext context = SceneContext(false);
+    context.markers = &scratch;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, kScreenTolerance);
+    DrawObject(cr, *document_->SelectedObject(), context);
+    cairo_restore(cr);
+  });
+}
+
+IntRect EditingView::InkArea(const std::function<void(cairo_t*)>& draw) {
   SurfacePtr recording(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr));
   {
     ContextPtr cr(cairo_create(recording.get()));
-    DrawDragCopy(cr.get());
+    draw(cr.get());
   }
   double x = 0, y = 0, w = 0, h = 0;
   cairo_recording_surface_ink_extents(recording.get(), &x, &y, &w, &h);

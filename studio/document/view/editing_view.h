@@ -10,6 +10,7 @@
 #include <cairo.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,8 +165,15 @@ class EditingView {
   LayerKey CurrentLayerKey() const;
   // Draws background, scene and ruler again unless the kept drawing shows them as they are.
   void RefreshLayer();
+  // Whether `key` differs from the kept drawing's only in the selected object's own drawing.
+  bool OnlySelectedObjectChanged(const LayerKey& key) const;
+  // The client area what `draw` paints covers, a pixel more on each side; empty when nothing.
+  IntRect InkArea(const std::function<void(cairo_t*)>& draw);
   // The client area the drag copy covers now.
   IntRect DragCopyArea();
+  // The client area the selected object covers in the scene now.
+  IntRect SelectedObjectArea();
+  DrawContext SceneContext(bool printing);
   void DrawDragCopy(cairo_t* cr);
   void DrawBackground(cairo_t* cr);
   void DrawScene(cairo_t* cr, bool printing);
@@ -190,6 +198,9 @@ class EditingView {
   bool mouseCaptured_ = false;
   SurfacePtr layer_;
   LayerKey layerKey_;
+  // Where the selected object stands in the kept drawing: an edit of that
+  // object alone draws just this area and its new one again.
+  IntRect selectedArea_;
   // During a drag the kept drawing stands for the scene as it was when the
   // drag began; the copy's last area is repainted when it moves on.
   bool previewing_ = false;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 
@@ -691,6 +692,63 @@ TEST_F(EditingViewTest, TheNextPaintShowsEveryChange) {
     Paint();
     EXPECT_NE(PixelAt(surface, c.x, c.y), before);
     EXPECT_EQ(PixelAt(surface, c.x, c.y) & c.mask, c.expected) << std::hex << PixelAt(surface, c.x, c.y);
+  }
+}
+
+// An edit of the selected object alone draws the kept scene again only where
+// the object stood and stands: what the view then shows is what a view drawing
+// everything would show, the objects below and above it included.
+TEST_F(EditingViewTest, AnEditOfTheSelectedObjectShowsWhatAWholeDrawingWould) {
+  struct Case {
+    const char* what;
+    std::function<void(CdxDataObject&)> change;
+  };
+  const Case cases[] = {
+      {"colour", [](CdxDataObject& o) { o.SetMaterialColor(kOwnMaterialKey, 0xFF00FF00); }},
+      {"moved far", [](CdxDataObject& o) { o.values.position[0] = ValueRange::Of(0.8f, 0.8f); }},
+      {"shrunk", [](CdxDataObject& o) { o.values.scale[0] = ValueRange::Of(0.02f, 0.02f); }},
+      {"grown", [](CdxDataObject& o) { o.values.scale[1] = ValueRange::Of(0.4f, 0.4f); }},
+      {"hidden", [](CdxDataObject& o) { o.ModifyFlags(0, kObjectFlagHidden); }},
+      {"turned", [](CdxDataObject& o) { o.values.orientation[2] = ValueRange::Of(0.7f, 0.7f); }},
+  };
+  const auto bytes = [](cairo_surface_t* s) {
+    cairo_surface_flush(s);
+    const unsigned char* data = cairo_image_surface_get_data(s);
+    return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(doc.NewDocument({}));
+    view.SetDocument(&doc);
+    AddShape(1, 0.3f, 0.5f, 0.2f, 0.2f, 0xFF0000FF);                         // below
+    CdxDataObject& selected = AddShape(3, 0.35f, 0.5f, 0.1f, 0.1f, 0xFFFF0000);
+    AddShape(1, 0.4f, 0.5f, 0.05f, 0.3f, 0xFF00FF00);                         // above
+    doc.SetSelection(doc.CurrentScene(), &selected);
+    Paint();
+    c.change(selected);
+    const std::vector<unsigned char> kept = bytes(Paint());
+
+    EditingView whole(viewHost, pictures, ViewSettings{false, std::nullopt, 0xABABAB});
+    whole.SetDocument(&doc);
+    whole.RecalcLayout(1000, 548);
+    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
+    cairo_t* cr = cairo_create(drawn);
+    whole.Paint(cr);
+    cairo_destroy(cr);
+    const std::vector<unsigned char> expected = bytes(drawn);
+    cairo_surface_destroy(drawn);
+    // Where they differ, to tell a missed old place from a missed new one.
+    int differing = 0, left = 1000, top = 548, right = -1, bottom = -1;
+    for (int y = 0; y < 548; ++y) {
+      for (int x = 0; x < 1000; ++x) {
+        const size_t at = size_t(y) * 4000 + size_t(x) * 4;
+        if (std::memcmp(&kept[at], &expected[at], 4) == 0) continue;
+        ++differing;
+        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
+      }
+    }
+    EXPECT_EQ(differing, 0) << "pixels differ between (" << left << ", " << top << ") and (" << right << ", "
+                            << bottom << ")";
   }
 }
 
