@@ -52,9 +52,9 @@ class CdlgTextEdit : public wxDialog {
  public:
   // `insertTag` puts a field tag into the body; without it there is no Insert button.
   CdlgTextEdit(wxWindow* parent, std::function<void(wxTextCtrl*, wxWindow*)> insertTag = {});
-  void Fill(const studio::dialogs::TextLines& lines);
-  studio::dialogs::TextLines Read() const;
-  bool Run(studio::dialogs::TextLines& lines);
+  void Fill(const TextLines& lines);
+  TextLines Read() const;
+  bool Run(TextLines& lines);
 
  private:
   std::array<wxTextCtrl*, 3> lines_{};
@@ -64,7 +64,7 @@ class CdlgTextEdit : public wxDialog {
 // windows above and the prompts' file and folder choosers; tests script them.
 struct AlbumSubDialogs {
   std::function<std::optional<std::u16string>(wxWindow*, const std::u16string&)> address;
-  std::function<std::optional<studio::dialogs::TextLines>(wxWindow*, const studio::dialogs::TextLines&)> text;
+  std::function<std::optional<TextLines>(wxWindow*, const TextLines&)> text;
   // The defaults of the two hooks above, over `prompts`; `insertTag` as CdlgTextEdit's.
   static AlbumSubDialogs Standard(studio::document::UiPrompts& prompts, std::function<void(wxTextCtrl*, wxWindow*)> insertTag = {});
 };
@@ -90,8 +90,8 @@ class AlbumListWindow : public wxDialog {
 class CdlgStoryAlbumEdit : public AlbumListWindow {
  public:
   CdlgStoryAlbumEdit(wxWindow* parent, scene_model::CdxDataTextAlbum& album, studio::document::UiPrompts& prompts,
-                     studio::dialogs::InputChecks& checks, AlbumSubDialogs sub);
-  studio::dialogs::StoryAlbumEditor& Model() { return model_; }
+                     InputChecks& checks, AlbumSubDialogs sub);
+  StoryAlbumEditor& Model() { return model_; }
   wxListCtrl* List() const { return list_; }
   void Refresh();
   void AddText();
@@ -105,7 +105,7 @@ class CdlgStoryAlbumEdit : public AlbumListWindow {
   void SelectionChanged(int selected) override;
   void Activated() override { EditSelected(); }
 
-  studio::dialogs::StoryAlbumEditor model_;
+  StoryAlbumEditor model_;
   AlbumSubDialogs sub_;
   wxTextCtrl* name_;
 };
@@ -114,8 +114,8 @@ class CdlgPictureAlbumEdit : public AlbumListWindow {
  public:
   // `references` -1: not shown and not checked.
   CdlgPictureAlbumEdit(wxWindow* parent, scene_model::CdxDataTextureAlbum& album, int64_t references, studio::document::UiPrompts& prompts,
-                       studio::dialogs::InputChecks& checks, AlbumSubDialogs sub);
-  studio::dialogs::PictureAlbumEditor& Model() { return model_; }
+                       InputChecks& checks, AlbumSubDialogs sub);
+  PictureAlbumEditor& Model() { return model_; }
   wxListCtrl* List() const { return list_; }
   void Refresh();
   void AddFiles();
@@ -129,9 +129,9 @@ class CdlgPictureAlbumEdit : public AlbumListWindow {
   void SelectionChanged(int selected) override;
   void Activated() override { EditSelected(); }
   // The folder browser until the model is content with the choice.
-  void ChooseFolder(const std::function<studio::dialogs::FolderStep(const std::u16string&)>& take);
+  void ChooseFolder(const std::function<FolderStep(const std::u16string&)>& take);
 
-  studio::dialogs::PictureAlbumEditor model_;
+  PictureAlbumEditor model_;
   studio::document::UiPrompts& prompts_;
   AlbumSubDialogs sub_;
   wxTextCtrl* name_;
@@ -154,8 +154,8 @@ class CdlgAlbumManager : public AlbumListWindow {
   // The editors Add and Edit open; by default the windows above, the story
   // editor's text dialog with this tag inserter.
   std::function<void(wxTextCtrl*, wxWindow*)> insertTag;
-  studio::dialogs::AlbumEditorRun storyEditor;
-  studio::dialogs::PictureAlbumEditorRun pictureEditor;
+  AlbumEditorRun storyEditor;
+  PictureAlbumEditorRun pictureEditor;
 
  private:
   void SelectionChanged(int selected) override;
@@ -164,8 +164,8 @@ class CdlgAlbumManager : public AlbumListWindow {
 
   Kind kind_;
   studio::document::UiPrompts& prompts_;
-  std::unique_ptr<studio::dialogs::StoryAlbumManager> stories_;
-  std::unique_ptr<studio::dialogs::PictureAlbumManager> pictures_;
+  std::unique_ptr<StoryAlbumManager> stories_;
+  std::unique_ptr<PictureAlbumManager> pictures_;
 };
 
 // The four album commands of the document's editors, as WxEditorDialogs runs

@@ -59,7 +59,7 @@ class CdlgObjectSelect : public wxDialog {
  private:
   const scene_model::CdxDataScene& scene_;
   wxChoice* list_;
-  std::unique_ptr<studio::dialogs::ObjectSelectModel> model_;
+  std::unique_ptr<ObjectSelectModel> model_;
 };
 
 class CdlgNameEdit : public wxDialog {
@@ -87,7 +87,7 @@ class CdlgObjectConditions : public wxDialog {
   bool Run(studio::document::ConditionTexts& texts);
 
  private:
-  studio::dialogs::ObjectConditionsModel ModelOfControls() const;
+  ObjectConditionsModel ModelOfControls() const;
   void EnableEdits();
   studio::document::UiPrompts* prompts_;
   wxCheckBox* appearCheck_;
@@ -108,7 +108,7 @@ class CdlgSceneSetup : public wxDialog {
  private:
   void ReadControls();
   void ShowLabels();
-  studio::dialogs::SceneSetupModel model_{studio::document::SceneSetupValues{}};
+  SceneSetupModel model_{studio::document::SceneSetupValues{}};
   wxCheckBox* sortMain_;
   wxCheckBox* sortBackground_;
   wxCheckBox* sortForeground_;
@@ -145,7 +145,7 @@ class CdlgSceneReflections : public wxDialog {
   wxChoice* size_;
   wxChoice* distance_;
   wxChoice* mapping_;
-  std::optional<studio::dialogs::SceneReflectionsModel> model_;
+  std::optional<SceneReflectionsModel> model_;
 };
 
 }  // namespace studio::dialogs

@@ -51,7 +51,7 @@ class CppWizPropertyTexture : public nsTolvar::CppWizardBase {
   studio::document::UiPrompts* prompts = nullptr;
   // The Gallery button's picture-source menu; without it Gallery is a file
   // prompt in the gallery folder.
-  studio::dialogs::PictureBrowser browsePicture;
+  PictureBrowser browsePicture;
 
   int choice = kNone;
   wxString fileText;

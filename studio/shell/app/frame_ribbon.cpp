@@ -100,7 +100,7 @@ bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
     return true;
   }
   if (id == commands::kViewRuler) {
-    if (studio::shell::EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
+    if (EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
     return true;
   }
   if (id == commands::kMaterialLighting) return ExecuteEditorCommand(id);
@@ -123,7 +123,7 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
   if (id == commands::kViewCaptionBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
   if (id == commands::kViewStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};
   if (id == commands::kViewRuler) {
-    const studio::shell::EditingCanvas* canvas = CanvasOwner().Canvas();
+    const EditingCanvas* canvas = CanvasOwner().Canvas();
     return ribbon::RibbonCommandState{canvas != nullptr, canvas && canvas->RulerShown()};
   }
   if (IsUnavailableCommand(id)) return ribbon::RibbonCommandState{false, std::nullopt};

@@ -139,7 +139,7 @@ FrameCanvasOwner::~FrameCanvasOwner() { Show(nullptr); }
 void FrameCanvasOwner::Show(StudioDocument* document) {
   if (document == document_ && (canvas_ != nullptr) == (document != nullptr)) return;
   if (canvas_) {
-    studio::shell::EditingCanvas* gone = canvas_;
+    EditingCanvas* gone = canvas_;
     canvas_ = nullptr;
     delete gone;
   }
@@ -151,7 +151,7 @@ void FrameCanvasOwner::Show(StudioDocument* document) {
     // missing one gives the default. Two defaults tell the two apart.
     const uint32_t maxPixels = ReadStudioSetting(u"ViewPictureMaxPixels", 0);
     if (maxPixels == ReadStudioSetting(u"ViewPictureMaxPixels", 1)) settings.pictureMaxPixels = maxPixels;
-    canvas_ = new studio::shell::EditingCanvas(&centre_, *document, *this, settings);
+    canvas_ = new EditingCanvas(&centre_, *document, *this, settings);
     centre_.GetSizer()->Add(canvas_, 1, wxEXPAND);
   }
   centre_.Layout();

@@ -35,7 +35,7 @@ std::optional<bool> StudioCommandChecked(MainFrame& frame, uint32_t command);
 // The Rulers check's frame command id.
 inline constexpr int kIdViewRulers = commands::WindowIdOf(commands::kViewRuler);
 
-class FrameCanvasOwner : public studio::shell::EditingCanvasOwner {
+class FrameCanvasOwner : public EditingCanvasOwner {
  public:
   // The canvas goes into `centre`'s sizer below what is there.
   FrameCanvasOwner(MainFrame& frame, wxPanel& centre);
@@ -46,7 +46,7 @@ class FrameCanvasOwner : public studio::shell::EditingCanvasOwner {
   void Show(studio::document::StudioDocument* document);
   // A document update hint; nothing without a canvas.
   void Update(uint32_t hint);
-  studio::shell::EditingCanvas* Canvas() const { return canvas_; }
+  EditingCanvas* Canvas() const { return canvas_; }
   // One page of the scene for printing; null without a document.
   wxPrintout* CreatePrintout();
 
@@ -62,7 +62,7 @@ class FrameCanvasOwner : public studio::shell::EditingCanvasOwner {
  private:
   MainFrame& frame_;
   wxPanel& centre_;
-  studio::shell::EditingCanvas* canvas_ = nullptr;
+  EditingCanvas* canvas_ = nullptr;
   studio::document::StudioDocument* document_ = nullptr;
 };
 

@@ -41,7 +41,7 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
       prompts_(MakeWindowPrompts(this)),
       postHandle_(std::make_shared<platform::PostHandle>(this)) {
   manager_->SetFrame(this);
-  SetIcons(studio::shell::StudioIcons());
+  SetIcons(StudioIcons());
   SetWebLauncher(&platform::OpenWithDesktop);
   docking_.SetManagedWindow(this);
   CreateStatusBar();

@@ -166,7 +166,7 @@ ObjectsImageList::ObjectsImageList(ObjectImageTable& table) : list_(kWidth, kHei
     const int base = list_.GetImageCount();
     for (uint32_t shape : shapes) {
       Canvas canvas;
-      canvas.dc().DrawBitmap(studio::shell::ribbon::MakeShapeIcon(shape, kHeight), (kWidth - kHeight) / 2, 0, true);
+      canvas.dc().DrawBitmap(ribbon::MakeShapeIcon(shape, kHeight), (kWidth - kHeight) / 2, 0, true);
       list_.Add(canvas.Finish());
     }
     return base;

@@ -51,7 +51,7 @@ void MaterialListBase::AddRow(uint16_t key, const std::vector<wxString>& texts, 
     wxMemoryDC dc(swatch);
     dc.SetBackground(wxBrush(list_->GetBackgroundColour()));
     dc.Clear();
-    studio::dialogs::DrawMaterialSwatch(dc, object_, wxRect(0, 0, kSwatchWidth, kSwatchHeight), key, nullptr);
+    DrawMaterialSwatch(dc, object_, wxRect(0, 0, kSwatchWidth, kSwatchHeight), key, nullptr);
   }
   const int image = swatches_->Add(swatch);
   const long row = list_->InsertItem(list_->GetItemCount(), wxString(), -1);
