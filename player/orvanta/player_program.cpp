@@ -454,6 +454,10 @@ void SetUpMovie(Program& p) {
   auto writer = std::make_unique<nsTolvar::MovieWriter>(
       app.movieFileName.c_str(), app.movieSizeWidth, app.movieSizeHeight, app.movieWidth, app.movieHeight,
       app.movieAspectX, app.movieAspectY, app.frameRate, app.movieQualityPreset, app.windowTitle.c_str());
+  // The encoder's libraries load first and without a hold: on a busy machine
+  // loading them takes a while, and a quit meanwhile has nothing on disk to
+  // remove. A missing encoder is reported by BeginWriting below.
+  (void)nsTolvar::MovieWriter::EncoderProblem();
   HRESULT hr = S_OK;
   {
     // A quit waits until the movie's temporary file is known, so it can be removed.
