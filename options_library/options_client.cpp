@@ -8,7 +8,7 @@
 #include "platform/core/folders.h"
 #include "platform/core/shared_module.h"
 
-namespace options_client {
+namespace mendrix::client {
 
 std::vector<std::string> SearchFolders() {
   const std::string own = platform::ExecutableFolder();
@@ -81,4 +81,4 @@ HRESULT Load(const Entries** entries, std::string* message) {
   return result;
 }
 
-}  // namespace options_client
+}  // namespace mendrix::client

@@ -9,7 +9,7 @@
 #include "options_library/mendrix.h"
 #include "platform/core/hresult.h"
 
-namespace options_client {
+namespace mendrix::client {
 
 inline constexpr char kLibraryName[] = "libmendrix.so";
 // The library or one of its entry points could not be loaded.
@@ -39,4 +39,4 @@ HRESULT Load(const Entries** entries, std::string* message);
 // Loads from the given folders only (no caching); for tests and tools.
 HRESULT LoadFrom(const std::vector<std::string>& folders, Entries* entries, std::string* message);
 
-}  // namespace options_client
+}  // namespace mendrix::client

@@ -7,9 +7,9 @@
 namespace player::app {
 
 bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error) {
-  const options_client::Entries* entries = nullptr;
+  const mendrix::client::Entries* entries = nullptr;
   std::string message;
-  if (FAILED(options_client::Load(&entries, &message)) || !entries) {
+  if (FAILED(mendrix::client::Load(&entries, &message)) || !entries) {
     if (error) *error = "the settings library is not available" + (message.empty() ? std::string() : ": " + message);
     return false;
   }

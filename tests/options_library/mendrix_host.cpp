@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     return 3;
   }
 #endif
-  options_client::Entries entries;
+  mendrix::client::Entries entries;
   std::string message;
   const char* dir = std::getenv("MENDRIX_TEST_LIBDIR");
-  const HRESULT hr = options_client::LoadFrom({dir ? dir : "."}, &entries, &message);
+  const HRESULT hr = mendrix::client::LoadFrom({dir ? dir : "."}, &entries, &message);
   if (FAILED(hr)) {
     std::printf("load 0x%08X %s\n", static_cast<unsigned>(hr), message.c_str());
     return 2;

@@ -195,9 +195,9 @@ TEST_F(LibraryHosts, AKilledHostLeavesNoDisplayCheckBehind) {
 TEST(OptionsClient, MissingLibraryIsAClearResultAndMessage) {
   const fs::path empty = fs::path(::testing::TempDir()) / ("mendrix_none_" + std::to_string(::getpid()));
   fs::create_directories(empty);
-  options_client::Entries entries;
+  mendrix::client::Entries entries;
   std::string message;
-  EXPECT_EQ(options_client::LoadFrom({empty.string()}, &entries, &message), options_client::kLibraryMissing);
+  EXPECT_EQ(mendrix::client::LoadFrom({empty.string()}, &entries, &message), mendrix::client::kLibraryMissing);
   EXPECT_NE(message.find("libmendrix.so"), std::string::npos);
   EXPECT_NE(message.find(empty.string()), std::string::npos);
   EXPECT_EQ(entries.DoOption, nullptr);
@@ -211,8 +211,8 @@ TEST(OptionsClient, MissingLibraryIsAClearResultAndMessage) {
       .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 3));
   message.clear();
   // Also when folders after it hold nothing: the damaged library's reason is the one given.
-  EXPECT_EQ(options_client::LoadFrom({empty.string(), (empty / "none").string()}, &entries, &message),
-            options_client::kLibraryMissing);
+  EXPECT_EQ(mendrix::client::LoadFrom({empty.string(), (empty / "none").string()}, &entries, &message),
+            mendrix::client::kLibraryMissing);
   EXPECT_NE(message.find("cut short"), std::string::npos) << message;
   EXPECT_EQ(entries.DoOption, nullptr);
   fs::remove_all(empty);
@@ -225,9 +225,9 @@ TEST(OptionsClient, EveryEntryPointAnswersNullAndEmptyTextsWithoutAWindow) {
   for (const char* name : {"PRISMADEL_REGISTRY_ROOT", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME"}) {
     ::setenv(name, (root / name).c_str(), 1);
   }
-  options_client::Entries e;
+  mendrix::client::Entries e;
   std::string message;
-  ASSERT_EQ(options_client::LoadFrom({std::getenv("MENDRIX_TEST_LIBDIR")}, &e, &message), S_OK) << message;
+  ASSERT_EQ(mendrix::client::LoadFrom({std::getenv("MENDRIX_TEST_LIBDIR")}, &e, &message), S_OK) << message;
   const int kFail = static_cast<int>(0x80004005u), kInvalid = static_cast<int>(0x80070057u);
   EXPECT_EQ(e.DoOption(2), kFail);
   EXPECT_EQ(e.DoOption(1010), kInvalid);  // no hint id
@@ -274,7 +274,7 @@ TEST(OptionsClient, OnlyTheEntryPointsAreExported) {
 }
 
 TEST(OptionsClient, SearchesBesideTheProgramFirst) {
-  const std::vector<std::string> folders = options_client::SearchFolders();
+  const std::vector<std::string> folders = mendrix::client::SearchFolders();
   ASSERT_GE(folders.size(), 2u);
   EXPECT_EQ(folders[1], folders[0] + "/../lib/prismadel");
 }
