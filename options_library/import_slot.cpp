@@ -9,6 +9,8 @@
 #include "scene_model/failure_reason.h"
 #include "scene_model/screen_saver_slots.h"
 
+using namespace scene_model;
+
 namespace mendrix {
 
 void ImportSlotModel::Load(const nsTolvar::ProductInfo& info, const std::u16string& packagePath) {
@@ -22,7 +24,7 @@ void ImportSlotModel::Load(const nsTolvar::ProductInfo& info, const std::u16stri
     loaded_ = true;
   } else {
     // The reason as the studio's open failures give it.
-    CurrentShell().Prompt(platform::LoadString(40301).value_or(u"") + u"\n\n" + nsTolvar::FailureReason(hr),
+    CurrentShell().Prompt(platform::LoadString(40301).value_or(u"") + u"\n\n" + scene_model::FailureReason(hr),
                           PromptStyle::Ok);
   }
   slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);

@@ -31,7 +31,7 @@ class ImportSlotModel {
   int ImportToSlot(const nsTolvar::ProductInfo& info, int n);
 
  private:
-  CdxDataFile document_;
+  scene_model::CdxDataFile document_;
   bool loaded_ = false;
   std::u16string importingTitle_;
   std::u16string slotFolder_;

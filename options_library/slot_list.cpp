@@ -7,6 +7,8 @@
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 namespace mendrix {
 
 std::u16string ReadDocumentTitle(const std::u16string& path, bool* exists, bool* loaded) {

@@ -31,7 +31,7 @@ struct SlotRow {
 std::vector<SlotRow> ReadSlotRows(const nsTolvar::ProductInfo& info);
 
 struct SlotRef {
-  SlotScope scope;
+  scene_model::SlotScope scope;
   int n;
 };
 // The slot an item's data names; none for data whose scope bits are neither 0 nor 1.

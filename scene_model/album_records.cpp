@@ -4,6 +4,8 @@
 #include "scene_model/format_constants.h"
 #include "scene_model/record_copy.h"
 
+namespace scene_model {
+
 template <typename Item>
 void CdxDataAlbum<Item>::CopyAlbumFrom(const CdxDataAlbum& other, EmbeddedDataMap* targetMap) {
   Clear(true);
@@ -101,3 +103,5 @@ HRESULT CdxDataTextAlbum::AddText(const CdxDataText& text) {
       },
       E_UNEXPECTED);
 }
+
+}  // namespace scene_model

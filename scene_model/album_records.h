@@ -14,6 +14,8 @@
 #include "scene_model/text_record.h"
 #include "scene_model/texture_record.h"
 
+namespace scene_model {
+
 inline constexpr uint8_t kNoAlbumId = 0xFF;
 
 // What both kinds share: id, name and a list of owned items, stored as the
@@ -137,3 +139,5 @@ class CdxDataTextAlbum : public CdxDataAlbum<CdxDataText> {
 
   std::u16string secondText_;
 };
+
+}  // namespace scene_model

@@ -14,6 +14,8 @@
 #include "scene_model/path_text_helpers.h"
 #include "scene_model/studio_texts.h"
 
+namespace scene_model {
+
 namespace {
 
 std::u16string Trimmed(const std::u16string* text) { return text ? std::u16string(platform::Trim(*text)) : std::u16string(); }
@@ -214,3 +216,5 @@ void CdxDataBase::EmbedSourceFile() {
   entry.useCount = 1;
   sourceKind_ = SourceKind::Embedded;
 }
+
+}  // namespace scene_model

@@ -19,6 +19,8 @@
 #include "platform/core/hresult.h"
 #include "scene_model/record_stream.h"
 
+namespace scene_model {
+
 class EmbeddedDataMap;
 struct EmbeddedDataEntry;
 
@@ -110,3 +112,5 @@ class CdxDataBase {
   std::u16string sourceText_;
   EmbeddedDataMap* map_ = nullptr;  // not owned
 };
+
+}  // namespace scene_model

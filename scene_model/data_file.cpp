@@ -17,6 +17,8 @@
 #include "scene_model/record_copy.h"
 #include "scene_model/record_list.h"
 
+namespace scene_model {
+
 namespace {
 
 // The units of a string as a reader gets them back: at most 65535, ended by a 0 unit.
@@ -343,3 +345,5 @@ void CdxDataFile::CopyParts(const CdxDataFile& other, bool objects) {
     scenes_.push_back(std::move(copy));
   }
 }
+
+}  // namespace scene_model

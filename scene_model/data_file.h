@@ -17,6 +17,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/scene_record.h"
 
+namespace scene_model {
+
 // AddFirstScene's answer when the document already has a scene (not a failure).
 inline constexpr HRESULT kSceneAlreadyPresent = 1161;
 inline constexpr size_t kMaxAlbumsPerKind = 255;
@@ -97,3 +99,5 @@ class CdxDataFile : public CdxDataBase {
 
   void CopyParts(const CdxDataFile& other, bool objects);
 };
+
+}  // namespace scene_model

@@ -3,6 +3,8 @@
 #include "platform/core/text.h"
 #include "scene_model/mesh_import_paths.h"
 
+namespace scene_model {
+
 namespace {
 
 uint32_t Argb(uint32_t a, uint32_t r, uint32_t g, uint32_t b) { return a << 24 | r << 16 | g << 8 | b; }
@@ -24,15 +26,15 @@ uint32_t XColorComponent(float x) {
 HRESULT ReadXFileSubsets(const std::u16string* path, MeshSubsetInfo* subsets) {
   if (!path || !subsets) return E_POINTER;
   subsets->Clear();
-  meshfile::XMeshData mesh;
-  const HRESULT hr = meshfile::LoadXFile(MeshFileSystemPath(*path), mesh);
+  platform::meshfile::XMeshData mesh;
+  const HRESULT hr = platform::meshfile::LoadXFile(MeshFileSystemPath(*path), mesh);
   if (FAILED(hr)) return hr == E_OUTOFMEMORY ? E_UNEXPECTED : hr;
   const std::u16string folder = MeshFileFolder(*path);
-  const uint32_t count = meshfile::XSubsetCount(mesh);
+  const uint32_t count = platform::meshfile::XSubsetCount(mesh);
   return HrGuard(
       [&]() -> HRESULT {
         for (uint32_t i = 0; i < count; ++i) {
-          const meshfile::XMaterial& m = mesh.materials[i];
+          const platform::meshfile::XMaterial& m = mesh.materials[i];
           const float alpha = m.diffuse.a == 0 ? m.ambient.a : m.diffuse.a;
           std::u16string picture;
           if (m.hasTexture) picture = MeshPicturePath(folder, TextFrom8Bit(m.textureFile));
@@ -53,3 +55,5 @@ HRESULT ReadXFileSubsets(const std::u16string* path, MeshSubsetInfo* subsets) {
       },
       E_UNEXPECTED);
 }
+
+}  // namespace scene_model

@@ -4,6 +4,8 @@
 
 #include "scene_model/format_constants.h"
 
+namespace scene_model {
+
 EmbeddedDataEntry* EmbeddedDataMap::Find(const std::u16string& name) {
   auto it = entries_.find(name);
   return it == entries_.end() ? nullptr : &it->second;
@@ -78,3 +80,5 @@ HRESULT WriteEmbeddedDataSection(const EmbeddedDataMap& map, ByteStream* stream)
     }
   });
 }
+
+}  // namespace scene_model

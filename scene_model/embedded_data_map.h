@@ -12,6 +12,8 @@
 #include "platform/core/hresult.h"
 #include "scene_model/record_stream.h"
 
+namespace scene_model {
+
 // Reference-counted so copies of a document share the bytes instead of copying.
 using SharedBytes = std::shared_ptr<std::vector<uint8_t>>;
 
@@ -59,3 +61,5 @@ class EmbeddedDataMap {
 HRESULT ReadEmbeddedDataSection(ByteStream* stream, EmbeddedDataMap& map);
 // Writes the first 65535 entries in name order.
 HRESULT WriteEmbeddedDataSection(const EmbeddedDataMap& map, ByteStream* stream);
+
+}  // namespace scene_model

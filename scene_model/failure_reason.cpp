@@ -5,7 +5,7 @@
 #include "platform/core/text.h"
 #include "scene_model/format_constants.h"
 
-namespace nsTolvar {
+namespace scene_model {
 
 std::u16string FailureReason(HRESULT hr) {
   struct Reason {
@@ -37,4 +37,4 @@ std::u16string FailureReason(HRESULT hr) {
   return platform::Utf8ToUtf16(fmt::format("Error 0x{:08X}.", static_cast<uint32_t>(hr)));
 }
 
-}  // namespace nsTolvar
+}  // namespace scene_model

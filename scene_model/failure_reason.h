@@ -6,10 +6,10 @@
 
 #include "platform/core/hresult.h"
 
-namespace nsTolvar {
+namespace scene_model {
 
 // One sentence for `hr` ("Access is denied."); "Error 0x........." for codes
 // without a sentence of their own.
 std::u16string FailureReason(HRESULT hr);
 
-}  // namespace nsTolvar
+}  // namespace scene_model

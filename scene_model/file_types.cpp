@@ -6,6 +6,8 @@
 #include "platform/core/text.h"
 #include "scene_model/record_stream.h"
 
+namespace scene_model {
+
 namespace {
 
 constexpr std::u16string_view kPictureExtensions[] = {u".BMP", u".JPG", u".JPE", u".JPEG", u".PNG", u".TGA"};
@@ -53,3 +55,5 @@ bool FolderHasPictures(const std::u16string* folder) {
   }
   return false;
 }
+
+}  // namespace scene_model

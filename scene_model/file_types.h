@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace scene_model {
+
 // Ends with .BMP, .JPG, .JPE, .JPEG, .PNG or .TGA, ignoring case.
 bool IsPictureFileName(std::u16string_view name);
 // The picture types the loader can read: the above plus .DDS and .GIF. The same
@@ -16,3 +18,5 @@ bool IsMeshFileName(std::u16string_view path);
 // name; false for a null folder or none found; true on any failure while
 // searching, so a folder is not dropped because of an error.
 bool FolderHasPictures(const std::u16string* folder);
+
+}  // namespace scene_model

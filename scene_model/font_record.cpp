@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <limits>
 
+namespace scene_model {
+
 CdxDataFont::CdxDataFont() : CdxDataBase(format::kTagFont, 0) { Reset(); }
 
 HRESULT CdxDataFont::Read(ByteStream* stream, uint32_t /*flags*/, EmbeddedDataMap* map) {
@@ -88,3 +90,5 @@ float ScaleFontPointsToPixels(float a, float b) {
   value = value / 72.0f;
   return value;
 }
+
+}  // namespace scene_model

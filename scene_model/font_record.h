@@ -9,6 +9,8 @@
 #include "scene_model/cdx_data_base.h"
 #include "scene_model/format_constants.h"
 
+namespace scene_model {
+
 class CdxDataFont : public CdxDataBase {
  public:
   static constexpr uint32_t kVersion = format::kVersionFont;
@@ -48,3 +50,5 @@ class CdxDataFont : public CdxDataBase {
 
 // ((a x b / 50) x 96) / 72 with every step in f32; the editing view sizes text with it.
 float ScaleFontPointsToPixels(float a, float b);
+
+}  // namespace scene_model

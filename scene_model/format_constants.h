@@ -8,6 +8,8 @@
 
 #include "platform/core/hresult.h"
 
+namespace scene_model {
+
 namespace format {
 
 // Key of the scrambler applied to every stored string (never 0).
@@ -71,3 +73,5 @@ inline constexpr HRESULT HR_EMBEDDED_ENTRY_MISSING = MakeHr(0x800700E8u);  // ki
 inline constexpr HRESULT HR_CANNOT_EMBED = MakeHr(0x80041001u);            // a file that cannot be embedded
 inline constexpr HRESULT HR_EMBED_TOO_LARGE = MakeHr(0x80080011u);         // a file above kMaxEmbeddedFileSize
 inline constexpr HRESULT HR_ALBUM_IDS_IN_USE = MakeHr(0x80070489u);        // every album id of a kind taken
+
+}  // namespace scene_model

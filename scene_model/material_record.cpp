@@ -1,5 +1,7 @@
 #include "scene_model/material_record.h"
 
+namespace scene_model {
+
 namespace {
 
 EffectFlagWords ReadFlagWords(ByteStream& s) {
@@ -197,3 +199,5 @@ void CdxDataMaterial::GetPictureScale(float screenAspect, float objectAspect, co
   if (u) *u = uu;
   if (v) *v = vv;
 }
+
+}  // namespace scene_model

@@ -11,6 +11,8 @@
 #include "scene_model/texture_record.h"
 #include "scene_model/value_range.h"
 
+namespace scene_model {
+
 // Colour-effect flag words: the low and the high half of a 64-bit flag set.
 using EffectFlagWords = std::array<uint32_t, 2>;
 
@@ -88,3 +90,5 @@ class CdxDataMaterial : public CdxDataBase {
   uint8_t transparent_ = 0;
   CdxDataTexture picture_;
 };
+
+}  // namespace scene_model

@@ -7,6 +7,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/wavefront_import.h"
 
+namespace scene_model {
+
 namespace {
 
 struct Registry {
@@ -54,3 +56,5 @@ HRESULT ImportMeshFile(uint16_t kind, const std::u16string& path, uint32_t impor
   if (!importer) return E_NOTIMPL;
   return HrGuard([&] { return importer(path, importFlags, out); }, E_OUTOFMEMORY);
 }
+
+}  // namespace scene_model

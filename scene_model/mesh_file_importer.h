@@ -11,6 +11,8 @@
 #include "platform/core/hresult.h"
 #include "scene_model/mesh_subset_info.h"
 
+namespace scene_model {
+
 // Reads the file at `path` (a stored path, backslashes allowed) and fills `out`
 // (emptied first) with one entry per subset. `importFlags` bit 0: the file's
 // materials are wanted.
@@ -27,3 +29,5 @@ MeshFileImporter BuiltInMeshFileReader(uint16_t kind);
 // E_NOTIMPL for a kind without a registered or built-in reader; otherwise the
 // reader's result (E_OUTOFMEMORY when it runs out of memory).
 HRESULT ImportMeshFile(uint16_t kind, const std::u16string& path, uint32_t importFlags, MeshSubsetInfo& out);
+
+}  // namespace scene_model

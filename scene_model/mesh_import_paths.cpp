@@ -5,6 +5,8 @@
 #include "scene_model/path_text_helpers.h"
 #include "scene_model/studio_texts.h"
 
+namespace scene_model {
+
 std::u16string MeshFileFolder(std::u16string_view path) {
   const size_t cut = path.find_last_of(u"\\/");
   return cut == std::u16string_view::npos ? std::u16string() : std::u16string(path.substr(0, cut + 1));
@@ -45,3 +47,5 @@ std::u16string MeshPicturePath(std::u16string_view folder, std::u16string_view r
   }
   return path + name;
 }
+
+}  // namespace scene_model

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+namespace scene_model {
+
 // The folder part of a mesh file's path: up to and including its last "\" or
 // "/"; empty when it has neither.
 std::u16string MeshFileFolder(std::u16string_view path);
@@ -19,3 +21,5 @@ std::string MeshFileSystemPath(std::u16string_view path);
 // absolute name is kept as it is (a path into the gallery folder gets the
 // gallery placeholder); a relative one is joined to `folder`.
 std::u16string MeshPicturePath(std::u16string_view folder, std::u16string_view name);
+
+}  // namespace scene_model

@@ -6,6 +6,8 @@
 #include "scene_model/record_copy.h"
 #include "scene_model/text_record.h"
 
+namespace scene_model {
+
 namespace {
 
 bool IsBuiltIn(uint16_t kind, const Guid& guid) {
@@ -189,3 +191,5 @@ HRESULT CdxDataMesh::SetMeshFile(const std::u16string& path, uint32_t flags) {
   if (kind != kMeshFileDirectX && kind != kMeshFileWavefront) return E_FAIL;
   return ImportMeshFile(kind, SourceText(), flags, subsetInfo);
 }
+
+}  // namespace scene_model

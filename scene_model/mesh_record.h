@@ -14,6 +14,8 @@
 #include "scene_model/mesh_subset_info.h"
 #include "scene_model/value_range.h"
 
+namespace scene_model {
+
 inline constexpr uint16_t kMaxStoredSubsetNames = 10000;
 
 class CdxDataMesh : public CdxDataBase {
@@ -66,3 +68,5 @@ uint16_t GetBuiltInShapeSubsetCount(uint32_t code, uint16_t kind, const Guid& gu
 // written in every case.
 bool GetBuiltInShapeVariable(uint32_t code, float* defaultValue, ValueRange* range, uint16_t kind, const Guid& guid);
 void GetSubsetNames(uint16_t kind, const Guid& guid, uint32_t code, MeshSubsetInfo& out);
+
+}  // namespace scene_model

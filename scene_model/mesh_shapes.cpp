@@ -2,6 +2,8 @@
 
 #include "platform/core/text.h"
 
+namespace scene_model {
+
 namespace {
 
 using Names = std::vector<std::u16string_view>;
@@ -100,3 +102,4 @@ uint16_t GetMeshFileKind(std::u16string_view path) {
   return kMeshFileNone;
 }
 
+}  // namespace scene_model

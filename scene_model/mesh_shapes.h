@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+namespace scene_model {
+
 inline constexpr uint32_t kShapeText3D = 0xF0000000;
 inline constexpr uint32_t kShapeFirstGlyph = 0xF1000000;
 inline constexpr uint16_t kUnknownSubsetCount = 255;
@@ -33,3 +35,4 @@ bool BuiltInShapeVariable(uint32_t code, ShapeVariable& out);
 
 uint16_t GetMeshFileKind(std::u16string_view path);
 
+}  // namespace scene_model

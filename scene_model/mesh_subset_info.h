@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace scene_model {
+
 struct MeshSubsetInfo {
   std::vector<std::u16string> names;
   std::vector<uint8_t> importedMaterial;  // 1 when the file gave the subset a material
@@ -23,3 +25,5 @@ struct MeshSubsetInfo {
     pictureFiles.clear();
   }
 };
+
+}  // namespace scene_model

@@ -1,6 +1,8 @@
 // The editing accessors of an object and of its per-subset materials.
 #include "scene_model/object_record.h"
 
+namespace scene_model {
+
 namespace {
 
 constexpr uint32_t kOverlayStaticModesEnd = 0xFFFF;  // modes up to here do not scroll
@@ -539,3 +541,5 @@ HRESULT CdxDataObject::SetMaterialOutroEffect(uint16_t key, const EffectFlagWord
                                               const ValueRange* duration) {
   return EditMaterial(*this, key, [&](CdxDataMaterial& m) { m.SetOutroEffect(delay, duration, effect); });
 }
+
+}  // namespace scene_model

@@ -3,6 +3,8 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/record_copy.h"
 
+namespace scene_model {
+
 namespace {
 
 void ReadRanges(ByteStream& s, RangeTriple& r) {
@@ -382,3 +384,5 @@ void CdxDataObject::SetOwnText(const CdxDataText* text) {
   if (text == ownText_.get()) return;
   ownText_ = std::make_unique<CdxDataText>(*text, Map() ? Map() : text->Map());
 }
+
+}  // namespace scene_model

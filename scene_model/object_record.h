@@ -19,6 +19,8 @@
 #include "scene_model/text_record.h"
 #include "scene_model/value_range.h"
 
+namespace scene_model {
+
 inline constexpr uint16_t kOwnMaterialKey = 0xFFFF;
 inline constexpr uint16_t kMaxStoredSubsetMaterials = 10000;
 inline constexpr uint8_t kNoOverlayAlbum = 0xFF;
@@ -278,3 +280,5 @@ class CdxDataObject : public CdxDataBase {
 
   std::unique_ptr<CdxDataText> ownText_;
 };
+
+}  // namespace scene_model

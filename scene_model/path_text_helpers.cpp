@@ -4,6 +4,8 @@
 
 #include "platform/core/text.h"
 
+namespace scene_model {
+
 bool ReplaceGalleryFolderPrefix(std::u16string& path, const std::u16string* galleryFolder) {
   if (!galleryFolder || !platform::AsciiStartsWithNoCase(path, *galleryFolder)) return false;
   path = std::u16string(kGalleryPlaceholder) + path.substr(galleryFolder->size());
@@ -48,3 +50,5 @@ bool DecodeCharacterReferences(std::u16string& text) {
   if (changed) text = std::move(copy);
   return changed;
 }
+
+}  // namespace scene_model

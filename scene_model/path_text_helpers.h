@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace scene_model {
+
 // "<GALLERY>\" at the start of a stored path stands for the gallery folder.
 inline constexpr char16_t kGalleryPlaceholder[] = u"<GALLERY>\\";
 
@@ -19,3 +21,5 @@ bool ExpandGalleryPlaceholder(std::u16string& path, const std::u16string* galler
 // bits; true when anything was replaced. References whose value (or its low 16
 // bits) is 0 stay as they are, since a 0 unit would cut the text.
 bool DecodeCharacterReferences(std::u16string& text);
+
+}  // namespace scene_model

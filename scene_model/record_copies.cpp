@@ -3,6 +3,8 @@
 #include "scene_model/data_file.h"
 #include "scene_model/record_copy.h"
 
+namespace scene_model {
+
 namespace {
 // Copies report nothing: whatever stops one leaves the target as far as it got.
 template <typename Record, typename F>
@@ -30,3 +32,5 @@ CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept
 CdxDataFile& CopyRecordWithoutObjects(CdxDataFile& target, const CdxDataFile& source) noexcept {
   return Guarded(target, [&] { target.CopyWithoutObjects(source); });
 }
+
+}  // namespace scene_model

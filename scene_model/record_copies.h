@@ -6,6 +6,8 @@
 // (the source's own map to stay in the same document).
 #pragma once
 
+namespace scene_model {
+
 class EmbeddedDataMap;
 class CdxDataTexture;
 class CdxDataObject;
@@ -17,3 +19,5 @@ CdxDataObject& CopyRecord(CdxDataObject& target, const CdxDataObject& source, Em
 CdxDataFile& CopyRecord(CdxDataFile& target, const CdxDataFile& source) noexcept;
 // The same with every scene's object list left empty.
 CdxDataFile& CopyRecordWithoutObjects(CdxDataFile& target, const CdxDataFile& source) noexcept;
+
+}  // namespace scene_model

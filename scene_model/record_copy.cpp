@@ -6,6 +6,8 @@
 #include "scene_model/texture_cube_record.h"
 #include "scene_model/texture_record.h"
 
+namespace scene_model {
+
 void RebindEmbeddedSource(CdxDataBase& record, EmbeddedDataMap* sourceMap, EmbeddedDataMap* targetMap) {
   // A copy made for no document in particular (the player's scene copy) stays
   // with its source's document and still finds its embedded pictures.
@@ -53,3 +55,5 @@ void CopyTextureCube(CdxDataTextureCube& target, const CdxDataTextureCube& sourc
   for (int i = 0; i < CdxDataTextureCube::kFaceCount; ++i)
     RebindEmbeddedSource(target.Face(i), source.Face(i).Map(), targetMap);
 }
+
+}  // namespace scene_model

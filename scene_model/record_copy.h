@@ -3,6 +3,8 @@
 // map only.
 #pragma once
 
+namespace scene_model {
+
 class CdxDataBase;
 class EmbeddedDataMap;
 class CdxDataTexture;
@@ -21,3 +23,5 @@ void RebindEmbeddedSource(CdxDataBase& record, EmbeddedDataMap* sourceMap, Embed
 void CopyTexture(CdxDataTexture& target, const CdxDataTexture& source, EmbeddedDataMap* targetMap);
 void CopyMaterial(CdxDataMaterial& target, const CdxDataMaterial& source, EmbeddedDataMap* targetMap);
 void CopyTextureCube(CdxDataTextureCube& target, const CdxDataTextureCube& source, EmbeddedDataMap* targetMap);
+
+}  // namespace scene_model

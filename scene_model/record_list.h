@@ -9,6 +9,8 @@
 #include "platform/core/hresult.h"
 #include "scene_model/record_stream.h"
 
+namespace scene_model {
+
 class EmbeddedDataMap;
 
 // Reads `count` child records into `list`, each created empty; a failed child is
@@ -34,3 +36,5 @@ void WriteRecordList(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map,
   stream->WriteU16(count);
   for (uint16_t i = 0; i < count; ++i) ThrowIfFailed(list[i]->Write(stream, flags, map));
 }
+
+}  // namespace scene_model

@@ -9,6 +9,8 @@
 #include "platform/core/text.h"
 #include "scene_model/format_constants.h"
 
+namespace scene_model {
+
 bool Guid::IsNil() const { return *this == Guid{}; }
 
 bool operator==(const Guid& a, const Guid& b) {
@@ -226,3 +228,5 @@ std::string StoredPathToDisk(const std::u16string& path) {
   }
   return utf8;
 }
+
+}  // namespace scene_model

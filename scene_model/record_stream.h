@@ -18,6 +18,8 @@
 
 #include "platform/core/hresult.h"
 
+namespace scene_model {
+
 struct Guid {
   uint32_t Data1 = 0;
   uint16_t Data2 = 0;
@@ -158,3 +160,5 @@ HRESULT HResultFromErrno(int err);
 // UTF-8 path for the disk from a stored path: backslashes become slashes, since
 // documents written elsewhere keep their own separators.
 std::string StoredPathToDisk(const std::u16string& path);
+
+}  // namespace scene_model

@@ -6,6 +6,8 @@
 #include "scene_model/record_list.h"
 #include "scene_model/record_copy.h"
 
+namespace scene_model {
+
 namespace {
 
 constexpr uint8_t kListObjects = 0;
@@ -200,3 +202,5 @@ std::u16string CdxDataScene::GetObjectNameById(uint32_t id) const {
   const CdxDataObject* o = FindObjectById(id);
   return o ? o->name : std::u16string();
 }
+
+}  // namespace scene_model

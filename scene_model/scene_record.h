@@ -14,6 +14,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/texture_cube_record.h"
 
+namespace scene_model {
+
 class CdxDataScene : public CdxDataBase {
  public:
   static constexpr uint32_t kVersion = format::kVersionScene;
@@ -64,3 +66,5 @@ class CdxDataScene : public CdxDataBase {
   Objects lights_;
   CdxDataTextureCube reflections_;
 };
+
+}  // namespace scene_model

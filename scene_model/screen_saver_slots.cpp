@@ -8,6 +8,8 @@
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 
+namespace scene_model {
+
 using nsTolvar::ProductInfo;
 
 std::u16string ScreenSaverSlotFolder(const ProductInfo& info, SlotScope scope) {
@@ -66,3 +68,5 @@ HRESULT CountScreenSaverSlots(const ProductInfo& info, uint32_t* active, bool in
     }
   });
 }
+
+}  // namespace scene_model

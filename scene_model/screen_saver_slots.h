@@ -13,6 +13,8 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
+namespace scene_model {
+
 inline constexpr int kScreenSaverSlotCount = 3;
 
 enum class SlotScope { User, Common };
@@ -35,3 +37,5 @@ bool IsScreenSaverSlotActive(const nsTolvar::ProductInfo& info, SlotScope scope,
 // given, receives the path of every active slot document in that order.
 HRESULT CountScreenSaverSlots(const nsTolvar::ProductInfo& info, uint32_t* active, bool includeCommon,
                               uint32_t* inactive, std::vector<std::u16string>* activePaths = nullptr);
+
+}  // namespace scene_model

@@ -1,5 +1,7 @@
 #include "scene_model/studio_texts.h"
 
+namespace scene_model {
+
 namespace {
 std::u16string& GalleryFolderText() {
   static std::u16string folder;
@@ -24,3 +26,5 @@ const FallbackString kFallbackStrings[kFallbackStringCount] = {
     {&g_strNone, 998}, {&g_strUnknown, 999}, {&g_strYes, 996},      {&g_strNo, 997},
     {&g_strEdit, 995}, {&g_strOther, 993},   {&g_strEmbedded, 992}, {&g_strAlbumPrefix, 991},
 };
+
+}  // namespace scene_model

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace scene_model {
+
 // Sets the gallery folder (the program folder, "Gallery" and a separator); the
 // text is copied, null gives an empty text.
 void SetGalleryFolder(const char16_t* text);
@@ -29,3 +31,5 @@ struct FallbackString {
 };
 inline constexpr int kFallbackStringCount = 8;
 extern const FallbackString kFallbackStrings[kFallbackStringCount];
+
+}  // namespace scene_model

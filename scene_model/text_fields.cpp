@@ -7,8 +7,9 @@
 #include "platform/core/text.h"
 #include "platform/core/clock.h"
 
-namespace {
+namespace scene_model {
 
+namespace {
 
 bool IsCountdownSeparator(char16_t c) {
   return c == u':' || c == u'/' || c == u'-' || c == u'.' || c == u' ';
@@ -294,3 +295,4 @@ std::u16string FormatEndOfYear(int64_t t) {
   return platform::ToU16(static_cast<long long>(tm.tm_year) + 1900) + u"/12/31 23:59:59";
 }
 
+}  // namespace scene_model

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace scene_model {
+
 // The stored marker prefix and the short form shown while editing.
 inline constexpr std::u16string_view kFieldMarkerPrefix = u"<15200B02-4170-4CB2-B25F-AA5642F1481C:";
 inline constexpr std::u16string_view kShortFieldMarkerPrefix = u"<!";
@@ -96,3 +98,4 @@ bool IsValidBrokenDownTime(const std::tm& tm);
 // local time.
 std::u16string FormatEndOfYear(int64_t t);
 
+}  // namespace scene_model

@@ -5,6 +5,8 @@
 #include "scene_model/path_text_helpers.h"
 #include "scene_model/record_copy.h"
 
+namespace scene_model {
+
 CdxDataText::CdxDataText()
     : CdxDataBase(format::kTagText, KindBit(SourceKind::Embedded) | KindBit(SourceKind::Url)) {
   Reset();
@@ -121,3 +123,5 @@ bool FlattenTextLine(TextSegmentList& list, const std::u16string& line, CdxDataT
   out = JoinSegments(list, &variables);
   return variables;
 }
+
+}  // namespace scene_model

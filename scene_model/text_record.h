@@ -10,6 +10,8 @@
 #include "scene_model/cdx_data_base.h"
 #include "scene_model/text_fields.h"
 
+namespace scene_model {
+
 class CdxDataText : public CdxDataBase {
  public:
   static constexpr uint32_t kVersion = 2;
@@ -65,3 +67,5 @@ class CdxDataText : public CdxDataBase {
 // line unchanged) when the line holds no field; else true when any variable was
 // seen.
 bool FlattenTextLine(TextSegmentList& list, const std::u16string& line, CdxDataText& text, std::u16string& out);
+
+}  // namespace scene_model

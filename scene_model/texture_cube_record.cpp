@@ -1,5 +1,7 @@
 #include "scene_model/texture_cube_record.h"
 
+namespace scene_model {
+
 namespace {
 void CheckFaceCount(uint32_t mode) {
   if (CdxDataTextureCube::StoredFaceCount(mode) > CdxDataTextureCube::kFaceCount) ThrowHr(HR_SHORT_DATA);
@@ -68,3 +70,5 @@ void CdxDataTextureCube::SetReflectionDistance(uint32_t distance) {
   reflectionDistance_ = distance;
   SetModified();
 }
+
+}  // namespace scene_model

@@ -10,6 +10,8 @@
 #include "scene_model/format_constants.h"
 #include "scene_model/texture_record.h"
 
+namespace scene_model {
+
 class CdxDataTextureCube : public CdxDataBase {
  public:
   static constexpr uint32_t kVersion = format::kVersionTextureCube;
@@ -67,3 +69,5 @@ class CdxDataTextureCube : public CdxDataBase {
   std::array<float, 4> secondBlock_{};
   std::array<CdxDataTexture, kFaceCount> faces_;
 };
+
+}  // namespace scene_model

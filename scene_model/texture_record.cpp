@@ -2,6 +2,8 @@
 
 #include "scene_model/embedded_data_map.h"
 
+namespace scene_model {
+
 CdxDataTexture::CdxDataTexture() : CdxDataBase(format::kTagTexture, kAcceptedKinds) { Reset(); }
 
 HRESULT CdxDataTexture::Read(ByteStream* stream, uint32_t /*flags*/, EmbeddedDataMap* map) {
@@ -67,3 +69,5 @@ void CdxDataTexture::SetTemplateVariable(uint8_t flag, const std::u16string& tex
   variableText_ = text;
   SetModified();
 }
+
+}  // namespace scene_model

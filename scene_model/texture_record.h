@@ -9,6 +9,8 @@
 #include "scene_model/cdx_data_base.h"
 #include "scene_model/format_constants.h"
 
+namespace scene_model {
+
 class CdxDataTexture : public CdxDataBase {
  public:
   static constexpr uint32_t kVersion = format::kVersionTexture;
@@ -47,3 +49,5 @@ class CdxDataTexture : public CdxDataBase {
   uint8_t templateVariable_ = 0;
   std::u16string variableText_;
 };
+
+}  // namespace scene_model

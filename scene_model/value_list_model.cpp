@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace scene_model {
+
 void FillValueList(const ValueNameEntry* table, ValueListModel& list, const char16_t* groupHeader, uint32_t mask1,
                    uint32_t mask2, bool bits, uint8_t tag, bool noDuplicates) {
   int group = -1;
@@ -51,3 +53,5 @@ int FindGravityListItem(const ValueListModel& list) {
   }
   return -1;
 }
+
+}  // namespace scene_model

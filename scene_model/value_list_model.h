@@ -9,6 +9,8 @@
 
 #include "scene_model/value_names.h"
 
+namespace scene_model {
+
 // The record each list item owns: the row's words, the caller's tag and masks,
 // and whether the row is an exact value rather than a set of bits.
 struct ValueListItemRecord {
@@ -47,3 +49,5 @@ void CheckValueListItems(ValueListModel& list, uint32_t word1, uint32_t word2, b
 uint64_t GetCheckedValueFlags(const ValueListModel& list, uint8_t tag);
 // The index of the "Fixed Gravity" item (word 1 0x40000000, word 2 0, tag 0), or -1.
 int FindGravityListItem(const ValueListModel& list);
+
+}  // namespace scene_model

@@ -5,6 +5,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 
+namespace scene_model {
+
 namespace value_names {
 
 // The table order is the order names are shown and joined in.
@@ -589,3 +591,5 @@ bool ScrollModeToText(uint32_t mode, bool intro, std::u16string& text) {
 
 bool PictureSourceToText(uint16_t kind, std::u16string& text) { return ExactToText(kPictureSource, kind, text); }
 bool StorySourceToText(uint16_t kind, std::u16string& text) { return ExactToText(kTextSource, kind, text); }
+
+}  // namespace scene_model

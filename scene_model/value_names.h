@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+namespace scene_model {
+
 // One table row. A value is a pair of words; a 64-bit effect word is its low
 // half as word 1 and its high half as word 2; single-word values use word 2 = 0.
 // A table ends with a row whose name is null.
@@ -88,3 +90,5 @@ bool AlignmentToText(uint32_t value, std::u16string& text);
 bool ScrollModeToText(uint32_t mode, bool intro, std::u16string& text);
 bool PictureSourceToText(uint16_t kind, std::u16string& text);
 bool StorySourceToText(uint16_t kind, std::u16string& text);
+
+}  // namespace scene_model

@@ -12,6 +12,8 @@
 #include "scene_model/text_record.h"
 #include "scene_model/value_names.h"
 
+namespace scene_model {
+
 namespace {
 
 constexpr uint32_t kDiscSegmentFirst = 0x200;
@@ -120,3 +122,5 @@ bool GalleryPathToPlaceholder(std::u16string& path, const std::u16string& galler
 bool GalleryPathFromPlaceholder(std::u16string& path, const std::u16string& galleryFolder) {
   return ReplaceInCopy(path, galleryFolder, ExpandGalleryPlaceholder);
 }
+
+}  // namespace scene_model

@@ -7,6 +7,8 @@
 
 #include "platform/core/hresult.h"
 
+namespace scene_model {
+
 class CdxDataFile;
 class CdxDataMesh;
 class CdxDataObject;
@@ -37,3 +39,5 @@ bool DescribeObjectShape(const CdxDataMesh& mesh, std::u16string& out);
 // what they return. An empty gallery folder (not yet known) changes nothing.
 bool GalleryPathToPlaceholder(std::u16string& path, const std::u16string& galleryFolder);
 bool GalleryPathFromPlaceholder(std::u16string& path, const std::u16string& galleryFolder);
+
+}  // namespace scene_model

@@ -1,5 +1,7 @@
 #include "scene_model/value_range.h"
 
+namespace scene_model {
+
 void ValueRange::Set(float a, float b) {
   set = 1;
   second = 0;
@@ -29,3 +31,5 @@ void ValueRange::WriteTo(ByteStream& stream) const {
   stream.WriteF32(minimum);
   stream.WriteF32(maximum);
 }
+
+}  // namespace scene_model

@@ -6,6 +6,8 @@
 
 #include "scene_model/record_stream.h"
 
+namespace scene_model {
+
 struct ValueRange {
   uint8_t set = 1;
   uint8_t second = 0;
@@ -26,3 +28,5 @@ struct ValueRange {
   static ValueRange ReadFrom(ByteStream& stream);
   void WriteTo(ByteStream& stream) const;
 };
+
+}  // namespace scene_model

@@ -10,8 +10,10 @@
 #include "platform/meshfile/obj_file.h"
 #include "scene_model/mesh_subset_info.h"
 
-using ObjCorner = meshfile::ObjCorner;
-using ObjImportLists = meshfile::ObjImportLists;
+namespace scene_model {
+
+using ObjCorner = platform::meshfile::ObjCorner;
+using ObjImportLists = platform::meshfile::ObjImportLists;
 
 // Empties `subsets` and fills it with the file's subsets. Bit 0 of
 // `importFlags`: take the materials of the file's material libraries. With
@@ -28,3 +30,5 @@ HRESULT ReadObjData(std::string_view bytes, const std::u16string& path, MeshSubs
 
 // Empties the lists after the player has built its mesh.
 void ClearObjImport(ObjImportLists* lists);
+
+}  // namespace scene_model

@@ -22,9 +22,9 @@ const char* kTechniques[] = {"T_CA",   "T_CD",   "T_CS",   "T_TA",   "T_TD",    
                              "T_TDGS", "T_TSGS", "T_CS_R", "T_TS_R", "T_CSGL_R", "T_TSGL_R", "T_CSGS_R", "T_TSGS_R"};
 
 // A grid of 1,000 triangles in the unit square (the last 32 repeat the first ones).
-gfx::ComPtr<gfx::Mesh> GridMesh(gfx::Device* device) {
+platform::gfx::ComPtr<platform::gfx::Mesh> GridMesh(platform::gfx::Device* device) {
   const DWORD vertices = (kGrid + 1) * (kGrid + 1);
-  gfx::ComPtr<gfx::Mesh> mesh;
+  platform::gfx::ComPtr<platform::gfx::Mesh> mesh;
   D3DXCreateMeshFVF(1000, vertices, 0, 0x112, device, mesh.ReleaseAndGetAddressOf());
   float* v = nullptr;
   mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));
@@ -55,15 +55,15 @@ gfx::ComPtr<gfx::Mesh> GridMesh(gfx::Device* device) {
 }
 
 struct Scene {
-  gfx::ComPtr<gfx::Device> device;
-  gfx::ComPtr<gfx::Effect> effect;
-  std::vector<gfx::ComPtr<gfx::Mesh>> meshes;
+  platform::gfx::ComPtr<platform::gfx::Device> device;
+  platform::gfx::ComPtr<platform::gfx::Effect> effect;
+  std::vector<platform::gfx::ComPtr<platform::gfx::Mesh>> meshes;
   std::vector<D3DXHANDLE> techniques;
   D3DXHANDLE world, wvp, colour;
 };
 
 bool Build(Scene& s) {
-  if (FAILED(gfx::CreateEffectFromResource(s.device.Get(), 116, 0, nullptr, s.effect.ReleaseAndGetAddressOf()))) {
+  if (FAILED(platform::gfx::CreateEffectFromResource(s.device.Get(), 116, 0, nullptr, s.effect.ReleaseAndGetAddressOf()))) {
     return false;
   }
   for (const char* t : kTechniques) s.techniques.push_back(s.effect->GetTechniqueByName(t));
@@ -75,7 +75,7 @@ bool Build(Scene& s) {
 }
 
 void DrawFrame(Scene& s) {
-  gfx::Device& d = *s.device;
+  platform::gfx::Device& d = *s.device;
   d.BeginScene();
   d.Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
   D3DXMATRIX world, scale, projection;
@@ -106,11 +106,11 @@ void DrawFrame(Scene& s) {
 
 void BM_DrawRecording(benchmark::State& state) {
   Scene s;
-  gfx::Device::Settings settings;
+  platform::gfx::Device::Settings settings;
   settings.width = 640;
   settings.height = 480;
-  auto* recording = new gfx::RecordingDevice(settings);
-  s.device = gfx::ComPtr<gfx::Device>::Attach(recording);
+  auto* recording = new platform::gfx::RecordingDevice(settings);
+  s.device = platform::gfx::ComPtr<platform::gfx::Device>::Attach(recording);
   if (!Build(s)) {
     state.SkipWithError("no effect");
     return;
@@ -125,23 +125,23 @@ BENCHMARK(BM_DrawRecording)->Unit(benchmark::kMillisecond);
 
 void BM_DrawOpenGl(benchmark::State& state) {
   std::string error;
-  auto context = gfx::CreateHeadlessContext(&error);
+  auto context = platform::gfx::CreateHeadlessContext(&error);
   if (!context) {
     state.SkipWithError(error.c_str());
     return;
   }
   Scene s;
-  gfx::Device::Settings settings;
+  platform::gfx::Device::Settings settings;
   settings.width = 640;
   settings.height = 480;
-  if (FAILED(gfx::CreateGlDevice(settings, s.device.ReleaseAndGetAddressOf())) || !Build(s)) {
+  if (FAILED(platform::gfx::CreateGlDevice(settings, s.device.ReleaseAndGetAddressOf())) || !Build(s)) {
     state.SkipWithError("no OpenGL device");
     return;
   }
   for (auto _ : state) {
     DrawFrame(s);
     // Waits for the GPU (the CPU on llvmpipe) so the figure is the whole frame.
-    gfx::ComPtr<gfx::Surface> target, copy;
+    platform::gfx::ComPtr<platform::gfx::Surface> target, copy;
     s.device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
     s.device->CreateOffscreenPlainSurface(640, 480, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, copy.ReleaseAndGetAddressOf());
     s.device->GetRenderTargetData(target.Get(), copy.Get());

@@ -13,10 +13,13 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/value_names.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 void BuildCatalogue(benchmark::State& state) {
-  auto device = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
+  auto device = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
   Player().QualityResolution = static_cast<int>(state.range(0));
   std::vector<CdxDataMesh> records;
   for (const ValueNameEntry* row = value_names::kShapes; row->name; ++row) {
@@ -44,7 +47,7 @@ BENCHMARK(BuildCatalogue)->Arg(0)->Arg(5)->Arg(10)->Unit(benchmark::kMillisecond
 
 // range(0): 0 a symbol glyph, 1 a 3D text; range(1): the number of instances.
 void BuildManyInstances(benchmark::State& state) {
-  auto device = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
+  auto device = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
   Player().QualityResolution = 5;
   CdxDataMesh document;
   if (state.range(0) == 0) {

@@ -66,8 +66,8 @@ std::string ObjGrid(int n) {
 
 void ReadX(benchmark::State& state, const std::string& bytes) {
   for (auto _ : state) {
-    meshfile::XMeshData mesh;
-    benchmark::DoNotOptimize(meshfile::ReadXFile(bytes, mesh));
+    platform::meshfile::XMeshData mesh;
+    benchmark::DoNotOptimize(platform::meshfile::ReadXFile(bytes, mesh));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
   state.counters["triangles"] = 2.0 * state.range(0) * state.range(0);
@@ -79,12 +79,12 @@ void BM_ReadBinaryX(benchmark::State& state) { ReadX(state, BinaryXGrid(int(stat
 void BM_ReadObj(benchmark::State& state) {
   const std::string bytes = ObjGrid(int(state.range(0)));
   for (auto _ : state) {
-    meshfile::ObjImportLists lists;
-    meshfile::ObjReadRequest request;
+    platform::meshfile::ObjImportLists lists;
+    platform::meshfile::ObjReadRequest request;
     request.bytes = bytes;
     request.lists = &lists;
-    std::vector<meshfile::ObjSubset> subsets;
-    benchmark::DoNotOptimize(meshfile::ReadObj(request, subsets));
+    std::vector<platform::meshfile::ObjSubset> subsets;
+    benchmark::DoNotOptimize(platform::meshfile::ReadObj(request, subsets));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
 }
@@ -108,12 +108,12 @@ void BM_ReadObjRepeatedLibrary(benchmark::State& state) {
   for (int64_t i = 0; i < state.range(0); ++i) bytes += "mtllib lib.mtl\n";
   bytes += "v 0 0 0\nusemtl m7\nf 1 1 1\n";
   for (auto _ : state) {
-    meshfile::ObjReadRequest request;
+    platform::meshfile::ObjReadRequest request;
     request.bytes = bytes;
     request.path = std::string(folder) + "/model.obj";
     request.importMaterials = true;
-    std::vector<meshfile::ObjSubset> subsets;
-    benchmark::DoNotOptimize(meshfile::ReadObj(request, subsets));
+    std::vector<platform::meshfile::ObjSubset> subsets;
+    benchmark::DoNotOptimize(platform::meshfile::ReadObj(request, subsets));
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
   std::remove(library.c_str());

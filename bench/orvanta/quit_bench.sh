@@ -5,9 +5,9 @@
 # modes under Xvfb and the headless movie, ROUNDS (8) runs each, the signal at
 # a random moment between 0.1 s and 3 s after the start (start-up included).
 # Figures per mode: the time from the signal to the exit (median, maximum),
-# the CPU the process spent after the signal (user + system of every thread:
-# the sum of /proc/PID/task/*/schedstat just before the signal against the
-# exit's rusage), and the exit statuses.
+# the CPU the process spent after the signal (its CPU clock just before the
+# signal against the exit's rusage, both over every thread), and the exit
+# statuses. MODES (default all) picks modes by name, e.g. MODES="play movie".
 # Goals: median at most 0.3 s and maximum at most 1 s in every mode; at most
 # 20 ms of CPU after the signal.
 #
@@ -31,7 +31,7 @@ cpus=${CPUS:-6,7}
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
   PRISMADEL_PLAYER_TRACE=1 BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") \
-  BENCH_CPUS=$cpus BENCH_ROUNDS=${ROUNDS:-8}
+  BENCH_CPUS=$cpus BENCH_ROUNDS=${ROUNDS:-8} BENCH_MODES=${MODES:-}
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel" "$work/out"
 cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
@@ -54,18 +54,14 @@ def cpu_list(text):
         out += range(int(a), int(b or a) + 1)
     return out
 
-def thread_cpu_seconds(pid):
-    total = 0
+def process_cpu_seconds(pid):
+    # The process's own CPU clock: every thread, those already ended included,
+    # as the exit's rusage counts them (a sum over /proc/PID/task would leave
+    # out threads that ended before the signal and charge their time to the exit).
     try:
-        for tid in os.listdir(f"/proc/{pid}/task"):
-            try:
-                with open(f"/proc/{pid}/task/{tid}/schedstat") as f:
-                    total += int(f.read().split()[0])
-            except OSError:
-                pass
+        return time.clock_gettime(((~pid) << 3) | 2)
     except OSError:
-        pass
-    return total / 1e9
+        return None
 
 # A window of another program for /p.
 host = subprocess.Popen(["xmessage", "-geometry", "400x300+50+50", "-name", "orvanta-bench-host", "host"])
@@ -80,6 +76,8 @@ for _ in range(100):
 modes = [("play", [orvanta, demo], True), ("previewFS", [orvanta, "/previewFS"], True),
          ("t", [orvanta, "/t"], True), ("p", [orvanta, "/p", parent], True), ("s", [orvanta, "/s"], True),
          ("movie", [orvanta, "/movie"], False)]
+only = os.environ.get("BENCH_MODES", "").split()
+modes = [m for m in modes if not only or m[0] in only]
 load = [subprocess.Popen(["taskset", "-c", str(c), "sh", "-c", "while :; do :; done"]) for c in cpu_list(cpus)]
 time.sleep(1)
 results = {name: [] for name, _, _ in modes}
@@ -95,7 +93,7 @@ try:
             err = open(f"{work}/{name}.err", "w")
             child = subprocess.Popen(["taskset", "-c", cpus] + argv, env=env, stderr=err)
             time.sleep(delay)
-            before = thread_cpu_seconds(child.pid)
+            before = process_cpu_seconds(child.pid)
             sent = time.monotonic()
             child.send_signal(signal.SIGTERM)
             deadline = sent + 30
@@ -113,7 +111,7 @@ try:
                 status = "killed"
             child.returncode = 0  # reaped here
             err.close()
-            spent = max(0.0, usage.ru_utime + usage.ru_stime - before)
+            spent = max(0.0, usage.ru_utime + usage.ru_stime - before) if before is not None else 0.0
             results[name].append((delay, took, spent, status))
             for f in os.listdir(f"{work}/out"):
                 os.remove(f"{work}/out/{f}")

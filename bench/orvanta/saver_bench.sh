@@ -9,9 +9,9 @@
 #      per second and per frame (user + system of every thread, read from /proc
 #      before the end), frames per second, peak memory (VmHWM) and the
 #      scheduling classes of the threads;
-#   2. start to the first frame, full screen at 1280x720: the player against
-#      glxgears, ROUNDS (5) starts each on the same cores: wall time and CPU
-#      time spent.
+#   2. start to the first frame, full screen at 1280x720: the player with 4x
+#      multisampling and without, against glxgears, ROUNDS (5) starts each on
+#      the same cores: wall time and CPU time spent.
 # Every program runs as the screen-saver daemon runs its display modes: with
 # the daemon's display-mode folder on PATH (gltext looks for helpers there and
 # draws a long "not found" text without it).
@@ -151,7 +151,6 @@ awk -v s="$seconds" '
   }' "$work/cost.txt"
 
 echo "== 2. start to the first frame, full screen 1280x720, $BENCH_ROUNDS starts each, interleaved"
-samples 00000004
 first() {
   local name=$1; shift
   local start end pid
@@ -166,16 +165,22 @@ first() {
   wait "$pid" 2>/dev/null
 }
 for _ in $(seq 1 "$BENCH_ROUNDS"); do
-  first orvanta "$orvanta" "$demo"
+  samples 00000004
+  first orvanta-4x "$orvanta" "$demo"
+  samples 00000000
+  first orvanta-1x "$orvanta" "$demo"
   first glxgears glxgears -fullscreen
 done
-for p in orvanta glxgears; do
+for p in orvanta-4x orvanta-1x glxgears; do
   wall=$(awk -v p=$p '$1 == p {print $2}' "$work/first.txt" | median)
   cpu=$(awk -v p=$p '$1 == p {print $3}' "$work/first.txt" | median)
   echo "$p: median $wall s to the first frame, $cpu CPU s (all: $(awk -v p=$p '$1 == p {printf "%s ", $2}' "$work/first.txt"))"
-  eval "wall_$p=$wall cpu_$p=$cpu"
+  eval "wall_${p//-/_}=$wall cpu_${p//-/_}=$cpu"
 done
-echo "goal, first frame within 1.5x glxgears': $(echo "scale=2; $wall_orvanta / $wall_glxgears" | bc)x in wall time," \
-  "$(echo "scale=2; $cpu_orvanta / $cpu_glxgears" | bc)x in CPU time"
+for q in 4x 1x; do
+  eval "w=\$wall_orvanta_$q c=\$cpu_orvanta_$q"
+  echo "goal, first frame within 1.5x glxgears' ($q): $(echo "scale=2; $w / $wall_glxgears" | bc)x in wall time," \
+    "$(echo "scale=2; $c / $cpu_glxgears" | bc)x in CPU time"
+done
 RUN
 xvfb-run -a -s "-screen 0 1280x720x24" bash "$work/run.sh"

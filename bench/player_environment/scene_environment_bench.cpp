@@ -9,6 +9,9 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/texture_cube_record.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 // An uncompressed 32-bit TGA of a gradient, so decoding costs little beside the fill.
@@ -22,8 +25,8 @@ std::vector<uint8_t> Picture(uint16_t width, uint16_t height) {
 
 // state.range(0): the mode; state.range(1): the size setting.
 void BM_ReflectionCubeFromPicture(benchmark::State& state) {
-  gfx::Device::Settings settings;
-  gfx::ComPtr<gfx::Device> device = gfx::ComPtr<gfx::Device>::Attach(new gfx::RecordingDevice(settings));
+  platform::gfx::Device::Settings settings;
+  platform::gfx::ComPtr<platform::gfx::Device> device = platform::gfx::ComPtr<platform::gfx::Device>::Attach(new platform::gfx::RecordingDevice(settings));
   EmbeddedDataMap map;
   EmbeddedDataEntry entry;
   entry.data = std::make_shared<std::vector<uint8_t>>(Picture(1920, 1080));

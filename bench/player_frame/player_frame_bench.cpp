@@ -23,6 +23,9 @@
 #include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 using bench_alloc::g_allocations;
 
 namespace {
@@ -68,7 +71,7 @@ std::unique_ptr<CdxDataFile> MakeDocument() {
 // The runtime built on `device` from the document.
 struct Runtime {
   std::unique_ptr<CdxDataFile> document = MakeDocument();
-  explicit Runtime(gfx::Device* device) {
+  explicit Runtime(platform::gfx::Device* device) {
     Player() = PlayerState{};
     Player().theDocument = document.get();
     WirePlayerRuntime();
@@ -84,20 +87,20 @@ struct Runtime {
   bool Ok() const { return CurrentSceneInstance() && !RuntimeWantsErrorScene(); }
 };
 
-void Finish(gfx::Device* device, UINT width, UINT height) {
+void Finish(platform::gfx::Device* device, UINT width, UINT height) {
   // Waits for the GPU (the CPU on llvmpipe) so the figure is the whole frame.
-  gfx::ComPtr<gfx::Surface> target, copy;
+  platform::gfx::ComPtr<platform::gfx::Surface> target, copy;
   device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
   device->CreateOffscreenPlainSurface(width, height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM, copy.ReleaseAndGetAddressOf());
   device->GetRenderTargetData(target.Get(), copy.Get());
 }
 
 void BM_FramePathRecording(benchmark::State& state) {
-  gfx::Device::Settings settings;
+  platform::gfx::Device::Settings settings;
   settings.width = 1280;
   settings.height = 720;
-  auto* recording = new gfx::RecordingDevice(settings);
-  gfx::ComPtr<gfx::Device> device = gfx::ComPtr<gfx::Device>::Attach(recording);
+  auto* recording = new platform::gfx::RecordingDevice(settings);
+  platform::gfx::ComPtr<platform::gfx::Device> device = platform::gfx::ComPtr<platform::gfx::Device>::Attach(recording);
   Runtime runtime(device.Get());
   if (!runtime.Ok()) {
     state.SkipWithError("the scene did not build");
@@ -118,10 +121,10 @@ BENCHMARK(BM_FramePathRecording)->Unit(benchmark::kMicrosecond);
 
 // A headless OpenGL device at 1280x720 without multisampling; false (with the
 // benchmark skipped) when there is none.
-bool OpenGlDevice(benchmark::State& state, std::unique_ptr<gfx::GlContext>& context,
-                  gfx::Device::Settings& settings, gfx::ComPtr<gfx::Device>& device) {
+bool OpenGlDevice(benchmark::State& state, std::unique_ptr<platform::gfx::GlContext>& context,
+                  platform::gfx::Device::Settings& settings, platform::gfx::ComPtr<platform::gfx::Device>& device) {
   std::string error;
-  context = gfx::CreateHeadlessContext(&error);
+  context = platform::gfx::CreateHeadlessContext(&error);
   if (!context) {
     state.SkipWithError(error.c_str());
     return false;
@@ -129,7 +132,7 @@ bool OpenGlDevice(benchmark::State& state, std::unique_ptr<gfx::GlContext>& cont
   settings.width = 1280;
   settings.height = 720;
   settings.samples = 0;
-  if (FAILED(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
+  if (FAILED(platform::gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
     state.SkipWithError("no OpenGL device");
     return false;
   }
@@ -137,9 +140,9 @@ bool OpenGlDevice(benchmark::State& state, std::unique_ptr<gfx::GlContext>& cont
 }
 
 void BM_FramePathOpenGl(benchmark::State& state) {
-  std::unique_ptr<gfx::GlContext> context;
-  gfx::Device::Settings settings;
-  gfx::ComPtr<gfx::Device> device;
+  std::unique_ptr<platform::gfx::GlContext> context;
+  platform::gfx::Device::Settings settings;
+  platform::gfx::ComPtr<platform::gfx::Device> device;
   if (!OpenGlDevice(state, context, settings, device)) return;
   {
     Runtime runtime(device.Get());
@@ -169,9 +172,9 @@ BENCHMARK(BM_FramePathOpenGl)->Unit(benchmark::kMillisecond)->UseRealTime()->Min
 // straight through the graphics layer as its own draw benchmark does: the floor
 // the frame path is measured against.
 void BM_SameMeshesOpenGl(benchmark::State& state) {
-  std::unique_ptr<gfx::GlContext> context;
-  gfx::Device::Settings settings;
-  gfx::ComPtr<gfx::Device> device;
+  std::unique_ptr<platform::gfx::GlContext> context;
+  platform::gfx::Device::Settings settings;
+  platform::gfx::ComPtr<platform::gfx::Device> device;
   if (!OpenGlDevice(state, context, settings, device)) return;
   {
     Runtime runtime(device.Get());
@@ -180,7 +183,7 @@ void BM_SameMeshesOpenGl(benchmark::State& state) {
       return;
     }
     RenderSceneFrame(device.Get(), 1.0);  // places every instance
-    gfx::Effect* effect = TheRuntimeDevice().effect.Get();
+    platform::gfx::Effect* effect = TheRuntimeDevice().effect.Get();
     const RuntimeDevice& rd = TheRuntimeDevice();
     D3DXMATRIX viewProjection;
     D3DXMatrixMultiply(&viewProjection, &Screen().view, &Screen().projection);

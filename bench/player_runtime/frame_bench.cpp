@@ -18,6 +18,9 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/scene/scene_instance.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 using bench_alloc::g_allocations;
 
 namespace {
@@ -62,7 +65,7 @@ void AddObjects(CdxDataScene& scene) {
 // With `sort`, the frame also sorts the drawn list for drawing (scenes whose
 // drawing order is computed every frame).
 void AnimateFrames(benchmark::State& state, bool sort) {
-  auto device = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
+  auto device = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
   SetScreenGeometry(1920, 1080, D3DFMT_X8R8G8B8);
   Player() = PlayerState{};
   platform::CrtSrand(1);
@@ -75,7 +78,7 @@ void AnimateFrames(benchmark::State& state, bool sort) {
   d3dMesh->SetAttributeTable(&range, 1);
   mesh.mesh = d3dMesh;
   mesh.subsetCount = 1;
-  Services().buildMesh = [&mesh](CdxDataObject&, gfx::Device*, const InstanceMesh** out) {
+  Services().buildMesh = [&mesh](CdxDataObject&, platform::gfx::Device*, const InstanceMesh** out) {
     *out = &mesh;
     return S_OK;
   };

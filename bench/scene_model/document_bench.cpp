@@ -17,6 +17,8 @@
 #include "bench/scene_model/generated_document.h"
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace fs = std::filesystem;

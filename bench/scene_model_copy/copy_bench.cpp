@@ -14,6 +14,8 @@
 #include "scene_model/data_file.h"
 #include "scene_model/record_copies.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -13,6 +13,8 @@
 #include "bench/studio_document/quiet_host.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace fs = std::filesystem;

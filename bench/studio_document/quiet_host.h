@@ -10,8 +10,8 @@ namespace bench_studio {
 
 class QuietHost : public StudioHost {
  public:
-  void SelectObject(CdxDataObject*, CdxDataScene*, CdxDataFile*) override {}
-  void RefreshObjectControls(CdxDataObject*, CdxDataFile*, CdxDataScene*, SourcePane) override {}
+  void SelectObject(scene_model::CdxDataObject*, scene_model::CdxDataScene*, scene_model::CdxDataFile*) override {}
+  void RefreshObjectControls(scene_model::CdxDataObject*, scene_model::CdxDataFile*, scene_model::CdxDataScene*, SourcePane) override {}
   void RefreshDocumentTree() override {}
   void UpdateAllViews(ViewHint) override {}
   void ShowHint(uint32_t) override {}
@@ -28,7 +28,7 @@ class NoDialogs : public StudioDialogs {
   std::optional<TextMeshChoice> EditTextMesh() override { return std::nullopt; }
   bool ConfirmDelete(const std::u16string&) override { return false; }
   std::optional<std::u16string> EditName(const std::u16string&) override { return std::nullopt; }
-  bool RunTemplateWizard(CdxDataFile&) override { return false; }
+  bool RunTemplateWizard(scene_model::CdxDataFile&) override { return false; }
 };
 
 }  // namespace bench_studio

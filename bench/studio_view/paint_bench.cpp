@@ -18,6 +18,8 @@
 #include "studio/document/view/editing_view.h"
 #include "studio/document/view/picture_cache.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -7,6 +7,8 @@
 
 #include "player/runtime/feeds/feed_reader.h"
 
+using namespace player::runtime;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 256 * 1024) return 0;
   FeedContent feed = ReadFeedBytes(std::string_view(reinterpret_cast<const char*>(data), size));

@@ -7,10 +7,10 @@
 #include "platform/gfx/pictures/picture_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  gfx::PictureHeader header;
-  if (FAILED(gfx::ReadPictureHeader(data, size, &header))) return 0;
-  gfx::DecodedPicture picture;
-  if (SUCCEEDED(gfx::DecodePicture(data, size, &picture))) {
+  platform::gfx::PictureHeader header;
+  if (FAILED(platform::gfx::ReadPictureHeader(data, size, &header))) return 0;
+  platform::gfx::DecodedPicture picture;
+  if (SUCCEEDED(platform::gfx::DecodePicture(data, size, &picture))) {
     const size_t expected = size_t(picture.width) * picture.height * 4;
     if (picture.width != header.info.Width || picture.height != header.info.Height || picture.faces.empty()) std::abort();
     for (const auto& face : picture.faces) {

@@ -10,6 +10,8 @@
 #include "platform/core/text.h"
 #include "player/runtime/feeds/html_to_text.h"
 
+using namespace player::runtime;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 64 * 1024) return 0;
   const std::u16string source =

@@ -12,15 +12,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   // The first byte picks the reader's mode: bit 0 geometry, bit 1 materials.
   const uint8_t mode = data[0];
-  meshfile::ObjImportLists lists;
-  meshfile::ObjReadRequest request;
+  platform::meshfile::ObjImportLists lists;
+  platform::meshfile::ObjReadRequest request;
   request.bytes = std::string_view(reinterpret_cast<const char*>(data + 1), size - 1);
   // A folder that does not exist: libraries named by the input are never found.
   request.path = "/nonexistent-meshfile-fuzz/model.obj";
   request.importMaterials = (mode & 2) != 0;
   request.lists = (mode & 1) ? &lists : nullptr;
-  std::vector<meshfile::ObjSubset> subsets;
-  if (FAILED(meshfile::ReadObj(request, subsets))) return 0;
+  std::vector<platform::meshfile::ObjSubset> subsets;
+  if (FAILED(platform::meshfile::ReadObj(request, subsets))) return 0;
   if (!request.lists) return 0;
   if (lists.groupFaceCounts.size() != subsets.size()) __builtin_trap();
   size_t triangles = 0;
@@ -29,8 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     triangles += static_cast<size_t>(n);
   }
   if (lists.corners.size() != triangles * 3) __builtin_trap();
-  std::vector<meshfile::ObjVertex> vertices;
-  const HRESULT hr = meshfile::ExpandObjCorners(lists, vertices);
+  std::vector<platform::meshfile::ObjVertex> vertices;
+  const HRESULT hr = platform::meshfile::ExpandObjCorners(lists, vertices);
   if (SUCCEEDED(hr) && vertices.size() != lists.corners.size()) __builtin_trap();
   return 0;
 }

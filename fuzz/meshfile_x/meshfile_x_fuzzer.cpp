@@ -7,9 +7,9 @@
 #include "platform/meshfile/x_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  meshfile::XMeshData mesh;
+  platform::meshfile::XMeshData mesh;
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (FAILED(meshfile::ReadXFile(bytes, mesh))) return 0;
+  if (FAILED(platform::meshfile::ReadXFile(bytes, mesh))) return 0;
   const size_t vertices = mesh.VertexCount();
   if (mesh.indices.size() != mesh.attributes.size() * 3) __builtin_trap();
   if (!mesh.normals.empty() && mesh.normals.size() != vertices * 3) __builtin_trap();
@@ -20,6 +20,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (uint32_t a : mesh.attributes) {
     if (!mesh.materials.empty() && a >= mesh.materials.size()) __builtin_trap();
   }
-  if (meshfile::XSubsetCount(mesh) > mesh.materials.size()) __builtin_trap();
+  if (platform::meshfile::XSubsetCount(mesh) > mesh.materials.size()) __builtin_trap();
   return 0;
 }

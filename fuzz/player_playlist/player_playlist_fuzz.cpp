@@ -8,6 +8,9 @@
 #include "player/app/player_paths.h"
 #include "player/app/playlist_file.h"
 
+using namespace player::app;
+using namespace scene_model;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   MemoryStream in(std::span<const uint8_t>(data, size));
   CPlaylistFile playlist;

@@ -8,6 +8,8 @@
 
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 namespace {
 
 std::vector<uint8_t> Save(CdxDataFile& doc) {

@@ -5,7 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace meshfile {
+namespace platform::meshfile {
 
 HRESULT ReadFileBytes(const std::string& path, std::string& bytes, uint64_t maxBytes) {
   bytes.clear();
@@ -35,4 +35,4 @@ HRESULT ReadFileBytes(const std::string& path, std::string& bytes, uint64_t maxB
   });
 }
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

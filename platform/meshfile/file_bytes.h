@@ -7,7 +7,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace meshfile {
+namespace platform::meshfile {
 
 // The largest mesh file read, as for pictures.
 inline constexpr uint64_t kMaxMeshFileBytes = uint64_t(512) << 20;
@@ -18,4 +18,4 @@ inline constexpr uint64_t kMaxMeshFileBytes = uint64_t(512) << 20;
 // error) E_HANDLE.
 HRESULT ReadFileBytes(const std::string& path, std::string& bytes, uint64_t maxBytes = kMaxMeshFileBytes);
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

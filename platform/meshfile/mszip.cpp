@@ -4,7 +4,7 @@
 #include <cstring>
 #include <zlib.h>
 
-namespace meshfile {
+namespace platform::meshfile {
 
 namespace {
 
@@ -69,4 +69,4 @@ HRESULT InflateMsZipBlocks(std::string_view data, std::string& out, size_t limit
   });
 }
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

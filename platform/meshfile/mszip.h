@@ -9,7 +9,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace meshfile {
+namespace platform::meshfile {
 
 // Output beyond this many bytes is refused, so a small file cannot expand
 // without bound.
@@ -20,4 +20,4 @@ inline constexpr size_t kMaxInflatedXFileSize = size_t{256} << 20;
 // 0x8007000D, output beyond `limit` bytes TYPE_E_SIZETOOBIG.
 HRESULT InflateMsZipBlocks(std::string_view data, std::string& out, size_t limit = kMaxInflatedXFileSize);
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

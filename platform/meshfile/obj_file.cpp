@@ -10,7 +10,7 @@
 #include "platform/core/text.h"
 #include "platform/meshfile/file_bytes.h"
 
-namespace meshfile {
+namespace platform::meshfile {
 
 void ObjImportLists::Clear() {
   positions.clear();
@@ -452,4 +452,4 @@ HRESULT ExpandObjCorners(const ObjImportLists& lists, std::vector<ObjVertex>& ve
       E_UNEXPECTED);
 }
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

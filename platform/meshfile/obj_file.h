@@ -13,7 +13,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace meshfile {
+namespace platform::meshfile {
 
 // 1-based indices into the lists; 0 = none; negative = an index that counted
 // from the end of its list and fell before its start.
@@ -71,4 +71,4 @@ struct ObjVertex {
 // none, which gives zeros), fails with E_UNEXPECTED.
 HRESULT ExpandObjCorners(const ObjImportLists& lists, std::vector<ObjVertex>& vertices);
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

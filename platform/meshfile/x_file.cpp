@@ -14,7 +14,7 @@
 #include "platform/meshfile/mszip.h"
 #include "platform/meshfile/x_tokens.h"
 
-namespace meshfile {
+namespace platform::meshfile {
 
 namespace {
 
@@ -610,4 +610,4 @@ uint32_t XSubsetCount(const XMeshData& mesh) {
   return std::min<uint64_t>(uint64_t{highest} + 1, mesh.materials.size());
 }
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

@@ -12,7 +12,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace meshfile {
+namespace platform::meshfile {
 
 struct XColor {
   float r = 0, g = 0, b = 0, a = 1;
@@ -54,4 +54,4 @@ HRESULT LoadXFile(const std::string& path, XMeshData& out);
 // that no face uses still has its subset, so later subsets keep their ids.
 uint32_t XSubsetCount(const XMeshData& mesh);
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

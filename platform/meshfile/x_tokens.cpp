@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstring>
 
-namespace meshfile {
+namespace platform::meshfile {
 
 namespace {
 
@@ -311,4 +311,4 @@ std::unique_ptr<XTokenizer> MakeBinaryTokenizer(std::string_view body, bool doub
   return std::make_unique<BinaryTokenizer>(body, doubles);
 }
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

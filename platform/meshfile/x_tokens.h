@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace meshfile {
+namespace platform::meshfile {
 
 enum class XTok : uint8_t {
   End,        // no more data
@@ -44,4 +44,4 @@ class XTokenizer {
 std::unique_ptr<XTokenizer> MakeTextTokenizer(std::string_view body);
 std::unique_ptr<XTokenizer> MakeBinaryTokenizer(std::string_view body, bool doubles);
 
-}  // namespace meshfile
+}  // namespace platform::meshfile

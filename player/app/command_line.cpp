@@ -10,12 +10,14 @@
 #include "player/app/movie_job.h"
 #include "player/app/player_app_state.h"
 
+namespace player::app {
+
 namespace {
 
 using platform::AsciiEqualsNoCase;
 using platform::AsciiToLower;
 
-constexpr uint32_t kDisplayAndSystemRequired = gfx::ES_CONTINUOUS | gfx::ES_DISPLAY_REQUIRED | gfx::ES_SYSTEM_REQUIRED;
+constexpr uint32_t kDisplayAndSystemRequired = platform::gfx::ES_CONTINUOUS | platform::gfx::ES_DISPLAY_REQUIRED | platform::gfx::ES_SYSTEM_REQUIRED;
 
 // The words that must match whole, in the order they are tried.
 struct SwitchWord {
@@ -319,3 +321,5 @@ const char* PlayerModeName(PlayerMode mode) {
   const int i = static_cast<int>(mode);
   return i >= 0 && i < 14 ? kNames[i] : "Unknown";
 }
+
+}  // namespace player::app

@@ -14,6 +14,9 @@
 namespace nsTolvar {
 class ProductInfo;
 }
+
+namespace player::app {
+
 struct PlayerAppState;
 
 enum class PlayerMode : int {
@@ -71,3 +74,5 @@ bool ParseWindowNumber(std::string_view text, uint64_t* window);
 
 // The text of a mode for messages and the log ("PlayFile").
 const char* PlayerModeName(PlayerMode mode);
+
+}  // namespace player::app

@@ -6,6 +6,8 @@
 #include "player/app/player_app_state.h"
 #include "player/app/player_settings.h"
 
+namespace player::app {
+
 namespace keys = nsTolvar::settings_keys;
 
 bool RecordDisplayCapabilities(const nsTolvar::ProductInfo& info, bool windowed, uint32_t backBufferFormat,
@@ -31,3 +33,5 @@ void WriteBackMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState&
   nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(), kScreenSaverSection,
                               app.windowed ? keys::kSamplesWindowed : keys::kSamplesFullScreen, obtained);
 }
+
+}  // namespace player::app

@@ -15,6 +15,9 @@
 namespace nsTolvar {
 class ProductInfo;
 }
+
+namespace player::app {
+
 struct PlayerAppState;
 
 inline constexpr const auto& kSettingsSection = nsTolvar::settings_keys::kSettings;
@@ -29,3 +32,5 @@ bool RecordDisplayCapabilities(const nsTolvar::ProductInfo& info, bool windowed,
 // When the device got another multisample type than asked for, keeps it in
 // the app's state and stores it as the quality setting of its display mode.
 void WriteBackMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState& app, uint32_t obtained);
+
+}  // namespace player::app

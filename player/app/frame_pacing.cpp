@@ -7,6 +7,10 @@
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::runtime;
+
+namespace player::app {
+
 namespace {
 
 constexpr uint8_t kBatteryFlagLow = 2;
@@ -31,7 +35,7 @@ void UpdateFramePacing(PlayerAppState& app, const PlayerState& runtime, FramePac
     return;
   }
   bool wantTimer = false;
-  gfx::SystemPowerStatus power;
+  platform::gfx::SystemPowerStatus power;
   if (host.GetPowerStatus(&power)) {
     const bool slowOnLowBattery = app.batteryLowSlow == 1;
     if (power.ACLineStatus != 0) {
@@ -74,6 +78,8 @@ void UpdateFramePacing(PlayerAppState& app, const PlayerState& runtime, FramePac
 
 void PauseAndAllowSleep(PlayerAppState& app, FramePacingHost& host) {
   host.PauseTimeAndRendering();
-  app.executionState = gfx::ES_CONTINUOUS;
+  app.executionState = platform::gfx::ES_CONTINUOUS;
   host.SetExecutionState(app.executionState);
 }
+
+}  // namespace player::app

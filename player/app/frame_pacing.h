@@ -7,8 +7,13 @@
 
 #include "platform/gfx/framework/framework.h"
 
-struct PlayerAppState;
+namespace player::runtime {
 struct PlayerState;
+}  // namespace player::runtime
+
+namespace player::app {
+
+struct PlayerAppState;
 
 // The eco-mode values of the current scene.
 struct SceneEcoMode {
@@ -21,7 +26,7 @@ struct SceneEcoMode {
 class FramePacingHost {
  public:
   virtual ~FramePacingHost() = default;
-  virtual bool GetPowerStatus(gfx::SystemPowerStatus* status) = 0;
+  virtual bool GetPowerStatus(platform::gfx::SystemPowerStatus* status) = 0;
   // False when no scene instance is current.
   virtual bool CurrentSceneEco(SceneEcoMode* eco) = 0;
   // The scene time of the last frame.
@@ -35,7 +40,9 @@ class FramePacingHost {
 };
 
 // Recomputes app.frameInterval and app.ecoSwitchTime, and starts or stops the battery timer.
-void UpdateFramePacing(PlayerAppState& app, const PlayerState& runtime, FramePacingHost& host);
+void UpdateFramePacing(PlayerAppState& app, const player::runtime::PlayerState& runtime, FramePacingHost& host);
 
 // Pauses time and rendering and drops the player's keep-awake request.
 void PauseAndAllowSleep(PlayerAppState& app, FramePacingHost& host);
+
+}  // namespace player::app

@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+namespace player::app {
+
 void CopyFrameBottomUp(const uint8_t* source, size_t pitch, uint32_t width, uint32_t height,
                        std::vector<uint8_t>* out) {
   const size_t row = size_t(width) * 4;
@@ -11,3 +13,5 @@ void CopyFrameBottomUp(const uint8_t* source, size_t pitch, uint32_t width, uint
     std::memcpy(out->data() + (height - 1 - y) * row, source + y * pitch, row);
   }
 }
+
+}  // namespace player::app

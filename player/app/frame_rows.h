@@ -7,6 +7,10 @@
 #include <cstdint>
 #include <vector>
 
+namespace player::app {
+
 // `out` becomes width x height x 4 bytes; a null source gives a black frame.
 void CopyFrameBottomUp(const uint8_t* source, size_t pitch, uint32_t width, uint32_t height,
                        std::vector<uint8_t>* out);
+
+}  // namespace player::app

@@ -5,6 +5,10 @@
 #include "player/app/start_up.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::runtime;
+
+namespace player::app {
+
 namespace {
 
 size_t NextPosition(size_t position, size_t count, int direction) {
@@ -70,3 +74,5 @@ uint32_t FrameSleepMs(int frameInterval, uint32_t startTick, uint32_t nowTick) {
   const uint32_t elapsed = nowTick - startTick;
   return elapsed < static_cast<uint32_t>(frameInterval) ? static_cast<uint32_t>(frameInterval) - elapsed : 0;
 }
+
+}  // namespace player::app

@@ -9,8 +9,13 @@
 
 #include "platform/core/hresult.h"
 
-struct PlayerAppState;
+namespace player::runtime {
 struct PlayerState;
+}  // namespace player::runtime
+
+namespace player::app {
+
+struct PlayerAppState;
 
 // What the sequencer asks of the scene runtime and the program.
 class FrameSequencerHost {
@@ -39,7 +44,7 @@ struct FrameTimes {
 // Start of a frame, up to the scene clock: execution state, play time (the
 // movie frame counter over the frame rate while `recording`, else the
 // framework's time), the playlist step and the scene time.
-FrameTimes BeginFrame(PlayerAppState& app, PlayerState& runtime, FrameSequencerHost& host, double frameworkTime,
+FrameTimes BeginFrame(PlayerAppState& app, player::runtime::PlayerState& runtime, FrameSequencerHost& host, double frameworkTime,
                       bool recording);
 
 // The first movie frame drawn counts as frame 1.
@@ -51,3 +56,5 @@ void EndFrame(const PlayerAppState& app, FrameSequencerHost& host, double sceneT
 // How long to sleep so a frame takes at least `frameInterval` ms; 0 without
 // pacing, for a slow frame, or when the tick count wrapped during the frame.
 uint32_t FrameSleepMs(int frameInterval, uint32_t startTick, uint32_t nowTick);
+
+}  // namespace player::app

@@ -6,6 +6,8 @@
 #include "player/app/player_app_state.h"
 #include "player/app/playlist_file.h"
 
+namespace player::app {
+
 namespace {
 
 // A mouse may drift this many pixels along each axis without ending the run.
@@ -44,14 +46,14 @@ InputAction MouseRule::OnMouse(PlayerAppState& app, const MouseState& m) {
 InputAction OnKeyboardRule(const PlayerAppState& app, unsigned virtualKey, bool keyDown) {
   if (!keyDown) return InputAction::None;
   if (app.pauseKey) {
-    if (virtualKey == gfx::VK_MENU) return InputAction::None;
-    if (virtualKey == gfx::VK_PAUSE) return InputAction::TogglePause;
+    if (virtualKey == platform::gfx::VK_MENU) return InputAction::None;
+    if (virtualKey == platform::gfx::VK_PAUSE) return InputAction::TogglePause;
   }
   return app.exitOnKey ? InputAction::Quit : InputAction::None;
 }
 
 InputAction BlankWindowRule::OnMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) {
-  if (msg == gfx::WM_MOUSEMOVE) {
+  if (msg == platform::gfx::WM_MOUSEMOVE) {
     if (!firstTaken_) {
       firstTaken_ = true;
       firstWParam_ = wParam;
@@ -61,5 +63,7 @@ InputAction BlankWindowRule::OnMessage(unsigned msg, uintptr_t wParam, intptr_t 
     return wParam != firstWParam_ || lParam != firstLParam_ ? InputAction::Quit : InputAction::None;
   }
   // Every button, the wheel and the extra buttons.
-  return msg >= gfx::WM_LBUTTONDOWN && msg <= 0x020D ? InputAction::Quit : InputAction::None;
+  return msg >= platform::gfx::WM_LBUTTONDOWN && msg <= 0x020D ? InputAction::Quit : InputAction::None;
 }
+
+}  // namespace player::app

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace player::app {
+
 struct PlayerAppState;
 
 enum class InputAction { None, Quit, PlaylistStep, TogglePause };
@@ -39,3 +41,5 @@ class BlankWindowRule {
   uintptr_t firstWParam_ = 0;
   intptr_t firstLParam_ = 0;
 };
+
+}  // namespace player::app

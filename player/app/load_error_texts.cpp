@@ -5,6 +5,8 @@
 #include "platform/core/text.h"
 #include "player/app/start_up.h"
 
+namespace player::app {
+
 namespace {
 
 struct ErrorRow {
@@ -37,3 +39,5 @@ LoadErrorText LoadErrorTexts(HRESULT loadResult, bool sceneCurrent) {
       fmt::sprintf(sceneCurrent ? kContainedErrorsMessage : kLoadFailedMessage, static_cast<uint32_t>(loadResult));
   return {platform::Utf8ToUtf16(kFileErrorTitle), platform::Utf8ToUtf16(message)};
 }
+
+}  // namespace player::app

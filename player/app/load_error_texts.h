@@ -7,6 +7,8 @@
 
 #include "platform/core/hresult.h"
 
+namespace player::app {
+
 struct LoadErrorText {
   std::u16string title;
   std::u16string message;  // empty: no message line
@@ -15,3 +17,5 @@ struct LoadErrorText {
 // The title and message for a load result. `sceneCurrent` tells a document
 // that loaded with errors (a scene is current) from one that failed to load.
 LoadErrorText LoadErrorTexts(HRESULT loadResult, bool sceneCurrent);
+
+}  // namespace player::app

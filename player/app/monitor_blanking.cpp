@@ -1,8 +1,10 @@
 #include "player/app/monitor_blanking.h"
 
-std::vector<MonitorRecord> MonitorRecords(const std::vector<gfx::DisplayInfo>& displays) {
+namespace player::app {
+
+std::vector<MonitorRecord> MonitorRecords(const std::vector<platform::gfx::DisplayInfo>& displays) {
   std::vector<MonitorRecord> records;
-  for (const gfx::DisplayInfo& d : displays) {
+  for (const platform::gfx::DisplayInfo& d : displays) {
     if (records.size() == kMaxMonitors) break;
     const int32_t width = d.bounds.right - d.bounds.left, height = d.bounds.bottom - d.bounds.top;
     if (width <= 0 || height <= 0) continue;
@@ -18,3 +20,5 @@ std::vector<MonitorRecord> MonitorRecords(const std::vector<gfx::DisplayInfo>& d
 bool NeedsBlankWindow(const std::vector<MonitorRecord>& records, size_t index) {
   return records.size() > 1 && index < records.size() && !records[index].primary;
 }
+
+}  // namespace player::app

@@ -5,6 +5,8 @@
 #include "platform/core/text.h"
 #include "player/app/player_app_state.h"
 
+namespace player::app {
+
 uint32_t MovieReportInterval(double frameRate) {
   const double whole = frameRate < 1.0 ? 1.0 : frameRate;
   return static_cast<uint32_t>(whole);
@@ -39,3 +41,5 @@ void AccountMovieFrame(PlayerAppState& app, bool written, bool hasProgress, Movi
     host.SetCaption(platform::Utf8ToUtf16(fmt::format("{}% - ", percent)) + app.windowTitle);
   }
 }
+
+}  // namespace player::app

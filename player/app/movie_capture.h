@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+namespace player::app {
+
 struct PlayerAppState;
 
 class MovieCaptureHost {
@@ -34,3 +36,4 @@ void AccountMovieFrame(PlayerAppState& app, bool written, bool hasProgress, Movi
 // Frames between progress reports: the frame rate truncated, at least 1.
 uint32_t MovieReportInterval(double frameRate);
 
+}  // namespace player::app

@@ -7,6 +7,8 @@
 #include "player/app/player_app_state.h"
 #include "player/app/player_settings.h"
 
+namespace player::app {
+
 namespace {
 
 constexpr double kDefaultFrameRate = 30.0;
@@ -95,3 +97,5 @@ void ReadMovieJob(const nsTolvar::ProductInfo& info, PlayerAppState& state) {
   ReadSettingRaw32(info, kMovieSection, mj::kSmoothing, &v.smoothing);
   ApplyMovieJob(v, state);
 }
+
+}  // namespace player::app

@@ -8,6 +8,9 @@
 namespace nsTolvar {
 class ProductInfo;
 }
+
+namespace player::app {
+
 struct PlayerAppState;
 
 // The movie job's rules on values already read; `frameRate` may be anything.
@@ -29,3 +32,5 @@ void ReadMovieJob(const nsTolvar::ProductInfo& info, PlayerAppState& state);
 // A stored frame rate as the player uses it: not a finite number gives 30,
 // then 1..120.
 double ClampFrameRate(double rate);
+
+}  // namespace player::app

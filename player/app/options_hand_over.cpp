@@ -4,6 +4,8 @@
 #include "platform/core/text.h"
 #include "player/app/quit_signal.h"
 
+namespace player::app {
+
 bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error) {
   const options_client::Entries* entries = nullptr;
   std::string message;
@@ -49,3 +51,5 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   }
   return true;
 }
+
+}  // namespace player::app

@@ -8,6 +8,8 @@
 
 #include "player/app/command_line.h"
 
+namespace player::app {
+
 // The option codes the player sends.
 enum OptionCode : int {
   kOptionStandaloneHost = 999,
@@ -41,3 +43,5 @@ using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
 // nothing; true for the silent modes, which do nothing.
 bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,
                         const OptionsLoader& loader = LoadOptionsLibrary);
+
+}  // namespace player::app

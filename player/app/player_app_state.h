@@ -16,6 +16,8 @@
 #include "platform/gfx/framework/framework.h"
 #include "scene_model/data_file.h"
 
+namespace player::app {
+
 class CPlaylistFile;
 
 // "Never": no switch, end or change of pace is due.
@@ -28,7 +30,7 @@ struct PlayerAppState {
   bool exitOnMouse = true;                       // a mouse move or click ends the run
   bool exitOnKey = true;                         // a key ends the run
   bool pauseKey = false;                         // Pause stops and restarts the time
-  uint32_t executionState = gfx::ES_CONTINUOUS;  // what the run keeps awake
+  uint32_t executionState = platform::gfx::ES_CONTINUOUS;  // what the run keeps awake
   bool reapplyExecutionState = true;             // set again on the next frame
   // The window the player shows in: an X window id after c, p or a, or the
   // screen-saver host's window (-window-id, XSCREENSAVER_WINDOW). 0: none.
@@ -57,7 +59,7 @@ struct PlayerAppState {
   bool playlistSkip = false;                     // the user asked for another item now
   CPlaylistFile* playlist = nullptr;             // the playing playlist, or null
   size_t playlistItem = 0;                       // index of the item now showing
-  CdxDataFile document;                          // the document playing
+  scene_model::CdxDataFile document;                          // the document playing
 
   // Device.
   uint32_t multiSampleType = 0;                  // samples per pixel, 0..16
@@ -79,8 +81,10 @@ struct PlayerAppState {
   uint16_t movieAspectX = 0, movieAspectY = 0;   // the display ratio; 0: none given
 
   // Window.
-  gfx::WindowId mainWindow = 0;                  // the framework's window, from WM_CREATE
+  platform::gfx::WindowId mainWindow = 0;                  // the framework's window, from WM_CREATE
   std::u16string windowTitle;                    // also every message box's caption
 };
 
 PlayerAppState& App();
+
+}  // namespace player::app

@@ -7,6 +7,10 @@
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::runtime;
+
+namespace player::app {
+
 namespace {
 
 // The smallest window a person may size the player to.
@@ -21,27 +25,27 @@ std::string NowText() {
 
 }  // namespace
 
-gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, PlayerMessageHost& host, bool recording,
-                             gfx::WindowId window, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam,
+platform::gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, PlayerMessageHost& host, bool recording,
+                             platform::gfx::WindowId window, UINT msg, platform::gfx::WPARAM wParam, platform::gfx::LPARAM lParam,
                              bool* noFurtherProcessing) {
   bool swallow = false;
   switch (msg) {
-    case gfx::WM_CREATE:
+    case platform::gfx::WM_CREATE:
       app.mainWindow = window;
       if (app.movieMode) host.FixWindowClientSize(app.renderWidth, app.renderHeight);
       break;
-    case gfx::WM_SIZE:
-    case gfx::WM_ENTERSIZEMOVE:
-    case gfx::WM_EXITSIZEMOVE:
+    case platform::gfx::WM_SIZE:
+    case platform::gfx::WM_ENTERSIZEMOVE:
+    case platform::gfx::WM_EXITSIZEMOVE:
       swallow = app.movieMode;
       break;
-    case gfx::WM_ACTIVATEAPP:
+    case platform::gfx::WM_ACTIVATEAPP:
       swallow = recording;  // losing the focus must not pause the recording
       break;
-    case gfx::WM_GETMINMAXINFO:
-      if (auto* info = reinterpret_cast<gfx::MINMAXINFO*>(lParam)) {
+    case platform::gfx::WM_GETMINMAXINFO:
+      if (auto* info = reinterpret_cast<platform::gfx::MINMAXINFO*>(lParam)) {
         if (app.movieMode) {
-          const gfx::POINT size{app.renderWidth, app.renderHeight};
+          const platform::gfx::POINT size{app.renderWidth, app.renderHeight};
           info->ptMaxSize = info->ptMaxTrackSize = info->ptMinTrackSize = size;
         } else {
           info->ptMinTrackSize = {kMinimumClientWidth, kMinimumClientHeight};
@@ -49,21 +53,21 @@ gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, Pl
         swallow = true;
       }
       break;
-    case gfx::WM_SYSCOMMAND:
-      if (wParam == gfx::SC_MONITORPOWER && lParam != -1) {
+    case platform::gfx::WM_SYSCOMMAND:
+      if (wParam == platform::gfx::SC_MONITORPOWER && lParam != -1) {
         host.PauseAndAllowSleep();
         if (runtime.logOn) WriteLog(S_OK, "SC_MONITORPOWER PAUSED at %s\t(LP=%d)", NowText(), static_cast<int>(lParam));
       }
       break;
-    case gfx::WM_POWERBROADCAST:
+    case platform::gfx::WM_POWERBROADCAST:
       if (runtime.logOn) {
         WriteLog(S_OK, "WM_POWERBROADCAST DETECTED at %s\t(PBT=%d, L=%d)", NowText(), static_cast<int>(wParam),
                  static_cast<int>(lParam));
       }
-      if (wParam == gfx::PBT_APMBATTERYLOW) {
+      if (wParam == platform::gfx::PBT_APMBATTERYLOW) {
         host.PauseAndAllowSleep();
         if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST PAUSED at %s\t(PBT=%d)", NowText(), 9);
-      } else if (wParam == gfx::PBT_APMPOWERSTATUSCHANGE) {
+      } else if (wParam == platform::gfx::PBT_APMPOWERSTATUSCHANGE) {
         if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST STATUS CHANGED at %s", NowText());
         host.UpdateFramePacing();
       }
@@ -74,3 +78,5 @@ gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, Pl
   if (swallow && noFurtherProcessing) *noFurtherProcessing = true;
   return 0;
 }
+
+}  // namespace player::app

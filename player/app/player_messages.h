@@ -6,8 +6,13 @@
 
 #include "platform/gfx/framework/framework.h"
 
-struct PlayerAppState;
+namespace player::runtime {
 struct PlayerState;
+}  // namespace player::runtime
+
+namespace player::app {
+
+struct PlayerAppState;
 
 // What the rules ask of the program.
 class PlayerMessageHost {
@@ -21,6 +26,8 @@ class PlayerMessageHost {
 
 // The message callback: always answers 0; `noFurtherProcessing` is set for the
 // messages the player swallows. `recording`: a movie writer exists.
-gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& runtime, PlayerMessageHost& host, bool recording,
-                             gfx::WindowId window, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam,
+platform::gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const player::runtime::PlayerState& runtime, PlayerMessageHost& host, bool recording,
+                             platform::gfx::WindowId window, UINT msg, platform::gfx::WPARAM wParam, platform::gfx::LPARAM lParam,
                              bool* noFurtherProcessing);
+
+}  // namespace player::app

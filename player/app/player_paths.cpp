@@ -4,6 +4,8 @@
 
 #include "platform/core/text.h"
 
+namespace player::app {
+
 namespace {
 
 bool IsSeparator(char16_t c) { return c == u'\\' || c == u'/'; }
@@ -61,3 +63,5 @@ bool PathExists(std::u16string_view path) {
   const std::string utf8 = platform::Utf16ToUtf8(path);
   return access(utf8.c_str(), F_OK) == 0;
 }
+
+}  // namespace player::app

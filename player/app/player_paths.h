@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace player::app {
+
 // The folder of `to` relative to the folder of `from` ("./intro/", "../docs/"),
 // always ending with '/'. The folders are compared without regard to ASCII case
 // and with either separator, but the result keeps the case of `to`, since file
@@ -21,3 +23,5 @@ std::u16string FileNameOfPath(std::u16string_view path);
 
 // True when a file or folder of that (UTF-16) path exists.
 bool PathExists(std::u16string_view path);
+
+}  // namespace player::app

@@ -11,6 +11,10 @@
 #include "player/app/player_app_state.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::runtime;
+
+namespace player::app {
+
 namespace keys = nsTolvar::settings_keys;
 
 namespace {
@@ -111,3 +115,5 @@ void ReadMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState& app)
   app.multiSampleType = ClampMultiSampleType(ReadScreenSaverSetting(
       info, kScreenSaverSection, app.windowed ? keys::kSamplesWindowed : keys::kSamplesFullScreen, 4));
 }
+
+}  // namespace player::app

@@ -12,11 +12,17 @@
 #include "foundation/settings_keys.h"
 #include "platform/core/hresult.h"
 
+namespace player::runtime {
+struct PlayerState;
+}  // namespace player::runtime
+
 namespace nsTolvar {
 class ProductInfo;
 }
+
+namespace player::app {
+
 struct PlayerAppState;
-struct PlayerState;
 
 inline constexpr const auto& kScreenSaverSection = nsTolvar::settings_keys::kScreenSaver;
 inline constexpr const char16_t* kMovieSection = nsTolvar::movie_job::kSection;
@@ -40,6 +46,8 @@ uint32_t ClampMultiSampleType(uint32_t value);  // 16 and above give 16
 
 // "AcDelay", "BatteryDelay", "BatteryLowSlow", "QualityResolution" and
 // "QualityMultiplier", in that order, into the app's and the runtime's state.
-void ReadScreenSaverSettings(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime);
+void ReadScreenSaverSettings(const nsTolvar::ProductInfo& info, PlayerAppState& app, player::runtime::PlayerState& runtime);
 // "QualityMultiSampleTypeW" when windowed, else "QualityMultiSampleTypeFS"; default 4.
 void ReadMultiSampleType(const nsTolvar::ProductInfo& info, PlayerAppState& app);
+
+}  // namespace player::app

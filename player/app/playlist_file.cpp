@@ -8,6 +8,10 @@
 #include "player/app/player_paths.h"
 #include "scene_model/record_stream.h"
 
+namespace player::app {
+
+using namespace scene_model;
+
 // Items hold only a path and a time; any source kind a newer editor stores is read and kept.
 CPlaylistItem::CPlaylistItem() : CdxDataBase(kTag, 0xFFFF) { Reset(); }
 
@@ -115,3 +119,5 @@ std::u16string ResolvePlaylistItemPath(const std::u16string& baseFolder, const s
   }
   return item.path;
 }
+
+}  // namespace player::app

@@ -14,20 +14,22 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/format_constants.h"
 
+namespace player::app {
+
 // Bit 0: the left, right and middle mouse buttons step through the playlist.
 inline constexpr uint64_t kPlaylistMouseSteps = 0x1;
 // The item count is stored in 16 bits.
 inline constexpr size_t kMaxPlaylistItems = 65535;
 
-class CPlaylistItem : public CdxDataBase {
+class CPlaylistItem : public scene_model::CdxDataBase {
  public:
-  static constexpr uint32_t kTag = format::MakeTag("[qi]");
+  static constexpr uint32_t kTag = scene_model::format::MakeTag("[qi]");
   static constexpr uint32_t kVersion = 1;
 
   CPlaylistItem();
 
-  HRESULT Read(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
-  HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
+  HRESULT Read(scene_model::ByteStream* stream, uint32_t flags, scene_model::EmbeddedDataMap* map) override;
+  HRESULT Write(scene_model::ByteStream* stream, uint32_t flags, scene_model::EmbeddedDataMap* map) override;
   void Reset() override;
   void Clear(bool reset) override;
 
@@ -37,9 +39,9 @@ class CPlaylistItem : public CdxDataBase {
   std::u16string fileName;      // not stored: the path's last part, filled by SplitItemPath
 };
 
-class CPlaylistFile : public CdxDataBase {
+class CPlaylistFile : public scene_model::CdxDataBase {
  public:
-  static constexpr uint32_t kTag = format::MakeTag("Q(c)");
+  static constexpr uint32_t kTag = scene_model::format::MakeTag("Q(c)");
   using Items = std::vector<std::unique_ptr<CPlaylistItem>>;
 
   CPlaylistFile();
@@ -48,9 +50,9 @@ class CPlaylistFile : public CdxDataBase {
   CPlaylistFile& operator=(const CPlaylistFile&) = delete;
 
   // A failed read keeps the items read before the failure.
-  HRESULT Read(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
+  HRESULT Read(scene_model::ByteStream* stream, uint32_t flags, scene_model::EmbeddedDataMap* map) override;
   // Writes at most kMaxPlaylistItems items, exactly as many as the stored count says.
-  HRESULT Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* map) override;
+  HRESULT Write(scene_model::ByteStream* stream, uint32_t flags, scene_model::EmbeddedDataMap* map) override;
   // Folders emptied and flags 1; the items stay.
   void Reset() override;
   void Clear(bool reset) override;
@@ -59,7 +61,7 @@ class CPlaylistFile : public CdxDataBase {
   std::u16string playlistFolder;  // not stored: the folder of the file opened, ending with '/'
   uint64_t flags = kPlaylistMouseSteps;
   Items items;
-  EmbeddedDataMap embedded;
+  scene_model::EmbeddedDataMap embedded;
 };
 
 // Opens and reads a playlist file (UTF-8 on disk). 0x80070002, 0x80070005 or
@@ -76,3 +78,5 @@ void SplitItemPath(CPlaylistItem& item);
 // name when that exists, else the stored path (whose load then fails).
 std::u16string ResolvePlaylistItemPath(const std::u16string& baseFolder, const std::u16string& playlistFolder,
                                        CPlaylistItem& item);
+
+}  // namespace player::app

@@ -9,6 +9,8 @@
 
 #include "platform/core/quit_hold.h"
 
+namespace player::app {
+
 std::atomic<bool> g_terminate{false};
 
 namespace {
@@ -125,3 +127,5 @@ void ArmQuickQuit(const QuitPlan& plan) {
 void DisarmQuickQuit() { platform::SetQuitWayOut(nullptr); }
 
 void CountFramesForQuit(uint64_t frames) { g_frames.store(frames, std::memory_order_relaxed); }
+
+}  // namespace player::app

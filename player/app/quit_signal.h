@@ -14,15 +14,21 @@
 #include <cstdint>
 #include <string>
 
+namespace player::app {
+
 // Set by the signal handler only; never cleared.
 extern std::atomic<bool> g_terminate;
 
 // Installs the handler for SIGTERM and SIGINT.
 void CatchTermination();
 
+}  // namespace player::app
+
 // g_terminate as a plain function, for code that takes a callback (the options
 // library polls it while its dialogs are open). Non-zero once a quit was asked.
 extern "C" int PlayerQuitRequested(void);
+
+namespace player::app {
 
 // What the quick way out leaves behind. Kept ready for the signal handler.
 struct QuitPlan {
@@ -41,3 +47,5 @@ void ArmQuickQuit(const QuitPlan& plan);
 void DisarmQuickQuit();
 // The frames drawn so far, for the trace line.
 void CountFramesForQuit(uint64_t frames);
+
+}  // namespace player::app

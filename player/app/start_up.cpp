@@ -25,6 +25,12 @@
 #include "scene_model/screen_saver_slots.h"
 #include "scene_model/studio_texts.h"
 
+using namespace player::runtime;
+
+namespace player::app {
+
+using namespace scene_model;
+
 namespace {
 
 using platform::Utf16ToUtf8;
@@ -239,3 +245,5 @@ int LowerAllThreadsToIdle() {
   }
   return lowered;
 }
+
+}  // namespace player::app

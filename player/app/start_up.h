@@ -12,11 +12,17 @@
 #include "platform/core/hresult.h"
 #include "player/app/command_line.h"
 
+namespace player::runtime {
+struct PlayerState;
+}  // namespace player::runtime
+
 namespace nsTolvar {
 class ProductInfo;
 }
+
+namespace player::app {
+
 struct PlayerAppState;
-struct PlayerState;
 class CPlaylistFile;
 
 // The screen-saver choice found no slot document at all, or only inactive ones.
@@ -54,7 +60,7 @@ WindowPlan PlanWindow(PlayerMode mode, const PlayerAppState& app);
 
 // The window title and the gallery folder (install folder + "Gallery/") of
 // the runtime and of the document model.
-void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime);
+void SetRunFolders(const nsTolvar::ProductInfo& info, PlayerAppState& app, player::runtime::PlayerState& runtime);
 
 // The per-user cache folder of the product (ending with '/'), created private.
 // Empty when it cannot be made, or is a link or another user's folder.
@@ -71,13 +77,13 @@ struct DocumentChoice {
 // nothing and show nothing (kCacheFolderRefused). The screen-saver modes draw
 // with the C runtime's generator, which the caller seeds.
 DocumentChoice ChooseDocument(PlayerMode mode, const PlayerAppState& app, const nsTolvar::ProductInfo& info,
-                              PlayerState& runtime);
+                              player::runtime::PlayerState& runtime);
 
 // Loads the choice into app.document (a playlist into `playlist`, then its
 // first item) and records the result in runtime.lastLoadResult. A failure is
 // logged and leaves an empty document: the presentation shows the error scene.
 HRESULT LoadChoice(const DocumentChoice& choice, PlayerAppState& app, CPlaylistFile& playlist,
-                   PlayerState& runtime);
+                   player::runtime::PlayerState& runtime);
 
 // Moves the log at `logPath` aside to "Result.bak" in the same folder,
 // replacing an older backup; nothing happens when there is no log.
@@ -97,7 +103,7 @@ struct StartUpResult {
 // `modeKnown` (optional) hears the mode as soon as the arguments are read,
 // before what to show is loaded.
 StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const ArgumentContext& context,
-                             const nsTolvar::ProductInfo& info, PlayerAppState& app, PlayerState& runtime,
+                             const nsTolvar::ProductInfo& info, PlayerAppState& app, player::runtime::PlayerState& runtime,
                              CPlaylistFile& playlist, const std::function<void(PlayerMode)>& modeKnown = {});
 
 // Lowers the calling thread to idle scheduling (SCHED_IDLE), so the screen
@@ -109,3 +115,5 @@ bool SetIdlePriority();
 // driver raises some of its own to batch scheduling, which still competes with
 // other programs. Returns how many threads were lowered.
 int LowerAllThreadsToIdle();
+
+}  // namespace player::app

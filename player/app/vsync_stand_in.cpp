@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace player::app {
+
 bool PaceToRefresh(std::span<const double> frameSeconds, double periodSeconds, bool pacingNow) {
   if (frameSeconds.size() < VsyncStandIn::kWindowFrames || periodSeconds <= 0.0) return pacingNow;
   // The median: a slow frame now and then (a picture loaded, a pause) does not
@@ -33,3 +35,5 @@ double VsyncStandIn::OnFrameStart(double seconds) {
   lastStart_ = seconds + wait;
   return wait;
 }
+
+}  // namespace player::app

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <span>
 
+namespace player::app {
+
 // Whether frame starts should be held one refresh period apart, from the
 // times of the recent frames, each from the start of its drawing to the start
 // of the next frame (the stand-in's own wait not counted). `pacingNow` is the
@@ -49,3 +51,5 @@ class VsyncStandIn {
   bool started_ = false;
   bool pacing_ = false;
 };
+
+}  // namespace player::app

@@ -23,6 +23,9 @@
 #include "player/orvanta/player_program.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::app;
+using namespace player::runtime;
+
 namespace {
 
 bool HasDisplay() {
@@ -34,7 +37,7 @@ bool HasDisplay() {
 // A window of the frame's size, centred on the display's usable area (held to
 // it unless the frame may be larger than the display, and then starting at its
 // corner), so that the first frame already has the window's final size and place.
-RECT CentredWindow(const gfx::DisplayInfo& display, int width, int height, bool allowLarger) {
+RECT CentredWindow(const platform::gfx::DisplayInfo& display, int width, int height, bool allowLarger) {
   const RECT& area = display.usableBounds.right > display.usableBounds.left ? display.usableBounds : display.bounds;
   const int areaWidth = area.right - area.left, areaHeight = area.bottom - area.top;
   if (!allowLarger) {
@@ -46,29 +49,29 @@ RECT CentredWindow(const gfx::DisplayInfo& display, int width, int height, bool 
   return RECT{x, y, x + width, y + height};
 }
 
-int RunWindowed(orvanta::Program& p) {
+int RunWindowed(player::orvanta::Program& p) {
   PlayerAppState& app = App();
-  gfx::Framework& f = p.framework;
+  platform::gfx::Framework& f = p.framework;
   if (FAILED(f.Init(p.plan.vsync))) {
     std::fprintf(stderr, "orvanta: no window system could be opened\n");
-    return gfx::kExitNoDisplay;
+    return platform::gfx::kExitNoDisplay;
   }
   f.SetHotkeyHandling(false, true, false);
   f.SetCursorSettings(false, false);
-  if (p.plan.blankWindows) orvanta::CreateBlankWindows(p);
-  if (p.plan.movieCapture) orvanta::RegisterMovieCapture(p);
+  if (p.plan.blankWindows) player::orvanta::CreateBlankWindows(p);
+  if (p.plan.movieCapture) player::orvanta::RegisterMovieCapture(p);
   HRESULT hr = S_OK;
   if (p.plan.ownWindow) {
-    gfx::WindowId parent = 0;
-    if (p.plan.childOfParent) parent = static_cast<gfx::WindowId>(app.parentWindow);
-    if (p.plan.childOfParent && app.hostRootWindow) parent = orvanta::DefaultRootWindowId();
+    platform::gfx::WindowId parent = 0;
+    if (p.plan.childOfParent) parent = static_cast<platform::gfx::WindowId>(app.parentWindow);
+    if (p.plan.childOfParent && app.hostRootWindow) parent = player::orvanta::DefaultRootWindowId();
     // Full screen starts at the display's bounds: without a window manager
     // nothing would grow the window, and a window grown later shows its first
     // frames at the old size.
     // A window of the frame's size is made at that size and place for the
     // same reason.
-    std::vector<gfx::DisplayInfo> displays;
-    if (!p.plan.childOfParent && (!p.plan.windowed || p.plan.renderSize)) displays = gfx::EnumerateDisplays();
+    std::vector<platform::gfx::DisplayInfo> displays;
+    if (!p.plan.childOfParent && (!p.plan.windowed || p.plan.renderSize)) displays = platform::gfx::EnumerateDisplays();
     RECT bounds{};
     if (!displays.empty()) {
       bounds = p.plan.windowed ? CentredWindow(displays[0], app.renderWidth, app.renderHeight,
@@ -94,15 +97,15 @@ int RunWindowed(orvanta::Program& p) {
       const double refresh = SDL_GetCurrentDisplayMode(0, &display) == 0 ? display.refresh_rate : 0.0;
       p.vsync = std::make_unique<VsyncStandIn>(refresh);
     }
-    if (p.plan.movieCapture && app.movieMode) orvanta::SetUpMovie(p);
+    if (p.plan.movieCapture && app.movieMode) player::orvanta::SetUpMovie(p);
     if (p.plan.pacing) UpdateFramePacing(app, Player(), p.pacingHost);
     // Every thread goes to idle priority once the first frame is shown (the frame path).
     while (f.Step()) {
-      orvanta::RunDueTimers(p);
+      player::orvanta::RunDueTimers(p);
       if (g_terminate.load()) p.PostQuit(0);
     }
   }
-  orvanta::DestroyBlankWindows(p);
+  player::orvanta::DestroyBlankWindows(p);
   f.Shutdown();
   return p.quitCode != 0 ? p.quitCode : f.ExitCode();
 }
@@ -114,12 +117,12 @@ int main(int argc, char** argv) {
   // Ctrl+C. Every mode ends on either: the play loop at the next frame, the
   // options library's dialogs as by Cancel.
   CatchTermination();
-  orvanta::Program& p = orvanta::TheProgram();
+  player::orvanta::Program& p = player::orvanta::TheProgram();
   // Until the mode is known a quit leaves at once: nothing is written yet.
-  orvanta::ArmQuitForRun(p, false);
+  player::orvanta::ArmQuitForRun(p, false);
   p.loopThread = std::this_thread::get_id();
   // A download while the scene is built would otherwise hold the quit back.
-  platform::net::SetAbortHook(&orvanta::DownloadShouldEnd);
+  platform::net::SetAbortHook(&player::orvanta::DownloadShouldEnd);
   // Paths on the command line are made absolute against the folder the
   // program was started in, before start-up moves to the install folder.
   const ArgumentContext context = ArgumentContext::FromProcess();
@@ -139,7 +142,7 @@ int main(int argc, char** argv) {
     if (ActionOfMode(mode) == StartUpAction::HandOver) {
       DisarmQuickQuit();
     } else if (mode == PlayerMode::Movie) {
-      orvanta::ArmQuitForRun(p, true);
+      player::orvanta::ArmQuitForRun(p, true);
     }
   });
   p.mode = start.mode;
@@ -148,7 +151,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (start.action == StartUpAction::Nothing) return 0;
-  orvanta::TraceRunStart(p, start.mode);
+  player::orvanta::TraceRunStart(p, start.mode);
   if (start.action == StartUpAction::HandOver) {
     std::string error;
     if (!RunOptionsHandOver(start.mode, app.commandLinePath, &error)) {
@@ -161,18 +164,18 @@ int main(int argc, char** argv) {
   p.plan = PlanWindow(start.mode, app);
   Player().startTickCount = p.startTicks;
   Player().logHeaderDue = true;
-  orvanta::RegisterCallbacks(p);
+  player::orvanta::RegisterCallbacks(p);
   int code = 0;
   if (start.mode == PlayerMode::Movie && !HasDisplay()) {
     // A movie needs no window: render it on a headless context.
-    if (app.movieMode) orvanta::SetUpMovie(p);
+    if (app.movieMode) player::orvanta::SetUpMovie(p);
     p.headless = true;
     SetIdlePriority();
-    code = orvanta::RunHeadlessMovie(p, g_terminate);
+    code = player::orvanta::RunHeadlessMovie(p, g_terminate);
   } else {
     if (!HasDisplay()) {
       std::fprintf(stderr, "orvanta: no display to play on (DISPLAY is not set)\n");
-      return gfx::kExitNoDisplay;
+      return platform::gfx::kExitNoDisplay;
     }
     code = RunWindowed(p);
   }
@@ -181,11 +184,11 @@ int main(int argc, char** argv) {
     const platform::QuitHold hold;
     const HRESULT hr = app.movieWriter->Close();
     if (FAILED(hr)) std::fprintf(stderr, "orvanta: the movie file could not be finished (0x%08X)\n", unsigned(hr));
-    orvanta::ArmQuitForRun(p, false);
+    player::orvanta::ArmQuitForRun(p, false);
   }
   app.movieWriter.reset();
   if (app.movieProgress) app.movieProgress->Close();
   app.movieProgress.reset();
-  orvanta::TraceRunEnd(p, code);
+  player::orvanta::TraceRunEnd(p, code);
   return code;
 }

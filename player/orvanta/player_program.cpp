@@ -35,7 +35,11 @@
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 
-namespace orvanta {
+using namespace player::app;
+using namespace player::runtime;
+using namespace scene_model;
+
+namespace player::orvanta {
 
 namespace {
 
@@ -64,7 +68,7 @@ bool IsSoftwareRenderer() {
 
 // ---- Load error scene ---------------------------------------------------------
 
-void ShowLoadErrorScene(gfx::Device* device) {
+void ShowLoadErrorScene(platform::gfx::Device* device) {
   if (!device) return;
   const HRESULT code = LoadErrorSceneCode();
   const bool sceneCurrent = CurrentSceneInstance() != nullptr;
@@ -88,7 +92,7 @@ bool IsDeviceAcceptable(const D3DCAPS9& caps, D3DFORMAT, D3DFORMAT, bool, void* 
   return true;
 }
 
-bool ModifyDeviceSettings(gfx::DeviceSettings*, void* context) {
+bool ModifyDeviceSettings(platform::gfx::DeviceSettings*, void* context) {
   auto& p = *static_cast<Program*>(context);
   if (!p.softwareWarningGiven) {
     p.softwareWarningGiven = true;
@@ -103,13 +107,13 @@ bool ModifyDeviceSettings(gfx::DeviceSettings*, void* context) {
   return true;
 }
 
-HRESULT OnDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
+HRESULT OnDeviceCreated(platform::gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
   auto& p = *static_cast<Program*>(context);
   p.device = device;
   return RuntimeDeviceCreated(device, *backBuffer, Hooks(p));
 }
 
-HRESULT CreateCaptureSurfaces(Program& p, gfx::Device* device, const D3DSURFACE_DESC&) {
+HRESULT CreateCaptureSurfaces(Program& p, platform::gfx::Device* device, const D3DSURFACE_DESC&) {
   p.captureSurface = nullptr;
   // The movie's size: a supersampled back buffer is resolved and scaled down
   // into it on the GPU, so only the movie's pixels are read back.
@@ -118,7 +122,7 @@ HRESULT CreateCaptureSurfaces(Program& p, gfx::Device* device, const D3DSURFACE_
                                     true, p.captureSurface.ReleaseAndGetAddressOf());
 }
 
-HRESULT OnDeviceReset(gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
+HRESULT OnDeviceReset(platform::gfx::Device* device, const D3DSURFACE_DESC* backBuffer, void* context) {
   auto& p = *static_cast<Program*>(context);
   p.device = device;
   App().reapplyExecutionState = true;
@@ -134,11 +138,11 @@ void OnDeviceDestroyed(void* context) {
 
 DeviceHooks Hooks(Program& p) {
   DeviceHooks hooks;
-  hooks.showErrorScene = [](gfx::Device* device) {
+  hooks.showErrorScene = [](platform::gfx::Device* device) {
     ShowLoadErrorScene(device);
     if (!App().playlist) App().endTime = kErrorSceneSeconds;
   };
-  hooks.recordDisplay = [&p](gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
+  hooks.recordDisplay = [&p](platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
     PlayerAppState& app = App();
     RecordDisplayCapabilities(p.info, app.windowed, backBuffer.Format, [device] {
       D3DCAPS9 caps;
@@ -147,7 +151,7 @@ DeviceHooks Hooks(Program& p) {
     // The movie job's own smoothing is not a setting to keep.
     if (!app.movieMode) WriteBackMultiSampleType(p.info, app, uint32_t(backBuffer.MultiSampleType));
   };
-  hooks.createCaptureSurfaces = [&p](gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
+  hooks.createCaptureSurfaces = [&p](platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer) {
     PlayerAppState& app = App();
     if (!app.movieMode) return;
     if (Player().logOn) WriteLog(S_OK, "ResetDevice - movie");
@@ -166,7 +170,7 @@ void OnFrameMove(double, float, void*) {}
 
 // ---- Frame path -------------------------------------------------------------
 
-void OnFrameRender(gfx::Device* device, double time, float, void* context) {
+void OnFrameRender(platform::gfx::Device* device, double time, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
   // From the second frame on every thread, the GL driver's drawing threads
@@ -205,8 +209,8 @@ void OnFrameRender(gfx::Device* device, double time, float, void* context) {
 // Copies the presented frame, scaled to the movie's size by the device, into
 // the bottom-up frame bytes. False when a step of the device failed: the frame
 // is drawn again.
-bool ReadMovieFrame(Program& p, gfx::Device* device) {
-  gfx::ComPtr<gfx::Surface> backBuffer;
+bool ReadMovieFrame(Program& p, platform::gfx::Device* device) {
+  platform::gfx::ComPtr<platform::gfx::Surface> backBuffer;
   if (!p.captureSurface || FAILED(device->GetRenderTarget(0, backBuffer.ReleaseAndGetAddressOf()))) return false;
   if (FAILED(device->StretchRect(backBuffer.Get(), nullptr, p.captureSurface.Get(), nullptr, D3DTEXF_LINEAR))) {
     return false;
@@ -221,7 +225,7 @@ bool ReadMovieFrame(Program& p, gfx::Device* device) {
   return true;
 }
 
-void CaptureMovieFrame(gfx::Device* device, double, float, void* context) {
+void CaptureMovieFrame(platform::gfx::Device* device, double, float, void* context) {
   auto& p = *static_cast<Program*>(context);
   PlayerAppState& app = App();
   if (!app.movieWriter) return;
@@ -232,7 +236,7 @@ void CaptureMovieFrame(gfx::Device* device, double, float, void* context) {
 
 // ---- Messages and input -----------------------------------------------------------
 
-gfx::LRESULT OnMessage(gfx::WindowId window, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam,
+platform::gfx::LRESULT OnMessage(platform::gfx::WindowId window, UINT msg, platform::gfx::WPARAM wParam, platform::gfx::LPARAM lParam,
                        bool* noFurtherProcessing, void* context) {
   auto& p = *static_cast<Program*>(context);
   return OnPlayerMessage(App(), Player(), p.messageHost, App().movieWriter != nullptr, window, msg, wParam, lParam,
@@ -264,7 +268,7 @@ void OnKeyboard(UINT key, bool down, bool, void* context) {
   Act(p, OnKeyboardRule(App(), key, down));
 }
 
-void BlankWindowProc(gfx::WindowId, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lParam, void* context) {
+void BlankWindowProc(platform::gfx::WindowId, UINT msg, platform::gfx::WPARAM wParam, platform::gfx::LPARAM lParam, void* context) {
   auto& p = *static_cast<Program*>(context);
   Act(p, p.blankRule.OnMessage(msg, wParam, lParam));
 }
@@ -273,7 +277,7 @@ void BlankWindowProc(gfx::WindowId, UINT msg, gfx::WPARAM wParam, gfx::LPARAM lP
 
 // ---- Hosts ------------------------------------------------------------------------
 
-void SequencerHost::SetExecutionState(uint32_t state) { gfx::SetThreadExecutionState(state); }
+void SequencerHost::SetExecutionState(uint32_t state) { platform::gfx::SetThreadExecutionState(state); }
 
 HRESULT SequencerHost::LoadDocument(const std::u16string& path) {
   return App().document.Load(StoredPathToDisk(path).c_str());
@@ -299,8 +303,8 @@ void SequencerHost::SetFrameClock(double sceneTime) { ::SetFrameClock(static_cas
 void SequencerHost::UpdateFramePacing() { ::UpdateFramePacing(App(), Player(), p_.pacingHost); }
 void SequencerHost::PauseAndAllowSleep() { ::PauseAndAllowSleep(App(), p_.pacingHost); }
 
-bool PacingHost::GetPowerStatus(gfx::SystemPowerStatus* status) {
-  return !p_.headless && gfx::GetSystemPowerStatus(status);
+bool PacingHost::GetPowerStatus(platform::gfx::SystemPowerStatus* status) {
+  return !p_.headless && platform::gfx::GetSystemPowerStatus(status);
 }
 
 bool PacingHost::CurrentSceneEco(SceneEcoMode* eco) {
@@ -325,7 +329,7 @@ void PacingHost::KillBatteryTimer(uint32_t id) {
 }
 
 void PacingHost::PauseTimeAndRendering() { p_.Pause(true, true); }
-void PacingHost::SetExecutionState(uint32_t state) { gfx::SetThreadExecutionState(state); }
+void PacingHost::SetExecutionState(uint32_t state) { platform::gfx::SetThreadExecutionState(state); }
 
 void MessageHost::FixWindowClientSize(UINT width, UINT height) { p_.framework.SetWindowClientSize(width, height); }
 void MessageHost::PauseAndAllowSleep() { ::PauseAndAllowSleep(App(), p_.pacingHost); }
@@ -403,7 +407,7 @@ void Program::Pause(bool time, bool rendering) {
 
 
 void RegisterCallbacks(Program& p) {
-  gfx::Framework& f = p.framework;
+  platform::gfx::Framework& f = p.framework;
   f.SetCallbackDeviceAcceptable(IsDeviceAcceptable, &p);
   f.SetCallbackDeviceCreated(OnDeviceCreated, &p);
   f.SetCallbackDeviceReset(OnDeviceReset, &p);
@@ -450,6 +454,10 @@ void SetUpMovie(Program& p) {
   auto writer = std::make_unique<nsTolvar::MovieWriter>(
       app.movieFileName.c_str(), app.movieSizeWidth, app.movieSizeHeight, app.movieWidth, app.movieHeight,
       app.movieAspectX, app.movieAspectY, app.frameRate, app.movieQualityPreset, app.windowTitle.c_str());
+  // The encoder's libraries load first and without a hold: on a busy machine
+  // loading them takes a while, and a quit meanwhile has nothing on disk to
+  // remove. A missing encoder is reported by BeginWriting below.
+  (void)nsTolvar::MovieWriter::EncoderProblem();
   HRESULT hr = S_OK;
   {
     // A quit waits until the movie's temporary file is known, so it can be removed.
@@ -509,7 +517,7 @@ void RunDueTimers(Program& p) {
 }
 
 void CreateBlankWindows(Program& p) {
-  p.monitors = MonitorRecords(gfx::EnumerateDisplays());
+  p.monitors = MonitorRecords(platform::gfx::EnumerateDisplays());
   for (size_t i = 0; i < p.monitors.size(); ++i) {
     MonitorRecord& m = p.monitors[i];
     if (Player().logOn) {
@@ -533,27 +541,27 @@ int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate) {
   PlayerAppState& app = App();
   p.headless = true;
   std::string error;
-  auto context = gfx::CreateHeadlessContext(&error);
+  auto context = platform::gfx::CreateHeadlessContext(&error);
   if (!context) {
     std::fprintf(stderr, "orvanta: no display and no headless OpenGL: %s\n", error.c_str());
-    return gfx::kExitNoDisplay;
+    return platform::gfx::kExitNoDisplay;
   }
-  gfx::Device::Settings settings;
+  platform::gfx::Device::Settings settings;
   settings.width = app.renderWidth;
   settings.height = app.renderHeight;
   settings.samples = app.multiSampleType;
-  gfx::ComPtr<gfx::Device> device;
-  if (FAILED(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
+  platform::gfx::ComPtr<platform::gfx::Device> device;
+  if (FAILED(platform::gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
     std::fprintf(stderr, "orvanta: no OpenGL device for %ux%u\n", unsigned(settings.width), unsigned(settings.height));
-    return gfx::kExitCreatingDevice;
+    return platform::gfx::kExitCreatingDevice;
   }
   D3DCAPS9 caps;
   device->GetDeviceCaps(&caps);
-  gfx::DeviceSettings ds;
+  platform::gfx::DeviceSettings ds;
   ds.width = settings.width;
   ds.height = settings.height;
   if (!IsDeviceAcceptable(caps, ds.adapterFormat, ds.backBufferFormat, true, &p) || !ModifyDeviceSettings(&ds, &p)) {
-    return gfx::kExitNoCompatibleDevice;
+    return platform::gfx::kExitNoCompatibleDevice;
   }
   D3DSURFACE_DESC desc;
   desc.Format = D3DFMT_X8R8G8B8;
@@ -564,12 +572,12 @@ int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate) {
   desc.MultiSampleType = device->Samples() > 1 ? D3DMULTISAMPLE_TYPE(device->Samples()) : D3DMULTISAMPLE_NONE;
   if (FAILED(OnDeviceCreated(device.Get(), &desc, &p))) {
     OnDeviceDestroyed(&p);
-    return gfx::kExitCreatingDeviceObjects;
+    return platform::gfx::kExitCreatingDeviceObjects;
   }
   if (FAILED(OnDeviceReset(device.Get(), &desc, &p))) {
     OnDeviceLost(&p);
     OnDeviceDestroyed(&p);
-    return gfx::kExitResettingDeviceObjects;
+    return platform::gfx::kExitResettingDeviceObjects;
   }
   if (!app.movieWriter) {
     // The movie could not be started (said already); without a window there is nothing else to do.
@@ -597,4 +605,4 @@ int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate) {
   return p.quitCode;
 }
 
-}  // namespace orvanta
+}  // namespace player::orvanta

@@ -21,12 +21,12 @@
 #include "player/app/start_up.h"
 #include "player/app/vsync_stand_in.h"
 
-namespace orvanta {
+namespace player::orvanta {
 
 struct Program;
 
 // The hosts the player's rules call back into.
-class SequencerHost final : public FrameSequencerHost {
+class SequencerHost final : public player::app::FrameSequencerHost {
  public:
   explicit SequencerHost(Program& p) : p_(p) {}
   void SetExecutionState(uint32_t state) override;
@@ -41,11 +41,11 @@ class SequencerHost final : public FrameSequencerHost {
   Program& p_;
 };
 
-class PacingHost final : public FramePacingHost {
+class PacingHost final : public player::app::FramePacingHost {
  public:
   explicit PacingHost(Program& p) : p_(p) {}
-  bool GetPowerStatus(gfx::SystemPowerStatus* status) override;
-  bool CurrentSceneEco(SceneEcoMode* eco) override;
+  bool GetPowerStatus(platform::gfx::SystemPowerStatus* status) override;
+  bool CurrentSceneEco(player::app::SceneEcoMode* eco) override;
   double FrameClock() override;
   uint32_t StartBatteryTimer() override;
   void KillBatteryTimer(uint32_t id) override;
@@ -56,7 +56,7 @@ class PacingHost final : public FramePacingHost {
   Program& p_;
 };
 
-class MessageHost final : public PlayerMessageHost {
+class MessageHost final : public player::app::PlayerMessageHost {
  public:
   explicit MessageHost(Program& p) : p_(p) {}
   void FixWindowClientSize(UINT width, UINT height) override;
@@ -67,7 +67,7 @@ class MessageHost final : public PlayerMessageHost {
   Program& p_;
 };
 
-class CaptureHost final : public MovieCaptureHost {
+class CaptureHost final : public player::app::MovieCaptureHost {
  public:
   explicit CaptureHost(Program& p) : p_(p) {}
   void CloseWriter() override;
@@ -87,10 +87,10 @@ struct Program {
   Program();
 
   nsTolvar::ProductInfo info;
-  gfx::Framework framework;
-  PlayerMode mode = PlayerMode::Configure;
-  WindowPlan plan;
-  CPlaylistFile playlist;
+  platform::gfx::Framework framework;
+  player::app::PlayerMode mode = player::app::PlayerMode::Configure;
+  player::app::WindowPlan plan;
+  player::app::CPlaylistFile playlist;
   uint32_t startTicks = 0;  // the seed every device creation replays
 
   SequencerHost sequencerHost{*this};
@@ -98,9 +98,9 @@ struct Program {
   MessageHost messageHost{*this};
   CaptureHost captureHost{*this};
 
-  MouseRule mouseRule;
-  BlankWindowRule blankRule;
-  std::vector<MonitorRecord> monitors;
+  player::app::MouseRule mouseRule;
+  player::app::BlankWindowRule blankRule;
+  std::vector<player::app::MonitorRecord> monitors;
 
   // Timers run on the main thread between frames.
   struct Timer {
@@ -111,14 +111,14 @@ struct Program {
 
   // Without a window system the movie renders on a context of its own.
   bool headless = false;
-  gfx::Device* device = nullptr;  // the live device, for steps outside the callbacks
+  platform::gfx::Device* device = nullptr;  // the live device, for steps outside the callbacks
   bool quitPosted = false;
   int quitCode = 0;
   std::thread::id loopThread;  // the thread that runs the framework and reads input
   bool renderingPaused = false;   // headless: the pause level of the framework's stand-in
 
   // Movie capture.
-  gfx::ComPtr<gfx::Surface> captureSurface; // read-back target, the movie's size
+  platform::gfx::ComPtr<platform::gfx::Surface> captureSurface; // read-back target, the movie's size
   std::vector<uint8_t> movieBits;           // bottom-up BGRA rows of the frame
 
   // Progress of the run for people and tests: frames drawn, first frame time.
@@ -128,7 +128,7 @@ struct Program {
   bool softwareWarningGiven = false;
   uint32_t frameStartTick = 0;
   // Set when the mode keeps to the display's refresh (every mode but the movie).
-  std::unique_ptr<VsyncStandIn> vsync;
+  std::unique_ptr<player::app::VsyncStandIn> vsync;
   // When the threads are next looked at for ones raised above idle priority.
   double nextThreadCheck = 0.0;
 
@@ -159,12 +159,12 @@ void SetUpMovie(Program& p);
 
 // The root window of the default screen, for a host that says -root without a
 // window of its own; 0 when the display cannot be opened.
-gfx::WindowId DefaultRootWindowId();
+platform::gfx::WindowId DefaultRootWindowId();
 
 // The trace line at the end of a run (PRISMADEL_PLAYER_TRACE).
 void TraceRunEnd(Program& p, int exitCode);
 // The run's mode and, for the playing modes, what was loaded and its result.
-void TraceRunStart(Program& p, PlayerMode mode);
+void TraceRunStart(Program& p, player::app::PlayerMode mode);
 
 // Arms the quick way out for the run as it stands (player/app/quit_signal.h):
 // while a movie job is outstanding a quit ends with a failure, says so in the
@@ -183,4 +183,4 @@ void DestroyBlankWindows(Program& p);
 // context, one frame after another until the movie ends. Returns the exit code.
 int RunHeadlessMovie(Program& p, const std::atomic<bool>& terminate);
 
-}  // namespace orvanta
+}  // namespace player::orvanta

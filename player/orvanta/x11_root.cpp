@@ -1,7 +1,7 @@
 // Kept apart: Xlib's macros clash with names of the player's headers.
 #include <X11/Xlib.h>
 
-namespace orvanta {
+namespace player::orvanta {
 
 unsigned long DefaultRootWindowId() {
   Display* display = XOpenDisplay(nullptr);
@@ -11,4 +11,4 @@ unsigned long DefaultRootWindowId() {
   return root;
 }
 
-}  // namespace orvanta
+}  // namespace player::orvanta

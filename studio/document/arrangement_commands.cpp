@@ -8,6 +8,8 @@
 #include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace cmd = studio::cmd;

@@ -4,6 +4,8 @@
 #include "studio/document/dialog_messages.h"
 #include "studio/document/range_text.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

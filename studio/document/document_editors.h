@@ -19,17 +19,19 @@
 #include "studio/document/template_variables.h"
 #include "studio/document/ui_prompts.h"
 
+namespace scene_model {
 class CdxDataTextAlbum;
 class CdxDataTextureAlbum;
+}  // namespace scene_model
 
 // ---- what the editors need of the windows ----------------------------------------------
 
 // What the picture and padding sheets' pages work on.
 struct PageTargets {
   StudioDocument* document = nullptr;
-  CdxDataObject* object = nullptr;
-  CdxDataScene* scene = nullptr;
-  CdxDataFile* record = nullptr;
+  scene_model::CdxDataObject* object = nullptr;
+  scene_model::CdxDataScene* scene = nullptr;
+  scene_model::CdxDataFile* record = nullptr;
   int32_t subset = -1;
   const std::vector<uint16_t>* subsets = nullptr;
 };
@@ -56,19 +58,19 @@ class EditorDialogs : public TemplateWizardUi {
   virtual bool EditEffect(PropertyCode code, EffectPageValues& values) = 0;
   // The two-page picture sheet; its pages apply their values themselves.
   virtual bool EditPictureSheet(const PageTargets& targets, PictureSourceValues& source) = 0;
-  virtual bool EditOverlayText(OverlayTextValues& values, const CdxDataFile* record) = 0;
+  virtual bool EditOverlayText(OverlayTextValues& values, const scene_model::CdxDataFile* record) = 0;
   // Objects of the scene with an object id; `chosen` 0 is none.
-  virtual bool SelectObject(const CdxDataScene& scene, uint32_t& chosen) = 0;
+  virtual bool SelectObject(const scene_model::CdxDataScene& scene, uint32_t& chosen) = 0;
   virtual bool EditTextMesh(TextMeshChoice& choice, bool fontFirst) = 0;
   virtual bool EditPadding(const PageTargets& targets) = 0;
-  virtual bool MaterialMechanic(StudioDocument& document, CdxDataObject& object) = 0;
+  virtual bool MaterialMechanic(StudioDocument& document, scene_model::CdxDataObject& object) = 0;
   virtual bool EditSceneSetup(SceneSetupValues& values) = 0;
-  virtual bool EditReflections(const CdxDataScene& scene, ReflectionChoice& choice) = 0;
+  virtual bool EditReflections(const scene_model::CdxDataScene& scene, ReflectionChoice& choice) = 0;
   // The album dialogs edit the record in place; `changed` reports a change.
-  virtual bool ManagePictureAlbums(CdxDataFile& record, bool& changed) = 0;
-  virtual bool ManageStoryAlbums(CdxDataFile& record, bool& changed) = 0;
-  virtual bool EditPictureAlbum(CdxDataFile& record, CdxDataTextureAlbum& album, uint32_t references) = 0;
-  virtual bool EditStoryAlbum(CdxDataFile& record, CdxDataTextAlbum& album) = 0;
+  virtual bool ManagePictureAlbums(scene_model::CdxDataFile& record, bool& changed) = 0;
+  virtual bool ManageStoryAlbums(scene_model::CdxDataFile& record, bool& changed) = 0;
+  virtual bool EditPictureAlbum(scene_model::CdxDataFile& record, scene_model::CdxDataTextureAlbum& album, uint32_t references) = 0;
+  virtual bool EditStoryAlbum(scene_model::CdxDataFile& record, scene_model::CdxDataTextAlbum& album) = 0;
   virtual bool EditDocumentInfo(DocumentInfo& info) = 0;
 };
 

@@ -5,6 +5,8 @@
 #include "studio/commands/command_ids.h"
 #include "studio/document/document_editors.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

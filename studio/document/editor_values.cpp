@@ -9,6 +9,8 @@
 #include "scene_model/text_fields.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

@@ -17,7 +17,9 @@
 #include "studio/document/property_value.h"
 #include "studio/document/studio_host.h"
 
+namespace scene_model {
 class CdxDataFile;
+}  // namespace scene_model
 
 // The codes whose editors open a dialog (bits 28-31 may address a text part).
 namespace property_code {
@@ -48,34 +50,34 @@ struct ConditionTexts {
 
 // What the effect page shows for one code; only the fields of that code are used.
 struct EffectPageValues {
-  std::array<MotionEffectFlags, 3> motionFlags{};
-  ValueRange delay = ValueRange::Of(0, 0);
-  ValueRange duration = ValueRange::Of(0, 0);
-  ValueRange speed = ValueRange::Of(1, 1);
-  ValueRange range = ValueRange::Of(1, 1);
+  std::array<scene_model::MotionEffectFlags, 3> motionFlags{};
+  scene_model::ValueRange delay = scene_model::ValueRange::Of(0, 0);
+  scene_model::ValueRange duration = scene_model::ValueRange::Of(0, 0);
+  scene_model::ValueRange speed = scene_model::ValueRange::Of(1, 1);
+  scene_model::ValueRange range = scene_model::ValueRange::Of(1, 1);
   uint8_t withOrientation = 0;
   uint8_t withMainEffect = 0;
-  RangeTriple motionOrientation{};
-  RangeTriple rotation{};
+  scene_model::RangeTriple motionOrientation{};
+  scene_model::RangeTriple rotation{};
   uint32_t cycleCount = 1;
-  ValueRange cycleDelay = ValueRange::Of(0, 0);
-  EffectFlagWords materialEffect{};
+  scene_model::ValueRange cycleDelay = scene_model::ValueRange::Of(0, 0);
+  scene_model::EffectFlagWords materialEffect{};
   uint32_t overlayMode = 0;
   uint32_t objectFlags = 0;
   uint16_t subsetsDrawn = 0xFFFF;
   uint16_t subsetCount = 0;
-  RangeTriple originOffsets{};
+  scene_model::RangeTriple originOffsets{};
   // What the page decides by and never writes back: whether the object is a
   // light (fewer effects) and its mesh (not owned; which style rows apply).
   uint8_t lightFlag = 0;
-  const CdxDataMesh* mesh = nullptr;
+  const scene_model::CdxDataMesh* mesh = nullptr;
 };
 
 // The overlay text page: kind 1 own text, 16 story album, 0 none.
 struct OverlayTextValues {
   uint16_t sourceKind = 0;
-  uint8_t albumId = kNoOverlayAlbum;
-  CdxDataText text;
+  uint8_t albumId = scene_model::kNoOverlayAlbum;
+  scene_model::CdxDataText text;
 };
 
 // The picture source page: kind 0 none, 1 embedded, 2 file, 4 URL, 16 album.
@@ -101,7 +103,7 @@ struct ReflectionChoice {
   uint32_t size = 0;
   uint32_t distance = 0;
   Source source = Source::BackgroundColour;
-  uint32_t pictureMode = CdxDataTextureCube::kModePictureOnSixSides;
+  uint32_t pictureMode = scene_model::CdxDataTextureCube::kModePictureOnSixSides;
   std::u16string pictureFile;
 };
 
@@ -114,43 +116,43 @@ struct DocumentInfo {
   bool operator==(const DocumentInfo&) const = default;
 };
 
-ConditionTexts FillConditions(const CdxDataObject& object);
-void WriteBackConditions(CdxDataObject& object, const ConditionTexts& texts);
+ConditionTexts FillConditions(const scene_model::CdxDataObject& object);
+void WriteBackConditions(scene_model::CdxDataObject& object, const ConditionTexts& texts);
 
 // The effect and style codes that the effect page edits.
 bool IsEffectCode(PropertyCode code);
-EffectPageValues FillEffectPage(const CdxDataObject& object, PropertyCode code, uint16_t key);
+EffectPageValues FillEffectPage(const scene_model::CdxDataObject& object, PropertyCode code, uint16_t key);
 // `received` is what the page was filled with (object styles compare against it).
-void WriteBackEffectPage(CdxDataObject& object, PropertyCode code, const EffectPageValues& received,
+void WriteBackEffectPage(scene_model::CdxDataObject& object, PropertyCode code, const EffectPageValues& received,
                          const EffectPageValues& page, const std::vector<uint16_t>* subsets, uint16_t key,
                          bool& redraw, bool& refreshTree);
 
-OverlayTextValues FillOverlayText(const CdxDataObject& object);
-void WriteBackOverlayText(CdxDataObject& object, const OverlayTextValues& page);
+OverlayTextValues FillOverlayText(const scene_model::CdxDataObject& object);
+void WriteBackOverlayText(scene_model::CdxDataObject& object, const OverlayTextValues& page);
 
-PictureSourceValues FillPictureSource(const CdxDataObject& object, uint16_t key);
+PictureSourceValues FillPictureSource(const scene_model::CdxDataObject& object, uint16_t key);
 // The page's Finish for each subset of the list (or `key` without one): kind 1
 // keeps the picture, 2 and 4 set the text, 16 the album, 0 removes the picture.
-void ApplyPictureSource(CdxDataObject& object, const std::vector<uint16_t>* subsets, uint16_t key,
+void ApplyPictureSource(scene_model::CdxDataObject& object, const std::vector<uint16_t>* subsets, uint16_t key,
                         const PictureSourceValues& page);
 
 // The child object shown behind text part `part` (0-2): its id while the scene
 // still holds it, else 0 (none).
-uint32_t FillChildObject(const CdxDataObject& object, const CdxDataScene& scene, uint32_t part);
-void WriteBackChildObject(CdxDataObject& object, uint32_t part, uint32_t chosen);
+uint32_t FillChildObject(const scene_model::CdxDataObject& object, const scene_model::CdxDataScene& scene, uint32_t part);
+void WriteBackChildObject(scene_model::CdxDataObject& object, uint32_t part, uint32_t chosen);
 
 // The 3D text dialog shows field markers in their short form and the font at
 // its stored size; the write-back stores the long form.
-TextMeshChoice FillTextMesh(const CdxDataObject& object);
-void WriteBackTextMesh(CdxDataObject& object, const TextMeshChoice& choice);
+TextMeshChoice FillTextMesh(const scene_model::CdxDataObject& object);
+void WriteBackTextMesh(scene_model::CdxDataObject& object, const TextMeshChoice& choice);
 
-SceneSetupValues FillSceneSetup(const CdxDataScene& scene);
-void WriteBackSceneSetup(CdxDataScene& scene, const SceneSetupValues& values);
-ReflectionChoice FillReflections(const CdxDataScene& scene);
-void WriteBackReflections(CdxDataScene& scene, const ReflectionChoice& choice);
-DocumentInfo FillDocumentInfo(const CdxDataFile& record);
+SceneSetupValues FillSceneSetup(const scene_model::CdxDataScene& scene);
+void WriteBackSceneSetup(scene_model::CdxDataScene& scene, const SceneSetupValues& values);
+ReflectionChoice FillReflections(const scene_model::CdxDataScene& scene);
+void WriteBackReflections(scene_model::CdxDataScene& scene, const ReflectionChoice& choice);
+DocumentInfo FillDocumentInfo(const scene_model::CdxDataFile& record);
 // The strings as stored (CR LF line breaks); true when anything changed.
-bool WriteBackDocumentInfo(CdxDataFile& record, const DocumentInfo& info);
+bool WriteBackDocumentInfo(scene_model::CdxDataFile& record, const DocumentInfo& info);
 
 // A ribbon edit's numbers (one value or a range) as one property change: counts
 // are whole numbers, the fill angle is typed in degrees and stored in radians.

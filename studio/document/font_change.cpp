@@ -6,6 +6,8 @@
 #include "platform/core/logfont.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 bool StudioDocument::ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) {
   if (!selectedObject_ || !currentScene_) return false;
   const uint32_t item = property_code::Item(code);

@@ -13,6 +13,8 @@
 #include "studio/commands/string_ids.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kFirstTunnel = 0x10000103;

@@ -4,6 +4,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr PropertyCode kScaleBy = 0x100008, kTilingX = 0x100009, kTilingY = 0x10000a, kScaleX = 0x80001,

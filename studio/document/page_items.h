@@ -10,7 +10,9 @@
 #include "studio/document/property_code.h"
 #include "studio/document/property_value.h"
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 class StudioDocument;
 
 enum class PageItemKind { Number, YesNo, Choice, Colour };
@@ -30,10 +32,10 @@ struct PageItem {
 // Picture layout of one subset, in the order the rows are shown (as in the
 // property pane): Scale By, Scale X %, Scale Y %, Center, Tiling X, Tiling Y,
 // Border Color, Offset X %, Offset Y %.
-std::vector<PageItem> PictureLayoutItems(const CdxDataObject& object, uint16_t key);
+std::vector<PageItem> PictureLayoutItems(const scene_model::CdxDataObject& object, uint16_t key);
 // Overlay Padding X and Y, then Padding X and Y of each text part the object's
 // overlay shows (own text: each non-empty line; story album: all three).
-std::vector<PageItem> OverlayPaddingItems(const CdxDataObject& object);
+std::vector<PageItem> OverlayPaddingItems(const scene_model::CdxDataObject& object);
 
 // The value an item hands to the edit engine.
 PropertyValue PageItemValue(const PageItem& item);

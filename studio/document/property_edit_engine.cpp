@@ -12,6 +12,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

@@ -9,6 +9,8 @@
 #include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr double kMaxUnsigned = 4294967295.0;

@@ -59,9 +59,9 @@ class RangeTextValue {
   const std::u16string& Text() const { return text_; }
 
   // The stored range as it is (kind unchanged), × 100, or in degrees.
-  void SetRange(const ValueRange& range);
-  void SetPercentRange(const ValueRange& range);
-  void SetAngleRange(const ValueRange& range);
+  void SetRange(const scene_model::ValueRange& range);
+  void SetPercentRange(const scene_model::ValueRange& range);
+  void SetAngleRange(const scene_model::ValueRange& range);
   // One number: plain, shown × 100, or shown in degrees.
   void SetSingleValue(float value);
   void SetSinglePercent(float fraction);
@@ -70,7 +70,7 @@ class RangeTextValue {
 
   // The stored range (percent and degree conversions undone), smaller first,
   // set, with the item's flag as its second flag.
-  ValueRange GetRange() const;
+  scene_model::ValueRange GetRange() const;
 
   // Reads a typed text. On success the text is shown again in its normal form;
   // a text that is no number, a negative or fractional number for a whole-number

@@ -9,6 +9,8 @@
 #include "scene_model/scene_record.h"
 #include "studio/commands/command_ids.h"
 
+using namespace scene_model;
+
 namespace {
 
 struct ScreenShapeRow {

@@ -62,12 +62,12 @@ class StudioDocument {
   bool OpenDocument(const char* utf8Path);
   // Reads a document file into a record of its own, leaving the open document
   // as it is: the one read of a file being opened.
-  static HRESULT ReadDocumentFile(const char* utf8Path, std::unique_ptr<CdxDataFile>* out);
+  static HRESULT ReadDocumentFile(const char* utf8Path, std::unique_ptr<scene_model::CdxDataFile>* out);
   // What the studio says about a file it could not read.
   void ReportOpenFailure(HRESULT hr);
   // Shows a record that ReadDocumentFile read as the document (records copied,
   // embedded bytes shared); the open document goes.
-  void OpenReadDocument(const CdxDataFile& read);
+  void OpenReadDocument(const scene_model::CdxDataFile& read);
   bool SaveDocument(const char* utf8Path);
   // Saves the document as a package: every file it names embedded in a copy,
   // so the open document keeps naming them.
@@ -78,13 +78,13 @@ class StudioDocument {
   bool SaveCopyTo(const char* utf8Path);
   void UpdateSceneColours();
 
-  CdxDataFile& Record() { return record_; }
-  const CdxDataFile& Record() const { return record_; }
-  CdxDataScene* CurrentScene() const { return currentScene_; }
-  CdxDataObject* SelectedObject() const { return selectedObject_; }
+  scene_model::CdxDataFile& Record() { return record_; }
+  const scene_model::CdxDataFile& Record() const { return record_; }
+  scene_model::CdxDataScene* CurrentScene() const { return currentScene_; }
+  scene_model::CdxDataObject* SelectedObject() const { return selectedObject_; }
   // The frame's selection (tree, view clicks). The object must be in the
   // current scene or null.
-  void SetSelection(CdxDataScene* scene, CdxDataObject* object);
+  void SetSelection(scene_model::CdxDataScene* scene, scene_model::CdxDataObject* object);
   bool IsModified() const { return modified_; }
   void SetModifiedFlag(bool modified = true) { modified_ = modified; }
   bool FromTemplate() const { return fromTemplate_; }
@@ -140,9 +140,9 @@ class StudioDocument {
   void EditPaste();
   void ObjectDelete();
   void ObjectRename();
-  void DeleteObject(bool cut, CdxDataObject* object);
+  void DeleteObject(bool cut, scene_model::CdxDataObject* object);
   bool ClipboardValid() const { return clipboardValid_; }
-  const CdxDataObject& Clipboard() const { return clipboard_; }
+  const scene_model::CdxDataObject& Clipboard() const { return clipboard_; }
 
   // ---- arrangement -----------------------------------------------------------------
   void SetObjectGridPosition(float x, float y, bool setX, bool setY);
@@ -150,9 +150,9 @@ class StudioDocument {
   void ScaleSelectedObject(float dx, float dy, float dz);
   void RotateSelectedObject(int axis, float step);
   void NudgeSelectedObject(uint32_t virtualKey, bool shift, bool ctrl);
-  bool SetObjectPosition(const ValueRange* x, const ValueRange* y);
-  bool SetObjectScale(const ValueRange* x, const ValueRange* y, const ValueRange* z);
-  bool SetObjectOrientation(const ValueRange& z);
+  bool SetObjectPosition(const scene_model::ValueRange* x, const scene_model::ValueRange* y);
+  bool SetObjectScale(const scene_model::ValueRange* x, const scene_model::ValueRange* y, const scene_model::ValueRange* z);
+  bool SetObjectOrientation(const scene_model::ValueRange& z);
   CommandState UpdateTextAlignmentUI(uint32_t part, int alignment) const;
 
   // ---- command ids -----------------------------------------------------------------
@@ -174,11 +174,11 @@ class StudioDocument {
  private:
   // One edit of the selected object: the snapshot is kept, the object marked
   // modified and true returned only when the edit changed it.
-  bool EditSelectedObject(const std::function<void(CdxDataObject&)>& change);
-  void SelectNewObject(CdxDataObject* object);
-  void BindToDocument(std::unique_ptr<CdxDataObject>& object);
+  bool EditSelectedObject(const std::function<void(scene_model::CdxDataObject&)>& change);
+  void SelectNewObject(scene_model::CdxDataObject* object);
+  void BindToDocument(std::unique_ptr<scene_model::CdxDataObject>& object);
   void CommonRefresh(bool tree);
-  bool AddToScene(std::unique_ptr<CdxDataObject> object, bool assignId);
+  bool AddToScene(std::unique_ptr<scene_model::CdxDataObject> object, bool assignId);
   void RestoreSnapshot(const UndoSnapshot& snapshot);
   void NameUnnamedObjects();
 
@@ -189,26 +189,26 @@ class StudioDocument {
   ScreenSize screen_;
   uint32_t backgroundColorref_ = 0;
   uint32_t ambientColorref_ = 0x222222;
-  CdxDataScene* currentScene_ = nullptr;
-  CdxDataObject* selectedObject_ = nullptr;
+  scene_model::CdxDataScene* currentScene_ = nullptr;
+  scene_model::CdxDataObject* selectedObject_ = nullptr;
   // The clipboard keeps its own embedded entries (sharing their bytes), so it
   // outlives the document it was copied from.
-  EmbeddedDataMap clipboardMap_;
-  CdxDataObject clipboard_;
+  scene_model::EmbeddedDataMap clipboardMap_;
+  scene_model::CdxDataObject clipboard_;
   bool clipboardValid_ = false;
   bool templateCustomised_ = false;
   bool fromTemplate_ = false;
   bool modified_ = false;
   UndoSnapshotStack undo_;
-  CdxDataFile record_;
+  scene_model::CdxDataFile record_;
 };
 
 // An object of a scene's light list.
-inline bool IsLight(const CdxDataObject& object) { return object.values.listFlag == 1; }
+inline bool IsLight(const scene_model::CdxDataObject& object) { return object.values.listFlag == 1; }
 
 // The stored form of an object, by which an edit tells whether it changed
 // anything; nothing when the object cannot be written.
-std::optional<std::vector<uint8_t>> StoredObjectForm(CdxDataObject& object);
+std::optional<std::vector<uint8_t>> StoredObjectForm(scene_model::CdxDataObject& object);
 
 // Colours: the model keeps 0xAARRGGBB, the ribbon 0x00BBGGRR.
 constexpr uint32_t ArgbToColorref(uint32_t argb) {

@@ -12,9 +12,11 @@
 #include "platform/core/hresult.h"
 #include "platform/core/logfont.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
+}  // namespace scene_model
 
 // The pane an edit came from, which is not refreshed with the others; null for
 // the ribbon and the commands. Opaque to the core.
@@ -45,9 +47,9 @@ class StudioHost {
  public:
   virtual ~StudioHost() = default;
   // The frame, ribbon and panes show this object (null: nothing selected).
-  virtual void SelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile* document) = 0;
+  virtual void SelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene* scene, scene_model::CdxDataFile* document) = 0;
   // The ribbon and every pane but `source` show the object's current values.
-  virtual void RefreshObjectControls(CdxDataObject* object, CdxDataFile* document, CdxDataScene* scene,
+  virtual void RefreshObjectControls(scene_model::CdxDataObject* object, scene_model::CdxDataFile* document, scene_model::CdxDataScene* scene,
                                      SourcePane source) = 0;
   virtual void RefreshDocumentTree() = 0;
   virtual void UpdateAllViews(ViewHint hint) = 0;
@@ -84,5 +86,5 @@ class StudioDialogs {
   virtual std::optional<std::u16string> EditName(const std::u16string& current) = 0;
   // The template wizard on a document made from a template; true when it
   // found values to customise and was shown.
-  virtual bool RunTemplateWizard(CdxDataFile& document) = 0;
+  virtual bool RunTemplateWizard(scene_model::CdxDataFile& document) = 0;
 };

@@ -10,6 +10,8 @@
 #include "scene_model/value_names_records.h"
 #include "studio/document/undo_snapshots.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kVariableKinds = 0xFFFFFF;

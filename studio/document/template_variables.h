@@ -12,40 +12,42 @@
 #include "platform/core/hresult.h"
 #include "scene_model/text_fields.h"
 
+namespace scene_model {
 class CdxDataFile;
+}  // namespace scene_model
 class UndoSnapshotStack;
 
 // Keys: "?" + name for text variables and variable countdowns of text lines,
 // "?@" + name for object conditions, the variable text for pictures. Ordinal order.
-using TemplateVariableMap = std::map<std::u16string, TextSegment>;
+using TemplateVariableMap = std::map<std::u16string, scene_model::TextSegment>;
 
 // The item type of a map entry (the top byte of its kind).
 enum class TemplateItemType { Text, Countdown, Picture, Folder, Other };
-TemplateItemType TemplateItemTypeOf(const TextSegment& item);
+TemplateItemType TemplateItemTypeOf(const scene_model::TextSegment& item);
 
 // Adds a copy of every variable segment (kind above 0xFFFFFF) of `list` whose
 // key is new. True when the list held any variable segment.
-bool CollectTemplateVariables(TemplateVariableMap& map, const TextSegmentList& list);
+bool CollectTemplateVariables(TemplateVariableMap& map, const scene_model::TextSegmentList& list);
 
 // Rebuilds one line in its stored marker form with the map's values. True when
 // the line held a variable that was written.
-bool ApplyTemplateVariables(const TextSegmentList& list, std::u16string& out, const TemplateVariableMap& map);
+bool ApplyTemplateVariables(const scene_model::TextSegmentList& list, std::u16string& out, const TemplateVariableMap& map);
 
 // Every variable of the document, visiting scenes and their objects (3D text,
 // own overlay text, appearance and disappearance conditions, material pictures
 // from the base material to the last subset backwards), then story albums, then
 // picture albums.
-TemplateVariableMap GatherTemplateVariables(CdxDataFile& document);
+TemplateVariableMap GatherTemplateVariables(scene_model::CdxDataFile& document);
 
 // Whether `value` can be stored for `item`: a value that would end the field
 // marker it is written into (">"; for variable countdowns also "=", which splits
 // the marker's parts) is refused, also when it arrives as a character reference.
-bool IsStorableTemplateValue(const TextSegment& item, std::u16string_view value);
+bool IsStorableTemplateValue(const scene_model::TextSegment& item, std::u16string_view value);
 
 // Writes the map's values back into every place of the document. One undo
 // snapshot goes on `undo` first (when given). E_INVALIDARG, with the document and
 // the undo stack untouched, when any value is not storable.
-HRESULT ApplyTemplateVariableValues(CdxDataFile& document, const TemplateVariableMap& map,
+HRESULT ApplyTemplateVariableValues(scene_model::CdxDataFile& document, const TemplateVariableMap& map,
                                     UndoSnapshotStack* undo);
 
 // What the wizard is shown with and how it ended.
@@ -60,5 +62,5 @@ class TemplateWizardUi {
 // Gathers, shows the wizard and applies after Finish. Returns whether the
 // document has anything to customise; `applied` (optional) tells whether the
 // values were written.
-bool RunTemplateWizardOn(CdxDataFile& document, TemplateWizardUi& ui, bool fromNewTemplate, UndoSnapshotStack* undo,
+bool RunTemplateWizardOn(scene_model::CdxDataFile& document, TemplateWizardUi& ui, bool fromNewTemplate, UndoSnapshotStack* undo,
                          bool* applied);

@@ -6,6 +6,8 @@
 #include "scene_model/data_file.h"
 #include "scene_model/record_copies.h"
 
+using namespace scene_model;
+
 struct UndoSnapshot::KeptObject {
   std::shared_ptr<const CdxDataFile> owner;
   CdxDataObject record;

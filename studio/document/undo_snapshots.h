@@ -12,8 +12,10 @@
 #include <unordered_map>
 #include <vector>
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
+}  // namespace scene_model
 
 // One state of the document, made and restored by UndoSnapshotStack.
 class UndoSnapshot {
@@ -24,7 +26,7 @@ class UndoSnapshot {
   UndoSnapshot& operator=(const UndoSnapshot&) = delete;
 
   // The whole document as this snapshot holds it, as a record of its own.
-  std::unique_ptr<CdxDataFile> Document() const;
+  std::unique_ptr<scene_model::CdxDataFile> Document() const;
 
  private:
   friend class UndoSnapshotStack;
@@ -34,10 +36,10 @@ class UndoSnapshot {
   using Objects = std::vector<std::shared_ptr<const KeptObject>>;
 
   // Puts the document back into `target` (its former records go).
-  void RestoreInto(CdxDataFile& target) const;
+  void RestoreInto(scene_model::CdxDataFile& target) const;
 
   // Everything but the scenes' objects; those are `objects_`, by scene.
-  std::shared_ptr<CdxDataFile> shell_;
+  std::shared_ptr<scene_model::CdxDataFile> shell_;
   std::vector<Objects> objects_;
 };
 
@@ -52,22 +54,22 @@ class UndoSnapshotStack {
 
   // A snapshot of `current`, made before an edit that may change it; null while
   // recording is off or when memory ran out (the edit then goes on without one).
-  std::unique_ptr<UndoSnapshot> TakeCopy(const CdxDataFile& current);
+  std::unique_ptr<UndoSnapshot> TakeCopy(const scene_model::CdxDataFile& current);
   // Stores a snapshot taken before an edit that did change the document; the
   // redo history goes, unless Drop follows at once.
   void Push(std::unique_ptr<UndoSnapshot> snapshot);
   // TakeCopy and Push in one, for edits that always change the document.
-  void Push(const CdxDataFile& current);
+  void Push(const scene_model::CdxDataFile& current);
   // Discards the newest snapshot (its edit was cancelled) and gives back the
   // redo history that its push took away.
   void Drop();
 
   // The snapshot to restore, or null when there is nothing to undo or redo.
   // Undo from the newest state stores `current` first so Redo can return.
-  const UndoSnapshot* StepUndo(const CdxDataFile& current);
+  const UndoSnapshot* StepUndo(const scene_model::CdxDataFile& current);
   const UndoSnapshot* StepRedo();
   // Puts `snapshot` back into `target`.
-  void Restore(const UndoSnapshot& snapshot, CdxDataFile& target);
+  void Restore(const UndoSnapshot& snapshot, scene_model::CdxDataFile& target);
 
   bool CanUndo() const { return position_ > 0; }
   bool CanRedo() const { return position_ < kDepth - 1 && slots_[position_ + 1] != nullptr; }
@@ -87,5 +89,5 @@ class UndoSnapshotStack {
   int displacedAt_ = -1;
   // The record last kept for each object of the document (by the object's
   // address): the next snapshot shares it when the object is still the same.
-  std::unordered_map<const CdxDataObject*, std::shared_ptr<const UndoSnapshot::KeptObject>> lastKept_;
+  std::unordered_map<const scene_model::CdxDataObject*, std::shared_ptr<const UndoSnapshot::KeptObject>> lastKept_;
 };

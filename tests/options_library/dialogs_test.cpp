@@ -27,6 +27,7 @@
 #include <X11/Xutil.h>
 
 using namespace mendrix;
+using namespace scene_model;
 
 namespace {
 

@@ -100,12 +100,12 @@ class OptionsTest : public ::testing::Test {
   }
   static void WriteDocument(const fs::path& path, const std::u16string& title) {
     fs::create_directories(path.parent_path());
-    CdxDataFile doc;
+    scene_model::CdxDataFile doc;
     doc.title = title;
     ASSERT_EQ(doc.Save(path.c_str(), 0), S_OK);
   }
   static std::string TitleOf(const fs::path& path) {
-    CdxDataFile doc;
+    scene_model::CdxDataFile doc;
     if (FAILED(doc.Load(path.c_str()))) return "<unreadable>";
     return platform::Utf16ToUtf8(doc.title);
   }

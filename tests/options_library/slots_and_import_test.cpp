@@ -4,6 +4,7 @@
 #include "scene_model/screen_saver_slots.h"
 
 using namespace mendrix;
+using namespace scene_model;
 
 class SlotList : public OptionsTest {};
 

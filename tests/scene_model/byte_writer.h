@@ -25,7 +25,7 @@ class Bytes {
     U16(uint16_t(s.size()));
     if (s.empty()) return *this;
     std::u16string copy = s;
-    nsTolvar::ScrambleString(copy.data(), format::kDocumentStringKey, uint16_t(copy.size()));
+    nsTolvar::ScrambleString(copy.data(), scene_model::format::kDocumentStringKey, uint16_t(copy.size()));
     for (char16_t c : copy) U16(uint16_t(c));
     return *this;
   }

@@ -10,6 +10,8 @@
 #include "scene_model/object_record.h"
 #include "scene_model/studio_texts.h"
 
+using namespace scene_model;
+
 namespace {
 
 class DirectXImport : public ImportTestFolder {};
@@ -64,8 +66,8 @@ TEST_F(DirectXImport, SubsetsMatchTheAttributeIdsOfEveryFixture) {
     EXPECT_EQ(info.names.size(), c.subsets) << c.what;
     EXPECT_EQ(info.colours.size(), c.subsets) << c.what;
 
-    meshfile::XMeshData mesh;
-    ASSERT_EQ(meshfile::ReadXFile(c.bytes, mesh), S_OK) << c.what;
+    platform::meshfile::XMeshData mesh;
+    ASSERT_EQ(platform::meshfile::ReadXFile(c.bytes, mesh), S_OK) << c.what;
     if (c.subsets == 0) {
       EXPECT_TRUE(mesh.materials.empty()) << c.what;
       continue;
@@ -75,7 +77,7 @@ TEST_F(DirectXImport, SubsetsMatchTheAttributeIdsOfEveryFixture) {
     for (uint32_t id : mesh.attributes) {
       ASSERT_LT(id, info.names.size()) << c.what;
       // The subset describes the material the face is drawn with.
-      const meshfile::XMaterial& m = mesh.materials[id];
+      const platform::meshfile::XMaterial& m = mesh.materials[id];
       if (info.pictureFiles[id].empty()) {
         EXPECT_EQ(info.colours[id] & 0xFFFFFF, XColorComponent(m.diffuse.r) << 16 | XColorComponent(m.diffuse.g) << 8 |
                                                    XColorComponent(m.diffuse.b))

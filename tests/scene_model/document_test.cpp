@@ -18,6 +18,8 @@
 #include "sample_document.h"
 #include "support/other_user.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace fs = std::filesystem;

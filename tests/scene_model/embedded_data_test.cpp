@@ -9,6 +9,8 @@
 #include "scene_model/texture_cube_record.h"
 #include "scene_model/texture_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 std::u16string U16(const std::filesystem::path& p) { return platform::Utf8ToUtf16(p.string()); }

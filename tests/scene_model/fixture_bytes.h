@@ -12,6 +12,10 @@
 #include "scene_model/format_constants.h"
 #include "scene_model/record_stream.h"
 
+namespace scene_model {
+class EmbeddedDataMap;
+}  // namespace scene_model
+
 class Bytes {
  public:
   Bytes& u8(uint8_t v) {
@@ -25,11 +29,11 @@ class Bytes {
     std::memcpy(&v, &f, 4);
     return u32(v);
   }
-  Bytes& tag(const char (&t)[5]) { return u32(format::MakeTag(t)); }
+  Bytes& tag(const char (&t)[5]) { return u32(scene_model::format::MakeTag(t)); }
   // A document string: count, then the scrambled units.
   Bytes& str(std::u16string s) {
     u16(uint16_t(s.size()));
-    if (!s.empty()) nsTolvar::ScrambleString(s.data(), format::kDocumentStringKey, uint16_t(s.size()));
+    if (!s.empty()) nsTolvar::ScrambleString(s.data(), scene_model::format::kDocumentStringKey, uint16_t(s.size()));
     for (char16_t c : s) u16(c);
     return *this;
   }
@@ -48,18 +52,18 @@ class Bytes {
 };
 
 template <typename Record>
-HRESULT ReadFrom(Record& record, const std::vector<uint8_t>& bytes, class EmbeddedDataMap* map = nullptr,
+HRESULT ReadFrom(Record& record, const std::vector<uint8_t>& bytes, scene_model::EmbeddedDataMap* map = nullptr,
                  size_t* consumed = nullptr) {
-  MemoryStream stream(bytes);
+  scene_model::MemoryStream stream(bytes);
   const HRESULT hr = record.Read(&stream, 0, map);
   if (consumed) *consumed = stream.Position();
   return hr;
 }
 
 template <typename Record>
-std::vector<uint8_t> WriteOut(Record& record, class EmbeddedDataMap* map = nullptr, uint32_t flags = 0,
+std::vector<uint8_t> WriteOut(Record& record, scene_model::EmbeddedDataMap* map = nullptr, uint32_t flags = 0,
                               HRESULT* result = nullptr) {
-  MemoryStream stream;
+  scene_model::MemoryStream stream;
   const HRESULT hr = record.Write(&stream, flags, map);
   if (result) *result = hr;
   return stream.Bytes();

@@ -8,6 +8,8 @@
 #include "scene_model/font_record.h"
 #include "scene_model/texture_cube_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 TEST(Font, DefaultStoredForm) {

@@ -4,6 +4,8 @@
 #include "scene_model/font_record.h"
 #include "scene_model/record_stream.h"
 
+using namespace scene_model;
+
 // A list longer than its 16-bit stored count fails the write instead of
 // silently losing the records past 65535.
 TEST(RecordListCap, WritingMoreThanTheCountHoldsFails) {

@@ -8,6 +8,8 @@
 
 #include "scene_model/object_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kCube = 0x10000000;  // six subsets

@@ -10,6 +10,8 @@
 #include "scene_model/mesh_file_importer.h"
 #include "scene_model/scene_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 std::vector<uint8_t> RecordBytes(CdxDataBase& record) {

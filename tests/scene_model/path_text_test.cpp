@@ -7,6 +7,8 @@
 #include "scene_model/path_text_helpers.h"
 #include "scene_model/studio_texts.h"
 
+using namespace scene_model;
+
 namespace {
 
 TEST(GalleryPlaceholder, ReplaceAndExpand) {

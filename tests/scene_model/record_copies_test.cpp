@@ -11,6 +11,8 @@
 #include "scene_model/record_copies.h"
 #include "scene_model/record_copy.h"
 
+using namespace scene_model;
+
 namespace {
 
 const std::u16string kEntry = u"sky.png";

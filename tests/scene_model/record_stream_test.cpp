@@ -13,6 +13,8 @@
 #include "scene_model/texture_cube_record.h"
 #include "scene_model/texture_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 // The constants of the format are part of every stored document: these bytes

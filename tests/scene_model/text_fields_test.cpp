@@ -7,6 +7,8 @@
 
 #include "scene_model/text_fields.h"
 
+using namespace scene_model;
+
 namespace {
 
 const std::u16string P(kFieldMarkerPrefix);

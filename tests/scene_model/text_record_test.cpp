@@ -5,6 +5,8 @@
 #include "scene_model/embedded_data_map.h"
 #include "scene_model/text_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 const std::u16string P(kFieldMarkerPrefix);

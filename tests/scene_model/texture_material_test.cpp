@@ -5,6 +5,8 @@
 #include "scene_model/material_record.h"
 #include "scene_model/texture_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 TEST(Texture, TemplateFlagDecidesWhatFollows) {

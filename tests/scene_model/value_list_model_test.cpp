@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using namespace scene_model;
 using namespace value_names;
 
 TEST(ValueListModel, GroupsFilterByMaskAndChecksRoundTrip) {

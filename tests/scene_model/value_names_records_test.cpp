@@ -9,6 +9,8 @@
 #include "scene_model/value_names.h"
 #include "scene_model/value_names_records.h"
 
+using namespace scene_model;
+
 namespace {
 
 class ValueNamesRecordsTest : public ::testing::Test {

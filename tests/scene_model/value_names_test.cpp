@@ -5,6 +5,7 @@
 #include "platform/core/text.h"
 #include "scene_model/studio_texts.h"
 
+using namespace scene_model;
 using namespace value_names;
 
 class ValueNames : public ::testing::Test {

@@ -5,6 +5,8 @@
 #include "import_test_folder.h"
 #include "scene_model/object_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 class WavefrontImport : public ImportTestFolder {};

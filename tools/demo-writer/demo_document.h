@@ -11,6 +11,6 @@ namespace demo_writer {
 inline constexpr char16_t kGalleryPicture[] = u"<GALLERY>\\Tiles.png";
 
 // Fills an empty document with the demo scene.
-HRESULT BuildDemoDocument(CdxDataFile& document);
+HRESULT BuildDemoDocument(scene_model::CdxDataFile& document);
 
 }  // namespace demo_writer

@@ -5,6 +5,8 @@
 #include "platform/core/folders.h"
 #include "tools/demo-writer/demo_document.h"
 
+using namespace scene_model;
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: demo-writer OUTPUT.pmdlit\n");

@@ -12,12 +12,15 @@
 #include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace render_scene {
 
 namespace {
 
 // The player's error scene in short: a title and the code.
-void ShowErrorScene(gfx::Device* device) {
+void ShowErrorScene(platform::gfx::Device* device) {
   CdxSceneInstance* scene = nullptr;
   CreateSceneInstance(&scene);
   char message[96];
@@ -31,7 +34,7 @@ void ShowErrorScene(gfx::Device* device) {
 
 // What a frame does to the scene's instances without drawing it: motion, album
 // steps and the material animation the draw of each shown subset runs.
-void AnimateWithoutDrawing(CdxSceneInstance& scene, gfx::Device* device) {
+void AnimateWithoutDrawing(CdxSceneInstance& scene, platform::gfx::Device* device) {
   AnimateSceneFrame(scene, device);
   for (CdxObjectInstance* instance : scene.drawn) {
     if (!instance->builtMesh) continue;
@@ -43,7 +46,7 @@ void AnimateWithoutDrawing(CdxSceneInstance& scene, gfx::Device* device) {
 
 }  // namespace
 
-HRESULT DrawDocumentFrame(gfx::Device* device, const DocumentFrame& frame, std::string* error) {
+HRESULT DrawDocumentFrame(platform::gfx::Device* device, const DocumentFrame& frame, std::string* error) {
   CdxDataFile document;
   PlayerState& player = Player();
   player.galleryFolder.assign(frame.gallery.begin(), frame.gallery.end());

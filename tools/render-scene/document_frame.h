@@ -20,6 +20,6 @@ struct DocumentFrame {
 // Draws the frame on `device` (a device on a current context). Only a device
 // or effect failure, or a scene number the document does not have, fails;
 // `error` then says what.
-HRESULT DrawDocumentFrame(gfx::Device* device, const DocumentFrame& frame, std::string* error);
+HRESULT DrawDocumentFrame(platform::gfx::Device* device, const DocumentFrame& frame, std::string* error);
 
 }  // namespace render_scene

@@ -79,16 +79,16 @@ bool ParseSeconds(const char* text, double* out) {
 
 // Draws the picture and writes it to `output`; every GL object and the context
 // are gone on return.
-int RenderToFile(const gfx::Device::Settings& settings, const render_scene::DocumentFrame& frame, bool shapes,
+int RenderToFile(const platform::gfx::Device::Settings& settings, const render_scene::DocumentFrame& frame, bool shapes,
                  const std::string& output) {
   std::string error;
-  auto context = gfx::CreateHeadlessContext(&error);
+  auto context = platform::gfx::CreateHeadlessContext(&error);
   if (!context) {
     std::fprintf(stderr, "render-scene: %s\n", error.c_str());
     return 1;
   }
-  gfx::ComPtr<gfx::Device> device;
-  if (FAILED(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
+  platform::gfx::ComPtr<platform::gfx::Device> device;
+  if (FAILED(platform::gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()))) {
     std::fprintf(stderr, "render-scene: no OpenGL device\n");
     return 1;
   }
@@ -98,7 +98,7 @@ int RenderToFile(const gfx::Device::Settings& settings, const render_scene::Docu
     std::fprintf(stderr, "render-scene: %s\n", error.c_str());
     return 1;
   }
-  gfx::ComPtr<gfx::Surface> target, copy;
+  platform::gfx::ComPtr<platform::gfx::Surface> target, copy;
   device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
   device->CreateOffscreenPlainSurface(settings.width, settings.height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
                                       copy.ReleaseAndGetAddressOf());
@@ -130,7 +130,7 @@ int RenderToFile(const gfx::Device::Settings& settings, const render_scene::Docu
 }  // namespace
 
 int main(int argc, char** argv) {
-  gfx::Device::Settings settings;
+  platform::gfx::Device::Settings settings;
   settings.width = 800;
   settings.height = 600;
   settings.samples = 4;
@@ -169,6 +169,6 @@ int main(int argc, char** argv) {
   // The driver's threads end here, with every context and device gone, so the
   // process exits with no thread but its own (the leak check at exit then
   // inspects a quiet process).
-  gfx::EndHeadlessDisplay();
+  platform::gfx::EndHeadlessDisplay();
   return status;
 }

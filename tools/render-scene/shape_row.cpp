@@ -14,6 +14,9 @@
 #include "player/runtime/meshes/mesh_builder.h"
 #include "scene_model/embedded_data_map.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace render_scene {
 
 namespace {
@@ -63,9 +66,9 @@ const D3DXVECTOR4 kPalette[] = {
 
 }  // namespace
 
-HRESULT DrawShapeRows(gfx::Device* device, std::string* error) {
-  gfx::ComPtr<gfx::Effect> effect;
-  if (FAILED(gfx::CreateEffectFromResource(device, 116, D3DXFX_NOT_CLONEABLE, nullptr,
+HRESULT DrawShapeRows(platform::gfx::Device* device, std::string* error) {
+  platform::gfx::ComPtr<platform::gfx::Effect> effect;
+  if (FAILED(platform::gfx::CreateEffectFromResource(device, 116, D3DXFX_NOT_CLONEABLE, nullptr,
                                            effect.ReleaseAndGetAddressOf()))) {
     *error = "the effect does not compile (see the log above)";
     return E_FAIL;

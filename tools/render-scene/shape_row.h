@@ -12,6 +12,6 @@ namespace render_scene {
 
 // Draws one frame of the shapes on `device` (a device on a current context);
 // on failure `error` says what was missing.
-HRESULT DrawShapeRows(gfx::Device* device, std::string* error);
+HRESULT DrawShapeRows(platform::gfx::Device* device, std::string* error);
 
 }  // namespace render_scene

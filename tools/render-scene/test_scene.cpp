@@ -17,7 +17,7 @@ namespace render_scene {
 
 namespace {
 
-using gfx::ComPtr;
+using platform::gfx::ComPtr;
 
 struct TexturedVertex {
   float x, y, z, nx, ny, nz, u, v;
@@ -26,8 +26,8 @@ struct TexturedVertex {
 constexpr DWORD kTexturedFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 
 // A mesh of textured quads, each given by its four corners (clockwise seen from its front).
-ComPtr<gfx::Mesh> QuadMesh(gfx::Device* device, const std::vector<std::array<TexturedVertex, 4>>& quads) {
-  ComPtr<gfx::Mesh> mesh;
+ComPtr<platform::gfx::Mesh> QuadMesh(platform::gfx::Device* device, const std::vector<std::array<TexturedVertex, 4>>& quads) {
+  ComPtr<platform::gfx::Mesh> mesh;
   if (FAILED(D3DXCreateMeshFVF(DWORD(quads.size() * 2), DWORD(quads.size() * 4), 0, kTexturedFvf, device,
                                mesh.ReleaseAndGetAddressOf()))) {
     return nullptr;
@@ -47,14 +47,14 @@ ComPtr<gfx::Mesh> QuadMesh(gfx::Device* device, const std::vector<std::array<Tex
   return mesh;
 }
 
-ComPtr<gfx::Mesh> Floor(gfx::Device* device) {
+ComPtr<platform::gfx::Mesh> Floor(platform::gfx::Device* device) {
   const float s = 5.0f, t = 5.0f;
   return QuadMesh(device, {{{{-s, 0, s, 0, 1, 0, 0, 0}, {s, 0, s, 0, 1, 0, t, 0}, {s, 0, -s, 0, 1, 0, t, t},
                              {-s, 0, -s, 0, 1, 0, 0, t}}}});
 }
 
 // A unit cube centred on the origin, one picture per face.
-ComPtr<gfx::Mesh> Box(gfx::Device* device) {
+ComPtr<platform::gfx::Mesh> Box(platform::gfx::Device* device) {
   std::vector<std::array<TexturedVertex, 4>> quads;
   const float h = 0.5f;
   // Each face: normal n, and two axes (right, up) seen from outside.
@@ -71,8 +71,8 @@ ComPtr<gfx::Mesh> Box(gfx::Device* device) {
 }
 
 // A checkerboard of two colours, 8 x 8 squares.
-ComPtr<gfx::Texture> Checker(gfx::Device* device, D3DCOLOR a, D3DCOLOR b) {
-  ComPtr<gfx::Texture> t;
+ComPtr<platform::gfx::Texture> Checker(platform::gfx::Device* device, D3DCOLOR a, D3DCOLOR b) {
+  ComPtr<platform::gfx::Texture> t;
   if (FAILED(device->CreateTexture(64, 64, 0, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, t.ReleaseAndGetAddressOf()))) {
     return nullptr;
   }
@@ -93,7 +93,7 @@ void Rainbow(D3DXVECTOR4* out, const D3DXVECTOR3* d, const D3DXVECTOR3*, void*) 
 struct Material {
   const char* technique;
   D3DXVECTOR4 colour;
-  gfx::BaseTexture* texture = nullptr;
+  platform::gfx::BaseTexture* texture = nullptr;
   float reflectivity = 0.0f;
   float specularPower = 40.0f;
   float textureScale = 1.0f;
@@ -101,10 +101,10 @@ struct Material {
 
 class Painter {
  public:
-  Painter(gfx::Device* device, gfx::Effect* effect, const D3DXMATRIX& view, const D3DXMATRIX& projection)
+  Painter(platform::gfx::Device* device, platform::gfx::Effect* effect, const D3DXMATRIX& view, const D3DXMATRIX& projection)
       : device_(device), effect_(effect), view_(view), projection_(projection) {}
 
-  void Draw(gfx::Mesh* mesh, const D3DXMATRIX& world, const Material& m) {
+  void Draw(platform::gfx::Mesh* mesh, const D3DXMATRIX& world, const Material& m) {
     if (!mesh) return;
     const D3DXMATRIX wvp = world * view_ * projection_;
     effect_->SetMatrix("g_mWorld", &world);
@@ -131,26 +131,26 @@ class Painter {
   }
 
  private:
-  gfx::Device* device_;
-  gfx::Effect* effect_;
+  platform::gfx::Device* device_;
+  platform::gfx::Effect* effect_;
   D3DXMATRIX view_, projection_;
 };
 
 }  // namespace
 
-HRESULT DrawTestScene(gfx::Device* device, std::string* error) {
-  ComPtr<gfx::Effect> effect;
-  if (FAILED(gfx::CreateEffectFromResource(device, 116, D3DXFX_NOT_CLONEABLE, nullptr, effect.ReleaseAndGetAddressOf()))) {
+HRESULT DrawTestScene(platform::gfx::Device* device, std::string* error) {
+  ComPtr<platform::gfx::Effect> effect;
+  if (FAILED(platform::gfx::CreateEffectFromResource(device, 116, D3DXFX_NOT_CLONEABLE, nullptr, effect.ReleaseAndGetAddressOf()))) {
     *error = "the effect does not compile (see the log above)";
     return E_FAIL;
   }
-  ComPtr<gfx::CubeTexture> cube;
+  ComPtr<platform::gfx::CubeTexture> cube;
   if (FAILED(D3DXCreateCubeTexture(device, 64, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, cube.ReleaseAndGetAddressOf())) ||
       FAILED(D3DXFillCubeTexture(cube.Get(), Rainbow, nullptr))) {
     *error = "no reflection cube";
     return E_FAIL;
   }
-  ComPtr<gfx::Mesh> torus, text;
+  ComPtr<platform::gfx::Mesh> torus, text;
   D3DXCreateTorus(device, 0.35f, 1.0f, 24, 48, torus.ReleaseAndGetAddressOf());
   platform::LogFont font;
   font.lfHeight = -32;
@@ -160,9 +160,9 @@ HRESULT DrawTestScene(gfx::Device* device, std::string* error) {
     *error = "no 3D text (is an Arial-compatible font installed?)";
     return E_FAIL;
   }
-  ComPtr<gfx::Mesh> floor = Floor(device), box = Box(device);
-  ComPtr<gfx::Texture> tiles = Checker(device, 0xFFE0E0E0, 0xFF406080);
-  ComPtr<gfx::Texture> crate = Checker(device, 0xFFD08030, 0xFF803010);
+  ComPtr<platform::gfx::Mesh> floor = Floor(device), box = Box(device);
+  ComPtr<platform::gfx::Texture> tiles = Checker(device, 0xFFE0E0E0, 0xFF406080);
+  ComPtr<platform::gfx::Texture> crate = Checker(device, 0xFFD08030, 0xFF803010);
   if (!torus || !floor || !box || !tiles || !crate) {
     *error = "a shape could not be made";
     return E_FAIL;

@@ -11,6 +11,6 @@ namespace render_scene {
 
 // Draws one frame of the scene on `device` (a device on a current context);
 // on failure `error` says what was missing.
-HRESULT DrawTestScene(gfx::Device* device, std::string* error);
+HRESULT DrawTestScene(platform::gfx::Device* device, std::string* error);
 
 }  // namespace render_scene

@@ -11,7 +11,7 @@
 
 #include "platform/gfx/device/device.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class GlContext;
 
@@ -47,4 +47,4 @@ class DeviceBackend : public Device {
 inline DeviceBackend* Backend(Device* device) { return static_cast<DeviceBackend*>(device); }
 inline DeviceBackend& Backend(Device& device) { return static_cast<DeviceBackend&>(device); }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -10,7 +10,7 @@
 #include <cstring>
 #include <mutex>
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -474,4 +474,4 @@ vec4 gfxFromD3DClip(vec4 p) {
 )";
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -17,7 +17,7 @@
 #include "platform/gfx/device/device_types.h"
 #include "platform/gfx/device/ref_counted.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Device;
 class GlContext;
@@ -294,11 +294,11 @@ class Device : public RefCounted {
 // window's); E_FAIL when there is none or it lacks what the layer needs.
 HRESULT CreateGlDevice(const Device::Settings& settings, Device** out);
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
-using IDirect3DDevice9 = gfx::Device;
-using IDirect3DBaseTexture9 = gfx::BaseTexture;
-using IDirect3DTexture9 = gfx::Texture;
-using IDirect3DCubeTexture9 = gfx::CubeTexture;
-using IDirect3DSurface9 = gfx::Surface;
-using IDirect3DVertexDeclaration9 = gfx::VertexDeclaration;
+using IDirect3DDevice9 = platform::gfx::Device;
+using IDirect3DBaseTexture9 = platform::gfx::BaseTexture;
+using IDirect3DTexture9 = platform::gfx::Texture;
+using IDirect3DCubeTexture9 = platform::gfx::CubeTexture;
+using IDirect3DSurface9 = platform::gfx::Surface;
+using IDirect3DVertexDeclaration9 = platform::gfx::VertexDeclaration;

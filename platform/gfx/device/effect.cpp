@@ -10,7 +10,7 @@
 #include "platform/core/resources.h"
 #include "platform/gfx/backend/device_backend.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -405,4 +405,4 @@ HRESULT CreateEffectFromResource(Device* device, uint32_t resourceId, DWORD flag
                       pool, out);
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

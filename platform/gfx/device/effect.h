@@ -18,7 +18,7 @@ using D3DXHANDLE = const char*;
 
 inline constexpr DWORD D3DXFX_NOT_CLONEABLE = 0x800;
 
-namespace gfx {
+namespace platform::gfx {
 
 // Effects created with one pool may share parameters; ours keep their own, so
 // the pool is only an object with a lifetime.
@@ -104,14 +104,14 @@ HRESULT CreateEffectFromResource(Device* device, uint32_t resourceId, DWORD flag
 
 HRESULT CreateEffectPool(EffectPool** out);
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
 // The same under the names the renderer uses.
-inline HRESULT D3DXCreateEffectPool(gfx::EffectPool** out) { return gfx::CreateEffectPool(out); }
-inline HRESULT D3DXCreateEffectFromResourceW(gfx::Device* device, uint32_t resourceId, DWORD flags,
-                                             gfx::EffectPool* pool, gfx::Effect** out) {
-  return gfx::CreateEffectFromResource(device, resourceId, flags, pool, out);
+inline HRESULT D3DXCreateEffectPool(platform::gfx::EffectPool** out) { return platform::gfx::CreateEffectPool(out); }
+inline HRESULT D3DXCreateEffectFromResourceW(platform::gfx::Device* device, uint32_t resourceId, DWORD flags,
+                                             platform::gfx::EffectPool* pool, platform::gfx::Effect** out) {
+  return platform::gfx::CreateEffectFromResource(device, resourceId, flags, pool, out);
 }
 
-using ID3DXEffect = gfx::Effect;
-using ID3DXEffectPool = gfx::EffectPool;
+using ID3DXEffect = platform::gfx::Effect;
+using ID3DXEffectPool = platform::gfx::EffectPool;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <utility>
 
-namespace gfx {
+namespace platform::gfx {
 
 class RefCounted {
  public:
@@ -78,4 +78,4 @@ class ComPtr {
   T* p_ = nullptr;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -5,7 +5,7 @@
 
 #include "platform/gfx/backend/device_backend.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -14,11 +14,11 @@ constexpr D3DRENDERSTATETYPE kSavedStates[4] = {D3DRS_ALPHABLENDENABLE, D3DRS_SR
 
 }  // namespace
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
-using gfx::Device;
-using gfx::ScreenLine;
-using gfx::Sprite;
+using platform::gfx::Device;
+using platform::gfx::ScreenLine;
+using platform::gfx::Sprite;
 
 HRESULT D3DXCreateSprite(Device* device, Sprite** out) {
   if (!out) return D3DERR_INVALIDCALL;
@@ -34,7 +34,7 @@ HRESULT D3DXCreateLine(Device* device, ScreenLine** out) {
   return HrGuard([&] { *out = new ScreenLine(device); });
 }
 
-namespace gfx {
+namespace platform::gfx {
 
 HRESULT Sprite::Begin(DWORD flags) {
   if (begun_) return D3DERR_INVALIDCALL;
@@ -135,4 +135,4 @@ HRESULT Sprite::End() {
   return hr;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

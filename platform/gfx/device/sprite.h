@@ -13,16 +13,16 @@ inline constexpr DWORD D3DXSPRITE_SORT_TEXTURE = 0x20;
 inline constexpr DWORD D3DXSPRITE_DONOTMODIFY_RENDERSTATE = 0x40;
 inline constexpr DWORD D3DXSPRITE_DONOTADDREFTEXTURE = 0x100;
 
-namespace gfx {
+namespace platform::gfx {
 class Sprite;
 class ScreenLine;
-}  // namespace gfx
+}  // namespace platform::gfx
 
 // Global, like the other creation functions of the layer.
-HRESULT D3DXCreateSprite(gfx::Device* device, gfx::Sprite** out);
-HRESULT D3DXCreateLine(gfx::Device* device, gfx::ScreenLine** out);
+HRESULT D3DXCreateSprite(platform::gfx::Device* device, platform::gfx::Sprite** out);
+HRESULT D3DXCreateLine(platform::gfx::Device* device, platform::gfx::ScreenLine** out);
 
-namespace gfx {
+namespace platform::gfx {
 
 // A rectangle of a texture placed on the back buffer: destination in pixels,
 // source in texels, both left/top inclusive and right/bottom exclusive.
@@ -48,7 +48,7 @@ class Sprite : public RefCounted {
   Device* GetDevice() const { return device_.Get(); }
 
  private:
-  friend HRESULT(::D3DXCreateSprite)(gfx::Device* device, gfx::Sprite** out);
+  friend HRESULT(::D3DXCreateSprite)(platform::gfx::Device* device, platform::gfx::Sprite** out);
   explicit Sprite(Device* device) : device_(ComPtr<Device>::Share(device)) {}
   struct Batch {
     ComPtr<BaseTexture> texture;
@@ -71,12 +71,12 @@ class ScreenLine : public RefCounted {
   HRESULT OnResetDevice() { return S_OK; }
 
  private:
-  friend HRESULT(::D3DXCreateLine)(gfx::Device* device, gfx::ScreenLine** out);
+  friend HRESULT(::D3DXCreateLine)(platform::gfx::Device* device, platform::gfx::ScreenLine** out);
   explicit ScreenLine(Device* device) : device_(ComPtr<Device>::Share(device)) {}
   ComPtr<Device> device_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
-using ID3DXSprite = gfx::Sprite;
-using ID3DXLine = gfx::ScreenLine;
+using ID3DXSprite = platform::gfx::Sprite;
+using ID3DXLine = platform::gfx::ScreenLine;

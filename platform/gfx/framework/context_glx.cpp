@@ -12,7 +12,7 @@
 
 #include "platform/gfx/framework/framework_window.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -196,4 +196,4 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
   return result;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

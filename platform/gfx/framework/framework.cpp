@@ -11,7 +11,7 @@
 #include "platform/gfx/backend/device_backend.h"
 #include "platform/gfx/framework/framework_window.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 struct Framework::Impl {
   SDL_Window* window = nullptr;           // the SDL main window; null in a foreign parent
@@ -731,4 +731,4 @@ void Framework::DestroyPopupWindow(WindowId window) {
   }
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -24,7 +24,7 @@
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/device/device_types.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // An X11 window id (0 = none). The main window of the framework and the parent
 // given for a foreign window are both of this kind.
@@ -340,4 +340,4 @@ class Framework {
   bool mouseMoves_ = false;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 #include "platform/gfx/framework/framework.h"
 #include "platform/gfx/framework/framework_window.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -128,4 +128,4 @@ UINT VirtualKeyFromSdl(int key) {
   return 0;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -8,7 +8,7 @@
 
 #include "platform/gfx/gl/context.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class ChildWindowContext : public GlContext {
  public:
@@ -24,9 +24,9 @@ bool InitFrameworkVideo();
 // when there is no X display, the parent does not exist, or GLX lacks what we need.
 std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error);
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
-namespace gfx {
+namespace platform::gfx {
 
 // The monitor's power state, as the framework's power poll reads it.
 inline constexpr int kMonitorUnknown = -2;  // no DPMS, or DPMS disabled
@@ -48,4 +48,4 @@ class MonitorPowerProbe {
   bool opened_ = false;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

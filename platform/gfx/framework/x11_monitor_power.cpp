@@ -4,7 +4,7 @@
 
 #include "platform/gfx/framework/framework_window.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 MonitorPowerProbe::~MonitorPowerProbe() {
   if (display_) XCloseDisplay(static_cast<Display*>(display_));
@@ -35,4 +35,4 @@ int MonitorPowerProbe::Read() {
   }
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

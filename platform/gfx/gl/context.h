@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-namespace gfx {
+namespace platform::gfx {
 
 class GlContext {
  public:
@@ -38,4 +38,4 @@ void EndHeadlessDisplay();
 // SDL_WINDOW_OPENGL); the window stays the caller's.
 std::unique_ptr<GlContext> CreateSdlContext(void* sdlWindow, std::string* error);
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -8,7 +8,7 @@
 
 #include "platform/gfx/gl/context.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -82,4 +82,4 @@ void EndHeadlessDisplay() {
   eglReleaseThread();
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -3,7 +3,7 @@
 
 #include "platform/gfx/gl/context.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -47,4 +47,4 @@ std::unique_ptr<GlContext> CreateSdlContext(void* sdlWindow, std::string* error)
   return result;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -18,7 +18,7 @@
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -895,4 +895,4 @@ HRESULT CreateGlDevice(const Device::Settings& settings, Device** out) {
   });
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

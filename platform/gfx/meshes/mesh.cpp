@@ -41,9 +41,9 @@ FvfLayout FvfLayout::From(DWORD fvf) {
   return l;
 }
 
-namespace gfx {
+namespace platform::gfx {
 
-Mesh::Mesh(gfx::Device* device, DWORD options, DWORD fvf, const FvfLayout& layout, DWORD faces,
+Mesh::Mesh(platform::gfx::Device* device, DWORD options, DWORD fvf, const FvfLayout& layout, DWORD faces,
            DWORD vertices)
     : device_(device),
       options_(vertices > kMax16BitVertices ? options | D3DXMESH_32BIT : options),
@@ -145,7 +145,7 @@ void Mesh::Reshape(std::vector<uint8_t> vertices, std::vector<DWORD> indices, st
   ++revision_;
 }
 
-HRESULT Mesh::CloneMeshFVF(DWORD options, DWORD fvf, gfx::Device* device, Mesh** out) const {
+HRESULT Mesh::CloneMeshFVF(DWORD options, DWORD fvf, platform::gfx::Device* device, Mesh** out) const {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   const FvfLayout to = FvfLayout::From(fvf);
@@ -343,16 +343,16 @@ HRESULT Mesh::OptimizeInplace(DWORD flags, const DWORD* adjacencyIn, DWORD* adja
   return S_OK;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
-HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, gfx::Device* device,
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, platform::gfx::Device* device,
                           ID3DXMesh** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   const FvfLayout layout = FvfLayout::From(fvf);
   if (faces == 0 || vertices == 0 || !layout.valid) return D3DERR_INVALIDCALL;
   try {
-    *out = new gfx::Mesh(device, options, fvf, layout, faces, vertices);
+    *out = new platform::gfx::Mesh(device, options, fvf, layout, faces, vertices);
   } catch (const std::bad_alloc&) {
     return E_OUTOFMEMORY;
   } catch (const std::length_error&) {

@@ -10,7 +10,7 @@
 #include "platform/gfx/device/fvf.h"
 #include "platform/gfx/device/ref_counted.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 class Device;
 
@@ -27,7 +27,7 @@ class Mesh : public RefCounted {
   DWORD GetNumBytesPerVertex() const { return layout_.stride; }
   const FvfLayout& Layout() const { return layout_; }
   bool Has32BitIndices() const { return (options_ & D3DXMESH_32BIT) != 0; }
-  gfx::Device* OwnerDevice() const { return device_; }
+  platform::gfx::Device* OwnerDevice() const { return device_; }
 
   // Direct access in the style of buffer locks. A lock without
   // D3DLOCK_READONLY counts as a change, at the lock and again at the unlock.
@@ -46,7 +46,7 @@ class Mesh : public RefCounted {
 
   // A copy in another vertex format; elements both formats have are copied,
   // new ones start at zero. D3DXMESH_32BIT in `options` widens the indices.
-  HRESULT CloneMeshFVF(DWORD options, DWORD fvf, gfx::Device* device, Mesh** out) const;
+  HRESULT CloneMeshFVF(DWORD options, DWORD fvf, platform::gfx::Device* device, Mesh** out) const;
 
   // Three entries per face: the face across each edge (v0-v1, v1-v2, v2-v0),
   // or kNoAdjacentFace. Vertices closer than `epsilon` in every position
@@ -86,7 +86,7 @@ class Mesh : public RefCounted {
   void ReorderForVertexCache(std::vector<DWORD>* faceOrder) const;
   HRESULT EndWrite();
 
-  gfx::Device* device_;
+  platform::gfx::Device* device_;
   DWORD options_;
   DWORD fvf_;
   FvfLayout layout_;
@@ -100,13 +100,13 @@ class Mesh : public RefCounted {
   bool writeLocked_ = false;  // a writing lock is open
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
-using ID3DXMesh = gfx::Mesh;
-using LPD3DXMESH = gfx::Mesh*;
+using ID3DXMesh = platform::gfx::Mesh;
+using LPD3DXMESH = platform::gfx::Mesh*;
 
 // A mesh of `faces` triangles and `vertices` vertices, all zero. More than
 // 65,535 vertices always get 32-bit indices. Zero faces or vertices, or a
 // vertex format outside FvfLayout's, give D3DERR_INVALIDCALL.
-HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, gfx::Device* device,
+HRESULT D3DXCreateMeshFVF(DWORD faces, DWORD vertices, DWORD options, DWORD fvf, platform::gfx::Device* device,
                           ID3DXMesh** out);

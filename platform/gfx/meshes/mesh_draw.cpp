@@ -7,7 +7,7 @@
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/meshes/mesh.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -103,4 +103,4 @@ HRESULT Mesh::DrawSubset(DWORD attribId) {
   });
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -9,14 +9,14 @@
 
 namespace {
 
-HRESULT MeshFromData(const meshfile::XMeshData& data, DWORD options, gfx::Device* device, ID3DXMesh** out) {
+HRESULT MeshFromData(const platform::meshfile::XMeshData& data, DWORD options, platform::gfx::Device* device, ID3DXMesh** out) {
   const size_t vertices = data.VertexCount(), faces = data.TriangleCount();
   if (faces == 0 || vertices == 0 || data.indices.size() != faces * 3) return D3DXERR_INVALIDDATA;
   if (vertices > 0xFFFFFFFEu || faces > 0x7FFFFFFFu) return D3DXERR_INVALIDDATA;
   const bool normals = data.normals.size() == vertices * 3;
   const bool tex = data.texCoords.size() == vertices * 2;
   const DWORD fvf = D3DFVF_XYZ | (normals ? D3DFVF_NORMAL : 0) | (tex ? D3DFVF_TEX1 : 0);
-  gfx::ComPtr<ID3DXMesh> mesh;
+  platform::gfx::ComPtr<ID3DXMesh> mesh;
   HRESULT hr = D3DXCreateMeshFVF(static_cast<DWORD>(faces), static_cast<DWORD>(vertices), options, fvf, device,
                                  mesh.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
@@ -46,12 +46,12 @@ HRESULT MeshFromData(const meshfile::XMeshData& data, DWORD options, gfx::Device
 
 }  // namespace
 
-HRESULT D3DXLoadMeshFromXW(const std::u16string& path, DWORD options, gfx::Device* device, ID3DXMesh** out) {
+HRESULT D3DXLoadMeshFromXW(const std::u16string& path, DWORD options, platform::gfx::Device* device, ID3DXMesh** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   try {
-    meshfile::XMeshData data;
-    const HRESULT hr = meshfile::LoadXFile(platform::Utf16ToUtf8(path), data);
+    platform::meshfile::XMeshData data;
+    const HRESULT hr = platform::meshfile::LoadXFile(platform::Utf16ToUtf8(path), data);
     if (FAILED(hr)) return hr;
     return MeshFromData(data, options, device, out);
   } catch (const std::bad_alloc&) {
@@ -59,14 +59,14 @@ HRESULT D3DXLoadMeshFromXW(const std::u16string& path, DWORD options, gfx::Devic
   }
 }
 
-HRESULT D3DXLoadMeshFromXInMemory(const void* bytes, DWORD size, DWORD options, gfx::Device* device,
+HRESULT D3DXLoadMeshFromXInMemory(const void* bytes, DWORD size, DWORD options, platform::gfx::Device* device,
                                   ID3DXMesh** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (!bytes || size == 0) return D3DERR_INVALIDCALL;
   try {
-    meshfile::XMeshData data;
-    const HRESULT hr = meshfile::ReadXFile(std::string_view(static_cast<const char*>(bytes), size), data);
+    platform::meshfile::XMeshData data;
+    const HRESULT hr = platform::meshfile::ReadXFile(std::string_view(static_cast<const char*>(bytes), size), data);
     if (FAILED(hr)) return hr;
     return MeshFromData(data, options, device, out);
   } catch (const std::bad_alloc&) {

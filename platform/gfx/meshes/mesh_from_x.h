@@ -10,6 +10,6 @@
 // when the file has them; faces keep the file's winding and are sorted by
 // attribute (the material index). A file without faces is
 // D3DXERR_INVALIDDATA; reader failures pass through.
-HRESULT D3DXLoadMeshFromXW(const std::u16string& path, DWORD options, gfx::Device* device, ID3DXMesh** out);
-HRESULT D3DXLoadMeshFromXInMemory(const void* bytes, DWORD size, DWORD options, gfx::Device* device,
+HRESULT D3DXLoadMeshFromXW(const std::u16string& path, DWORD options, platform::gfx::Device* device, ID3DXMesh** out);
+HRESULT D3DXLoadMeshFromXInMemory(const void* bytes, DWORD size, DWORD options, platform::gfx::Device* device,
                                   ID3DXMesh** out);

@@ -16,8 +16,8 @@
 
 namespace {
 
-using gfx::ComPtr;
-using gfx::Mesh;
+using platform::gfx::ComPtr;
+using platform::gfx::Mesh;
 
 D3DXVECTOR3 ReadVec3(const uint8_t* p) {
   D3DXVECTOR3 v;
@@ -102,7 +102,7 @@ HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* first, DWORD count, DWORD stri
 }
 
 HRESULT D3DXConcatenateMeshes(ID3DXMesh* const* meshes, UINT count, DWORD options, DWORD fvf,
-                              gfx::Device* device, ID3DXMesh** out) {
+                              platform::gfx::Device* device, ID3DXMesh** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   const FvfLayout layout = FvfLayout::From(fvf);
@@ -138,7 +138,7 @@ HRESULT D3DXConcatenateMeshes(ID3DXMesh* const* meshes, UINT count, DWORD option
   }
 }
 
-HRESULT D3DXCreateTorus(gfx::Device* device, float innerRadius, float outerRadius, UINT sides, UINT rings,
+HRESULT D3DXCreateTorus(platform::gfx::Device* device, float innerRadius, float outerRadius, UINT sides, UINT rings,
                         ID3DXMesh** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;

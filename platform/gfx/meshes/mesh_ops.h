@@ -22,12 +22,12 @@ HRESULT D3DXComputeBoundingBox(const D3DXVECTOR3* first, DWORD count, DWORD stri
 // meshes before it (its attribute-table size, or its largest id + 1 when it
 // has no table); the result's faces are sorted by attribute with a table.
 HRESULT D3DXConcatenateMeshes(ID3DXMesh* const* meshes, UINT count, DWORD options, DWORD fvf,
-                              gfx::Device* device, ID3DXMesh** out);
+                              platform::gfx::Device* device, ID3DXMesh** out);
 
 // A torus about the z axis: `innerRadius` is the radius of the tube,
 // `outerRadius` the distance of the tube's centre from the axis. Position and
 // normal only; sides x rings vertices, 2 x sides x rings faces.
-HRESULT D3DXCreateTorus(gfx::Device* device, float innerRadius, float outerRadius, UINT sides, UINT rings,
+HRESULT D3DXCreateTorus(platform::gfx::Device* device, float innerRadius, float outerRadius, UINT sides, UINT rings,
                         ID3DXMesh** out);
 
 // Makes a mesh fit for simplification: D3DXCLEAN_BACKFACING gives each face

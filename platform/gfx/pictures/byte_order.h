@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace gfx::byte_order {
+namespace platform::gfx::byte_order {
 
 inline uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
 inline int32_t Le32(const uint8_t* p) {
@@ -14,4 +14,4 @@ inline uint32_t Be32(const uint8_t* p) {
   return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-}  // namespace gfx::byte_order
+}  // namespace platform::gfx::byte_order

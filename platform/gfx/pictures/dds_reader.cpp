@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -222,4 +222,4 @@ HRESULT DecodeDds(const uint8_t* data, size_t size, DecodedPicture* out) {
   });
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -8,10 +8,10 @@
 
 #include "platform/gfx/pictures/picture_loader.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 bool IsDds(const uint8_t* data, size_t size);
 HRESULT ReadDdsHeader(const uint8_t* data, size_t size, PictureHeader* out);
 HRESULT DecodeDds(const uint8_t* data, size_t size, DecodedPicture* out);
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -17,7 +17,7 @@
 #include "platform/gfx/pictures/dds_reader.h"
 #include "platform/gfx/pictures/picture_loader_gif.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -291,4 +291,4 @@ HRESULT ReadPictureFile(std::u16string_view path, std::vector<uint8_t>* out) {
   return hr;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -11,7 +11,7 @@
 
 #include "platform/gfx/device/device_types.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 // Neither side of a picture may exceed this, nor its area kMaxPicturePixels.
 inline constexpr uint32_t kMaxPictureSide = 16384;
@@ -42,4 +42,4 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out);
 // D3DXERR_INVALIDDATA when it cannot be read, is larger, or is not a regular file.
 HRESULT ReadPictureFile(std::u16string_view path, std::vector<uint8_t>* out);
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -7,7 +7,7 @@
 
 #include "platform/gfx/pictures/byte_order.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 using byte_order::Le16;
 
@@ -151,4 +151,4 @@ void DecodeGif(const GifImage& g, std::vector<uint8_t>* bgra) {
   }
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

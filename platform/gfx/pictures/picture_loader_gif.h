@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace gfx {
+namespace platform::gfx {
 
 struct GifImage {
   uint32_t width = 0, height = 0;  // of the first image (the decoded picture's size)
@@ -21,4 +21,4 @@ bool ParseGif(const uint8_t* data, size_t size, GifImage* out);
 // Texels of the image (B, G, R, A; row 0 the top); pixels past the end of damaged data are index 0.
 void DecodeGif(const GifImage& image, std::vector<uint8_t>* bgra);
 
-}  // namespace gfx
+}  // namespace platform::gfx

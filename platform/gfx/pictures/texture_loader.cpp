@@ -6,13 +6,13 @@
 #include <cmath>
 #include <cstring>
 
-using gfx::BaseTexture;
-using gfx::ComPtr;
-using gfx::CubeTexture;
-using gfx::DecodedPicture;
-using gfx::Device;
-using gfx::PictureHeader;
-using gfx::Texture;
+using platform::gfx::BaseTexture;
+using platform::gfx::ComPtr;
+using platform::gfx::CubeTexture;
+using platform::gfx::DecodedPicture;
+using platform::gfx::Device;
+using platform::gfx::PictureHeader;
+using platform::gfx::Texture;
 
 namespace {
 
@@ -88,14 +88,14 @@ void Store(const std::vector<uint8_t>& bgra, BaseTexture* t, UINT face) {
 template <typename Load>
 HRESULT FromFile(std::u16string_view path, Load load) {
   std::vector<uint8_t> bytes;
-  const HRESULT hr = gfx::ReadPictureFile(path, &bytes);
+  const HRESULT hr = platform::gfx::ReadPictureFile(path, &bytes);
   return FAILED(hr) ? hr : load(bytes.data(), UINT(bytes.size()));
 }
 
 HRESULT CheckSize(const PictureHeader& header, UINT width, UINT height, UINT* w, UINT* h) {
   *w = OwnSize(width) ? header.info.Width : width;
   *h = OwnSize(height) ? header.info.Height : height;
-  if (*w == 0 || *h == 0 || *w > gfx::kMaxPictureSide || *h > gfx::kMaxPictureSide) return D3DERR_INVALIDCALL;
+  if (*w == 0 || *h == 0 || *w > platform::gfx::kMaxPictureSide || *h > platform::gfx::kMaxPictureSide) return D3DERR_INVALIDCALL;
   return S_OK;
 }
 
@@ -104,7 +104,7 @@ HRESULT CheckSize(const PictureHeader& header, UINT width, UINT height, UINT* w,
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info) {
   if (!data || !info) return D3DERR_INVALIDCALL;
   PictureHeader header;
-  const HRESULT hr = gfx::ReadPictureHeader(static_cast<const uint8_t*>(data), size, &header);
+  const HRESULT hr = platform::gfx::ReadPictureHeader(static_cast<const uint8_t*>(data), size, &header);
   if (SUCCEEDED(hr)) *info = header.info;
   return hr;
 }
@@ -123,7 +123,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UI
   if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
   const auto* bytes = static_cast<const uint8_t*>(data);
   PictureHeader header;
-  HRESULT hr = gfx::ReadPictureHeader(bytes, size, &header);
+  HRESULT hr = platform::gfx::ReadPictureHeader(bytes, size, &header);
   if (FAILED(hr)) return hr;
   if (sourceInfo) *sourceInfo = header.info;
   if (palette) std::copy(header.palette.begin(), header.palette.end(), palette);
@@ -132,14 +132,14 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UI
   if (FAILED(hr)) return hr;
   const D3DFORMAT storeAs =
       (format == D3DFMT_UNKNOWN || format == D3DFORMAT(D3DX_DEFAULT)) ? StorableFormat(header.info.Format) : format;
-  if (gfx::BytesPerPixel(storeAs) == 0) return D3DERR_INVALIDCALL;
+  if (platform::gfx::BytesPerPixel(storeAs) == 0) return D3DERR_INVALIDCALL;
   if (mipLevels == D3DX_FROM_FILE) mipLevels = header.info.MipLevels;
   // The texture first: a picture that does not fit the budget is never decoded.
   ComPtr<Texture> texture;
   hr = device->CreateTexture(w, h, mipLevels, usage, storeAs, pool, texture.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
   DecodedPicture picture;
-  hr = gfx::DecodePicture(bytes, size, &picture);
+  hr = platform::gfx::DecodePicture(bytes, size, &picture);
   if (FAILED(hr)) return hr;
   return HrGuard([&] {
     std::vector<uint8_t> texels = Resample(picture.faces[0], picture.width, picture.height, w, h);
@@ -180,7 +180,7 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(Device* device, const void* data, 
   if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
   const auto* bytes = static_cast<const uint8_t*>(data);
   PictureHeader header;
-  HRESULT hr = gfx::ReadPictureHeader(bytes, size, &header);
+  HRESULT hr = platform::gfx::ReadPictureHeader(bytes, size, &header);
   if (FAILED(hr)) return hr;
   if (header.info.ResourceType != D3DRTYPE_CUBETEXTURE) return D3DXERR_INVALIDDATA;
   ComPtr<CubeTexture> cube;
@@ -188,7 +188,7 @@ HRESULT D3DXCreateCubeTextureFromFileInMemory(Device* device, const void* data, 
                                  D3DPOOL_MANAGED, cube.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
   DecodedPicture picture;
-  hr = gfx::DecodePicture(bytes, size, &picture);
+  hr = platform::gfx::DecodePicture(bytes, size, &picture);
   if (FAILED(hr)) return hr;
   return HrGuard([&] {
     for (UINT face = 0; face < 6; ++face) Store(picture.faces[face], cube.Get(), face);
@@ -213,7 +213,7 @@ HRESULT D3DXCreateCubeTexture(Device* device, UINT edge, UINT mipLevels, DWORD u
 
 HRESULT D3DXFillCubeTexture(CubeTexture* cube, LPD3DXFILL3D function, void* data) {
   if (!cube || !function) return D3DERR_INVALIDCALL;
-  const uint32_t bpp = gfx::BytesPerPixel(cube->Format());
+  const uint32_t bpp = platform::gfx::BytesPerPixel(cube->Format());
   const D3DFORMAT format = cube->Format();
   if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && format != D3DFMT_R8G8B8) return D3DERR_INVALIDCALL;
   auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };

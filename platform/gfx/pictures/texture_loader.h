@@ -21,26 +21,26 @@ HRESULT D3DXGetImageInfoFromFileW(std::u16string_view path, D3DXIMAGE_INFO* info
 // (A8R8G8B8 for palettes, 16-bit and compressed pictures, which are decoded).
 // colourKey: 0 none; else texels of exactly that A8R8G8B8 value become transparent black.
 // Fails with D3DERR_OUTOFVIDEOMEMORY before decoding when the device's budget is short.
-HRESULT D3DXCreateTextureFromFileInMemoryEx(gfx::Device* device, const void* data, UINT size, UINT width, UINT height,
+HRESULT D3DXCreateTextureFromFileInMemoryEx(platform::gfx::Device* device, const void* data, UINT size, UINT width, UINT height,
                                             UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                             DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
-                                            PALETTEENTRY* palette, gfx::Texture** out);
-HRESULT D3DXCreateTextureFromFileExW(gfx::Device* device, std::u16string_view path, UINT width, UINT height,
+                                            PALETTEENTRY* palette, platform::gfx::Texture** out);
+HRESULT D3DXCreateTextureFromFileExW(platform::gfx::Device* device, std::u16string_view path, UINT width, UINT height,
                                      UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
                                      DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
-                                     PALETTEENTRY* palette, gfx::Texture** out);
-HRESULT D3DXCreateTextureFromFileInMemory(gfx::Device* device, const void* data, UINT size, gfx::Texture** out);
+                                     PALETTEENTRY* palette, platform::gfx::Texture** out);
+HRESULT D3DXCreateTextureFromFileInMemory(platform::gfx::Device* device, const void* data, UINT size, platform::gfx::Texture** out);
 
 // Cube textures come from cube-map DDS files only; any other picture is D3DXERR_INVALIDDATA.
-HRESULT D3DXCreateCubeTextureFromFileInMemory(gfx::Device* device, const void* data, UINT size, gfx::CubeTexture** out);
-HRESULT D3DXCreateCubeTextureFromFileW(gfx::Device* device, std::u16string_view path, gfx::CubeTexture** out);
+HRESULT D3DXCreateCubeTextureFromFileInMemory(platform::gfx::Device* device, const void* data, UINT size, platform::gfx::CubeTexture** out);
+HRESULT D3DXCreateCubeTextureFromFileW(platform::gfx::Device* device, std::u16string_view path, platform::gfx::CubeTexture** out);
 
-HRESULT D3DXCreateCubeTexture(gfx::Device* device, UINT edge, UINT mipLevels, DWORD usage, D3DFORMAT format,
-                              D3DPOOL pool, gfx::CubeTexture** out);
+HRESULT D3DXCreateCubeTexture(platform::gfx::Device* device, UINT edge, UINT mipLevels, DWORD usage, D3DFORMAT format,
+                              D3DPOOL pool, platform::gfx::CubeTexture** out);
 
 // Called once per texel of every face and level: `direction` points from the
 // cube's centre through the texel's centre with its major component exactly ±1
 // (not normalised); `texelSize` is the texel's extent in that space.
 using LPD3DXFILL3D = void (*)(D3DXVECTOR4* out, const D3DXVECTOR3* direction, const D3DXVECTOR3* texelSize,
                               void* data);
-HRESULT D3DXFillCubeTexture(gfx::CubeTexture* cube, LPD3DXFILL3D function, void* data);
+HRESULT D3DXFillCubeTexture(platform::gfx::CubeTexture* cube, LPD3DXFILL3D function, void* data);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -135,4 +135,4 @@ HRESULT RecordingDevice::ReadBackBuffer(uint8_t* bgra, int32_t pitch, UINT width
   return D3D_OK;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

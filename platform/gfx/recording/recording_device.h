@@ -8,7 +8,7 @@
 
 #include "platform/gfx/backend/device_backend.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 struct RecordedCall {
   const char* call;  // "SetRenderState", "Clear", "Draw", ...
@@ -68,4 +68,4 @@ class RecordingDevice : public DeviceBackend {
   D3DCOLOR clearColour_ = 0;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

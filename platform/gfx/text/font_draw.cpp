@@ -5,10 +5,10 @@
 
 #include "platform/gfx/text/text_layout.h"
 
-using gfx::Device;
-using gfx::Font;
-using gfx::GlyphAtlas;
-using gfx::ComPtr;
+using platform::gfx::Device;
+using platform::gfx::Font;
+using platform::gfx::GlyphAtlas;
+using platform::gfx::ComPtr;
 
 HRESULT D3DXCreateFontIndirectW(Device* device, const platform::LogFont& font, Font** out) {
   if (!out) return D3DERR_INVALIDCALL;
@@ -42,7 +42,7 @@ HRESULT D3DXCreateFontW(Device* device, int32_t height, UINT width, UINT weight,
   return D3DXCreateFontIndirectW(device, font, out);
 }
 
-namespace gfx {
+namespace platform::gfx {
 
 BaseTexture* Font::AtlasTexture() {
   const int w = atlas_->Width(), h = atlas_->Height();
@@ -91,4 +91,4 @@ int Font::DrawTextW(Sprite* sprite, const char16_t* text, int count, RECT* rect,
   return SUCCEEDED(hr) ? height : 0;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

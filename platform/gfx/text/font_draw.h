@@ -9,18 +9,18 @@
 #include "platform/gfx/device/sprite.h"
 #include "platform/gfx/text/glyph_atlas.h"
 
-namespace gfx {
+namespace platform::gfx {
 class Font;
-}  // namespace gfx
+}  // namespace platform::gfx
 
 // Global, like the other creation functions of the layer.
-HRESULT D3DXCreateFontIndirectW(gfx::Device* device, const platform::LogFont& font, gfx::Font** out);
+HRESULT D3DXCreateFontIndirectW(platform::gfx::Device* device, const platform::LogFont& font, platform::gfx::Font** out);
 // The arguments as the renderer passes them; `face` of at most 31 units.
-HRESULT D3DXCreateFontW(gfx::Device* device, int32_t height, UINT width, UINT weight, UINT mipLevels, bool italic,
+HRESULT D3DXCreateFontW(platform::gfx::Device* device, int32_t height, UINT width, UINT weight, UINT mipLevels, bool italic,
                         DWORD charSet, DWORD outputPrecision, DWORD quality, DWORD pitchAndFamily,
-                        std::u16string_view face, gfx::Font** out);
+                        std::u16string_view face, platform::gfx::Font** out);
 
-namespace gfx {
+namespace platform::gfx {
 
 class Font : public RefCounted {
  public:
@@ -33,7 +33,7 @@ class Font : public RefCounted {
   const platform::LogFont& Description() const { return description_; }
 
  private:
-  friend HRESULT(::D3DXCreateFontIndirectW)(gfx::Device* device, const platform::LogFont& font, gfx::Font** out);
+  friend HRESULT(::D3DXCreateFontIndirectW)(platform::gfx::Device* device, const platform::LogFont& font, platform::gfx::Font** out);
   Font() = default;
   // The atlas as an A8R8G8B8 texture (white, alpha = coverage), refreshed when it changed.
   BaseTexture* AtlasTexture();
@@ -45,6 +45,6 @@ class Font : public RefCounted {
   platform::LogFont description_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx
 
-using ID3DXFont = gfx::Font;
+using ID3DXFont = platform::gfx::Font;

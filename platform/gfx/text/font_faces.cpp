@@ -12,7 +12,7 @@
 #include "platform/core/text.h"
 #include "platform/gfx/device/device_types.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -305,4 +305,4 @@ HRESULT MapSymbolCharacter(std::u16string_view face, char32_t ch, SymbolGlyph* o
   return S_OK;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -12,7 +12,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 struct FontFile {
   std::string path;
@@ -46,4 +46,4 @@ struct SymbolGlyph {
 // character the table does not map (or a face that is not a symbol face).
 HRESULT MapSymbolCharacter(std::u16string_view face, char32_t ch, SymbolGlyph* out);
 
-}  // namespace gfx
+}  // namespace platform::gfx

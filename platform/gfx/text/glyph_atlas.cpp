@@ -10,7 +10,7 @@
 #include <cstring>
 #include <new>
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -134,4 +134,4 @@ void GlyphAtlas::Grow() {
   ++revision_;
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -14,7 +14,7 @@
 #include "platform/gfx/device/ref_counted.h"
 #include "platform/gfx/text/font_faces.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 struct AtlasGlyph {
   int x = 0, y = 0;             // top-left texel in the atlas
@@ -63,4 +63,4 @@ class GlyphAtlas : public RefCounted {
   std::unordered_map<char32_t, AtlasGlyph> glyphs_;
 };
 
-}  // namespace gfx
+}  // namespace platform::gfx

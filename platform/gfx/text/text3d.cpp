@@ -19,7 +19,7 @@
 
 namespace {
 
-using gfx::ComPtr;
+using platform::gfx::ComPtr;
 
 struct Point {
   double x, y;
@@ -224,7 +224,7 @@ class TextBuilder {
     return true;
   }
 
-  HRESULT Finish(gfx::Device* device, ID3DXMesh** out) {
+  HRESULT Finish(platform::gfx::Device* device, ID3DXMesh** out) {
     if (indices_.empty()) return D3DXERR_INVALIDDATA;
     const DWORD faces = static_cast<DWORD>(indices_.size() / 3), count = static_cast<DWORD>(vertices_.size());
     ComPtr<ID3DXMesh> mesh;
@@ -287,7 +287,7 @@ class TextBuilder {
 };
 
 // Loads the outline of `glyph` unscaled, with the synthetic styles applied.
-bool LoadOutline(FT_Face face, FT_UInt glyph, const gfx::FontFile& file, double* advance) {
+bool LoadOutline(FT_Face face, FT_UInt glyph, const platform::gfx::FontFile& file, double* advance) {
   if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING | FT_LOAD_NO_BITMAP) != 0) return false;
   FT_GlyphSlot slot = face->glyph;
   *advance = double(slot->metrics.horiAdvance);
@@ -306,7 +306,7 @@ bool LoadOutline(FT_Face face, FT_UInt glyph, const gfx::FontFile& file, double*
 
 }  // namespace
 
-HRESULT D3DXCreateTextW(gfx::Device* device, const platform::LogFont& font, const char16_t* text,
+HRESULT D3DXCreateTextW(platform::gfx::Device* device, const platform::LogFont& font, const char16_t* text,
                         float deviation, float extrusion, ID3DXMesh** mesh) {
   if (!mesh) return D3DERR_INVALIDCALL;
   *mesh = nullptr;
@@ -315,13 +315,13 @@ HRESULT D3DXCreateTextW(gfx::Device* device, const platform::LogFont& font, cons
   try {
     const std::u16string faceName = font.FaceName();
     const bool italic = font.lfItalic != 0;
-    const bool symbol = gfx::IsSymbolFace(faceName);
-    std::map<std::u16string, gfx::FontFile> files;
-    auto fileFor = [&](const std::u16string& family, gfx::FontFile* out) {
+    const bool symbol = platform::gfx::IsSymbolFace(faceName);
+    std::map<std::u16string, platform::gfx::FontFile> files;
+    auto fileFor = [&](const std::u16string& family, platform::gfx::FontFile* out) {
       auto it = files.find(family);
       if (it == files.end()) {
-        gfx::FontFile f;
-        const HRESULT hr = gfx::FindFontFile(family, font.lfWeight, italic, &f);
+        platform::gfx::FontFile f;
+        const HRESULT hr = platform::gfx::FindFontFile(family, font.lfWeight, italic, &f);
         if (FAILED(hr)) return hr;
         it = files.emplace(family, f).first;
       }
@@ -336,14 +336,14 @@ HRESULT D3DXCreateTextW(gfx::Device* device, const platform::LogFont& font, cons
       std::u16string family = faceName;
       char32_t codePoint = ch;
       if (symbol) {
-        gfx::SymbolGlyph g;
-        if (HRESULT hr = gfx::MapSymbolCharacter(faceName, ch, &g); FAILED(hr)) return hr;
+        platform::gfx::SymbolGlyph g;
+        if (HRESULT hr = platform::gfx::MapSymbolCharacter(faceName, ch, &g); FAILED(hr)) return hr;
         family = g.family;
         codePoint = g.codePoint;
       }
-      gfx::FontFile file;
+      platform::gfx::FontFile file;
       if (HRESULT hr = fileFor(family, &file); FAILED(hr)) return hr;
-      FT_Face face = gfx::OpenFontFace(file);
+      FT_Face face = platform::gfx::OpenFontFace(file);
       if (!face || face->units_per_EM == 0) return E_FAIL;
       const FT_UInt glyph = FT_Get_Char_Index(face, codePoint);
       if (symbol && glyph == 0) return D3DXERR_INVALIDDATA;

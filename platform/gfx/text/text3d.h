@@ -18,5 +18,5 @@
 // the symbol table (font_faces.h); an unmapped character fails with
 // D3DXERR_INVALIDDATA. A null or empty text gives E_INVALIDARG, a text
 // without any visible outline D3DXERR_INVALIDDATA.
-HRESULT D3DXCreateTextW(gfx::Device* device, const platform::LogFont& font, const char16_t* text,
+HRESULT D3DXCreateTextW(platform::gfx::Device* device, const platform::LogFont& font, const char16_t* text,
                         float deviation, float extrusion, ID3DXMesh** mesh);

@@ -5,7 +5,7 @@
 
 #include "platform/core/text.h"
 
-namespace gfx {
+namespace platform::gfx {
 
 namespace {
 
@@ -140,4 +140,4 @@ int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD fo
   return Clamp32(top - rect->top + height);
 }
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -24,7 +24,7 @@ inline constexpr DWORD DT_NOCLIP = 0x100;
 inline constexpr DWORD DT_CALCRECT = 0x400;
 inline constexpr DWORD DT_NOPREFIX = 0x800;
 
-namespace gfx {
+namespace platform::gfx {
 
 // Lays out `text` in `rect` and appends its glyph quads to `quads` (which may
 // be null): back-buffer pixels and atlas texels, one texel to one pixel. Returns the height of the text: lines x line height, or with
@@ -39,4 +39,4 @@ namespace gfx {
 int LayoutText(GlyphAtlas& atlas, std::u16string_view text, RECT* rect, DWORD format, D3DCOLOR color,
                std::vector<SpriteQuad>* quads);
 
-}  // namespace gfx
+}  // namespace platform::gfx

@@ -12,6 +12,8 @@
 #include "platform/core/text.h"
 #include "player/runtime/base/player_state.h"
 
+namespace player::runtime {
+
 namespace {
 
 struct LabelRow {
@@ -103,3 +105,5 @@ void WriteLogLine(HRESULT code, std::string_view text) {
 }
 
 void RequestLogHeader() { Player().logHeaderDue = true; }
+
+}  // namespace player::runtime

@@ -15,6 +15,8 @@
 
 #include "platform/core/hresult.h"
 
+namespace player::runtime {
+
 struct PlayerState;
 
 void WriteLogLine(HRESULT code, std::string_view text);
@@ -32,3 +34,5 @@ const char* LogLabel(HRESULT code);
 
 // Device creation and reset start a new block of the log with a "-" line.
 void RequestLogHeader();
+
+}  // namespace player::runtime

@@ -1,6 +1,8 @@
 #include "player/runtime/base/effect_handles.h"
 
-EffectHandles FetchParameterHandles(const gfx::Effect* effect) {
+namespace player::runtime {
+
+EffectHandles FetchParameterHandles(const platform::gfx::Effect* effect) {
   EffectHandles h;
   if (!effect) return h;
   const auto param = [effect](const char* name) { return effect->GetParameterByName(nullptr, name); };
@@ -24,3 +26,5 @@ EffectHandles FetchParameterHandles(const gfx::Effect* effect) {
   h.samplerFilterMip = param("g_iSamplerFilterMip");
   return h;
 }
+
+}  // namespace player::runtime

@@ -5,6 +5,8 @@
 
 #include "platform/gfx/device/effect.h"
 
+namespace player::runtime {
+
 struct EffectHandles {
   D3DXHANDLE world = nullptr, worldViewProjection = nullptr, view = nullptr;
   D3DXHANDLE diffuse = nullptr, diffuse2 = nullptr, specular = nullptr, specularPower = nullptr;
@@ -15,4 +17,6 @@ struct EffectHandles {
 
 // The handles of `effect`; null where there is no effect or it has no such
 // parameter (setting a null handle changes nothing).
-EffectHandles FetchParameterHandles(const gfx::Effect* effect);
+EffectHandles FetchParameterHandles(const platform::gfx::Effect* effect);
+
+}  // namespace player::runtime

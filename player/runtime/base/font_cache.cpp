@@ -6,6 +6,10 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/base/screen_geometry.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 // Far beyond any screen; keeps the float-to-int conversion defined.
@@ -18,7 +22,7 @@ std::vector<std::unique_ptr<FontCacheEntry>>& FontCache() {
   return cache;
 }
 
-HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, gfx::Device* device) {
+HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, platform::gfx::Device* device) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!device) return E_POINTER;
@@ -40,7 +44,7 @@ HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, gf
   }, E_UNEXPECTED);
 }
 
-HRESULT CreateFontEntry(FontCacheEntry** out, gfx::Device* device, float size, uint32_t weight, bool italic,
+HRESULT CreateFontEntry(FontCacheEntry** out, platform::gfx::Device* device, float size, uint32_t weight, bool italic,
                         const char16_t* face) {
   if (!out) return E_POINTER;
   *out = nullptr;
@@ -73,3 +77,5 @@ void OnLostDeviceAllFonts() {
     if (entry->font) entry->font->OnLostDevice();
   }
 }
+
+}  // namespace player::runtime

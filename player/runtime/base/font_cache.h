@@ -8,9 +8,11 @@
 #include "platform/gfx/text/font_draw.h"
 #include "scene_model/font_record.h"
 
+namespace player::runtime {
+
 struct FontCacheEntry {
-  gfx::ComPtr<ID3DXFont> font;
-  CdxDataFont description;  // a default description for entries made by CreateFontEntry
+  platform::gfx::ComPtr<ID3DXFont> font;
+  scene_model::CdxDataFont description;  // a default description for entries made by CreateFontEntry
 };
 
 // Owns its entries, in creation order.
@@ -18,14 +20,16 @@ std::vector<std::unique_ptr<FontCacheEntry>>& FontCache();
 
 // The entry whose description has bitwise equal style, weight and size and the
 // same face (exact units); made when missing. E_POINTER without a device.
-HRESULT GetOrCreateFont(const CdxDataFont& description, FontCacheEntry** out, gfx::Device* device);
+HRESULT GetOrCreateFont(const scene_model::CdxDataFont& description, FontCacheEntry** out, platform::gfx::Device* device);
 
 // A new entry sized for the current screen (points on a 50-point-high screen);
 // an empty face means the player's default face, "Arial" when that is empty.
 // A size that gives no representable pixel height fails with E_INVALIDARG.
-HRESULT CreateFontEntry(FontCacheEntry** out, gfx::Device* device, float size, uint32_t weight, bool italic,
+HRESULT CreateFontEntry(FontCacheEntry** out, platform::gfx::Device* device, float size, uint32_t weight, bool italic,
                         const char16_t* face);
 
 void ReleaseAllFonts();
 void OnResetDeviceAllFonts();
 void OnLostDeviceAllFonts();
+
+}  // namespace player::runtime

@@ -2,6 +2,8 @@
 
 #include "platform/core/clock.h"
 
+namespace player::runtime {
+
 FrameClock& TheFrameClock() {
   static FrameClock clock;
   return clock;
@@ -64,3 +66,5 @@ bool FormatTimeSpan(std::u16string_view format, int64_t seconds, std::u16string&
   }
   return true;
 }
+
+}  // namespace player::runtime

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+namespace player::runtime {
+
 struct FrameClock {
   float sceneTime = 0.0f;
   int64_t now = 0;       // seconds since 1970; refreshed only while wallClockNeeded
@@ -26,3 +28,5 @@ void SetFrameClock(float sceneTime);
 // "%%" a percent sign, other characters copied. Appends to `out`; false at an
 // unknown conversion, with what came before it appended.
 bool FormatTimeSpan(std::u16string_view format, int64_t seconds, std::u16string& out);
+
+}  // namespace player::runtime

@@ -8,14 +8,18 @@
 
 #include "platform/core/hresult.h"
 
+namespace scene_model {
 class CdxDataFile;
+}  // namespace scene_model
+
+namespace player::runtime {
 
 struct PlayerState {
   // "QualityResolution" and "QualityMultiplier" under Settings\ScreenSaver, 0..10.
   int QualityResolution = 5;
   int QualityMultiplier = 5;
   // The loaded document, owned by the player application.
-  CdxDataFile* theDocument = nullptr;
+  scene_model::CdxDataFile* theDocument = nullptr;
   // The result of the last load: S_FALSE before any load.
   HRESULT lastLoadResult = S_FALSE;
   // The seed of every runtime build of this run.
@@ -39,3 +43,5 @@ PlayerState& Player();
 
 // The highest quality level; start-up reads and clamps the levels (player/app).
 inline constexpr int kMaxQuality = 10;
+
+}  // namespace player::runtime

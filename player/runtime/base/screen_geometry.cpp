@@ -4,6 +4,8 @@
 
 #include "platform/core/angles.h"
 
+namespace player::runtime {
+
 namespace {
 
 constexpr float kMaxFieldOfView = platform::kPiF / 2;
@@ -73,3 +75,5 @@ HRESULT SetCamera(float fov) {
   g.fieldOfView = fov;
   return S_OK;
 }
+
+}  // namespace player::runtime

@@ -8,6 +8,8 @@
 #include "platform/gfx/device/device_types.h"
 #include "platform/gfx/math/d3dx_math.h"
 
+namespace player::runtime {
+
 struct ScreenGeometry {
   int32_t width = 800;
   int32_t height = 640;
@@ -43,3 +45,5 @@ void SetScreenGeometry(int32_t width, int32_t height, D3DFORMAT format);
 HRESULT SetCamera(float fov);
 
 int32_t BitsPerPixelOfFormat(D3DFORMAT format);
+
+}  // namespace player::runtime

@@ -6,6 +6,10 @@
 #include "platform/core/text.h"
 #include "player/runtime/base/frame_clock.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 // wcsftime into a buffer of 128 characters: a longer result gives an empty text.
@@ -123,3 +127,5 @@ HRESULT CreateTextInstance(CdxTextInstance** out, const CdxDataText* text) {
 }
 
 void ReleaseAllTextInstances() { TextInstances().clear(); }
+
+}  // namespace player::runtime

@@ -12,10 +12,12 @@
 #include "platform/core/hresult.h"
 #include "scene_model/text_record.h"
 
+namespace player::runtime {
+
 class CdxTextInstance {
  public:
-  CdxDataText text;
-  std::array<TextSegmentList, 3> segments;  // title, body, footer
+  scene_model::CdxDataText text;
+  std::array<scene_model::TextSegmentList, 3> segments;  // title, body, footer
   std::u16string titleDisplay, bodyDisplay, footerDisplay;
   float titleWidth = 0, titleHeight = 0, bodyWidth = 0, bodyHeight = 0, footerWidth = 0, footerHeight = 0;
   float blockWidth = 0;
@@ -27,7 +29,7 @@ class CdxTextInstance {
 
   // The stored line when the text has no fields; otherwise `display` rebuilt
   // from the segments with the frame clock's `now`.
-  const char16_t* BuildLineText(const std::u16string& line, TextSegmentList& list, std::u16string& display);
+  const char16_t* BuildLineText(const std::u16string& line, scene_model::TextSegmentList& list, std::u16string& display);
 
   // Block height = sum of the three heights; block width = the largest width.
   void UpdateBlockSize();
@@ -37,5 +39,7 @@ class CdxTextInstance {
 std::vector<std::unique_ptr<CdxTextInstance>>& TextInstances();
 
 // Appends a copy of `text` (segments built) to the list. E_POINTER without a text.
-HRESULT CreateTextInstance(CdxTextInstance** out, const CdxDataText* text);
+HRESULT CreateTextInstance(CdxTextInstance** out, const scene_model::CdxDataText* text);
 void ReleaseAllTextInstances();
+
+}  // namespace player::runtime

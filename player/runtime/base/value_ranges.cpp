@@ -5,6 +5,10 @@
 
 #include "platform/core/crt_rand.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 float RandomInRange(const ValueRange& range) {
   if (!(range.maximum > range.minimum)) return range.minimum;
   const float r = static_cast<float>(platform::CrtRand());
@@ -21,3 +25,5 @@ float RandomInRange(const ValueRange& range) {
   v = v * span;
   return v + range.minimum;
 }
+
+}  // namespace player::runtime

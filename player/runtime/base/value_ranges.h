@@ -5,6 +5,10 @@
 
 #include "scene_model/value_range.h"
 
+namespace player::runtime {
+
 // min + rand() / 32767 x (max - min) in single precision when max > min;
 // otherwise the minimum, without a draw. The set flag is not consulted.
-float RandomInRange(const ValueRange& range);
+float RandomInRange(const scene_model::ValueRange& range);
+
+}  // namespace player::runtime

@@ -23,6 +23,10 @@
 #include "player/runtime/textures/texture_cache.h"
 #include "scene_model/data_file.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kEffectResourceId = 116;
@@ -54,7 +58,7 @@ void LogBackBuffer(const char* step, const D3DSURFACE_DESC& desc) {
            int(desc.MultiSampleQuality));
 }
 
-HRESULT BuildRuntimeLists(gfx::Device* device);
+HRESULT BuildRuntimeLists(platform::gfx::Device* device);
 
 // The screen geometry of the back buffer, and its view matrix in the effect.
 void PlaceScreen(RuntimeDevice& rd, const D3DSURFACE_DESC& backBuffer) {
@@ -64,7 +68,7 @@ void PlaceScreen(RuntimeDevice& rd, const D3DSURFACE_DESC& backBuffer) {
 
 }  // namespace
 
-HRESULT BuildSceneRuntime(gfx::Device* device) {
+HRESULT BuildSceneRuntime(platform::gfx::Device* device) {
   const HRESULT hr = BuildRuntimeLists(device);
   TheRuntimeDevice().buildResult = hr;
   return hr;
@@ -72,7 +76,7 @@ HRESULT BuildSceneRuntime(gfx::Device* device) {
 
 namespace {
 
-HRESULT BuildRuntimeLists(gfx::Device* device) {
+HRESULT BuildRuntimeLists(platform::gfx::Device* device) {
   ReleaseRuntimeLists();
   if (!PlayerRuntimeWired()) WirePlayerRuntime();
   RuntimeDevice& rd = TheRuntimeDevice();
@@ -118,7 +122,7 @@ HRESULT LoadErrorSceneCode() {
   return FAILED(rd.runtimeFailure) ? rd.runtimeFailure : S_OK;
 }
 
-HRESULT ApplySceneEnvironment(gfx::Device* device) {
+HRESULT ApplySceneEnvironment(platform::gfx::Device* device) {
   RuntimeDevice& rd = TheRuntimeDevice();
   rd.reflectionTexture.Reset();
   CdxSceneInstance* scene = CurrentSceneInstance();
@@ -140,7 +144,7 @@ HRESULT ApplySceneEnvironment(gfx::Device* device) {
   return S_OK;
 }
 
-HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks) {
+HRESULT RuntimeDeviceCreated(platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks) {
   RuntimeDevice& rd = TheRuntimeDevice();
   rd.runtimeFailure = S_OK;
   LogBackBuffer("CreateDevice", backBuffer);
@@ -164,7 +168,7 @@ HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuf
       rd.effectSource.empty()
           ? D3DXCreateEffectFromResourceW(device, kEffectResourceId, D3DXFX_NOT_CLONEABLE, rd.effectPool.Get(),
                                           rd.effect.ReleaseAndGetAddressOf())
-          : gfx::CreateEffect(device, rd.effectSource, D3DXFX_NOT_CLONEABLE, rd.effectPool.Get(),
+          : platform::gfx::CreateEffect(device, rd.effectSource, D3DXFX_NOT_CLONEABLE, rd.effectPool.Get(),
                               rd.effect.ReleaseAndGetAddressOf());
   if (HRESULT hr = made; FAILED(hr)) {
     WriteLog(hr, "The shared effect could not be made");
@@ -198,7 +202,7 @@ HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuf
   return S_OK;
 }
 
-HRESULT RuntimeDeviceReset(gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks) {
+HRESULT RuntimeDeviceReset(platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks) {
   RuntimeDevice& rd = TheRuntimeDevice();
   LogBackBuffer("ResetDevice", backBuffer);
   if (!device) return E_POINTER;
@@ -250,7 +254,7 @@ void RuntimeDeviceDestroyed() {
   ReleaseRuntimeLists();
 }
 
-HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime) {
+HRESULT RenderSceneFrame(platform::gfx::Device* device, double sceneTime) {
   if (!device) return E_POINTER;
   RuntimeDevice& rd = TheRuntimeDevice();
   CdxSceneInstance* scene = CurrentSceneInstance();
@@ -273,3 +277,5 @@ HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime) {
   device->EndScene();
   return S_OK;
 }
+
+}  // namespace player::runtime

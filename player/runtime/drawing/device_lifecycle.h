@@ -25,30 +25,32 @@
 #include "platform/gfx/device/device.h"
 #include "player/runtime/drawing/runtime_device.h"
 
+namespace player::runtime {
+
 // The player's steps among the runtime's. Any of them may be empty.
 struct DeviceHooks {
   // At device creation, after the build, when RuntimeWantsErrorScene(): the
   // player's error scene (CreateSceneInstance, AddMessageToScenes with the
   // texts of LoadErrorSceneCode(), SelectNextSceneInstance), and its end time.
-  std::function<void(gfx::Device* device)> showErrorScene;
+  std::function<void(platform::gfx::Device* device)> showErrorScene;
   // At reset, between the sprite's creation and the screen geometry: the
   // display capabilities and the multisample setting.
-  std::function<void(gfx::Device* device, const D3DSURFACE_DESC& backBuffer)> recordDisplay;
+  std::function<void(platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer)> recordDisplay;
   // At the end of a reset: movie capture surfaces.
-  std::function<void(gfx::Device* device, const D3DSURFACE_DESC& backBuffer)> createCaptureSurfaces;
+  std::function<void(platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer)> createCaptureSurfaces;
   // At loss, after the sprite and before the reflection cube: release them.
   std::function<void()> releaseCaptureSurfaces;
 };
 
 // Rebuilds every runtime list from Player().theDocument (none: empty lists).
 // The first failing album or scene stops the build and is returned (and logged).
-HRESULT BuildSceneRuntime(gfx::Device* device);
+HRESULT BuildSceneRuntime(platform::gfx::Device* device);
 
 // The scene's surroundings of the current scene instance: ambient light,
 // background, drawing order (sort keys of every scene instance) and the
 // reflection cube on the shared effect. E_FAIL without a current scene
 // instance; otherwise S_OK whatever became of the reflection cube.
-HRESULT ApplySceneEnvironment(gfx::Device* device);
+HRESULT ApplySceneEnvironment(platform::gfx::Device* device);
 
 // True after a build (RuntimeDeviceCreated's, or a playlist step's
 // BuildSceneRuntime and SelectNextSceneInstance) when the player's error scene
@@ -64,10 +66,10 @@ HRESULT LoadErrorSceneCode();
 // "Scene is empty" message, the environment. Returns a failure only for the
 // effect pool, effect or vertex layout; every later failure is logged, shows
 // the error scene and gives S_OK.
-HRESULT RuntimeDeviceCreated(gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks);
+HRESULT RuntimeDeviceCreated(platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks);
 // Device reset: log, fonts, effect, sprite, display (hook), screen geometry,
 // render and sampler states, capture surfaces (hook).
-HRESULT RuntimeDeviceReset(gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks);
+HRESULT RuntimeDeviceReset(platform::gfx::Device* device, const D3DSURFACE_DESC& backBuffer, const DeviceHooks& hooks);
 // Device loss: fonts and effect told, sprite released, capture surfaces (hook),
 // reflection cube released.
 void RuntimeDeviceLost(const DeviceHooks& hooks);
@@ -78,4 +80,6 @@ void RuntimeDeviceDestroyed();
 // scene started: animate, clear to the background colour, draw layer by layer.
 // Without a current scene instance the frame is cleared to black and S_FALSE
 // returned; a failed BeginScene draws nothing.
-HRESULT RenderSceneFrame(gfx::Device* device, double sceneTime);
+HRESULT RenderSceneFrame(platform::gfx::Device* device, double sceneTime);
+
+}  // namespace player::runtime

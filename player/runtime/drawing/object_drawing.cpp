@@ -15,6 +15,10 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/scene/scene_instance.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 constexpr DWORD kSpriteFlags = 0x130;    // alpha blend, sort by texture, no texture reference
@@ -51,12 +55,12 @@ DWORD Alignment(const CdxObjectInstance& I, int part) { return I.values.textAlig
 
 }  // namespace
 
-void AnimateObjectMaterial(uint16_t subset, CdxObjectInstance& I, gfx::Device* device) {
+void AnimateObjectMaterial(uint16_t subset, CdxObjectInstance& I, platform::gfx::Device* device) {
   if (subset >= I.materialCount || !I.materialStates) return;
   AnimateMaterialState(I.materialStates[subset], device);
 }
 
-void BindObjectMaterial(uint16_t subset, CdxObjectInstance& I, gfx::Device* device) {
+void BindObjectMaterial(uint16_t subset, CdxObjectInstance& I, platform::gfx::Device* device) {
   if (subset >= I.materialCount || !I.materialStates) return;
   BindMaterialState(I.materialStates[subset], device, TheRuntimeDevice().effect.Get(), TheRuntimeDevice().handles);
 }
@@ -67,14 +71,14 @@ D3DXVECTOR4 GetObjectDiffuseColor(const CdxObjectInstance& I) {
   return D3DXVECTOR4(c[0], c[1], c[2], c[3]);
 }
 
-void AdvanceObjectAlbumPictures(CdxObjectInstance& I, gfx::Device* device) {
+void AdvanceObjectAlbumPictures(CdxObjectInstance& I, platform::gfx::Device* device) {
   if (!I.materialStates) return;
   for (uint16_t i = 0; i < I.materialCount; ++i) AdvanceAlbumPicture(I.materialStates[i], device);
 }
 
-void DrawObject(CdxObjectInstance& I, gfx::Device* device) {
+void DrawObject(CdxObjectInstance& I, platform::gfx::Device* device) {
   RuntimeDevice& rd = TheRuntimeDevice();
-  gfx::Effect* effect = rd.effect.Get();
+  platform::gfx::Effect* effect = rd.effect.Get();
   if (!I.builtMesh || !I.builtMesh->mesh || !effect || !device) return;
   D3DXMATRIX world, viewProjection, wvp;
   ComposeWorldMatrix(I, &world);
@@ -122,7 +126,7 @@ void MeasureObjectOverlay(CdxObjectInstance& I) {
   BuildScaleMatrix(I, I.scale, &size);
   const float w = size.m[0][0], h = size.m[1][1];
   const auto& pad = I.paddings;  // doubled: overlay, title, body, footer (x, y)
-  gfx::Sprite* sprite = TheRuntimeDevice().sprite.Get();
+  platform::gfx::Sprite* sprite = TheRuntimeDevice().sprite.Get();
   if (sprite) sprite->Begin(kSpriteFlags);
   float widths[3] = {}, heights[3] = {};
   for (int part = 0; part < 3; ++part) {
@@ -193,7 +197,7 @@ bool ClampViewport(D3DVIEWPORT9* vp, int64_t x, int64_t y, int64_t width, int64_
   return vp->Width > 0 && vp->Height > 0;
 }
 
-void DrawObjectOverlay(CdxObjectInstance& I, gfx::Device* device) {
+void DrawObjectOverlay(CdxObjectInstance& I, platform::gfx::Device* device) {
   CdxTextInstance* text = I.overlayText;
   if (!text || I.overlayPhase < 2 || I.hiddenNow || !device) return;
   const float w = I.scaleMatrix.m[0][0], h = I.scaleMatrix.m[1][1];
@@ -217,7 +221,7 @@ void DrawObjectOverlay(CdxObjectInstance& I, gfx::Device* device) {
   const int64_t right = x0 - Trunc(pad2[0]) + W;
   int64_t boxTop = T + Trunc(I.overlayOffset[1]);
   const int64_t overlayTop = overlay.Y, overlayBottom = int64_t(overlay.Y) + overlay.Height;
-  gfx::Sprite* sprite = TheRuntimeDevice().sprite.Get();
+  platform::gfx::Sprite* sprite = TheRuntimeDevice().sprite.Get();
   bool spriteBegun = false;
   for (int part = 0; part < 3; ++part) {
     const float partHeight = PartHeight(*text, part);
@@ -254,7 +258,7 @@ void DrawObjectOverlay(CdxObjectInstance& I, gfx::Device* device) {
   device->SetViewport(&saved);
 }
 
-void AnimateSceneFrame(CdxSceneInstance& scene, gfx::Device* device) {
+void AnimateSceneFrame(CdxSceneInstance& scene, platform::gfx::Device* device) {
   RuntimeDevice& rd = TheRuntimeDevice();
   if (!scene.lights.empty() && scene.lights.front()) {
     CdxObjectInstance& light = *scene.lights.front();
@@ -282,7 +286,7 @@ void AnimateSceneFrame(CdxSceneInstance& scene, gfx::Device* device) {
   }
 }
 
-void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device, D3DCOLOR background) {
+void DrawSceneObjects(CdxSceneInstance& scene, platform::gfx::Device* device, D3DCOLOR background) {
   if (TheRuntimeDevice().drawingOrderFlags & 7) SortSceneObjects(&scene.drawn, 0);
   UpdateGlobalFlicker();
   uint32_t highest = 0;
@@ -301,3 +305,5 @@ void DrawSceneObjects(CdxSceneInstance& scene, gfx::Device* device, D3DCOLOR bac
     DrawObjectOverlay(*instance, device);
   }
 }
+
+}  // namespace player::runtime

@@ -4,6 +4,8 @@
 
 #include "player/runtime/base/diagnostic_log.h"
 
+namespace player::runtime {
+
 const std::array<const char*, kTechniqueCount> kTechniqueNames = {
     "T_CA",   "T_CD",   "T_CS",   "T_TA",   "T_TD",   "T_TS",   "T_CAGL", "T_CDGL",
     "T_CSGL", "T_TAGL", "T_TDGL", "T_TSGL", "T_CAGS", "T_CDGS", "T_CSGS", "T_TAGS",
@@ -28,7 +30,7 @@ void FetchEffectHandles(RuntimeDevice& rd) {
   rd.handles = {};
   rd.techniques = {};
   rd.allTechniques = false;
-  gfx::Effect* e = rd.effect.Get();
+  platform::gfx::Effect* e = rd.effect.Get();
   if (!e) return;
   rd.handles = FetchParameterHandles(e);
   // Every technique is looked up, so the log names each missing one.
@@ -52,3 +54,5 @@ bool HasTechnique(const char* name) {
   }
   return rd.effect->GetTechniqueByName(name) != nullptr;
 }
+
+}  // namespace player::runtime

@@ -13,6 +13,8 @@
 #include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/base/effect_handles.h"
 
+namespace player::runtime {
+
 struct FontCacheEntry;
 
 // The techniques in the order materials pick them by index.
@@ -21,15 +23,15 @@ extern const std::array<const char*, kTechniqueCount> kTechniqueNames;
 
 // What lives with the device; one for the player.
 struct RuntimeDevice {
-  gfx::ComPtr<gfx::EffectPool> effectPool;
-  gfx::ComPtr<gfx::Effect> effect;
-  gfx::ComPtr<gfx::VertexDeclaration> vertexDeclaration;
-  gfx::ComPtr<gfx::Sprite> sprite;
-  gfx::ComPtr<gfx::ScreenLine> line;
+  platform::gfx::ComPtr<platform::gfx::EffectPool> effectPool;
+  platform::gfx::ComPtr<platform::gfx::Effect> effect;
+  platform::gfx::ComPtr<platform::gfx::VertexDeclaration> vertexDeclaration;
+  platform::gfx::ComPtr<platform::gfx::Sprite> sprite;
+  platform::gfx::ComPtr<platform::gfx::ScreenLine> line;
   // The shared fonts of sizes 1.0 and 2.0; valid until the font cache empties.
   FontCacheEntry* defaultFont = nullptr;
   FontCacheEntry* largeFont = nullptr;
-  gfx::ComPtr<IDirect3DCubeTexture9> reflectionTexture;
+  platform::gfx::ComPtr<IDirect3DCubeTexture9> reflectionTexture;
   // As reported, and the copy whose MaxAnisotropy is at most 4.
   D3DCAPS9 caps{}, usedCaps{};
   // Null where the effect lacks a technique (that is logged and shows the error scene).
@@ -56,3 +58,5 @@ RuntimeDevice& TheRuntimeDevice();
 void FetchEffectHandles(RuntimeDevice& rd);
 // False when the effect lacks the technique `name` (or there is no effect).
 bool HasTechnique(const char* name);
+
+}  // namespace player::runtime

@@ -11,6 +11,10 @@
 #include "player/runtime/textures/texture_album.h"
 #include "player/runtime/textures/texture_cache.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 // The material's opaque picture handles are texture cache entries and
 // runtime picture albums.
 struct PictureEntry;
@@ -24,18 +28,18 @@ RuntimeTextureAlbum* Album(PictureAlbum* album) { return reinterpret_cast<Runtim
 
 class CachePictures final : public MaterialPictures {
  public:
-  PictureEntry* AcquirePicture(const CdxDataTexture& picture, gfx::Device* device) override {
+  PictureEntry* AcquirePicture(const CdxDataTexture& picture, platform::gfx::Device* device) override {
     CdxTexture* entry = nullptr;
     AcquireTexture(&entry, device, picture);
     return Picture(entry);
   }
   PictureAlbum* FindAlbum(uint8_t id) override { return reinterpret_cast<PictureAlbum*>(FindTextureAlbum(id)); }
-  PictureEntry* NextAlbumPicture(PictureAlbum* album, gfx::Device* device) override {
+  PictureEntry* NextAlbumPicture(PictureAlbum* album, platform::gfx::Device* device) override {
     CdxTexture* entry = nullptr;
     if (!album || FAILED(NextAlbumTexture(Album(album), &entry, device))) return nullptr;
     return Picture(entry);
   }
-  gfx::BaseTexture* TextureOf(PictureEntry* entry) override { return entry ? Entry(entry)->texture.Get() : nullptr; }
+  platform::gfx::BaseTexture* TextureOf(PictureEntry* entry) override { return entry ? Entry(entry)->texture.Get() : nullptr; }
   bool PictureAspect(PictureEntry* entry, float* aspect) override {
     if (!entry || !Entry(entry)->texture || !aspect) return false;
     *aspect = Entry(entry)->aspect;
@@ -69,7 +73,7 @@ const InstanceMesh* InstanceMeshOf(const BuiltMesh& built) {
 
 void ReleaseInstanceMeshes() { InstanceMeshes().clear(); }
 
-HRESULT BuildInstanceMesh(CdxDataObject& object, gfx::Device* device, const InstanceMesh** out) {
+HRESULT BuildInstanceMesh(CdxDataObject& object, platform::gfx::Device* device, const InstanceMesh** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   BuiltMesh* built = nullptr;
@@ -92,7 +96,7 @@ void WirePlayerRuntime() {
     return text;
   };
   s.storyAlbumHasTimeFields = [](StoryAlbum* album) { return album && (album->Flags() & 1) != 0; };
-  s.animateObjectMaterial = [](uint32_t attribute, CdxObjectInstance& instance, gfx::Device* device) {
+  s.animateObjectMaterial = [](uint32_t attribute, CdxObjectInstance& instance, platform::gfx::Device* device) {
     AnimateObjectMaterial(uint16_t(attribute), instance, device);
   };
   SetMaterialPictures(&pictures);
@@ -101,3 +105,5 @@ void WirePlayerRuntime() {
 }
 
 bool PlayerRuntimeWired() { return g_wired; }
+
+}  // namespace player::runtime

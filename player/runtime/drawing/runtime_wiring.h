@@ -6,6 +6,8 @@
 #include "player/runtime/meshes/built_mesh.h"
 #include "player/runtime/scene/object_instance.h"
 
+namespace player::runtime {
+
 // Fills Services(), the material pictures and the story text maker. The player
 // calls it once at start-up; the first device creation does when nobody has.
 // Tests that replace a service call it first and then replace theirs.
@@ -18,4 +20,6 @@ const InstanceMesh* InstanceMeshOf(const BuiltMesh& built);
 void ReleaseInstanceMeshes();
 
 // The mesh builder behind Services().buildMesh.
-HRESULT BuildInstanceMesh(CdxDataObject& object, gfx::Device* device, const InstanceMesh** out);
+HRESULT BuildInstanceMesh(scene_model::CdxDataObject& object, platform::gfx::Device* device, const InstanceMesh** out);
+
+}  // namespace player::runtime

@@ -11,6 +11,8 @@
 #include "player/runtime/media/feed_date.h"
 #include "player/runtime/feeds/html_to_text.h"
 
+namespace player::runtime {
+
 namespace {
 
 enum class Field { None, Title, Description, Date, TimeToLive };
@@ -167,3 +169,5 @@ std::u16string FormatFeedTime(int64_t time) {
   if (!platform::LocalTime64(time, tm)) return {};
   return platform::Utf8ToUtf16(platform::FormatTime("%#x, %X", tm, 128));
 }
+
+}  // namespace player::runtime

@@ -13,6 +13,8 @@ namespace platform::xml {
 class Reader;
 }
 
+namespace player::runtime {
+
 struct FeedArticle {
   std::u16string title;
   std::u16string description;
@@ -45,3 +47,5 @@ void SortArticlesNewestFirst(std::vector<FeedArticle>& articles);
 // The shown form of a feed date: the local long date, a comma and a blank, and
 // the local time; empty when it cannot be formatted.
 std::u16string FormatFeedTime(int64_t time);
+
+}  // namespace player::runtime

@@ -6,6 +6,8 @@
 
 #include "platform/core/text.h"
 
+namespace player::runtime {
+
 const NamedCharacter kNamedCharacters[139] = {
     {u"nbsp;", 0x00A0},   {u"amp;", 0x0026},    {u"apos;", 0x0027},   {u"bull;", 0x2022},   {u"cent;", 0x00A2},
     {u"copy;", 0x00A9},   {u"euro;", 0x20AC},   {u"gt;", 0x003E},     {u"hellip;", 0x2026}, {u"ldquo;", 0x201C},
@@ -407,3 +409,5 @@ bool StripMarkupTags(const char16_t* source, std::u16string& out) {
   out = std::move(text);
   return true;
 }
+
+}  // namespace player::runtime

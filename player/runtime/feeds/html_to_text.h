@@ -9,6 +9,8 @@
 
 #include "platform/core/hresult.h"
 
+namespace player::runtime {
+
 // Converts source into destination, a buffer of `capacity` units (terminator
 // included). E_POINTER, E_INVALIDARG for a capacity of 0,
 // HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BUFFER) when the result does not fit.
@@ -31,3 +33,5 @@ struct NamedCharacter {
   char16_t character;
 };
 extern const NamedCharacter kNamedCharacters[139];
+
+}  // namespace player::runtime

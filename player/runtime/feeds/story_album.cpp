@@ -12,6 +12,10 @@
 #include "foundation/internet_client.h"
 #include "platform/core/version.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 TextInstanceMaker g_textMaker = nullptr;
@@ -162,3 +166,5 @@ StoryAlbum* FindStoryAlbum(uint8_t albumId) {
   }
   return nullptr;
 }
+
+}  // namespace player::runtime

@@ -11,11 +11,13 @@
 #include "platform/core/hresult.h"
 #include "scene_model/album_records.h"
 
+namespace player::runtime {
+
 class CdxTextInstance;  // a runtime text copy; the runtime's text list owns it
 
 // Makes the runtime copy of a text (appended to the runtime's text list). The
 // runtime build installs its own; without one no text can be shown.
-using TextInstanceMaker = HRESULT (*)(CdxTextInstance** out, const CdxDataText* text);
+using TextInstanceMaker = HRESULT (*)(CdxTextInstance** out, const scene_model::CdxDataText* text);
 void SetStoryTextMaker(TextInstanceMaker maker);
 
 // NextItem's result for an album without items.
@@ -29,7 +31,7 @@ class StoryAlbum {
   StoryAlbum(const StoryAlbum&) = delete;
   StoryAlbum& operator=(const StoryAlbum&) = delete;
 
-  HRESULT Fill(const CdxDataTextAlbum& record);
+  HRESULT Fill(const scene_model::CdxDataTextAlbum& record);
   // The next item, round and round; kStoryAlbumEmpty with *out unchanged when there is none.
   uint32_t NextItem(CdxTextInstance** out);
 
@@ -39,13 +41,13 @@ class StoryAlbum {
   // the cached copy has expired.
   HRESULT Rss(const char16_t* url);
 
-  const CdxDataTextAlbum& Record() const { return record_; }
+  const scene_model::CdxDataTextAlbum& Record() const { return record_; }
   const std::vector<CdxTextInstance*>& Items() const { return items_; }
   // Bit 0: an item of the album's own texts holds clock or countdown fields.
   uint8_t Flags() const { return flags_; }
 
  private:
-  CdxDataTextAlbum record_;
+  scene_model::CdxDataTextAlbum record_;
   std::vector<CdxTextInstance*> items_;
   size_t cursor_ = 0;  // items_.size() stands for a restart at the first item
   uint8_t flags_ = 0;
@@ -53,7 +55,9 @@ class StoryAlbum {
 
 // Creates an album, appends it to the process's list and fills it. A feed that
 // fails still leaves the album (with what could be made); S_OK then.
-HRESULT CreateStoryAlbum(StoryAlbum** out, const CdxDataTextAlbum& record);
+HRESULT CreateStoryAlbum(StoryAlbum** out, const scene_model::CdxDataTextAlbum& record);
 void ReleaseAllStoryAlbums();
 // Null for kNoAlbumId or an id no album has.
 StoryAlbum* FindStoryAlbum(uint8_t albumId);
+
+}  // namespace player::runtime

@@ -13,6 +13,8 @@
 #include "platform/core/text.h"
 #include "player/runtime/media/media_utils.h"
 
+namespace player::runtime {
+
 namespace {
 
 constexpr const char16_t* kSection = nsTolvar::settings_keys::kDownloads;
@@ -139,3 +141,5 @@ void DownloadCache::Remember(const std::u16string& url, const std::u16string& ba
                                Product().RegistryProductName().c_str(), kSection,
                                ValueName(baseName, slot.number, u".url").c_str());
 }
+
+}  // namespace player::runtime

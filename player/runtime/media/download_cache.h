@@ -11,6 +11,8 @@
 #include "platform/core/hresult.h"
 #include "platform/net/http_get.h"
 
+namespace player::runtime {
+
 class DownloadCache {
  public:
   // kind: "tex" for pictures, "rss" for feeds.
@@ -53,3 +55,5 @@ bool CachedFileExists(const std::u16string& path);
 // they end, so each address gets a few seconds and a server too slow to be of
 // use is cut off early; the scene then shows an earlier copy or the failure.
 platform::net::HttpLimits SceneDownloadLimits();
+
+}  // namespace player::runtime

@@ -9,6 +9,8 @@
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
 
+namespace player::runtime {
+
 namespace {
 
 // A reader with the rules of the C runtime's scanf over UTF-16 text.
@@ -159,3 +161,5 @@ bool ParseFeedDate(const char16_t* text, int64_t* time) {
   }
   return false;
 }
+
+}  // namespace player::runtime

@@ -9,6 +9,8 @@
 #include "platform/core/text.h"
 #include "platform/digest/md5.h"
 
+namespace player::runtime {
+
 HRESULT LoadPngResource(uint16_t id, const void** bytes, uint32_t* size) {
   if (!bytes || !size) return E_POINTER;
   const platform::ResourceTable& table = platform::ModuleResources();
@@ -38,3 +40,5 @@ HRESULT WriteSettingInt64(const char16_t* section, const char16_t* valueName, in
   return nsTolvar::WriteSetting64(bytes.data(), HKEY_CURRENT_USER, info.RegistryMakerName().c_str(),
                                   info.RegistryProductName().c_str(), section, valueName);
 }
+
+}  // namespace player::runtime

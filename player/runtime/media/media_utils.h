@@ -8,6 +8,8 @@
 
 #include "platform/core/hresult.h"
 
+namespace player::runtime {
+
 // Built-in PNG pictures of the player (resources/player/<id>-*.png).
 inline constexpr uint16_t kPictureAccessDenied = 120;
 inline constexpr uint16_t kPictureNotFound = 121;
@@ -30,3 +32,4 @@ HRESULT ComputeMd5Digest(uint8_t digest[16], const void* data, uint32_t byteCoun
 // key of the product.
 HRESULT WriteSettingInt64(const char16_t* section, const char16_t* valueName, int64_t value);
 
+}  // namespace player::runtime

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 void BuiltMesh::Release() {
   mesh.Reset();
   subsetCount = 0;
@@ -57,3 +61,5 @@ uint16_t MapSubsetToAttribute(const BuiltMesh& entry, uint16_t subset) {
     return entry.subsetOrder[subset];
   return subset;
 }
+
+}  // namespace player::runtime

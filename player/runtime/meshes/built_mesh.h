@@ -14,16 +14,18 @@
 #include "platform/gfx/meshes/mesh.h"
 #include "scene_model/mesh_record.h"
 
+namespace player::runtime {
+
 inline constexpr uint16_t kMaxMeshSubsets = 10000;
 
 struct BuiltMesh {
-  gfx::ComPtr<ID3DXMesh> mesh;
+  platform::gfx::ComPtr<ID3DXMesh> mesh;
   uint16_t subsetCount = 0;
   uint32_t reserved = 0;
   // Size of the mesh the object's scale is divided by (text); (1, 1, 1) otherwise.
   std::array<float, 3> extent{1.0f, 1.0f, 1.0f};
   uint8_t extentIsUnit = 1;
-  CdxDataMesh description;  // the record the mesh was built from: the sharing key
+  scene_model::CdxDataMesh description;  // the record the mesh was built from: the sharing key
   uint32_t meshFlags = 0;   // object flags & kMeshShapingFlags
   // Draw order of the subsets: material subset i is drawn with attribute
   // subsetOrder[i]; empty means the identity.
@@ -55,7 +57,7 @@ uint16_t MapSubsetToAttribute(const BuiltMesh& entry, uint16_t subset);
 // returns an HRESULT and may throw HrError); on success it joins the list and
 // `*out` names it, on failure it is released and `*out` is null.
 template <typename Fill>
-HRESULT GenerateBuiltMesh(BuiltMesh** out, gfx::Device* device, Fill&& fill) {
+HRESULT GenerateBuiltMesh(BuiltMesh** out, platform::gfx::Device* device, Fill&& fill) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!device) return D3DERR_INVALIDCALL;
@@ -68,3 +70,5 @@ HRESULT GenerateBuiltMesh(BuiltMesh** out, gfx::Device* device, Fill&& fill) {
   *out = AddBuiltMesh(std::move(entry));
   return hr;
 }
+
+}  // namespace player::runtime

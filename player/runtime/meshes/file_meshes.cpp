@@ -14,6 +14,10 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/wavefront_import.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kScrambledBytes = 4096;
@@ -22,7 +26,7 @@ constexpr uint32_t kScrambledBytes = 4096;
 // The tolerances are meant for a model the size of the unit cube it is fitted
 // to afterwards, so they are scaled by the model's size: a model drawn in
 // millimetres or in kilometres loses the same detail.
-void Simplify(gfx::ComPtr<ID3DXMesh>& mesh, int quality, int32_t level) {
+void Simplify(platform::gfx::ComPtr<ID3DXMesh>& mesh, int quality, int32_t level) {
   uint32_t target = 0;
   if (!MeshSimplificationTarget(quality, level, 0, &target)) return;
   D3DXVECTOR3 lo, hi;
@@ -34,7 +38,7 @@ void Simplify(gfx::ComPtr<ID3DXMesh>& mesh, int quality, int32_t level) {
   if (!(size > 0)) size = 1;
   std::vector<DWORD> adjacency(size_t{mesh->GetNumFaces()} * 3);
   if (FAILED(mesh->GenerateAdjacency(1e-6f * size, adjacency.data()))) return;
-  gfx::ComPtr<ID3DXMesh> cleaned;
+  platform::gfx::ComPtr<ID3DXMesh> cleaned;
   std::vector<DWORD> cleanedAdjacency;
   // Cleaning may add vertices, never faces.
   cleanedAdjacency.resize(adjacency.size());
@@ -49,7 +53,7 @@ void Simplify(gfx::ComPtr<ID3DXMesh>& mesh, int quality, int32_t level) {
                               nullptr)))
     return;
   MeshSimplificationTarget(quality, level, cleaned->GetNumFaces(), &target);
-  gfx::ComPtr<ID3DXMesh> simplified;
+  platform::gfx::ComPtr<ID3DXMesh> simplified;
   if (FAILED(D3DXSimplifyMesh(cleaned.Get(), weldedAdjacency.data(), target, D3DXMESHSIMP_FACE,
                               simplified.ReleaseAndGetAddressOf())))
     return;
@@ -77,7 +81,7 @@ bool MeshSimplificationTarget(int quality, int32_t level, uint32_t cleanedFaces,
   return true;
 }
 
-HRESULT BuildObjMesh(const std::u16string* path, const uint8_t* bytes, uint32_t size, gfx::Device* device,
+HRESULT BuildObjMesh(const std::u16string* path, const uint8_t* bytes, uint32_t size, platform::gfx::Device* device,
                      BuiltMesh* entry, uint32_t importFlags) {
   if (!path && !bytes) return E_POINTER;
   if (bytes && size == 0) return E_INVALIDARG;
@@ -90,13 +94,13 @@ HRESULT BuildObjMesh(const std::u16string* path, const uint8_t* bytes, uint32_t 
                                    &subsets, importFlags, &lists)
                      : ReadObjFile(path, &subsets, importFlags, &lists);
   if (FAILED(hr)) return hr;
-  std::vector<meshfile::ObjVertex> corners;
-  if (FAILED(hr = meshfile::ExpandObjCorners(lists, corners))) return hr;
+  std::vector<platform::meshfile::ObjVertex> corners;
+  if (FAILED(hr = platform::meshfile::ExpandObjCorners(lists, corners))) return hr;
   if (corners.size() < 3 || corners.size() > 0xFFFFFFF0u) return D3DXERR_INVALIDDATA;
   std::vector<MeshVertex> vertices(corners.size());
   std::vector<uint32_t> indices(corners.size());
   for (size_t i = 0; i < corners.size(); ++i) {
-    const meshfile::ObjVertex& c = corners[i];
+    const platform::meshfile::ObjVertex& c = corners[i];
     vertices[i] = {c.position[0], c.position[1], c.position[2], c.normal[0], c.normal[1], c.normal[2],
                    c.texCoord[0],  c.texCoord[1]};
     indices[i] = static_cast<uint32_t>(i);
@@ -116,7 +120,7 @@ HRESULT BuildObjMesh(const std::u16string* path, const uint8_t* bytes, uint32_t 
   return hr;
 }
 
-HRESULT BuildMeshFromFile(gfx::Device* device, const CdxDataMesh& record, BuiltMesh** out, const std::u16string* name,
+HRESULT BuildMeshFromFile(platform::gfx::Device* device, const CdxDataMesh& record, BuiltMesh** out, const std::u16string* name,
                           uint8_t* bytes, uint32_t size, uint32_t* spare) {
   if (out) *out = nullptr;
   if (!device) return D3DERR_INVALIDCALL;
@@ -132,7 +136,7 @@ HRESULT BuildMeshFromFile(gfx::Device* device, const CdxDataMesh& record, BuiltM
         UnscrambleMeshData(bytes, size);
         *spare |= kEmbeddedMeshUnscrambled;
       }
-      gfx::ComPtr<ID3DXMesh> mesh;
+      platform::gfx::ComPtr<ID3DXMesh> mesh;
       hr = bytes ? D3DXLoadMeshFromXInMemory(bytes, size, D3DXMESH_MANAGED, device, mesh.ReleaseAndGetAddressOf())
                  : D3DXLoadMeshFromXW(platform::Utf8ToUtf16(MeshFileSystemPath(*name)), D3DXMESH_MANAGED, device,
                                       mesh.ReleaseAndGetAddressOf());
@@ -150,3 +154,5 @@ HRESULT BuildMeshFromFile(gfx::Device* device, const CdxDataMesh& record, BuiltM
     return TransformMeshVertices(entry, -centre.x, -centre.y, -centre.z, 1, k, k, k, 0, 0);
   });
 }
+
+}  // namespace player::runtime

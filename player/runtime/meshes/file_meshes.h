@@ -10,12 +10,14 @@
 #include "player/runtime/meshes/built_mesh.h"
 #include "scene_model/mesh_record.h"
 
+namespace player::runtime {
+
 // Bit of an embedded entry's spare word: its .PMDLX bytes were unscrambled in place.
 inline constexpr uint32_t kEmbeddedMeshUnscrambled = 0x1;
 
 // `bytes` (with `size`) are embedded data, or null to read `name` from disk;
 // `spare` is the embedded entry's spare word, or null.
-HRESULT BuildMeshFromFile(gfx::Device* device, const CdxDataMesh& record, BuiltMesh** out, const std::u16string* name,
+HRESULT BuildMeshFromFile(platform::gfx::Device* device, const scene_model::CdxDataMesh& record, BuiltMesh** out, const std::u16string* name,
                           uint8_t* bytes, uint32_t size, uint32_t* spare);
 
 // XORs the first min(size, 4096) bytes, eight at a time, with the mask made
@@ -30,5 +32,7 @@ bool MeshSimplificationTarget(int quality, int32_t tessellationLevel, uint32_t c
 
 // Reads .obj data (from `bytes`, else from `path`) into the entry's mesh, one
 // vertex per face corner and one subset per material group.
-HRESULT BuildObjMesh(const std::u16string* path, const uint8_t* bytes, uint32_t size, gfx::Device* device,
+HRESULT BuildObjMesh(const std::u16string* path, const uint8_t* bytes, uint32_t size, platform::gfx::Device* device,
                      BuiltMesh* entry, uint32_t importFlags);
+
+}  // namespace player::runtime

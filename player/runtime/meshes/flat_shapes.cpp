@@ -6,6 +6,8 @@
 
 #include "platform/core/angles.h"
 
+namespace player::runtime {
+
 namespace {
 
 using platform::kPiF;
@@ -27,7 +29,7 @@ void RelayFlatPicture(ID3DXMesh* mesh) {
 
 }  // namespace
 
-HRESULT ExtrudeFan(BuiltMesh* entry, gfx::Device* device, float depth, const MeshVertex* fan, uint32_t fanCount,
+HRESULT ExtrudeFan(BuiltMesh* entry, platform::gfx::Device* device, float depth, const MeshVertex* fan, uint32_t fanCount,
                    const uint32_t* fanIndices, uint32_t fanIndexCount) {
   if (!entry || !fan || !fanIndices) return E_POINTER;
   if (fanCount < 3) return E_INVALIDARG;
@@ -78,7 +80,7 @@ HRESULT ExtrudeFan(BuiltMesh* entry, gfx::Device* device, float depth, const Mes
                               static_cast<uint32_t>(indices.size()), counts, sides ? 3 : 2, 0, kTextureKeep);
 }
 
-HRESULT BuildFlatFan(BuiltMesh** out, gfx::Device* device, uint16_t corners, float r0, float start, float sweep,
+HRESULT BuildFlatFan(BuiltMesh** out, platform::gfx::Device* device, uint16_t corners, float r0, float start, float sweep,
                      uint8_t fit, float r1, uint8_t oneSided) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     if (r1 < 0) r1 = r0;
@@ -122,7 +124,7 @@ HRESULT BuildFlatFan(BuiltMesh** out, gfx::Device* device, uint16_t corners, flo
   });
 }
 
-HRESULT BuildRoundedPolygon(BuiltMesh** out, gfx::Device* device, uint16_t corners, float r0, float rounding,
+HRESULT BuildRoundedPolygon(BuiltMesh** out, platform::gfx::Device* device, uint16_t corners, float r0, float rounding,
                             uint16_t steps, uint8_t diamondAlignment, uint8_t extruded) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     const uint32_t n = corners, k = steps;
@@ -175,7 +177,7 @@ HRESULT BuildRoundedPolygon(BuiltMesh** out, gfx::Device* device, uint16_t corne
   });
 }
 
-HRESULT BuildRing(BuiltMesh** out, gfx::Device* device, uint16_t segments, uint8_t halo, float hole) {
+HRESULT BuildRing(BuiltMesh** out, platform::gfx::Device* device, uint16_t segments, uint8_t halo, float hole) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     const uint32_t n = segments;
     if (n < 3) return E_INVALIDARG;
@@ -210,3 +212,5 @@ HRESULT BuildRing(BuiltMesh** out, gfx::Device* device, uint16_t segments, uint8
                                 indices.data(), static_cast<uint32_t>(indices.size()), nullptr, 2, 0, kTextureKeep);
   });
 }
+
+}  // namespace player::runtime

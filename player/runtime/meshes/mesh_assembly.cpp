@@ -6,6 +6,8 @@
 
 #include "platform/gfx/meshes/mesh_ops.h"
 
+namespace player::runtime {
+
 namespace {
 
 D3DXVECTOR3 ReadVec3(const uint8_t* p) {
@@ -59,14 +61,14 @@ HRESULT OptimizeMeshByAttribute(ID3DXMesh* mesh) {
   return mesh->OptimizeInplace(D3DXMESHOPT_VERTEXCACHE, nullptr, nullptr, nullptr, nullptr);
 }
 
-HRESULT CreateMeshFromArrays(gfx::Device* device, const MeshVertex* vertices, BuiltMesh* entry,
+HRESULT CreateMeshFromArrays(platform::gfx::Device* device, const MeshVertex* vertices, BuiltMesh* entry,
                              uint32_t vertexCount, const uint32_t* indices, uint32_t indexCount,
                              const uint32_t* faceCounts, uint16_t subsetCount, uint8_t recomputeNormals,
                              TextureMode textureMode) {
   if (!device) return D3DERR_INVALIDCALL;
   if (!entry || !vertices || !indices) return E_POINTER;
   if (subsetCount > kMaxMeshSubsets) return TYPE_E_SIZETOOBIG;
-  gfx::ComPtr<ID3DXMesh> mesh;
+  platform::gfx::ComPtr<ID3DXMesh> mesh;
   HRESULT hr = D3DXCreateMeshFVF(indexCount / 3, vertexCount, vertexCount > 0xFFFF ? D3DXMESH_32BIT : 0, kMeshFvf,
                                  device, mesh.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
@@ -104,14 +106,14 @@ HRESULT CreateMeshFromArrays(gfx::Device* device, const MeshVertex* vertices, Bu
   return FinishMesh(device, std::move(mesh), entry, recomputeNormals, textureMode, 0);
 }
 
-HRESULT FinishMesh(gfx::Device* device, gfx::ComPtr<ID3DXMesh> mesh, BuiltMesh* entry, uint8_t recomputeNormals,
+HRESULT FinishMesh(platform::gfx::Device* device, platform::gfx::ComPtr<ID3DXMesh> mesh, BuiltMesh* entry, uint8_t recomputeNormals,
                    TextureMode textureMode, uint8_t deferOptimisation) {
   if (!mesh || !entry) return E_POINTER;
   const DWORD originalFvf = mesh->GetFVF();
   // Drawing and the vertex steps below expect exactly this layout; loaded
   // meshes with colours or more texture coordinates are converted, not refused.
   if (originalFvf != kMeshFvf) {
-    gfx::ComPtr<ID3DXMesh> clone;
+    platform::gfx::ComPtr<ID3DXMesh> clone;
     const HRESULT hr = mesh->CloneMeshFVF(mesh->GetOptions(), kMeshFvf, device, clone.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
     mesh = std::move(clone);
@@ -180,10 +182,10 @@ HRESULT GetMeshBounds(const BuiltMesh& entry, D3DXVECTOR3* min, D3DXVECTOR3* max
                                 m.GetNumVertices(), m.GetNumBytesPerVertex(), min, max);
 }
 
-HRESULT AppendMeshPart(BuiltMesh* part, BuiltMesh* main, gfx::Device* device) {
+HRESULT AppendMeshPart(BuiltMesh* part, BuiltMesh* main, platform::gfx::Device* device) {
   if (!part || !main || !part->mesh || !main->mesh || !device) return S_OK;
   ID3DXMesh* const meshes[2] = {main->mesh.Get(), part->mesh.Get()};
-  gfx::ComPtr<ID3DXMesh> joined;
+  platform::gfx::ComPtr<ID3DXMesh> joined;
   const HRESULT hr = D3DXConcatenateMeshes(meshes, 2, 0, main->mesh->GetFVF(), device, joined.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
   DWORD size = 0;
@@ -201,3 +203,5 @@ void SetMeshExtent(BuiltMesh* entry, float x, float y, float z) {
 void UseTripleSubsetOrder(BuiltMesh* entry) {
   if (entry->subsetCount == 3) entry->subsetOrder = {1, 0, 2};
 }
+
+}  // namespace player::runtime

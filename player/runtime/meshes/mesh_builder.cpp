@@ -14,6 +14,10 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/embedded_data_map.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 using platform::kPiF;
@@ -23,7 +27,7 @@ constexpr uint32_t kLastGlyph = 0xF10004FF;
 // What a catalogue row's builder gets.
 struct ShapeCall {
   BuiltMesh** out;
-  gfx::Device* device;
+  platform::gfx::Device* device;
   CdxDataMesh* record;
   uint32_t objectFlags;
   uint32_t code;
@@ -41,7 +45,7 @@ HRESULT Fan(const ShapeCall& c, uint32_t corners, float radius, float start, flo
 
 // Parts of composite shapes are built on their own, moved, joined onto the
 // main mesh and dropped again.
-HRESULT JoinPart(const ShapeCall& c, BuiltMesh* main, HRESULT (*build)(BuiltMesh**, gfx::Device*, uint32_t),
+HRESULT JoinPart(const ShapeCall& c, BuiltMesh* main, HRESULT (*build)(BuiltMesh**, platform::gfx::Device*, uint32_t),
                  const D3DXVECTOR3& scale, const D3DXVECTOR3& move) {
   BuiltMesh* part = nullptr;
   HRESULT hr = build(&part, c.device, c.segments);
@@ -80,7 +84,7 @@ HRESULT HotAirBalloon(const ShapeCall& c) {
   hr = TransformMeshVertices(main, 0, 0.05f, 0, 0, 1, 0.95f, 1, 0, 0);
   // The basket's six faces follow the envelope as subsets 1 to 6.
   if (SUCCEEDED(hr))
-    hr = JoinPart(c, main, [](BuiltMesh** out, gfx::Device* device, uint32_t) { return BuildCube(out, device); },
+    hr = JoinPart(c, main, [](BuiltMesh** out, platform::gfx::Device* device, uint32_t) { return BuildCube(out, device); },
                   {0.15f, 0.1f, 0.15f}, {0, -0.45f, 0});
   if (FAILED(hr)) {
     DiscardBuiltMesh(c.out);
@@ -174,7 +178,7 @@ bool SameFont(const CdxDataFont& a, const CdxDataFont& b) {
          a.FaceName() == b.FaceName();
 }
 
-HRESULT BuildBuiltInShape(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uint32_t objectFlags) {
+HRESULT BuildBuiltInShape(BuiltMesh** out, platform::gfx::Device* device, CdxDataMesh& record, uint32_t objectFlags) {
   if (!record.SourceGuid().IsNil()) return E_NOTIMPL;
   const uint32_t code = record.SourceNumber();
   if (code > kLastGlyph) return E_FAIL;
@@ -215,7 +219,7 @@ bool SameMeshDescription(const CdxDataMesh& a, const CdxDataMesh& b) {
   return a.text3D == b.text3D && SameFont(a.font, b.font);
 }
 
-HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uint32_t objectFlags) {
+HRESULT BuildMesh(BuiltMesh** out, platform::gfx::Device* device, CdxDataMesh& record, uint32_t objectFlags) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!device) return E_POINTER;
@@ -272,3 +276,5 @@ HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uin
   }
   return hr;
 }
+
+}  // namespace player::runtime

@@ -10,9 +10,11 @@
 #include "scene_model/mesh_record.h"
 #include "scene_model/object_record.h"
 
+namespace player::runtime {
+
 // Object flags that shape a mesh; the rest never reach the builder.
 inline constexpr uint32_t kMeshShapingFlags =
-    kObjectFlagTextFillsArea | kObjectQualityMask | kObjectFlagKeepNormals | kObjectFlagInverseNormals;
+    scene_model::kObjectFlagTextFillsArea | scene_model::kObjectQualityMask | scene_model::kObjectFlagKeepNormals | scene_model::kObjectFlagInverseNormals;
 
 // Segment count and corner rounding steps for a quality setting (0..10) and a
 // mesh record's tessellation level.
@@ -25,9 +27,11 @@ MeshDetail ComputeMeshDetail(int quality, int32_t tessellationLevel);
 // On success `*out` names an entry of BuiltMeshes() (shared or new; the list
 // owns it); on failure it is null. Glyph records are changed in place (their
 // face and character), and the entry keeps the changed copy.
-HRESULT BuildMesh(BuiltMesh** out, gfx::Device* device, CdxDataMesh& record, uint32_t objectFlags);
+HRESULT BuildMesh(BuiltMesh** out, platform::gfx::Device* device, scene_model::CdxDataMesh& record, uint32_t objectFlags);
 
 // The sharing test of two mesh records.
-bool SameMeshDescription(const CdxDataMesh& a, const CdxDataMesh& b);
+bool SameMeshDescription(const scene_model::CdxDataMesh& a, const scene_model::CdxDataMesh& b);
 // Source kind, GUID, number and text: the part of the sharing test that other caches use too.
-bool SameRecordSource(const CdxDataBase& a, const CdxDataBase& b);
+bool SameRecordSource(const scene_model::CdxDataBase& a, const scene_model::CdxDataBase& b);
+
+}  // namespace player::runtime

@@ -8,6 +8,8 @@
 #include "platform/gfx/meshes/mesh_ops.h"
 #include "player/runtime/meshes/mesh_assembly.h"
 
+namespace player::runtime {
+
 namespace {
 
 using platform::kPiF;
@@ -37,7 +39,7 @@ D3DXVECTOR3 Turned(float nr, float ny, float theta) {
 enum class End { Open, Tip, Pole, Flat };
 
 template <size_t N>
-HRESULT Revolve(BuiltMesh** out, gfx::Device* device, uint32_t segments, const ProfilePoint (&profile)[N],
+HRESULT Revolve(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments, const ProfilePoint (&profile)[N],
                 bool faceted, bool tripleOrder) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     const HRESULT hr = RevolveProfile(static_cast<uint16_t>(segments), device, entry, profile, N, 0, faceted);
@@ -48,7 +50,7 @@ HRESULT Revolve(BuiltMesh** out, gfx::Device* device, uint32_t segments, const P
 
 }  // namespace
 
-HRESULT RevolveProfile(uint16_t segments, gfx::Device* device, BuiltMesh* entry, const ProfilePoint* profile,
+HRESULT RevolveProfile(uint16_t segments, platform::gfx::Device* device, BuiltMesh* entry, const ProfilePoint* profile,
                        uint16_t count, uint8_t normalsFromPosition, uint8_t faceted) {
   if (!device) return D3DERR_INVALIDCALL;
   if (!entry || !profile) return E_POINTER;
@@ -175,23 +177,23 @@ HRESULT RevolveProfile(uint16_t segments, gfx::Device* device, BuiltMesh* entry,
                               static_cast<uint16_t>(counts.size()), 0, kTextureKeep);
 }
 
-HRESULT BuildPrism(BuiltMesh** out, gfx::Device* device, uint32_t sides) {
+HRESULT BuildPrism(BuiltMesh** out, platform::gfx::Device* device, uint32_t sides) {
   return Revolve(out, device, sides, kPrismProfile, true, true);
 }
-HRESULT BuildCylinder(BuiltMesh** out, gfx::Device* device, uint32_t segments) {
+HRESULT BuildCylinder(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments) {
   return Revolve(out, device, segments, kPrismProfile, false, true);
 }
-HRESULT BuildTunnel(BuiltMesh** out, gfx::Device* device, uint32_t sides) {
+HRESULT BuildTunnel(BuiltMesh** out, platform::gfx::Device* device, uint32_t sides) {
   return Revolve(out, device, sides, kTunnelProfile, true, false);
 }
-HRESULT BuildCone(BuiltMesh** out, gfx::Device* device, uint32_t segments) {
+HRESULT BuildCone(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments) {
   return Revolve(out, device, segments, kConeProfile, false, false);
 }
-HRESULT BuildBicone(BuiltMesh** out, gfx::Device* device, uint32_t segments) {
+HRESULT BuildBicone(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments) {
   return Revolve(out, device, segments, kBiconeProfile, false, false);
 }
 
-HRESULT BuildSpheroid(BuiltMesh** out, gfx::Device* device, uint32_t segments, SpheroidVariant variant) {
+HRESULT BuildSpheroid(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments, SpheroidVariant variant) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     const uint32_t S = segments & 0xFFFF;
     const uint32_t R = (S & ~1u) < 8 ? 4 : S / 2;
@@ -227,7 +229,7 @@ HRESULT BuildSpheroid(BuiltMesh** out, gfx::Device* device, uint32_t segments, S
   });
 }
 
-HRESULT BuildCube(BuiltMesh** out, gfx::Device* device) {
+HRESULT BuildCube(BuiltMesh** out, platform::gfx::Device* device) {
   // Per face: normal, then the four corners' signs in vertex order.
   static const float kFaces[6][3 + 12] = {
       {0, 0, -1, -1, 1, -1, 1, 1, -1, 1, -1, -1, -1, -1, -1},  // front
@@ -281,11 +283,11 @@ void CloseSpindle(ID3DXMesh* mesh, float tube, float ring) {
 
 }  // namespace
 
-HRESULT BuildTorus(BuiltMesh** out, gfx::Device* device, uint32_t segments, float v) {
+HRESULT BuildTorus(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments, float v) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     const UINT S = segments & 0xFFFF;
     const float tube = 0.5f * v, ring = 1 - 0.5f * v;
-    gfx::ComPtr<ID3DXMesh> torus;
+    platform::gfx::ComPtr<ID3DXMesh> torus;
     HRESULT hr = D3DXCreateTorus(device, tube, ring, S, S, torus.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
     if (tube > ring && ring > 0) CloseSpindle(torus.Get(), tube, ring);
@@ -295,3 +297,5 @@ HRESULT BuildTorus(BuiltMesh** out, gfx::Device* device, uint32_t segments, floa
     return TransformMeshVertices(entry, 0, 0, 0, 1, 0.5f, 0.5f, 0.5f, 0, 0);
   });
 }
+
+}  // namespace player::runtime

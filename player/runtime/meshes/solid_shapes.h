@@ -9,6 +9,8 @@
 #include "platform/gfx/device/device.h"
 #include "player/runtime/meshes/built_mesh.h"
 
+namespace player::runtime {
+
 // One point of a profile, which runs from top to bottom: radius from the y
 // axis, height, and the normal's radial and vertical components. r = 0 lies
 // on the axis.
@@ -30,15 +32,17 @@ enum SpheroidVariant : uint8_t {
 // closed by a pole (or a flat cap when the profile says so, or left pointed);
 // flat caps are subsets of their own. `faceted` gives each segment its own
 // flat face.
-HRESULT RevolveProfile(uint16_t segments, gfx::Device* device, BuiltMesh* entry, const ProfilePoint* profile,
+HRESULT RevolveProfile(uint16_t segments, platform::gfx::Device* device, BuiltMesh* entry, const ProfilePoint* profile,
                        uint16_t count, uint8_t normalsFromPosition, uint8_t faceted);
 
-HRESULT BuildPrism(BuiltMesh** out, gfx::Device* device, uint32_t sides);
-HRESULT BuildCylinder(BuiltMesh** out, gfx::Device* device, uint32_t segments);
-HRESULT BuildTunnel(BuiltMesh** out, gfx::Device* device, uint32_t sides);
-HRESULT BuildCone(BuiltMesh** out, gfx::Device* device, uint32_t segments);
-HRESULT BuildBicone(BuiltMesh** out, gfx::Device* device, uint32_t segments);
-HRESULT BuildSpheroid(BuiltMesh** out, gfx::Device* device, uint32_t segments, SpheroidVariant variant);
-HRESULT BuildCube(BuiltMesh** out, gfx::Device* device);
+HRESULT BuildPrism(BuiltMesh** out, platform::gfx::Device* device, uint32_t sides);
+HRESULT BuildCylinder(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments);
+HRESULT BuildTunnel(BuiltMesh** out, platform::gfx::Device* device, uint32_t sides);
+HRESULT BuildCone(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments);
+HRESULT BuildBicone(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments);
+HRESULT BuildSpheroid(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments, SpheroidVariant variant);
+HRESULT BuildCube(BuiltMesh** out, platform::gfx::Device* device);
 // `v` sets the tube: radius 0.5 v against a ring radius of 1 - 0.5 v, halved.
-HRESULT BuildTorus(BuiltMesh** out, gfx::Device* device, uint32_t segments, float v);
+HRESULT BuildTorus(BuiltMesh** out, platform::gfx::Device* device, uint32_t segments, float v);
+
+}  // namespace player::runtime

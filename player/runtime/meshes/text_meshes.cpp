@@ -8,6 +8,10 @@
 #include "player/runtime/meshes/mesh_assembly.h"
 #include "player/runtime/meshes/mesh_builder.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 // Faces of the glyph codes, by the code's second byte.
@@ -35,7 +39,7 @@ HRESULT PrepareGlyphRecord(CdxDataMesh& record) {
   return record.SetText(&text);
 }
 
-HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, gfx::Device* device, uint32_t objectFlags) {
+HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, platform::gfx::Device* device, uint32_t objectFlags) {
   return GenerateBuiltMesh(out, device, [&](BuiltMesh* entry) -> HRESULT {
     platform::LogFont font;
     // Ten points at the screen's resolution; outlines are read unscaled, so
@@ -46,7 +50,7 @@ HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, gfx::Device* d
     font.SetFaceName(record.font.FaceName().empty() ? std::u16string_view(kDefaultTextFace)
                                                     : std::u16string_view(record.font.FaceName()));
     const float deviation = TextDeviation(TextTessellation(Player().QualityResolution, record.tessellationLevel));
-    gfx::ComPtr<ID3DXMesh> text;
+    platform::gfx::ComPtr<ID3DXMesh> text;
     HRESULT hr = D3DXCreateTextW(device, font, record.displayText.c_str(), deviation, 0.5f,
                                  text.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
@@ -67,3 +71,5 @@ HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, gfx::Device* d
     return hr;
   });
 }
+
+}  // namespace player::runtime

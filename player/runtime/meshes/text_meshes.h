@@ -9,6 +9,8 @@
 #include "player/runtime/meshes/built_mesh.h"
 #include "scene_model/mesh_record.h"
 
+namespace player::runtime {
+
 // The face "" stands for.
 inline constexpr char16_t kDefaultTextFace[] = u"Arial";
 
@@ -22,9 +24,11 @@ float TextDeviation(int tessellation);
 // The display text of `record` in its font (code kShapeText3D), or its one
 // glyph (a symbol code). When `objectFlags` hold kObjectFlagTextFillsArea, text
 // is centred on its own box and takes the box's size as its extent.
-HRESULT BuildTextMesh(const CdxDataMesh& record, BuiltMesh** out, gfx::Device* device, uint32_t objectFlags);
+HRESULT BuildTextMesh(const scene_model::CdxDataMesh& record, BuiltMesh** out, platform::gfx::Device* device, uint32_t objectFlags);
 
 // Readies a symbol-glyph record: its font face becomes the face the code
 // names and its text the one character U+F000 + the code's low byte. E_FAIL
 // for a code past the last glyph face.
-HRESULT PrepareGlyphRecord(CdxDataMesh& record);
+HRESULT PrepareGlyphRecord(scene_model::CdxDataMesh& record);
+
+}  // namespace player::runtime

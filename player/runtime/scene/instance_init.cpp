@@ -10,6 +10,10 @@
 #include "player/runtime/base/text_instance.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 // Opaque white with no specular highlight: the material of a subset that brings none.
@@ -48,7 +52,7 @@ HRESULT CreateMaterialStates(CdxObjectInstance& I) {
   return S_OK;
 }
 
-HRESULT SetSubsetMaterial(CdxObjectInstance& I, uint16_t key, CdxDataMaterial* material, gfx::Device* device) {
+HRESULT SetSubsetMaterial(CdxObjectInstance& I, uint16_t key, CdxDataMaterial* material, platform::gfx::Device* device) {
   if (!I.materialStates || I.materialCount == 0 || !material) return HRESULT(ERROR_NO_DATA);
   return HrGuard([&]() -> HRESULT {
     SharedAlbumState* album = I.sharedInstanceData ? &I.sharedInstanceData->ownAlbum : nullptr;
@@ -69,7 +73,7 @@ HRESULT SetSubsetMaterial(CdxObjectInstance& I, uint16_t key, CdxDataMaterial* m
   }, E_UNEXPECTED);
 }
 
-HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, gfx::Device* device) {
+HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, platform::gfx::Device* device) {
   return HrGuard([&] {
     static_cast<CdxDataObject&>(I) = object;
     RefreshFrameSettings(I);
@@ -132,3 +136,5 @@ HRESULT InitObjectInstance(CdxObjectInstance& I, const CdxDataObject& object, gf
     }
   });
 }
+
+}  // namespace player::runtime

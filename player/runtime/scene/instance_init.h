@@ -5,9 +5,13 @@
 
 #include "player/runtime/scene/object_instance.h"
 
+namespace player::runtime {
+
 // 0x80070006 without a built mesh.
 HRESULT CreateMaterialStates(CdxObjectInstance& instance);
 // Key 0xFFFF: every state; else the state of one subset. 232 without states or
 // material; TYPE_E_OUTOFBOUNDS for a key at or above materialCount.
-HRESULT SetSubsetMaterial(CdxObjectInstance& instance, uint16_t key, CdxDataMaterial* material, gfx::Device* device);
-HRESULT InitObjectInstance(CdxObjectInstance& instance, const CdxDataObject& object, gfx::Device* device);
+HRESULT SetSubsetMaterial(CdxObjectInstance& instance, uint16_t key, scene_model::CdxDataMaterial* material, platform::gfx::Device* device);
+HRESULT InitObjectInstance(CdxObjectInstance& instance, const scene_model::CdxDataObject& object, platform::gfx::Device* device);
+
+}  // namespace player::runtime

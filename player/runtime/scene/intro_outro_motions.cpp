@@ -7,6 +7,8 @@
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/base/screen_geometry.h"
 
+namespace player::runtime {
+
 namespace {
 
 enum class Family : uint8_t { Slide, Accelerate, Dodge, FasterSlower, Explode, Gravity };
@@ -192,3 +194,5 @@ void ApplyIntroOutroEffects(CdxObjectInstance& I, float t, float p) {
     PreScale(I.scaleMatrix, f[0], f[1], f[2]);
   }
 }
+
+}  // namespace player::runtime

@@ -5,5 +5,9 @@
 
 #include "player/runtime/scene/object_instance.h"
 
+namespace player::runtime {
+
 // t: cycle time; p: progress of the phase (0..1). May set hiddenNow.
 void ApplyIntroOutroEffects(CdxObjectInstance& instance, float t, float p);
+
+}  // namespace player::runtime

@@ -8,6 +8,8 @@
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/base/screen_geometry.h"
 
+namespace player::runtime {
+
 namespace {
 
 using platform::kPi;
@@ -173,3 +175,5 @@ void ApplyMainEffects(CdxObjectInstance& I, float tm) {
     }
   }
 }
+
+}  // namespace player::runtime

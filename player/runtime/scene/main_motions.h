@@ -4,5 +4,9 @@
 
 #include "player/runtime/scene/object_instance.h"
 
+namespace player::runtime {
+
 // tm: the main-effect time (seconds since the end of the intro).
 void ApplyMainEffects(CdxObjectInstance& instance, float tm);
+
+}  // namespace player::runtime

@@ -9,6 +9,10 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 constexpr float kLargest = FLT_MAX;
@@ -271,7 +275,7 @@ void ApplyMainEffect(CdxMaterialState& s, float t) {
   }
 }
 
-void TakeAlbumPicture(CdxMaterialState& s, gfx::Device* device, uint32_t step) {
+void TakeAlbumPicture(CdxMaterialState& s, platform::gfx::Device* device, uint32_t step) {
   if (!s.sharedSource || !s.sharedAlbum) {
     if (PictureEntry* next = g_pictures->NextAlbumPicture(s.album, device)) s.texture = next;
     return;
@@ -341,7 +345,7 @@ void ResetMaterialState(CdxMaterialState& s) {
   ChooseMaterialTechnique(s);
 }
 
-void InitMaterialState(CdxMaterialState& s, CdxDataMaterial* source, gfx::Device* device, float objectAspect,
+void InitMaterialState(CdxMaterialState& s, CdxDataMaterial* source, platform::gfx::Device* device, float objectAspect,
                        bool shared, SharedAlbumState* sharedAlbum) {
   if (!source || !device) return;
   s.material = *source;
@@ -402,7 +406,7 @@ void SetMaterialTiming(CdxMaterialState& s, float start, float cycleLength, floa
 
 void PlaceMaterialPicture(CdxMaterialState& s) { PlacePicture(s, false); }
 
-void AnimateMaterialState(CdxMaterialState& s, gfx::Device* device) {
+void AnimateMaterialState(CdxMaterialState& s, platform::gfx::Device* device) {
   if (!s.animated) return;
   const float now = TheFrameClock().sceneTime;
   if (s.phase == 0) {
@@ -483,7 +487,7 @@ void AnimateMaterialState(CdxMaterialState& s, gfx::Device* device) {
   }
 }
 
-void AdvanceAlbumPicture(CdxMaterialState& s, gfx::Device* device) {
+void AdvanceAlbumPicture(CdxMaterialState& s, platform::gfx::Device* device) {
   if (!s.album || !(s.albumStepRequested == 1 || s.albumCycle < s.cycleNow)) return;
   TakeAlbumPicture(s, device, s.cycleNow + 1);
   PlacePicture(s, true);
@@ -526,14 +530,14 @@ D3DXVECTOR4 Vector(const Rgba& c) { return D3DXVECTOR4(c[0], c[1], c[2], c[3]); 
 
 }  // namespace
 
-void BindMaterialState(CdxMaterialState& s, gfx::Device* device, gfx::Effect* effect, const EffectHandles& h) {
+void BindMaterialState(CdxMaterialState& s, platform::gfx::Device* device, platform::gfx::Effect* effect, const EffectHandles& h) {
   if (!effect) return;
   const MaterialFields& f = s.material.Fields();
   const D3DXVECTOR4 colour1 = Vector(s.colour1Out), colour2 = Vector(s.colour2Out), specular = Vector(s.specularOut);
   effect->SetTechnique(s.technique);
   effect->SetVector(h.diffuse, &colour1);
   if (s.texture) {
-    if (gfx::BaseTexture* texture = g_pictures->TextureOf(s.texture)) effect->SetTexture(h.texture, texture);
+    if (platform::gfx::BaseTexture* texture = g_pictures->TextureOf(s.texture)) effect->SetTexture(h.texture, texture);
   }
   effect->SetValue(h.textureOffset, s.textureOffsetOut.data(), 8);
   effect->SetValue(h.textureScale, s.textureScale.data(), 8);
@@ -552,3 +556,5 @@ void BindMaterialState(CdxMaterialState& s, gfx::Device* device, gfx::Effect* ef
   }
   if (f.reflectivity != 0.0f) effect->SetFloat(h.reflectivity, f.reflectivity);
 }
+
+}  // namespace player::runtime

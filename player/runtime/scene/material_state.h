@@ -11,6 +11,8 @@
 #include "player/runtime/base/effect_handles.h"
 #include "scene_model/material_record.h"
 
+namespace player::runtime {
+
 struct PictureEntry;
 struct PictureAlbum;
 
@@ -29,11 +31,11 @@ class MaterialPictures {
  public:
   virtual ~MaterialPictures() = default;
   // The picture of a file, embedded or downloaded source, or null.
-  virtual PictureEntry* AcquirePicture(const CdxDataTexture& /*picture*/, gfx::Device* /*device*/) { return nullptr; }
+  virtual PictureEntry* AcquirePicture(const scene_model::CdxDataTexture& /*picture*/, platform::gfx::Device* /*device*/) { return nullptr; }
   virtual PictureAlbum* FindAlbum(uint8_t /*id*/) { return nullptr; }
   // The album's next picture; null for an empty album (nothing changes then).
-  virtual PictureEntry* NextAlbumPicture(PictureAlbum* /*album*/, gfx::Device* /*device*/) { return nullptr; }
-  virtual gfx::BaseTexture* TextureOf(PictureEntry* /*entry*/) { return nullptr; }
+  virtual PictureEntry* NextAlbumPicture(PictureAlbum* /*album*/, platform::gfx::Device* /*device*/) { return nullptr; }
+  virtual platform::gfx::BaseTexture* TextureOf(PictureEntry* /*entry*/) { return nullptr; }
   // Width / height of the picture; false when unknown.
   virtual bool PictureAspect(PictureEntry* /*entry*/, float* /*aspect*/) { return false; }
   virtual bool HasAlpha(PictureEntry* /*entry*/) { return false; }
@@ -58,7 +60,7 @@ struct CdxMaterialState {
   uint8_t albumStepRequested = 0;
   uint8_t fillType = 0;  // copies of the material's fill, lighting and main effect
   uint8_t lighting = 0;
-  EffectFlagWords mainEffect{};
+  scene_model::EffectFlagWords mainEffect{};
   uint32_t phase = 0;
   uint32_t cycle = 0, cycleNow = 0;
   uint32_t albumCycle = 0;
@@ -78,12 +80,12 @@ struct CdxMaterialState {
 
   const char* technique = nullptr;
   float objectAspect = 1.0f;
-  CdxDataMaterial* sharedSource = nullptr;
+  scene_model::CdxDataMaterial* sharedSource = nullptr;
   SharedAlbumState* sharedAlbum = nullptr;  // with sharedSource: the object's album step
   PictureEntry* texture = nullptr;
   uint32_t addressU = 3, addressV = 3;
   uint32_t borderColour = 0xFF000000u;
-  CdxDataMaterial material;
+  scene_model::CdxDataMaterial material;
 
   CdxMaterialState();
 };
@@ -91,16 +93,16 @@ struct CdxMaterialState {
 void ResetMaterialState(CdxMaterialState& state);
 // Copies and prepares `source`; nothing without a source or a device. With
 // `shared` the state remembers the source (album steps shared by an object's instances).
-void InitMaterialState(CdxMaterialState& state, CdxDataMaterial* source, gfx::Device* device, float objectAspect,
+void InitMaterialState(CdxMaterialState& state, scene_model::CdxDataMaterial* source, platform::gfx::Device* device, float objectAspect,
                        bool shared, SharedAlbumState* sharedAlbum = nullptr);
 // Diffuse colour (r, g, b, a floats) and specular power of a mesh subset's own material.
 void SetMaterialColourFromMesh(CdxMaterialState& state, const Rgba& diffuse, float specularPower);
 void SetMaterialTiming(CdxMaterialState& state, float start, float cycleLength, float objectOutroEnd);
 // Once per frame per drawn subset, at the frame clock's scene time.
-void AnimateMaterialState(CdxMaterialState& state, gfx::Device* device);
-void AdvanceAlbumPicture(CdxMaterialState& state, gfx::Device* device);
+void AnimateMaterialState(CdxMaterialState& state, platform::gfx::Device* device);
+void AdvanceAlbumPicture(CdxMaterialState& state, platform::gfx::Device* device);
 // Before a subset is drawn: technique, parameters and sampler 0 on the shared effect.
-void BindMaterialState(CdxMaterialState& state, gfx::Device* device, gfx::Effect* effect, const EffectHandles& handles);
+void BindMaterialState(CdxMaterialState& state, platform::gfx::Device* device, platform::gfx::Effect* effect, const EffectHandles& handles);
 void ChooseMaterialTechnique(CdxMaterialState& state);
 bool IsMaterialTransparent(const CdxMaterialState& state);
 bool IsMaterialTranslucentNow(const CdxMaterialState& state);
@@ -110,3 +112,5 @@ void PlaceMaterialPicture(CdxMaterialState& state);
 // The global flicker level shared by the "Global Flicker" effects; once per frame.
 void UpdateGlobalFlicker();
 float& GlobalFlickerLevel();
+
+}  // namespace player::runtime

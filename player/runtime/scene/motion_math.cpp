@@ -4,6 +4,8 @@
 
 #include "platform/core/angles.h"
 
+namespace player::runtime {
+
 namespace {
 
 using platform::kTwoPi;
@@ -59,3 +61,5 @@ float SafeAngle(double angle) {
   if (std::fabs(angle) > 1.0e6) angle = std::fmod(angle, kTwoPi);
   return static_cast<float>(angle);
 }
+
+}  // namespace player::runtime

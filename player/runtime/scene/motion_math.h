@@ -8,6 +8,8 @@
 #include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/scene/object_instance.h"
 
+namespace player::runtime {
+
 // m = translation(x, y, z) x m and m = scaling(x, y, z) x m, without a full product.
 void PreTranslate(D3DXMATRIX& m, float x, float y, float z);
 void PreScale(D3DXMATRIX& m, float x, float y, float z);
@@ -27,3 +29,5 @@ void TranslatePlacement(CdxObjectInstance& instance, uint8_t axis, float offset,
 // An angle that is safe to turn by: a non-finite angle is 0, a huge one is
 // taken modulo a full turn.
 float SafeAngle(double angle);
+
+}  // namespace player::runtime

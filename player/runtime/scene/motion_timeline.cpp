@@ -10,6 +10,10 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 // Far beyond the far plane of any screen; keeps float products finite.
@@ -142,7 +146,7 @@ void RunOverlayTimeline(CdxObjectInstance& I, float T) {
   }
 }
 
-void EnterCyclePause(CdxObjectInstance& I, gfx::Device* device) {
+void EnterCyclePause(CdxObjectInstance& I, platform::gfx::Device* device) {
   I.hiddenNow = 1;
   I.motionActive = 0;
   if (I.overlayAlbum && I.values.overlayOutroMode == 0) TakeNextOverlayText(I);
@@ -232,7 +236,7 @@ void PrefetchMaterialStates(const CdxObjectInstance* I) {
   for (const char* p = first; p <= last; p += 64) __builtin_prefetch(p);
 }
 
-void EvaluateObjectMotion(CdxObjectInstance& I, gfx::Device* device) {
+void EvaluateObjectMotion(CdxObjectInstance& I, platform::gfx::Device* device) {
   const float T = TheFrameClock().sceneTime;
   if (I.phase == MotionPhase::NotStarted) SetUpTimeline(I);
 
@@ -316,3 +320,5 @@ void EvaluateObjectMotion(CdxObjectInstance& I, gfx::Device* device) {
   SanitizeFrameMatrices(I);
   if (!I.hiddenNow) RunOverlayTimeline(I, T);
 }
+
+}  // namespace player::runtime

@@ -11,13 +11,15 @@
 #include "player/runtime/scene/motion_math.h"
 #include "player/runtime/scene/object_instance.h"
 
+namespace player::runtime {
+
 // A phase length of FLT_MAX lasts for ever.
 inline constexpr float kForever = FLT_MAX;
 
 // previous + addend, FLT_MAX when that would reach the largest float.
 float SaturatingEnd(float previous, float addend);
 
-void EvaluateObjectMotion(CdxObjectInstance& instance, gfx::Device* device);
+void EvaluateObjectMotion(CdxObjectInstance& instance, platform::gfx::Device* device);
 // Asks the processor for the parts of an instance the frame path reads: the
 // drawing order scatters instances in memory, so the frame loop prefetches a
 // few instances ahead of the one it animates.
@@ -35,3 +37,5 @@ void ComposeWorldMatrix(const CdxObjectInstance& instance, D3DXMATRIX* out);
 // Keeps the instance's matrices finite and within reach of float products, so
 // extreme document values never give an infinite or NaN world matrix.
 void SanitizeMotionMatrices(CdxObjectInstance& instance);
+
+}  // namespace player::runtime

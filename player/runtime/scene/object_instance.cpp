@@ -12,6 +12,10 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/base/value_ranges.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 using platform::kTwoPiF;
@@ -298,7 +302,7 @@ HRESULT SortSceneObjects(std::vector<CdxObjectInstance*>* drawn, uint8_t skipUpd
   return S_OK;
 }
 
-void ApplyObjectRenderStates(CdxObjectInstance& I, gfx::Device* device) {
+void ApplyObjectRenderStates(CdxObjectInstance& I, platform::gfx::Device* device) {
   const uint32_t f = I.values.objectFlags;
   if (f == kObjectFlagsDefault || !device) return;
   if (!(f & kObjectFlagCullBack)) {
@@ -314,7 +318,7 @@ void ApplyObjectRenderStates(CdxObjectInstance& I, gfx::Device* device) {
 
 void ReleaseAllObjectInstances() { ObjectInstances().clear(); }
 
-HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, gfx::Device* device,
+HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, platform::gfx::Device* device,
                             const CdxDataObject& object, uint8_t lightFlag,
                             const std::shared_ptr<CdxObjectSharedInstanceData>& shared) {
   if (out) *out = nullptr;
@@ -374,3 +378,5 @@ HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, gf
     return InitObjectInstance(*raw, copy, device);
   }, E_UNEXPECTED);
 }
+
+}  // namespace player::runtime

@@ -15,6 +15,8 @@
 #include "player/runtime/scene/material_state.h"
 #include "scene_model/object_record.h"
 
+namespace player::runtime {
+
 struct FontCacheEntry;
 class CdxObjectInstance;
 class CdxTextInstance;
@@ -39,7 +41,7 @@ struct InstanceMesh {
 // The services an instance calls out to; tests and the drawing code fill them.
 struct RuntimeServices {
   // The built mesh of an object (the mesh builder); an error fails the build.
-  std::function<HRESULT(CdxDataObject& object, gfx::Device* device, const InstanceMesh** out)> buildMesh;
+  std::function<HRESULT(scene_model::CdxDataObject& object, platform::gfx::Device* device, const InstanceMesh** out)> buildMesh;
   // Overlay layout after the overlay text changed.
   std::function<void(CdxObjectInstance& instance)> measureOverlay;
   // Story albums of the document: by id, and their next text (null when empty).
@@ -47,7 +49,7 @@ struct RuntimeServices {
   std::function<CdxTextInstance*(StoryAlbum* album)> nextStoryText;
   std::function<bool(StoryAlbum* album)> storyAlbumHasTimeFields;
   // One more animation of a drawn subset's material as the object leaves the screen.
-  std::function<void(uint32_t attribute, CdxObjectInstance& instance, gfx::Device* device)> animateObjectMaterial;
+  std::function<void(uint32_t attribute, CdxObjectInstance& instance, platform::gfx::Device* device)> animateObjectMaterial;
   // The shared font of size 1.0 (made by the runtime build).
   FontCacheEntry* sharedFont = nullptr;
 };
@@ -66,7 +68,7 @@ struct CdxObjectSharedInstanceData {
 // quantity and the quality multiplier say.
 inline constexpr uint32_t kMaxInstancesPerObject = 10000;
 
-class CdxObjectInstance : public CdxDataObject {
+class CdxObjectInstance : public scene_model::CdxDataObject {
  public:
   explicit CdxObjectInstance(const InstanceMesh* mesh);
   ~CdxObjectInstance() override;
@@ -137,8 +139,8 @@ using ObjectInstanceList = std::vector<std::unique_ptr<CdxObjectInstance>>;
 ObjectInstanceList& ObjectInstances();
 
 // S_OK, S_FALSE when the object is not shown at this time (its dates), or an error.
-HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, gfx::Device* device,
-                            const CdxDataObject& object, uint8_t lightFlag,
+HRESULT BuildObjectInstance(CdxSceneInstance* scene, CdxObjectInstance** out, platform::gfx::Device* device,
+                            const scene_model::CdxDataObject& object, uint8_t lightFlag,
                             const std::shared_ptr<CdxObjectSharedInstanceData>& shared);
 void ReleaseAllObjectInstances();
 CdxObjectInstance* FindInstanceById(uint32_t id);
@@ -146,7 +148,7 @@ void LinkReferencedInstances(CdxObjectInstance& instance);
 void SetSortKeySources(std::vector<CdxObjectInstance*>& drawn, uint8_t main, uint8_t background,
                        uint8_t foreground);
 HRESULT SortSceneObjects(std::vector<CdxObjectInstance*>* drawn, uint8_t skipUpdate);
-void ApplyObjectRenderStates(CdxObjectInstance& instance, gfx::Device* device);
+void ApplyObjectRenderStates(CdxObjectInstance& instance, platform::gfx::Device* device);
 void SetSubsetsDrawn(CdxObjectInstance& instance, uint16_t n);
 void ResetInstanceRuntime(CdxObjectInstance& instance);
 void BuildScaleMatrix(const CdxObjectInstance& instance, const std::array<float, 3>& scale, D3DXMATRIX* out);
@@ -161,3 +163,5 @@ void DrawInstanceOrientation(CdxObjectInstance& instance);
 void RefreshFrameSettings(CdxObjectInstance& instance);
 // subsetsToDraw from the object's subsets-drawn value and the mesh's attribute table.
 void RefreshSubsetsToDraw(CdxObjectInstance& instance);
+
+}  // namespace player::runtime

@@ -8,6 +8,10 @@
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/base/player_state.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 // A list may hold at most this many entries ("list<T> too long" beyond).
@@ -74,7 +78,7 @@ HRESULT CreateSceneInstance(CdxSceneInstance** out) {
   }, E_UNEXPECTED);
 }
 
-HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const CdxDataScene& scene) {
+HRESULT BuildSceneInstance(CdxSceneInstance** out, platform::gfx::Device* device, const CdxDataScene& scene) {
   CdxSceneInstance* built = nullptr;
   if (out) *out = nullptr;
   HRESULT hr = CreateSceneInstance(&built);
@@ -142,7 +146,7 @@ HRESULT AddLightToScene(CdxSceneInstance* scene, CdxObjectInstance* instance) {
   return HrGuard([&] { return Append(scene->lights, instance); });
 }
 
-HRESULT AddMessageToScenes(const char16_t* message, gfx::Device* device, const char16_t* title) {
+HRESULT AddMessageToScenes(const char16_t* message, platform::gfx::Device* device, const char16_t* title) {
   if (!device) return E_POINTER;
   return HrGuard([&] {
     const bool hasMessage = message && message[0] != 0;
@@ -165,3 +169,5 @@ void PrepareSceneSortKeys() {
     SetSortKeySources(scene->drawn, flags & 1, (flags >> 1) & 1, (flags >> 2) & 1);
   }
 }
+
+}  // namespace player::runtime

@@ -11,10 +11,12 @@
 #include "platform/gfx/device/device.h"
 #include "scene_model/scene_record.h"
 
+namespace player::runtime {
+
 class CdxObjectInstance;
 
 struct CdxSceneInstance {
-  CdxDataScene scene;
+  scene_model::CdxDataScene scene;
   int64_t created = 0;  // seconds since 1970; object dates are judged against it
   std::vector<CdxObjectInstance*> drawn;
   std::vector<CdxObjectInstance*> referenced;
@@ -27,16 +29,18 @@ std::vector<std::unique_ptr<CdxSceneInstance>>& SceneInstances();
 CdxSceneInstance* CurrentSceneInstance();
 
 HRESULT CreateSceneInstance(CdxSceneInstance** out);
-HRESULT BuildSceneInstance(CdxSceneInstance** out, gfx::Device* device, const CdxDataScene& scene);
+HRESULT BuildSceneInstance(CdxSceneInstance** out, platform::gfx::Device* device, const scene_model::CdxDataScene& scene);
 // 0, or 232 when there is no scene instance.
 uint32_t SelectNextSceneInstance();
 void ReleaseAllSceneInstances();
 HRESULT AddInstanceToScene(CdxSceneInstance* scene, CdxObjectInstance* instance, bool referenced);
 HRESULT AddLightToScene(CdxSceneInstance* scene, CdxObjectInstance* instance);
 // Title (and message, when it has text) as animated 3D text in every scene instance.
-HRESULT AddMessageToScenes(const char16_t* message, gfx::Device* device, const char16_t* title);
+HRESULT AddMessageToScenes(const char16_t* message, platform::gfx::Device* device, const char16_t* title);
 void PrepareSceneSortKeys();
 
 // The number of instances an object asks for: quantity step x quality
 // multiplier + base quantity, at most kMaxInstancesPerObject.
-uint32_t InstanceCountOf(const CdxDataObject& object, int qualityMultiplier);
+uint32_t InstanceCountOf(const scene_model::CdxDataObject& object, int qualityMultiplier);
+
+}  // namespace player::runtime

@@ -15,6 +15,10 @@
 #include "scene_model/scene_record.h"
 #include "scene_model/texture_cube_record.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 using Cube = CdxDataTextureCube;
@@ -295,9 +299,9 @@ int32_t BytesPerPixelOf(D3DFORMAT format) {
 }
 
 // A cube of `edge` filled by `context`; null when it cannot be made.
-gfx::ComPtr<IDirect3DCubeTexture9> FilledCube(IDirect3DDevice9* device, uint32_t edge, D3DFORMAT format,
+platform::gfx::ComPtr<IDirect3DCubeTexture9> FilledCube(IDirect3DDevice9* device, uint32_t edge, D3DFORMAT format,
                                               CubeFillContext* context) {
-  gfx::ComPtr<IDirect3DCubeTexture9> cube;
+  platform::gfx::ComPtr<IDirect3DCubeTexture9> cube;
   if (const uint32_t limit = ReflectionCubeEdgeLimit(device); edge == 0 || edge > limit) {
     WriteLog(E_INVALIDARG, "Reflection cube edge %u refused (at most %u)", edge, limit);
     return nullptr;
@@ -310,9 +314,9 @@ gfx::ComPtr<IDirect3DCubeTexture9> FilledCube(IDirect3DDevice9* device, uint32_t
 }
 
 // The flat picture mapped around the scene by the context's mode.
-gfx::ComPtr<IDirect3DCubeTexture9> CubeFromFlatPicture(IDirect3DDevice9* device, const FacePicture& picture,
+platform::gfx::ComPtr<IDirect3DCubeTexture9> CubeFromFlatPicture(IDirect3DDevice9* device, const FacePicture& picture,
                                                        uint32_t sizeSetting, CubeFillContext* context) {
-  gfx::ComPtr<IDirect3DTexture9> flat;
+  platform::gfx::ComPtr<IDirect3DTexture9> flat;
   const HRESULT hr =
       picture.embedded
           ? D3DXCreateTextureFromFileInMemory(device, picture.data, picture.size, flat.ReleaseAndGetAddressOf())
@@ -329,7 +333,7 @@ gfx::ComPtr<IDirect3DCubeTexture9> CubeFromFlatPicture(IDirect3DDevice9* device,
   const uint32_t edge = context->mode == Cube::kModeBackgroundColour
                             ? 2
                             : CubeSizeForPicture(sizeSetting, context->imageInfo.Width, context->imageInfo.Height);
-  gfx::ComPtr<IDirect3DCubeTexture9> cube = FilledCube(device, edge, D3DFMT_A8R8G8B8, context);
+  platform::gfx::ComPtr<IDirect3DCubeTexture9> cube = FilledCube(device, edge, D3DFMT_A8R8G8B8, context);
   flat->UnlockRect(0);
   context->bits = nullptr;
   return cube;
@@ -402,3 +406,5 @@ void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const EffectHandles& h
   effect->SetTexture(h.reflection, r.texture.Get());
   effect->SetFloat(h.reflectionSize, r.reflectionSize);
 }
+
+}  // namespace player::runtime

@@ -13,9 +13,13 @@
 #include "platform/gfx/math/d3dx_math.h"
 #include "player/runtime/base/effect_handles.h"
 
+namespace scene_model {
 class CdxDataScene;
 class CdxDataTextureCube;
 class EmbeddedDataMap;
+}  // namespace scene_model
+
+namespace player::runtime {
 
 // The data handed to the fill callback, in the order the renderer keeps it.
 struct CubeFillContext {
@@ -67,7 +71,7 @@ void FillReflectionCube(D3DXVECTOR4* out, const D3DXVECTOR3* direction, const D3
 struct ReflectionCube {
   // Always a cube texture; null only when not even the background-colour cube
   // could be made (the effect then keeps its previous one).
-  gfx::ComPtr<IDirect3DCubeTexture9> texture;
+  platform::gfx::ComPtr<IDirect3DCubeTexture9> texture;
   // 2 when the texture is a loaded cube image, 0 for a filled one; -1 leaves
   // g_iSamplerFilterMip as it was (no face picture, or an unreadable one).
   int32_t samplerFilterMip = -1;
@@ -79,8 +83,8 @@ struct ReflectionCube {
 // also what every failure falls back to. Embedded face pictures are looked up
 // in `embedded` (null: the map the face record is linked to); paths expand the
 // gallery placeholder with the player's gallery folder.
-ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const CdxDataTextureCube& cube,
-                                  uint32_t backgroundColour, const EmbeddedDataMap* embedded);
+ReflectionCube MakeReflectionCube(IDirect3DDevice9* device, const scene_model::CdxDataTextureCube& cube,
+                                  uint32_t backgroundColour, const scene_model::EmbeddedDataMap* embedded);
 
 // Everything the current scene's surroundings set for the frame path.
 struct SceneEnvironment {
@@ -91,10 +95,12 @@ struct SceneEnvironment {
 };
 
 // The environment of `scene` on `device`; E_POINTER without a device or output.
-HRESULT MakeSceneEnvironment(IDirect3DDevice9* device, const CdxDataScene& scene, const EmbeddedDataMap* embedded,
+HRESULT MakeSceneEnvironment(IDirect3DDevice9* device, const scene_model::CdxDataScene& scene, const scene_model::EmbeddedDataMap* embedded,
                              SceneEnvironment* out);
 
 // Sets g_rgbaLightAmbient and, when there is a reflection texture,
 // g_tObjectReflection and g_fReflectionSize, and g_iSamplerFilterMip unless
 // the environment leaves it.
 void SetSceneEnvironmentEffectValues(ID3DXEffect* effect, const EffectHandles& handles, const SceneEnvironment& environment);
+
+}  // namespace player::runtime

@@ -4,13 +4,17 @@
 
 #include "player/runtime/textures/texture_cache.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 std::vector<std::unique_ptr<RuntimeTextureAlbum>> g_textureAlbums;
 
 }  // namespace
 
-HRESULT LoadTextureAlbum(RuntimeTextureAlbum& runtime, const CdxDataTextureAlbum& album, gfx::Device* device) {
+HRESULT LoadTextureAlbum(RuntimeTextureAlbum& runtime, const CdxDataTextureAlbum& album, platform::gfx::Device* device) {
   runtime.album_.CopyFrom(album, album.Map());
   runtime.hasAlpha_ = 0;
   HRESULT result = S_FALSE;
@@ -32,7 +36,7 @@ HRESULT AddAlbumTexture(RuntimeTextureAlbum* album, CdxTexture* entry) {
   return S_OK;
 }
 
-HRESULT NextAlbumTexture(RuntimeTextureAlbum* album, CdxTexture** out, gfx::Device* device) {
+HRESULT NextAlbumTexture(RuntimeTextureAlbum* album, CdxTexture** out, platform::gfx::Device* device) {
   if (!album || !out) return E_POINTER;
   if (album->textures_.empty()) return HRESULT_FROM_WIN32(ERROR_NO_DATA);
   if (album->cursor_ >= album->textures_.size()) album->cursor_ = 0;
@@ -42,7 +46,7 @@ HRESULT NextAlbumTexture(RuntimeTextureAlbum* album, CdxTexture** out, gfx::Devi
   return S_OK;
 }
 
-HRESULT CreateTextureAlbum(RuntimeTextureAlbum** out, gfx::Device* device, const CdxDataTextureAlbum& album) {
+HRESULT CreateTextureAlbum(RuntimeTextureAlbum** out, platform::gfx::Device* device, const CdxDataTextureAlbum& album) {
   if (!out) return E_POINTER;
   return HrGuard(
       [&]() -> HRESULT {
@@ -62,3 +66,5 @@ RuntimeTextureAlbum* FindTextureAlbum(uint8_t id) {
 }
 
 void ReleaseAllTextureAlbums() { g_textureAlbums.clear(); }
+
+}  // namespace player::runtime

@@ -25,6 +25,10 @@
 #include "scene_model/file_types.h"
 #include "scene_model/path_text_helpers.h"
 
+namespace player::runtime {
+
+using namespace scene_model;
+
 namespace {
 
 constexpr HRESULT kNoData = HRESULT_FROM_WIN32(ERROR_NO_DATA);
@@ -64,7 +68,7 @@ int64_t SecondsToMidnight(int64_t now) {
 
 // A new entry is in *out before its first load; afterwards it joins the cache
 // unless the memory-error entry took its place.
-HRESULT FinishCreation(std::unique_ptr<CdxTexture> entry, CdxTexture** out, gfx::Device* device, HRESULT loaded) {
+HRESULT FinishCreation(std::unique_ptr<CdxTexture> entry, CdxTexture** out, platform::gfx::Device* device, HRESULT loaded) {
   HRESULT result = loaded;
   if (FAILED(loaded)) {
     bool replaced = false;
@@ -139,7 +143,7 @@ void CdxTexture::Reset() {
   pendingUses_ = 0;
 }
 
-HRESULT CdxTexture::LoadLadder(gfx::Device* device, const LoadInput& in) {
+HRESULT CdxTexture::LoadLadder(platform::gfx::Device* device, const LoadInput& in) {
   const bool fromMemory = in.bytes != nullptr;
   uint32_t width = in.width, height = in.height;
   auto line = [&](HRESULT hr, const char* ending, uint32_t w, uint32_t h) {
@@ -154,7 +158,7 @@ HRESULT CdxTexture::LoadLadder(gfx::Device* device, const LoadInput& in) {
   for (;;) {
     Reset();
     PALETTEENTRY palette[256];
-    gfx::Texture* created = nullptr;
+    platform::gfx::Texture* created = nullptr;
     const HRESULT hr =
         fromMemory ? D3DXCreateTextureFromFileInMemoryEx(device, in.bytes, in.byteCount, width, height, D3DX_DEFAULT,
                                                          D3DUSAGE_RENDERTARGET, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT,
@@ -162,7 +166,7 @@ HRESULT CdxTexture::LoadLadder(gfx::Device* device, const LoadInput& in) {
                    : D3DXCreateTextureFromFileExW(device, path, width, height, D3DX_DEFAULT, D3DUSAGE_RENDERTARGET,
                                                   D3DFMT_UNKNOWN, D3DPOOL_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
                                                   &imageInfo, palette, &created);
-    texture = gfx::ComPtr<gfx::Texture>::Attach(created);
+    texture = platform::gfx::ComPtr<platform::gfx::Texture>::Attach(created);
     const bool ownSize = width == D3DX_DEFAULT;
     const uint32_t w = ownSize ? imageInfo.Width : width;
     const uint32_t h = ownSize ? imageInfo.Height : height;
@@ -198,7 +202,7 @@ HRESULT CdxTexture::LoadLadder(gfx::Device* device, const LoadInput& in) {
   }
 }
 
-HRESULT CdxTexture::LoadFromMemory(const void* bytes, gfx::Device* device, uint32_t byteCount) {
+HRESULT CdxTexture::LoadFromMemory(const void* bytes, platform::gfx::Device* device, uint32_t byteCount) {
   if (!bytes) return E_POINTER;
   try {
     return LoadLadder(device, LoadInput{"LoadFromMemory", bytes, byteCount});
@@ -211,7 +215,7 @@ HRESULT CdxTexture::LoadFromMemory(const void* bytes, gfx::Device* device, uint3
   }
 }
 
-HRESULT CdxTexture::LoadFromFile(gfx::Device* device, const std::u16string& file, uint32_t width, uint32_t height) {
+HRESULT CdxTexture::LoadFromFile(platform::gfx::Device* device, const std::u16string& file, uint32_t width, uint32_t height) {
   try {
     path = file;
     if (!platform::IsRegularFile(platform::Utf16ToUtf8(path))) ThrowHr(HR_FILE_NOT_FOUND);
@@ -228,7 +232,7 @@ HRESULT CdxTexture::LoadFromFile(gfx::Device* device, const std::u16string& file
   }
 }
 
-HRESULT CdxTexture::LoadFromFolder(gfx::Device* device) {
+HRESULT CdxTexture::LoadFromFolder(platform::gfx::Device* device) {
   try {
     auto found = g_folders.find(folder);
     if (found == g_folders.end() || !found->second) return kNoData;
@@ -251,7 +255,7 @@ HRESULT CdxTexture::LoadFromFolder(gfx::Device* device) {
   }
 }
 
-HRESULT CdxTexture::LoadFromPngResource(gfx::Device* device, uint16_t id) {
+HRESULT CdxTexture::LoadFromPngResource(platform::gfx::Device* device, uint16_t id) {
   Reset();
   const void* bytes = nullptr;
   uint32_t size = 0;
@@ -271,7 +275,7 @@ uint16_t ErrorPictureFor(HRESULT failure, const std::u16string& path) {
   return kPictureLoadFailed;
 }
 
-HRESULT CdxTexture::LoadErrorPicture(gfx::Device* device, HRESULT failure, bool remember) {
+HRESULT CdxTexture::LoadErrorPicture(platform::gfx::Device* device, HRESULT failure, bool remember) {
   if (!FAILED(failure)) return E_FAIL;
   const uint16_t id = ErrorPictureFor(failure, path);
   const HRESULT hr = LoadFromPngResource(device, id);
@@ -299,7 +303,7 @@ void CdxTexture::Specifications(const PALETTEENTRY* palette) {
   }
 }
 
-bool CdxTexture::Compress(gfx::Device* device, const CdxTexture* requester) {
+bool CdxTexture::Compress(platform::gfx::Device* device, const CdxTexture* requester) {
   CdxTexture* chosen = nullptr;
   for (const auto& entry : g_cache) {
     if (entry.get() == requester || entry->path.empty() || entry->loadedSize != entry->naturalSize ||
@@ -315,7 +319,7 @@ bool CdxTexture::Compress(gfx::Device* device, const CdxTexture* requester) {
   return true;
 }
 
-HRESULT HandleTextureLoadFailure(CdxTexture** out, gfx::Device* device, HRESULT failure, bool* replaced) {
+HRESULT HandleTextureLoadFailure(CdxTexture** out, platform::gfx::Device* device, HRESULT failure, bool* replaced) {
   if (replaced) *replaced = false;
   if (!out || !*out) return E_POINTER;
   if (!FAILED(failure)) return E_FAIL;
@@ -331,7 +335,7 @@ HRESULT HandleTextureLoadFailure(CdxTexture** out, gfx::Device* device, HRESULT 
   return entry->LoadErrorPicture(device, failure, true);
 }
 
-HRESULT CreateEmbeddedTexture(uint32_t byteCount, gfx::Device* device, CdxTexture** out, const void* bytes) {
+HRESULT CreateEmbeddedTexture(uint32_t byteCount, platform::gfx::Device* device, CdxTexture** out, const void* bytes) {
   if (!device || !bytes || !out) return E_POINTER;
   if (byteCount == 0) return E_INVALIDARG;
   auto entry = std::make_unique<CdxTexture>();
@@ -340,7 +344,7 @@ HRESULT CreateEmbeddedTexture(uint32_t byteCount, gfx::Device* device, CdxTextur
   return FinishCreation(std::move(entry), out, device, hr);
 }
 
-HRESULT CreateFileTexture(const std::u16string* path, CdxTexture** out, gfx::Device* device) {
+HRESULT CreateFileTexture(const std::u16string* path, CdxTexture** out, platform::gfx::Device* device) {
   if (!device || !path || !out) return E_POINTER;
   if (path->empty()) return kNoData;
   std::u16string file = *path;
@@ -352,7 +356,7 @@ HRESULT CreateFileTexture(const std::u16string* path, CdxTexture** out, gfx::Dev
   return FinishCreation(std::move(entry), out, device, hr);
 }
 
-HRESULT CreateFolderTexture(CdxTexture** out, const std::u16string* folderText, gfx::Device* device) {
+HRESULT CreateFolderTexture(CdxTexture** out, const std::u16string* folderText, platform::gfx::Device* device) {
   if (!device || !folderText || !out) return E_POINTER;
   return HrGuard(
       [&]() -> HRESULT {
@@ -377,7 +381,7 @@ HRESULT CreateFolderTexture(CdxTexture** out, const std::u16string* folderText, 
       E_UNEXPECTED);
 }
 
-HRESULT DownloadPicture(gfx::Device* device, const std::u16string* url, CdxTexture** out) {
+HRESULT DownloadPicture(platform::gfx::Device* device, const std::u16string* url, CdxTexture** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!device || !url) return E_POINTER;
@@ -423,7 +427,7 @@ HRESULT DownloadPicture(gfx::Device* device, const std::u16string* url, CdxTextu
   return FinishCreation(std::move(entry), out, device, hr);
 }
 
-HRESULT AcquireTexture(CdxTexture** out, gfx::Device* device, const CdxDataTexture& source) {
+HRESULT AcquireTexture(CdxTexture** out, platform::gfx::Device* device, const CdxDataTexture& source) {
   if (!out) return E_POINTER;
   *out = nullptr;
   if (!device) return E_POINTER;
@@ -463,7 +467,7 @@ HRESULT AcquireTexture(CdxTexture** out, gfx::Device* device, const CdxDataTextu
       E_UNEXPECTED);
 }
 
-HRESULT LoadNextFolderPicture(gfx::Device* device, CdxTexture* entry) {
+HRESULT LoadNextFolderPicture(platform::gfx::Device* device, CdxTexture* entry) {
   if (g_folders.empty()) return S_FALSE;
   if (!entry) return E_POINTER;
   return entry->LoadFromFolder(device);
@@ -478,3 +482,5 @@ void ReleaseAllTextures() {
 
 size_t TextureCacheSize() { return g_cache.size(); }
 CdxTexture* SharedMemoryErrorTexture() { return g_memoryErrorEntry; }
+
+}  // namespace player::runtime

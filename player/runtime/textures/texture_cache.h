@@ -14,6 +14,8 @@
 #include "platform/gfx/device/ref_counted.h"
 #include "scene_model/texture_record.h"
 
+namespace player::runtime {
+
 class CdxTexture {
  public:
   CdxTexture() = default;
@@ -21,7 +23,7 @@ class CdxTexture {
   CdxTexture& operator=(const CdxTexture&) = delete;
   ~CdxTexture() { Reset(); }
 
-  gfx::ComPtr<gfx::Texture> texture;
+  platform::gfx::ComPtr<platform::gfx::Texture> texture;
   D3DXIMAGE_INFO imageInfo;
   float aspect = 1.0f;
   uint32_t naturalSize = 0;  // texels of the last load at the picture's own size
@@ -29,30 +31,30 @@ class CdxTexture {
   bool hasAlpha = false;
   std::u16string folder;  // folder sources: the folder with its separator
   std::u16string path;    // the file last loaded
-  CdxDataTexture source;  // the cache key
+  scene_model::CdxDataTexture source;  // the cache key
 
   CdxTexture* AddPendingUse();
   uint32_t DropPendingUse();
   uint32_t PendingUses();
 
-  HRESULT LoadFromMemory(const void* bytes, gfx::Device* device, uint32_t byteCount);
+  HRESULT LoadFromMemory(const void* bytes, platform::gfx::Device* device, uint32_t byteCount);
   // width, height: D3DX_DEFAULT for the picture's own size.
-  HRESULT LoadFromFile(gfx::Device* device, const std::u16string& file, uint32_t width, uint32_t height);
-  HRESULT LoadFromFolder(gfx::Device* device);
-  HRESULT LoadFromPngResource(gfx::Device* device, uint16_t id);
-  HRESULT LoadErrorPicture(gfx::Device* device, HRESULT failure, bool remember);
+  HRESULT LoadFromFile(platform::gfx::Device* device, const std::u16string& file, uint32_t width, uint32_t height);
+  HRESULT LoadFromFolder(platform::gfx::Device* device);
+  HRESULT LoadFromPngResource(platform::gfx::Device* device, uint16_t id);
+  HRESULT LoadErrorPicture(platform::gfx::Device* device, HRESULT failure, bool remember);
   void Specifications(const PALETTEENTRY* palette);
   void Reset();
   // Halves the largest full-size picture loaded from a file, other than
   // `requester` (whose own load is what ran short); false when there is none.
-  static bool Compress(gfx::Device* device, const CdxTexture* requester);
+  static bool Compress(platform::gfx::Device* device, const CdxTexture* requester);
 
   // The entry's mark in log lines.
   uint32_t LogId() const;
 
  private:
   struct LoadInput;
-  HRESULT LoadLadder(gfx::Device* device, const LoadInput& input);
+  HRESULT LoadLadder(platform::gfx::Device* device, const LoadInput& input);
 
   std::mutex lock_;
   uint32_t pendingUses_ = 0;
@@ -61,18 +63,20 @@ class CdxTexture {
 // The built-in picture shown for a failure.
 uint16_t ErrorPictureFor(HRESULT failure, const std::u16string& path);
 
-HRESULT AcquireTexture(CdxTexture** out, gfx::Device* device, const CdxDataTexture& source);
-HRESULT LoadNextFolderPicture(gfx::Device* device, CdxTexture* entry);
+HRESULT AcquireTexture(CdxTexture** out, platform::gfx::Device* device, const scene_model::CdxDataTexture& source);
+HRESULT LoadNextFolderPicture(platform::gfx::Device* device, CdxTexture* entry);
 void ReleaseAllTextures();
 
-HRESULT CreateEmbeddedTexture(uint32_t byteCount, gfx::Device* device, CdxTexture** out, const void* bytes);
-HRESULT CreateFileTexture(const std::u16string* path, CdxTexture** out, gfx::Device* device);
-HRESULT CreateFolderTexture(CdxTexture** out, const std::u16string* folder, gfx::Device* device);
-HRESULT DownloadPicture(gfx::Device* device, const std::u16string* url, CdxTexture** out);
+HRESULT CreateEmbeddedTexture(uint32_t byteCount, platform::gfx::Device* device, CdxTexture** out, const void* bytes);
+HRESULT CreateFileTexture(const std::u16string* path, CdxTexture** out, platform::gfx::Device* device);
+HRESULT CreateFolderTexture(CdxTexture** out, const std::u16string* folder, platform::gfx::Device* device);
+HRESULT DownloadPicture(platform::gfx::Device* device, const std::u16string* url, CdxTexture** out);
 // Loads the picture for the failure into *out, or swaps *out for the shared
 // memory-error entry (then *replaced). E_FAIL for a failure that is none.
-HRESULT HandleTextureLoadFailure(CdxTexture** out, gfx::Device* device, HRESULT failure, bool* replaced);
+HRESULT HandleTextureLoadFailure(CdxTexture** out, platform::gfx::Device* device, HRESULT failure, bool* replaced);
 
 // For tests and the runtime's bookkeeping.
 size_t TextureCacheSize();
 CdxTexture* SharedMemoryErrorTexture();
+
+}  // namespace player::runtime

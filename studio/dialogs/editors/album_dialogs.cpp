@@ -14,6 +14,8 @@
 #include "scene_model/data_file.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
+using namespace scene_model;
+
 namespace studio_ui {
 
 namespace {

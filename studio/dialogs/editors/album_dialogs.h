@@ -19,7 +19,9 @@
 #include "studio/dialogs/logic/text_lines.h"
 #include "studio/document/ui_prompts.h"
 
+namespace scene_model {
 class CdxDataFile;
+}  // namespace scene_model
 class wxButton;
 class wxListCtrl;
 class wxListEvent;
@@ -87,7 +89,7 @@ class AlbumListWindow : public wxDialog {
 
 class CdlgStoryAlbumEdit : public AlbumListWindow {
  public:
-  CdlgStoryAlbumEdit(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts,
+  CdlgStoryAlbumEdit(wxWindow* parent, scene_model::CdxDataTextAlbum& album, UiPrompts& prompts,
                      dialog_logic::InputChecks& checks, AlbumSubDialogs sub);
   dialog_logic::StoryAlbumEditor& Model() { return model_; }
   wxListCtrl* List() const { return list_; }
@@ -111,7 +113,7 @@ class CdlgStoryAlbumEdit : public AlbumListWindow {
 class CdlgPictureAlbumEdit : public AlbumListWindow {
  public:
   // `references` -1: not shown and not checked.
-  CdlgPictureAlbumEdit(wxWindow* parent, CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts,
+  CdlgPictureAlbumEdit(wxWindow* parent, scene_model::CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts,
                        dialog_logic::InputChecks& checks, AlbumSubDialogs sub);
   dialog_logic::PictureAlbumEditor& Model() { return model_; }
   wxListCtrl* List() const { return list_; }
@@ -140,7 +142,7 @@ class CdlgPictureAlbumEdit : public AlbumListWindow {
 class CdlgAlbumManager : public AlbumListWindow {
  public:
   enum class Kind { Story, Picture };
-  CdlgAlbumManager(wxWindow* parent, Kind kind, CdxDataFile& document, UiPrompts& prompts);
+  CdlgAlbumManager(wxWindow* parent, Kind kind, scene_model::CdxDataFile& document, UiPrompts& prompts);
   wxListCtrl* List() const { return list_; }
   void Refresh();
   void Add();
@@ -169,10 +171,10 @@ class CdlgAlbumManager : public AlbumListWindow {
 // The four album commands of the document's editors, as WxEditorDialogs runs
 // them; `insertTag` as CdlgTextEdit's.
 using InsertTagRun = std::function<void(wxTextCtrl*, wxWindow*)>;
-bool RunStoryAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts, bool& changed,
+bool RunStoryAlbumManager(wxWindow* parent, scene_model::CdxDataFile& document, UiPrompts& prompts, bool& changed,
                           InsertTagRun insertTag = {});
-bool RunPictureAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts, bool& changed);
-bool RunStoryAlbumEditor(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts, InsertTagRun insertTag = {});
-bool RunPictureAlbumEditor(wxWindow* parent, CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts);
+bool RunPictureAlbumManager(wxWindow* parent, scene_model::CdxDataFile& document, UiPrompts& prompts, bool& changed);
+bool RunStoryAlbumEditor(wxWindow* parent, scene_model::CdxDataTextAlbum& album, UiPrompts& prompts, InsertTagRun insertTag = {});
+bool RunPictureAlbumEditor(wxWindow* parent, scene_model::CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts);
 
 }  // namespace studio_ui

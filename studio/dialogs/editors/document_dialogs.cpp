@@ -17,6 +17,8 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 
+using namespace scene_model;
+
 namespace studio_ui {
 
 // ---- document information --------------------------------------------------------------

@@ -47,7 +47,7 @@ class CdlgFileProperties : public wxDialog {
 // Lists the scene's objects that have an object id, sorted by name, after "<NONE>".
 class CdlgObjectSelect : public wxDialog {
  public:
-  CdlgObjectSelect(wxWindow* parent, const CdxDataScene& scene);
+  CdlgObjectSelect(wxWindow* parent, const scene_model::CdxDataScene& scene);
   // Preselects the object with this id (0 or an id no object has: "<NONE>").
   void Select(uint32_t id);
   // The chosen object's id; 0 for "<NONE>". With nothing selected the
@@ -57,7 +57,7 @@ class CdlgObjectSelect : public wxDialog {
   wxChoice* List() const { return list_; }
 
  private:
-  const CdxDataScene& scene_;
+  const scene_model::CdxDataScene& scene_;
   wxChoice* list_;
   std::unique_ptr<dialog_logic::ObjectSelectModel> model_;
 };
@@ -129,7 +129,7 @@ std::optional<uint32_t> ParseDelay(const wxString& text);
 class CdlgSceneReflections : public wxDialog {
  public:
   // `browsePicture` serves the Gallery button, hidden without it.
-  CdlgSceneReflections(wxWindow* parent, const CdxDataScene& scene, UiPrompts* prompts,
+  CdlgSceneReflections(wxWindow* parent, const scene_model::CdxDataScene& scene, UiPrompts* prompts,
                        PictureBrowser browsePicture = {});
   void Fill(const ReflectionChoice& choice);
   ReflectionChoice Read();
@@ -138,7 +138,7 @@ class CdlgSceneReflections : public wxDialog {
  private:
   void ShowSource();
   void PictureChosen(const std::u16string& path);
-  const CdxDataScene& scene_;
+  const scene_model::CdxDataScene& scene_;
   UiPrompts* prompts_;
   wxRadioButton* sources_[5];
   wxTextCtrl* path_;

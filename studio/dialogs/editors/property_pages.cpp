@@ -18,6 +18,8 @@
 #include "platform/core/text.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
+using namespace scene_model;
+
 namespace studio_ui {
 
 namespace {

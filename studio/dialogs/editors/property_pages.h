@@ -82,7 +82,7 @@ class CppWizPropertyText : public nsTolvar::CppWizardBase {
 
   // In and out: kind 0 none, 1 own text, 16 story album.
   OverlayTextValues values;
-  const CdxDataFile* record = nullptr;
+  const scene_model::CdxDataFile* record = nullptr;
   // Inserts a text field at the body's caret (the frame's text-tag menu); the
   // Insert button is hidden without it.
   std::function<void(wxTextCtrl* body, wxWindow* button)> insertTextTag;

@@ -34,7 +34,7 @@ class CppWizTemplateVariables : public nsTolvar::CppWizardBase {
 
   wxPropertyGrid* Grid() const { return grid_; }
   // The map item a grid property edits.
-  TextSegment* ItemOf(wxPGProperty* property) const;
+  scene_model::TextSegment* ItemOf(wxPGProperty* property) const;
   // A picture item's new text: sets its source kind, or opens the picture
   // page for "Edit...".
   void OnPictureChanged(wxPGProperty* property, const wxString& text);
@@ -49,7 +49,7 @@ class CppWizTemplateVariables : public nsTolvar::CppWizardBase {
   void OnChanged(wxPropertyGridEvent& event);
 
   wxPropertyGrid* grid_ = nullptr;
-  std::map<wxPGProperty*, TextSegment*> items_;
+  std::map<wxPGProperty*, scene_model::TextSegment*> items_;
   std::map<wxPGProperty*, wxString> shown_;  // picture texts before the change
 };
 

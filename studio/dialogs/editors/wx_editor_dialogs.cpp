@@ -9,6 +9,8 @@
 #include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
+using namespace scene_model;
+
 namespace studio_ui {
 
 namespace {

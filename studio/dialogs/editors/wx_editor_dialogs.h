@@ -23,28 +23,28 @@ class WxEditorDialogs : public EditorDialogs {
   bool EditConditions(ConditionTexts& texts) override;
   bool EditEffect(PropertyCode code, EffectPageValues& values) override;
   bool EditPictureSheet(const PageTargets& targets, PictureSourceValues& source) override;
-  bool EditOverlayText(OverlayTextValues& values, const CdxDataFile* record) override;
-  bool SelectObject(const CdxDataScene& scene, uint32_t& chosen) override;
+  bool EditOverlayText(OverlayTextValues& values, const scene_model::CdxDataFile* record) override;
+  bool SelectObject(const scene_model::CdxDataScene& scene, uint32_t& chosen) override;
   bool EditTextMesh(TextMeshChoice& choice, bool fontFirst) override;
   bool EditPadding(const PageTargets& targets) override;
-  bool MaterialMechanic(StudioDocument& document, CdxDataObject& object) override;
+  bool MaterialMechanic(StudioDocument& document, scene_model::CdxDataObject& object) override;
   bool EditSceneSetup(SceneSetupValues& values) override;
-  bool EditReflections(const CdxDataScene& scene, ReflectionChoice& choice) override;
-  bool ManagePictureAlbums(CdxDataFile& record, bool& changed) override;
-  bool ManageStoryAlbums(CdxDataFile& record, bool& changed) override;
-  bool EditPictureAlbum(CdxDataFile& record, CdxDataTextureAlbum& album, uint32_t references) override;
-  bool EditStoryAlbum(CdxDataFile& record, CdxDataTextAlbum& album) override;
+  bool EditReflections(const scene_model::CdxDataScene& scene, ReflectionChoice& choice) override;
+  bool ManagePictureAlbums(scene_model::CdxDataFile& record, bool& changed) override;
+  bool ManageStoryAlbums(scene_model::CdxDataFile& record, bool& changed) override;
+  bool EditPictureAlbum(scene_model::CdxDataFile& record, scene_model::CdxDataTextureAlbum& album, uint32_t references) override;
+  bool EditStoryAlbum(scene_model::CdxDataFile& record, scene_model::CdxDataTextAlbum& album) override;
   bool EditDocumentInfo(DocumentInfo& info) override;
 
   // Dialogs of other parts of the studio, set by the frame.
   std::function<bool(wxWindow*, PropertyCode, EffectPageValues&)> effectPage;
-  std::function<bool(wxWindow*, StudioDocument&, CdxDataObject&)> materialMechanic;
+  std::function<bool(wxWindow*, StudioDocument&, scene_model::CdxDataObject&)> materialMechanic;
   std::function<bool(wxWindow*, TextMeshChoice&, bool)> textMesh;
   // The album windows of album_dialogs.h unless replaced.
-  std::function<bool(wxWindow*, CdxDataFile&, bool&)> pictureAlbumManager;
-  std::function<bool(wxWindow*, CdxDataFile&, bool&)> storyAlbumManager;
-  std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextureAlbum&, uint32_t)> pictureAlbumEditor;
-  std::function<bool(wxWindow*, CdxDataFile&, CdxDataTextAlbum&)> storyAlbumEditor;
+  std::function<bool(wxWindow*, scene_model::CdxDataFile&, bool&)> pictureAlbumManager;
+  std::function<bool(wxWindow*, scene_model::CdxDataFile&, bool&)> storyAlbumManager;
+  std::function<bool(wxWindow*, scene_model::CdxDataFile&, scene_model::CdxDataTextureAlbum&, uint32_t)> pictureAlbumEditor;
+  std::function<bool(wxWindow*, scene_model::CdxDataFile&, scene_model::CdxDataTextAlbum&)> storyAlbumEditor;
   std::function<void(wxTextCtrl*, wxWindow*)> insertTextTag;
   // The conditions dialog's menu buttons: a date or time value into the edit.
   std::function<void(wxTextCtrl*, wxWindow*)> insertConditionValue;
@@ -68,7 +68,7 @@ class WxStudioDialogs : public StudioDialogs {
   std::optional<TextMeshChoice> EditTextMesh() override;
   bool ConfirmDelete(const std::u16string& objectName) override;
   std::optional<std::u16string> EditName(const std::u16string& current) override;
-  bool RunTemplateWizard(CdxDataFile& document) override;
+  bool RunTemplateWizard(scene_model::CdxDataFile& document) override;
 
   std::function<bool(wxWindow*, TextMeshChoice&, bool)> textMesh;
 
@@ -83,6 +83,6 @@ std::u16string DeleteObjectQuestion(const std::u16string& objectName);
 // The template wizard right after a document was made from a template: shown
 // with its start page when the document has anything to customise. True when
 // it was shown.
-bool RunTemplateWizardForNewDocument(wxWindow* parent, CdxDataFile& document, UiPrompts& prompts);
+bool RunTemplateWizardForNewDocument(wxWindow* parent, scene_model::CdxDataFile& document, UiPrompts& prompts);
 
 }  // namespace studio_ui

@@ -18,7 +18,9 @@
 
 struct EffectPageValues;
 
+namespace scene_model {
 class CdxDataMesh;
+}  // namespace scene_model
 
 // The property codes that open the page, one per stage.
 enum class EffectPageKind : uint32_t {
@@ -57,21 +59,21 @@ struct EffectPageFields {
   uint64_t materialStagePair = 0;        // material intro or outro
   uint64_t materialMainPair = 0;
   uint32_t scrollMode = 0;
-  ValueRange delay = ValueRange::Of(0, 0);
-  ValueRange duration = ValueRange::Of(0, 0);
-  ValueRange speed = ValueRange::Of(0, 0);
-  ValueRange mainRange = ValueRange::Of(0, 0);
-  std::array<ValueRange, 3> motionOrientation{ValueRange::Of(0, 0), ValueRange::Of(0, 0), ValueRange::Of(0, 0)};
-  std::array<ValueRange, 3> rotation{ValueRange::Of(0, 0), ValueRange::Of(0, 0), ValueRange::Of(0, 0)};
-  std::array<ValueRange, 3> originOffset{ValueRange::Of(0, 0), ValueRange::Of(0, 0), ValueRange::Of(0, 0)};
+  scene_model::ValueRange delay = scene_model::ValueRange::Of(0, 0);
+  scene_model::ValueRange duration = scene_model::ValueRange::Of(0, 0);
+  scene_model::ValueRange speed = scene_model::ValueRange::Of(0, 0);
+  scene_model::ValueRange mainRange = scene_model::ValueRange::Of(0, 0);
+  std::array<scene_model::ValueRange, 3> motionOrientation{scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0)};
+  std::array<scene_model::ValueRange, 3> rotation{scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0)};
+  std::array<scene_model::ValueRange, 3> originOffset{scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0)};
   uint8_t withOrientation = 0;
   uint8_t withMainEffect = 0;
   uint32_t cycleCount = 0;
-  ValueRange cycleDelay = ValueRange::Of(0, 0);
+  scene_model::ValueRange cycleDelay = scene_model::ValueRange::Of(0, 0);
   uint32_t subsetsDrawn = 0;
   uint32_t subsetTotal = 0;
   uint32_t styleFlags = 0;
-  const CdxDataMesh* mesh = nullptr;  // not owned
+  const scene_model::CdxDataMesh* mesh = nullptr;  // not owned
   uint8_t showMotionMisc = 0;         // the three motion kinds
 
   // Every range 0..0, flags and counts 0, the kind's help id.
@@ -117,7 +119,7 @@ class EffectPage {
   explicit EffectPage(const EffectPageFields& values);
 
   const EffectPageFields& Values() const { return values_; }
-  const ValueListModel& List() const { return list_; }
+  const scene_model::ValueListModel& List() const { return list_; }
   // Whether each group of the list allows one checked item only.
   bool GroupIsExclusive(int group) const;
   bool IsLocked(size_t item) const { return item < locked_.size() && locked_[item]; }
@@ -135,8 +137,8 @@ class EffectPage {
 
   // Reads and writes a grid value; the grid keeps the values in the stored
   // units (radians, fractions), the window converts for showing.
-  ValueRange GetRange(EffectField field) const;
-  void SetRange(EffectField field, const ValueRange& range);
+  scene_model::ValueRange GetRange(EffectField field) const;
+  void SetRange(EffectField field, const scene_model::ValueRange& range);
   uint32_t GetNumber(EffectField field) const;  // flags, counts
   void SetNumber(EffectField field, uint32_t value);
 
@@ -153,7 +155,7 @@ class EffectPage {
   bool HasField(EffectField field) const;
 
   EffectPageFields values_;
-  ValueListModel list_;
+  scene_model::ValueListModel list_;
   std::vector<uint8_t> exclusive_;  // per group
   std::vector<uint8_t> locked_;     // per item
   std::vector<EffectGridItem> grid_;

@@ -10,6 +10,8 @@
 #include "studio/dialogs/effects/check_summary.h"
 #include "studio/document/properties/material_subsets.h"
 
+using namespace scene_model;
+
 namespace {
 
 constexpr MaterialIssueText kIssues[] = {

@@ -9,7 +9,9 @@
 
 #include "platform/core/hresult.h"
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 enum class MaterialIssue : uint8_t {
   PictureMissing = 1,
@@ -50,7 +52,7 @@ class MaterialMechanicChecks {
  public:
   // Examines the own material, then every subset that has a material of its
   // own. `galleryFolder` expands the gallery placeholder of picture paths.
-  MaterialMechanicChecks(CdxDataObject& object, std::u16string galleryFolder);
+  MaterialMechanicChecks(scene_model::CdxDataObject& object, std::u16string galleryFolder);
 
   const std::vector<MaterialIssueRow>& Rows() const { return rows_; }
   // S_OK, or the first failure of a getter (that material's check stopped there).
@@ -70,7 +72,7 @@ class MaterialMechanicChecks {
   HRESULT Check(uint16_t key, const std::u16string& name);
   void Add(uint16_t key, const std::u16string& name, MaterialIssue issue);
 
-  CdxDataObject& object_;
+  scene_model::CdxDataObject& object_;
   std::u16string galleryFolder_;
   std::vector<MaterialIssueRow> rows_;
   HRESULT checkResult_ = S_OK;

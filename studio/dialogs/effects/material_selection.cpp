@@ -6,6 +6,8 @@
 #include "studio/dialogs/effects/check_summary.h"
 #include "studio/document/properties/material_subsets.h"
 
+using namespace scene_model;
+
 MaterialSelection::MaterialSelection(const CdxDataObject& object, const std::vector<uint16_t>& selected) {
   const auto isSelected = [&](uint16_t key) { return std::find(selected.begin(), selected.end(), key) != selected.end(); };
   rows_.push_back({u"Base", kOwnMaterialKey, isSelected(kOwnMaterialKey)});

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 struct MaterialSelectionRow {
   std::u16string name;   // "Base", the subset's name or "Subset %d"
@@ -19,7 +21,7 @@ struct MaterialSelectionRow {
 class MaterialSelection {
  public:
   // "Base" then one row per subset; a row is ticked when its key is selected.
-  MaterialSelection(const CdxDataObject& object, const std::vector<uint16_t>& selected);
+  MaterialSelection(const scene_model::CdxDataObject& object, const std::vector<uint16_t>& selected);
 
   const std::vector<MaterialSelectionRow>& Rows() const { return rows_; }
   void SetTicked(size_t row, bool ticked);

@@ -2,6 +2,8 @@
 
 #include "options_library/slot_list.h"
 
+using namespace scene_model;
+
 std::u16string SlotDocumentTitle(const std::u16string& path, bool* exists) {
   bool present = false, loaded = false;
   const std::u16string title = mendrix::ReadDocumentTitle(path, &present, &loaded);

@@ -30,7 +30,7 @@ class SlotChooser {
   // Open mode hides the title box; save mode hides the instruction.
   bool TitleShown() const { return !openMode_; }
   bool InstructionShown() const { return openMode_; }
-  const std::array<SlotChoiceRow, kScreenSaverSlotCount>& Rows() const { return rows_; }
+  const std::array<SlotChoiceRow, scene_model::kScreenSaverSlotCount>& Rows() const { return rows_; }
 
   int slot = 0;               // 1 to 3 once a slot button was pressed
   std::u16string title;       // save mode: the title the document gets
@@ -41,5 +41,5 @@ class SlotChooser {
 
  private:
   bool openMode_;
-  std::array<SlotChoiceRow, kScreenSaverSlotCount> rows_;
+  std::array<SlotChoiceRow, scene_model::kScreenSaverSlotCount> rows_;
 };

@@ -11,6 +11,8 @@
 #include "platform/gfx/text/font_faces.h"
 #include "player/runtime/meshes/text_meshes.h"
 
+using namespace player::runtime;
+
 namespace {
 
 std::u16string Decimal(long value) {
@@ -112,8 +114,8 @@ std::u16string DisplayFace(std::u16string_view face) {
 
 HRESULT FindTextMeshFace(const platform::LogFont& font, TextMeshFace* out) {
   if (!out) return E_POINTER;
-  gfx::FontFile file;
-  const HRESULT hr = gfx::FindFontFile(DisplayFace(font.FaceName()), font.lfWeight, font.lfItalic != 0, &file);
+  platform::gfx::FontFile file;
+  const HRESULT hr = platform::gfx::FindFontFile(DisplayFace(font.FaceName()), font.lfWeight, font.lfItalic != 0, &file);
   if (FAILED(hr)) return hr;
   out->path = file.path;
   out->family = DisplayFace(font.FaceName());

@@ -6,6 +6,8 @@
 #include "foundation/ui/wx_font.h"
 #include "platform/core/text.h"
 
+using namespace scene_model;
+
 wxDEFINE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
 
 namespace {

@@ -28,7 +28,7 @@ class RangeGridProperty : public wxStringProperty {
   RangeTextValue& Range() { return range_; }
   const RangeTextValue& Range() const { return range_; }
   // Shows a stored value; no change is reported.
-  void ShowRange(RangeForm form, const ValueRange& range);
+  void ShowRange(RangeForm form, const scene_model::ValueRange& range);
   void ShowText(const std::u16string& text);
   // The font of a font item (null clears it) and its text.
   void SetFontValue(const platform::LogFont* font);

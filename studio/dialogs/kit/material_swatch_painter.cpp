@@ -4,6 +4,8 @@
 
 #include "studio/document/properties/material_swatch.h"
 
+using namespace scene_model;
+
 namespace studio::ribbon {
 namespace {
 

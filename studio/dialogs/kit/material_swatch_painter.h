@@ -7,11 +7,13 @@
 #include <wx/dc.h>
 #include <wx/string.h>
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 namespace studio::ribbon {
 
 // Paints a swatch plan and the label (vertically centred) into the DC.
-void DrawMaterialSwatch(wxDC& dc, CdxDataObject* object, const wxRect& rect, int64_t item, const wxString* label);
+void DrawMaterialSwatch(wxDC& dc, scene_model::CdxDataObject* object, const wxRect& rect, int64_t item, const wxString* label);
 
 }  // namespace studio::ribbon

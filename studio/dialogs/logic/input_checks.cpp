@@ -9,6 +9,9 @@
 #include "player/runtime/feeds/feed_reader.h"
 #include "scene_model/value_names_records.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace dialog_logic {
 namespace {
 
@@ -78,10 +81,10 @@ HRESULT StandardInputChecks::CheckFeed(const std::u16string& url) {
 
 HRESULT StandardInputChecks::CheckPicture(const std::u16string& path) {
   std::vector<uint8_t> bytes;
-  HRESULT hr = gfx::ReadPictureFile(path, &bytes);
+  HRESULT hr = platform::gfx::ReadPictureFile(path, &bytes);
   if (FAILED(hr)) return hr;
-  gfx::DecodedPicture picture;
-  return gfx::DecodePicture(bytes.data(), bytes.size(), &picture);
+  platform::gfx::DecodedPicture picture;
+  return platform::gfx::DecodePicture(bytes.data(), bytes.size(), &picture);
 }
 
 }  // namespace dialog_logic

@@ -8,6 +8,8 @@
 #include "scene_model/text_fields.h"
 #include "studio/dialogs/logic/text_lines.h"
 
+using namespace scene_model;
+
 namespace dialog_logic {
 
 namespace {

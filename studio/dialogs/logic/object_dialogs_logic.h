@@ -10,9 +10,11 @@
 #include "studio/document/dialog_messages.h"
 #include "studio/document/document_editors.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
+}  // namespace scene_model
 
 namespace dialog_logic {
 
@@ -27,11 +29,11 @@ class ObjectSelectModel {
  public:
   struct Entry {
     std::u16string text;
-    const CdxDataObject* object;  // null for "<NONE>"
+    const scene_model::CdxDataObject* object;  // null for "<NONE>"
   };
 
   // Objects whose id is 0 are listed when `withoutId`, the others when `withId`.
-  ObjectSelectModel(const CdxDataScene& scene, const CdxDataObject* preset, bool withoutId = true,
+  ObjectSelectModel(const scene_model::CdxDataScene& scene, const scene_model::CdxDataObject* preset, bool withoutId = true,
                     bool withId = true);
 
   // "<NONE>" first, then the names in sorted order.
@@ -40,11 +42,11 @@ class ObjectSelectModel {
   std::optional<size_t> selected;
 
   // The chosen object; with nothing selected the preset comes back unchanged.
-  const CdxDataObject* Ok() const;
+  const scene_model::CdxDataObject* Ok() const;
 
  private:
   std::vector<Entry> entries_;
-  const CdxDataObject* preset_;
+  const scene_model::CdxDataObject* preset_;
 };
 
 // The warning for a condition's parse status: the heading, a line break and

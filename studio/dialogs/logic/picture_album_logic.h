@@ -15,8 +15,10 @@
 #include "studio/dialogs/logic/input_checks.h"
 #include "studio/dialogs/logic/story_album_logic.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataTexture;
+}  // namespace scene_model
 
 namespace dialog_logic {
 
@@ -30,11 +32,11 @@ std::u16string& LastPictureFolder();
 
 // The editor a picture album manager opens: the album and its reference count
 // (-1 for a new album); true after OK.
-using PictureAlbumEditorRun = std::function<bool(CdxDataTextureAlbum&, int64_t references)>;
+using PictureAlbumEditorRun = std::function<bool(scene_model::CdxDataTextureAlbum&, int64_t references)>;
 
 class PictureAlbumManager {
  public:
-  explicit PictureAlbumManager(CdxDataFile& document);
+  explicit PictureAlbumManager(scene_model::CdxDataFile& document);
 
   const std::vector<AlbumRow>& Rows() const { return rows_; }
   int selected = -1;
@@ -46,7 +48,7 @@ class PictureAlbumManager {
   void DeleteSelected(UiPrompts& prompts);
 
  private:
-  CdxDataFile& document_;
+  scene_model::CdxDataFile& document_;
   std::vector<AlbumRow> rows_;
   bool modified_ = false;
 };
@@ -54,9 +56,9 @@ class PictureAlbumManager {
 struct PictureSourceRow {
   std::u16string text;
   std::u16string type;
-  SourceKind kind = SourceKind::None;
+  scene_model::SourceKind kind = scene_model::SourceKind::None;
   // Embedded rows carry the album's own picture record, written back as it is.
-  std::shared_ptr<const CdxDataTexture> embedded;
+  std::shared_ptr<const scene_model::CdxDataTexture> embedded;
 };
 
 // What the window does after a folder was chosen.
@@ -65,7 +67,7 @@ enum class FolderStep { Done, ChooseAgain };
 class PictureAlbumEditor {
  public:
   // `references` -1: not shown and not checked.
-  PictureAlbumEditor(CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts, InputChecks& checks,
+  PictureAlbumEditor(scene_model::CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts, InputChecks& checks,
                      std::u16string presetName = {});
 
   std::u16string name;
@@ -75,7 +77,7 @@ class PictureAlbumEditor {
   bool HasSelection() const { return selected >= 0 && static_cast<size_t>(selected) < rows_.size(); }
   bool ShowsReferences() const { return references_ >= 0; }
   std::u16string ReferenceText() const;
-  SourceKind SelectedKind() const { return HasSelection() ? rows_[static_cast<size_t>(selected)].kind : SourceKind::None; }
+  scene_model::SourceKind SelectedKind() const { return HasSelection() ? rows_[static_cast<size_t>(selected)].kind : scene_model::SourceKind::None; }
 
   // Where the file chooser opens: the remembered folder, else `picturesFolder`
   // with a trailing separator.
@@ -99,11 +101,11 @@ class PictureAlbumEditor {
   bool Ok();
 
  private:
-  void Append(std::u16string text, SourceKind kind);
+  void Append(std::u16string text, scene_model::SourceKind kind);
   bool FolderNeedsAnotherChoice(std::u16string& folder);
   void RemoveSelected();
 
-  CdxDataTextureAlbum& album_;
+  scene_model::CdxDataTextureAlbum& album_;
   int64_t references_;
   UiPrompts& prompts_;
   InputChecks& checks_;

@@ -6,6 +6,8 @@
 #include "scene_model/scene_record.h"
 #include "scene_model/value_names_records.h"
 
+using namespace scene_model;
+
 namespace dialog_logic {
 namespace {
 

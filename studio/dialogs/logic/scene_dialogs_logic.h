@@ -9,7 +9,9 @@
 
 #include "studio/document/document_editors.h"
 
+namespace scene_model {
 class CdxDataScene;
+}  // namespace scene_model
 
 namespace dialog_logic {
 

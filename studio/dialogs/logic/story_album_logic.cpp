@@ -8,6 +8,8 @@
 #include "scene_model/value_names.h"
 #include "studio/dialogs/logic/list_selection.h"
 
+using namespace scene_model;
+
 namespace dialog_logic {
 namespace {
 

@@ -14,8 +14,10 @@
 #include "studio/dialogs/logic/input_checks.h"
 #include "studio/dialogs/logic/text_lines.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataText;
+}  // namespace scene_model
 
 namespace dialog_logic {
 
@@ -29,18 +31,18 @@ struct AlbumRow {
 };
 
 // The editor an album manager opens on an album; true after OK.
-using AlbumEditorRun = std::function<bool(CdxDataTextAlbum&)>;
+using AlbumEditorRun = std::function<bool(scene_model::CdxDataTextAlbum&)>;
 
 // Column 0 of an article: its first non-empty line (title, body, footer) with
 // short field markers, every line break shown as a pilcrow and tabs as blanks;
 // a feed's address; empty for other kinds.
-std::u16string ArticleContentText(const CdxDataText& article);
+std::u16string ArticleContentText(const scene_model::CdxDataText& article);
 // Column 1: "Text", "Embedded", "File", "RSS".
-std::u16string ArticleTypeText(const CdxDataText& article);
+std::u16string ArticleTypeText(const scene_model::CdxDataText& article);
 
 class StoryAlbumManager {
  public:
-  explicit StoryAlbumManager(CdxDataFile& document);
+  explicit StoryAlbumManager(scene_model::CdxDataFile& document);
 
   const std::vector<AlbumRow>& Rows() const { return rows_; }
   int selected = -1;
@@ -54,7 +56,7 @@ class StoryAlbumManager {
   void DeleteSelected(UiPrompts& prompts);
 
  private:
-  CdxDataFile& document_;
+  scene_model::CdxDataFile& document_;
   std::vector<AlbumRow> rows_;
   bool modified_ = false;
 };
@@ -64,14 +66,14 @@ enum class ArticleKind { Other, Text, Feed };
 class StoryAlbumEditor {
  public:
   // An empty `presetName` takes the album's name.
-  StoryAlbumEditor(CdxDataTextAlbum& album, UiPrompts& prompts, InputChecks& checks,
+  StoryAlbumEditor(scene_model::CdxDataTextAlbum& album, UiPrompts& prompts, InputChecks& checks,
                    std::u16string presetName = {});
 
   std::u16string name;  // the name field (control form)
   int selected = -1;
 
   size_t Count() const { return articles_.size(); }
-  const CdxDataText& Article(size_t index) const { return *articles_.at(index); }
+  const scene_model::CdxDataText& Article(size_t index) const { return *articles_.at(index); }
   bool HasSelection() const { return selected >= 0 && static_cast<size_t>(selected) < articles_.size(); }
   ArticleKind SelectedKind() const;
 
@@ -99,10 +101,10 @@ class StoryAlbumEditor {
   // A web address whose feed answers, or one the user adds anyway.
   bool AcceptableFeed(const std::u16string& address);
 
-  CdxDataTextAlbum& album_;
+  scene_model::CdxDataTextAlbum& album_;
   UiPrompts& prompts_;
   InputChecks& checks_;
-  std::vector<std::unique_ptr<CdxDataText>> articles_;
+  std::vector<std::unique_ptr<scene_model::CdxDataText>> articles_;
 };
 
 }  // namespace dialog_logic

@@ -2,6 +2,8 @@
 
 #include "scene_model/text_fields.h"
 
+using namespace scene_model;
+
 namespace dialog_logic {
 namespace {
 

@@ -7,6 +7,8 @@
 #include "scene_model/format_constants.h"
 #include "studio/commands/command_ids.h"
 
+using namespace scene_model;
+
 namespace {
 
 struct RootRow {

@@ -11,9 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
+}  // namespace scene_model
 
 // The seven top-level items, in tree order.
 enum class TreeRoot : uint8_t {
@@ -53,7 +55,7 @@ struct TreeItem {
   int overlay = kOverlayNone;
   bool bold = false;
   bool expanded = false;
-  CdxDataObject* object = nullptr;  // object and light items
+  scene_model::CdxDataObject* object = nullptr;  // object and light items
   uint8_t albumId = 0;              // album items
   TreeItem* parent = nullptr;
   std::vector<std::unique_ptr<TreeItem>> children;
@@ -72,11 +74,11 @@ struct ObjectImageTable {
 // An object's image: embedded or file meshes, else the block of its shape code
 // (the block's first picture when the gallery lacks the code, 11 for a special
 // shape); -1 for meshes with an identifier of their own or unknown code ranges.
-int GetObjectImage(const CdxDataObject& object, const ObjectImageTable& images);
+int GetObjectImage(const scene_model::CdxDataObject& object, const ObjectImageTable& images);
 // Hidden wins over a display condition.
-int GetObjectOverlay(const CdxDataObject& object);
+int GetObjectOverlay(const scene_model::CdxDataObject& object);
 // The object's name, with " *" when it stands for more than one instance.
-std::u16string ObjectItemText(const CdxDataObject& object);
+std::u16string ObjectItemText(const scene_model::CdxDataObject& object);
 
 class ObjectsTreeModel {
  public:
@@ -84,14 +86,14 @@ class ObjectsTreeModel {
 
   // Empties the tree and builds it again from the document (null: roots only)
   // and its current scene.
-  void Rebuild(CdxDataFile* document, CdxDataScene* scene, const ObjectImageTable& images);
+  void Rebuild(scene_model::CdxDataFile* document, scene_model::CdxDataScene* scene, const ObjectImageTable& images);
   // Refreshes one object's text, image and overlay; false when it is not shown.
-  bool UpdateObjectItem(const CdxDataObject& object, const ObjectImageTable& images);
+  bool UpdateObjectItem(const scene_model::CdxDataObject& object, const ObjectImageTable& images);
 
   const std::vector<std::unique_ptr<TreeItem>>& Roots() const { return roots_; }
   TreeItem& Root(TreeRoot root) { return *roots_[static_cast<size_t>(root)]; }
-  CdxDataFile* Document() const { return document_; }
-  CdxDataScene* Scene() const { return scene_; }
+  scene_model::CdxDataFile* Document() const { return document_; }
+  scene_model::CdxDataScene* Scene() const { return scene_; }
 
   // Depth first from `start` (null: the first root) and its later siblings.
   TreeItem* FindItemByData(uintptr_t data, TreeItem* start = nullptr) const;
@@ -104,8 +106,8 @@ class ObjectsTreeModel {
   std::vector<TreeItem*> Preorder() const;
 
   std::vector<std::unique_ptr<TreeItem>> roots_;
-  CdxDataFile* document_ = nullptr;
-  CdxDataScene* scene_ = nullptr;
+  scene_model::CdxDataFile* document_ = nullptr;
+  scene_model::CdxDataScene* scene_ = nullptr;
 };
 
 // ---- the pane's rules ---------------------------------------------------------------
@@ -135,15 +137,15 @@ class ObjectsPaneState {
 
   // The tree's selection changed: the kind follows the item's parent. Returns
   // the object for the frame's selection (null for anything else).
-  CdxDataObject* OnTreeSelChanged(const TreeItem* selected);
+  scene_model::CdxDataObject* OnTreeSelChanged(const TreeItem* selected);
   // The frame selected an object (null: nothing); returns the item to select.
-  TreeItem* SelectObjectItem(const ObjectsTreeModel& tree, CdxDataObject* object);
+  TreeItem* SelectObjectItem(const ObjectsTreeModel& tree, scene_model::CdxDataObject* object);
   // A double click: album items edit their album.
   AlbumAction OnDoubleClick(const TreeItem* item) const;
   AlbumAction OnEditAlbum() const;
   AlbumAction OnDeleteAlbum() const;
   // The object that Delete on this item deletes (asking first); null: ignored.
-  static CdxDataObject* ObjectToDelete(const TreeItem* selected, uint32_t virtualKey);
+  static scene_model::CdxDataObject* ObjectToDelete(const TreeItem* selected, uint32_t virtualKey);
   // The menu of a right click on this item; nothing for other items.
   static std::optional<TreeContextMenu> ContextMenuFor(const TreeItem* item);
 

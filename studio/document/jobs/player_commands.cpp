@@ -17,6 +17,8 @@
 #include "studio/document/studio_document.h"
 #include "platform/core/file_checks.h"
 
+using namespace scene_model;
+
 const char16_t kNoScreenSaverFilesText[] =
     u"No Screen Saver Files.\nYou have not saved a file to any screen saver slot.\n\nYou must first create your "
     u"screen saver using this editor and then 'Save As Screen Saver'.";
@@ -55,7 +57,7 @@ std::u16string Format(const char16_t* format, const std::u16string& argument) {
 }  // namespace
 
 std::u16string PreviewSaveFailedText(HRESULT hr) {
-  return std::u16string(kPreviewSaveFailedText) + u"\n\n" + nsTolvar::FailureReason(hr);
+  return std::u16string(kPreviewSaveFailedText) + u"\n\n" + scene_model::FailureReason(hr);
 }
 
 std::string PlayerProgramPath(const nsTolvar::ProductInfo& info) {

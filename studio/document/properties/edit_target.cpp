@@ -3,6 +3,8 @@
 #include "scene_model/object_record.h"
 #include "studio/document/studio_document.h"
 
+using namespace scene_model;
+
 DocumentEditTarget::DocumentEditTarget(StudioDocument& document, EditorRequest editor)
     : document_(document), editor_(std::move(editor)) {}
 

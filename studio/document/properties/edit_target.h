@@ -12,18 +12,20 @@
 #include "studio/document/property_value.h"
 #include "studio/document/studio_host.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
+}  // namespace scene_model
 class StudioDocument;
 
 class PropertyEditTarget {
  public:
   virtual ~PropertyEditTarget() = default;
-  virtual CdxDataObject* SelectedObject() = 0;
+  virtual scene_model::CdxDataObject* SelectedObject() = 0;
   // Where the selected object lives, for showing it again; none by default.
-  virtual const CdxDataScene* CurrentScene() { return nullptr; }
-  virtual const CdxDataFile* Record() { return nullptr; }
+  virtual const scene_model::CdxDataScene* CurrentScene() { return nullptr; }
+  virtual const scene_model::CdxDataFile* Record() { return nullptr; }
   virtual bool ApplyPropertyChange(const std::vector<uint16_t>* subsets, PropertyCode code, const PropertyValue& value,
                                    const PropertyValue& maximum, SourcePane source, bool refresh, uint16_t key) = 0;
   virtual bool ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) = 0;
@@ -43,9 +45,9 @@ class DocumentEditTarget : public PropertyEditTarget {
   using EditorRequest = std::function<bool(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets)>;
   explicit DocumentEditTarget(StudioDocument& document, EditorRequest editor = {});
 
-  CdxDataObject* SelectedObject() override;
-  const CdxDataScene* CurrentScene() override;
-  const CdxDataFile* Record() override;
+  scene_model::CdxDataObject* SelectedObject() override;
+  const scene_model::CdxDataScene* CurrentScene() override;
+  const scene_model::CdxDataFile* Record() override;
   bool ApplyPropertyChange(const std::vector<uint16_t>* subsets, PropertyCode code, const PropertyValue& value,
                            const PropertyValue& maximum, SourcePane source, bool refresh, uint16_t key) override;
   bool ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) override;

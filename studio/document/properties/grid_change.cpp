@@ -6,6 +6,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/properties/property_groups.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

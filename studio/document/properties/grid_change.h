@@ -33,7 +33,7 @@ bool ApplyGridPropertyChange(const GridItemChange& change, PropertyEditTarget* d
 
 // Quantity is a start and a tick step: the range typed is snapped to
 // start .. start + 10 × step.
-ValueRange SnapQuantity(const ValueRange& typed);
+scene_model::ValueRange SnapQuantity(const scene_model::ValueRange& typed);
 
 // The items of the pane that follow an applied edit of `code` with `value`
 // (lighting, picture centre, fill type, overlay text "None").

@@ -5,6 +5,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/object_record.h"
 
+using namespace scene_model;
+
 std::vector<std::u16string> SubsetNames(const CdxDataObject& object) {
   const CdxDataMesh& mesh = object.mesh;
   const uint16_t n = mesh.GetSubsetCount();

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 inline constexpr int32_t kBaseSubsetData = 0xFFFF;
 inline constexpr int32_t kSelectedItemsData = -2;
@@ -30,11 +32,11 @@ struct SubsetEntries {
 
 // The subset names: the mesh's own, else the built-in shape's; "Subset %d"
 // (key + 1) for a missing or empty name.
-std::vector<std::u16string> SubsetNames(const CdxDataObject& object);
+std::vector<std::u16string> SubsetNames(const scene_model::CdxDataObject& object);
 
 // Fills the entries for `object` with `currentKey` selected; a key with no
 // entry selects "Base" and becomes 0xFFFF.
-SubsetEntries FillMaterialSubsetEntries(const CdxDataObject& object, uint16_t currentKey, bool ribbon);
+SubsetEntries FillMaterialSubsetEntries(const scene_model::CdxDataObject& object, uint16_t currentKey, bool ribbon);
 
 // The subset an entry stands for. Nothing for no selection (index -1) or for
 // an entry that is not a subset ("Select Multiple...", the selected-items entry).

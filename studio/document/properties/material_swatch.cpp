@@ -2,6 +2,8 @@
 
 #include "scene_model/object_record.h"
 
+using namespace scene_model;
+
 namespace studio::ribbon {
 namespace {
 

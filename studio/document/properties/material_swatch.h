@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 namespace studio::ribbon {
 
@@ -39,6 +41,6 @@ struct SwatchPlan {
 // item: a subset key (0xFFFF the object's own material), -2 several subsets,
 // -3 "Select Multiple...". A null object or a subset without a material of its
 // own gives no swatch, only the label.
-SwatchPlan PlanMaterialSwatch(CdxDataObject* object, SwatchRect rect, int64_t item, bool hasLabel);
+SwatchPlan PlanMaterialSwatch(scene_model::CdxDataObject* object, SwatchRect rect, int64_t item, bool hasLabel);
 
 }  // namespace studio::ribbon

@@ -12,6 +12,8 @@
 #include "studio/document/studio_document.h"
 #include "studio/document/properties/property_groups.h"
 
+using namespace scene_model;
+
 namespace {
 
 

@@ -11,15 +11,17 @@
 #include "scene_model/value_range.h"
 #include "studio/document/range_text.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
+}  // namespace scene_model
 
 // How a range item shows its value.
 enum class RangeForm : uint8_t { Plain, Percent, Angle, Single, SinglePercent, SingleAngle };
 
 // Sets a range item's display: plain ranges keep the item's kind.
-void ShowRangeForm(RangeTextValue& item, RangeForm form, const ValueRange& range);
+void ShowRangeForm(RangeTextValue& item, RangeForm form, const scene_model::ValueRange& range);
 
 class PropertyValueSink {
  public:
@@ -32,7 +34,7 @@ class PropertyValueSink {
   virtual void SetUnsigned(int slot, uint32_t value) = 0;
   // 0x00BBGGRR.
   virtual void SetColour(int slot, uint32_t colorref) = 0;
-  virtual void SetRange(int slot, RangeForm form, const ValueRange& range) = 0;
+  virtual void SetRange(int slot, RangeForm form, const scene_model::ValueRange& range) = 0;
   // Null clears the font.
   virtual void SetFont(int slot, const platform::LogFont* font) = 0;
   virtual void Show(int slot, bool shown) = 0;
@@ -40,15 +42,15 @@ class PropertyValueSink {
 };
 
 struct ObjectShowContext {
-  const CdxDataScene* scene = nullptr;     // for the text parts' child objects
-  const CdxDataFile* document = nullptr;   // for album names
+  const scene_model::CdxDataScene* scene = nullptr;     // for the text parts' child objects
+  const scene_model::CdxDataFile* document = nullptr;   // for album names
   uint16_t subset = 0xFFFF;                // the material shown; 0xFFFF the object's own
   int pixelsPerInch = platform::kDefaultPixelsPerInch;
 };
 
 // Every item of the sink's pane receives the object's value, visibility and
 // enabled state.
-void ShowObjectValues(CdxDataObject& object, const ObjectShowContext& context, PropertyValueSink& sink);
+void ShowObjectValues(scene_model::CdxDataObject& object, const ObjectShowContext& context, PropertyValueSink& sink);
 
 // The overlay's padding and effect items follow whether any part is shown;
 // each part's items follow its own flag.

@@ -2,6 +2,8 @@
 
 #include "scene_model/value_names.h"
 
+using namespace scene_model;
+
 namespace {
 
 using G = PropertyGroupId;

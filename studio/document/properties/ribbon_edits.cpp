@@ -11,6 +11,8 @@
 #include "studio/document/studio_document.h"
 #include "studio/document/range_text.h"
 
+using namespace scene_model;
+
 namespace {
 
 // The presets' numbers do not run in the order of their percentages: the menu

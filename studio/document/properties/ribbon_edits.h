@@ -13,7 +13,9 @@
 #include "studio/document/properties/edit_target.h"
 #include "studio/document/properties/material_subsets.h"
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 namespace ribbon_id {
 inline constexpr uint32_t kScaleBy = studio::cmd::kObjectScaleBy;
@@ -60,8 +62,8 @@ struct MainFrameRibbonState {
   std::vector<uint16_t> selectedSubsets{0xFFFF};
   bool lightingOn = false;
   bool shapeHasVariable = false;
-  const CdxDataObject* lastObjectShown = nullptr;
-  const CdxDataObject* multiSelectOwner = nullptr;
+  const scene_model::CdxDataObject* lastObjectShown = nullptr;
+  const scene_model::CdxDataObject* multiSelectOwner = nullptr;
   uint32_t alphaTarget = 0;
   // The list the material selection dialog edits.
   std::vector<uint16_t> multiSelection;
@@ -83,17 +85,17 @@ class RibbonControls {
   virtual void RefuseEdit(uint32_t id, const std::u16string& message) = 0;
 
   // The material combo: its entries for an object (its swatches drawn from it).
-  virtual void FillMaterialCombo(const SubsetEntries& entries, const CdxDataObject* object) = 0;
+  virtual void FillMaterialCombo(const SubsetEntries& entries, const scene_model::CdxDataObject* object) = 0;
   // The item data of the selected entry; nothing while no entry is selected.
   virtual std::optional<int32_t> MaterialComboData() const = 0;
   virtual void SelectMaterialComboData(int32_t data) = 0;
   // Adds "n/m Selected Items" (data -2) in place of an earlier one, selected.
   virtual void ShowSelectedItemsEntry(const std::u16string& text) = 0;
   // The material selection dialog on the object and list; true for OK.
-  virtual bool RunMaterialSelection(CdxDataObject& object, std::vector<uint16_t>& list) = 0;
+  virtual bool RunMaterialSelection(scene_model::CdxDataObject& object, std::vector<uint16_t>& list) = 0;
   // The Material pane refills its subset list, or reloads the object.
-  virtual void RefillMaterialPaneSubsets(CdxDataObject* object) = 0;
-  virtual void ReloadMaterialPane(CdxDataObject* object, bool force) = 0;
+  virtual void RefillMaterialPaneSubsets(scene_model::CdxDataObject* object) = 0;
+  virtual void ReloadMaterialPane(scene_model::CdxDataObject* object, bool force) = 0;
 };
 
 class RibbonObjectEdits {
@@ -101,7 +103,7 @@ class RibbonObjectEdits {
   RibbonObjectEdits(RibbonControls& controls, MainFrameRibbonState& state);
 
   // Fills the controls from the object (null: forgets the last object shown).
-  void RefreshRibbonFromObject(const CdxDataObject* object, bool force);
+  void RefreshRibbonFromObject(const scene_model::CdxDataObject* object, bool force);
   // A command of the contextual tabs; false for an id that is not one of them.
   // `document` is the active document, or null.
   bool OnCommand(uint32_t id, PropertyEditTarget* document);
@@ -119,7 +121,7 @@ class RibbonObjectEdits {
   void ApplyReflectivity(PropertyEditTarget* document);
   void OnMaterialCombo(PropertyEditTarget* document);
   void SelectMultiple(PropertyEditTarget* document);
-  void CopyOwnLighting(CdxDataObject& object, uint16_t key);
+  void CopyOwnLighting(scene_model::CdxDataObject& object, uint16_t key);
 
   RibbonControls& controls_;
   MainFrameRibbonState& state_;

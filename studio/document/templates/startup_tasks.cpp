@@ -9,6 +9,8 @@
 #include "scene_model/screen_saver_slots.h"
 #include "studio/commands/command_ids.h"
 
+using namespace scene_model;
+
 namespace templates {
 namespace {
 

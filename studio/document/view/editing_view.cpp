@@ -16,6 +16,8 @@
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_text.h"
 
+using namespace scene_model;
+
 namespace studio_view {
 
 namespace {

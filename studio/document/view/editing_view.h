@@ -34,7 +34,7 @@ class ViewHost {
  public:
   virtual ~ViewHost() = default;
   // The frame selects a picked object (null: nothing), this view being the origin.
-  virtual void SelectObject(CdxDataObject* object) = 0;
+  virtual void SelectObject(scene_model::CdxDataObject* object) = 0;
   // The information text of the status bar; empty clears it.
   virtual void SetStatusText(const std::u16string& text) = 0;
   // Invalidate, erase and paint now.
@@ -119,14 +119,14 @@ class EditingView {
 
   // The object a click at this point picks (the same choice a button press
   // without a marker makes), without selecting it.
-  CdxDataObject* PickAt(float x, float y);
+  scene_model::CdxDataObject* PickAt(float x, float y);
 
   // ---- state, for the window and for tests -----------------------------------------
   const ViewLayout& Layout() const { return layout_; }
   const MarkerSet& Markers() const { return markers_; }
   MarkerKind HoveredMarker() const { return hovered_; }
   MarkerDragMode DragMode() const { return drag_.mode; }
-  const CdxDataObject* DragCopy() const { return drag_.mode == MarkerDragMode::None ? nullptr : &drag_.copy; }
+  const scene_model::CdxDataObject* DragCopy() const { return drag_.mode == MarkerDragMode::None ? nullptr : &drag_.copy; }
   const std::u16string& StatusText() const { return status_; }
   uint32_t SceneColour() const { return sceneColour_; }
   uint32_t UnselectedOutlineColour() const { return unselectedOutline_; }
@@ -134,13 +134,13 @@ class EditingView {
  private:
   struct DragState {
     MarkerDragMode mode = MarkerDragMode::None;
-    CdxDataObject copy;
+    scene_model::CdxDataObject copy;
     PointF pivotStart;
     PointF boxCentreStart;
     PointF grab;
-    ValueRange startX, startY, startZ;
+    scene_model::ValueRange startX, startY, startZ;
     uint8_t scaleBy = 0;
-    ValueRange orientationZ;
+    scene_model::ValueRange orientationZ;
     bool mirroredVertically = false;
     uint32_t shapeCode = 0xFFFFFFFF;
   };
@@ -154,8 +154,8 @@ class EditingView {
     uint32_t workspace = 0, scene = 0, outline = 0;
     const void* document = nullptr;
     const void* currentScene = nullptr;
-    const CdxDataObject* selected = nullptr;
-    std::vector<const CdxDataObject*> objects;
+    const scene_model::CdxDataObject* selected = nullptr;
+    std::vector<const scene_model::CdxDataObject*> objects;
     std::vector<uint64_t> digests;
     uint64_t pictureReads = 0;
     std::u16string gallery;

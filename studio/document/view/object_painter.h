@@ -18,7 +18,9 @@
 #include "studio/document/view/view_layout.h"
 #include "studio/document/view/view_markers.h"
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 namespace studio_view {
 
@@ -60,7 +62,7 @@ inline constexpr uint32_t kPrintOutlineColour = 0xFF000000;
 struct DrawContext {
   const ViewLayout* layout = nullptr;
   DrawMode mode = DrawMode::Screen;
-  const CdxDataObject* selected = nullptr;  // screen only
+  const scene_model::CdxDataObject* selected = nullptr;  // screen only
   uint32_t unselectedOutline = 0xFFFFFFFF;
   PictureCache* pictures = nullptr;         // null: no pictures
   const std::u16string* galleryFolder = nullptr;
@@ -90,10 +92,10 @@ void SetSourceArgb(cairo_t* cr, uint32_t argb);
 // A digest of everything DrawObject reads of `object`: the mesh's shape and
 // text, the placement values and the own material with its picture. Objects
 // with equal digests draw the same, so a drawing made of them can be reused.
-uint64_t DrawnStateDigest(const CdxDataObject& object);
+uint64_t DrawnStateDigest(const scene_model::CdxDataObject& object);
 
 // True when the object was drawn.
-bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& context);
+bool DrawObject(cairo_t* cr, const scene_model::CdxDataObject& object, const DrawContext& context);
 
 // The figure's outline as the current path (after any path already there).
 void AppendFigurePath(cairo_t* cr, const Figure& figure);

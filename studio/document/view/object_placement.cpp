@@ -7,6 +7,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/object_record.h"
 
+using namespace scene_model;
+
 namespace studio_view {
 
 namespace {

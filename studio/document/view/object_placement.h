@@ -11,8 +11,10 @@
 #include "studio/document/view/view_geometry.h"
 #include "studio/document/view/view_layout.h"
 
+namespace scene_model {
 class CdxDataObject;
 struct ValueRange;
+}  // namespace scene_model
 
 namespace studio_view {
 
@@ -57,11 +59,11 @@ struct Placement {
 };
 
 // (min + max) / 2 when min < max, else min.
-float Mid(const ValueRange& range);
+float Mid(const scene_model::ValueRange& range);
 
 // Places `object` in the layout's screen rectangle; `measurer` sizes 3D text
 // (null: text has no usable font).
-Placement PlaceObject(const CdxDataObject& object, const ViewLayout& layout, TextMeasurer* measurer);
+Placement PlaceObject(const scene_model::CdxDataObject& object, const ViewLayout& layout, TextMeasurer* measurer);
 
 // The face of a glyph family or 3D text without a face of its own.
 const char* DefaultTextFace(uint32_t shapeCode);

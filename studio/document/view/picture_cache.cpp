@@ -15,6 +15,8 @@
 #include "scene_model/path_text_helpers.h"
 #include "scene_model/value_names_records.h"
 
+using namespace scene_model;
+
 namespace studio_view {
 
 namespace {
@@ -57,7 +59,7 @@ HRESULT ReadRegularFile(const std::string& path, std::vector<uint8_t>& out) {
   return S_OK;
 }
 
-SurfacePtr SurfaceFromDecoded(const gfx::DecodedPicture& picture) {
+SurfacePtr SurfaceFromDecoded(const platform::gfx::DecodedPicture& picture) {
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture.width), int(picture.height)));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(surface.get());
@@ -118,7 +120,7 @@ SurfacePtr MakeVariant(cairo_surface_t* picture, uint32_t rgb, PictureWrap wrap)
 }
 
 // The decoded picture as a surface of at most about `budget` pixels, its aspect kept.
-HRESULT ReduceToBudget(gfx::DecodedPicture decoded, uint32_t budget, SurfacePtr* out) {
+HRESULT ReduceToBudget(platform::gfx::DecodedPicture decoded, uint32_t budget, SurfacePtr* out) {
   if (decoded.faces.empty() || decoded.width == 0 || decoded.height == 0) return E_FAIL;
   SurfacePtr full = SurfaceFromDecoded(decoded);
   decoded = {};
@@ -166,8 +168,8 @@ HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr
         std::vector<uint8_t> bytes;
         HRESULT hr = ReadRegularFile(utf8Path, bytes);
         if (FAILED(hr)) return hr;
-        gfx::DecodedPicture decoded;
-        hr = gfx::DecodePicture(bytes.data(), bytes.size(), &decoded);
+        platform::gfx::DecodedPicture decoded;
+        hr = platform::gfx::DecodePicture(bytes.data(), bytes.size(), &decoded);
         if (FAILED(hr)) return hr;
         bytes = {};
         return ReduceToBudget(std::move(decoded), budget, out);
@@ -181,8 +183,8 @@ HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, Sur
   if (!bytes || size == 0) return E_INVALIDARG;
   return HrGuard(
       [&]() -> HRESULT {
-        gfx::DecodedPicture decoded;
-        const HRESULT hr = gfx::DecodePicture(bytes, size, &decoded);
+        platform::gfx::DecodedPicture decoded;
+        const HRESULT hr = platform::gfx::DecodePicture(bytes, size, &decoded);
         if (FAILED(hr)) return hr;
         return ReduceToBudget(std::move(decoded), budget, out);
       },

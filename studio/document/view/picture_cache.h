@@ -21,8 +21,10 @@
 #include "platform/core/hresult.h"
 #include "studio/document/view/cairo_handles.h"
 
+namespace scene_model {
 class CdxDataObject;
 struct EmbeddedDataEntry;
+}  // namespace scene_model
 
 namespace studio_view {
 
@@ -51,7 +53,7 @@ HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, Sur
 
 // The file path of the picture an object's own material shows, with the
 // gallery placeholder expanded; empty when the picture is no file.
-std::u16string PicturePathOf(const CdxDataObject& object, const std::u16string& galleryFolder);
+std::u16string PicturePathOf(const scene_model::CdxDataObject& object, const std::u16string& galleryFolder);
 
 // Where the view finds an object's picture: a file, or the bytes that the
 // document carries under the picture's name (a package's embedded picture).
@@ -60,9 +62,9 @@ struct PictureSource {
   // The cache's key: the file path, or the embedded name behind a NUL, which
   // no path holds, so a file and an embedded picture never share an entry.
   std::u16string key;
-  const EmbeddedDataEntry* embedded = nullptr;  // the document's entry; null for a file
+  const scene_model::EmbeddedDataEntry* embedded = nullptr;  // the document's entry; null for a file
 };
-PictureSource PictureSourceOf(const CdxDataObject& object, const std::u16string& galleryFolder);
+PictureSource PictureSourceOf(const scene_model::CdxDataObject& object, const std::u16string& galleryFolder);
 
 class PictureCache {
  public:

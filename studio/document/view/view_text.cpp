@@ -40,11 +40,11 @@ PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string&
   std::string family = font.face;
   std::u16string shown = text;
   const std::u16string face = platform::Utf8ToUtf16(font.face);
-  if (gfx::IsSymbolFace(face)) {
+  if (platform::gfx::IsSymbolFace(face)) {
     shown.clear();
     for (const char16_t ch : text) {
-      gfx::SymbolGlyph glyph;
-      if (FAILED(gfx::MapSymbolCharacter(face, ch, &glyph))) {
+      platform::gfx::SymbolGlyph glyph;
+      if (FAILED(platform::gfx::MapSymbolCharacter(face, ch, &glyph))) {
         shown += ch;
         continue;
       }

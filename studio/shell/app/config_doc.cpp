@@ -13,6 +13,8 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/document/start_up.h"
 
+using namespace scene_model;
+
 namespace studio {
 
 namespace {

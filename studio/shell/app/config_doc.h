@@ -113,7 +113,7 @@ class DocManagerPlus : public wxDocManager {
   // The next new document (taken by the document and reset).
   NewDocumentRequest TakeNewDocumentRequest();
   // The file being opened, as CreateDocument read it (taken by the document).
-  std::unique_ptr<CdxDataFile> TakeReadDocument() { return std::move(read_); }
+  std::unique_ptr<scene_model::CdxDataFile> TakeReadDocument() { return std::move(read_); }
   NewDocumentRequest pendingNew;
   bool chooseTemplateOnNew = false;
   std::function<std::optional<NewDocumentRequest>()> chooseTemplate;
@@ -128,7 +128,7 @@ class DocManagerPlus : public wxDocManager {
 
   MainFrame* frame_ = nullptr;
   wxString opening_;
-  std::unique_ptr<CdxDataFile> read_;
+  std::unique_ptr<scene_model::CdxDataFile> read_;
   std::unique_ptr<StudioDocument> core_;
   wxDECLARE_EVENT_TABLE();
 };

@@ -23,6 +23,8 @@
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace studio {

@@ -69,13 +69,13 @@ class FrameRibbonControls : public RibbonControls {
   void SetColour(uint32_t id, uint32_t colorref) override;
   uint32_t Colour(uint32_t id) const override;
   void RefuseEdit(uint32_t id, const std::u16string& message) override;
-  void FillMaterialCombo(const SubsetEntries& entries, const CdxDataObject* object) override;
+  void FillMaterialCombo(const SubsetEntries& entries, const scene_model::CdxDataObject* object) override;
   std::optional<int32_t> MaterialComboData() const override;
   void SelectMaterialComboData(int32_t data) override;
   void ShowSelectedItemsEntry(const std::u16string& text) override;
-  bool RunMaterialSelection(CdxDataObject& object, std::vector<uint16_t>& list) override;
-  void RefillMaterialPaneSubsets(CdxDataObject* object) override;
-  void ReloadMaterialPane(CdxDataObject* object, bool force) override;
+  bool RunMaterialSelection(scene_model::CdxDataObject& object, std::vector<uint16_t>& list) override;
+  void RefillMaterialPaneSubsets(scene_model::CdxDataObject* object) override;
+  void ReloadMaterialPane(scene_model::CdxDataObject* object, bool force) override;
 
  private:
   MainFrame& frame_;

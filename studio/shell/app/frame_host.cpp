@@ -12,6 +12,8 @@
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/shell_dialogs.h"
 
+using namespace scene_model;
+
 namespace studio {
 
 using nsTolvar::ToWx;

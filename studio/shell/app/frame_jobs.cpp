@@ -18,6 +18,8 @@
 #include "studio/document/jobs/studio_services.h"
 #include "studio/shell/app/shell_dialogs.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace studio {

@@ -16,6 +16,8 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 
+using namespace scene_model;
+
 namespace studio {
 
 using nsTolvar::FromWx;

@@ -9,6 +9,8 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 
+using namespace scene_model;
+
 namespace studio {
 
 void MainFrame::BuildRibbon() {

@@ -13,6 +13,8 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace studio {

@@ -18,6 +18,8 @@
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 #include "studio/shell/ribbon/ribbon_definition.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace studio {

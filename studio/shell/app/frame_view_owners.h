@@ -50,7 +50,7 @@ class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
 
   // EditingCanvasOwner
   void ShowStatusText(const std::u16string& text) override;
-  void SelectObject(CdxDataObject* object) override;
+  void SelectObject(scene_model::CdxDataObject* object) override;
   void SelectNextTreeObject() override;
   void SaveShowRuler(bool shown) override;
   void RunCommand(uint32_t commandId) override;
@@ -75,15 +75,15 @@ class FrameObjectsOwner : public ObjectsPaneOwner {
   // The tree of `document` (null: none) and its current scene.
   void Rebuild(StudioDocument* document);
   // The frame's selection changed.
-  void Select(CdxDataObject* object);
+  void Select(scene_model::CdxDataObject* object);
   // One object was edited.
-  void Update(const CdxDataObject& object);
+  void Update(const scene_model::CdxDataObject& object);
   // Tab in the canvas: the object after the selected item, selected everywhere.
   void SelectNextObject();
 
   // ObjectsPaneOwner
-  void OnPaneSelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile* document) override;
-  void DeleteObject(CdxDataObject& object) override;
+  void OnPaneSelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene* scene, scene_model::CdxDataFile* document) override;
+  void DeleteObject(scene_model::CdxDataObject& object) override;
   void RunAlbumAction(const AlbumAction& action) override;
   void RunFrameCommand(uint32_t command) override;
   std::optional<bool> CommandEnabled(uint32_t command) override;

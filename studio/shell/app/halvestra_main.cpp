@@ -33,6 +33,8 @@
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace keys = nsTolvar::settings_keys;

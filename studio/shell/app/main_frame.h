@@ -175,8 +175,8 @@ class MainFrame : public wxDocParentFrame,
   void Post(uint32_t msg, uintptr_t wParam, intptr_t lParam) override;
 
   // StudioHost (frame_host.cpp).
-  void SelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile* document) override;
-  void RefreshObjectControls(CdxDataObject* object, CdxDataFile* document, CdxDataScene* scene,
+  void SelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene* scene, scene_model::CdxDataFile* document) override;
+  void RefreshObjectControls(scene_model::CdxDataObject* object, scene_model::CdxDataFile* document, scene_model::CdxDataScene* scene,
                              SourcePane source) override;
   void RefreshDocumentTree() override;
   void UpdateAllViews(ViewHint hint) override;
@@ -209,8 +209,8 @@ class MainFrame : public wxDocParentFrame,
   void BuildRibbon();
   void BuildKeys();
   // Shows the contextual tabs of the selection (objects or lights).
-  void ShowSelectionContext(const CdxDataObject* object);
-  void LoadPanes(CdxDataObject* object, SourcePane source, bool force);
+  void ShowSelectionContext(const scene_model::CdxDataObject* object);
+  void LoadPanes(scene_model::CdxDataObject* object, SourcePane source, bool force);
   void CreatePanes();
   // The View commands of the panes (the properties' pages select their page).
   static bool IsPaneCommand(int commandId);
@@ -227,7 +227,7 @@ class MainFrame : public wxDocParentFrame,
   void OnUpdateCommand(wxUpdateUIEvent& event);
   void OnClose(wxCloseEvent& event);
   void OnDropFiles(wxDropFilesEvent& event);
-  void SelectFromPanes(CdxDataScene* scene, CdxDataObject* object);
+  void SelectFromPanes(scene_model::CdxDataScene* scene, scene_model::CdxDataObject* object);
   wxString PaneName(int paneId) const;
 
   DocManagerPlus* manager_;

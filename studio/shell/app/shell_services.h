@@ -133,6 +133,6 @@ bool IsUsableLayout(std::string_view layout, const std::vector<std::string>& pan
 // The message of a failed command.
 std::u16string ActionFailureText(HRESULT hr);
 // A short reason for a failed load or save, for the user.
-using nsTolvar::FailureReason;
+using scene_model::FailureReason;
 
 }  // namespace studio

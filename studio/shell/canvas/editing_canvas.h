@@ -29,7 +29,7 @@ class EditingCanvasOwner {
   // The information text of the status bar; empty clears it.
   virtual void ShowStatusText(const std::u16string& text) = 0;
   // A click picked this object (null: nothing); the frame selects it everywhere.
-  virtual void SelectObject(CdxDataObject* object) = 0;
+  virtual void SelectObject(scene_model::CdxDataObject* object) = 0;
   // Tab: the object tree selects the object after its current item.
   virtual void SelectNextTreeObject() = 0;
   // The ruler was turned on or off: remember it as "ShowRuler".
@@ -75,7 +75,7 @@ class EditingCanvas : public wxWindow, private ViewHost {
 
  private:
   // ViewHost
-  void SelectObject(CdxDataObject* object) override { owner_.SelectObject(object); }
+  void SelectObject(scene_model::CdxDataObject* object) override { owner_.SelectObject(object); }
   void SetStatusText(const std::u16string& text) override { owner_.ShowStatusText(text); }
   void Redraw() override;
   void RedrawArea(const IntRect& area) override;

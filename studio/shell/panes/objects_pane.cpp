@@ -13,6 +13,8 @@
 #include "studio/commands/command_ids.h"
 #include "studio/commands/window_ids.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace {

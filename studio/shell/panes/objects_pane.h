@@ -14,9 +14,11 @@
 #include "studio/document/jobs/objects_tree.h"
 #include "studio/shell/panes/tree_images.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
+}  // namespace scene_model
 
 // What the pane needs of the main frame that holds it.
 class ObjectsPaneOwner {
@@ -24,9 +26,9 @@ class ObjectsPaneOwner {
   virtual ~ObjectsPaneOwner() = default;
   // The user selected an item: the object to select everywhere else (null for
   // none), with the scene and document the pane shows.
-  virtual void OnPaneSelectObject(CdxDataObject* object, CdxDataScene* scene, CdxDataFile* document) = 0;
+  virtual void OnPaneSelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene* scene, scene_model::CdxDataFile* document) = 0;
   // Delete on an object item: the active document deletes it, asking first.
-  virtual void DeleteObject(CdxDataObject& object) = 0;
+  virtual void DeleteObject(scene_model::CdxDataObject& object) = 0;
   // An album double-clicked or chosen from its menu: edit or delete it.
   virtual void RunAlbumAction(const AlbumAction& action) = 0;
   // A command of an object, light or album-root menu, for the frame to run.
@@ -46,11 +48,11 @@ class ObjectsPane : public wxPanel {
   ~ObjectsPane() override;
 
   // After any structural change: the document (null: none) and its current scene.
-  void RebuildTree(CdxDataFile* document, CdxDataScene* scene);
+  void RebuildTree(scene_model::CdxDataFile* document, scene_model::CdxDataScene* scene);
   // The frame's selection changed (null: nothing). Tells the owner nothing back.
-  void SelectObjectItem(CdxDataObject* object);
+  void SelectObjectItem(scene_model::CdxDataObject* object);
   // After an edit of one object: its text and picture.
-  void UpdateObjectItem(const CdxDataObject& object);
+  void UpdateObjectItem(const scene_model::CdxDataObject& object);
 
   wxTreeCtrl& Tree() { return *tree_; }
   const ObjectsTreeModel& Model() const { return model_; }

@@ -12,6 +12,8 @@
 #include "studio/document/properties/grid_change.h"
 #include "studio/dialogs/kit/grid_properties.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

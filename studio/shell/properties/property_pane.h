@@ -19,9 +19,11 @@
 #include "studio/document/properties/object_values.h"
 #include "studio/document/properties/property_groups.h"
 
+namespace scene_model {
 class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
+}  // namespace scene_model
 
 // What a pane needs of the main frame that holds it.
 class PropertyPaneOwner {
@@ -48,9 +50,9 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
 
   // Shows the object (null: nothing), reading the current subset's material in
   // the Material pane; `force` starts again at the base material.
-  void LoadObject(const CdxDataScene* scene, const CdxDataFile* document, CdxDataObject* object, bool force);
+  void LoadObject(const scene_model::CdxDataScene* scene, const scene_model::CdxDataFile* document, scene_model::CdxDataObject* object, bool force);
   // Refills the subset selector for the object; the subset it selected.
-  uint16_t FillSubsetSelector(CdxDataObject* object);
+  uint16_t FillSubsetSelector(scene_model::CdxDataObject* object);
 
   uint32_t PaneId() const { return paneId_; }
   int32_t CurrentSubset() const { return currentSubset_; }
@@ -69,7 +71,7 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   void SetYesNo(int slot, bool yes) override;
   void SetUnsigned(int slot, uint32_t value) override;
   void SetColour(int slot, uint32_t colorref) override;
-  void SetRange(int slot, RangeForm form, const ValueRange& range) override;
+  void SetRange(int slot, RangeForm form, const scene_model::ValueRange& range) override;
   void SetFont(int slot, const platform::LogFont* font) override;
   void Show(int slot, bool shown) override;
   void Enable(int slot, bool enabled) override;

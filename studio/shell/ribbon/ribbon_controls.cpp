@@ -7,6 +7,8 @@
 #include "foundation/ui/wx_text.h"
 #include "studio/dialogs/kit/material_swatch_painter.h"
 
+using namespace scene_model;
+
 namespace studio::ribbon {
 
 HRESULT RibbonTimeEdit::SetTime(uint16_t minutes, uint8_t seconds) {

@@ -16,7 +16,9 @@
 #include "studio/document/properties/material_swatch.h"
 #include "studio/shell/ribbon/ribbon_edit_values.h"
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 
 namespace studio::ribbon {
 
@@ -80,8 +82,8 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
  public:
   RibbonMaterialCombo(wxWindow* parent, wxWindowID id, int width);
 
-  void SetObject(CdxDataObject* object) { object_ = object; }
-  CdxDataObject* object() const { return object_; }
+  void SetObject(scene_model::CdxDataObject* object) { object_ = object; }
+  scene_model::CdxDataObject* object() const { return object_; }
   int AddSubset(const wxString& text, int64_t key);
   // Empties the list and its keys (wx's Clear would keep the keys).
   void ClearSubsets();
@@ -97,12 +99,12 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
   wxCoord OnMeasureItem(size_t item) const override;
 
  private:
-  CdxDataObject* object_ = nullptr;
+  scene_model::CdxDataObject* object_ = nullptr;
   std::vector<int64_t> keys_;
 };
 
 // Shows a subset list in the material combo, each entry with its swatch, and
 // selects the entry the list chose.
-void ShowSubsetEntries(RibbonMaterialCombo& combo, CdxDataObject* object, const SubsetEntries& entries);
+void ShowSubsetEntries(RibbonMaterialCombo& combo, scene_model::CdxDataObject* object, const SubsetEntries& entries);
 
 }  // namespace studio::ribbon

@@ -13,6 +13,8 @@
 #include "studio/shell/ribbon/ribbon_icons.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace studio::ribbon {

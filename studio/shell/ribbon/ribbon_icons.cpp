@@ -226,11 +226,11 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
 // shows the plain text tile.
 bool GlyphPicture(uint32_t shape, wxString* text, wxString* family) {
   const std::u16string face = platform::Utf8ToUtf16(studio_view::DefaultTextFace(shape));
-  gfx::SymbolGlyph glyph;
-  if (FAILED(gfx::MapSymbolCharacter(face, shape & 0xFF, &glyph))) return false;
-  gfx::FontFile file;
-  if (FAILED(gfx::FindFontFile(glyph.family, 400, false, &file))) return false;
-  const FT_Face ft = gfx::OpenFontFace(file);
+  platform::gfx::SymbolGlyph glyph;
+  if (FAILED(platform::gfx::MapSymbolCharacter(face, shape & 0xFF, &glyph))) return false;
+  platform::gfx::FontFile file;
+  if (FAILED(platform::gfx::FindFontFile(glyph.family, 400, false, &file))) return false;
+  const FT_Face ft = platform::gfx::OpenFontFace(file);
   // fontconfig substitutes a default face for a missing one: it must have the character.
   if (!ft || !ft->family_name || FT_Get_Char_Index(ft, glyph.codePoint) == 0) return false;
   *text = wxString(wxUniChar(static_cast<unsigned>(glyph.codePoint)));

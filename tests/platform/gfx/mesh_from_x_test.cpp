@@ -9,7 +9,7 @@
 
 namespace {
 
-using gfx::ComPtr;
+using platform::gfx::ComPtr;
 
 // A quad and a triangle; the first and last faces use material 1.
 const std::string kTwoMaterials = R"(xof 0303txt 0032

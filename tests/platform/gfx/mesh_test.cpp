@@ -11,7 +11,7 @@
 
 namespace {
 
-using gfx::ComPtr;
+using platform::gfx::ComPtr;
 
 constexpr DWORD kFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-using gfx::ComPtr;
+using platform::gfx::ComPtr;
 
 constexpr std::u16string_view kFaces[] = {u"Webdings", u"Wingdings", u"Wingdings 2", u"Wingdings 3", u"Symbol"};
 
@@ -25,8 +25,8 @@ TEST(SymbolFaces, CoveragePerFace) {
   };
   for (const Case& c : cases) {
     int mapped = 0;
-    gfx::SymbolGlyph g;
-    for (char32_t ch = 0x20; ch <= 0xFF; ++ch) mapped += SUCCEEDED(gfx::MapSymbolCharacter(c.face, ch, &g));
+    platform::gfx::SymbolGlyph g;
+    for (char32_t ch = 0x20; ch <= 0xFF; ++ch) mapped += SUCCEEDED(platform::gfx::MapSymbolCharacter(c.face, ch, &g));
     EXPECT_EQ(mapped, c.mapped) << platform::Utf16ToUtf8(c.face);
   }
 }
@@ -54,8 +54,8 @@ TEST(SymbolFaces, CharactersMapToTheirUnicodeCounterparts) {
       {u"Symbol", 0x20, U' ', u"DejaVu Sans"},
   };
   for (const Case& c : cases) {
-    gfx::SymbolGlyph g;
-    ASSERT_EQ(gfx::MapSymbolCharacter(c.face, c.ch, &g), S_OK) << std::hex << static_cast<uint32_t>(c.ch);
+    platform::gfx::SymbolGlyph g;
+    ASSERT_EQ(platform::gfx::MapSymbolCharacter(c.face, c.ch, &g), S_OK) << std::hex << static_cast<uint32_t>(c.ch);
     EXPECT_EQ(g.codePoint, c.codePoint) << std::hex << static_cast<uint32_t>(c.ch);
     EXPECT_EQ(std::u16string_view(g.family), c.family);
   }
@@ -71,21 +71,21 @@ TEST(SymbolFaces, CharactersWithoutCounterpartAreADefinedFailure) {
       {u"Wingdings", 0x1F},     {u"Wingdings", 0xF100},   {u"Wingdings", 0x1F577}, {u"Arial", 0xF041},
   };
   for (const Case& c : cases) {
-    gfx::SymbolGlyph g{0x41, u"x"};
-    EXPECT_EQ(gfx::MapSymbolCharacter(c.face, c.ch, &g), D3DXERR_INVALIDDATA) << std::hex << static_cast<uint32_t>(c.ch);
+    platform::gfx::SymbolGlyph g{0x41, u"x"};
+    EXPECT_EQ(platform::gfx::MapSymbolCharacter(c.face, c.ch, &g), D3DXERR_INVALIDDATA) << std::hex << static_cast<uint32_t>(c.ch);
     EXPECT_EQ(g.codePoint, char32_t{0x41});
   }
-  EXPECT_EQ(gfx::MapSymbolCharacter(u"Wingdings", 0xF041, nullptr), E_POINTER);
+  EXPECT_EQ(platform::gfx::MapSymbolCharacter(u"Wingdings", 0xF041, nullptr), E_POINTER);
 }
 
 TEST(SymbolFaces, EveryMappedCharacterIsInTheNamedInstalledFont) {
   for (std::u16string_view face : kFaces)
     for (char32_t ch = 0x20; ch <= 0xFF; ++ch) {
-      gfx::SymbolGlyph g;
-      if (FAILED(gfx::MapSymbolCharacter(face, ch, &g))) continue;
-      gfx::FontFile file;
-      ASSERT_EQ(gfx::FindFontFile(g.family, 400, false, &file), S_OK);
-      FT_Face ft = gfx::OpenFontFace(file);
+      platform::gfx::SymbolGlyph g;
+      if (FAILED(platform::gfx::MapSymbolCharacter(face, ch, &g))) continue;
+      platform::gfx::FontFile file;
+      ASSERT_EQ(platform::gfx::FindFontFile(g.family, 400, false, &file), S_OK);
+      FT_Face ft = platform::gfx::OpenFontFace(file);
       ASSERT_TRUE(ft);
       // The file is the family itself, not fontconfig's fallback for a missing one.
       ASSERT_EQ(std::string(ft->family_name), platform::Utf16ToUtf8(g.family)) << file.path;

@@ -13,7 +13,7 @@
 
 namespace {
 
-using gfx::ComPtr;
+using platform::gfx::ComPtr;
 
 constexpr float kFine = 0.5f / 846;  // the finest deviation the renderer asks for
 
@@ -158,19 +158,19 @@ TEST(Text3d, BadTextIsADefinedFailure) {
 }
 
 TEST(Text3d, SymbolFacesDrawThroughTheTable) {
-  gfx::SymbolGlyph g;
-  ASSERT_EQ(gfx::MapSymbolCharacter(u"Wingdings", 0xF041, &g), S_OK);
+  platform::gfx::SymbolGlyph g;
+  ASSERT_EQ(platform::gfx::MapSymbolCharacter(u"Wingdings", 0xF041, &g), S_OK);
   EXPECT_EQ(g.codePoint, U'\u270C');
-  ASSERT_EQ(gfx::MapSymbolCharacter(u"symbol", 0x61, &g), S_OK);  // the byte alone, any case of the name
+  ASSERT_EQ(platform::gfx::MapSymbolCharacter(u"symbol", 0x61, &g), S_OK);  // the byte alone, any case of the name
   EXPECT_EQ(g.codePoint, U'\u03B1');
-  EXPECT_EQ(gfx::MapSymbolCharacter(u"Arial", 0xF041, &g), D3DXERR_INVALIDDATA);
+  EXPECT_EQ(platform::gfx::MapSymbolCharacter(u"Arial", 0xF041, &g), D3DXERR_INVALIDDATA);
   // Every mapped character exists in the font the table names.
   for (std::u16string_view face : {u"Webdings", u"Wingdings", u"Wingdings 2", u"Wingdings 3", u"Symbol"})
     for (char32_t c = 0x20; c <= 0xFF; ++c)
-      if (SUCCEEDED(gfx::MapSymbolCharacter(face, c, &g))) {
-        gfx::FontFile file;
-        ASSERT_EQ(gfx::FindFontFile(g.family, 400, false, &file), S_OK);
-        FT_Face ft = gfx::OpenFontFace(file);
+      if (SUCCEEDED(platform::gfx::MapSymbolCharacter(face, c, &g))) {
+        platform::gfx::FontFile file;
+        ASSERT_EQ(platform::gfx::FindFontFile(g.family, 400, false, &file), S_OK);
+        FT_Face ft = platform::gfx::OpenFontFace(file);
         ASSERT_TRUE(ft);
         EXPECT_NE(FT_Get_Char_Index(ft, g.codePoint), 0u)
             << "U+" << std::hex << static_cast<uint32_t>(g.codePoint) << " not in " << file.path;
@@ -181,13 +181,13 @@ TEST(Text3d, SymbolFacesDrawThroughTheTable) {
 }
 
 TEST(FontFaces, WindowsNamesAndSyntheticStyles) {
-  gfx::FontFile f;
-  ASSERT_EQ(gfx::FindFontFile(u"Arial", 400, false, &f), S_OK);
+  platform::gfx::FontFile f;
+  ASSERT_EQ(platform::gfx::FindFontFile(u"Arial", 400, false, &f), S_OK);
   EXPECT_NE(f.path.find("LiberationSans-Regular"), std::string::npos) << f.path;
-  ASSERT_EQ(gfx::FindFontFile(u"Arial", 700, true, &f), S_OK);
+  ASSERT_EQ(platform::gfx::FindFontFile(u"Arial", 700, true, &f), S_OK);
   EXPECT_NE(f.path.find("LiberationSans-BoldItalic"), std::string::npos) << f.path;
   EXPECT_FALSE(f.syntheticBold || f.syntheticItalic);
-  ASSERT_EQ(gfx::FindFontFile(u"Symbola", 700, true, &f), S_OK);  // one style only: both made up
+  ASSERT_EQ(platform::gfx::FindFontFile(u"Symbola", 700, true, &f), S_OK);  // one style only: both made up
   EXPECT_TRUE(f.syntheticBold && f.syntheticItalic);
 
   // A synthesised bold glyph is wider; an italic one leans right at the top.
@@ -201,7 +201,7 @@ TEST(FontFaces, WindowsNamesAndSyntheticStyles) {
   EXPECT_GT(s.hi.x, p.hi.x + 0.05f);
 
   // An unknown name still finds a face rather than failing.
-  ASSERT_EQ(gfx::FindFontFile(u"No Such Face 12345", 400, false, &f), S_OK);
+  ASSERT_EQ(platform::gfx::FindFontFile(u"No Such Face 12345", 400, false, &f), S_OK);
   EXPECT_FALSE(f.path.empty());
 }
 

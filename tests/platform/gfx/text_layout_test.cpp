@@ -6,9 +6,9 @@
 
 namespace {
 
-using gfx::ComPtr;
-using gfx::GlyphAtlas;
-using gfx::SpriteQuad;
+using platform::gfx::ComPtr;
+using platform::gfx::GlyphAtlas;
+using platform::gfx::SpriteQuad;
 
 ComPtr<GlyphAtlas> Atlas(int height = -16) {
   platform::LogFont f;
@@ -23,13 +23,13 @@ ComPtr<GlyphAtlas> Atlas(int height = -16) {
 RECT Measure(GlyphAtlas& a, std::u16string_view text, DWORD format, int width = 1000) {
   RECT r{10, 20, 10 + width, 20};
   a.Glyph(U'x');
-  gfx::LayoutText(a, text, &r, format | DT_CALCRECT, 0, nullptr);
+  platform::gfx::LayoutText(a, text, &r, format | DT_CALCRECT, 0, nullptr);
   return r;
 }
 
 std::vector<SpriteQuad> Draw(GlyphAtlas& a, std::u16string_view text, RECT r, DWORD format) {
   std::vector<SpriteQuad> q;
-  gfx::LayoutText(a, text, &r, format, 0xFF112233u, &q);
+  platform::gfx::LayoutText(a, text, &r, format, 0xFF112233u, &q);
   return q;
 }
 
@@ -37,11 +37,11 @@ TEST(GlyphAtlas, PacksCoverageAndKeepsItWhileGrowing) {
   ComPtr<GlyphAtlas> a = Atlas(-120);
   EXPECT_EQ(a->LineHeight(), 134);  // Liberation Sans: win ascent + descent = (1854 + 434) / 2048 em
   const uint64_t before = a->Revision();
-  const gfx::AtlasGlyph g = a->Glyph(U'A');
+  const platform::gfx::AtlasGlyph g = a->Glyph(U'A');
   EXPECT_GT(a->Revision(), before);
   ASSERT_GT(g.width, 60);
   EXPECT_NEAR(g.top, 83, 1);  // the cap height, 1409 / 2048 em
-  auto coverage = [&](const gfx::AtlasGlyph& glyph) {
+  auto coverage = [&](const platform::gfx::AtlasGlyph& glyph) {
     std::vector<uint8_t> out;
     for (int y = 0; y < glyph.height; ++y)
       for (int x = 0; x < glyph.width; ++x) out.push_back(a->Pixels()[size_t(glyph.y + y) * a->Width() + glyph.x + x]);
@@ -53,7 +53,7 @@ TEST(GlyphAtlas, PacksCoverageAndKeepsItWhileGrowing) {
   for (char32_t c = U'!'; c <= U'~'; ++c) a->Glyph(c);
   EXPECT_GT(a->Height(), startHeight);
   EXPECT_EQ(coverage(a->Glyph(U'A')), first);
-  const gfx::AtlasGlyph space = a->Glyph(U' ');
+  const platform::gfx::AtlasGlyph space = a->Glyph(U' ');
   EXPECT_EQ(space.width, 0);
   EXPECT_GT(space.advance, 0);
 
@@ -137,12 +137,12 @@ TEST(TextLayout, QuadsMapTexelsOneToOneAndStayInTheRectangle) {
   // Measuring draws nothing.
   std::vector<SpriteQuad> none;
   RECT r = box;
-  EXPECT_EQ(gfx::LayoutText(*a, text, &r, DT_CALCRECT, 0, &none), 2 * a->LineHeight());
+  EXPECT_EQ(platform::gfx::LayoutText(*a, text, &r, DT_CALCRECT, 0, &none), 2 * a->LineHeight());
   EXPECT_TRUE(none.empty());
   // Rectangles reaching to the ends of the int range, as measuring passes them.
   for (DWORD format : {DWORD{DT_CALCRECT | DT_WORDBREAK}, DWORD{DT_SINGLELINE | DT_VCENTER | DT_CENTER}}) {
     RECT huge{-100, -100, INT32_MAX, INT32_MAX};
-    EXPECT_GT(gfx::LayoutText(*a, text, &huge, format, 0, &none), 0);
+    EXPECT_GT(platform::gfx::LayoutText(*a, text, &huge, format, 0, &none), 0);
   }
 }
 

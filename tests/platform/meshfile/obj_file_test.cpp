@@ -16,11 +16,11 @@
 
 namespace {
 
-using meshfile::ObjCorner;
-using meshfile::ObjImportLists;
-using meshfile::ObjReadRequest;
-using meshfile::ObjSubset;
-using meshfile::ReadObj;
+using platform::meshfile::ObjCorner;
+using platform::meshfile::ObjImportLists;
+using platform::meshfile::ObjReadRequest;
+using platform::meshfile::ObjSubset;
+using platform::meshfile::ReadObj;
 using namespace std::string_literals;
 
 class ObjFile : public ::testing::Test {
@@ -266,8 +266,8 @@ TEST_F(ObjFile, BinaryGarbageIsReadAsText) {
     std::sort(last.begin(), last.end());
     EXPECT_EQ(last, (std::vector<int32_t>{count - 2, count - 1, count}));
     // Whatever the garbage made of faces is either usable or refused, never read outside the lists.
-    std::vector<meshfile::ObjVertex> vertices;
-    const HRESULT hr = meshfile::ExpandObjCorners(lists, vertices);
+    std::vector<platform::meshfile::ObjVertex> vertices;
+    const HRESULT hr = platform::meshfile::ExpandObjCorners(lists, vertices);
     EXPECT_TRUE(hr == S_OK || hr == E_UNEXPECTED);
   }
 }
@@ -292,8 +292,8 @@ TEST_F(ObjFile, CornersExpandOnlyWithinTheirLists) {
   for (const auto& c : cases) {
     ObjImportLists lists;
     Read(head + c.face + "\n", false, &lists);
-    std::vector<meshfile::ObjVertex> vertices;
-    EXPECT_EQ(meshfile::ExpandObjCorners(lists, vertices), c.hr) << c.face;
+    std::vector<platform::meshfile::ObjVertex> vertices;
+    EXPECT_EQ(platform::meshfile::ExpandObjCorners(lists, vertices), c.hr) << c.face;
     if (c.hr == S_OK) {
       ASSERT_EQ(vertices.size(), 3u);
       EXPECT_EQ(vertices[0].normal[2], -1.0f) << c.face;
@@ -304,9 +304,9 @@ TEST_F(ObjFile, CornersExpandOnlyWithinTheirLists) {
 }
 
 TEST_F(ObjFile, LibraryPathsAcceptBothSeparators) {
-  EXPECT_EQ(meshfile::ObjSiblingPath("C:\\m\\a.obj", u"lib.mtl"), "C:/m/lib.mtl");
-  EXPECT_EQ(meshfile::ObjSiblingPath("dir/a.obj", u"sub\\x.mtl"), "dir/sub/x.mtl");
-  EXPECT_EQ(meshfile::ObjSiblingPath("a.obj", u"x.mtl"), "x.mtl");
+  EXPECT_EQ(platform::meshfile::ObjSiblingPath("C:\\m\\a.obj", u"lib.mtl"), "C:/m/lib.mtl");
+  EXPECT_EQ(platform::meshfile::ObjSiblingPath("dir/a.obj", u"sub\\x.mtl"), "dir/sub/x.mtl");
+  EXPECT_EQ(platform::meshfile::ObjSiblingPath("a.obj", u"x.mtl"), "x.mtl");
 }
 
 TEST_F(ObjFile, ALibraryNamedOnManyLinesIsOpenedOnce) {
@@ -347,12 +347,12 @@ TEST_F(ObjFile, LibrariesAndMeshFilesHaveASizeCap) {
 
   // Mesh files larger than the cap are refused before anything is read.
   const std::string huge = Write("huge.obj", "v 0 0 0\n");
-  std::filesystem::resize_file(huge, meshfile::kMaxMeshFileBytes + 1);
+  std::filesystem::resize_file(huge, platform::meshfile::kMaxMeshFileBytes + 1);
   std::string bytes;
-  EXPECT_EQ(meshfile::ReadFileBytes(huge, bytes), E_OUTOFMEMORY);
+  EXPECT_EQ(platform::meshfile::ReadFileBytes(huge, bytes), E_OUTOFMEMORY);
   EXPECT_TRUE(bytes.empty());
-  EXPECT_EQ(meshfile::ReadFileBytes(Write("ten.obj", "0123456789"), bytes, 9), E_OUTOFMEMORY);
-  EXPECT_EQ(meshfile::ReadFileBytes(Write("ten.obj", "0123456789"), bytes, 10), S_OK);
+  EXPECT_EQ(platform::meshfile::ReadFileBytes(Write("ten.obj", "0123456789"), bytes, 9), E_OUTOFMEMORY);
+  EXPECT_EQ(platform::meshfile::ReadFileBytes(Write("ten.obj", "0123456789"), bytes, 10), S_OK);
 }
 
 TEST_F(ObjFile, OneLineOf100MegabytesIsReadInPieces) {
@@ -363,7 +363,7 @@ TEST_F(ObjFile, OneLineOf100MegabytesIsReadInPieces) {
   text.clear();
   text.shrink_to_fit();
   std::string bytes;
-  ASSERT_EQ(meshfile::ReadFileBytes(path, bytes), S_OK);
+  ASSERT_EQ(platform::meshfile::ReadFileBytes(path, bytes), S_OK);
   ObjImportLists lists;
   const std::vector<ObjSubset> s = Read(bytes, true, &lists);
   EXPECT_TRUE(s.empty());

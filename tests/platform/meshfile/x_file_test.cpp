@@ -13,9 +13,9 @@
 namespace {
 
 using namespace std::string_literals;
-using meshfile::ReadXFile;
-using meshfile::XMeshData;
-using meshfile::XSubsetCount;
+using platform::meshfile::ReadXFile;
+using platform::meshfile::XMeshData;
+using platform::meshfile::XSubsetCount;
 
 XMeshData Read(const std::string& bytes) {
   XMeshData mesh;
@@ -41,7 +41,7 @@ TEST(XFile, TextMeshWithThreeMaterials) {
   EXPECT_FLOAT_EQ(m.texCoords[8], 0.5f);
 
   ASSERT_EQ(m.materials.size(), 3u);
-  const meshfile::XMaterial& red = m.materials[0];
+  const platform::meshfile::XMaterial& red = m.materials[0];
   EXPECT_FLOAT_EQ(red.diffuse.g, 0.5f);
   EXPECT_FLOAT_EQ(red.power, 12.5f);
   EXPECT_FLOAT_EQ(red.specular.b, 1.0f);
@@ -214,10 +214,10 @@ TEST(XFile, CompressedOutputIsLimited) {
   // Blocks of zeros compress to almost nothing; the output stops at the limit.
   const std::string file = xfixtures::Compress("xof 0303txt 0032" + std::string(40000, '\0'), 4000);
   std::string out;
-  EXPECT_EQ(meshfile::InflateMsZipBlocks(std::string_view(file).substr(20), out, 40000), S_OK);
+  EXPECT_EQ(platform::meshfile::InflateMsZipBlocks(std::string_view(file).substr(20), out, 40000), S_OK);
   EXPECT_EQ(out.size(), 40000u);
   out.clear();
-  EXPECT_EQ(meshfile::InflateMsZipBlocks(std::string_view(file).substr(20), out, 39999), TYPE_E_SIZETOOBIG);
+  EXPECT_EQ(platform::meshfile::InflateMsZipBlocks(std::string_view(file).substr(20), out, 39999), TYPE_E_SIZETOOBIG);
 }
 
 TEST(XFile, EveryTruncationInsideAnObjectFails) {
@@ -238,14 +238,14 @@ TEST(XFile, EveryTruncationInsideAnObjectFails) {
 
 TEST(XFile, LoadsFromFilesOnly) {
   XMeshData m;
-  EXPECT_EQ(meshfile::LoadXFile("/nonexistent/folder/a.x", m), MakeHr(0x80070002u));
-  EXPECT_EQ(meshfile::LoadXFile(std::filesystem::temp_directory_path().string(), m), E_HANDLE);
+  EXPECT_EQ(platform::meshfile::LoadXFile("/nonexistent/folder/a.x", m), MakeHr(0x80070002u));
+  EXPECT_EQ(platform::meshfile::LoadXFile(std::filesystem::temp_directory_path().string(), m), E_HANDLE);
   const std::string path = std::filesystem::temp_directory_path() / "meshfile_x_load_test.x";
   FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_TRUE(f);
   std::fwrite(xfixtures::kUnusedMiddle.data(), 1, xfixtures::kUnusedMiddle.size(), f);
   std::fclose(f);
-  EXPECT_EQ(meshfile::LoadXFile(path, m), S_OK);
+  EXPECT_EQ(platform::meshfile::LoadXFile(path, m), S_OK);
   EXPECT_EQ(XSubsetCount(m), 3u);
   std::filesystem::remove(path);
 }

@@ -28,7 +28,7 @@ class PlayerAppTest : public ::testing::Test {
     setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
     setenv("PRISMADEL_COMMON_DATA", (root_ / "common").c_str(), 1);
     nsTolvar::ProductInfo::Load(info_);
-    Player() = PlayerState();
+    player::runtime::Player() = player::runtime::PlayerState();
   }
   void TearDown() override { std::filesystem::remove_all(root_); }
 

@@ -7,6 +7,8 @@
 #include "platform/core/text.h"
 #include "player/app/movie_job.h"
 
+using namespace player::app;
+
 namespace {
 
 struct LineCase {

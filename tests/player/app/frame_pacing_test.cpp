@@ -9,11 +9,14 @@
 #include "player/app/player_settings.h"
 #include "player/app/playlist_file.h"
 
+using namespace player::app;
+using namespace player::runtime;
+
 namespace {
 
 class FakePacingHost : public FramePacingHost {
  public:
-  bool GetPowerStatus(gfx::SystemPowerStatus* s) override {
+  bool GetPowerStatus(platform::gfx::SystemPowerStatus* s) override {
     *s = power;
     return powerKnown;
   }
@@ -30,7 +33,7 @@ class FakePacingHost : public FramePacingHost {
   void PauseTimeAndRendering() override { ++pauses; }
   void SetExecutionState(uint32_t s) override { executionState = s; }
 
-  gfx::SystemPowerStatus power;
+  platform::gfx::SystemPowerStatus power;
   bool powerKnown = true;
   SceneEcoMode eco;
   bool sceneCurrent = false;
@@ -39,8 +42,8 @@ class FakePacingHost : public FramePacingHost {
   uint32_t killed = 0, executionState = 0;
 };
 
-gfx::SystemPowerStatus Power(uint8_t ac, uint8_t battery) {
-  gfx::SystemPowerStatus s;
+platform::gfx::SystemPowerStatus Power(uint8_t ac, uint8_t battery) {
+  platform::gfx::SystemPowerStatus s;
   s.ACLineStatus = ac;
   s.BatteryFlag = battery;
   return s;
@@ -51,7 +54,7 @@ class Pacing : public PlayerAppTest {};
 TEST_F(Pacing, PowerSourceTable) {
   const struct {
     const char* name;
-    gfx::SystemPowerStatus power;
+    platform::gfx::SystemPowerStatus power;
     bool known;
     uint32_t lowSlow;
     int interval;
@@ -143,8 +146,8 @@ TEST_F(Pacing, MovieModeNeverPacesAndThePauseLetsTheSystemSleep) {
   EXPECT_EQ(host.timersStarted, 0);
   PauseAndAllowSleep(app, host);
   EXPECT_EQ(host.pauses, 1);
-  EXPECT_EQ(app.executionState, gfx::ES_CONTINUOUS);
-  EXPECT_EQ(host.executionState, gfx::ES_CONTINUOUS);
+  EXPECT_EQ(app.executionState, platform::gfx::ES_CONTINUOUS);
+  EXPECT_EQ(host.executionState, platform::gfx::ES_CONTINUOUS);
 }
 
 TEST(InputRules, MouseEndsTheScreenSaverBeyondFourPixels) {
@@ -196,11 +199,11 @@ TEST(InputRules, Keys) {
   PlayerAppState app;
   EXPECT_EQ(OnKeyboardRule(app, 'A', true), InputAction::Quit);
   EXPECT_EQ(OnKeyboardRule(app, 'A', false), InputAction::None);
-  EXPECT_EQ(OnKeyboardRule(app, gfx::VK_PAUSE, true), InputAction::Quit);
+  EXPECT_EQ(OnKeyboardRule(app, platform::gfx::VK_PAUSE, true), InputAction::Quit);
   app.pauseKey = true;
   app.exitOnKey = false;
-  EXPECT_EQ(OnKeyboardRule(app, gfx::VK_MENU, true), InputAction::None);
-  EXPECT_EQ(OnKeyboardRule(app, gfx::VK_PAUSE, true), InputAction::TogglePause);
+  EXPECT_EQ(OnKeyboardRule(app, platform::gfx::VK_MENU, true), InputAction::None);
+  EXPECT_EQ(OnKeyboardRule(app, platform::gfx::VK_PAUSE, true), InputAction::TogglePause);
   EXPECT_EQ(OnKeyboardRule(app, 'A', true), InputAction::None);
   app.exitOnKey = true;
   EXPECT_EQ(OnKeyboardRule(app, 'A', true), InputAction::Quit);
@@ -208,9 +211,9 @@ TEST(InputRules, Keys) {
 
 TEST(InputRules, BlankWindowsQuitOnAnyLaterMove) {
   BlankWindowRule rule;
-  EXPECT_EQ(rule.OnMessage(gfx::WM_MOUSEMOVE, 0, 10 | 20 << 16), InputAction::None);
-  EXPECT_EQ(rule.OnMessage(gfx::WM_MOUSEMOVE, 0, 10 | 20 << 16), InputAction::None);  // repeated, no tolerance
-  EXPECT_EQ(rule.OnMessage(gfx::WM_MOUSEMOVE, 0, 11 | 20 << 16), InputAction::Quit);
+  EXPECT_EQ(rule.OnMessage(platform::gfx::WM_MOUSEMOVE, 0, 10 | 20 << 16), InputAction::None);
+  EXPECT_EQ(rule.OnMessage(platform::gfx::WM_MOUSEMOVE, 0, 10 | 20 << 16), InputAction::None);  // repeated, no tolerance
+  EXPECT_EQ(rule.OnMessage(platform::gfx::WM_MOUSEMOVE, 0, 11 | 20 << 16), InputAction::Quit);
   for (unsigned msg = 0x0201; msg <= 0x020D; ++msg) EXPECT_EQ(BlankWindowRule().OnMessage(msg, 0, 0), InputAction::Quit);
   EXPECT_EQ(BlankWindowRule().OnMessage(0x020E, 0, 0), InputAction::None);
 }

@@ -6,6 +6,9 @@
 #include "player/app/playlist_file.h"
 #include "player/app/start_up.h"
 
+using namespace player::app;
+using namespace player::runtime;
+
 namespace {
 
 using platform::Utf16ToUtf8;

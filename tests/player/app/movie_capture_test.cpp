@@ -10,6 +10,8 @@
 #include "player/app/monitor_blanking.h"
 #include "player/app/player_app_state.h"
 
+using namespace player::app;
+
 namespace {
 
 // Records what the recorder asks for, in order.
@@ -125,7 +127,7 @@ TEST(FrameRows, BottomRowFirstWithThePitchHonoured) {
 
 TEST(MonitorBlanking, RecordsFromADisplayList) {
   auto display = [](int index, bool primary, int32_t l, int32_t t, int32_t r, int32_t b) {
-    gfx::DisplayInfo d;
+    platform::gfx::DisplayInfo d;
     d.index = index;
     d.primary = primary;
     d.bounds = {l, t, r, b};
@@ -144,7 +146,7 @@ TEST(MonitorBlanking, RecordsFromADisplayList) {
   EXPECT_FALSE(NeedsBlankWindow(three, 0));
   EXPECT_TRUE(NeedsBlankWindow(three, 1));
 
-  std::vector<gfx::DisplayInfo> many;
+  std::vector<platform::gfx::DisplayInfo> many;
   for (int i = 0; i < 12; ++i) many.push_back(display(i, i == 0, i * 100, 0, i * 100 + 100, 100));
   EXPECT_EQ(MonitorRecords(many).size(), kMaxMonitors);
 }

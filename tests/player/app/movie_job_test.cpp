@@ -7,6 +7,8 @@
 #include "player/app/command_line.h"
 #include "player/app/player_settings.h"
 
+using namespace player::app;
+
 namespace {
 
 TEST(MovieJob, ClampsAndDerivedValues) {

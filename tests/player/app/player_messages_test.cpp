@@ -5,6 +5,9 @@
 
 #include "app_test_env.h"
 
+using namespace player::app;
+using namespace player::runtime;
+
 namespace {
 
 class FakeMessageHost : public PlayerMessageHost {
@@ -20,7 +23,7 @@ struct Sent {
   bool swallowed;
 };
 
-Sent Send(PlayerAppState& app, bool recording, UINT msg, gfx::WPARAM w, gfx::LPARAM l) {
+Sent Send(PlayerAppState& app, bool recording, UINT msg, platform::gfx::WPARAM w, platform::gfx::LPARAM l) {
   FakeMessageHost host;
   bool swallowed = false;
   EXPECT_EQ(OnPlayerMessage(app, Player(), host, recording, 77, msg, w, l, &swallowed), 0);
@@ -34,24 +37,24 @@ TEST_F(PlayerMessages, MessageTable) {
     const char* name;
     bool movie, recording;
     UINT msg;
-    gfx::WPARAM w;
-    gfx::LPARAM l;
+    platform::gfx::WPARAM w;
+    platform::gfx::LPARAM l;
     const char* host;
     bool swallowed;
   } cases[] = {
-      {"create", false, false, gfx::WM_CREATE, 0, 0, "", false},
-      {"create, movie", true, false, gfx::WM_CREATE, 0, 0, "size 640x480; ", false},
-      {"size", false, false, gfx::WM_SIZE, 0, 0, "", false},
-      {"size, movie", true, false, gfx::WM_SIZE, 0, 0, "", true},
-      {"size-move, movie", true, false, gfx::WM_ENTERSIZEMOVE, 0, 0, "", true},
-      {"activation", true, false, gfx::WM_ACTIVATEAPP, 0, 0, "", false},
-      {"activation, recording", true, true, gfx::WM_ACTIVATEAPP, 0, 0, "", true},
-      {"monitor on", false, false, gfx::WM_SYSCOMMAND, gfx::SC_MONITORPOWER, -1, "", false},
-      {"monitor off", false, false, gfx::WM_SYSCOMMAND, gfx::SC_MONITORPOWER, 2, "pause; ", false},
-      {"battery low", false, false, gfx::WM_POWERBROADCAST, gfx::PBT_APMBATTERYLOW, 0, "pause; ", false},
-      {"power change", false, false, gfx::WM_POWERBROADCAST, gfx::PBT_APMPOWERSTATUSCHANGE, 0, "pacing; ", false},
-      {"other broadcast", false, false, gfx::WM_POWERBROADCAST, 7, 0, "", false},
-      {"no min-max record", false, false, gfx::WM_GETMINMAXINFO, 0, 0, "", false},
+      {"create", false, false, platform::gfx::WM_CREATE, 0, 0, "", false},
+      {"create, movie", true, false, platform::gfx::WM_CREATE, 0, 0, "size 640x480; ", false},
+      {"size", false, false, platform::gfx::WM_SIZE, 0, 0, "", false},
+      {"size, movie", true, false, platform::gfx::WM_SIZE, 0, 0, "", true},
+      {"size-move, movie", true, false, platform::gfx::WM_ENTERSIZEMOVE, 0, 0, "", true},
+      {"activation", true, false, platform::gfx::WM_ACTIVATEAPP, 0, 0, "", false},
+      {"activation, recording", true, true, platform::gfx::WM_ACTIVATEAPP, 0, 0, "", true},
+      {"monitor on", false, false, platform::gfx::WM_SYSCOMMAND, platform::gfx::SC_MONITORPOWER, -1, "", false},
+      {"monitor off", false, false, platform::gfx::WM_SYSCOMMAND, platform::gfx::SC_MONITORPOWER, 2, "pause; ", false},
+      {"battery low", false, false, platform::gfx::WM_POWERBROADCAST, platform::gfx::PBT_APMBATTERYLOW, 0, "pause; ", false},
+      {"power change", false, false, platform::gfx::WM_POWERBROADCAST, platform::gfx::PBT_APMPOWERSTATUSCHANGE, 0, "pacing; ", false},
+      {"other broadcast", false, false, platform::gfx::WM_POWERBROADCAST, 7, 0, "", false},
+      {"no min-max record", false, false, platform::gfx::WM_GETMINMAXINFO, 0, 0, "", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -62,7 +65,7 @@ TEST_F(PlayerMessages, MessageTable) {
     const Sent sent = Send(app, c.recording, c.msg, c.w, c.l);
     EXPECT_EQ(sent.host, c.host);
     EXPECT_EQ(sent.swallowed, c.swallowed);
-    if (c.msg == gfx::WM_CREATE) {
+    if (c.msg == platform::gfx::WM_CREATE) {
       EXPECT_EQ(app.mainWindow, 77u);
     }
   }
@@ -70,17 +73,17 @@ TEST_F(PlayerMessages, MessageTable) {
 
 TEST_F(PlayerMessages, WindowSizeLimits) {
   PlayerAppState app;
-  gfx::MINMAXINFO info;
+  platform::gfx::MINMAXINFO info;
   info.ptMaxSize = {3000, 2000};
-  EXPECT_TRUE(Send(app, false, gfx::WM_GETMINMAXINFO, 0, reinterpret_cast<gfx::LPARAM>(&info)).swallowed);
+  EXPECT_TRUE(Send(app, false, platform::gfx::WM_GETMINMAXINFO, 0, reinterpret_cast<platform::gfx::LPARAM>(&info)).swallowed);
   EXPECT_EQ(info.ptMinTrackSize.x, 160);
   EXPECT_EQ(info.ptMinTrackSize.y, 120);
   EXPECT_EQ(info.ptMaxSize.x, 3000);
   app.movieMode = true;
   app.renderWidth = 1280;
   app.renderHeight = 720;
-  Send(app, true, gfx::WM_GETMINMAXINFO, 0, reinterpret_cast<gfx::LPARAM>(&info));
-  for (const gfx::POINT& p : {info.ptMaxSize, info.ptMaxTrackSize, info.ptMinTrackSize}) {
+  Send(app, true, platform::gfx::WM_GETMINMAXINFO, 0, reinterpret_cast<platform::gfx::LPARAM>(&info));
+  for (const platform::gfx::POINT& p : {info.ptMaxSize, info.ptMaxTrackSize, info.ptMinTrackSize}) {
     EXPECT_EQ(p.x, 1280);
     EXPECT_EQ(p.y, 720);
   }
@@ -90,8 +93,8 @@ TEST_F(PlayerMessages, PowerEventsAreLogged) {
   Player().logOn = true;
   Player().logPath = (root_ / "run.log").string();
   PlayerAppState app;
-  Send(app, false, gfx::WM_SYSCOMMAND, gfx::SC_MONITORPOWER, 2);
-  Send(app, false, gfx::WM_POWERBROADCAST, gfx::PBT_APMBATTERYLOW, 0);
+  Send(app, false, platform::gfx::WM_SYSCOMMAND, platform::gfx::SC_MONITORPOWER, 2);
+  Send(app, false, platform::gfx::WM_POWERBROADCAST, platform::gfx::PBT_APMBATTERYLOW, 0);
   std::ifstream in(root_ / "run.log");
   std::stringstream text;
   text << in.rdbuf();

@@ -2,6 +2,9 @@
 
 #include "app_test_env.h"
 
+using namespace player::app;
+using namespace player::runtime;
+
 namespace {
 
 TEST(PlayerSettings, Clamps) {

@@ -6,6 +6,9 @@
 #include "platform/core/text.h"
 #include "player/app/player_paths.h"
 
+using namespace player::app;
+using namespace scene_model;
+
 namespace {
 
 using platform::Utf16ToUtf8;

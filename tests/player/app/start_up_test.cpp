@@ -21,6 +21,10 @@
 #include "player/app/playlist_file.h"
 #include "scene_model/screen_saver_slots.h"
 
+using namespace player::app;
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 using platform::Utf16ToUtf8;
@@ -424,7 +428,7 @@ TEST(PlayerAppStateTest, NothingIsDueBeforeTheFirstDevice) {
   EXPECT_EQ(s.ecoSwitchTime, kNever);
   EXPECT_EQ(s.playlistDirection, 1);   // the first step goes forward
   EXPECT_TRUE(s.reapplyExecutionState);  // the first frame applies the execution state
-  EXPECT_EQ(s.executionState, gfx::ES_CONTINUOUS);
+  EXPECT_EQ(s.executionState, platform::gfx::ES_CONTINUOUS);
   EXPECT_EQ(s.movieFrames, 1800u);
   EXPECT_EQ(s.renderWidth, 720);
   EXPECT_EQ(s.renderHeight, 540);

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace player::app;
+
 namespace {
 
 constexpr double kPeriod = 1.0 / 60.0;

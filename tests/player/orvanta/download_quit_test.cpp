@@ -23,6 +23,8 @@
 #include "scene_model/data_file.h"
 #include "scene_model/object_record.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,6 +9,9 @@
 #include "player/app/playlist_file.h"
 #include "scene_model/record_stream.h"
 
+using namespace player::app;
+using namespace scene_model;
+
 int main(int argc, char** argv) {
   if (argc < 3) {
     std::fprintf(stderr, "usage: write_playlist OUT.pmdliq ITEM...\n");

@@ -23,8 +23,8 @@
 namespace runtime_test {
 
 // A mesh of `subsets` one-triangle subsets with an attribute table.
-inline std::unique_ptr<InstanceMesh> MakeMesh(gfx::Device* device, uint16_t subsets) {
-  auto out = std::make_unique<InstanceMesh>();
+inline std::unique_ptr<player::runtime::InstanceMesh> MakeMesh(platform::gfx::Device* device, uint16_t subsets) {
+  auto out = std::make_unique<player::runtime::InstanceMesh>();
   const DWORD faces = subsets > 0 ? subsets : 1;
   ID3DXMesh* mesh = nullptr;
   EXPECT_EQ(D3DXCreateMeshFVF(faces, faces * 3, 0, 0x002, device, &mesh), S_OK);
@@ -47,45 +47,45 @@ inline std::unique_ptr<InstanceMesh> MakeMesh(gfx::Device* device, uint16_t subs
 class RuntimeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
-    SetScreenGeometry(800, 600, D3DFMT_X8R8G8B8);
-    Player() = PlayerState{};
-    TheFrameClock() = FrameClock{};
-    GlobalFlickerLevel() = 0.5f;
+    device_ = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
+    player::runtime::SetScreenGeometry(800, 600, D3DFMT_X8R8G8B8);
+    player::runtime::Player() = player::runtime::PlayerState{};
+    player::runtime::TheFrameClock() = player::runtime::FrameClock{};
+    player::runtime::GlobalFlickerLevel() = 0.5f;
     platform::CrtSrand(1);
     mesh_ = MakeMesh(device_.Get(), 1);
-    Services() = RuntimeServices{};
-    Services().buildMesh = [this](CdxDataObject&, gfx::Device*, const InstanceMesh** out) {
+    player::runtime::Services() = player::runtime::RuntimeServices{};
+    player::runtime::Services().buildMesh = [this](scene_model::CdxDataObject&, platform::gfx::Device*, const player::runtime::InstanceMesh** out) {
       *out = mesh_.get();
       return S_OK;
     };
   }
   void TearDown() override {
-    ReleaseAllSceneInstances();
-    ReleaseAllObjectInstances();
-    ReleaseAllTextInstances();
-    ReleaseAllFonts();
-    Services() = RuntimeServices{};
+    player::runtime::ReleaseAllSceneInstances();
+    player::runtime::ReleaseAllObjectInstances();
+    player::runtime::ReleaseAllTextInstances();
+    player::runtime::ReleaseAllFonts();
+    player::runtime::Services() = player::runtime::RuntimeServices{};
     for (auto& m : meshes_) m->mesh->Release();
     if (mesh_ && mesh_->mesh) mesh_->mesh->Release();
   }
 
   // An instance of `object` on the current mesh, set up as a build would.
-  CdxObjectInstance* Build(const CdxDataObject& object) {
+  player::runtime::CdxObjectInstance* Build(const scene_model::CdxDataObject& object) {
     if (!scene_) {
-      EXPECT_EQ(CreateSceneInstance(&scene_), S_OK);
+      EXPECT_EQ(player::runtime::CreateSceneInstance(&scene_), S_OK);
     }
-    CdxObjectInstance* instance = nullptr;
-    EXPECT_EQ(BuildObjectInstance(scene_, &instance, device_.Get(), object, 0, nullptr), S_OK);
+    player::runtime::CdxObjectInstance* instance = nullptr;
+    EXPECT_EQ(player::runtime::BuildObjectInstance(scene_, &instance, device_.Get(), object, 0, nullptr), S_OK);
     return instance;
   }
-  void At(CdxObjectInstance* instance, float T) {
-    SetFrameClock(T);
-    EvaluateObjectMotion(*instance, device_.Get());
+  void At(player::runtime::CdxObjectInstance* instance, float T) {
+    player::runtime::SetFrameClock(T);
+    player::runtime::EvaluateObjectMotion(*instance, device_.Get());
   }
   // Translation of the placement relative to the rest placement, in world units.
-  static D3DXVECTOR3 Offset(const CdxObjectInstance& I) {
-    const ScreenGeometry& g = Screen();
+  static D3DXVECTOR3 Offset(const player::runtime::CdxObjectInstance& I) {
+    const player::runtime::ScreenGeometry& g = player::runtime::Screen();
     return D3DXVECTOR3(I.placementMatrix.m[3][0] - (I.position[0] * g.W - 0.5f),
                        I.placementMatrix.m[3][1] - (I.position[1] * g.H + 0.5f),
                        I.placementMatrix.m[3][2] - I.position[2] * g.D);
@@ -98,17 +98,17 @@ class RuntimeTest : public ::testing::Test {
     }
     return true;
   }
-  static bool WorldFinite(const CdxObjectInstance& I) {
+  static bool WorldFinite(const player::runtime::CdxObjectInstance& I) {
     D3DXMATRIX w;
-    ComposeWorldMatrix(I, &w);
+    player::runtime::ComposeWorldMatrix(I, &w);
     return Finite(w);
   }
-  static void Single(ValueRange& r, float v) { r = ValueRange::Of(v, v); }
+  static void Single(scene_model::ValueRange& r, float v) { r = scene_model::ValueRange::Of(v, v); }
 
-  gfx::ComPtr<gfx::RecordingDevice> device_;
-  std::unique_ptr<InstanceMesh> mesh_;
-  std::vector<std::unique_ptr<InstanceMesh>> meshes_;
-  CdxSceneInstance* scene_ = nullptr;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
+  std::unique_ptr<player::runtime::InstanceMesh> mesh_;
+  std::vector<std::unique_ptr<player::runtime::InstanceMesh>> meshes_;
+  player::runtime::CdxSceneInstance* scene_ = nullptr;
 };
 
 }  // namespace runtime_test

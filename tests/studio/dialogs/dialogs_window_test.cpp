@@ -35,6 +35,7 @@
 #include "dialog_shots.h"
 #include "wx_test_app.h"
 
+using namespace scene_model;
 using namespace studio_ui;
 
 namespace {

@@ -28,6 +28,8 @@
 #include "dialog_shots.h"
 #include "wx_test_app.h"
 
+using namespace scene_model;
+
 namespace cmd = studio::cmd;
 
 using namespace studio_ui;

@@ -8,6 +8,8 @@
 #include "studio/document/template_variables.h"
 #include "studio/document/undo_snapshots.h"
 
+using namespace scene_model;
+
 namespace {
 
 std::u16string Var(const std::u16string& name, const std::u16string& value) {

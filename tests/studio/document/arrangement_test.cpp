@@ -5,6 +5,8 @@
 #include "studio/commands/command_ids.h"
 #include "studio_fixture.h"
 
+using namespace scene_model;
+
 namespace cmd = studio::cmd;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "studio/document/range_text.h"
 #include "studio/document/studio_fixture.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

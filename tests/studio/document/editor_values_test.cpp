@@ -7,6 +7,8 @@
 #include "studio/document/editor_values.h"
 #include "studio/document/studio_fixture.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

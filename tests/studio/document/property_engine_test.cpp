@@ -8,6 +8,8 @@
 #include "scene_model/text_fields.h"
 #include "studio_fixture.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace pc = property_code;

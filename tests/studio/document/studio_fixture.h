@@ -18,10 +18,10 @@
 
 class RecordingHost : public StudioHost {
  public:
-  void SelectObject(CdxDataObject* object, CdxDataScene*, CdxDataFile*) override {
+  void SelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene*, scene_model::CdxDataFile*) override {
     calls.push_back(object ? "select" : "select(null)");
   }
-  void RefreshObjectControls(CdxDataObject*, CdxDataFile*, CdxDataScene*, SourcePane source) override {
+  void RefreshObjectControls(scene_model::CdxDataObject*, scene_model::CdxDataFile*, scene_model::CdxDataScene*, SourcePane source) override {
     calls.push_back(source ? "controls(but source)" : "controls");
   }
   void RefreshDocumentTree() override { calls.push_back("tree"); }
@@ -64,7 +64,7 @@ class ScriptedDialogs : public StudioDialogs {
   std::optional<TextMeshChoice> EditTextMesh() override { return Next(texts); }
   bool ConfirmDelete(const std::u16string&) override { return Next(confirms).value_or(false); }
   std::optional<std::u16string> EditName(const std::u16string&) override { return Next(names); }
-  bool RunTemplateWizard(CdxDataFile&) override {
+  bool RunTemplateWizard(scene_model::CdxDataFile&) override {
     ++wizardRuns;
     return false;
   }
@@ -88,7 +88,7 @@ class ScriptedDialogs : public StudioDialogs {
 class StudioTest : public ::testing::Test {
  protected:
   StudioTest() : doc(host, dialogs, {1920, 1080}) {
-    LoadValueNameFallbacks();
+    scene_model::LoadValueNameFallbacks();
     dir = std::filesystem::temp_directory_path() /
           ("studio_document_" + std::to_string(::getpid()) + "_" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -97,7 +97,7 @@ class StudioTest : public ::testing::Test {
   ~StudioTest() override { std::filesystem::remove_all(dir); }
 
   // A blank document with its light, and one selected object of the shape.
-  CdxDataObject& BlankWithObject(uint32_t shape = 1) {
+  scene_model::CdxDataObject& BlankWithObject(uint32_t shape = 1) {
     EXPECT_TRUE(doc.NewDocument({}));
     doc.InsertObject2D(shape);
     host.Take();
@@ -106,7 +106,7 @@ class StudioTest : public ::testing::Test {
 
   std::string PathOf(const std::string& name) const { return (dir / name).string(); }
 
-  CdxDataScene& Scene() { return *doc.CurrentScene(); }
+  scene_model::CdxDataScene& Scene() { return *doc.CurrentScene(); }
 
   RecordingHost host;
   ScriptedDialogs dialogs;
@@ -115,8 +115,8 @@ class StudioTest : public ::testing::Test {
 };
 
 // The stored bytes of a whole document, for comparing states.
-inline std::vector<uint8_t> DocumentBytes(CdxDataFile& file) {
-  MemoryStream stream;
+inline std::vector<uint8_t> DocumentBytes(scene_model::CdxDataFile& file) {
+  scene_model::MemoryStream stream;
   EXPECT_EQ(file.Write(&stream, 0, &file.Embedded()), S_OK);
   return stream.Bytes();
 }

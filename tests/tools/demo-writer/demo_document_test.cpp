@@ -8,6 +8,8 @@
 #include "platform/core/text.h"
 #include "scene_model/path_text_helpers.h"
 
+using namespace scene_model;
+
 namespace {
 
 // What the demo must hold for the player to show every kind of thing it draws.

@@ -16,6 +16,8 @@
 #include "platform/registry/registry_fixture.h"
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 #ifdef RENDER_SCENE_TOOL
 
 namespace {

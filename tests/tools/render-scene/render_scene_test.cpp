@@ -37,22 +37,22 @@ Coverage Measure(const std::vector<uint32_t>& rgb) {
 // One frame of the scene, as RGB words; `noCulling` draws back faces too.
 std::vector<uint32_t> Render(bool noCulling) {
   std::string error;
-  auto context = gfx::CreateHeadlessContext(&error);
+  auto context = platform::gfx::CreateHeadlessContext(&error);
   EXPECT_TRUE(context) << error;
   if (!context) return {};
-  gfx::Device::Settings settings;
+  platform::gfx::Device::Settings settings;
   settings.width = 160;
   settings.height = 120;
   settings.samples = 0;
-  gfx::ComPtr<gfx::Device> device;
-  EXPECT_EQ(gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()), S_OK);
+  platform::gfx::ComPtr<platform::gfx::Device> device;
+  EXPECT_EQ(platform::gfx::CreateGlDevice(settings, device.ReleaseAndGetAddressOf()), S_OK);
   if (!device) return {};
   if (noCulling) device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
   EXPECT_EQ(render_scene::DrawTestScene(device.Get(), &error), S_OK) << error;
   DWORD cull = 0;
   device->GetRenderState(D3DRS_CULLMODE, &cull);
   EXPECT_EQ(cull, DWORD(noCulling ? D3DCULL_NONE : D3DCULL_CCW)) << "the scene changed the cull mode";
-  gfx::ComPtr<gfx::Surface> target, copy;
+  platform::gfx::ComPtr<platform::gfx::Surface> target, copy;
   device->GetRenderTarget(0, target.ReleaseAndGetAddressOf());
   device->CreateOffscreenPlainSurface(settings.width, settings.height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
                                       copy.ReleaseAndGetAddressOf());

@@ -9,6 +9,8 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/kit/grid_properties.h"
 
+using namespace scene_model;
+
 namespace studio_ui {
 
 namespace {

@@ -9,6 +9,8 @@
 #include "foundation/ui/wx_text.h"
 #include "studio/dialogs/effects/effect_page.h"
 
+using namespace scene_model;
+
 using nsTolvar::ToWx;
 
 namespace {

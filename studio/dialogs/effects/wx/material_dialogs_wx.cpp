@@ -13,6 +13,8 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/dialogs/kit/material_swatch_painter.h"
 
+using namespace scene_model;
+
 namespace studio_ui {
 
 namespace {

@@ -12,7 +12,9 @@
 #include "studio/dialogs/effects/material_selection.h"
 #include "studio/document/properties/material_subsets.h"
 
+namespace scene_model {
 class CdxDataObject;
+}  // namespace scene_model
 class wxButton;
 class wxImageList;
 class wxListCtrl;
@@ -33,7 +35,7 @@ class MaterialListBase : public wxDialog {
   virtual void RowTicked(size_t row, bool ticked) = 0;
   virtual void UpdateSummary() = 0;
 
-  CdxDataObject* object_ = nullptr;
+  scene_model::CdxDataObject* object_ = nullptr;
   wxListCtrl* list_ = nullptr;
   wxImageList* swatches_ = nullptr;
   wxStaticText* summary_ = nullptr;
@@ -44,7 +46,7 @@ class MaterialListBase : public wxDialog {
 class CdlgMaterialMechanic : public MaterialListBase {
  public:
   // Examines the object's materials (`galleryFolder` expands picture paths).
-  CdlgMaterialMechanic(wxWindow* parent, CdxDataObject& object, const std::u16string& galleryFolder);
+  CdlgMaterialMechanic(wxWindow* parent, scene_model::CdxDataObject& object, const std::u16string& galleryFolder);
 
   MaterialMechanicChecks& Checks() { return checks_; }
   wxListCtrl* List() const { return list_; }
@@ -63,7 +65,7 @@ class CdlgMaterialMechanic : public MaterialListBase {
 
 class CdlgMaterialSelection : public MaterialListBase {
  public:
-  CdlgMaterialSelection(wxWindow* parent, CdxDataObject& object, const std::vector<uint16_t>& selected);
+  CdlgMaterialSelection(wxWindow* parent, scene_model::CdxDataObject& object, const std::vector<uint16_t>& selected);
 
   MaterialSelection& Selection() { return selection_; }
   wxListCtrl* List() const { return list_; }
@@ -79,7 +81,7 @@ class CdlgMaterialSelection : public MaterialListBase {
 };
 
 // The document's Material Mechanic command and the frame's "Select Multiple...".
-bool RunMaterialMechanic(wxWindow* parent, CdxDataObject& object);
-bool RunMaterialSelection(wxWindow* parent, CdxDataObject& object, std::vector<uint16_t>& selected);
+bool RunMaterialMechanic(wxWindow* parent, scene_model::CdxDataObject& object);
+bool RunMaterialSelection(wxWindow* parent, scene_model::CdxDataObject& object, std::vector<uint16_t>& selected);
 
 }  // namespace studio_ui

@@ -7,6 +7,8 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/ui_prompts.h"
 
+using namespace scene_model;
+
 namespace studio_ui {
 
 CdlgSelectScreenSaverSlot::CdlgSelectScreenSaverSlot(wxWindow* parent, bool openMode,

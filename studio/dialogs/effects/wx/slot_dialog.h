@@ -38,8 +38,8 @@ class CdlgSelectScreenSaverSlot : public wxDialog {
   SlotChooser chooser_;
   UiPrompts* prompts_;
   wxTextCtrl* title_;
-  std::array<wxTextCtrl*, kScreenSaverSlotCount> fields_{};
-  std::array<wxButton*, kScreenSaverSlotCount> buttons_{};
+  std::array<wxTextCtrl*, scene_model::kScreenSaverSlotCount> fields_{};
+  std::array<wxButton*, scene_model::kScreenSaverSlotCount> buttons_{};
 };
 
 // Open mode: the slot to open (1 to 3), or nothing when cancelled.

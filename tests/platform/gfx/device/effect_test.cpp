@@ -8,7 +8,7 @@
 #include "platform/gfx/device/effect.h"
 #include "platform/gfx/recording/recording_device.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 constexpr uint32_t kEffectId = 116;
@@ -261,4 +261,4 @@ TEST(EffectRecording, PassSetsTheReflectionSamplerAndUsesTheTechniqueProgram) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

@@ -4,7 +4,7 @@
 #include "platform/gfx/text/font_draw.h"
 #include "platform/gfx/text/text_layout.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 class FontPixels : public GlFixture {
@@ -72,4 +72,4 @@ TEST_F(FontPixels, MeasuringDrawsNothing) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

@@ -5,7 +5,7 @@
 
 #include "gl_fixture.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 struct Vertex {
@@ -349,4 +349,4 @@ TEST_F(GlConventions, MultisampledBackBufferResolvesOnReadBack) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

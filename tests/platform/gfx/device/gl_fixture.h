@@ -11,7 +11,7 @@
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 
 struct Bgra {
   int b, g, r, a;
@@ -72,4 +72,4 @@ class GlFixture : public ::testing::Test {
   int32_t pitch_ = 0;
 };
 
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

@@ -7,7 +7,7 @@
 #include "platform/gfx/meshes/mesh.h"
 #include "platform/gfx/recording/recording_device.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 struct Vertex {
@@ -149,4 +149,4 @@ TEST_F(MeshPixels, OneSubsetDrawsOnlyItsFaces) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

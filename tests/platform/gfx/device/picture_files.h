@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-namespace gfx::test {
+namespace platform::gfx::test {
 
 using Bytes = std::vector<uint8_t>;
 
@@ -214,4 +214,4 @@ inline Bytes MakeDds(const DdsOptions& o, const Bytes& payload) {
   return d;
 }
 
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

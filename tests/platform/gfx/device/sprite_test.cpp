@@ -6,7 +6,7 @@
 #include "gl_fixture.h"
 #include "platform/gfx/device/sprite.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 class SpritePixels : public GlFixture {
@@ -73,4 +73,4 @@ TEST_F(SpritePixels, QuadsAreCutToTheirClipAndBlended) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

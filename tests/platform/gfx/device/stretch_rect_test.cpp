@@ -8,7 +8,7 @@
 
 #include "gl_fixture.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 // The colour of back-buffer pixel (x, y): red by column parity, green by row
@@ -166,4 +166,4 @@ TEST_F(StretchRectTest, RefusesWhatItCannotDo) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

@@ -16,7 +16,7 @@
 #include "platform/gfx/pictures/texture_loader.h"
 #include "platform/gfx/recording/recording_device.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 class Textures : public ::testing::Test {
@@ -476,4 +476,4 @@ TEST_F(Textures, CubeFillPassesUnnormalisedDirectionsPerFace) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

@@ -9,7 +9,7 @@
 
 #include "recorder.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 class ForeignParentTest : public ::testing::Test {
@@ -140,4 +140,4 @@ TEST_F(ForeignParentTest, AParentThatDoesNotExistIsAFailureNotACrash) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

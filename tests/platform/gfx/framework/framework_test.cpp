@@ -15,7 +15,7 @@
 
 #include "recorder.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 TEST(VirtualKeys, SdlKeysMapToTheirCodes) {
@@ -422,4 +422,4 @@ TEST(KeepAwake, ExecutionStateInhibitsTheScreenSaverWhileTheDisplayIsRequired) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

@@ -9,7 +9,7 @@
 
 #include "recorder.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 namespace {
 
 Uint32 SdlIdOf(WindowId x11) {
@@ -212,4 +212,4 @@ TEST_F(InputTest, FullScreenPausesWhileInactiveUnlessTheMessageIsKept) {
 }
 
 }  // namespace
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

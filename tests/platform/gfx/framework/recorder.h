@@ -10,7 +10,7 @@
 
 #include "platform/gfx/framework/framework.h"
 
-namespace gfx::test {
+namespace platform::gfx::test {
 
 inline constexpr D3DCOLOR kClearColour = 0xFF204060;  // BGRA bytes 60 40 20 FF
 
@@ -146,4 +146,4 @@ inline int RunToEnd(Framework& fw) {
   return fw.ExitCode();
 }
 
-}  // namespace gfx::test
+}  // namespace platform::gfx::test

@@ -12,6 +12,8 @@
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
 
+using namespace player::runtime;
+
 namespace {
 
 namespace fs = std::filesystem;

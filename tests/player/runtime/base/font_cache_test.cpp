@@ -11,12 +11,15 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/base/screen_geometry.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 class FontCacheTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
+    device_ = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
     SetScreenGeometry(1920, 1080, D3DFMT_X8R8G8B8);
     Player() = PlayerState{};
   }
@@ -27,7 +30,7 @@ class FontCacheTest : public ::testing::Test {
     f.Set(&name, weight, italic, size);
     return f;
   }
-  gfx::ComPtr<gfx::RecordingDevice> device_;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
 };
 
 TEST_F(FontCacheTest, EqualDescriptionsShareOneEntry) {

@@ -10,6 +10,8 @@
 #include "platform/gfx/device/gl_fixture.h"
 #include "player/runtime/base/screen_geometry.h"
 
+using namespace player::runtime;
+
 namespace {
 
 // Points (0..W, 0..H, z) of the world to back-buffer pixels (x right, y down),
@@ -97,10 +99,10 @@ TEST(ScreenGeometry, UsualShapesKeepTheirFieldOfView) {
 }
 
 // A quad in world units drawn through view x projection on a 64x48 GL device.
-class CameraPixels : public gfx::test::GlFixture {};
+class CameraPixels : public platform::gfx::test::GlFixture {};
 
 TEST_F(CameraPixels, OneWorldUnitIsOnePixel) {
-  using namespace gfx;
+  using namespace platform::gfx;
   const std::string prelude(DeviceBackend::ShaderPrelude());
   const char* vs = R"(
 in vec3 in_Position;

@@ -8,6 +8,9 @@
 #include "player/runtime/base/frame_clock.h"
 #include "player/runtime/base/text_instance.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 using platform::Utf16ToUtf8;

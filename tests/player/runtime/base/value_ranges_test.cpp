@@ -8,6 +8,9 @@
 #include "platform/core/crt_rand.h"
 #include "player/runtime/base/value_ranges.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 ValueRange Range(float lo, float hi) {

@@ -17,6 +17,9 @@
 #include "tests/player/runtime/runtime_fixture.h"
 #include "scene_model/data_file.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 using runtime_test::MakeMesh;
@@ -29,7 +32,7 @@ class SceneDrawing_ : public runtime_test::RuntimeTest {
     RuntimeTest::SetUp();
     WirePlayerRuntime();
     mesh2_ = MakeMesh(device_.Get(), 2);
-    Services().buildMesh = [this](CdxDataObject& object, gfx::Device*, const InstanceMesh** out) {
+    Services().buildMesh = [this](CdxDataObject& object, platform::gfx::Device*, const InstanceMesh** out) {
       *out = object.values.subsetsDrawn == 2 ? mesh2_.get() : mesh_.get();
       return failBuild_;
     };
@@ -67,17 +70,17 @@ class SceneDrawing_ : public runtime_test::RuntimeTest {
     if (SUCCEEDED(hr)) hr = RuntimeDeviceReset(device_.Get(), desc, hooks);
     return hr;
   }
-  std::vector<gfx::RecordedCall> Frame(double time) {
+  std::vector<platform::gfx::RecordedCall> Frame(double time) {
     device_->ClearCalls();
     EXPECT_EQ(RenderSceneFrame(device_.Get(), time), S_OK);
     return device_->Calls();
   }
-  static bool IsDraw(const gfx::RecordedCall& c) { return std::string_view(c.call) == "DrawIndexed"; }
-  static bool IsDepthClear(const gfx::RecordedCall& c) {
+  static bool IsDraw(const platform::gfx::RecordedCall& c) { return std::string_view(c.call) == "DrawIndexed"; }
+  static bool IsDepthClear(const platform::gfx::RecordedCall& c) {
     return std::string_view(c.call) == "Clear" && c.a == D3DCLEAR_ZBUFFER;
   }
-  float Red(const gfx::RecordedCall& draw) const {
-    const gfx::ProgramParam* p = device_->ValueOf(draw, "g_rgbaOjectDiffuse");
+  float Red(const platform::gfx::RecordedCall& draw) const {
+    const platform::gfx::ProgramParam* p = device_->ValueOf(draw, "g_rgbaOjectDiffuse");
     return p ? p->f[0] : -1.0f;
   }
   std::u16string Titles() const {
@@ -242,7 +245,7 @@ TEST_F(SceneDrawing_, TheErrorSceneReplacesWhatCannotBeShown) {
 
     int shown = 0;
     DeviceHooks hooks;
-    hooks.showErrorScene = [&](gfx::Device* device) {
+    hooks.showErrorScene = [&](platform::gfx::Device* device) {
       ++shown;
       EXPECT_EQ(LoadErrorSceneCode(), c.code);
       CdxSceneInstance* scene = nullptr;
@@ -293,7 +296,7 @@ TEST_F(SceneDrawing_, LossResetAndDestructionReleaseTheirObjects) {
   ASSERT_EQ(Create(), S_OK);
   RuntimeDevice& rd = TheRuntimeDevice();
   ASSERT_TRUE(rd.effect && rd.sprite && rd.line && rd.reflectionTexture && rd.vertexDeclaration);
-  gfx::Sprite* firstSprite = rd.sprite.Get();
+  platform::gfx::Sprite* firstSprite = rd.sprite.Get();
 
   std::string order;
   DeviceHooks hooks;
@@ -308,7 +311,7 @@ TEST_F(SceneDrawing_, LossResetAndDestructionReleaseTheirObjects) {
   EXPECT_TRUE(rd.effect && rd.vertexDeclaration);
   EXPECT_EQ(ObjectInstances().size(), 1u);
 
-  hooks.recordDisplay = [&](gfx::Device*, const D3DSURFACE_DESC&) { order = rd.sprite ? "sprite-made" : "none"; };
+  hooks.recordDisplay = [&](platform::gfx::Device*, const D3DSURFACE_DESC&) { order = rd.sprite ? "sprite-made" : "none"; };
   ASSERT_EQ(RuntimeDeviceReset(device_.Get(), device_->BackBufferDesc(), hooks), S_OK);
   EXPECT_EQ(order, "sprite-made");
   EXPECT_TRUE(rd.sprite && rd.line);

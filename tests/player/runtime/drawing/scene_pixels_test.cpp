@@ -25,6 +25,9 @@
 #include "player/runtime/scene/scene_instance.h"
 #include "scene_model/data_file.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 constexpr uint32_t kCube = 0x10000000;
@@ -66,13 +69,13 @@ class ScenePixels : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    context_ = gfx::CreateHeadlessContext(&error);
+    context_ = platform::gfx::CreateHeadlessContext(&error);
     ASSERT_TRUE(context_) << error;
-    gfx::Device::Settings settings;
+    platform::gfx::Device::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
     settings.samples = 0;
-    ASSERT_EQ(gfx::CreateGlDevice(settings, device_.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(platform::gfx::CreateGlDevice(settings, device_.ReleaseAndGetAddressOf()), S_OK);
     char tmpl[] = "/tmp/scene-pixels-XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     folder_ = tmpl;
@@ -107,7 +110,7 @@ class ScenePixels : public ::testing::Test {
     ReadFrame();
   }
   void ReadFrame() {
-    gfx::ComPtr<gfx::Surface> target, copy;
+    platform::gfx::ComPtr<platform::gfx::Surface> target, copy;
     ASSERT_EQ(device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
     ASSERT_EQ(device_->CreateOffscreenPlainSurface(kWidth, kHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
                                                    copy.ReleaseAndGetAddressOf()),
@@ -148,8 +151,8 @@ class ScenePixels : public ::testing::Test {
     return platform::Utf8ToUtf16(path);
   }
 
-  std::unique_ptr<gfx::GlContext> context_;
-  gfx::ComPtr<gfx::Device> device_;
+  std::unique_ptr<platform::gfx::GlContext> context_;
+  platform::gfx::ComPtr<platform::gfx::Device> device_;
   CdxDataFile document_;
   std::vector<uint32_t> frame_;
   std::string folder_;

@@ -7,6 +7,8 @@
 #include "platform/xml/xml_reader.h"
 #include "player/runtime/feeds/feed_reader.h"
 
+using namespace player::runtime;
+
 namespace {
 
 class UtcZone {

@@ -5,6 +5,8 @@
 #include "platform/core/text.h"
 #include "player/runtime/feeds/html_to_text.h"
 
+using namespace player::runtime;
+
 namespace {
 
 const std::u16string kNb = u"\u00A0";

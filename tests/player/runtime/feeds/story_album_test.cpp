@@ -18,6 +18,9 @@
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/feeds/story_album.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 using testing_net::LoopbackHttpServer;
 using testing_net::Route;
 

@@ -6,6 +6,8 @@
 
 #include "player/runtime/media/feed_date.h"
 
+using namespace player::runtime;
+
 namespace {
 
 // Runs the body with the local time zone set to `tz`, restoring it afterwards.

@@ -6,6 +6,8 @@
 #include "platform/registry/registry_fixture.h"
 #include "player/runtime/media/media_utils.h"
 
+using namespace player::runtime;
+
 namespace {
 
 std::string Hex(const uint8_t* d, size_t n) {

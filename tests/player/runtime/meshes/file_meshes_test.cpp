@@ -11,6 +11,9 @@
 #include "scene_model/format_constants.h"
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 // A box 4 x 2 x 1 about (10, 20, 30), as DirectX text; `extra` goes inside the mesh.

@@ -4,6 +4,8 @@
 
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
+
 namespace {
 
 class Assembly : public MeshTest {
@@ -132,7 +134,7 @@ TEST_F(Assembly, TransformScalesMovesAndKeepsNormalsUnit) {
 TEST_F(Assembly, FinishConvertsRicherLayoutsToThePlayersLayout) {
   // Position, normal, a colour and two texture coordinates.
   const DWORD fvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_TEX2;
-  gfx::ComPtr<ID3DXMesh> mesh;
+  platform::gfx::ComPtr<ID3DXMesh> mesh;
   ASSERT_EQ(D3DXCreateMeshFVF(1, 3, 0, fvf, Device(), mesh.ReleaseAndGetAddressOf()), S_OK);
   uint8_t* v = nullptr;
   mesh->LockVertexBuffer(0, reinterpret_cast<void**>(&v));

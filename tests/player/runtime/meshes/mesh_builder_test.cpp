@@ -4,6 +4,9 @@
 
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 TEST(MeshDetail, SegmentsAndRoundingByQualityAndLevel) {

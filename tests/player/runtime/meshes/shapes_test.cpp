@@ -9,6 +9,9 @@
 #include "scene_model/value_names.h"
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 class Shapes : public MeshTest {

@@ -5,6 +5,9 @@
 #include "player/runtime/meshes/mesh_builder.h"
 #include "tests/player/runtime/meshes/mesh_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
 TEST(TextDetail, TessellationAndDeviationByQuality) {

@@ -15,6 +15,11 @@
 #include "player/runtime/base/screen_geometry.h"
 #include "player/runtime/scene/material_state.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
+// The runtime leaves its picture records to its host; the test's own stand-ins.
+namespace player::runtime {
 struct PictureEntry {
   int id;
   float aspect;
@@ -24,6 +29,7 @@ struct PictureAlbum {
   std::vector<PictureEntry*> pictures;
   size_t cursor = 0;
 };
+}  // namespace player::runtime
 
 namespace {
 
@@ -31,9 +37,9 @@ class FakePictures : public MaterialPictures {
  public:
   PictureEntry file{100, 2.0f, false};
   PictureAlbum album;
-  PictureEntry* AcquirePicture(const CdxDataTexture&, gfx::Device*) override { return &file; }
+  PictureEntry* AcquirePicture(const CdxDataTexture&, platform::gfx::Device*) override { return &file; }
   PictureAlbum* FindAlbum(uint8_t id) override { return id == 3 ? &album : nullptr; }
-  PictureEntry* NextAlbumPicture(PictureAlbum* a, gfx::Device*) override {
+  PictureEntry* NextAlbumPicture(PictureAlbum* a, platform::gfx::Device*) override {
     if (!a || a->pictures.empty()) return nullptr;
     if (a->cursor >= a->pictures.size()) a->cursor = 0;
     return a->pictures[a->cursor++];
@@ -48,7 +54,7 @@ class FakePictures : public MaterialPictures {
 class MaterialStateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(gfx::Device::Settings{}));
+    device_ = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(platform::gfx::Device::Settings{}));
     SetScreenGeometry(800, 600, D3DFMT_X8R8G8B8);
     TheFrameClock() = FrameClock{};
     GlobalFlickerLevel() = 0.5f;
@@ -76,7 +82,7 @@ class MaterialStateTest : public ::testing::Test {
     f.mainRange = ValueRange::Of(speed, speed);
     return m;
   }
-  gfx::ComPtr<gfx::RecordingDevice> device_;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
   FakePictures pictures_;
 };
 
@@ -413,7 +419,7 @@ TEST_F(MaterialStateTest, OutroStartsFromTheLastMainColour) {
 }
 
 TEST_F(MaterialStateTest, BindSetsTheEffectAndSamplerZero) {
-  gfx::ComPtr<gfx::Effect> effect;
+  platform::gfx::ComPtr<platform::gfx::Effect> effect;
   ASSERT_EQ(D3DXCreateEffectFromResourceW(device_.Get(), 116, 0, nullptr, effect.ReleaseAndGetAddressOf()), S_OK);
   CdxDataMaterial m;
   MaterialFields& f = m.EditFields();

@@ -9,6 +9,9 @@
 #include "player/runtime/base/value_ranges.h"
 #include "tests/player/runtime/runtime_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace runtime_test {
 namespace {
 

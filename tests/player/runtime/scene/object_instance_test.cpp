@@ -9,6 +9,9 @@
 #include "player/runtime/scene/instance_init.h"
 #include "tests/player/runtime/runtime_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace runtime_test {
 namespace {
 
@@ -27,7 +30,7 @@ class ObjectInstanceTest : public RuntimeTest {
     meshes_.push_back(MakeMesh(device_.Get(), subsets));
     InstanceMesh* mesh = meshes_.back().get();
     mesh->subsetOrder = std::move(order);
-    Services().buildMesh = [mesh](CdxDataObject&, gfx::Device*, const InstanceMesh** out) {
+    Services().buildMesh = [mesh](CdxDataObject&, platform::gfx::Device*, const InstanceMesh** out) {
       *out = mesh;
       return S_OK;
     };
@@ -152,7 +155,7 @@ TEST_F(ObjectInstanceTest, DateWindows) {
 }
 
 TEST_F(ObjectInstanceTest, FailedMeshLeavesNothing) {
-  Services().buildMesh = [](CdxDataObject&, gfx::Device*, const InstanceMesh**) { return E_OUTOFMEMORY; };
+  Services().buildMesh = [](CdxDataObject&, platform::gfx::Device*, const InstanceMesh**) { return E_OUTOFMEMORY; };
   CdxObjectInstance* I = reinterpret_cast<CdxObjectInstance*>(1);
   EXPECT_EQ(TryBuild(CdxDataObject(), &I), E_OUTOFMEMORY);
   EXPECT_EQ(I, nullptr);

@@ -3,6 +3,9 @@
 // robin, message scenes, and the sort-key sources of the drawing order.
 #include "tests/player/runtime/runtime_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace runtime_test {
 namespace {
 
@@ -63,7 +66,7 @@ TEST_F(SceneInstances_, AFailedLightEndsTheBuild) {
   auto light = Object(1, 0);
   light->values.listFlag = 1;
   scene.AddLight(std::move(light));
-  Services().buildMesh = [this](CdxDataObject& object, gfx::Device*, const InstanceMesh** out) {
+  Services().buildMesh = [this](CdxDataObject& object, platform::gfx::Device*, const InstanceMesh** out) {
     if (object.values.listFlag == 1) return E_OUTOFMEMORY;
     *out = mesh_.get();
     return S_OK;

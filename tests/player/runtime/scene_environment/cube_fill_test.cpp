@@ -8,6 +8,8 @@
 #include "platform/core/crt_rand.h"
 #include "player/runtime/scene_environment/scene_environment.h"
 
+using namespace player::runtime;
+
 namespace {
 
 TEST(CubeSizes, ForPictureBySetting) {

@@ -19,10 +19,13 @@
 #include "scene_model/scene_record.h"
 #include "scene_model/texture_cube_record.h"
 
+using namespace player::runtime;
+using namespace scene_model;
+
 namespace {
 
-using gfx::ComPtr;
-using gfx::test::Bytes;
+using platform::gfx::ComPtr;
+using platform::gfx::test::Bytes;
 
 // +X, -X, +Y, -Y, +Z, -Z: the cube's face order.
 constexpr float kAxes[6][3] = {{1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, -1, 0}, {0, 0, 1}, {0, 0, -1}};
@@ -47,7 +50,7 @@ Bytes ColumnPicture(uint32_t width, uint32_t height, const std::vector<D3DCOLOR>
       const D3DCOLOR c = columns[x];
       rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
     }
-  return gfx::test::MakePng(width, height, 2, rgb);
+  return platform::gfx::test::MakePng(width, height, 2, rgb);
 }
 
 // 3 x 3, the centre 0xC08040 and the rest 0x102030.
@@ -57,23 +60,23 @@ Bytes CentrePicture() {
     const bool centre = i == 4;
     rgb.insert(rgb.end(), {uint8_t(centre ? 0xC0 : 0x10), uint8_t(centre ? 0x80 : 0x20), uint8_t(centre ? 0x40 : 0x30)});
   }
-  return gfx::test::MakePng(3, 3, 2, rgb);
+  return platform::gfx::test::MakePng(3, 3, 2, rgb);
 }
 
-class ReflectionCubePixels : public gfx::test::GlFixture {
+class ReflectionCubePixels : public platform::gfx::test::GlFixture {
  protected:
   void SetUp() override {
     GlFixture::SetUp();
     if (HasFatalFailure()) return;
-    const std::string prelude(gfx::DeviceBackend::ShaderPrelude());
+    const std::string prelude(platform::gfx::DeviceBackend::ShaderPrelude());
     std::string log;
     program_ = Backend(device_.Get())->CreateProgram("cube", prelude + kVs, prelude + kFs, &log);
     ASSERT_TRUE(program_) << log;
     params_.resize(2);
     params_[0].name = "g_dir";
-    params_[0].type = gfx::ParamType::Float3;
+    params_[0].type = platform::gfx::ParamType::Float3;
     params_[1].name = "S_Cube";
-    params_[1].type = gfx::ParamType::TextureCube;
+    params_[1].type = platform::gfx::ParamType::TextureCube;
     device_->SetFVF(0x002);
     device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     Player() = PlayerState{};
@@ -99,7 +102,7 @@ class ReflectionCubePixels : public gfx::test::GlFixture {
   }
 
   // The cube sampled along each axis, one 8 x 8 square per direction.
-  AxisColours Sample(gfx::CubeTexture* cube) {
+  AxisColours Sample(platform::gfx::CubeTexture* cube) {
     params_[1].texture = cube;
     Backend(device_.Get())->SetProgram(program_.Get(), &params_);
     device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -113,7 +116,7 @@ class ReflectionCubePixels : public gfx::test::GlFixture {
     ReadFrame();
     AxisColours out;
     for (int f = 0; f < 6; ++f) {
-      const gfx::test::Bgra p = Pixel(f * 8 + 4, 4);
+      const platform::gfx::test::Bgra p = Pixel(f * 8 + 4, 4);
       out[f] = D3DCOLOR(p.r << 16 | p.g << 8 | p.b);
     }
     return out;
@@ -130,8 +133,8 @@ class ReflectionCubePixels : public gfx::test::GlFixture {
     return ::testing::AssertionSuccess();
   }
 
-  ComPtr<gfx::ShaderProgram> program_;
-  std::vector<gfx::ProgramParam> params_;
+  ComPtr<platform::gfx::ShaderProgram> program_;
+  std::vector<platform::gfx::ProgramParam> params_;
   CdxDataTextureCube record_;
   EmbeddedDataMap map_;
 };
@@ -190,19 +193,19 @@ TEST_F(ReflectionCubePixels, CubeImagesLoadAsTheyAreAndFlatDdsFilesAsPictures) {
   const D3DCOLOR faces[6] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF};
   Bytes payload;
   for (D3DCOLOR f : faces)
-    for (int i = 0; i < 4; ++i) gfx::test::PutLe32(payload, 0xFF000000 | f);
-  gfx::test::DdsOptions cube;
+    for (int i = 0; i < 4; ++i) platform::gfx::test::PutLe32(payload, 0xFF000000 | f);
+  platform::gfx::test::DdsOptions cube;
   cube.width = cube.height = 2;
   cube.cube = true;
-  EmbedFace(u"room.dds", gfx::test::MakeDds(cube, payload));
+  EmbedFace(u"room.dds", platform::gfx::test::MakeDds(cube, payload));
   const ReflectionCube loaded = Make(0x10000000, 0x1000001);
   EXPECT_EQ(loaded.samplerFilterMip, 2);
   EXPECT_TRUE(Matches(loaded, {faces[0], faces[1], faces[2], faces[3], faces[4], faces[5]}, 0));
 
   // A DDS that holds no cube is a flat picture on six sides.
   Bytes flat;
-  for (int i = 0; i < 16; ++i) gfx::test::PutLe32(flat, 0xFF405060);
-  EmbedFace(u"flat.dds", gfx::test::MakeDds(gfx::test::DdsOptions{}, flat));
+  for (int i = 0; i < 16; ++i) platform::gfx::test::PutLe32(flat, 0xFF405060);
+  EmbedFace(u"flat.dds", platform::gfx::test::MakeDds(platform::gfx::test::DdsOptions{}, flat));
   const ReflectionCube filled = Make(0x11000001, 0x1000001);
   EXPECT_EQ(filled.samplerFilterMip, 0);
   ASSERT_TRUE(filled.texture);
@@ -296,8 +299,8 @@ TEST_F(ReflectionCubePixels, SceneEnvironmentSetsTheEffectValues) {
 
   std::span<const unsigned char> blob;
   ASSERT_EQ(platform::LoadBlob(116, blob), S_OK);
-  ComPtr<gfx::Effect> effect;
-  ASSERT_EQ(gfx::CreateEffect(device_.Get(), std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()),
+  ComPtr<platform::gfx::Effect> effect;
+  ASSERT_EQ(platform::gfx::CreateEffect(device_.Get(), std::string_view(reinterpret_cast<const char*>(blob.data()), blob.size()),
                               0, nullptr, effect.ReleaseAndGetAddressOf()),
             S_OK);
   effect->SetInt("g_iSamplerFilterMip", 7);
@@ -305,7 +308,7 @@ TEST_F(ReflectionCubePixels, SceneEnvironmentSetsTheEffectValues) {
   D3DXVECTOR4 ambient;
   float size = 0;
   int32_t mip = 0;
-  ComPtr<gfx::BaseTexture> bound;
+  ComPtr<platform::gfx::BaseTexture> bound;
   ASSERT_EQ(effect->GetVector("g_rgbaLightAmbient", &ambient), S_OK);
   EXPECT_EQ(ambient, env.ambientLight);
   ASSERT_EQ(effect->GetFloat("g_fReflectionSize", &size), S_OK);

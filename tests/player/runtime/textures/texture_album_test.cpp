@@ -3,6 +3,8 @@
 #include "player/runtime/textures/texture_album.h"
 #include "texture_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
 using namespace texture_test;
 
 namespace {
@@ -15,7 +17,7 @@ class TextureAlbumTest : public TextureTest {
   }
 };
 
-std::vector<CdxTexture*> HandOut(RuntimeTextureAlbum* album, gfx::Device* device, int count) {
+std::vector<CdxTexture*> HandOut(RuntimeTextureAlbum* album, platform::gfx::Device* device, int count) {
   std::vector<CdxTexture*> got;
   for (int i = 0; i < count; ++i) {
     CdxTexture* entry = nullptr;

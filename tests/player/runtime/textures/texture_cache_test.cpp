@@ -10,6 +10,8 @@
 #include "player/runtime/media/media_utils.h"
 #include "texture_fixture.h"
 
+using namespace player::runtime;
+using namespace scene_model;
 using namespace texture_test;
 using testing_net::LoopbackHttpServer;
 using testing_net::Route;

@@ -61,21 +61,21 @@ class TextureTest : public ::testing::Test {
     ASSERT_FALSE(CacheHome().empty());
     char tmpl[] = "/tmp/prismadel-pictures-XXXXXX";
     folder_ = ::mkdtemp(tmpl);
-    Player() = PlayerState();
-    Player().logPath = folder_ + "/Result.log";
+    player::runtime::Player() = player::runtime::PlayerState();
+    player::runtime::Player().logPath = folder_ + "/Result.log";
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     platform::SetClockForTesting(&clock_);
-    gfx::Device::Settings settings;
-    device_ = gfx::ComPtr<gfx::RecordingDevice>::Attach(new gfx::RecordingDevice(settings));
+    platform::gfx::Device::Settings settings;
+    device_ = platform::gfx::ComPtr<platform::gfx::RecordingDevice>::Attach(new platform::gfx::RecordingDevice(settings));
   }
   void TearDown() override {
-    ReleaseAllTextures();
+    player::runtime::ReleaseAllTextures();
     device_ = nullptr;
     platform::SetClockForTesting(nullptr);
     ::unsetenv("TZ");
     ::tzset();
-    Player() = PlayerState();
+    player::runtime::Player() = player::runtime::PlayerState();
     std::filesystem::remove_all(folder_);
   }
 
@@ -87,28 +87,28 @@ class TextureTest : public ::testing::Test {
   }
   std::u16string Folder(const std::string& sub = "") { return platform::Utf8ToUtf16(folder_ + "/" + sub); }
   std::vector<std::string> LogLines() {
-    std::ifstream in(Player().logPath);
+    std::ifstream in(player::runtime::Player().logPath);
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
   }
-  void ClearLog() { std::filesystem::remove(Player().logPath); }
-  static CdxDataTexture FileSource(const std::u16string& path) {
-    CdxDataTexture t;
+  void ClearLog() { std::filesystem::remove(player::runtime::Player().logPath); }
+  static scene_model::CdxDataTexture FileSource(const std::u16string& path) {
+    scene_model::CdxDataTexture t;
     t.SetSourceFile(path);
     return t;
   }
-  static CdxDataTexture FolderSource(const std::u16string& path) {
-    CdxDataTexture t;
+  static scene_model::CdxDataTexture FolderSource(const std::u16string& path) {
+    scene_model::CdxDataTexture t;
     t.SetSourceFolder(path);
     return t;
   }
-  gfx::Device* Device() { return device_.Get(); }
+  platform::gfx::Device* Device() { return device_.Get(); }
 
   std::string folder_;
   TempRegistryRoot store_;
   platform::ManualClock clock_{1700000000};
-  gfx::ComPtr<gfx::RecordingDevice> device_;
+  platform::gfx::ComPtr<platform::gfx::RecordingDevice> device_;
 };
 
 }  // namespace texture_test

@@ -30,6 +30,7 @@
 #include "dialog_shots.h"
 #include "wx_test_app.h"
 
+using namespace scene_model;
 using namespace studio_ui;
 namespace fs = std::filesystem;
 

@@ -8,6 +8,8 @@
 #include "scene_model/object_record.h"
 #include "studio/document/document_editors.h"
 
+using namespace scene_model;
+
 namespace {
 
 using K = EffectPageKind;

@@ -7,6 +7,8 @@
 #include "studio/dialogs/effects/effect_page.h"
 #include "wx_test_app.h"
 
+using namespace scene_model;
+
 namespace {
 
 class GroupedCheckListTest : public ::testing::Test {

@@ -11,6 +11,8 @@
 #include "studio/dialogs/effects/material_selection.h"
 #include "studio/document/properties/material_subsets.h"
 
+using namespace scene_model;
+
 namespace fs = std::filesystem;
 
 namespace {

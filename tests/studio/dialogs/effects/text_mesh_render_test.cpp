@@ -26,6 +26,8 @@
 #include "studio/document/studio_fixture.h"
 #include "wx_test_app.h"
 
+using namespace scene_model;
+
 #ifdef RENDER_SCENE_TOOL
 
 namespace {

@@ -7,6 +7,8 @@
 #include "scene_model/mesh_record.h"
 #include "scene_model/object_record.h"
 
+using namespace scene_model;
+
 TEST(TextMeshRules, NewTextOpensWithItsDefaults) {
   const TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);
   EXPECT_EQ(s.text, u"3D Mesh Text");

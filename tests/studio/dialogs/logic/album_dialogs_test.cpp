@@ -15,6 +15,8 @@
 #include "studio/dialogs/logic/picture_album_logic.h"
 #include "studio/dialogs/logic/story_album_logic.h"
 
+using namespace scene_model;
+
 namespace dialog_logic {
 namespace {
 

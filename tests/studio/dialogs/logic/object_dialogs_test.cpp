@@ -9,6 +9,8 @@
 #include "studio/dialogs/logic/object_dialogs_logic.h"
 #include "studio/dialogs/logic/text_lines.h"
 
+using namespace scene_model;
+
 namespace dialog_logic {
 namespace {
 

@@ -4,6 +4,8 @@
 #include "scene_model/scene_record.h"
 #include "studio/dialogs/logic/scene_dialogs_logic.h"
 
+using namespace scene_model;
+
 namespace dialog_logic {
 namespace {
 

@@ -11,6 +11,8 @@
 #include "jobs_fixture.h"
 #include "platform/core/crt_rand.h"
 
+using namespace scene_model;
+
 namespace {
 
 class FakeProgress : public TestMovieProgress {

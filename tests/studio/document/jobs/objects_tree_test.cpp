@@ -6,6 +6,8 @@
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 
+using namespace scene_model;
+
 namespace cmd = studio::cmd;
 
 namespace {

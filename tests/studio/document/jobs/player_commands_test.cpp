@@ -8,6 +8,8 @@
 #include "jobs_fixture.h"
 #include "scene_model/screen_saver_slots.h"
 
+using namespace scene_model;
+
 namespace {
 
 class PlayerCommandsTest : public ::testing::Test {

@@ -23,7 +23,7 @@ inline std::string Describe(const PropertyValue& v) {
 
 class FakeEditTarget : public PropertyEditTarget {
  public:
-  CdxDataObject* SelectedObject() override { return object; }
+  scene_model::CdxDataObject* SelectedObject() override { return object; }
   bool ApplyPropertyChange(const std::vector<uint16_t>* subsets, PropertyCode code, const PropertyValue& value,
                            const PropertyValue& maximum, SourcePane source, bool refresh, uint16_t key) override {
     char head[64];
@@ -66,7 +66,7 @@ class FakeEditTarget : public PropertyEditTarget {
     return true;
   }
 
-  CdxDataObject* object = nullptr;
+  scene_model::CdxDataObject* object = nullptr;
   bool ensureResult = true;
   bool createMaterials = false;
   std::vector<std::string> calls;

@@ -6,6 +6,8 @@
 #include "scene_model/studio_texts.h"
 #include "studio/document/properties/grid_change.h"
 
+using namespace scene_model;
+
 namespace {
 
 struct MappingCase {

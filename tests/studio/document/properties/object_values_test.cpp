@@ -7,6 +7,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/properties/object_values.h"
 
+using namespace scene_model;
+
 namespace {
 
 class ObjectValues : public ::testing::Test {

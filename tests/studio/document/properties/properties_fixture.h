@@ -38,7 +38,7 @@ class TableSink : public PropertyValueSink {
     std::snprintf(buf, sizeof buf, "#%06X", colorref);
     items[slot].text.assign(buf, buf + std::char_traits<char>::length(buf));
   }
-  void SetRange(int slot, RangeForm form, const ValueRange& r) override {
+  void SetRange(int slot, RangeForm form, const scene_model::ValueRange& r) override {
     ShowRangeForm(items[slot].range, form, r);
     items[slot].text = items[slot].range.Text();
   }

@@ -7,6 +7,8 @@
 #include "platform/core/angles.h"
 #include "studio/document/range_text.h"
 
+using namespace scene_model;
+
 namespace {
 
 struct FormatCase {

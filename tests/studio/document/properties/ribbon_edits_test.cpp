@@ -7,6 +7,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/properties/ribbon_edits.h"
 
+using namespace scene_model;
+
 namespace {
 
 namespace id = ribbon_id;

@@ -12,6 +12,8 @@
 #include "scene_model/data_file.h"
 #include "templates_fixture.h"
 
+using namespace scene_model;
+
 namespace cmd = studio::cmd;
 
 using namespace templates;

@@ -17,6 +17,8 @@
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_test_support.h"
 
+using namespace scene_model;
+
 namespace studio_view {
 namespace {
 

@@ -10,6 +10,8 @@
 #include "studio/document/view/object_placement.h"
 #include "studio/document/view/view_text.h"
 
+using namespace scene_model;
+
 namespace studio_view {
 namespace {
 
@@ -154,8 +156,8 @@ TEST(PlacementTest, TextIsSizedByItsFont) {
 // player draws), not as the Latin letter of the same code.
 TEST(PlacementTest, SymbolFaceTextShowsItsPictures) {
   ViewText text;
-  gfx::SymbolGlyph glyph;
-  ASSERT_EQ(gfx::MapSymbolCharacter(u"Webdings", 0xF5, &glyph), S_OK);
+  platform::gfx::SymbolGlyph glyph;
+  ASSERT_EQ(platform::gfx::MapSymbolCharacter(u"Webdings", 0xF5, &glyph), S_OK);
   const auto width = [&](const std::string& face, const std::u16string& line) {
     float w = 0, h = 0;
     EXPECT_TRUE(text.Measure(TextFontSpec{face, 40}, line, &w, &h));

@@ -62,6 +62,8 @@
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
+using namespace scene_model;
+
 namespace studio {
 namespace {
 

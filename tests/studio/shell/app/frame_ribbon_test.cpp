@@ -3,6 +3,8 @@
 // File menu's recent documents and the application commands.
 #include "main_frame_fixture.h"
 
+using namespace scene_model;
+
 namespace studio {
 namespace {
 

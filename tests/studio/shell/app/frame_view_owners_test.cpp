@@ -3,6 +3,8 @@
 // document.
 #include "main_frame_fixture.h"
 
+using namespace scene_model;
+
 namespace studio {
 namespace {
 

@@ -111,9 +111,9 @@ class RibbonFrameTest : public MainFrameTest {
     PumpEvents();
   }
   StudioDocument& Core() { return Doc()->Core(); }
-  CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
-  CdxDataObject* FirstLight() { return Core().CurrentScene()->LightList().front().get(); }
-  void Select(CdxDataObject* object) {
+  scene_model::CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
+  scene_model::CdxDataObject* FirstLight() { return Core().CurrentScene()->LightList().front().get(); }
+  void Select(scene_model::CdxDataObject* object) {
     Core().SetSelection(Core().CurrentScene(), object);
     frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
     PumpEvents();
@@ -147,11 +147,11 @@ class FrameViewsTest : public MainFrameTest {
     core.InsertObject2D(1);
     object_ = core.SelectedObject();
     ASSERT_NE(object_, nullptr);
-    object_->values.position[0] = ValueRange::Of(0.5f, 0.5f);
-    object_->values.position[1] = ValueRange::Of(0.5f, 0.5f);
-    object_->values.scale[0] = ValueRange::Of(0.2f, 0.2f);
-    object_->values.scale[1] = ValueRange::Of(0.2f, 0.2f);
-    object_->SetMaterialColor(kOwnMaterialKey, 0xFFFF0000);
+    object_->values.position[0] = scene_model::ValueRange::Of(0.5f, 0.5f);
+    object_->values.position[1] = scene_model::ValueRange::Of(0.5f, 0.5f);
+    object_->values.scale[0] = scene_model::ValueRange::Of(0.2f, 0.2f);
+    object_->values.scale[1] = scene_model::ValueRange::Of(0.2f, 0.2f);
+    object_->SetMaterialColor(scene_model::kOwnMaterialKey, 0xFFFF0000);
     object_->SetModified();
     frame_->UpdateAllViews(ViewHint::ObjectEdited);
     ASSERT_NE(Canvas(), nullptr);
@@ -167,10 +167,10 @@ class FrameViewsTest : public MainFrameTest {
   studio_view::EditingCanvas* Canvas() { return frame_->CanvasOwner().Canvas(); }
   ObjectsPane& Pane() { return *frame_->ObjectsOwner().Pane(); }
   // The pane's item of an object; invalid when the tree does not show it.
-  wxTreeItemId ItemOf(const CdxDataObject* object) {
+  wxTreeItemId ItemOf(const scene_model::CdxDataObject* object) {
     return Pane().ItemOf(Pane().Model().FindItemByData(reinterpret_cast<uintptr_t>(object)));
   }
-  CdxDataObject* TreeSelection() {
+  scene_model::CdxDataObject* TreeSelection() {
     const TreeItem* item = Pane().ModelItem(Pane().Tree().GetSelection());
     return item ? item->object : nullptr;
   }
@@ -218,7 +218,7 @@ class FrameViewsTest : public MainFrameTest {
     PumpEvents();
   }
 
-  CdxDataObject* object_ = nullptr;
+  scene_model::CdxDataObject* object_ = nullptr;
   wxPoint centre_;
   int side_ = 0, width_ = 0, height_ = 0;
   test_support::CanvasPaints paints_;

@@ -4,6 +4,8 @@
 // document is open.
 #include "main_frame_fixture.h"
 
+using namespace scene_model;
+
 namespace studio {
 namespace {
 

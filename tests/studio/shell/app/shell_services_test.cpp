@@ -9,6 +9,8 @@
 #include "foundation/settings.h"
 #include "platform/core/text.h"
 
+using namespace scene_model;
+
 namespace studio {
 namespace {
 

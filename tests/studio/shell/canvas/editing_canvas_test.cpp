@@ -22,6 +22,8 @@
 #include "support/canvas_paints.h"
 #include "wx_test_app.h"
 
+using namespace scene_model;
+
 namespace cmd = studio::cmd;
 
 namespace studio_view {

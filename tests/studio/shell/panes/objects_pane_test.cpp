@@ -11,6 +11,8 @@
 #include "scene_model/data_file.h"
 #include "tests/wx_test_app.h"
 
+using namespace scene_model;
+
 namespace cmd = studio::cmd;
 
 namespace {

@@ -15,6 +15,8 @@
 #include "studio/dialogs/kit/grid_properties.h"
 #include "studio/shell/properties/property_pane.h"
 
+using namespace scene_model;
+
 namespace {
 
 class WxEnvironment : public ::testing::Environment {

@@ -8,6 +8,7 @@
 #include "studio/document/properties/material_swatch.h"
 #include "studio/shell/ribbon/ribbon_edit_values.h"
 
+using namespace scene_model;
 using namespace studio::ribbon;
 
 TEST(TimeEdit, ReadsMinutesAndSeconds) {

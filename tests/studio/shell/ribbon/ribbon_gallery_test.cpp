@@ -9,6 +9,7 @@
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 #include "studio/shell/ribbon/ribbon_definition.h"
 
+using namespace scene_model;
 using namespace studio::ribbon;
 
 namespace {

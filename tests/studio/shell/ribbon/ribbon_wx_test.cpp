@@ -32,6 +32,7 @@
 #include "studio/shell/ribbon/ribbon_icons.h"
 #include "dialog_shots.h"
 
+using namespace scene_model;
 using namespace studio::ribbon;
 
 namespace {
