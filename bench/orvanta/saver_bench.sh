@@ -158,7 +158,18 @@ first() {
   start=$(date +%s.%N)
   PRISMADEL_PLAYER_TRACE=1 LD_PRELOAD=$work/swaps.so taskset -c "$cpus" "$@" 2>"$work/first.err" >/dev/null &
   pid=$!
-  until grep -q "first frame drawn" "$work/first.err"; do sleep 0.002; done
+  # A start that shows nothing within a minute is reported, not waited for.
+  local deadline=$(( $(date +%s) + 60 ))
+  until grep -q "first frame drawn" "$work/first.err"; do
+    if [ "$(date +%s)" -ge "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
+      echo "$name: no first frame within 60 s (run left out):"
+      head -n 5 "$work/first.err"
+      kill -KILL "$pid" 2>/dev/null
+      wait "$pid" 2>/dev/null
+      return
+    fi
+    sleep 0.002
+  done
   end=$(date +%s.%N)
   echo "$name $(echo "$end - $start" | bc) $(cpu_of "$pid")" >>"$work/first.txt"
   kill -TERM "$pid"

@@ -14,6 +14,7 @@
 #include "studio/document/studio_document.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 

@@ -8,24 +8,24 @@
 
 namespace bench_studio {
 
-class QuietHost : public StudioHost {
+class QuietHost : public studio::document::StudioHost {
  public:
   void SelectObject(scene_model::CdxDataObject*, scene_model::CdxDataScene*, scene_model::CdxDataFile*) override {}
-  void RefreshObjectControls(scene_model::CdxDataObject*, scene_model::CdxDataFile*, scene_model::CdxDataScene*, SourcePane) override {}
+  void RefreshObjectControls(scene_model::CdxDataObject*, scene_model::CdxDataFile*, scene_model::CdxDataScene*, studio::document::SourcePane) override {}
   void RefreshDocumentTree() override {}
-  void UpdateAllViews(ViewHint) override {}
+  void UpdateAllViews(studio::document::ViewHint) override {}
   void ShowHint(uint32_t) override {}
   void SetRibbonColor(uint32_t, uint32_t) override {}
   void ClearGallerySelection() override {}
-  void ShowMessage(StudioMessage, HRESULT) override {}
+  void ShowMessage(studio::document::StudioMessage, HRESULT) override {}
   void ReportActionFailure(HRESULT) override {}
   void OfferNewDocumentTasks(bool) override {}
 };
 
-class NoDialogs : public StudioDialogs {
+class NoDialogs : public studio::document::StudioDialogs {
  public:
   std::optional<std::string> PromptForObjectFile() override { return std::nullopt; }
-  std::optional<TextMeshChoice> EditTextMesh() override { return std::nullopt; }
+  std::optional<studio::document::TextMeshChoice> EditTextMesh() override { return std::nullopt; }
   bool ConfirmDelete(const std::u16string&) override { return false; }
   std::optional<std::u16string> EditName(const std::u16string&) override { return std::nullopt; }
   bool RunTemplateWizard(scene_model::CdxDataFile&) override { return false; }

@@ -39,7 +39,7 @@ class Trees {
   void ClearUser() { fs::remove_all(root_ / "user"); }
   fs::path root() const { return root_; }
 
-  templates::TemplateFolders folders;
+  studio::document::templates::TemplateFolders folders;
 
  private:
   fs::path root_;
@@ -47,7 +47,7 @@ class Trees {
 
 // `entries` entries, entry i in group i % groups.
 std::string Catalogue(int entries, int groups) {
-  std::string text = std::string(templates::kCatalogueMarker) + "\n";
+  std::string text = std::string(studio::document::templates::kCatalogueMarker) + "\n";
   for (int i = 0; i < entries; ++i) {
     const std::string group = groups == 1 ? "Demos" : "Group " + std::to_string(i % groups);
     text += "+\"" + group + "\\Template " + std::to_string(i) + "\" remote" + std::to_string(i) + "\n";
@@ -62,12 +62,12 @@ void ApplyCatalogue(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const templates::TemplateCatalogue catalogue = templates::ParseTemplateCatalogue(Catalogue(entries, 1));
+  const studio::document::templates::TemplateCatalogue catalogue = studio::document::templates::ParseTemplateCatalogue(Catalogue(entries, 1));
   for (auto _ : state) {
     state.PauseTiming();
     trees.ClearUser();
     state.ResumeTiming();
-    const templates::CatalogueChanges changes = templates::ApplyTemplateCatalogue(catalogue, trees.folders);
+    const studio::document::templates::CatalogueChanges changes = studio::document::templates::ApplyTemplateCatalogue(catalogue, trees.folders);
     if (changes.addedPlaceholders.size() != static_cast<size_t>(entries)) state.SkipWithError("placeholders missing");
   }
   state.counters["per_entry"] =
@@ -82,14 +82,14 @@ void ApplyCatalogueManyGroups(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  const templates::TemplateCatalogue catalogue = templates::ParseTemplateCatalogue(Catalogue(entries, entries));
+  const studio::document::templates::TemplateCatalogue catalogue = studio::document::templates::ParseTemplateCatalogue(Catalogue(entries, entries));
   for (auto _ : state) {
     state.PauseTiming();
     trees.ClearUser();
-    templates::TemplateChooserSession session(trees.folders, "https://www.vexmora.example", "Prismadel");
+    studio::document::templates::TemplateChooserSession session(trees.folders, "https://www.vexmora.example", "Prismadel");
     session.Open("Demos", std::nullopt, 0);
     state.ResumeTiming();
-    templates::CatalogueChanges changes = templates::ApplyTemplateCatalogue(catalogue, trees.folders);
+    studio::document::templates::CatalogueChanges changes = studio::document::templates::ApplyTemplateCatalogue(catalogue, trees.folders);
     const auto outcome = session.CatalogueApplied(true, S_OK, std::move(changes));
     if (outcome.changes.newGroups.size() != static_cast<size_t>(entries)) state.SkipWithError("groups missing");
   }

@@ -23,7 +23,7 @@ using namespace scene_model;
 namespace {
 
 namespace fs = std::filesystem;
-using namespace studio_view;
+using namespace studio::document;
 
 using bench_studio::NoDialogs;
 using bench_studio::QuietHost;

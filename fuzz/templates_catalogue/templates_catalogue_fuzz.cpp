@@ -9,7 +9,7 @@
 #include "studio/document/templates/template_catalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  using namespace templates;
+  using namespace studio::document::templates;
   const TemplateCatalogue cat = ParseTemplateCatalogue(std::string_view(reinterpret_cast<const char*>(data), size));
   if (!cat.hasMarker && !cat.entries.empty()) std::abort();
   for (const TemplateCatalogEntry& e : cat.entries) {

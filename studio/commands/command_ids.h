@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-namespace studio::cmd {
+namespace studio::commands {
 
 // Commands of the ribbon table, by number. The name is the ribbon symbol without
 // its ID_ and control-kind prefix (RIB_, CMB_, SPIN_, BUTT_, EDT_, CHK_, POP_).
@@ -255,4 +255,4 @@ inline constexpr uint32_t kPictureShared = 57620;
 inline constexpr uint32_t kPictureWallpapers = 57626;
 inline constexpr uint32_t kPictureAccounts = 57627;
 
-}  // namespace studio::cmd
+}  // namespace studio::commands

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-namespace studio::str {
+namespace studio::commands::str {
 
 inline constexpr uint32_t kCopyOf = 990;             // "Copy of " before a copied object's name
 inline constexpr uint32_t kWizardOk = 994;           // the wizards' finish button
@@ -26,4 +26,4 @@ inline constexpr uint32_t kUnsupportedText = 2515;
 inline constexpr uint32_t kHintsReenabled = 2600;
 inline constexpr uint32_t kStudioTitle = 57344;      // the title's word after the product name
 
-}  // namespace studio::str
+}  // namespace studio::commands::str

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-namespace studio::cmd {
+namespace studio::commands {
 
 constexpr int WindowIdOf(uint32_t command) {
   if (command >= 32768 && command < 42768) return static_cast<int>(command) - 10000;
@@ -26,4 +26,4 @@ constexpr uint32_t CommandOfWindowId(int id) {
   return 0;
 }
 
-}  // namespace studio::cmd
+}  // namespace studio::commands

@@ -8,11 +8,13 @@
 #include "studio/commands/command_ids.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 constexpr float kSnapToZero = 0.00001f;
 
@@ -375,3 +377,5 @@ std::optional<CommandState> StudioDocument::QueryCommand(uint32_t id) const {
     if (b.id == id) return UpdateTextAlignmentUI(b.part, -1);
   return std::nullopt;
 }
+
+}  // namespace studio::document

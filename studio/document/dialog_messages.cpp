@@ -4,6 +4,8 @@
 #include <iterator>
 #include <string_view>
 
+namespace studio::document {
+
 namespace {
 
 struct MessageRow {
@@ -89,3 +91,4 @@ PromptAnswer ShowDialogMessage(UiPrompts& prompts, DialogMessage id, const std::
   return prompts.Ask(Fill(DialogMessageText(id), argument), row.buttons, row.icon);
 }
 
+}  // namespace studio::document

@@ -10,6 +10,8 @@
 
 #include "studio/document/ui_prompts.h"
 
+namespace studio::document {
+
 enum class DialogMessage : uint32_t {
   NoTemplateItems = 1600,
   DeleteAlbum = 3000,
@@ -40,3 +42,4 @@ const std::u16string& DialogMessageText(DialogMessage id);
 // The message with its buttons and icon; `argument` fills its one %d or %s.
 PromptAnswer ShowDialogMessage(UiPrompts& prompts, DialogMessage id, const std::u16string& argument = {});
 
+}  // namespace studio::document

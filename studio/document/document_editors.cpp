@@ -4,6 +4,8 @@
 #include "studio/document/dialog_messages.h"
 #include "studio/document/range_text.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -147,7 +149,7 @@ void DocumentEditors::MaterialMechanic() {
 }
 
 void DocumentEditors::SceneBackgroundColour() {
-  const uint32_t colour = frame_.RibbonColor(studio::cmd::kSceneBackgroundColour);
+  const uint32_t colour = frame_.RibbonColor(studio::commands::kSceneBackgroundColour);
   document_.SetBackgroundColorref(colour);
   if (CdxDataScene* scene = document_.CurrentScene()) {
     document_.PushUndoSnapshot();
@@ -159,7 +161,7 @@ void DocumentEditors::SceneBackgroundColour() {
 }
 
 void DocumentEditors::SceneAmbientColour() {
-  const uint32_t colour = frame_.RibbonColor(studio::cmd::kSceneAmbientColour);
+  const uint32_t colour = frame_.RibbonColor(studio::commands::kSceneAmbientColour);
   document_.SetAmbientColorref(colour);
   if (CdxDataScene* scene = document_.CurrentScene()) {
     document_.PushUndoSnapshot();
@@ -177,7 +179,7 @@ void DocumentEditors::ChooseBackgroundColour() {
     scene->backgroundColour = ColorrefToRgb(*colour);
     scene->SetModified();
   }
-  host_.SetRibbonColor(studio::cmd::kSceneBackgroundColour, *colour);
+  host_.SetRibbonColor(studio::commands::kSceneBackgroundColour, *colour);
   host_.UpdateAllViews(ViewHint::Background);
   document_.SetModifiedFlag();
 }
@@ -289,3 +291,5 @@ void DocumentEditors::OnTemplateWizard() {
   document_.SetModifiedFlag();
   host_.RefreshDocumentTree();
 }
+
+}  // namespace studio::document

@@ -24,6 +24,8 @@ class CdxDataTextAlbum;
 class CdxDataTextureAlbum;
 }  // namespace scene_model
 
+namespace studio::document {
+
 // ---- what the editors need of the windows ----------------------------------------------
 
 // What the picture and padding sheets' pages work on.
@@ -126,3 +128,5 @@ class DocumentEditors {
   EditorDialogs& dialogs_;
   UiPrompts& prompts_;
 };
+
+}  // namespace studio::document

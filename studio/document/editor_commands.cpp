@@ -5,12 +5,14 @@
 #include "studio/commands/command_ids.h"
 #include "studio/document/document_editors.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
 
 namespace pc = property_code;
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 // How a row's command reaches its editor.
 enum class Opens {
@@ -170,3 +172,5 @@ std::optional<CommandState> DocumentEditors::QueryCommand(uint32_t id) const {
   }
   return std::nullopt;
 }
+
+}  // namespace studio::document

@@ -9,6 +9,8 @@
 #include "scene_model/text_fields.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -381,3 +383,5 @@ std::optional<RibbonEditChange> RibbonEditChangeFor(PropertyCode code, float min
   }
   return change;
 }
+
+}  // namespace studio::document

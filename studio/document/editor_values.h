@@ -21,6 +21,8 @@ namespace scene_model {
 class CdxDataFile;
 }  // namespace scene_model
 
+namespace studio::document {
+
 // The codes whose editors open a dialog (bits 28-31 may address a text part).
 namespace property_code {
 inline constexpr PropertyCode kConditionAppear = 0x10003;
@@ -166,3 +168,5 @@ bool RibbonEditTakesWholeNumbers(PropertyCode code);
 // Nothing when a whole number does not fit; empty values for a code no ribbon
 // edit has.
 std::optional<RibbonEditChange> RibbonEditChangeFor(PropertyCode code, float minimum, float maximum);
+
+}  // namespace studio::document

@@ -6,6 +6,8 @@
 #include "platform/core/logfont.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 bool StudioDocument::ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) {
@@ -36,3 +38,5 @@ bool StudioDocument::ApplyFontChange(const platform::LogFont& font, PropertyCode
   OnObjectChanged(refresh, false, nullptr);
   return true;
 }
+
+}  // namespace studio::document

@@ -13,6 +13,8 @@
 #include "studio/commands/string_ids.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -20,7 +22,6 @@ namespace {
 constexpr uint32_t kFirstTunnel = 0x10000103;
 constexpr uint32_t kLastTunnel = 0x1000010C;
 constexpr size_t kTextNameLength = 20;
-
 
 // A 3D text object is named by its text: trimmed, at most 20 characters, "..."
 // when it was cut.
@@ -60,7 +61,7 @@ std::u16string FileNameOf(const std::u16string& path) {
 }
 
 std::u16string CopyPrefix() {
-  if (auto text = platform::LoadString(studio::str::kCopyOf)) return *text;
+  if (auto text = platform::LoadString(studio::commands::str::kCopyOf)) return *text;
   return u"Copy of ";
 }
 
@@ -262,3 +263,5 @@ void StudioDocument::ObjectRename() {
   host_.RefreshObjectControls(selectedObject_, &record_, currentScene_, nullptr);
   modified_ = true;
 }
+
+}  // namespace studio::document

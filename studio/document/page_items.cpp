@@ -4,6 +4,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -148,3 +150,5 @@ void ApplyOverlayPadding(StudioDocument& document, const std::vector<PageItem>& 
                                  kOwnMaterialKey);
   }
 }
+
+}  // namespace studio::document

@@ -13,6 +13,9 @@
 namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
+
+namespace studio::document {
+
 class StudioDocument;
 
 enum class PageItemKind { Number, YesNo, Choice, Colour };
@@ -49,3 +52,5 @@ void ApplyPictureLayout(StudioDocument& document, const std::vector<PageItem>& i
                         const std::vector<uint16_t>* subsets, uint16_t key);
 // The padding page's Finish.
 void ApplyOverlayPadding(StudioDocument& document, const std::vector<PageItem>& items);
+
+}  // namespace studio::document

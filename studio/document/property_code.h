@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+namespace studio::document {
+
 using PropertyCode = uint32_t;
 
 namespace property_code {
@@ -40,3 +42,5 @@ inline constexpr PropertyCode kLayer = 0x100002;
 inline constexpr PropertyCode kQuantity = 0x2000001;
 
 }  // namespace property_code
+
+}  // namespace studio::document

@@ -12,6 +12,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -565,7 +567,6 @@ bool FamilyListed(PropertyCode code) {
 
 }  // namespace
 
-
 bool StudioDocument::ApplyPropertyValue(PropertyCode code, const PropertyValue& value, const PropertyValue& maximum,
                                         uint16_t key, bool& redraw, bool& refreshTree) {
   redraw = true;
@@ -652,3 +653,5 @@ bool StudioDocument::DeleteMaterialSubset(uint16_t key) {
   modified_ = true;
   return true;
 }
+
+}  // namespace studio::document

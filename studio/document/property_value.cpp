@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+namespace studio::document {
+
 std::optional<bool> PropertyValue::Yes() const {
   if (const auto* b = std::get_if<VariantBool>(&value_)) return b->value == -1;
   return std::nullopt;
@@ -24,3 +26,5 @@ std::optional<float> PropertyValue::Float() const {
   if (const auto* u = std::get_if<uint32_t>(&value_)) return static_cast<float>(*u);
   return std::nullopt;
 }
+
+}  // namespace studio::document

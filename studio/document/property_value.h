@@ -9,6 +9,8 @@
 #include <string>
 #include <variant>
 
+namespace studio::document {
+
 struct VariantBool {
   int16_t value = 0;  // -1 (0xFFFF) is yes, anything else no
   bool operator==(const VariantBool&) const = default;
@@ -43,3 +45,5 @@ class PropertyValue {
  private:
   std::variant<std::monostate, std::u16string, VariantBool, uint32_t, float> value_;
 };
+
+}  // namespace studio::document

@@ -9,6 +9,8 @@
 #include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -178,3 +180,5 @@ std::vector<std::u16string> ChoiceOptions(const std::u16string& first, const std
   options.push_back(second);
   return options;
 }
+
+}  // namespace studio::document

@@ -13,6 +13,8 @@
 #include "platform/core/logfont.h"
 #include "scene_model/value_range.h"
 
+namespace studio::document {
+
 // What the item's value is, which decides how its numbers are written and read.
 enum class RangeValueType : uint8_t { Float, Unsigned, Text };
 
@@ -96,3 +98,5 @@ std::u16string FontValueText(const platform::LogFont& font, int pixelsPerInch);
 // then the second choice.
 std::vector<std::u16string> ChoiceOptions(const std::u16string& first, const std::u16string& second,
                                           const std::u16string* text);
+
+}  // namespace studio::document

@@ -3,7 +3,7 @@
 #include "platform/core/text.h"
 #include "platform/core/version.h"
 
-namespace studio {
+namespace studio::document {
 
 namespace {
 
@@ -169,4 +169,4 @@ StartupPlan DecideStartup(const StudioCommandLine& commandLine, const StartupSta
   return plan;
 }
 
-}  // namespace studio
+}  // namespace studio::document

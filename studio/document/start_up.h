@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace studio {
+namespace studio::document {
 
 // The oldest saved window layout that still fits this program.
 inline constexpr uint32_t kOldestLayoutLow = 12427;
@@ -119,4 +119,4 @@ StartupPlan DecideStartup(const StudioCommandLine& commandLine, const StartupSta
 // The slot file of the pattern ("%d" replaced by n).
 std::string SlotFilePath(const std::string& pattern, int slot);
 
-}  // namespace studio
+}  // namespace studio::document

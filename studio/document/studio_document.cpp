@@ -9,6 +9,8 @@
 #include "scene_model/scene_record.h"
 #include "studio/commands/command_ids.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -230,8 +232,8 @@ bool StudioDocument::SaveCopyTo(const char* utf8Path) {
 void StudioDocument::UpdateSceneColours() {
   backgroundColorref_ = currentScene_ ? ArgbToColorref(currentScene_->backgroundColour) : 0;
   ambientColorref_ = currentScene_ ? ArgbToColorref(currentScene_->ambientColour) : 0x222222;
-  host_.SetRibbonColor(studio::cmd::kSceneBackgroundColour, backgroundColorref_);
-  host_.SetRibbonColor(studio::cmd::kSceneAmbientColour, ambientColorref_);
+  host_.SetRibbonColor(studio::commands::kSceneBackgroundColour, backgroundColorref_);
+  host_.SetRibbonColor(studio::commands::kSceneAmbientColour, ambientColorref_);
 }
 
 bool StudioDocument::SetScreenShape(int32_t shape) {
@@ -267,3 +269,5 @@ void StudioDocument::RestoreSnapshot(const UndoSnapshot& snapshot) {
   host_.RefreshDocumentTree();
   host_.UpdateAllViews(ViewHint::ObjectEdited);
 }
+
+}  // namespace studio::document

@@ -21,6 +21,8 @@
 #include "studio/document/studio_host.h"
 #include "studio/document/undo_snapshots.h"
 
+namespace studio::document {
+
 struct CommandState {
   bool enabled = false;
   bool checked = false;
@@ -161,8 +163,8 @@ class StudioDocument {
   bool ExecuteCommand(uint32_t id);
   std::optional<CommandState> QueryCommand(uint32_t id) const;
   // "Edit 3D Text": enabled for a selected 3D text object only.
-  // Kept for document_editors.cpp; elsewhere the command is studio::cmd::kObjectEditText.
-  static constexpr uint32_t kEditText3DCommand = studio::cmd::kObjectEditText;
+  // Kept for document_editors.cpp; elsewhere the command is studio::commands::kObjectEditText.
+  static constexpr uint32_t kEditText3DCommand = studio::commands::kObjectEditText;
 
   // The commands of the table, also reachable on their own.
   void ToggleVisible();
@@ -215,3 +217,5 @@ constexpr uint32_t ArgbToColorref(uint32_t argb) {
   return ((argb & 0xFF) << 16) | (argb & 0xFF00) | ((argb >> 16) & 0xFF);
 }
 constexpr uint32_t ColorrefToRgb(uint32_t colorref) { return ArgbToColorref(colorref) & 0xFFFFFF; }
+
+}  // namespace studio::document

@@ -18,6 +18,8 @@ class CdxDataObject;
 class CdxDataScene;
 }  // namespace scene_model
 
+namespace studio::document {
+
 // The pane an edit came from, which is not refreshed with the others; null for
 // the ribbon and the commands. Opaque to the core.
 using SourcePane = const void*;
@@ -88,3 +90,5 @@ class StudioDialogs {
   // found values to customise and was shown.
   virtual bool RunTemplateWizard(scene_model::CdxDataFile& document) = 0;
 };
+
+}  // namespace studio::document

@@ -10,6 +10,8 @@
 #include "scene_model/value_names_records.h"
 #include "studio/document/undo_snapshots.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -256,3 +258,5 @@ bool RunTemplateWizardOn(CdxDataFile& document, TemplateWizardUi& ui, bool fromN
   }
   return true;
 }
+
+}  // namespace studio::document

@@ -15,6 +15,9 @@
 namespace scene_model {
 class CdxDataFile;
 }  // namespace scene_model
+
+namespace studio::document {
+
 class UndoSnapshotStack;
 
 // Keys: "?" + name for text variables and variable countdowns of text lines,
@@ -64,3 +67,5 @@ class TemplateWizardUi {
 // values were written.
 bool RunTemplateWizardOn(scene_model::CdxDataFile& document, TemplateWizardUi& ui, bool fromNewTemplate, UndoSnapshotStack* undo,
                          bool* applied);
+
+}  // namespace studio::document

@@ -12,6 +12,8 @@
 
 #include "platform/core/logfont.h"
 
+namespace studio::document {
+
 enum class PromptButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class PromptIcon { None, Information, Question, Warning, Error };
 enum class PromptAnswer { Ok, Cancel, Yes, No };
@@ -85,3 +87,5 @@ class ScriptedUiPrompts : public UiPrompts {
     return v;
   }
 };
+
+}  // namespace studio::document

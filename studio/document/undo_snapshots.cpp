@@ -6,6 +6,8 @@
 #include "scene_model/data_file.h"
 #include "scene_model/record_copies.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 struct UndoSnapshot::KeptObject {
@@ -150,3 +152,5 @@ void UndoSnapshotStack::Clear() {
   position_ = 0;
   lastKept_.clear();
 }
+
+}  // namespace studio::document

@@ -17,6 +17,8 @@ class CdxDataFile;
 class CdxDataObject;
 }  // namespace scene_model
 
+namespace studio::document {
+
 // One state of the document, made and restored by UndoSnapshotStack.
 class UndoSnapshot {
  public:
@@ -91,3 +93,5 @@ class UndoSnapshotStack {
   // address): the next snapshot shares it when the object is still the same.
   std::unordered_map<const scene_model::CdxDataObject*, std::shared_ptr<const UndoSnapshot::KeptObject>> lastKept_;
 };
+
+}  // namespace studio::document

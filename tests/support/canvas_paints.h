@@ -13,7 +13,7 @@ class CanvasPaints {
  public:
   // Counts the paints of `canvas` from now on; a canvas already watched is
   // left as it is (a frame makes a new canvas for each document it shows).
-  void Watch(studio_view::EditingCanvas* canvas) {
+  void Watch(studio::shell::EditingCanvas* canvas) {
     if (canvas == watched_) return;
     watched_ = canvas;
     canvas->Bind(wxEVT_PAINT, [this, canvas](wxPaintEvent& event) {
@@ -26,7 +26,7 @@ class CanvasPaints {
   // Waits until the window system has painted the watched canvas anew at its
   // present size (GTK maps, sizes and paints on its frame clock, not at once).
   void Settle() {
-    studio_view::EditingCanvas* canvas = watched_;
+    studio::shell::EditingCanvas* canvas = watched_;
     ASSERT_NE(canvas, nullptr) << "no canvas is watched";
     const auto current = [&] {
       const wxSize size = canvas->GetClientSize();
@@ -47,7 +47,7 @@ class CanvasPaints {
   }
 
  private:
-  studio_view::EditingCanvas* watched_ = nullptr;
+  studio::shell::EditingCanvas* watched_ = nullptr;
   int paints_ = 0;
   wxSize paintedSize_;  // the canvas's size at the last paint
 };

@@ -22,12 +22,12 @@ struct FramePromptLog {
   int saveQuestions = 0;
   int calls = 0;  // every prompt: errors, notes, questions, open prompts
 
-  studio::StudioPrompts::SaveAnswer saveAnswer = studio::StudioPrompts::SaveAnswer::Discard;
+  studio::shell::StudioPrompts::SaveAnswer saveAnswer = studio::shell::StudioPrompts::SaveAnswer::Discard;
   std::deque<bool> yesAnswers;  // the next yes/no questions' answers
   bool yes = false;             // the answer once yesAnswers is used up
 };
 
-class FakeStudioPrompts : public studio::StudioPrompts {
+class FakeStudioPrompts : public studio::shell::StudioPrompts {
  public:
   explicit FakeStudioPrompts(FramePromptLog& log) : log_(log) {}
   void Error(const wxString& text) override {
@@ -67,28 +67,28 @@ struct EditorPromptLog {
   int calls = 0;  // questions and file, folder, colour and font prompts
 
   bool yes = false;  // the answer to yes/no questions
-  PromptAnswer okCancel = PromptAnswer::Cancel;
+  studio::document::PromptAnswer okCancel = studio::document::PromptAnswer::Cancel;
   // Unset: a yes/no/cancel question is answered as a yes/no one.
-  std::optional<PromptAnswer> yesNoCancel;
+  std::optional<studio::document::PromptAnswer> yesNoCancel;
 };
 
 // Every prompt for a file, folder, colour or font is cancelled.
-class FakeUiPrompts : public UiPrompts {
+class FakeUiPrompts : public studio::document::UiPrompts {
  public:
   explicit FakeUiPrompts(EditorPromptLog& log) : log_(log) {}
-  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon) override {
+  studio::document::PromptAnswer Ask(const std::u16string& text, studio::document::PromptButtons buttons, studio::document::PromptIcon) override {
     ++log_.calls;
     log_.asked.push_back(text);
-    const PromptAnswer yesNo = log_.yes ? PromptAnswer::Yes : PromptAnswer::No;
+    const studio::document::PromptAnswer yesNo = log_.yes ? studio::document::PromptAnswer::Yes : studio::document::PromptAnswer::No;
     switch (buttons) {
-      case PromptButtons::Ok: return PromptAnswer::Ok;
-      case PromptButtons::OkCancel: return log_.okCancel;
-      case PromptButtons::YesNo: return yesNo;
-      case PromptButtons::YesNoCancel: return log_.yesNoCancel.value_or(yesNo);
+      case studio::document::PromptButtons::Ok: return studio::document::PromptAnswer::Ok;
+      case studio::document::PromptButtons::OkCancel: return log_.okCancel;
+      case studio::document::PromptButtons::YesNo: return yesNo;
+      case studio::document::PromptButtons::YesNoCancel: return log_.yesNoCancel.value_or(yesNo);
     }
-    return PromptAnswer::Cancel;
+    return studio::document::PromptAnswer::Cancel;
   }
-  std::optional<std::string> PromptForFile(const FilePromptRequest&) override {
+  std::optional<std::string> PromptForFile(const studio::document::FilePromptRequest&) override {
     ++log_.calls;
     return std::nullopt;
   }

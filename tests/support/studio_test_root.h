@@ -41,8 +41,8 @@ inline std::string MakeStudioTestRoot(const char* name, StudioRootOptions option
   place("PRISMADEL_COMMON_DATA", "common");
   if (options.ownHome) place("HOME", "home");
   if (!options.gettingStarted) {
-    EXPECT_EQ(studio::WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
-    EXPECT_EQ(studio::WriteStudioSetting(u"NewShowTasks", 0), S_OK);
+    EXPECT_EQ(studio::shell::WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
+    EXPECT_EQ(studio::shell::WriteStudioSetting(u"NewShowTasks", 0), S_OK);
   }
   return root;
 }

@@ -15,8 +15,9 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
@@ -36,7 +37,7 @@ void CdlgUrlEdit::Fill(const std::u16string& address) { url_->ChangeValue(ToWx(a
 std::u16string CdlgUrlEdit::Read() const { return FromWx(url_->GetValue()); }
 
 bool CdlgUrlEdit::Validate() {
-  const std::optional<std::u16string> accepted = dialog_logic::AcceptWebAddress(Read(), prompts_);
+  const std::optional<std::u16string> accepted = studio::dialogs::AcceptWebAddress(Read(), prompts_);
   if (!accepted) {
     url_->SetFocus();
     return false;
@@ -68,17 +69,17 @@ CdlgTextEdit::CdlgTextEdit(wxWindow* parent, std::function<void(wxTextCtrl*, wxW
   }
 }
 
-void CdlgTextEdit::Fill(const dialog_logic::TextLines& lines) {
+void CdlgTextEdit::Fill(const studio::dialogs::TextLines& lines) {
   for (size_t i = 0; i < lines_.size(); ++i) lines_[i]->ChangeValue(ToWx(lines[i]));
 }
 
-dialog_logic::TextLines CdlgTextEdit::Read() const {
-  dialog_logic::TextLines lines;
+studio::dialogs::TextLines CdlgTextEdit::Read() const {
+  studio::dialogs::TextLines lines;
   for (size_t i = 0; i < lines_.size(); ++i) lines[i] = FromWx(lines_[i]->GetValue());
   return lines;
 }
 
-bool CdlgTextEdit::Run(dialog_logic::TextLines& lines) {
+bool CdlgTextEdit::Run(studio::dialogs::TextLines& lines) {
   Fill(lines);
   Fit();
   if (ShowModal() != wxID_OK) return false;
@@ -95,9 +96,9 @@ AlbumSubDialogs AlbumSubDialogs::Standard(UiPrompts& prompts, std::function<void
     return address;
   };
   sub.text = [insertTag](wxWindow* parent,
-                         const dialog_logic::TextLines& preset) -> std::optional<dialog_logic::TextLines> {
+                         const studio::dialogs::TextLines& preset) -> std::optional<studio::dialogs::TextLines> {
     CdlgTextEdit dialog(parent, insertTag);
-    dialog_logic::TextLines lines = preset;
+    studio::dialogs::TextLines lines = preset;
     if (!dialog.Run(lines)) return std::nullopt;
     return lines;
   };
@@ -159,7 +160,7 @@ void BindAction(Window* window, const char* name, void (Window::*action)()) {
 // ---- story album -----------------------------------------------------------------------
 
 CdlgStoryAlbumEdit::CdlgStoryAlbumEdit(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts,
-                                       dialog_logic::InputChecks& checks, AlbumSubDialogs sub)
+                                       studio::dialogs::InputChecks& checks, AlbumSubDialogs sub)
     : model_(album, prompts, checks), sub_(std::move(sub)) {
   LoadDialogLayout(this, parent, "IDD_STORY_ALBUM");
   BindDialogHelp(this, 336);
@@ -170,15 +171,15 @@ CdlgStoryAlbumEdit::CdlgStoryAlbumEdit(wxWindow* parent, CdxDataTextAlbum& album
   BindAction(this, "ID_ADD_TEXT", &CdlgStoryAlbumEdit::AddText);
   BindAction(this, "ID_ADD_RSS", &CdlgStoryAlbumEdit::AddFeed);
   BindAction(this, "ID_EDIT", &CdlgStoryAlbumEdit::EditSelected);
-  const auto act = [this](const char* name, void (dialog_logic::StoryAlbumEditor::*action)()) {
+  const auto act = [this](const char* name, void (studio::dialogs::StoryAlbumEditor::*action)()) {
     BindControl<wxButton>(this, name)->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {
       (model_.*action)();
       Refresh();
     });
   };
-  act("ID_MOVE_UP", &dialog_logic::StoryAlbumEditor::MoveUp);
-  act("ID_MOVE_DOWN", &dialog_logic::StoryAlbumEditor::MoveDown);
-  act("ID_DELETE", &dialog_logic::StoryAlbumEditor::DeleteSelected);
+  act("ID_MOVE_UP", &studio::dialogs::StoryAlbumEditor::MoveUp);
+  act("ID_MOVE_DOWN", &studio::dialogs::StoryAlbumEditor::MoveDown);
+  act("ID_DELETE", &studio::dialogs::StoryAlbumEditor::DeleteSelected);
   name_->ChangeValue(ToWx(model_.name));
   Refresh();
 }
@@ -186,8 +187,8 @@ CdlgStoryAlbumEdit::CdlgStoryAlbumEdit(wxWindow* parent, CdxDataTextAlbum& album
 void CdlgStoryAlbumEdit::Refresh() {
   std::vector<std::vector<std::u16string>> rows;
   for (size_t i = 0; i < model_.Count(); ++i) {
-    rows.push_back({dialog_logic::ArticleContentText(model_.Article(i)),
-                    dialog_logic::ArticleTypeText(model_.Article(i))});
+    rows.push_back({studio::dialogs::ArticleContentText(model_.Article(i)),
+                    studio::dialogs::ArticleTypeText(model_.Article(i))});
   }
   ShowRows(rows, model_.selected);
 }
@@ -198,7 +199,7 @@ void CdlgStoryAlbumEdit::SelectionChanged(int selected) {
 }
 
 void CdlgStoryAlbumEdit::AddText() {
-  if (const auto lines = sub_.text(this, dialog_logic::TextLines{})) {
+  if (const auto lines = sub_.text(this, studio::dialogs::TextLines{})) {
     model_.AddText(*lines);
     Refresh();
   }
@@ -213,13 +214,13 @@ void CdlgStoryAlbumEdit::AddFeed() {
 
 void CdlgStoryAlbumEdit::EditSelected() {
   switch (model_.SelectedKind()) {
-    case dialog_logic::ArticleKind::Text:
+    case studio::dialogs::ArticleKind::Text:
       if (const auto lines = sub_.text(this, model_.SelectedLinesForEditing())) model_.StoreSelectedLines(*lines);
       break;
-    case dialog_logic::ArticleKind::Feed:
+    case studio::dialogs::ArticleKind::Feed:
       if (const auto address = sub_.address(this, model_.SelectedAddress())) model_.SetSelectedAddress(*address);
       break;
-    case dialog_logic::ArticleKind::Other:
+    case studio::dialogs::ArticleKind::Other:
       return;
   }
   Refresh();
@@ -240,7 +241,7 @@ bool CdlgStoryAlbumEdit::Run() {
 // ---- picture album ---------------------------------------------------------------------
 
 CdlgPictureAlbumEdit::CdlgPictureAlbumEdit(wxWindow* parent, CdxDataTextureAlbum& album, int64_t references,
-                                           UiPrompts& prompts, dialog_logic::InputChecks& checks, AlbumSubDialogs sub)
+                                           UiPrompts& prompts, studio::dialogs::InputChecks& checks, AlbumSubDialogs sub)
     : model_(album, references, prompts, checks), prompts_(prompts), sub_(std::move(sub)) {
   LoadDialogLayout(this, parent, "IDD_PICTURE_ALBUM");
   BindDialogHelp(this, 331);
@@ -252,15 +253,15 @@ CdlgPictureAlbumEdit::CdlgPictureAlbumEdit(wxWindow* parent, CdxDataTextureAlbum
   BindAction(this, "ID_ADD_FOLDER", &CdlgPictureAlbumEdit::AddFolder);
   BindAction(this, "ID_ADD_URL", &CdlgPictureAlbumEdit::AddUrl);
   BindAction(this, "ID_EDIT", &CdlgPictureAlbumEdit::EditSelected);
-  const auto act = [this](const char* name, void (dialog_logic::PictureAlbumEditor::*action)()) {
+  const auto act = [this](const char* name, void (studio::dialogs::PictureAlbumEditor::*action)()) {
     BindControl<wxButton>(this, name)->Bind(wxEVT_BUTTON, [this, action](wxCommandEvent&) {
       (model_.*action)();
       Refresh();
     });
   };
-  act("ID_MOVE_UP", &dialog_logic::PictureAlbumEditor::MoveUp);
-  act("ID_MOVE_DOWN", &dialog_logic::PictureAlbumEditor::MoveDown);
-  act("ID_DELETE", &dialog_logic::PictureAlbumEditor::DeleteSelected);
+  act("ID_MOVE_UP", &studio::dialogs::PictureAlbumEditor::MoveUp);
+  act("ID_MOVE_DOWN", &studio::dialogs::PictureAlbumEditor::MoveDown);
+  act("ID_DELETE", &studio::dialogs::PictureAlbumEditor::DeleteSelected);
   BindControl<wxStaticText>(this, "ID_REFERENCES_LABEL")->Show(model_.ShowsReferences());
   BindControl<wxStaticText>(this, "ID_REFERENCES")->SetLabel(ToWx(model_.ReferenceText()));
   name_->ChangeValue(ToWx(model_.name));
@@ -279,7 +280,7 @@ void CdlgPictureAlbumEdit::SelectionChanged(int selected) {
 }
 
 void CdlgPictureAlbumEdit::AddFiles() {
-  FilePromptRequest request{true, std::u16string(dialog_logic::kAlbumPictureFilter), u"",
+  FilePromptRequest request{true, std::u16string(studio::dialogs::kAlbumPictureFilter), u"",
                             platform::Utf16ToUtf8(model_.FileChooserFolder(PicturesFolder()))};
   std::vector<std::u16string> paths;
   for (const std::string& path : prompts_.PromptForFiles(request)) paths.push_back(platform::Utf8ToUtf16(path));
@@ -288,10 +289,10 @@ void CdlgPictureAlbumEdit::AddFiles() {
   Refresh();
 }
 
-void CdlgPictureAlbumEdit::ChooseFolder(const std::function<dialog_logic::FolderStep(const std::u16string&)>& take) {
+void CdlgPictureAlbumEdit::ChooseFolder(const std::function<studio::dialogs::FolderStep(const std::u16string&)>& take) {
   for (;;) {
     const std::optional<std::string> folder = prompts_.PromptForFolder(platform::Utf16ToUtf8(PicturesFolder()));
-    if (!folder || take(platform::Utf8ToUtf16(*folder)) != dialog_logic::FolderStep::ChooseAgain) break;
+    if (!folder || take(platform::Utf8ToUtf16(*folder)) != studio::dialogs::FolderStep::ChooseAgain) break;
   }
   Refresh();
 }
@@ -312,7 +313,7 @@ void CdlgPictureAlbumEdit::EditSelected() {
   const std::u16string current = model_.Rows()[static_cast<size_t>(model_.selected)].text;
   switch (model_.SelectedKind()) {
     case SourceKind::File: {
-      FilePromptRequest request{true, std::u16string(dialog_logic::kAlbumPictureFilter), u"",
+      FilePromptRequest request{true, std::u16string(studio::dialogs::kAlbumPictureFilter), u"",
                                 platform::Utf16ToUtf8(current)};
       if (const auto path = prompts_.PromptForFile(request)) model_.EditFile(platform::Utf8ToUtf16(*path));
       break;
@@ -350,11 +351,11 @@ CdlgAlbumManager::CdlgAlbumManager(wxWindow* parent, Kind kind, CdxDataFile& doc
   BindDialogHelp(this, kind == Kind::Story ? 335 : 330);
   if (kind == Kind::Story) {
     SetTitle("Story Albums Manager");
-    stories_ = std::make_unique<dialog_logic::StoryAlbumManager>(document);
+    stories_ = std::make_unique<studio::dialogs::StoryAlbumManager>(document);
     BindList("ID_ALBUM_LIST", {{"Name", 200}, {"Type", 0}});
   } else {
     SetTitle("Picture Albums Manager");
-    pictures_ = std::make_unique<dialog_logic::PictureAlbumManager>(document);
+    pictures_ = std::make_unique<studio::dialogs::PictureAlbumManager>(document);
     BindList("ID_ALBUM_LIST", {{"Name", 180}, {"Items", 80}, {"References", 80}, {"Type", 0}});
   }
   EnableWithSelection({BindControl<wxButton>(this, "ID_EDIT"), BindControl<wxButton>(this, "ID_DELETE")});
@@ -373,7 +374,7 @@ bool CdlgAlbumManager::Modified() const { return stories_ ? stories_->Modified()
 
 void CdlgAlbumManager::Refresh() {
   std::vector<std::vector<std::u16string>> rows;
-  for (const dialog_logic::AlbumRow& row : stories_ ? stories_->Rows() : pictures_->Rows()) {
+  for (const studio::dialogs::AlbumRow& row : stories_ ? stories_->Rows() : pictures_->Rows()) {
     if (kind_ == Kind::Story) rows.push_back({row.name, row.type});
     else rows.push_back({row.name, row.items, row.references, row.type});
   }
@@ -423,15 +424,15 @@ bool RunPictureAlbumManager(wxWindow* parent, CdxDataFile& document, UiPrompts& 
 }
 
 bool RunStoryAlbumEditor(wxWindow* parent, CdxDataTextAlbum& album, UiPrompts& prompts, InsertTagRun insertTag) {
-  dialog_logic::StandardInputChecks checks;
+  studio::dialogs::StandardInputChecks checks;
   CdlgStoryAlbumEdit dialog(parent, album, prompts, checks, AlbumSubDialogs::Standard(prompts, std::move(insertTag)));
   return dialog.Run();
 }
 
 bool RunPictureAlbumEditor(wxWindow* parent, CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts) {
-  dialog_logic::StandardInputChecks checks;
+  studio::dialogs::StandardInputChecks checks;
   CdlgPictureAlbumEdit dialog(parent, album, references, prompts, checks, AlbumSubDialogs::Standard(prompts));
   return dialog.Run();
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -28,13 +28,13 @@ class wxListEvent;
 class wxStaticText;
 class wxTextCtrl;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // The address dialog. OK turns the typed address into a web address; one that
 // is no web address is reported and keeps the dialog open.
 class CdlgUrlEdit : public wxDialog {
  public:
-  CdlgUrlEdit(wxWindow* parent, UiPrompts& prompts);
+  CdlgUrlEdit(wxWindow* parent, studio::document::UiPrompts& prompts);
   void Fill(const std::u16string& address);
   std::u16string Read() const;
   bool Validate() override;
@@ -42,7 +42,7 @@ class CdlgUrlEdit : public wxDialog {
   bool Run(std::u16string& address);
 
  private:
-  UiPrompts& prompts_;
+  studio::document::UiPrompts& prompts_;
   wxTextCtrl* url_;
 };
 
@@ -52,9 +52,9 @@ class CdlgTextEdit : public wxDialog {
  public:
   // `insertTag` puts a field tag into the body; without it there is no Insert button.
   CdlgTextEdit(wxWindow* parent, std::function<void(wxTextCtrl*, wxWindow*)> insertTag = {});
-  void Fill(const dialog_logic::TextLines& lines);
-  dialog_logic::TextLines Read() const;
-  bool Run(dialog_logic::TextLines& lines);
+  void Fill(const studio::dialogs::TextLines& lines);
+  studio::dialogs::TextLines Read() const;
+  bool Run(studio::dialogs::TextLines& lines);
 
  private:
   std::array<wxTextCtrl*, 3> lines_{};
@@ -64,9 +64,9 @@ class CdlgTextEdit : public wxDialog {
 // windows above and the prompts' file and folder choosers; tests script them.
 struct AlbumSubDialogs {
   std::function<std::optional<std::u16string>(wxWindow*, const std::u16string&)> address;
-  std::function<std::optional<dialog_logic::TextLines>(wxWindow*, const dialog_logic::TextLines&)> text;
+  std::function<std::optional<studio::dialogs::TextLines>(wxWindow*, const studio::dialogs::TextLines&)> text;
   // The defaults of the two hooks above, over `prompts`; `insertTag` as CdlgTextEdit's.
-  static AlbumSubDialogs Standard(UiPrompts& prompts, std::function<void(wxTextCtrl*, wxWindow*)> insertTag = {});
+  static AlbumSubDialogs Standard(studio::document::UiPrompts& prompts, std::function<void(wxTextCtrl*, wxWindow*)> insertTag = {});
 };
 
 // The list of an album window with the model's selection mirrored both ways.
@@ -89,9 +89,9 @@ class AlbumListWindow : public wxDialog {
 
 class CdlgStoryAlbumEdit : public AlbumListWindow {
  public:
-  CdlgStoryAlbumEdit(wxWindow* parent, scene_model::CdxDataTextAlbum& album, UiPrompts& prompts,
-                     dialog_logic::InputChecks& checks, AlbumSubDialogs sub);
-  dialog_logic::StoryAlbumEditor& Model() { return model_; }
+  CdlgStoryAlbumEdit(wxWindow* parent, scene_model::CdxDataTextAlbum& album, studio::document::UiPrompts& prompts,
+                     studio::dialogs::InputChecks& checks, AlbumSubDialogs sub);
+  studio::dialogs::StoryAlbumEditor& Model() { return model_; }
   wxListCtrl* List() const { return list_; }
   void Refresh();
   void AddText();
@@ -105,7 +105,7 @@ class CdlgStoryAlbumEdit : public AlbumListWindow {
   void SelectionChanged(int selected) override;
   void Activated() override { EditSelected(); }
 
-  dialog_logic::StoryAlbumEditor model_;
+  studio::dialogs::StoryAlbumEditor model_;
   AlbumSubDialogs sub_;
   wxTextCtrl* name_;
 };
@@ -113,9 +113,9 @@ class CdlgStoryAlbumEdit : public AlbumListWindow {
 class CdlgPictureAlbumEdit : public AlbumListWindow {
  public:
   // `references` -1: not shown and not checked.
-  CdlgPictureAlbumEdit(wxWindow* parent, scene_model::CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts,
-                       dialog_logic::InputChecks& checks, AlbumSubDialogs sub);
-  dialog_logic::PictureAlbumEditor& Model() { return model_; }
+  CdlgPictureAlbumEdit(wxWindow* parent, scene_model::CdxDataTextureAlbum& album, int64_t references, studio::document::UiPrompts& prompts,
+                       studio::dialogs::InputChecks& checks, AlbumSubDialogs sub);
+  studio::dialogs::PictureAlbumEditor& Model() { return model_; }
   wxListCtrl* List() const { return list_; }
   void Refresh();
   void AddFiles();
@@ -129,10 +129,10 @@ class CdlgPictureAlbumEdit : public AlbumListWindow {
   void SelectionChanged(int selected) override;
   void Activated() override { EditSelected(); }
   // The folder browser until the model is content with the choice.
-  void ChooseFolder(const std::function<dialog_logic::FolderStep(const std::u16string&)>& take);
+  void ChooseFolder(const std::function<studio::dialogs::FolderStep(const std::u16string&)>& take);
 
-  dialog_logic::PictureAlbumEditor model_;
-  UiPrompts& prompts_;
+  studio::dialogs::PictureAlbumEditor model_;
+  studio::document::UiPrompts& prompts_;
   AlbumSubDialogs sub_;
   wxTextCtrl* name_;
 };
@@ -142,7 +142,7 @@ class CdlgPictureAlbumEdit : public AlbumListWindow {
 class CdlgAlbumManager : public AlbumListWindow {
  public:
   enum class Kind { Story, Picture };
-  CdlgAlbumManager(wxWindow* parent, Kind kind, scene_model::CdxDataFile& document, UiPrompts& prompts);
+  CdlgAlbumManager(wxWindow* parent, Kind kind, scene_model::CdxDataFile& document, studio::document::UiPrompts& prompts);
   wxListCtrl* List() const { return list_; }
   void Refresh();
   void Add();
@@ -154,8 +154,8 @@ class CdlgAlbumManager : public AlbumListWindow {
   // The editors Add and Edit open; by default the windows above, the story
   // editor's text dialog with this tag inserter.
   std::function<void(wxTextCtrl*, wxWindow*)> insertTag;
-  dialog_logic::AlbumEditorRun storyEditor;
-  dialog_logic::PictureAlbumEditorRun pictureEditor;
+  studio::dialogs::AlbumEditorRun storyEditor;
+  studio::dialogs::PictureAlbumEditorRun pictureEditor;
 
  private:
   void SelectionChanged(int selected) override;
@@ -163,18 +163,18 @@ class CdlgAlbumManager : public AlbumListWindow {
   int& Selected();
 
   Kind kind_;
-  UiPrompts& prompts_;
-  std::unique_ptr<dialog_logic::StoryAlbumManager> stories_;
-  std::unique_ptr<dialog_logic::PictureAlbumManager> pictures_;
+  studio::document::UiPrompts& prompts_;
+  std::unique_ptr<studio::dialogs::StoryAlbumManager> stories_;
+  std::unique_ptr<studio::dialogs::PictureAlbumManager> pictures_;
 };
 
 // The four album commands of the document's editors, as WxEditorDialogs runs
 // them; `insertTag` as CdlgTextEdit's.
 using InsertTagRun = std::function<void(wxTextCtrl*, wxWindow*)>;
-bool RunStoryAlbumManager(wxWindow* parent, scene_model::CdxDataFile& document, UiPrompts& prompts, bool& changed,
+bool RunStoryAlbumManager(wxWindow* parent, scene_model::CdxDataFile& document, studio::document::UiPrompts& prompts, bool& changed,
                           InsertTagRun insertTag = {});
-bool RunPictureAlbumManager(wxWindow* parent, scene_model::CdxDataFile& document, UiPrompts& prompts, bool& changed);
-bool RunStoryAlbumEditor(wxWindow* parent, scene_model::CdxDataTextAlbum& album, UiPrompts& prompts, InsertTagRun insertTag = {});
-bool RunPictureAlbumEditor(wxWindow* parent, scene_model::CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts);
+bool RunPictureAlbumManager(wxWindow* parent, scene_model::CdxDataFile& document, studio::document::UiPrompts& prompts, bool& changed);
+bool RunStoryAlbumEditor(wxWindow* parent, scene_model::CdxDataTextAlbum& album, studio::document::UiPrompts& prompts, InsertTagRun insertTag = {});
+bool RunPictureAlbumEditor(wxWindow* parent, scene_model::CdxDataTextureAlbum& album, int64_t references, studio::document::UiPrompts& prompts);
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -18,8 +18,9 @@
 #include "studio/dialogs/kit/wx_ui_prompts.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // ---- document information --------------------------------------------------------------
 
@@ -33,7 +34,7 @@ CdlgFileProperties::CdlgFileProperties(wxWindow* parent) {
 }
 
 void CdlgFileProperties::Fill(const DocumentInfo& stored) {
-  const DocumentInfo info = dialog_logic::DocumentInfoForControls(stored);
+  const DocumentInfo info = studio::dialogs::DocumentInfoForControls(stored);
   title_->ChangeValue(ToWx(info.title));
   subject_->ChangeValue(ToWx(info.subject));
   author_->ChangeValue(ToWx(info.author));
@@ -42,7 +43,7 @@ void CdlgFileProperties::Fill(const DocumentInfo& stored) {
 }
 
 DocumentInfo CdlgFileProperties::Read() const {
-  return dialog_logic::DocumentInfoForStoring(
+  return studio::dialogs::DocumentInfoForStoring(
       DocumentInfo{FromWx(title_->GetValue()), FromWx(subject_->GetValue()), FromWx(author_->GetValue()),
                    FromWx(comments_->GetValue()), FromWx(copyright_->GetValue())});
 }
@@ -65,7 +66,7 @@ CdlgObjectSelect::CdlgObjectSelect(wxWindow* parent, const CdxDataScene& scene) 
 
 void CdlgObjectSelect::Select(uint32_t id) {
   // Only objects that can be linked to are listed: those with an object id.
-  model_ = std::make_unique<dialog_logic::ObjectSelectModel>(scene_, id ? scene_.FindObjectById(id) : nullptr,
+  model_ = std::make_unique<studio::dialogs::ObjectSelectModel>(scene_, id ? scene_.FindObjectById(id) : nullptr,
                                                               false, true);
   list_->Clear();
   for (const auto& entry : model_->Entries()) list_->Append(ToWx(entry.text));
@@ -150,22 +151,22 @@ void CdlgObjectConditions::Fill(const ConditionTexts& texts) {
   EnableEdits();
 }
 
-dialog_logic::ObjectConditionsModel CdlgObjectConditions::ModelOfControls() const {
-  dialog_logic::ObjectConditionsModel model(FromWx(appear_->GetValue()), FromWx(disappear_->GetValue()));
+studio::dialogs::ObjectConditionsModel CdlgObjectConditions::ModelOfControls() const {
+  studio::dialogs::ObjectConditionsModel model(FromWx(appear_->GetValue()), FromWx(disappear_->GetValue()));
   model.appearanceCheck = appearCheck_->GetValue();
   model.disappearanceCheck = disappearCheck_->GetValue();
   return model;
 }
 
 ConditionTexts CdlgObjectConditions::Read() const {
-  dialog_logic::ObjectConditionsModel model = ModelOfControls();
+  studio::dialogs::ObjectConditionsModel model = ModelOfControls();
   return ConditionTexts{model.appearanceCheck ? model.appearance : u"",
                         model.disappearanceCheck ? model.disappearance : u""};
 }
 
 bool CdlgObjectConditions::Validate() {
-  using Field = dialog_logic::ObjectConditionsModel::Field;
-  dialog_logic::ObjectConditionsModel model = ModelOfControls();
+  using Field = studio::dialogs::ObjectConditionsModel::Field;
+  studio::dialogs::ObjectConditionsModel model = ModelOfControls();
   WxUiPrompts fallback(this);
   const Field refused = model.Ok(prompts_ ? *prompts_ : fallback);
   if (refused == Field::None) return true;
@@ -222,8 +223,8 @@ CdlgSceneSetup::CdlgSceneSetup(wxWindow* parent) {
 }
 
 void CdlgSceneSetup::Fill(const SceneSetupValues& v) {
-  model_ = dialog_logic::SceneSetupModel(v);
-  const dialog_logic::SceneSetupControls& c = model_.Controls();
+  model_ = studio::dialogs::SceneSetupModel(v);
+  const studio::dialogs::SceneSetupControls& c = model_.Controls();
   sortMain_->SetValue((c.drawingOrderFlags & 0x1) != 0);
   sortBackground_->SetValue((c.drawingOrderFlags & 0x2) != 0);
   sortForeground_->SetValue((c.drawingOrderFlags & 0x4) != 0);
@@ -236,7 +237,7 @@ void CdlgSceneSetup::Fill(const SceneSetupValues& v) {
 }
 
 void CdlgSceneSetup::ReadControls() {
-  dialog_logic::SceneSetupControls& c = model_.Controls();
+  studio::dialogs::SceneSetupControls& c = model_.Controls();
   c.drawingOrderFlags = (sortMain_->GetValue() ? 0x1u : 0u) | (sortBackground_->GetValue() ? 0x2u : 0u) |
                         (sortForeground_->GetValue() ? 0x4u : 0u);
   c.startCheck = startCheck_->GetValue();
@@ -248,7 +249,7 @@ void CdlgSceneSetup::ReadControls() {
 }
 
 void CdlgSceneSetup::ShowLabels() {
-  const dialog_logic::SceneSetupControls& c = model_.Controls();
+  const studio::dialogs::SceneSetupControls& c = model_.Controls();
   startTime_->Enable(c.startEditEnabled);
   laterAfter_->Enable(c.pickerEnabled);
   laterTime_->Enable(c.laterEditEnabled);
@@ -289,10 +290,10 @@ CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene&
   size_ = BindControl<wxChoice>(this, "ID_SIZE");
   distance_ = BindControl<wxChoice>(this, "ID_DISTANCE");
   mapping_ = BindControl<wxChoice>(this, "ID_MAPPING");
-  const std::pair<wxChoice*, const std::vector<dialog_logic::ListEntry>*> lists[] = {
-      {size_, &dialog_logic::ReflectionSizeEntries()},
-      {distance_, &dialog_logic::ReflectionDistanceEntries()},
-      {mapping_, &dialog_logic::ReflectionMappingEntries()}};
+  const std::pair<wxChoice*, const std::vector<studio::dialogs::ListEntry>*> lists[] = {
+      {size_, &studio::dialogs::ReflectionSizeEntries()},
+      {distance_, &studio::dialogs::ReflectionDistanceEntries()},
+      {mapping_, &studio::dialogs::ReflectionMappingEntries()}};
   for (const auto& [choice, entries] : lists) {
     for (const auto& entry : *entries) choice->Append(ToWx(entry.text));
   }
@@ -303,7 +304,7 @@ CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene&
   });
   BindControl<wxButton>(this, "ID_BROWSE")->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (!prompts_ || !model_) return;
-    FilePromptRequest request{true, std::u16string(dialog_logic::kReflectionPictureFilter), u"",
+    FilePromptRequest request{true, std::u16string(studio::dialogs::kReflectionPictureFilter), u"",
                               std::string(path_->GetValue().utf8_str())};
     if (auto chosen = prompts_->PromptForFile(request)) PictureChosen(FromWx(wxString::FromUTF8(*chosen)));
   });
@@ -311,7 +312,7 @@ CdlgSceneReflections::CdlgSceneReflections(wxWindow* parent, const CdxDataScene&
   if (browsePicture) {
     gallery->Bind(wxEVT_BUTTON, [this, gallery, browsePicture](wxCommandEvent&) {
       if (!model_) return;
-      if (auto chosen = browsePicture(gallery, std::u16string(dialog_logic::kReflectionPictureFilter))) {
+      if (auto chosen = browsePicture(gallery, std::u16string(studio::dialogs::kReflectionPictureFilter))) {
         PictureChosen(*chosen);
       }
     });
@@ -370,4 +371,4 @@ bool CdlgSceneReflections::Run(ReflectionChoice& choice) {
   return true;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

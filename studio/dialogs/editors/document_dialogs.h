@@ -26,15 +26,15 @@ class wxSpinCtrl;
 class wxStaticText;
 class wxTextCtrl;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 class CdlgFileProperties : public wxDialog {
  public:
   explicit CdlgFileProperties(wxWindow* parent);
   // The strings as the document stores them (CR LF line breaks).
-  void Fill(const DocumentInfo& info);
-  DocumentInfo Read() const;
-  bool Run(DocumentInfo& info);
+  void Fill(const studio::document::DocumentInfo& info);
+  studio::document::DocumentInfo Read() const;
+  bool Run(studio::document::DocumentInfo& info);
 
  private:
   wxTextCtrl* title_;
@@ -59,7 +59,7 @@ class CdlgObjectSelect : public wxDialog {
  private:
   const scene_model::CdxDataScene& scene_;
   wxChoice* list_;
-  std::unique_ptr<dialog_logic::ObjectSelectModel> model_;
+  std::unique_ptr<studio::dialogs::ObjectSelectModel> model_;
 };
 
 class CdlgNameEdit : public wxDialog {
@@ -77,19 +77,19 @@ class CdlgObjectConditions : public wxDialog {
  public:
   // `insertValue` puts the date or time its menu button's user picks into an
   // edit; without it the menu buttons are hidden.
-  CdlgObjectConditions(wxWindow* parent, UiPrompts* prompts,
+  CdlgObjectConditions(wxWindow* parent, studio::document::UiPrompts* prompts,
                        std::function<void(wxTextCtrl*, wxWindow*)> insertValue = {});
-  void Fill(const ConditionTexts& texts);
+  void Fill(const studio::document::ConditionTexts& texts);
   // Unticked conditions come back empty.
-  ConditionTexts Read() const;
+  studio::document::ConditionTexts Read() const;
   // OK's check: the first condition that does not parse is reported and focused.
   bool Validate() override;
-  bool Run(ConditionTexts& texts);
+  bool Run(studio::document::ConditionTexts& texts);
 
  private:
-  dialog_logic::ObjectConditionsModel ModelOfControls() const;
+  studio::dialogs::ObjectConditionsModel ModelOfControls() const;
   void EnableEdits();
-  UiPrompts* prompts_;
+  studio::document::UiPrompts* prompts_;
   wxCheckBox* appearCheck_;
   wxCheckBox* disappearCheck_;
   wxTextCtrl* appear_;
@@ -99,16 +99,16 @@ class CdlgObjectConditions : public wxDialog {
 class CdlgSceneSetup : public wxDialog {
  public:
   explicit CdlgSceneSetup(wxWindow* parent);
-  void Fill(const SceneSetupValues& values);
-  SceneSetupValues Read();
-  bool Run(SceneSetupValues& values);
+  void Fill(const studio::document::SceneSetupValues& values);
+  studio::document::SceneSetupValues Read();
+  bool Run(studio::document::SceneSetupValues& values);
   // After any change: the model reads the controls and sets labels and enabling.
   void UpdateControls();
 
  private:
   void ReadControls();
   void ShowLabels();
-  dialog_logic::SceneSetupModel model_{SceneSetupValues{}};
+  studio::dialogs::SceneSetupModel model_{studio::document::SceneSetupValues{}};
   wxCheckBox* sortMain_;
   wxCheckBox* sortBackground_;
   wxCheckBox* sortForeground_;
@@ -129,23 +129,23 @@ std::optional<uint32_t> ParseDelay(const wxString& text);
 class CdlgSceneReflections : public wxDialog {
  public:
   // `browsePicture` serves the Gallery button, hidden without it.
-  CdlgSceneReflections(wxWindow* parent, const scene_model::CdxDataScene& scene, UiPrompts* prompts,
+  CdlgSceneReflections(wxWindow* parent, const scene_model::CdxDataScene& scene, studio::document::UiPrompts* prompts,
                        PictureBrowser browsePicture = {});
-  void Fill(const ReflectionChoice& choice);
-  ReflectionChoice Read();
-  bool Run(ReflectionChoice& choice);
+  void Fill(const studio::document::ReflectionChoice& choice);
+  studio::document::ReflectionChoice Read();
+  bool Run(studio::document::ReflectionChoice& choice);
 
  private:
   void ShowSource();
   void PictureChosen(const std::u16string& path);
   const scene_model::CdxDataScene& scene_;
-  UiPrompts* prompts_;
+  studio::document::UiPrompts* prompts_;
   wxRadioButton* sources_[5];
   wxTextCtrl* path_;
   wxChoice* size_;
   wxChoice* distance_;
   wxChoice* mapping_;
-  std::optional<dialog_logic::SceneReflectionsModel> model_;
+  std::optional<studio::dialogs::SceneReflectionsModel> model_;
 };
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

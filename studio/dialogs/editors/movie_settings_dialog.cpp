@@ -5,7 +5,9 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/jobs/movie_output_settings.h"
 
-namespace studio_ui {
+using namespace studio::document;
+
+namespace studio::dialogs {
 
 CdlgMovieSettings::CdlgMovieSettings(wxWindow* parent) {
   LoadDialogLayout(this, parent, "IDD_MOVIE_SETTINGS");
@@ -31,4 +33,4 @@ bool CdlgMovieSettings::Run(int& videoFormat) {
   return true;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

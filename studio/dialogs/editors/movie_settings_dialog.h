@@ -7,7 +7,7 @@
 
 class wxRadioButton;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 class CdlgMovieSettings : public wxDialog {
  public:
@@ -25,4 +25,4 @@ class CdlgMovieSettings : public wxDialog {
   wxRadioButton* both_ = nullptr;
 };
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

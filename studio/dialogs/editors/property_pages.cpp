@@ -19,8 +19,9 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
@@ -485,4 +486,4 @@ bool CppWizProperties::OnWizardFinish() {
   return true;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

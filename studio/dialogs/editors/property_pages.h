@@ -22,7 +22,7 @@ class wxButton;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // Header texts of the pages.
 inline constexpr uint32_t kPicturePropertiesTitle = 2060;
@@ -45,13 +45,13 @@ class CppWizPropertyTexture : public nsTolvar::CppWizardBase {
   void OnGallery();
 
   // In and out.
-  PictureSourceValues source;
+  studio::document::PictureSourceValues source;
   // What the page applies to on Finish (nothing without object, scene and record).
-  PageTargets targets;
-  UiPrompts* prompts = nullptr;
+  studio::document::PageTargets targets;
+  studio::document::UiPrompts* prompts = nullptr;
   // The Gallery button's picture-source menu; without it Gallery is a file
   // prompt in the gallery folder.
-  studio_ui::PictureBrowser browsePicture;
+  studio::dialogs::PictureBrowser browsePicture;
 
   int choice = kNone;
   wxString fileText;
@@ -81,7 +81,7 @@ class CppWizPropertyText : public nsTolvar::CppWizardBase {
   void OnAlbumItemChanged();
 
   // In and out: kind 0 none, 1 own text, 16 story album.
-  OverlayTextValues values;
+  studio::document::OverlayTextValues values;
   const scene_model::CdxDataFile* record = nullptr;
   // Inserts a text field at the body's caret (the frame's text-tag menu); the
   // Insert button is hidden without it.
@@ -110,8 +110,8 @@ class CppWizProperties : public nsTolvar::CppWizardBase {
   void ReadItems();
   wxPropertyGrid* Grid() const { return grid_; }
 
-  PageTargets targets;
-  std::vector<PageItem> items;
+  studio::document::PageTargets targets;
+  std::vector<studio::document::PageItem> items;
 
  private:
   void OnPropertyChanged(wxPropertyGridEvent& event);
@@ -126,4 +126,4 @@ void FillAlbumList(wxListCtrl* list, const std::vector<std::pair<uint8_t, std::u
                    const std::vector<uint16_t>& kinds, int selectId);
 int SelectedAlbumId(const wxListCtrl* list);  // -1 when none
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

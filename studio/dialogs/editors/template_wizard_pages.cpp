@@ -14,8 +14,9 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
@@ -249,4 +250,4 @@ bool TemplateWizardSheet::Run() {
   return finished;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -13,7 +13,7 @@ class wxPropertyGrid;
 class wxPropertyGridEvent;
 class wxPGProperty;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 class CppWizTemplateStart : public nsTolvar::CppWizardBase {
  public:
@@ -29,8 +29,8 @@ class CppWizTemplateVariables : public nsTolvar::CppWizardBase {
   bool OnWizardFinish() override;
 
   // Set before the sheet runs; null: no properties.
-  TemplateVariableMap* map = nullptr;
-  UiPrompts* prompts = nullptr;
+  studio::document::TemplateVariableMap* map = nullptr;
+  studio::document::UiPrompts* prompts = nullptr;
 
   wxPropertyGrid* Grid() const { return grid_; }
   // The map item a grid property edits.
@@ -64,7 +64,7 @@ class CppWizTemplateFinish : public nsTolvar::CppWizardBase {
 // The wizard as the document shows it: start page only after a new document.
 class TemplateWizardSheet {
  public:
-  TemplateWizardSheet(wxWindow* parent, TemplateVariableMap& map, bool withStartPage, UiPrompts* prompts);
+  TemplateWizardSheet(wxWindow* parent, studio::document::TemplateVariableMap& map, bool withStartPage, studio::document::UiPrompts* prompts);
   ~TemplateWizardSheet();
   TemplateWizardSheet(const TemplateWizardSheet&) = delete;
   TemplateWizardSheet& operator=(const TemplateWizardSheet&) = delete;
@@ -77,4 +77,4 @@ class TemplateWizardSheet {
   CppWizTemplateVariables* variables_;
 };
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

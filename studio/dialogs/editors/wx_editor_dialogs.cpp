@@ -10,8 +10,9 @@
 #include "studio/dialogs/kit/dialog_kit.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
@@ -180,4 +181,4 @@ bool RunTemplateWizardForNewDocument(wxWindow* parent, CdxDataFile& document, Ui
   return RunTemplateWizardOn(document, dialogs, true, nullptr, nullptr);
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -2,6 +2,8 @@
 
 #include <string>
 
+namespace studio::dialogs {
+
 namespace {
 std::u16string Number(size_t n) {
   const std::string s = std::to_string(n);
@@ -14,3 +16,5 @@ std::u16string SelectionSummary(size_t ticked, size_t rows) {
   if (ticked == 0) return u"None selected from " + Number(rows) + u".";
   return Number(ticked) + u" selected from " + Number(rows) + u".";
 }
+
+}  // namespace studio::dialogs

@@ -5,6 +5,10 @@
 #include <cstddef>
 #include <string>
 
+namespace studio::dialogs {
+
 // "%d selected from %d.", "None selected from %d." with nothing ticked, or an
 // empty text for an empty list.
 std::u16string SelectionSummary(size_t ticked, size_t rows);
+
+}  // namespace studio::dialogs

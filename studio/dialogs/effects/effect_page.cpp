@@ -8,6 +8,10 @@
 #include "scene_model/mesh_shapes.h"
 #include "studio/document/document_editors.h"
 
+using namespace studio::document;
+
+namespace studio::dialogs {
+
 using namespace scene_model;
 
 namespace {
@@ -485,3 +489,5 @@ void EffectValuesFromFields(const EffectPageFields& f, const EffectPageValues& r
     if (f.subsetsDrawn != shown) out.subsetsDrawn = static_cast<uint16_t>(std::min<uint32_t>(f.subsetsDrawn, 0xFFFF));
   }
 }
+
+}  // namespace studio::dialogs

@@ -16,11 +16,15 @@
 #include "studio/document/properties/object_values.h"
 #include "studio/document/properties/property_groups.h"
 
+namespace studio::document {
 struct EffectPageValues;
+}  // namespace studio::document
 
 namespace scene_model {
 class CdxDataMesh;
 }  // namespace scene_model
+
+namespace studio::dialogs {
 
 // The property codes that open the page, one per stage.
 enum class EffectPageKind : uint32_t {
@@ -102,10 +106,10 @@ enum class EffectField : uint8_t {
 // orientations in degrees). Group headings have no field (`hasField` false);
 // the row's editor says whether an item is a range, Yes/No or a number.
 struct EffectGridItem {
-  BuiltItem item;
+  studio::document::BuiltItem item;
   bool hasField = false;
   EffectField field = EffectField::Delay;
-  RangeForm rangeForm = RangeForm::Plain;
+  studio::document::RangeForm rangeForm = studio::document::RangeForm::Plain;
 };
 
 // The question asked before Finish keeps both cull flags.
@@ -164,5 +168,7 @@ class EffectPage {
 // The page's fields for a property code from what the document's effect
 // editor filled in, and what Finish hands back to it. Only the fields of the
 // code's kind travel; `received` is what the page was opened with.
-EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const EffectPageValues& values);
-void EffectValuesFromFields(const EffectPageFields& fields, const EffectPageValues& received, EffectPageValues& out);
+EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const studio::document::EffectPageValues& values);
+void EffectValuesFromFields(const EffectPageFields& fields, const studio::document::EffectPageValues& received, studio::document::EffectPageValues& out);
+
+}  // namespace studio::dialogs

@@ -10,6 +10,10 @@
 #include "studio/dialogs/effects/check_summary.h"
 #include "studio/document/properties/material_subsets.h"
 
+using namespace studio::document;
+
+namespace studio::dialogs {
+
 using namespace scene_model;
 
 namespace {
@@ -145,3 +149,5 @@ void MaterialMechanicChecks::Fix() {
     }
   }
 }
+
+}  // namespace studio::dialogs

@@ -13,6 +13,8 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
+namespace studio::dialogs {
+
 enum class MaterialIssue : uint8_t {
   PictureMissing = 1,
   PictureUnreadable = 2,
@@ -77,3 +79,5 @@ class MaterialMechanicChecks {
   std::vector<MaterialIssueRow> rows_;
   HRESULT checkResult_ = S_OK;
 };
+
+}  // namespace studio::dialogs

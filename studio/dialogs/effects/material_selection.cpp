@@ -6,6 +6,10 @@
 #include "studio/dialogs/effects/check_summary.h"
 #include "studio/document/properties/material_subsets.h"
 
+using namespace studio::document;
+
+namespace studio::dialogs {
+
 using namespace scene_model;
 
 MaterialSelection::MaterialSelection(const CdxDataObject& object, const std::vector<uint16_t>& selected) {
@@ -37,3 +41,5 @@ std::vector<uint16_t> MaterialSelection::SelectedKeys() const {
   }
   return keys;
 }
+
+}  // namespace studio::dialogs

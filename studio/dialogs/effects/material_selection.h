@@ -12,6 +12,8 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
+namespace studio::dialogs {
+
 struct MaterialSelectionRow {
   std::u16string name;   // "Base", the subset's name or "Subset %d"
   uint16_t key = 0xFFFF; // the row's item data
@@ -35,3 +37,5 @@ class MaterialSelection {
  private:
   std::vector<MaterialSelectionRow> rows_;
 };
+
+}  // namespace studio::dialogs

@@ -2,6 +2,8 @@
 
 #include "options_library/slot_list.h"
 
+namespace studio::dialogs {
+
 using namespace scene_model;
 
 std::u16string SlotDocumentTitle(const std::u16string& path, bool* exists) {
@@ -31,3 +33,5 @@ bool SlotChooser::PressSlot(int n, std::u16string* message) {
   if (message) *message = kSlotNameMissingText;
   return false;
 }
+
+}  // namespace studio::dialogs

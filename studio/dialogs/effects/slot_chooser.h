@@ -8,6 +8,8 @@
 
 #include "scene_model/screen_saver_slots.h"
 
+namespace studio::dialogs {
+
 inline constexpr char16_t kSlotUnusedTitle[] = u"Unused";
 inline constexpr char16_t kSlotUntitledTitle[] = u"Untitled";
 inline constexpr char16_t kSlotNameMissingText[] = u"Please enter a name for this screen saver slot.";
@@ -43,3 +45,5 @@ class SlotChooser {
   bool openMode_;
   std::array<SlotChoiceRow, scene_model::kScreenSaverSlotCount> rows_;
 };
+
+}  // namespace studio::dialogs

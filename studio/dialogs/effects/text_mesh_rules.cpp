@@ -11,6 +11,10 @@
 #include "platform/gfx/text/font_faces.h"
 #include "player/runtime/meshes/text_meshes.h"
 
+using namespace studio::document;
+
+namespace studio::dialogs {
+
 using namespace player::runtime;
 
 namespace {
@@ -175,3 +179,5 @@ TextMeshChoice TextMeshResult(const TextMeshDialogState& state) {
   choice.pixelsPerInch = state.pixelsPerInch;
   return choice;
 }
+
+}  // namespace studio::dialogs

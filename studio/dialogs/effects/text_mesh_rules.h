@@ -12,6 +12,8 @@
 #include "platform/core/logfont.h"
 #include "studio/document/studio_host.h"
 
+namespace studio::dialogs {
+
 inline constexpr char16_t kNewTextMeshText[] = u"3D Mesh Text";
 inline constexpr int kTextMeshMinPoints = 8;
 inline constexpr int kTextMeshMaxPoints = 100;
@@ -30,10 +32,10 @@ struct TextMeshDialogState {
 };
 
 // What a new 3D text starts with: "3D Mesh Text", no face, 20 points.
-TextMeshChoice NewTextMeshChoice(int pixelsPerInch);
+studio::document::TextMeshChoice NewTextMeshChoice(int pixelsPerInch);
 // The dialog opened on the caller's text and font: an empty face shows the
 // default face, the size box the point size, the buttons bold and italic.
-TextMeshDialogState OpenTextMeshDialog(const TextMeshChoice& choice, bool focusFont);
+TextMeshDialogState OpenTextMeshDialog(const studio::document::TextMeshChoice& choice, bool focusFont);
 
 // The character height of a point size: -(trunc(points x ppi / 72 + 0.5)).
 int32_t PointsToHeight(int points, int pixelsPerInch);
@@ -72,4 +74,6 @@ std::vector<std::u16string> CleanFaceList(std::vector<std::u16string> faces, std
 
 // What OK hands back: the text, the font and the resolution its height was
 // made for.
-TextMeshChoice TextMeshResult(const TextMeshDialogState& state);
+studio::document::TextMeshChoice TextMeshResult(const TextMeshDialogState& state);
+
+}  // namespace studio::dialogs

@@ -11,7 +11,7 @@
 
 #include "studio/dialogs/kit/dialog_kit.h"
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 template <typename Window>
 Window* ShowWithoutModal(Window* window) {
@@ -32,4 +32,4 @@ inline void ClickButton(wxWindow* parent, int id) {
   button->GetEventHandler()->ProcessEvent(event);
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -11,7 +11,7 @@
 
 void InitStudioDialogsXmlResource();
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 wxXmlResource& StudioLayouts() {
   static wxXmlResource* layouts = [] {
@@ -147,5 +147,5 @@ int PropertySheet::DoModal() {
   return ShowModal() == wxID_OK ? nsTolvar::IDOK : nsTolvar::IDCANCEL;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs
 

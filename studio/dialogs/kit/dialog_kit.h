@@ -23,7 +23,7 @@
 class wxNotebook;
 class wxXmlResource;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // A layout or control the code expects is missing: a build fault, reported by
 // name instead of a crash on a null pointer.
@@ -94,4 +94,4 @@ class PropertySheet : public wxDialog {
   bool prepared_ = false;
 };
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

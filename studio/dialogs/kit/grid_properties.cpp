@@ -6,6 +6,10 @@
 #include "foundation/ui/wx_font.h"
 #include "platform/core/text.h"
 
+using namespace studio::document;
+
+namespace studio::dialogs {
+
 using namespace scene_model;
 
 wxDEFINE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
@@ -118,3 +122,5 @@ void ChoiceGridProperty::ShowChoice(const std::u16string* text) {
 void ChoiceGridProperty::RestoreChoices() {
   if (GetChoices().GetCount() > 2) ShowChoice(nullptr);
 }
+
+}  // namespace studio::dialogs

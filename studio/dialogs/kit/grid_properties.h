@@ -12,6 +12,8 @@
 #include "studio/document/properties/object_values.h"
 #include "studio/document/range_text.h"
 
+namespace studio::dialogs {
+
 // Asks the pane to open the editor of the property (the int is its code).
 wxDECLARE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
 
@@ -22,13 +24,13 @@ class RangeGridProperty : public wxStringProperty {
  public:
   enum class Button { None, EditRequest, Font };
 
-  RangeGridProperty(const wxString& label, const wxString& name, RangeValueType type, PropertyCode code);
+  RangeGridProperty(const wxString& label, const wxString& name, studio::document::RangeValueType type, studio::document::PropertyCode code);
 
-  PropertyCode Code() const { return code_; }
-  RangeTextValue& Range() { return range_; }
-  const RangeTextValue& Range() const { return range_; }
+  studio::document::PropertyCode Code() const { return code_; }
+  studio::document::RangeTextValue& Range() { return range_; }
+  const studio::document::RangeTextValue& Range() const { return range_; }
   // Shows a stored value; no change is reported.
-  void ShowRange(RangeForm form, const scene_model::ValueRange& range);
+  void ShowRange(studio::document::RangeForm form, const scene_model::ValueRange& range);
   void ShowText(const std::u16string& text);
   // The font of a font item (null clears it) and its text.
   void SetFontValue(const platform::LogFont* font);
@@ -47,9 +49,9 @@ class RangeGridProperty : public wxStringProperty {
  private:
   void SetOwnValue(const std::u16string& text);
 
-  PropertyCode code_;
-  RangeTextValue range_;
-  RangeTextValue creation_;
+  studio::document::PropertyCode code_;
+  studio::document::RangeTextValue range_;
+  studio::document::RangeTextValue creation_;
   Button button_ = Button::None;
   platform::LogFont font_;
   bool internalUpdate_ = false;
@@ -69,3 +71,5 @@ class ChoiceGridProperty : public wxEnumProperty {
   std::u16string first_;
   std::u16string second_;
 };
+
+}  // namespace studio::dialogs

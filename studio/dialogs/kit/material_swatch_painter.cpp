@@ -5,8 +5,9 @@
 #include "studio/document/properties/material_swatch.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio::ribbon {
+namespace studio::dialogs {
 namespace {
 
 wxColour FromRgb(uint32_t rgb) { return wxColour((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF); }
@@ -65,4 +66,4 @@ void DrawMaterialSwatch(wxDC& dc, CdxDataObject* object, const wxRect& rect, int
   }
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::dialogs

@@ -11,9 +11,9 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
-namespace studio::ribbon {
+namespace studio::dialogs {
 
 // Paints a swatch plan and the label (vertically centred) into the DC.
 void DrawMaterialSwatch(wxDC& dc, scene_model::CdxDataObject* object, const wxRect& rect, int64_t item, const wxString* label);
 
-}  // namespace studio::ribbon
+}  // namespace studio::dialogs

@@ -9,7 +9,9 @@
 #include "foundation/ui/wx_font.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
-namespace studio_ui {
+using namespace studio::document;
+
+namespace studio::dialogs {
 
 PromptAnswer WxUiPrompts::Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) {
   long style = 0;
@@ -99,4 +101,4 @@ std::optional<platform::LogFont> WxUiPrompts::ChooseFont(const platform::LogFont
   return kept;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -8,15 +8,15 @@
 
 class wxWindow;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
-class WxUiPrompts : public UiPrompts {
+class WxUiPrompts : public studio::document::UiPrompts {
  public:
   explicit WxUiPrompts(wxWindow* parent = nullptr) : parent_(parent) {}
 
-  PromptAnswer Ask(const std::u16string& text, PromptButtons buttons, PromptIcon icon) override;
-  std::optional<std::string> PromptForFile(const FilePromptRequest& request) override;
-  std::vector<std::string> PromptForFiles(const FilePromptRequest& request) override;
+  studio::document::PromptAnswer Ask(const std::u16string& text, studio::document::PromptButtons buttons, studio::document::PromptIcon icon) override;
+  std::optional<std::string> PromptForFile(const studio::document::FilePromptRequest& request) override;
+  std::vector<std::string> PromptForFiles(const studio::document::FilePromptRequest& request) override;
   std::optional<std::string> PromptForFolder(const std::string& start) override;
   std::optional<uint32_t> ChooseColour(uint32_t colorref, bool fullOpen) override;
   std::optional<platform::LogFont> ChooseFont(const platform::LogFont& start) override;
@@ -28,4 +28,4 @@ class WxUiPrompts : public UiPrompts {
 // The resource filter form "Name|*.a;*.b|Other|*.c||" as a wx wildcard.
 wxString WildcardFromFilter(const std::u16string& filter);
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

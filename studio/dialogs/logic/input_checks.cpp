@@ -11,8 +11,9 @@
 
 using namespace player::runtime;
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 constexpr long kFeedConnectSeconds = 10;
@@ -87,4 +88,4 @@ HRESULT StandardInputChecks::CheckPicture(const std::u16string& path) {
   return platform::gfx::DecodePicture(bytes.data(), bytes.size(), &picture);
 }
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

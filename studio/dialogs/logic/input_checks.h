@@ -10,7 +10,7 @@
 #include "platform/core/hresult.h"
 #include "studio/document/dialog_messages.h"
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 class InputChecks {
  public:
@@ -35,6 +35,6 @@ class StandardInputChecks : public InputChecks {
 // file:, mailto: ...) or does not fit in 2083 characters.
 std::optional<std::u16string> NormalizeWebAddress(const std::u16string& typed);
 // The same with the refusal shown; nothing keeps the address dialog open.
-std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, UiPrompts& prompts);
+std::optional<std::u16string> AcceptWebAddress(const std::u16string& typed, studio::document::UiPrompts& prompts);
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

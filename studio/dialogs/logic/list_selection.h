@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 // Swaps the selected row with its neighbour `step` (-1 up, +1 down) places away
 // and keeps it selected; nothing at either end or without a selection.
@@ -18,4 +18,4 @@ void MoveSelectedRow(std::vector<Row>& rows, int& selected, int step) {
   selected = static_cast<int>(target);
 }
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -9,8 +9,9 @@
 #include "studio/dialogs/logic/text_lines.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 namespace {
 DocumentInfo EachString(const DocumentInfo& in, std::u16string (*convert)(std::u16string_view)) {
@@ -98,4 +99,4 @@ ObjectConditionsModel::Field ObjectConditionsModel::Ok(UiPrompts& prompts) {
   return Field::None;
 }
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

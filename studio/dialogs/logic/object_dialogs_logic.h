@@ -16,12 +16,12 @@ class CdxDataObject;
 class CdxDataScene;
 }  // namespace scene_model
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 // The document information strings between the document's form (CR LF line
 // breaks; FillDocumentInfo / WriteBackDocumentInfo) and the fields' (LF).
-DocumentInfo DocumentInfoForControls(const DocumentInfo& stored);
-DocumentInfo DocumentInfoForStoring(const DocumentInfo& edited);
+studio::document::DocumentInfo DocumentInfoForControls(const studio::document::DocumentInfo& stored);
+studio::document::DocumentInfo DocumentInfoForStoring(const studio::document::DocumentInfo& edited);
 
 inline constexpr std::u16string_view kNoObjectEntry = u"<NONE>";
 
@@ -51,7 +51,7 @@ class ObjectSelectModel {
 
 // The warning for a condition's parse status: the heading, a line break and
 // the problem; empty for status 0.
-std::u16string ConditionErrorText(uint32_t parseStatus, DialogMessage heading);
+std::u16string ConditionErrorText(uint32_t parseStatus, studio::document::DialogMessage heading);
 // The parse status of a condition read as a countdown target.
 uint32_t ConditionParseStatus(const std::u16string& condition);
 
@@ -67,7 +67,7 @@ class ObjectConditionsModel {
   enum class Field { None, Appearance, Disappearance };
   // The field that keeps the dialog open (its error shown), or None after
   // which the conditions of unticked checks are empty.
-  Field Ok(UiPrompts& prompts);
+  Field Ok(studio::document::UiPrompts& prompts);
 };
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -12,8 +12,9 @@
 #include "studio/dialogs/logic/list_selection.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 std::u16string KindName(SourceKind kind) {
@@ -260,4 +261,4 @@ bool PictureAlbumEditor::Ok() {
   return true;
 }
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -20,7 +20,7 @@ class CdxDataFile;
 class CdxDataTexture;
 }  // namespace scene_model
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 // The file chooser's filter of the album editor.
 inline constexpr std::u16string_view kAlbumPictureFilter =
@@ -45,7 +45,7 @@ class PictureAlbumManager {
 
   void Add(const PictureAlbumEditorRun& edit);
   void EditSelected(const PictureAlbumEditorRun& edit);
-  void DeleteSelected(UiPrompts& prompts);
+  void DeleteSelected(studio::document::UiPrompts& prompts);
 
  private:
   scene_model::CdxDataFile& document_;
@@ -67,7 +67,7 @@ enum class FolderStep { Done, ChooseAgain };
 class PictureAlbumEditor {
  public:
   // `references` -1: not shown and not checked.
-  PictureAlbumEditor(scene_model::CdxDataTextureAlbum& album, int64_t references, UiPrompts& prompts, InputChecks& checks,
+  PictureAlbumEditor(scene_model::CdxDataTextureAlbum& album, int64_t references, studio::document::UiPrompts& prompts, InputChecks& checks,
                      std::u16string presetName = {});
 
   std::u16string name;
@@ -107,9 +107,9 @@ class PictureAlbumEditor {
 
   scene_model::CdxDataTextureAlbum& album_;
   int64_t references_;
-  UiPrompts& prompts_;
+  studio::document::UiPrompts& prompts_;
   InputChecks& checks_;
   std::vector<PictureSourceRow> rows_;
 };
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -7,8 +7,9 @@
 #include "scene_model/value_names_records.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 constexpr uint32_t kSecondsPerDay = 24 * 60 * 60;
@@ -167,4 +168,4 @@ ReflectionChoice SceneReflectionsModel::Ok() const {
   return r;
 }
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -13,7 +13,7 @@ namespace scene_model {
 class CdxDataScene;
 }  // namespace scene_model
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 // What the scene setup dialog shows and edits.
 struct SceneSetupControls {
@@ -35,7 +35,7 @@ struct SceneSetupControls {
 // (FillSceneSetup / WriteBackSceneSetup read and write the scene).
 class SceneSetupModel {
  public:
-  explicit SceneSetupModel(const SceneSetupValues& in);
+  explicit SceneSetupModel(const studio::document::SceneSetupValues& in);
 
   SceneSetupControls& Controls() { return controls_; }
   const SceneSetupControls& Controls() const { return controls_; }
@@ -45,7 +45,7 @@ class SceneSetupModel {
   // picker's time of day replaces only the part of the working seconds below
   // one day, so later times of a day or more keep their days.
   void UpdateControls(bool clamp, bool readControls);
-  SceneSetupValues Ok();
+  studio::document::SceneSetupValues Ok();
 
  private:
   void ReadPicker();
@@ -76,10 +76,10 @@ inline constexpr std::u16string_view kReflectionPictureFilter =
 // (FillReflections / WriteBackReflections read and write the scene).
 class SceneReflectionsModel {
  public:
-  using Source = ReflectionChoice::Source;
+  using Source = studio::document::ReflectionChoice::Source;
   // `galleryFolder` expands and makes the gallery placeholder of stored paths;
   // `backgroundRgb` is the scene's background colour (0x00RRGGBB).
-  SceneReflectionsModel(const ReflectionChoice& stored, uint32_t backgroundRgb, std::u16string galleryFolder);
+  SceneReflectionsModel(const studio::document::ReflectionChoice& stored, uint32_t backgroundRgb, std::u16string galleryFolder);
 
   Source choice = Source::BackgroundColour;
   std::u16string path;
@@ -96,11 +96,11 @@ class SceneReflectionsModel {
 
   // The choice to write back: a picture file's path with the gallery
   // placeholder; a list with nothing selected keeps the stored value.
-  ReflectionChoice Ok() const;
+  studio::document::ReflectionChoice Ok() const;
 
  private:
   std::u16string galleryFolder_;
-  ReflectionChoice stored_;
+  studio::document::ReflectionChoice stored_;
 };
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -9,8 +9,9 @@
 #include "studio/dialogs/logic/list_selection.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 constexpr char16_t kPilcrow = u'\u00B6';
@@ -189,4 +190,4 @@ bool StoryAlbumEditor::Ok() {
   return true;
 }
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

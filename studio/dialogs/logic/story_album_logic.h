@@ -19,7 +19,7 @@ class CdxDataFile;
 class CdxDataText;
 }  // namespace scene_model
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 // One row of an album manager's list.
 struct AlbumRow {
@@ -53,7 +53,7 @@ class StoryAlbumManager {
   // A new album, kept when the editor ends with OK and removed again otherwise.
   void Add(const AlbumEditorRun& edit);
   void EditSelected(const AlbumEditorRun& edit);
-  void DeleteSelected(UiPrompts& prompts);
+  void DeleteSelected(studio::document::UiPrompts& prompts);
 
  private:
   scene_model::CdxDataFile& document_;
@@ -66,7 +66,7 @@ enum class ArticleKind { Other, Text, Feed };
 class StoryAlbumEditor {
  public:
   // An empty `presetName` takes the album's name.
-  StoryAlbumEditor(scene_model::CdxDataTextAlbum& album, UiPrompts& prompts, InputChecks& checks,
+  StoryAlbumEditor(scene_model::CdxDataTextAlbum& album, studio::document::UiPrompts& prompts, InputChecks& checks,
                    std::u16string presetName = {});
 
   std::u16string name;  // the name field (control form)
@@ -102,9 +102,9 @@ class StoryAlbumEditor {
   bool AcceptableFeed(const std::u16string& address);
 
   scene_model::CdxDataTextAlbum& album_;
-  UiPrompts& prompts_;
+  studio::document::UiPrompts& prompts_;
   InputChecks& checks_;
   std::vector<std::unique_ptr<scene_model::CdxDataText>> articles_;
 };
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

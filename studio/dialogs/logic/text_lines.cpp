@@ -4,7 +4,7 @@
 
 using namespace scene_model;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 std::u16string WithBreaks(std::u16string_view text, std::u16string_view lineBreak) {
@@ -48,4 +48,4 @@ TextLines LinesForStoring(const TextLines& edited) {
   return out;
 }
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 // Every CR LF, lone CR and lone LF becomes LF.
 std::u16string ToControlText(std::u16string_view stored);
@@ -23,4 +23,4 @@ TextLines LinesForEditing(const TextLines& stored);
 // Edited lines as the document stores them: long field markers, CR LF breaks.
 TextLines LinesForStoring(const TextLines& edited);
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

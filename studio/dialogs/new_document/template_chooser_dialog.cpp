@@ -16,12 +16,12 @@
 #include "platform/core/text.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
-using templates::ChooserItem;
-using templates::TemplateItemKind;
+using studio::document::templates::ChooserItem;
+using studio::document::templates::TemplateItemKind;
 
 constexpr uint32_t kTemplateImagesBitmap = 353;
 constexpr uint32_t kDownloadIcon = 393;
@@ -76,7 +76,7 @@ wxImage Flatten(const wxImage& base, const wxImage* top, const wxColour& backgro
 // ---- the dialog ------------------------------------------------------------------------------
 
 CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::ProductInfo& info,
-                                         templates::TemplateFolders folders, std::string server,
+                                         studio::document::templates::TemplateFolders folders, std::string server,
                                          TemplateChooserJobs& jobs, TemplateChooserHooks hooks)
     : info_(info),
       session_(std::move(folders), std::move(server), platform::Utf16ToUtf8(info.ProductName())),
@@ -102,11 +102,11 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   preview_ = BindControl<wxButton>(this, "ID_PREVIEW");
   ok_ = BindControl<wxButton>(this, "wxID_OK");
   BindControl<wxButton>(this, "wxID_CANCEL");
-  ok_->SetLabel(Text(templates::kTextCreate));
+  ok_->SetLabel(Text(studio::document::templates::kTextCreate));
 
   nsTolvar::CImagePlus download;
   if (SUCCEEDED(download.LoadFromPngResource(kDownloadIcon))) icon_->SetBitmap(download.Bitmap());
-  stock_ = LoadStrip(kTemplateImagesBitmap, templates::kPictureWidth, templates::kPictureHeight, kStockImages);
+  stock_ = LoadStrip(kTemplateImagesBitmap, studio::document::templates::kPictureWidth, studio::document::templates::kPictureHeight, kStockImages);
 
   groups_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnGroupSelected(); });
   tiles_->onSelect = [this] { UpdateButtons(); };
@@ -118,12 +118,12 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   Bind(wxEVT_TIMER, &CdlgFileNewTemplate::OnPictureTimer, this, kPictureTimerId);
 
   const int64_t now = static_cast<int64_t>(std::time(nullptr));
-  const templates::TemplateChooserSession::Opening opening =
-      session_.Open(templates::ReadTemplateGroup(info_), templates::ReadTemplateCheckStamp(info_), now);
+  const studio::document::templates::TemplateChooserSession::Opening opening =
+      session_.Open(studio::document::templates::ReadTemplateGroup(info_), studio::document::templates::ReadTemplateCheckStamp(info_), now);
   FillGroups();
   FillTemplates();
   if (opening.checkCatalogue) {
-    ShowStatus(templates::kStatusCheckingCatalogue, true);
+    ShowStatus(studio::document::templates::kStatusCheckingCatalogue, true);
     jobs_.StartCatalogueCheck();
   }
   Layout();
@@ -163,10 +163,10 @@ void CdlgFileNewTemplate::StartPictures(int delayMs) { pictures_.StartOnce(delay
 wxBitmap CdlgFileNewTemplate::StockImage(int image, int overlay) {
   const auto key = std::make_pair(image, overlay);
   if (auto it = shown_.find(key); it != shown_.end()) return it->second;
-  const int base = image >= 0 && image < kStockImages ? image : templates::kImageNoPicture;
+  const int base = image >= 0 && image < kStockImages ? image : studio::document::templates::kImageNoPicture;
   // Overlay 1 is the frame of image 0, overlay 2 the download mark of image 5.
-  const wxImage* top = overlay == templates::kOverlayDownloadable ? &stock_[templates::kImageDownloadable]
-                       : base != templates::kImageLoading      ? &stock_[templates::kImageLoading]
+  const wxImage* top = overlay == studio::document::templates::kOverlayDownloadable ? &stock_[studio::document::templates::kImageDownloadable]
+                       : base != studio::document::templates::kImageLoading      ? &stock_[studio::document::templates::kImageLoading]
                                                                 : nullptr;
   const wxBitmap bitmap(Flatten(stock_[base], top, tiles_->GetBackgroundColour()));
   shown_[key] = bitmap;
@@ -177,8 +177,8 @@ void CdlgFileNewTemplate::ShowItemImage(size_t item, int stockImage, const wxIma
   if (item >= session_.Items().size() || item >= tiles_->Count()) return;
   const ChooserItem& it = session_.Items()[item];
   if (picture) {
-    const wxImage* top = it.overlay == templates::kOverlayDownloadable ? &stock_[templates::kImageDownloadable]
-                                                                       : &stock_[templates::kImageLoading];
+    const wxImage* top = it.overlay == studio::document::templates::kOverlayDownloadable ? &stock_[studio::document::templates::kImageDownloadable]
+                                                                       : &stock_[studio::document::templates::kImageLoading];
     tiles_->SetPicture(item, wxBitmap(Flatten(*picture, top, tiles_->GetBackgroundColour())));
     withPicture_.insert(item);
   } else {
@@ -190,17 +190,17 @@ void CdlgFileNewTemplate::ShowItemImage(size_t item, int stockImage, const wxIma
 void CdlgFileNewTemplate::ShowPictureFile(size_t item, const std::string& path) {
   nsTolvar::CImagePlus picture;
   const bool fits = !path.empty() && SUCCEEDED(picture.Load(path.c_str())) &&
-                    picture.GetWidth() == templates::kPictureWidth && picture.GetHeight() == templates::kPictureHeight;
-  ShowItemImage(item, templates::kImageNoPicture, fits ? &picture.Image() : nullptr);
+                    picture.GetWidth() == studio::document::templates::kPictureWidth && picture.GetHeight() == studio::document::templates::kPictureHeight;
+  ShowItemImage(item, studio::document::templates::kImageNoPicture, fits ? &picture.Image() : nullptr);
 }
 
 void CdlgFileNewTemplate::OnPictureTimer(wxTimerEvent&) {
   const std::optional<size_t> next = session_.NextPictureItem();
   if (!next) return;
-  const std::string path = templates::PicturePath(session_.Items()[*next]);
+  const std::string path = studio::document::templates::PicturePath(session_.Items()[*next]);
   nsTolvar::CImagePlus picture;
   const bool loaded = !path.empty() && SUCCEEDED(picture.Load(path.c_str()));
-  const templates::TemplateChooserSession::PictureOutcome outcome =
+  const studio::document::templates::TemplateChooserSession::PictureOutcome outcome =
       session_.PictureTried(*next, loaded, picture.GetWidth(), picture.GetHeight());
   ShowItemImage(*next, outcome.decision.image, outcome.decision.usePicture ? &picture.Image() : nullptr);
   HandOver(outcome.start);
@@ -222,15 +222,15 @@ std::optional<size_t> CdlgFileNewTemplate::SelectedItem() const {
 void CdlgFileNewTemplate::UpdateButtons() {
   const std::optional<size_t> item = SelectedItem();
   const ChooserItem* selected = item ? &session_.Items()[*item] : nullptr;
-  const templates::ChooserButtons buttons = templates::ButtonsFor(selected);
+  const studio::document::templates::ChooserButtons buttons = studio::document::templates::ButtonsFor(selected);
   preview_->Enable(buttons.previewEnabled);
   ok_->Enable(buttons.okEnabled);
   uint32_t textId = buttons.okTextId;
   // The archive of the selected template is on its way.
   if (selected && selected->kind == TemplateItemKind::Downloadable && !running_.empty() &&
       running_ == session_.Folders().UserGroup(session_.ShownGroupName()) + selected->title +
-                      templates::kArchiveExtension) {
-    textId = templates::kTextDownloading;
+                      studio::document::templates::kArchiveExtension) {
+    textId = studio::document::templates::kTextDownloading;
   }
   const wxString label = Text(textId);
   if (ok_->GetLabel() == label) return;
@@ -238,10 +238,10 @@ void CdlgFileNewTemplate::UpdateButtons() {
   Layout();
 }
 
-void CdlgFileNewTemplate::HandOver(const std::optional<templates::TemplateDownload>& start) {
+void CdlgFileNewTemplate::HandOver(const std::optional<studio::document::templates::TemplateDownload>& start) {
   if (!start) return;
   running_ = start->targetPath;
-  ShowStatus(templates::kStatusDownloadingTemplate, true);
+  ShowStatus(studio::document::templates::kStatusDownloadingTemplate, true);
   jobs_.StartDownload(*start);
 }
 
@@ -270,7 +270,7 @@ void CdlgFileNewTemplate::OnGroupSelected() {
 }
 
 bool CdlgFileNewTemplate::SelectGroup(const std::string& name) {
-  const std::vector<templates::ChooserGroup>& groups = session_.Groups();
+  const std::vector<studio::document::templates::ChooserGroup>& groups = session_.Groups();
   for (size_t i = 0; i < groups.size(); ++i) {
     if (groups[i].name != name) continue;
     groups_->SetSelection(static_cast<int>(i));
@@ -311,18 +311,18 @@ void CdlgFileNewTemplate::OnOk(wxCommandEvent&) { PressOk(); }
 bool CdlgFileNewTemplate::PressOk() {
   const std::optional<size_t> item = SelectedItem();
   if (!item || !ok_->IsEnabled()) return false;
-  const templates::TemplateChooserSession::Choice choice = session_.Choose(*item);
+  const studio::document::templates::TemplateChooserSession::Choice choice = session_.Choose(*item);
   if (choice.choice.closeWithOk) {
     m_crBackground = choice.choice.background;
     m_strTemplatePath = choice.choice.templatePath;
-    templates::WriteTemplateGroup(info_, session_.ShownGroupName());
+    studio::document::templates::WriteTemplateGroup(info_, session_.ShownGroupName());
     Finish(wxID_OK);
     return true;
   }
   if (choice.start) HandOver(choice.start);
   UpdateButtons();
   // The hint is modal; the download goes on meanwhile.
-  if (choice.start && hooks_.showHint) hooks_.showHint(templates::kHintTemplateDownload);
+  if (choice.start && hooks_.showHint) hooks_.showHint(studio::document::templates::kHintTemplateDownload);
   return false;
 }
 
@@ -356,7 +356,7 @@ void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const 
   progress_->Show();
   Layout();
   applier_ = std::jthread([this, folders = session_.Folders(), cataloguePath](std::stop_token stop) {
-    templates::CatalogueChanges changes = templates::TemplateChooserSession::ApplyCatalogueFile(
+    studio::document::templates::CatalogueChanges changes = studio::document::templates::TemplateChooserSession::ApplyCatalogueFile(
         folders, cataloguePath,
         [this](size_t done, size_t total) {
           const int percent = total == 0 ? 100 : static_cast<int>(done * 100 / total);
@@ -365,7 +365,7 @@ void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const 
         stop);
     if (stop.stop_requested()) return;
     // The group folders are walked here too: after a large catalogue they are thousands.
-    std::vector<templates::ChooserGroup> groups = templates::ChooserGroups(folders);
+    std::vector<studio::document::templates::ChooserGroup> groups = studio::document::templates::ChooserGroups(folders);
     CallAfter([this, changes = std::move(changes), groups = std::move(groups)]() mutable {
       if (applier_.joinable()) applier_.join();
       progress_->Hide();
@@ -374,8 +374,8 @@ void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const 
   });
 }
 
-void CdlgFileNewTemplate::FinishCatalogue(const templates::TemplateChooserSession::CatalogueOutcome& outcome) {
-  if (outcome.renewStamp) templates::WriteTemplateCheckStamp(info_, static_cast<int64_t>(std::time(nullptr)));
+void CdlgFileNewTemplate::FinishCatalogue(const studio::document::templates::TemplateChooserSession::CatalogueOutcome& outcome) {
+  if (outcome.renewStamp) studio::document::templates::WriteTemplateCheckStamp(info_, static_cast<int64_t>(std::time(nullptr)));
   if (outcome.statusStringId != 0) {
     ShowStatus(outcome.statusStringId, false);
   } else {
@@ -389,7 +389,7 @@ void CdlgFileNewTemplate::FinishCatalogue(const templates::TemplateChooserSessio
 
 void CdlgFileNewTemplate::FileDownloaded(const std::string& target, bool succeeded, HRESULT hr) {
   if (target == running_) running_.clear();
-  const templates::TemplateChooserSession::FileOutcome outcome = session_.FileDownloaded(target, succeeded, hr);
+  const studio::document::templates::TemplateChooserSession::FileOutcome outcome = session_.FileDownloaded(target, succeeded, hr);
   if (outcome.result.statusStringId != 0) {
     ShowStatus(outcome.result.statusStringId, false);
   } else {
@@ -403,4 +403,4 @@ void CdlgFileNewTemplate::FileDownloaded(const std::string& target, bool succeed
   UpdateButtons();
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -30,7 +30,7 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // Where the chooser's downloads run. The reports come back on the dialog's
 // thread through CdlgFileNewTemplate::CatalogueDownloaded and FileDownloaded.
@@ -38,7 +38,7 @@ class TemplateChooserJobs {
  public:
   virtual ~TemplateChooserJobs() = default;
   virtual void StartCatalogueCheck() = 0;
-  virtual void StartDownload(const templates::TemplateDownload& download) = 0;
+  virtual void StartDownload(const studio::document::templates::TemplateDownload& download) = 0;
 };
 
 struct TemplateChooserHooks {
@@ -49,7 +49,7 @@ struct TemplateChooserHooks {
 class CdlgFileNewTemplate : public wxDialog {
  public:
   // `server`: the maker's server (scheme and host) the downloads come from.
-  CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::ProductInfo& info, templates::TemplateFolders folders,
+  CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::ProductInfo& info, studio::document::templates::TemplateFolders folders,
                       std::string server, TemplateChooserJobs& jobs, TemplateChooserHooks hooks = {});
   ~CdlgFileNewTemplate() override;
 
@@ -74,7 +74,7 @@ class CdlgFileNewTemplate : public wxDialog {
   // Runs the picture timer's remaining ticks at once.
   void LoadPictures();
 
-  const templates::TemplateChooserSession& Session() const { return session_; }
+  const studio::document::templates::TemplateChooserSession& Session() const { return session_; }
   TemplateGroupList* GroupList() const { return groups_; }
   TemplateTileView* TemplateList() const { return tiles_; }
   wxButton* OkButton() const { return ok_; }
@@ -98,16 +98,16 @@ class CdlgFileNewTemplate : public wxDialog {
   wxBitmap StockImage(int image, int overlay);
   std::optional<size_t> SelectedItem() const;
   void UpdateButtons();
-  void HandOver(const std::optional<templates::TemplateDownload>& start);
+  void HandOver(const std::optional<studio::document::templates::TemplateDownload>& start);
   void ShowStatus(uint32_t textId, bool icon);
   void HideStatus();
-  void FinishCatalogue(const templates::TemplateChooserSession::CatalogueOutcome& outcome);
+  void FinishCatalogue(const studio::document::templates::TemplateChooserSession::CatalogueOutcome& outcome);
   void OnGroupSelected();
   void OnOk(wxCommandEvent& event);
   void Finish(int code);
 
   const nsTolvar::ProductInfo& info_;
-  templates::TemplateChooserSession session_;
+  studio::document::templates::TemplateChooserSession session_;
   TemplateChooserJobs& jobs_;
   TemplateChooserHooks hooks_;
   std::string running_;  // the target of the download that runs
@@ -127,4 +127,4 @@ class CdlgFileNewTemplate : public wxDialog {
   std::jthread applier_;
 };
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -7,7 +7,7 @@
 
 #include "foundation/ui/image_plus.h"
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
@@ -32,7 +32,7 @@ TemplateGroupList::TemplateGroupList(wxWindow* parent)
   SetForegroundColour(System(wxSYS_COLOUR_LISTBOXTEXT));
 }
 
-void TemplateGroupList::SetGroups(std::vector<templates::ChooserGroup> groups, std::optional<size_t> selected) {
+void TemplateGroupList::SetGroups(std::vector<studio::document::templates::ChooserGroup> groups, std::optional<size_t> selected) {
   groups_ = std::move(groups);
   SetItemCount(groups_.size());
   SetSelection(selected && *selected < groups_.size() ? static_cast<int>(*selected) : wxNOT_FOUND);
@@ -51,7 +51,7 @@ void TemplateGroupList::OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n)
 
 void TemplateGroupList::OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const {
   if (n >= groups_.size()) return;
-  const templates::ChooserGroup& group = groups_[n];
+  const studio::document::templates::ChooserGroup& group = groups_[n];
   dc.SetTextForeground(IsSelected(n) ? System(wxSYS_COLOUR_HIGHLIGHTTEXT)
                        : group.hasNew ? *wxBLACK
                                       : System(wxSYS_COLOUR_LISTBOXTEXT));
@@ -102,7 +102,7 @@ void TemplateTileView::Select(std::optional<size_t> index) {
 }
 
 wxCoord TemplateTileView::OnGetRowHeight(size_t) const {
-  return kMargin + templates::kPictureHeight + kMargin + 2 * GetCharHeight() + 2 * kMargin;
+  return kMargin + studio::document::templates::kPictureHeight + kMargin + 2 * GetCharHeight() + 2 * kMargin;
 }
 
 int TemplateTileView::Spacing() const {
@@ -156,8 +156,8 @@ void TemplateTileView::OnPaint(wxPaintEvent&) {
       const Tile& tile = tiles_[index];
       const bool selected = selected_ == index;
       const int x = static_cast<int>(column) * spacing;
-      const wxRect picture(x + (spacing - templates::kPictureWidth) / 2, y + kMargin, templates::kPictureWidth,
-                           templates::kPictureHeight);
+      const wxRect picture(x + (spacing - studio::document::templates::kPictureWidth) / 2, y + kMargin, studio::document::templates::kPictureWidth,
+                           studio::document::templates::kPictureHeight);
       if (tile.picture.IsOk()) dc.DrawBitmap(tile.picture, picture.GetTopLeft());
       const wxRect label(x + 2, picture.GetBottom() + kMargin, spacing - 4, 2 * GetCharHeight() + kMargin);
       const wxSize text = dc.GetMultiLineTextExtent(tile.label);
@@ -214,4 +214,4 @@ void TemplateTileView::OnKey(wxKeyEvent& event) {
   if (next >= 0 && next <= last) Choose(static_cast<size_t>(next), false);
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

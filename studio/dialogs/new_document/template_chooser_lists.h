@@ -15,20 +15,20 @@
 
 #include "studio/document/templates/template_chooser.h"
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 class TemplateGroupList : public wxVListBox {
  public:
   explicit TemplateGroupList(wxWindow* parent);
-  void SetGroups(std::vector<templates::ChooserGroup> groups, std::optional<size_t> selected);
-  const std::vector<templates::ChooserGroup>& Groups() const { return groups_; }
+  void SetGroups(std::vector<studio::document::templates::ChooserGroup> groups, std::optional<size_t> selected);
+  const std::vector<studio::document::templates::ChooserGroup>& Groups() const { return groups_; }
 
  private:
   void OnDrawItem(wxDC& dc, const wxRect& rect, size_t n) const override;
   void OnDrawBackground(wxDC& dc, const wxRect& rect, size_t n) const override;
   wxCoord OnMeasureItem(size_t n) const override;
 
-  std::vector<templates::ChooserGroup> groups_;
+  std::vector<studio::document::templates::ChooserGroup> groups_;
   wxBitmap newMark_;
 };
 
@@ -67,4 +67,4 @@ class TemplateTileView : public wxVScrolledWindow {
   std::optional<size_t> selected_;
 };
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

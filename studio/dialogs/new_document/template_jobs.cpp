@@ -7,7 +7,9 @@
 #include "studio/document/templates/template_catalogue.h"
 #include "studio/document/templates/template_downloads.h"
 
-namespace studio_ui {
+using namespace studio::document;
+
+namespace studio::dialogs {
 
 namespace {
 
@@ -25,7 +27,7 @@ void ScheduledTemplateJobs::StartCatalogueCheck() {
   jobs_.ScheduleNow(DownloadTemplateIndex);
 }
 
-void ScheduledTemplateJobs::StartDownload(const templates::TemplateDownload& download) {
+void ScheduledTemplateJobs::StartDownload(const studio::document::templates::TemplateDownload& download) {
   running_ = download.targetPath;
   jobs_.SetDownload(platform::Utf8ToUtf16(download.url), platform::Utf8ToUtf16(download.targetPath),
                     platform::Utf8ToUtf16(download.title));
@@ -47,11 +49,11 @@ bool ScheduledTemplateJobs::Deliver(const JobReport& report, CdlgFileNewTemplate
   return false;
 }
 
-void BackgroundCatalogues::Apply(const templates::TemplateFolders& folders, const std::string& cataloguePath) {
+void BackgroundCatalogues::Apply(const studio::document::templates::TemplateFolders& folders, const std::string& cataloguePath) {
   worker_ = std::jthread([folders, cataloguePath](std::stop_token stop) {
-    templates::TemplateCatalogue catalogue;
-    if (SUCCEEDED(templates::ReadTemplateCatalogue(cataloguePath, catalogue)))
-      templates::ApplyTemplateCatalogue(catalogue, folders, {}, stop);
+    studio::document::templates::TemplateCatalogue catalogue;
+    if (SUCCEEDED(studio::document::templates::ReadTemplateCatalogue(cataloguePath, catalogue)))
+      studio::document::templates::ApplyTemplateCatalogue(catalogue, folders, {}, stop);
   });
 }
 
@@ -59,15 +61,15 @@ void BackgroundCatalogues::Wait() {
   if (worker_.joinable()) worker_.join();
 }
 
-void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const templates::TemplateFolders& folders,
+void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const studio::document::templates::TemplateFolders& folders,
                                      const JobReport& report, BackgroundCatalogues& catalogues) {
   if (report.message == WM_APP_FILE_DOWNLOADED) {
     const std::string target = Utf8(report.targetPath);
-    if (IsBelow(target, folders.user)) templates::FinishTemplateDownload(target, report.succeeded, report.hr);
+    if (IsBelow(target, folders.user)) studio::document::templates::FinishTemplateDownload(target, report.succeeded, report.hr);
   } else if (report.message == WM_APP_TEMPLATE_INDEX_DOWNLOADED && report.succeeded) {
-    templates::WriteTemplateCheckStamp(info, static_cast<int64_t>(std::time(nullptr)));
+    studio::document::templates::WriteTemplateCheckStamp(info, static_cast<int64_t>(std::time(nullptr)));
     catalogues.Apply(folders, Utf8(report.targetPath));
   }
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

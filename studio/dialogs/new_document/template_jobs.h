@@ -8,22 +8,24 @@
 
 #include "studio/dialogs/new_document/template_chooser_dialog.h"
 
+namespace studio::document {
 class CThreadScheduledEvents;
 struct JobReport;
+}  // namespace studio::document
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 class ScheduledTemplateJobs : public TemplateChooserJobs {
  public:
-  explicit ScheduledTemplateJobs(CThreadScheduledEvents& jobs) : jobs_(jobs) {}
+  explicit ScheduledTemplateJobs(studio::document::CThreadScheduledEvents& jobs) : jobs_(jobs) {}
   void StartCatalogueCheck() override;
-  void StartDownload(const templates::TemplateDownload& download) override;
+  void StartDownload(const studio::document::templates::TemplateDownload& download) override;
   // Hands the report to `dialog` when it ends a download this object started
   // for it; false for any other report.
-  bool Deliver(const JobReport& report, CdlgFileNewTemplate& dialog);
+  bool Deliver(const studio::document::JobReport& report, CdlgFileNewTemplate& dialog);
 
  private:
-  CThreadScheduledEvents& jobs_;
+  studio::document::CThreadScheduledEvents& jobs_;
   bool catalogueRunning_ = false;
   std::string running_;  // the target of the file download that runs
 };
@@ -34,7 +36,7 @@ class ScheduledTemplateJobs : public TemplateChooserJobs {
 // older one did); destroying this stops the one that runs.
 class BackgroundCatalogues {
  public:
-  void Apply(const templates::TemplateFolders& folders, const std::string& cataloguePath);
+  void Apply(const studio::document::templates::TemplateFolders& folders, const std::string& cataloguePath);
   // Waits until the catalogue being applied is done.
   void Wait();
 
@@ -45,7 +47,7 @@ class BackgroundCatalogues {
 // Finishes a chooser download no dialog waits for: an archive below the
 // per-user templates folder is unpacked, a catalogue renews the check stamp
 // and is applied on `catalogues`' thread. Reports of other jobs are passed over.
-void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const templates::TemplateFolders& folders,
-                                     const JobReport& report, BackgroundCatalogues& catalogues);
+void FinishTemplateJobWithoutChooser(const nsTolvar::ProductInfo& info, const studio::document::templates::TemplateFolders& folders,
+                                     const studio::document::JobReport& report, BackgroundCatalogues& catalogues);
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -20,7 +20,9 @@
 #include "studio/document/ui_prompts.h"
 #include "studio/document/start_up.h"
 
-namespace studio_ui {
+using namespace studio::document;
+
+namespace studio::dialogs {
 namespace {
 
 constexpr uint32_t kHelpContext = 1;
@@ -29,7 +31,7 @@ constexpr int kBannerHeight = 64;
 constexpr char16_t kSettingNotSaved[] = u"The setting could not be saved.";
 
 // Every document kind the studio opens, in the prompt's filter form.
-std::u16string OpenFilter() { return platform::Utf8ToUtf16(studio::DocumentTypesWildcard(true) + "||"); }
+std::u16string OpenFilter() { return platform::Utf8ToUtf16(studio::document::DocumentTypesWildcard(true) + "||"); }
 
 // White page, bold buttons and the banner along the top, as both dialogs look.
 void DressTasksDialog(wxDialog* dialog, const std::vector<wxButton*>& buttons) {
@@ -50,7 +52,7 @@ wxBitmap CommandIcon(const StartupDialogHooks& hooks, uint32_t command, const st
 wxBitmap QuestionIcon(const StartupDialogHooks& hooks, int size) {
   // The desktop's question icon; the studio's drawn one where the theme has none.
   const wxBitmap icon = wxArtProvider::GetBitmap(wxART_QUESTION, wxART_BUTTON, wxSize(size, size));
-  return icon.IsOk() ? icon : CommandIcon(hooks, studio::cmd::kHelpFinder, "Help", size);
+  return icon.IsOk() ? icon : CommandIcon(hooks, studio::commands::kHelpFinder, "Help", size);
 }
 
 void ReportUnsavedSetting(HRESULT hr, UiPrompts& prompts) {
@@ -98,8 +100,8 @@ CdlgStartupTasks::CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo
     : info_(info),
       prompts_(prompts),
       hooks_(std::move(hooks)),
-      slots_(templates::SlotMenuItems(sources.slotFolder, sources.loadSlotTitle)),
-      recent_(templates::RecentMenuItems(sources.recentFiles, sources.currentFolder)),
+      slots_(studio::document::templates::SlotMenuItems(sources.slotFolder, sources.loadSlotTitle)),
+      recent_(studio::document::templates::RecentMenuItems(sources.recentFiles, sources.currentFolder)),
       slotMenu_(std::make_unique<wxMenu>()),
       recentMenu_(std::make_unique<wxMenu>()) {
   LoadDialogLayout(this, parent, "IDD_STARTUP_TASKS");
@@ -111,15 +113,15 @@ CdlgStartupTasks::CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo
   auto* exit = BindControl<wxButton>(this, "wxID_CANCEL");
   doNotShow_ = BindControl<wxCheckBox>(this, "ID_DO_NOT_SHOW");
 
-  for (const templates::SlotMenuItem& item : slots_) {
+  for (const studio::document::templates::SlotMenuItem& item : slots_) {
     slotMenu_->Append(MenuIdOf(item.commandId), wxString::FromUTF8(item.label))->Enable(item.enabled);
   }
-  for (const templates::RecentMenuItem& item : recent_) {
+  for (const studio::document::templates::RecentMenuItem& item : recent_) {
     recentMenu_->Append(MenuIdOf(item.commandId), wxString::FromUTF8(item.label));
   }
-  slotButton_->Enable(templates::AnySlotExists(slots_));
+  slotButton_->Enable(studio::document::templates::AnySlotExists(slots_));
   recentButton_->Enable(!recent_.empty());
-  if (const wxBitmap openIcon = CommandIcon(hooks_, studio::cmd::kFileOpen, "Open", 16); openIcon.IsOk()) {
+  if (const wxBitmap openIcon = CommandIcon(hooks_, studio::commands::kFileOpen, "Open", 16); openIcon.IsOk()) {
     slotButton_->SetBitmap(openIcon);
     recentButton_->SetBitmap(openIcon);
   }
@@ -143,7 +145,7 @@ CdlgStartupTasks::CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo
 CdlgStartupTasks::~CdlgStartupTasks() = default;
 
 int CdlgStartupTasks::MenuIdOf(uint32_t commandId) {
-  return studio::cmd::WindowIdOf(commandId);
+  return studio::commands::WindowIdOf(commandId);
 }
 
 int CdlgStartupTasks::DoModal() { return ShowModal() == wxID_OK ? nsTolvar::IDOK : nsTolvar::IDCANCEL; }
@@ -159,12 +161,12 @@ void CdlgStartupTasks::Close(uint32_t task) {
 }
 
 bool CdlgStartupTasks::CreateFromTemplate() {
-  Close(static_cast<uint32_t>(studio::StartupTask::CreateFromTemplate));
+  Close(static_cast<uint32_t>(studio::document::StartupTask::CreateFromTemplate));
   return true;
 }
 
 bool CdlgStartupTasks::CreateBlank() {
-  Close(static_cast<uint32_t>(studio::StartupTask::CreateBlank));
+  Close(static_cast<uint32_t>(studio::document::StartupTask::CreateBlank));
   return true;
 }
 
@@ -176,25 +178,25 @@ bool CdlgStartupTasks::OpenFile() {
   std::optional<std::string> file = prompts_.PromptForFile(request);
   if (!file || file->empty()) return false;
   m_strFile = std::move(*file);
-  Close(static_cast<uint32_t>(studio::StartupTask::OpenFile));
+  Close(static_cast<uint32_t>(studio::document::StartupTask::OpenFile));
   return true;
 }
 
 bool CdlgStartupTasks::ChooseSlot(uint32_t commandId) {
-  for (const templates::SlotMenuItem& item : slots_) {
+  for (const studio::document::templates::SlotMenuItem& item : slots_) {
     if (item.commandId != commandId) continue;
     if (!item.enabled) return false;
-    Close(static_cast<uint32_t>(studio::StartupTask::OpenFile) + static_cast<uint32_t>(item.slot));
+    Close(static_cast<uint32_t>(studio::document::StartupTask::OpenFile) + static_cast<uint32_t>(item.slot));
     return true;
   }
   return false;
 }
 
 bool CdlgStartupTasks::ChooseRecent(uint32_t commandId) {
-  for (const templates::RecentMenuItem& item : recent_) {
+  for (const studio::document::templates::RecentMenuItem& item : recent_) {
     if (item.commandId != commandId) continue;
     m_strFile = item.path;
-    Close(static_cast<uint32_t>(studio::StartupTask::OpenFile));
+    Close(static_cast<uint32_t>(studio::document::StartupTask::OpenFile));
     return true;
   }
   return false;
@@ -207,8 +209,8 @@ void CdlgStartupTasks::PopUnder(wxButton* button, wxMenu& menu) {
 }
 
 bool CdlgStartupTasks::ChooseFromMenu(const wxMenu& menu, int menuId) {
-  const uint32_t command = studio::cmd::CommandOfWindowId(menuId);
-  if (command < studio::cmd::kRecentFileFirst) return false;
+  const uint32_t command = studio::commands::CommandOfWindowId(menuId);
+  if (command < studio::commands::kRecentFileFirst) return false;
   // The two menus share their ids: the menu that was shown tells which list the item is from.
   if (&menu == slotMenu_.get()) return ChooseSlot(command);
   if (&menu == recentMenu_.get()) return ChooseRecent(command);
@@ -217,12 +219,12 @@ bool CdlgStartupTasks::ChooseFromMenu(const wxMenu& menu, int menuId) {
 
 void CdlgStartupTasks::TickDoNotShow(bool ticked) {
   doNotShow_->SetValue(ticked);
-  ReportUnsavedSetting(templates::WriteDoNotShowAgain(info_, templates::kStartShowTasks, ticked), prompts_);
+  ReportUnsavedSetting(studio::document::templates::WriteDoNotShowAgain(info_, studio::document::templates::kStartShowTasks, ticked), prompts_);
 }
 
 void CdlgStartupTasks::PressHelp() {
   // Help belongs to the dialog only while nothing else of the studio is open.
-  if (GetParent() == nullptr && hooks_.winHelp) hooks_.winHelp(templates::kHelpStartupTasks, kHelpContext);
+  if (GetParent() == nullptr && hooks_.winHelp) hooks_.winHelp(studio::document::templates::kHelpStartupTasks, kHelpContext);
 }
 
 // ---- getting started -------------------------------------------------------------
@@ -241,8 +243,8 @@ constexpr GettingStartedControl kGettingStartedControls[] = {
 wxBitmap GettingStartedIcon(const StartupDialogHooks& hooks, uint32_t control) {
   constexpr int kSize = 32;
   switch (control) {
-    case 1087: return CommandIcon(hooks, studio::cmd::kPreviewPlay, "Preview", kSize);
-    case 1094: return CommandIcon(hooks, studio::cmd::kTemplateWizard, "Template Wizard", kSize);
+    case 1087: return CommandIcon(hooks, studio::commands::kPreviewPlay, "Preview", kSize);
+    case 1094: return CommandIcon(hooks, studio::commands::kTemplateWizard, "Template Wizard", kSize);
     case 1090:
     case 1091: return QuestionIcon(hooks, kSize);
     default: return wxNullBitmap;
@@ -260,7 +262,7 @@ CdlgNewPostTasks::CdlgNewPostTasks(wxWindow* parent, const nsTolvar::ProductInfo
     auto* button = BindControl<wxButton>(this, c.name);
     buttons_.emplace_back(c.control, button);
     bold.push_back(button);
-    button->Enable(templates::GettingStartedButtonEnabled(c.control, customisable));
+    button->Enable(studio::document::templates::GettingStartedButtonEnabled(c.control, customisable));
     if (const wxBitmap icon = GettingStartedIcon(hooks_, c.control); icon.IsOk()) button->SetBitmap(icon);
     button->Bind(wxEVT_BUTTON, [this, control = c.control](wxCommandEvent&) { Press(control); });
   }
@@ -288,7 +290,7 @@ wxButton* CdlgNewPostTasks::Button(uint32_t control) const {
 }
 
 void CdlgNewPostTasks::Press(uint32_t control) {
-  const templates::GettingStartedButton* b = templates::FindGettingStartedButton(control);
+  const studio::document::templates::GettingStartedButton* b = studio::document::templates::FindGettingStartedButton(control);
   wxButton* button = Button(control);
   if (!b || !button || !button->IsEnabled()) return;
   if (b->command != 0) {
@@ -300,8 +302,8 @@ void CdlgNewPostTasks::Press(uint32_t control) {
 
 void CdlgNewPostTasks::TickDoNotShow(bool ticked) {
   doNotShow_->SetValue(ticked);
-  ReportUnsavedSetting(templates::WriteDoNotShowAgain(info_, templates::GettingStartedSettingName(blank_), ticked),
+  ReportUnsavedSetting(studio::document::templates::WriteDoNotShowAgain(info_, studio::document::templates::GettingStartedSettingName(blank_), ticked),
                        prompts_);
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -16,7 +16,9 @@
 
 #include "studio/document/templates/startup_tasks.h"
 
+namespace studio::document {
 class UiPrompts;
+}  // namespace studio::document
 class wxButton;
 class wxCheckBox;
 class wxMenu;
@@ -24,7 +26,7 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // What the dialogs ask of the studio around them.
 struct StartupDialogHooks {
@@ -46,10 +48,10 @@ class CdlgStartupTasks : public wxDialog {
     std::u16string slotFolder;             // ends with '/'
     std::vector<std::string> recentFiles;  // newest first
     std::string currentFolder;
-    templates::SlotTitleLoader loadSlotTitle = templates::LoadDocumentTitle;
+    studio::document::templates::SlotTitleLoader loadSlotTitle = studio::document::templates::LoadDocumentTitle;
   };
 
-  CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo& info, const Sources& sources, UiPrompts& prompts,
+  CdlgStartupTasks(wxWindow* parent, const nsTolvar::ProductInfo& info, const Sources& sources, studio::document::UiPrompts& prompts,
                    StartupDialogHooks hooks);
   ~CdlgStartupTasks() override;
 
@@ -83,10 +85,10 @@ class CdlgStartupTasks : public wxDialog {
   void PopUnder(wxButton* button, wxMenu& menu);
 
   const nsTolvar::ProductInfo& info_;
-  UiPrompts& prompts_;
+  studio::document::UiPrompts& prompts_;
   StartupDialogHooks hooks_;
-  std::vector<templates::SlotMenuItem> slots_;
-  std::vector<templates::RecentMenuItem> recent_;
+  std::vector<studio::document::templates::SlotMenuItem> slots_;
+  std::vector<studio::document::templates::RecentMenuItem> recent_;
   std::unique_ptr<wxMenu> slotMenu_;
   std::unique_ptr<wxMenu> recentMenu_;
   wxButton* slotButton_;
@@ -99,7 +101,7 @@ class CdlgNewPostTasks : public wxDialog {
   // `customisable`: the document came from a template with variables (the
   // wizard can run again); `blank`: a blank document (its own setting).
   CdlgNewPostTasks(wxWindow* parent, const nsTolvar::ProductInfo& info, bool customisable, bool blank,
-                   UiPrompts& prompts, StartupDialogHooks hooks);
+                   studio::document::UiPrompts& prompts, StartupDialogHooks hooks);
 
   // Always nsTolvar::IDCANCEL: the actions run while the dialog stays open.
   int DoModal();
@@ -112,10 +114,10 @@ class CdlgNewPostTasks : public wxDialog {
  private:
   const nsTolvar::ProductInfo& info_;
   bool blank_;
-  UiPrompts& prompts_;
+  studio::document::UiPrompts& prompts_;
   StartupDialogHooks hooks_;
   std::vector<std::pair<uint32_t, wxButton*>> buttons_;
   wxCheckBox* doNotShow_;
 };
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

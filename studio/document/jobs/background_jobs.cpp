@@ -20,6 +20,8 @@
 #include "platform/registry/registry.h"
 #include "studio/document/jobs/movie_output_settings.h"
 
+namespace studio::document {
+
 namespace {
 
 constexpr uint32_t INTERNET_FLAG_RELOAD = 0x80000000u;
@@ -382,3 +384,5 @@ void CThreadScheduledEvents::DownloadFileJob() {
   report.succeeded = SUCCEEDED(report.hr);
   Report(std::move(report));
 }
+
+}  // namespace studio::document

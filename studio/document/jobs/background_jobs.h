@@ -22,6 +22,8 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
+namespace studio::document {
+
 enum ScheduledEventId : uint32_t {
   UpgradeCheck = 1,
   UpgradeCheckRetry = 3,
@@ -174,3 +176,5 @@ class CThreadScheduledEvents : public nsTolvar::CThreadScheduledEventsManager {
   std::mutex downloadMutex_;
   std::u16string url_, targetPath_, group_;
 };
+
+}  // namespace studio::document

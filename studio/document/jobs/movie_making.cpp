@@ -18,6 +18,8 @@
 #include "scene_model/data_file.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 namespace {
 
 constexpr char16_t kMovieFilter[] = u"Windows Video Files|*.wmv|WMV|*.wmv||";
@@ -244,3 +246,5 @@ HRESULT MovieCommands::MakeTestMovie(TestMovieProgress& progress) {
   if (FAILED(outcome.hr)) prompts_.Show(TestMovieErrorText(outcome.hr, path16));
   return outcome.hr;
 }
+
+}  // namespace studio::document

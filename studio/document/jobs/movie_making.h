@@ -15,6 +15,8 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
+namespace studio::document {
+
 struct MovieJob {
   std::u16string fileName;
   MovieResolutionEntry entry;
@@ -101,3 +103,5 @@ class MovieCommands {
   JobPrompts& prompts_;
   const MovieOutputSettings& settings_;
 };
+
+}  // namespace studio::document

@@ -13,6 +13,8 @@
 #include "platform/core/text.h"
 #include "studio/document/range_text.h"
 
+namespace studio::document {
+
 namespace {
 
 // 30000/1001 as the list has always held it (single precision).
@@ -257,3 +259,5 @@ void MovieOutputSettings::Customize(int videoFormat) {
   Fill(false);
   store_.WriteProfileDword(kVideoFormat, static_cast<uint32_t>(videoFormat_));
 }
+
+}  // namespace studio::document

@@ -15,6 +15,8 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
+namespace studio::document {
+
 // The encoded size, frame rate, drawn size and pixel aspect of one row of the
 // resolution list.
 struct MovieResolutionEntry {
@@ -155,3 +157,5 @@ class MovieOutputSettings {
   std::vector<MovieListItem> smoothingItems_;
   size_t selectedSmoothing_ = 0;
 };
+
+}  // namespace studio::document

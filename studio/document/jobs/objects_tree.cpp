@@ -7,6 +7,8 @@
 #include "scene_model/format_constants.h"
 #include "studio/commands/command_ids.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -256,8 +258,8 @@ std::optional<TreeContextMenu> ObjectsPaneState::ContextMenuFor(const TreeItem* 
     if (item->root == TreeRoot::StoryAlbums) return TreeContextMenu{375, false, 0};
     return std::nullopt;
   }
-  if (item->kind == TreeItemKind::PictureAlbum) return TreeContextMenu{371, true, studio::cmd::kAlbumEdit};
-  if (item->kind == TreeItemKind::StoryAlbum) return TreeContextMenu{372, true, studio::cmd::kAlbumEdit};
+  if (item->kind == TreeItemKind::PictureAlbum) return TreeContextMenu{371, true, studio::commands::kAlbumEdit};
+  if (item->kind == TreeItemKind::StoryAlbum) return TreeContextMenu{372, true, studio::commands::kAlbumEdit};
   if (!item->parent || item->parent->kind != TreeItemKind::Root) return std::nullopt;
   const uint32_t menu = kMenuByRoot[static_cast<size_t>(item->parent->root)];
   if (menu == 0) return std::nullopt;
@@ -287,3 +289,5 @@ AxisViewGeometry ComputeAxisView(int w, int h) {
   g.zLabel = {a + 43, 0, w - 1, h - 43 - a};
   return g;
 }
+
+}  // namespace studio::document

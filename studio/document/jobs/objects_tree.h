@@ -17,6 +17,8 @@ class CdxDataObject;
 class CdxDataScene;
 }  // namespace scene_model
 
+namespace studio::document {
+
 // The seven top-level items, in tree order.
 enum class TreeRoot : uint8_t {
   Light,
@@ -178,3 +180,5 @@ struct AxisViewGeometry {
   AxisPoint yLabel{}, xLabelRight{};
 };
 AxisViewGeometry ComputeAxisView(int width, int height);
+
+}  // namespace studio::document

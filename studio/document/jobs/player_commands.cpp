@@ -17,6 +17,8 @@
 #include "studio/document/studio_document.h"
 #include "platform/core/file_checks.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 const char16_t kNoScreenSaverFilesText[] =
@@ -72,26 +74,26 @@ std::optional<std::vector<std::string>> PlayerLaunchArgv(const nsTolvar::Product
 
 bool PlayerCommands::Execute(uint32_t id) {
   switch (id) {
-    case studio::cmd::kPreviewPlay:
+    case studio::commands::kPreviewPlay:
       if (!hints_.fullScreenShown) services_.ShowHint(mendrix::HintFullScreenPreview);
       hints_.fullScreenShown = true;
       PreviewDocument(false);
       return true;
-    case studio::cmd::kPreviewWindowed: PreviewDocument(true); return true;
-    case studio::cmd::kPreviewScreenSaver: TestScreenSaver(); return true;
-    case studio::cmd::kScreenSaverActiveSlots: services_.DoOption(mendrix::ActiveSlots); return true;
-    case studio::cmd::kScreenSaverQuality: services_.DoOption(mendrix::Quality); return true;
-    case studio::cmd::kScreenSaverEco: services_.DoOption(mendrix::EcoMode); return true;
-    case studio::cmd::kScreenSaverUse:
+    case studio::commands::kPreviewWindowed: PreviewDocument(true); return true;
+    case studio::commands::kPreviewScreenSaver: TestScreenSaver(); return true;
+    case studio::commands::kScreenSaverActiveSlots: services_.DoOption(mendrix::ActiveSlots); return true;
+    case studio::commands::kScreenSaverQuality: services_.DoOption(mendrix::Quality); return true;
+    case studio::commands::kScreenSaverEco: services_.DoOption(mendrix::EcoMode); return true;
+    case studio::commands::kScreenSaverUse:
       services_.ShowHint(mendrix::HintScreenSaverSettings);
       prompts_.SetWaitCursor(true);
       services_.InstallScreenSaver(PlayerProgramPath(info_));
       prompts_.SetWaitCursor(false);
       return true;
-    case studio::cmd::kFileSaveAsScreenSaver:
-    case studio::cmd::kScreenSaverSave: SaveToScreenSaverSlot(true); return true;
-    case studio::cmd::kPublishScreenSaver: SaveToScreenSaverSlot(false); return true;
-    case studio::cmd::kPublishExport: ExportPackage(); return true;
+    case studio::commands::kFileSaveAsScreenSaver:
+    case studio::commands::kScreenSaverSave: SaveToScreenSaverSlot(true); return true;
+    case studio::commands::kPublishScreenSaver: SaveToScreenSaverSlot(false); return true;
+    case studio::commands::kPublishExport: ExportPackage(); return true;
     default: return false;
   }
 }
@@ -191,3 +193,5 @@ HRESULT PlayerCommands::ExportPackage() {
   }
   return hr;
 }
+
+}  // namespace studio::document

@@ -14,6 +14,9 @@
 namespace nsTolvar {
 class ProductInfo;
 }
+
+namespace studio::document {
+
 class StudioDocument;
 
 enum class PlayerLaunchMode : int {
@@ -84,3 +87,5 @@ class PlayerCommands {
   PlayerHints ownHints_;
   PlayerHints& hints_;
 };
+
+}  // namespace studio::document

@@ -12,6 +12,8 @@
 #include "platform/core/hresult.h"
 #include "studio/document/ui_prompts.h"
 
+namespace studio::document {
+
 class StudioServices {
  public:
   virtual ~StudioServices() = default;
@@ -47,3 +49,5 @@ class JobPrompts {
   virtual void Show(const std::u16string& text) = 0;
   virtual void SetWaitCursor(bool) {}
 };
+
+}  // namespace studio::document

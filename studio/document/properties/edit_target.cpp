@@ -3,6 +3,8 @@
 #include "scene_model/object_record.h"
 #include "studio/document/studio_document.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 DocumentEditTarget::DocumentEditTarget(StudioDocument& document, EditorRequest editor)
@@ -48,3 +50,5 @@ std::vector<uint16_t> DocumentEditTarget::CreateMaterials(const std::vector<uint
 }
 
 bool DocumentEditTarget::DeleteMaterialSubset(uint16_t key) { return document_.DeleteMaterialSubset(key); }
+
+}  // namespace studio::document

@@ -17,6 +17,9 @@ class CdxDataFile;
 class CdxDataObject;
 class CdxDataScene;
 }  // namespace scene_model
+
+namespace studio::document {
+
 class StudioDocument;
 
 class PropertyEditTarget {
@@ -60,3 +63,5 @@ class DocumentEditTarget : public PropertyEditTarget {
   StudioDocument& document_;
   EditorRequest editor_;
 };
+
+}  // namespace studio::document

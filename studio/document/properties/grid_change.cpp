@@ -6,6 +6,8 @@
 #include "scene_model/value_names.h"
 #include "studio/document/properties/property_groups.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -100,3 +102,5 @@ void UpdateDependentItems(PropertyCode code, const PropertyValue& value, Propert
       break;
   }
 }
+
+}  // namespace studio::document

@@ -12,6 +12,8 @@
 #include "studio/document/properties/object_values.h"
 #include "studio/document/range_text.h"
 
+namespace studio::document {
+
 enum class GridItemKind : uint8_t { Range, Colour, Other };
 
 // What the grid knows of the changed item.
@@ -38,3 +40,5 @@ scene_model::ValueRange SnapQuantity(const scene_model::ValueRange& typed);
 // The items of the pane that follow an applied edit of `code` with `value`
 // (lighting, picture centre, fill type, overlay text "None").
 void UpdateDependentItems(PropertyCode code, const PropertyValue& value, PropertyValueSink& sink);
+
+}  // namespace studio::document

@@ -5,6 +5,8 @@
 #include "scene_model/mesh_shapes.h"
 #include "scene_model/object_record.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 std::vector<std::u16string> SubsetNames(const CdxDataObject& object) {
@@ -56,3 +58,5 @@ std::optional<uint16_t> SubsetOfEntry(const std::vector<SubsetEntry>& entries, i
   if (data < 0 || data > 0xFFFF) return std::nullopt;
   return static_cast<uint16_t>(data);
 }
+
+}  // namespace studio::document

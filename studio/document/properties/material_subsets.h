@@ -14,6 +14,8 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
+namespace studio::document {
+
 inline constexpr int32_t kBaseSubsetData = 0xFFFF;
 inline constexpr int32_t kSelectedItemsData = -2;
 inline constexpr int32_t kSelectMultipleData = -3;
@@ -41,3 +43,5 @@ SubsetEntries FillMaterialSubsetEntries(const scene_model::CdxDataObject& object
 // The subset an entry stands for. Nothing for no selection (index -1) or for
 // an entry that is not a subset ("Select Multiple...", the selected-items entry).
 std::optional<uint16_t> SubsetOfEntry(const std::vector<SubsetEntry>& entries, int index);
+
+}  // namespace studio::document

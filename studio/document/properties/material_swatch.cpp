@@ -4,7 +4,7 @@
 
 using namespace scene_model;
 
-namespace studio::ribbon {
+namespace studio::document {
 namespace {
 
 constexpr int kSwatchWidth = 24;
@@ -65,4 +65,4 @@ SwatchPlan PlanMaterialSwatch(CdxDataObject* object, SwatchRect rect, int64_t it
   return plan;
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::document

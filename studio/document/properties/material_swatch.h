@@ -11,7 +11,7 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
-namespace studio::ribbon {
+namespace studio::document {
 
 inline constexpr int64_t kSwatchSeveralSubsets = -2;
 inline constexpr int64_t kSwatchSelectMultiple = -3;
@@ -43,4 +43,4 @@ struct SwatchPlan {
 // own gives no swatch, only the label.
 SwatchPlan PlanMaterialSwatch(scene_model::CdxDataObject* object, SwatchRect rect, int64_t item, bool hasLabel);
 
-}  // namespace studio::ribbon
+}  // namespace studio::document

@@ -12,10 +12,11 @@
 #include "studio/document/studio_document.h"
 #include "studio/document/properties/property_groups.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
-
 
 // Writes only to items the pane has.
 class Items {
@@ -363,3 +364,5 @@ void EnableTextPartItems(PropertyValueSink& sink, bool title, bool body, bool fo
   for (uint32_t part = 0; part < 3; ++part)
     for (int i = 0; i < kTextPartSlotStride; ++i) it.Enable(TextPartSlot(kSlotTextAlignment + i, part), flags[part]);
 }
+
+}  // namespace studio::document

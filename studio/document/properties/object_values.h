@@ -17,6 +17,8 @@ class CdxDataObject;
 class CdxDataScene;
 }  // namespace scene_model
 
+namespace studio::document {
+
 // How a range item shows its value.
 enum class RangeForm : uint8_t { Plain, Percent, Angle, Single, SinglePercent, SingleAngle };
 
@@ -55,3 +57,5 @@ void ShowObjectValues(scene_model::CdxDataObject& object, const ObjectShowContex
 // The overlay's padding and effect items follow whether any part is shown;
 // each part's items follow its own flag.
 void EnableTextPartItems(PropertyValueSink& sink, bool title, bool body, bool footer);
+
+}  // namespace studio::document

@@ -2,6 +2,8 @@
 
 #include "scene_model/value_names.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -234,3 +236,5 @@ std::vector<std::u16string> OptionTexts(OptionSource source) {
   }
   return texts;
 }
+
+}  // namespace studio::document

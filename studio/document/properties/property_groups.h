@@ -10,6 +10,8 @@
 
 #include "studio/document/property_code.h"
 
+namespace studio::document {
+
 // The pane id that fixes a property pane's groups.
 enum class PropertyPaneKind : uint32_t { General = 150, Material = 314, Motion = 315, TextOverlay = 319 };
 
@@ -152,3 +154,5 @@ std::vector<BuiltItem> BuildPaneItems(uint32_t paneId);
 
 // The option texts of an option list.
 std::vector<std::u16string> OptionTexts(OptionSource source);
+
+}  // namespace studio::document

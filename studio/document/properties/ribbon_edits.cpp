@@ -11,6 +11,8 @@
 #include "studio/document/studio_document.h"
 #include "studio/document/range_text.h"
 
+namespace studio::document {
+
 using namespace scene_model;
 
 namespace {
@@ -23,10 +25,10 @@ int AlphaPresetPercent(uint32_t command) {
     int percent;
   };
   static constexpr Preset kPresets[] = {
-      {studio::cmd::kAlphaPreset100, 100}, {studio::cmd::kAlphaPreset90, 90}, {studio::cmd::kAlphaPreset80, 80},
-      {studio::cmd::kAlphaPreset70, 70},   {studio::cmd::kAlphaPreset60, 60}, {studio::cmd::kAlphaPreset50, 50},
-      {studio::cmd::kAlphaPreset40, 40},   {studio::cmd::kAlphaPreset30, 30}, {studio::cmd::kAlphaPreset20, 20},
-      {studio::cmd::kAlphaPreset10, 10},   {studio::cmd::kAlphaPreset0, 0}};
+      {studio::commands::kAlphaPreset100, 100}, {studio::commands::kAlphaPreset90, 90}, {studio::commands::kAlphaPreset80, 80},
+      {studio::commands::kAlphaPreset70, 70},   {studio::commands::kAlphaPreset60, 60}, {studio::commands::kAlphaPreset50, 50},
+      {studio::commands::kAlphaPreset40, 40},   {studio::commands::kAlphaPreset30, 30}, {studio::commands::kAlphaPreset20, 20},
+      {studio::commands::kAlphaPreset10, 10},   {studio::commands::kAlphaPreset0, 0}};
   for (const Preset& preset : kPresets) {
     if (preset.command == command) return preset.percent;
   }
@@ -345,3 +347,5 @@ void RibbonObjectEdits::SelectMultiple(PropertyEditTarget* document) {
   }
   RefreshRibbonFromObject(&object, false);
 }
+
+}  // namespace studio::document

@@ -17,43 +17,45 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
+namespace studio::document {
+
 namespace ribbon_id {
-inline constexpr uint32_t kScaleBy = studio::cmd::kObjectScaleBy;
-inline constexpr uint32_t kFillType = studio::cmd::kObjectFillType;
-inline constexpr uint32_t kColour = studio::cmd::kObjectMaterialColour1;
-inline constexpr uint32_t kColour2 = studio::cmd::kObjectMaterialColour2;
-inline constexpr uint32_t kSpecularColour = studio::cmd::kMaterialSpecularColour;
-inline constexpr uint32_t kTitleColour = studio::cmd::kObjectTextTitleColour;
-inline constexpr uint32_t kBodyColour = studio::cmd::kObjectTextBodyColour;
-inline constexpr uint32_t kFooterColour = studio::cmd::kObjectTextFooterColour;
-inline constexpr uint32_t kAlpha = studio::cmd::kObjectMaterialAlpha1;
-inline constexpr uint32_t kAlpha2 = studio::cmd::kObjectMaterialAlpha2;
-inline constexpr uint32_t kTitleAlpha = studio::cmd::kObjectTextTitleAlpha;
-inline constexpr uint32_t kBodyAlpha = studio::cmd::kObjectTextBodyAlpha;
-inline constexpr uint32_t kFooterAlpha = studio::cmd::kObjectTextFooterAlpha;
-inline constexpr uint32_t kFirstAlphaPreset = studio::cmd::kAlphaPreset100;  // the presets run by number
-inline constexpr uint32_t kLastAlphaPreset = studio::cmd::kAlphaPreset70;
-inline constexpr uint32_t kScaleX = studio::cmd::kObjectScaleX;  // Y, Z follow
-inline constexpr uint32_t kOrientationX = studio::cmd::kObjectOrientateX;  // Y, Z follow
-inline constexpr uint32_t kPositionX = studio::cmd::kObjectPositionX;  // Y, Z follow
-inline constexpr uint32_t kReflectivity = studio::cmd::kObjectReflectivity;
-inline constexpr uint32_t kMaterialCombo = studio::cmd::kObjectMaterialSelection;
-inline constexpr uint32_t kMaterialDelete = studio::cmd::kObjectMaterialDelete;
-inline constexpr uint32_t kVariable = studio::cmd::kObjectMeshVariable1;
-inline constexpr uint32_t kQuantity = studio::cmd::kObjectQuantity;
-inline constexpr uint32_t kFillAngle = studio::cmd::kObjectFillAngle;
-inline constexpr uint32_t kSpecular = studio::cmd::kMaterialSpecularPower;
-inline constexpr uint32_t kIntroDelay = studio::cmd::kMotionIntroDelay;
-inline constexpr uint32_t kIntroDuration = studio::cmd::kMotionIntroDuration;
-inline constexpr uint32_t kIntroSpeed = studio::cmd::kMotionIntroSpeed;
-inline constexpr uint32_t kOutroDelay = studio::cmd::kMotionOutroDelay;
-inline constexpr uint32_t kOutroDuration = studio::cmd::kMotionOutroDuration;
-inline constexpr uint32_t kOutroSpeed = studio::cmd::kMotionOutroSpeed;
-inline constexpr uint32_t kMainSpeed = studio::cmd::kMotionMainSpeed;
-inline constexpr uint32_t kMainRange = studio::cmd::kMotionMainRange;
-inline constexpr uint32_t kCycleCount = studio::cmd::kMotionCycleCount;
-inline constexpr uint32_t kCycleDelay = studio::cmd::kMotionCycleDelay;
-inline constexpr uint32_t kRotationX = studio::cmd::kObjectRotationX;  // Y, Z follow
+inline constexpr uint32_t kScaleBy = studio::commands::kObjectScaleBy;
+inline constexpr uint32_t kFillType = studio::commands::kObjectFillType;
+inline constexpr uint32_t kColour = studio::commands::kObjectMaterialColour1;
+inline constexpr uint32_t kColour2 = studio::commands::kObjectMaterialColour2;
+inline constexpr uint32_t kSpecularColour = studio::commands::kMaterialSpecularColour;
+inline constexpr uint32_t kTitleColour = studio::commands::kObjectTextTitleColour;
+inline constexpr uint32_t kBodyColour = studio::commands::kObjectTextBodyColour;
+inline constexpr uint32_t kFooterColour = studio::commands::kObjectTextFooterColour;
+inline constexpr uint32_t kAlpha = studio::commands::kObjectMaterialAlpha1;
+inline constexpr uint32_t kAlpha2 = studio::commands::kObjectMaterialAlpha2;
+inline constexpr uint32_t kTitleAlpha = studio::commands::kObjectTextTitleAlpha;
+inline constexpr uint32_t kBodyAlpha = studio::commands::kObjectTextBodyAlpha;
+inline constexpr uint32_t kFooterAlpha = studio::commands::kObjectTextFooterAlpha;
+inline constexpr uint32_t kFirstAlphaPreset = studio::commands::kAlphaPreset100;  // the presets run by number
+inline constexpr uint32_t kLastAlphaPreset = studio::commands::kAlphaPreset70;
+inline constexpr uint32_t kScaleX = studio::commands::kObjectScaleX;  // Y, Z follow
+inline constexpr uint32_t kOrientationX = studio::commands::kObjectOrientateX;  // Y, Z follow
+inline constexpr uint32_t kPositionX = studio::commands::kObjectPositionX;  // Y, Z follow
+inline constexpr uint32_t kReflectivity = studio::commands::kObjectReflectivity;
+inline constexpr uint32_t kMaterialCombo = studio::commands::kObjectMaterialSelection;
+inline constexpr uint32_t kMaterialDelete = studio::commands::kObjectMaterialDelete;
+inline constexpr uint32_t kVariable = studio::commands::kObjectMeshVariable1;
+inline constexpr uint32_t kQuantity = studio::commands::kObjectQuantity;
+inline constexpr uint32_t kFillAngle = studio::commands::kObjectFillAngle;
+inline constexpr uint32_t kSpecular = studio::commands::kMaterialSpecularPower;
+inline constexpr uint32_t kIntroDelay = studio::commands::kMotionIntroDelay;
+inline constexpr uint32_t kIntroDuration = studio::commands::kMotionIntroDuration;
+inline constexpr uint32_t kIntroSpeed = studio::commands::kMotionIntroSpeed;
+inline constexpr uint32_t kOutroDelay = studio::commands::kMotionOutroDelay;
+inline constexpr uint32_t kOutroDuration = studio::commands::kMotionOutroDuration;
+inline constexpr uint32_t kOutroSpeed = studio::commands::kMotionOutroSpeed;
+inline constexpr uint32_t kMainSpeed = studio::commands::kMotionMainSpeed;
+inline constexpr uint32_t kMainRange = studio::commands::kMotionMainRange;
+inline constexpr uint32_t kCycleCount = studio::commands::kMotionCycleCount;
+inline constexpr uint32_t kCycleDelay = studio::commands::kMotionCycleDelay;
+inline constexpr uint32_t kRotationX = studio::commands::kObjectRotationX;  // Y, Z follow
 }  // namespace ribbon_id
 
 // The studio-wide ribbon state that the object edits read and write.
@@ -126,3 +128,5 @@ class RibbonObjectEdits {
   RibbonControls& controls_;
   MainFrameRibbonState& state_;
 };
+
+}  // namespace studio::document

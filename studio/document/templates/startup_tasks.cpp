@@ -11,7 +11,7 @@
 
 using namespace scene_model;
 
-namespace templates {
+namespace studio::document::templates {
 namespace {
 
 using nsTolvar::settings_keys::kStudioSettings;
@@ -45,7 +45,7 @@ std::vector<SlotMenuItem> SlotMenuItems(const std::u16string& slotFolder, const 
     const std::string path = platform::Utf16ToUtf8(ScreenSaverSlotPath(slotFolder, n));
     SlotMenuItem item;
     item.slot = n;
-    item.commandId = studio::cmd::kRecentFileFirst + static_cast<uint32_t>(n);
+    item.commandId = studio::commands::kRecentFileFirst + static_cast<uint32_t>(n);
     item.enabled = platform::IsRegularFile(path);
     std::string what = "Unused";
     if (item.enabled) {
@@ -77,7 +77,7 @@ std::vector<RecentMenuItem> RecentMenuItems(const std::vector<std::string>& rece
     if (path.empty()) continue;
     const bool below = !base.empty() && path.size() > base.size() && path.compare(0, base.size(), base) == 0;
     items.push_back(
-        {studio::cmd::kRecentFileFirst + static_cast<uint32_t>(i), below ? path.substr(base.size()) : path, path});
+        {studio::commands::kRecentFileFirst + static_cast<uint32_t>(i), below ? path.substr(base.size()) : path, path});
   }
   return items;
 }
@@ -94,4 +94,4 @@ bool GettingStartedButtonEnabled(uint32_t control, bool customisable) {
   return b != nullptr && (!b->needsCustomisable || customisable);
 }
 
-}  // namespace templates
+}  // namespace studio::document::templates

@@ -17,9 +17,9 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace templates {
+namespace studio::document::templates {
 
-// Menu command ids of both popup menus are studio::cmd::kRecentFileFirst plus the slot number
+// Menu command ids of both popup menus are studio::commands::kRecentFileFirst plus the slot number
 // or the entry index; the slot's task code is 4096 plus the slot number.
 inline constexpr size_t kMaxRecentMenuEntries = 10;
 
@@ -74,14 +74,14 @@ struct GettingStartedButton {
   bool needsCustomisable;
 };
 inline constexpr GettingStartedButton kGettingStartedButtons[] = {
-    {1087, studio::cmd::kPreviewPlay, 0, false},  // "&Preview"
-    {1094, studio::cmd::kTemplateWizard, 0, true},  // "&Re-Run Template Wizard..."
-    {1089, studio::cmd::kFileSaveAs, 0, false},  // "Save &as Document File..."
-    {1088, studio::cmd::kFileSaveAsScreenSaver, 0, false},  // "Save as &Screen Saver..."
+    {1087, studio::commands::kPreviewPlay, 0, false},  // "&Preview"
+    {1094, studio::commands::kTemplateWizard, 0, true},  // "&Re-Run Template Wizard..."
+    {1089, studio::commands::kFileSaveAs, 0, false},  // "Save &as Document File..."
+    {1088, studio::commands::kFileSaveAsScreenSaver, 0, false},  // "Save as &Screen Saver..."
     {1090, 0, 900, false},     // "Show Online &Tutorials"
-    {1091, studio::cmd::kHelpIndex, 0, false},  // "Show &Help on Studio Editor"
+    {1091, studio::commands::kHelpIndex, 0, false},  // "Show &Help on Studio Editor"
 };
 const GettingStartedButton* FindGettingStartedButton(uint32_t control);
 bool GettingStartedButtonEnabled(uint32_t control, bool customisable);
 
-}  // namespace templates
+}  // namespace studio::document::templates

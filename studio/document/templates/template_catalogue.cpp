@@ -16,7 +16,7 @@
 #include "platform/net/http_get.h"
 #include "studio/document/templates/template_folders.h"
 
-namespace templates {
+namespace studio::document::templates {
 namespace {
 
 constexpr size_t kMaxCatalogueBytes = size_t{4} << 20;
@@ -208,4 +208,4 @@ CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, cons
   return changes;
 }
 
-}  // namespace templates
+}  // namespace studio::document::templates

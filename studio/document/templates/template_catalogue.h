@@ -11,7 +11,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace templates {
+namespace studio::document::templates {
 
 struct TemplateFolders;
 
@@ -83,4 +83,4 @@ using CatalogueProgress = std::function<void(size_t done, size_t total)>;
 CatalogueChanges ApplyTemplateCatalogue(const TemplateCatalogue& catalogue, const TemplateFolders& folders,
                                         const CatalogueProgress& progress = {}, std::stop_token stop = {});
 
-}  // namespace templates
+}  // namespace studio::document::templates

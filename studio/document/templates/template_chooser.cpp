@@ -4,7 +4,7 @@
 
 #include "platform/core/text.h"
 
-namespace templates {
+namespace studio::document::templates {
 namespace {
 
 struct Blank {
@@ -117,4 +117,4 @@ ChooserChoice ChooseItem(const TemplateFolders& folders, const ChooserGroup& gro
   return c;
 }
 
-}  // namespace templates
+}  // namespace studio::document::templates

@@ -12,7 +12,7 @@
 
 #include "studio/document/templates/template_folders.h"
 
-namespace templates {
+namespace studio::document::templates {
 
 inline constexpr char kBackgroundsGroup[] = "Backgrounds";
 
@@ -99,4 +99,4 @@ struct ChooserChoice {
 };
 ChooserChoice ChooseItem(const TemplateFolders& folders, const ChooserGroup& group, const ChooserItem& item);
 
-}  // namespace templates
+}  // namespace studio::document::templates

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-namespace templates {
+namespace studio::document::templates {
 namespace {
 
 
@@ -150,4 +150,4 @@ TemplateChooserSession::FileOutcome TemplateChooserSession::FileDownloaded(const
   return out;
 }
 
-}  // namespace templates
+}  // namespace studio::document::templates

@@ -17,7 +17,7 @@
 #include "studio/document/templates/template_chooser.h"
 #include "studio/document/templates/template_downloads.h"
 
-namespace templates {
+namespace studio::document::templates {
 
 class TemplateChooserSession {
  public:
@@ -99,4 +99,4 @@ class TemplateChooserSession {
   TemplateDownloadQueue queue_;
 };
 
-}  // namespace templates
+}  // namespace studio::document::templates

@@ -7,7 +7,7 @@
 #include "platform/net/http_get.h"
 #include "studio/document/templates/template_folders.h"
 
-namespace templates {
+namespace studio::document::templates {
 namespace {
 
 bool IsUnreserved(unsigned char c) {
@@ -153,4 +153,4 @@ FinishedDownload FinishTemplateDownload(const std::string& target, bool succeede
   return out;
 }
 
-}  // namespace templates
+}  // namespace studio::document::templates

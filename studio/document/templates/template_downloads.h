@@ -12,7 +12,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace templates {
+namespace studio::document::templates {
 
 // "%XX" for every byte of the UTF-8 text but the unreserved ones (letters,
 // digits, "-", ".", "_", "~"), so a remote name stays one path component.
@@ -97,4 +97,4 @@ uint32_t DownloadFailureStringId(HRESULT hr);
 // downloadable, and the failure is reported.
 FinishedDownload FinishTemplateDownload(const std::string& target, bool succeeded, HRESULT hr);
 
-}  // namespace templates
+}  // namespace studio::document::templates

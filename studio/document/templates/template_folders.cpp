@@ -17,7 +17,7 @@
 #include "platform/registry/registry.h"
 #include "studio/document/templates/template_catalogue.h"
 
-namespace templates {
+namespace studio::document::templates {
 namespace {
 
 using nsTolvar::settings_keys::kStudioSettings;
@@ -195,4 +195,4 @@ HRESULT WriteTemplateCheckStamp(const nsTolvar::ProductInfo& info, int64_t stamp
                                   info.RegistryProductName().c_str(), kService, kTemplateCheckValue);
 }
 
-}  // namespace templates
+}  // namespace studio::document::templates

@@ -14,7 +14,7 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace templates {
+namespace studio::document::templates {
 
 inline constexpr char kTemplateExtension[] = ".pmdlit";
 inline constexpr char kPlaceholderExtension[] = ".pmdlit-downloadable";
@@ -77,4 +77,4 @@ HRESULT WriteTemplateGroup(const nsTolvar::ProductInfo& info, const std::string&
 std::optional<int64_t> ReadTemplateCheckStamp(const nsTolvar::ProductInfo& info);
 HRESULT WriteTemplateCheckStamp(const nsTolvar::ProductInfo& info, int64_t stamp);
 
-}  // namespace templates
+}  // namespace studio::document::templates

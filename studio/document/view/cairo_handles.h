@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace studio_view {
+namespace studio::document {
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -30,4 +30,4 @@ using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
 using FontDescriptionPtr = std::unique_ptr<PangoFontDescription, FontDescriptionDeleter>;
 using LayoutPtr = std::unique_ptr<PangoLayout, GObjectDeleter>;
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -18,11 +18,11 @@
 
 using namespace scene_model;
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 using platform::kPiF;
 constexpr uint32_t kDepthFollowsWidth = 0xF0000000;
@@ -693,4 +693,4 @@ void EditingView::ToggleRuler() {
   host_.SaveShowRuler(layout_.RulerShown());
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

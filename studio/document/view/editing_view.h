@@ -22,10 +22,9 @@
 #include "studio/document/view/view_layout.h"
 #include "studio/document/view/view_markers.h"
 
+namespace studio::document {
+
 class StudioDocument;
-
-namespace studio_view {
-
 class PictureCache;
 class ViewText;
 
@@ -224,4 +223,4 @@ struct ContextMenuItem {
 };
 const std::vector<ContextMenuItem>& ViewContextMenu();
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -12,7 +12,7 @@
 
 using namespace scene_model;
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 
@@ -478,4 +478,4 @@ uint64_t DrawnStateDigest(const CdxDataObject& object) {
   return d.Value();
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

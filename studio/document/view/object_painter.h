@@ -22,7 +22,7 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
-namespace studio_view {
+namespace studio::document {
 
 class PictureCache;
 class ViewText;
@@ -100,4 +100,4 @@ bool DrawObject(cairo_t* cr, const scene_model::CdxDataObject& object, const Dra
 // The figure's outline as the current path (after any path already there).
 void AppendFigurePath(cairo_t* cr, const Figure& figure);
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -9,7 +9,7 @@
 
 using namespace scene_model;
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 
@@ -142,4 +142,4 @@ Placement PlaceObject(const CdxDataObject& object, const ViewLayout& layout, Tex
   return p;
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -16,7 +16,7 @@ class CdxDataObject;
 struct ValueRange;
 }  // namespace scene_model
 
-namespace studio_view {
+namespace studio::document {
 
 // The font of a text or glyph object in pixel units.
 struct TextFontSpec {
@@ -68,4 +68,4 @@ Placement PlaceObject(const scene_model::CdxDataObject& object, const ViewLayout
 // The face of a glyph family or 3D text without a face of its own.
 const char* DefaultTextFace(uint32_t shapeCode);
 
-}  // namespace studio_view
+}  // namespace studio::document

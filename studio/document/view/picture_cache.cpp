@@ -17,7 +17,7 @@
 
 using namespace scene_model;
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 
@@ -307,4 +307,4 @@ std::optional<PictureCache::EntryInfo> PictureCache::Info(const std::u16string& 
   return EntryInfo{cairo_image_surface_get_width(s), cairo_image_surface_get_height(s), it->second.uses};
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

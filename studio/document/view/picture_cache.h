@@ -26,7 +26,7 @@ class CdxDataObject;
 struct EmbeddedDataEntry;
 }  // namespace scene_model
 
-namespace studio_view {
+namespace studio::document {
 
 inline constexpr uint32_t kDefaultPictureBudget = 1048576;
 inline constexpr uint32_t kMinimumPictureBudget = 16384;
@@ -124,4 +124,4 @@ class PictureCache {
   uint64_t fileReads_ = 0;
 };
 
-}  // namespace studio_view
+}  // namespace studio::document

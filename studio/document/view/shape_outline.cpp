@@ -6,7 +6,7 @@
 
 #include "platform/core/angles.h"
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 
@@ -309,4 +309,4 @@ double EllipseParameterOfAngle(double rx, double ry, double degrees) {
   return std::atan2(rx * std::sin(a), ry * std::cos(a));
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -9,7 +9,7 @@
 
 #include "studio/document/view/view_geometry.h"
 
-namespace studio_view {
+namespace studio::document {
 
 enum class ShapeFamily : uint8_t {
   Rectangle,
@@ -88,4 +88,4 @@ std::vector<PointF> ClosedCardinalToBeziers(const std::vector<PointF>& points, f
 // the true angle `degrees` seen from its centre (y downward, clockwise).
 double EllipseParameterOfAngle(double rx, double ry, double degrees);
 
-}  // namespace studio_view
+}  // namespace studio::document

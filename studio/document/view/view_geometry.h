@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-namespace studio_view {
+namespace studio::document {
 
 struct PointF {
   float x = 0.0f;
@@ -41,4 +41,4 @@ struct Affine {
   }
 };
 
-}  // namespace studio_view
+}  // namespace studio::document

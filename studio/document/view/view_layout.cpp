@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 constexpr int32_t kMargin = 4;
@@ -80,4 +80,4 @@ RulerMarks ComputeRulerMarks(const ViewLayout& layout) {
   return marks;
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -10,7 +10,7 @@
 
 #include "studio/document/view/view_geometry.h"
 
-namespace studio_view {
+namespace studio::document {
 
 // The size of the ruler's widest label "100  " in the ruler font.
 struct RulerMetrics {
@@ -75,4 +75,4 @@ struct RulerMarks {
 };
 RulerMarks ComputeRulerMarks(const ViewLayout& layout);
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 
@@ -75,4 +75,4 @@ void MarkerSet::Refresh() {
   for (ViewMarker& m : markers_) m.SetPosition(m.position.x, m.position.y);
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

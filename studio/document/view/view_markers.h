@@ -8,7 +8,7 @@
 
 #include "studio/document/view/view_geometry.h"
 
-namespace studio_view {
+namespace studio::document {
 
 enum class MarkerKind : int32_t {
   None = 0,
@@ -81,4 +81,4 @@ class MarkerSet {
   std::array<ViewMarker, kMarkerCount> markers_;
 };
 
-}  // namespace studio_view
+}  // namespace studio::document

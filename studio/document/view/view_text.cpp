@@ -4,7 +4,7 @@
 #include "platform/core/text.h"
 #include "platform/gfx/text/font_faces.h"
 
-namespace studio_view {
+namespace studio::document {
 
 namespace {
 
@@ -126,4 +126,4 @@ void ViewText::DrawRulerLabel(cairo_t* cr, const RulerLabel& label) {
   pango_cairo_show_layout(cr, layout);
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

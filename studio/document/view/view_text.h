@@ -11,7 +11,7 @@
 #include "studio/document/view/object_placement.h"
 #include "studio/document/view/view_layout.h"
 
-namespace studio_view {
+namespace studio::document {
 
 class ViewText : public TextMeasurer {
  public:
@@ -39,4 +39,4 @@ class ViewText : public TextMeasurer {
   LayoutPtr rulerLayout_;
 };
 
-}  // namespace studio_view
+}  // namespace studio::document

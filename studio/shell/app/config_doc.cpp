@@ -14,8 +14,9 @@
 #include "studio/document/start_up.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -382,4 +383,4 @@ void DocManagerPlus::SaveRecentFiles() {
   ::RegCloseKey(key);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

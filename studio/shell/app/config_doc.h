@@ -15,7 +15,7 @@
 
 #include "studio/document/studio_document.h"
 
-namespace studio {
+namespace studio::shell {
 
 class MainFrame;
 class StudioPrompts;
@@ -28,7 +28,7 @@ class ConfigDoc : public wxDocument {
   ConfigDoc() = default;
   ~ConfigDoc() override;
 
-  StudioDocument& Core() { return *core_; }
+  studio::document::StudioDocument& Core() { return *core_; }
   bool HasCore() const { return core_ != nullptr; }
 
   bool OnCreate(const wxString& path, long flags) override;
@@ -47,7 +47,7 @@ class ConfigDoc : public wxDocument {
   bool DoSaveDocument(const wxString& path) override;
 
  private:
-  StudioDocument* core_ = nullptr;  // the manager's
+  studio::document::StudioDocument* core_ = nullptr;  // the manager's
   wxDECLARE_DYNAMIC_CLASS(ConfigDoc);
 };
 
@@ -91,7 +91,7 @@ class DocManagerPlus : public wxDocManager {
   void SetFrame(MainFrame* frame);
   MainFrame* Frame() const { return frame_; }
   // The run's studio document, made for the frame when first asked for (null without a frame).
-  StudioDocument* SharedCore();
+  studio::document::StudioDocument* SharedCore();
 
   // Registers the three document kinds (documents, templates, packages).
   void RegisterTemplates();
@@ -111,12 +111,12 @@ class DocManagerPlus : public wxDocManager {
   wxString MakeNewDocumentName() override { return "Untitled"; }
 
   // The next new document (taken by the document and reset).
-  NewDocumentRequest TakeNewDocumentRequest();
+  studio::document::NewDocumentRequest TakeNewDocumentRequest();
   // The file being opened, as CreateDocument read it (taken by the document).
   std::unique_ptr<scene_model::CdxDataFile> TakeReadDocument() { return std::move(read_); }
-  NewDocumentRequest pendingNew;
+  studio::document::NewDocumentRequest pendingNew;
   bool chooseTemplateOnNew = false;
-  std::function<std::optional<NewDocumentRequest>()> chooseTemplate;
+  std::function<std::optional<studio::document::NewDocumentRequest>()> chooseTemplate;
 
   void LoadRecentFiles();
   void SaveRecentFiles();
@@ -129,8 +129,8 @@ class DocManagerPlus : public wxDocManager {
   MainFrame* frame_ = nullptr;
   wxString opening_;
   std::unique_ptr<scene_model::CdxDataFile> read_;
-  std::unique_ptr<StudioDocument> core_;
+  std::unique_ptr<studio::document::StudioDocument> core_;
   wxDECLARE_EVENT_TABLE();
 };
 
-}  // namespace studio
+}  // namespace studio::shell

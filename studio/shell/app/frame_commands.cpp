@@ -24,10 +24,11 @@
 #include "studio/shell/ribbon/ribbon_controls.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 using nsTolvar::ToWx;
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -36,31 +37,31 @@ using ribbon::RibbonCommandState;
 // Any selected object, a light too.
 constexpr uint32_t kAnySelectedObject[] = {
     // motion effects
-    cmd::kMotionIntro, cmd::kMotionMain, cmd::kMotionOutro,
+    commands::kMotionIntro, commands::kMotionMain, commands::kMotionOutro,
     // grid positions
-    cmd::kPositionTopLeftQuadrant, cmd::kPositionLeftColumn, cmd::kPositionBottomLeftQuadrant, cmd::kPositionTopRow,
-    cmd::kPositionCentral, cmd::kPositionBottomRow, cmd::kPositionTopRightQuadrant, cmd::kPositionRightColumn,
-    cmd::kPositionBottomRightQuadrant,
+    commands::kPositionTopLeftQuadrant, commands::kPositionLeftColumn, commands::kPositionBottomLeftQuadrant, commands::kPositionTopRow,
+    commands::kPositionCentral, commands::kPositionBottomRow, commands::kPositionTopRightQuadrant, commands::kPositionRightColumn,
+    commands::kPositionBottomRightQuadrant,
     // centring, position gallery
-    cmd::kObjectAlignHorizontalCenter, cmd::kObjectAlignVerticalCenter, cmd::kObjectPosition,
-    cmd::kObjectMaterialColour1,  // colour
+    commands::kObjectAlignHorizontalCenter, commands::kObjectAlignVerticalCenter, commands::kObjectPosition,
+    commands::kObjectMaterialColour1,  // colour
     // material effects
-    cmd::kMaterialIntro, cmd::kMaterialMain, cmd::kMaterialOutro, cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain,
-    cmd::kBaseMaterialOutro,
+    commands::kMaterialIntro, commands::kMaterialMain, commands::kMaterialOutro, commands::kBaseMaterialIntro, commands::kBaseMaterialMain,
+    commands::kBaseMaterialOutro,
     // motion timing
-    cmd::kMotionIntroDelay, cmd::kMotionOutroDelay, cmd::kMotionIntroDuration, cmd::kMotionIntroSpeed,
-    cmd::kMotionOutroSpeed, cmd::kMotionOutroDuration, cmd::kMotionMainRange, cmd::kMotionMainSpeed,
-    cmd::kMotionCycleCount, cmd::kMotionCycleDelay,
+    commands::kMotionIntroDelay, commands::kMotionOutroDelay, commands::kMotionIntroDuration, commands::kMotionIntroSpeed,
+    commands::kMotionOutroSpeed, commands::kMotionOutroDuration, commands::kMotionMainRange, commands::kMotionMainSpeed,
+    commands::kMotionCycleCount, commands::kMotionCycleDelay,
     // position edits
-    cmd::kObjectPositionX, cmd::kObjectPositionY, cmd::kObjectPositionZ,
+    commands::kObjectPositionX, commands::kObjectPositionY, commands::kObjectPositionZ,
 };
 
 // The overlay's effects and padding: an object whose overlay is its own text or a story album.
-constexpr uint32_t kOverlayEffects[] = {cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro,
-                                        cmd::kObjectTextPadding};
+constexpr uint32_t kOverlayEffects[] = {commands::kObjectTextEffectIntro, commands::kObjectTextEffectOutro,
+                                        commands::kObjectTextPadding};
 
-constexpr uint32_t kMenuOnlyDocument[] = {cmd::kBaseMaterialPicture, cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain,
-                                          cmd::kBaseMaterialOutro};
+constexpr uint32_t kMenuOnlyDocument[] = {commands::kBaseMaterialPicture, commands::kBaseMaterialIntro, commands::kBaseMaterialMain,
+                                          commands::kBaseMaterialOutro};
 
 template <size_t N>
 bool In(const uint32_t (&ids)[N], uint32_t id) {
@@ -160,44 +161,44 @@ bool DocumentRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& comman
   StudioDocument& core = doc->Core();
   ribbon::StudioRibbon& ribbon = *frame_.Ribbon();
   switch (command.id) {
-    case cmd::kFileSave:
+    case commands::kFileSave:
       doc->Save();
       return true;
-    case cmd::kFilePrint:
-    case cmd::kFilePrintDirect:
-      PrintScene(frame_, command.id == cmd::kFilePrint);
+    case commands::kFilePrint:
+    case commands::kFilePrintDirect:
+      PrintScene(frame_, command.id == commands::kFilePrint);
       return true;
-    case cmd::kFilePrintPreview:
+    case commands::kFilePrintPreview:
       PreviewScene(frame_);
       return true;
-    case cmd::kFileSaveAs:
+    case commands::kFileSaveAs:
       doc->SaveAs();
       return true;
     // Undo and Redo go through the document's command processor, which keeps
     // the modified mark and the views in step with the snapshots.
-    case cmd::kEditUndo:
+    case commands::kEditUndo:
       doc->GetCommandProcessor()->Undo();
       return true;
-    case cmd::kEditRedo:
+    case commands::kEditRedo:
       doc->GetCommandProcessor()->Redo();
       return true;
-    case cmd::kPlaylistEditorRun: {
+    case commands::kPlaylistEditorRun: {
       wxCommandEvent event(wxEVT_MENU, kIdPlaylistEditor);
       frame_.GetEventHandler()->ProcessEvent(event);
       return true;
     }
-    case cmd::kInsertObject2D:
+    case commands::kInsertObject2D:
       if (command.galleryIndex >= 0) core.InsertObject2D(ribbon.Get2DShapeId(command.galleryIndex));
       return true;
-    case cmd::kInsertObject3D:
+    case commands::kInsertObject3D:
       if (command.galleryIndex >= 0) core.InsertObject3D(ribbon.Get3DShapeId(command.galleryIndex));
       return true;
-    case cmd::kInsertObject3DText:
+    case commands::kInsertObject3DText:
       // The button itself (no gallery item) asks for the text; -1 must stay signed.
       core.InsertObject3DText(command.galleryIndex < 0 ? int64_t{-1}
                                                       : int64_t{ribbon.Get3DTextShapeId(command.galleryIndex)});
       return true;
-    case cmd::kObjectPosition:
+    case commands::kObjectPosition:
       if (command.galleryIndex >= 0) core.SetPositionFromGallery(command.galleryIndex);
       return true;
     default:
@@ -215,23 +216,23 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
   if (FrameMovie::Handles(id)) return MovieState(frame_, id);
   StudioDocument& core = doc->Core();
   switch (id) {
-    case cmd::kFileSave:
-    case cmd::kFileSaveAs:
-    case cmd::kPlaylistEditorRun:
+    case commands::kFileSave:
+    case commands::kFileSaveAs:
+    case commands::kPlaylistEditorRun:
       return RibbonCommandState{};
-    case cmd::kFilePrint:
-    case cmd::kFilePrintDirect:
-    case cmd::kFilePrintPreview:
+    case commands::kFilePrint:
+    case commands::kFilePrintDirect:
+    case commands::kFilePrintPreview:
       return RibbonCommandState{CanPrint(frame_), std::nullopt};
-    case cmd::kEditUndo:
+    case commands::kEditUndo:
       return RibbonCommandState{doc->GetCommandProcessor()->CanUndo(), std::nullopt};
-    case cmd::kEditRedo:
+    case commands::kEditRedo:
       return RibbonCommandState{doc->GetCommandProcessor()->CanRedo(), std::nullopt};
-    case cmd::kInsertObject2D:
-    case cmd::kInsertObject3D:
-    case cmd::kInsertObject3DText:
+    case commands::kInsertObject2D:
+    case commands::kInsertObject3D:
+    case commands::kInsertObject3DText:
       return RibbonCommandState{core.CurrentScene() != nullptr, std::nullopt};
-    case cmd::kObjectPosition:
+    case commands::kObjectPosition:
       // Lights are placed too: the gallery is on the Light Tools tab, and its
       // grid positions take any selected object.
       return RibbonCommandState{core.SelectedObject() != nullptr, std::nullopt};
@@ -245,9 +246,9 @@ std::optional<RibbonCommandState> DocumentRibbonCommands::GetRibbonCommandState(
   // The editors' other commands: the scene and document ones need a scene,
   // the object ones an object that is not a light.
   switch (id) {
-    case cmd::kSceneBackgroundColour: case cmd::kSceneAmbientColour: case cmd::kChooseBackgroundColour:
-    case cmd::kSceneSetup: case cmd::kSceneReflections: case cmd::kTextureAlbumManage: case cmd::kTextAlbumManage:
-    case cmd::kFileProperties: case cmd::kTemplateWizard:
+    case commands::kSceneBackgroundColour: case commands::kSceneAmbientColour: case commands::kChooseBackgroundColour:
+    case commands::kSceneSetup: case commands::kSceneReflections: case commands::kTextureAlbumManage: case commands::kTextAlbumManage:
+    case commands::kFileProperties: case commands::kTemplateWizard:
       return RibbonCommandState{core.CurrentScene() != nullptr, std::nullopt};
     default:
       return RibbonCommandState{core.IsEditableSelection(), std::nullopt};
@@ -262,20 +263,20 @@ namespace {
 bool ApplicationRibbonCommands::OnRibbonCommand(const ribbon::RibbonCommand& command) {
   int menuId = 0;
   switch (command.id) {
-    case cmd::kFileNew: menuId = wxID_NEW; break;
-    case cmd::kFileOpen: menuId = wxID_OPEN; break;
-    case cmd::kAppOptions: menuId = kIdAppOptions; break;
-    case cmd::kAppAbout: menuId = wxID_ABOUT; break;
-    case cmd::kHelpFinder: menuId = wxID_HELP; break;
-    case cmd::kVisitShapesOnline: menuId = kIdVisitShapesOnline; break;
-    case cmd::kAppExit:
+    case commands::kFileNew: menuId = wxID_NEW; break;
+    case commands::kFileOpen: menuId = wxID_OPEN; break;
+    case commands::kAppOptions: menuId = kIdAppOptions; break;
+    case commands::kAppAbout: menuId = wxID_ABOUT; break;
+    case commands::kHelpFinder: menuId = wxID_HELP; break;
+    case commands::kVisitShapesOnline: menuId = kIdVisitShapesOnline; break;
+    case commands::kAppExit:
       frame_.Close(false);
       return true;
-    case cmd::kFilePrintSetup:
+    case commands::kFilePrintSetup:
       PrintSetup(frame_);
       return true;
-    case cmd::kFileOpenScreenSaver:
-    case cmd::kScreenSaverLoad:
+    case commands::kFileOpenScreenSaver:
+    case commands::kScreenSaverLoad:
       OpenScreenSaverSlot(frame_);
       return true;
     default:
@@ -294,9 +295,9 @@ std::optional<RibbonCommandState> ApplicationRibbonCommands::GetRibbonCommandSta
   if (!OwnedBy(id, ribbon::CommandOwner::Application)) return std::nullopt;
   if (IsUnavailableCommand(id)) return RibbonCommandState{false, std::nullopt};
   switch (id) {
-    case cmd::kFileNew: case cmd::kFileOpen: case cmd::kAppOptions: case cmd::kAppAbout: case cmd::kAppExit:
-    case cmd::kHelpFinder:
-    case cmd::kVisitShapesOnline: case cmd::kFileOpenScreenSaver: case cmd::kScreenSaverLoad: case cmd::kFilePrintSetup:
+    case commands::kFileNew: case commands::kFileOpen: case commands::kAppOptions: case commands::kAppAbout: case commands::kAppExit:
+    case commands::kHelpFinder:
+    case commands::kVisitShapesOnline: case commands::kFileOpenScreenSaver: case commands::kScreenSaverLoad: case commands::kFilePrintSetup:
       return RibbonCommandState{};
     default:
       if (FrameMovie::Handles(id)) return MovieState(frame_, id);
@@ -385,7 +386,7 @@ void FrameRibbonControls::ShowSelectedItemsEntry(const std::u16string& text) {
 }
 
 bool FrameRibbonControls::RunMaterialSelection(CdxDataObject& object, std::vector<uint16_t>& list) {
-  return studio_ui::RunMaterialSelection(&frame_, object, list);
+  return studio::dialogs::RunMaterialSelection(&frame_, object, list);
 }
 
 void FrameRibbonControls::RefillMaterialPaneSubsets(CdxDataObject* object) {
@@ -407,4 +408,4 @@ bool FramePaneOwner::SelectMaterialSubset(uint16_t subset) {
   return frame_.ObjectEdits().SelectMaterialSubset(frame_.EditTarget(), subset);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

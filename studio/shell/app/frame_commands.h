@@ -14,11 +14,11 @@
 
 class wxPrintDialogData;
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 class StudioRibbon;
 }
 
-namespace studio {
+namespace studio::shell {
 
 class MainFrame;
 
@@ -60,7 +60,7 @@ class ApplicationRibbonCommands : public ribbon::RibbonCommandHandlers {
 };
 
 // The contextual tabs' controls as the object edits see them.
-class FrameRibbonControls : public RibbonControls {
+class FrameRibbonControls : public studio::document::RibbonControls {
  public:
   FrameRibbonControls(MainFrame& frame, ribbon::StudioRibbon& ribbon) : frame_(frame), ribbon_(ribbon) {}
   bool Has(uint32_t id) const override;
@@ -69,7 +69,7 @@ class FrameRibbonControls : public RibbonControls {
   void SetColour(uint32_t id, uint32_t colorref) override;
   uint32_t Colour(uint32_t id) const override;
   void RefuseEdit(uint32_t id, const std::u16string& message) override;
-  void FillMaterialCombo(const SubsetEntries& entries, const scene_model::CdxDataObject* object) override;
+  void FillMaterialCombo(const studio::document::SubsetEntries& entries, const scene_model::CdxDataObject* object) override;
   std::optional<int32_t> MaterialComboData() const override;
   void SelectMaterialComboData(int32_t data) override;
   void ShowSelectedItemsEntry(const std::u16string& text) override;
@@ -87,7 +87,7 @@ class FrameRibbonControls : public RibbonControls {
 class FramePaneOwner : public PropertyPaneOwner {
  public:
   explicit FramePaneOwner(MainFrame& frame) : frame_(frame) {}
-  PropertyEditTarget* ActiveDocument() override;
+  studio::document::PropertyEditTarget* ActiveDocument() override;
   bool SelectMaterialSubset(uint16_t subset) override;
 
  private:
@@ -99,4 +99,4 @@ constexpr uint32_t SwapRedBlue(uint32_t colour) {
   return ((colour & 0xFF) << 16) | (colour & 0xFF00) | ((colour >> 16) & 0xFF);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

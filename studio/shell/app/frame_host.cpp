@@ -13,8 +13,9 @@
 #include "studio/shell/app/shell_dialogs.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 
 using nsTolvar::ToWx;
 
@@ -30,7 +31,7 @@ void MainFrame::SelectObject(CdxDataObject* object, CdxDataScene*, CdxDataFile* 
   // Without a document the contents are going: the tree lets go of them first.
   if (!document) objectsOwner_->Rebuild(nullptr);
   objectsOwner_->Select(object);
-  canvasOwner_->Update(studio_view::kHintObjectChanged);
+  canvasOwner_->Update(studio::document::kHintObjectChanged);
   statusLabel_ = object ? ObjectLabel(*object) : wxString();
   SetStatusText(statusLabel_);
   ShowSelectionContext(object);
@@ -85,7 +86,7 @@ void MainFrame::ReportActionFailure(HRESULT hr) { Prompts().Error(ToWx(ActionFai
 
 void MainFrame::OfferNewDocumentTasks(bool fromTemplate) {
   // The getting-started tasks follow when the user's settings ask for them.
-  if (ShowTasksSetting(templates::GettingStartedSettingName(!fromTemplate))) {
+  if (ShowTasksSetting(studio::document::templates::GettingStartedSettingName(!fromTemplate))) {
     wxQueueEvent(this, new wxCommandEvent(wxEVT_MENU, kIdNewDocumentTasks));
   }
 }
@@ -95,7 +96,7 @@ void MainFrame::OfferNewDocumentTasks(bool fromTemplate) {
 void MainFrame::SetEditorPrompts(std::unique_ptr<UiPrompts> prompts) {
   if (prompts) editorPrompts_ = std::move(prompts);
   // The dialogs hold the prompts they ask, so they follow a replacement.
-  editorDialogs_ = std::make_unique<studio_ui::WxEditorDialogs>(this, *editorPrompts_);
+  editorDialogs_ = std::make_unique<studio::dialogs::WxEditorDialogs>(this, *editorPrompts_);
   // The text dialogs' Insert button offers the clock, countdown and bullet fields.
   editorDialogs_->insertTextTag = [](wxTextCtrl* edit, wxWindow* button) { InsertTextTagFromMenu(edit, button); };
   editorDialogs_->insertConditionValue = [](wxTextCtrl* edit, wxWindow* button) {
@@ -108,7 +109,7 @@ void MainFrame::SetEditorPrompts(std::unique_ptr<UiPrompts> prompts) {
   if (studioDialogs_) {
     studioDialogs_->SetPrompts(*editorPrompts_);
   } else {
-    studioDialogs_ = std::make_unique<studio_ui::WxStudioDialogs>(this, *editorPrompts_);
+    studioDialogs_ = std::make_unique<studio::dialogs::WxStudioDialogs>(this, *editorPrompts_);
   }
 }
 
@@ -158,4 +159,4 @@ std::optional<std::u16string> MainFrame::RibbonEditText(uint32_t editId) {
   return platform::Utf8ToUtf16(text);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

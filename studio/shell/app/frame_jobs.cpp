@@ -19,10 +19,11 @@
 #include "studio/shell/app/shell_dialogs.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 using nsTolvar::ToWx;
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -58,7 +59,7 @@ class Prompts : public JobPrompts {
   }
   std::optional<SlotChoice> SelectScreenSaverSlot(const std::u16string& title) override {
     // The slots the save writes into, with the titles of the documents in them.
-    const std::optional<studio_ui::SlotSaveChoice> choice = studio_ui::ChooseSlotToSave(
+    const std::optional<studio::dialogs::SlotSaveChoice> choice = studio::dialogs::ChooseSlotToSave(
         parent_, ScreenSaverSlotFolder(info_, SlotScope::User), title, dialogPrompts_());
     if (!choice) return std::nullopt;
     return SlotChoice{choice->slot, choice->title};
@@ -94,8 +95,8 @@ struct FrameJobs::Impl {
   std::function<int(const wxString&, bool)> ask;
   std::function<UiPrompts&()> dialogPrompts;
   nsTolvar::ProductInfo info;
-  studio::Services services;
-  studio::Prompts prompts;
+  studio::shell::Services services;
+  studio::shell::Prompts prompts;
   PlayerHints hints;  // once per run, not once per command
 };
 
@@ -106,11 +107,11 @@ FrameJobs::FrameJobs(wxWindow* parent, std::function<void(const wxString&)> erro
 FrameJobs::~FrameJobs() = default;
 
 bool FrameJobs::Handles(uint32_t id) {
-  for (uint32_t handled : {cmd::kPreviewPlay, cmd::kPreviewWindowed, cmd::kPreviewScreenSaver,
-                           cmd::kScreenSaverActiveSlots, cmd::kScreenSaverQuality, cmd::kScreenSaverEco,
-                           cmd::kScreenSaverUse,
-                           cmd::kFileSaveAsScreenSaver, cmd::kScreenSaverSave, cmd::kPublishScreenSaver,
-                           cmd::kPublishExport}) {
+  for (uint32_t handled : {commands::kPreviewPlay, commands::kPreviewWindowed, commands::kPreviewScreenSaver,
+                           commands::kScreenSaverActiveSlots, commands::kScreenSaverQuality, commands::kScreenSaverEco,
+                           commands::kScreenSaverUse,
+                           commands::kFileSaveAsScreenSaver, commands::kScreenSaverSave, commands::kPublishScreenSaver,
+                           commands::kPublishExport}) {
     if (handled == id) return true;
   }
   return false;
@@ -120,7 +121,7 @@ bool FrameJobs::Execute(StudioDocument& document, uint32_t id, std::optional<std
   movedTo.reset();
   PlayerCommands commands(document, impl_->info, impl_->services, impl_->prompts, &impl_->hints);
   // Save As Screen Saver moves the document into the slot's file.
-  if (id == cmd::kFileSaveAsScreenSaver || id == cmd::kScreenSaverSave) {
+  if (id == commands::kFileSaveAsScreenSaver || id == commands::kScreenSaverSave) {
     movedTo = commands.SaveToScreenSaverSlot(true).newDocumentPath;
     return true;
   }
@@ -131,4 +132,4 @@ StudioServices& FrameJobs::Services() { return impl_->services; }
 JobPrompts& FrameJobs::Prompts() { return impl_->prompts; }
 const nsTolvar::ProductInfo& FrameJobs::Info() const { return impl_->info; }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -10,10 +10,12 @@
 #include <optional>
 #include <string>
 
+namespace studio::document {
 class JobPrompts;
 class StudioDocument;
 class UiPrompts;
 class StudioServices;
+}  // namespace studio::document
 class wxString;
 class wxWindow;
 
@@ -21,7 +23,7 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace studio {
+namespace studio::shell {
 
 class FrameJobs {
  public:
@@ -29,18 +31,18 @@ class FrameJobs {
   // question answering 1 yes, 0 no, -1 cancel; `dialogPrompts` the prompts of
   // the studio's dialogs (the slot chooser's).
   FrameJobs(wxWindow* parent, std::function<void(const wxString&)> error,
-            std::function<int(const wxString&, bool cancel)> ask, std::function<UiPrompts&()> dialogPrompts);
+            std::function<int(const wxString&, bool cancel)> ask, std::function<studio::document::UiPrompts&()> dialogPrompts);
   ~FrameJobs();
 
   // The commands these jobs run.
   static bool Handles(uint32_t id);
   // Runs one on the document; a document saved into a screen saver slot now
   // lives in `movedTo`.
-  bool Execute(StudioDocument& document, uint32_t id, std::optional<std::string>& movedTo);
+  bool Execute(studio::document::StudioDocument& document, uint32_t id, std::optional<std::string>& movedTo);
 
   // What the jobs reach, shared with the frame's movie commands.
-  StudioServices& Services();
-  JobPrompts& Prompts();
+  studio::document::StudioServices& Services();
+  studio::document::JobPrompts& Prompts();
   const nsTolvar::ProductInfo& Info() const;
 
  private:
@@ -48,4 +50,4 @@ class FrameJobs {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace studio
+}  // namespace studio::shell

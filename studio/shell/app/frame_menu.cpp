@@ -15,7 +15,9 @@
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/startup_windows.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 
 void MainFrame::BuildKeys() {
   // The ribbon's own keys (F5, Ctrl+F5) and the usual document keys. Delete
@@ -118,7 +120,7 @@ void MainFrame::OnCommand(wxCommandEvent& event) {
     case kIdPlaylistEditor: {
       wxBusyCursor busy;
       if (FAILED(platform::SpawnDetached({platform::ExecutableFolder() + "/lisquor"}))) {
-        Prompts().Error(StudioString(str::kPlaylistEditorFailed));
+        Prompts().Error(StudioString(commands::str::kPlaylistEditorFailed));
       }
       break;
     }
@@ -166,4 +168,4 @@ void MainFrame::OnUpdateCommand(wxUpdateUIEvent& event) {
   }
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -12,7 +12,9 @@
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/document/start_up.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 
 using nsTolvar::FromWx;
 
@@ -20,11 +22,11 @@ void MainFrame::SetMessageBarBanner(uint32_t state, uint32_t slot) {
   if (slot != 1) return;
   bannerState_ = state;
   if (state) {
-    messageBarTextId_ = str::kUpgradeDetails;
+    messageBarTextId_ = commands::str::kUpgradeDetails;
     if (!messageBar_->HasButtonId(kIdMessageBarButton))
-      messageBar_->AddButton(kIdMessageBarButton, StudioString(str::kUpgradeDetails));
-    messageBar_->SetToolTip(StudioString(str::kUpgradeTip));
-    messageBar_->ShowMessage(StudioString(str::kUpgradeBanner), wxICON_INFORMATION);
+      messageBar_->AddButton(kIdMessageBarButton, StudioString(commands::str::kUpgradeDetails));
+    messageBar_->SetToolTip(StudioString(commands::str::kUpgradeTip));
+    messageBar_->ShowMessage(StudioString(commands::str::kUpgradeBanner), wxICON_INFORMATION);
   } else {
     messageBarTextId_ = 0;
     if (messageBar_->IsShown()) messageBar_->Dismiss();
@@ -42,21 +44,21 @@ void MainFrame::OnUpgradeAvailable() {
   // The notice never ends the studio by itself: unsaved work stays, whatever the
   // server answered.
   if (newer) {
-    messageBarTextId_ = str::kUpgradeDetails;
+    messageBarTextId_ = commands::str::kUpgradeDetails;
     OnMessageBarButton();
   }
   SetMessageBarBanner(newer ? 1 : 0, 1);
 }
 
 void MainFrame::OnMessageBarButton() {
-  if (messageBarTextId_ != str::kUpgradeDetails) return;
-  uint32_t captionId = str::kUpgradeFreeCaption, bodyId = str::kUpgradeFreeText;
+  if (messageBarTextId_ != commands::str::kUpgradeDetails) return;
+  uint32_t captionId = commands::str::kUpgradeFreeCaption, bodyId = commands::str::kUpgradeFreeText;
   if (upgrade_.kind == 2) {
-    captionId = str::kUpgradeRecommendedCaption;
-    bodyId = str::kUpgradeRecommendedText;
+    captionId = commands::str::kUpgradeRecommendedCaption;
+    bodyId = commands::str::kUpgradeRecommendedText;
   } else if (upgrade_.kind == 3) {
-    captionId = str::kUnsupportedCaption;
-    bodyId = str::kUnsupportedText;
+    captionId = commands::str::kUnsupportedCaption;
+    bodyId = commands::str::kUnsupportedText;
   }
   const std::vector<std::u16string> parts = {
       platform::ToU16(upgrade_.versionHigh >> 16), platform::ToU16(upgrade_.versionHigh & 0xFFFF),
@@ -72,4 +74,4 @@ void MainFrame::OnMessageBarButton() {
   }
 }
 
-}  // namespace studio
+}  // namespace studio::shell

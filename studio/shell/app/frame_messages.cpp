@@ -8,9 +8,11 @@
 #include "studio/shell/app/frame_movie.h"
 #include "studio/shell/app/main_frame.h"
 
-wxDEFINE_EVENT(studio::EVT_STUDIO_MESSAGE, wxThreadEvent);
+using namespace studio::document;
 
-namespace studio {
+wxDEFINE_EVENT(studio::shell::EVT_STUDIO_MESSAGE, wxThreadEvent);
+
+namespace studio::shell {
 
 void FrameJobReports::Post(const JobReport& report) {
   auto* event = new wxThreadEvent(EVT_STUDIO_MESSAGE, static_cast<int>(report.message));
@@ -78,4 +80,4 @@ void MainFrame::OnStudioMessage(wxThreadEvent& event) {
   }
 }
 
-}  // namespace studio
+}  // namespace studio::shell

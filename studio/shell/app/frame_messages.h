@@ -7,16 +7,16 @@
 
 class wxEvtHandler;
 
-namespace studio {
+namespace studio::shell {
 
 // The background jobs' reports, queued to the frame with the upgrade they found.
-class FrameJobReports : public JobReportTarget {
+class FrameJobReports : public studio::document::JobReportTarget {
  public:
   explicit FrameJobReports(wxEvtHandler* frame) : frame_(frame) {}
-  void Post(const JobReport& report) override;
+  void Post(const studio::document::JobReport& report) override;
 
  private:
   wxEvtHandler* frame_;
 };
 
-}  // namespace studio
+}  // namespace studio::shell

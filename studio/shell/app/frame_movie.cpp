@@ -16,13 +16,15 @@
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/ribbon/ribbon_edit_values.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 
 namespace {
 
-constexpr uint32_t kHandled[] = {cmd::kMovieCreate, cmd::kMovieCreateTest, cmd::kMovieResolution,
-                                 cmd::kMovieFrameRate,      cmd::kMovieLength,             cmd::kMovieQuality,
-                                 cmd::kMovieSmoothing,      cmd::kMovieCustomizeList};
+constexpr uint32_t kHandled[] = {commands::kMovieCreate, commands::kMovieCreateTest, commands::kMovieResolution,
+                                 commands::kMovieFrameRate,      commands::kMovieLength,             commands::kMovieQuality,
+                                 commands::kMovieSmoothing,      commands::kMovieCustomizeList};
 constexpr int kResolutionDropDownHeight = 550;
 constexpr int kResolutionDropDownWidth = 340;
 
@@ -68,7 +70,7 @@ struct FrameMovie::Impl {
   }
 
   void ShowFrameRate() {
-    if (auto* edit = dynamic_cast<wxTextCtrl*>(ribbon.FindControl(cmd::kMovieFrameRate)))
+    if (auto* edit = dynamic_cast<wxTextCtrl*>(ribbon.FindControl(commands::kMovieFrameRate)))
       edit->ChangeValue(wxString::FromUTF8(settings.FrameRate()));
   }
 
@@ -89,8 +91,8 @@ struct FrameMovie::Impl {
     ShowResolutions();
     ShowFrameRate();
     ShowLength();
-    ShowList(cmd::kMovieQuality, settings.QualityItems(), settings.SelectedQuality());
-    ShowList(cmd::kMovieSmoothing, settings.SmoothingItems(), settings.SelectedSmoothing());
+    ShowList(commands::kMovieQuality, settings.QualityItems(), settings.SelectedQuality());
+    ShowList(commands::kMovieSmoothing, settings.SmoothingItems(), settings.SelectedSmoothing());
   }
 
   // Typed text that is no length is refused with a message; the length kept
@@ -130,7 +132,7 @@ struct FrameMovie::Impl {
   }
 
   std::optional<int> RunCustomizeDialog(int current) {
-    studio_ui::CdlgMovieSettings dialog(parent);
+    studio::dialogs::CdlgMovieSettings dialog(parent);
     int format = current;
     if (!dialog.Run(format)) return std::nullopt;
     return format;
@@ -191,28 +193,28 @@ bool FrameMovie::Execute(const ribbon::RibbonCommand& command) {
   const bool chosen = command.selection >= 0;
   const auto row = static_cast<size_t>(command.selection);
   switch (command.id) {
-    case cmd::kMovieCreate:
+    case commands::kMovieCreate:
       impl_->MakeMovie(false);
       return true;
-    case cmd::kMovieCreateTest:
+    case commands::kMovieCreateTest:
       impl_->MakeMovie(true);
       return true;
-    case cmd::kMovieResolution:
+    case commands::kMovieResolution:
       if (chosen) settings.ChooseResolution(row);
       impl_->ShowFrameRate();
       return true;
-    case cmd::kMovieFrameRate:
+    case commands::kMovieFrameRate:
       return true;  // shows the row's rate only
-    case cmd::kMovieLength:
+    case commands::kMovieLength:
       impl_->ApplyLength(command.text);
       return true;
-    case cmd::kMovieQuality:
+    case commands::kMovieQuality:
       if (chosen) settings.ChooseQuality(row);
       return true;
-    case cmd::kMovieSmoothing:
+    case commands::kMovieSmoothing:
       if (chosen) settings.ChooseSmoothing(row);
       return true;
-    case cmd::kMovieCustomizeList: {
+    case commands::kMovieCustomizeList: {
       const int current = settings.VideoFormat();
       const std::optional<int> format =
           chooseVideoFormat ? chooseVideoFormat(current) : impl_->RunCustomizeDialog(current);
@@ -228,10 +230,10 @@ bool FrameMovie::Execute(const ribbon::RibbonCommand& command) {
 
 ribbon::RibbonCommandState FrameMovie::State(uint32_t id, bool hasDocument) const {
   switch (id) {
-    case cmd::kMovieCreate:
-    case cmd::kMovieCreateTest:
+    case commands::kMovieCreate:
+    case commands::kMovieCreateTest:
       return {hasDocument && impl_->settings.Current() != nullptr, std::nullopt};
-    case cmd::kMovieFrameRate:
+    case commands::kMovieFrameRate:
       return {false, std::nullopt};
     default:
       return {};
@@ -240,7 +242,7 @@ ribbon::RibbonCommandState FrameMovie::State(uint32_t id, bool hasDocument) cons
 
 void FrameMovie::PlayerSettingsChanged() {
   impl_->settings.Fill(true);
-  impl_->ShowList(cmd::kMovieSmoothing, impl_->settings.SmoothingItems(), impl_->settings.SelectedSmoothing());
+  impl_->ShowList(commands::kMovieSmoothing, impl_->settings.SmoothingItems(), impl_->settings.SelectedSmoothing());
 }
 
 MovieOutputSettings& FrameMovie::Settings() { return impl_->settings; }
@@ -252,4 +254,4 @@ void FrameMovie::UseServices(StudioServices* services, JobPrompts* prompts) {
 
 void FrameMovie::UseProgress(TestMovieProgress* progress) { impl_->progress = progress; }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -12,15 +12,17 @@
 
 #include "studio/shell/ribbon/ribbon_commands.h"
 
+namespace studio::document {
 class JobPrompts;
 class MovieOutputSettings;
 class StudioDocument;
 class StudioServices;
 class TestMovieProgress;
+}  // namespace studio::document
 class wxTextCtrl;
 class wxWindow;
 
-namespace studio {
+namespace studio::shell {
 
 namespace ribbon {
 class StudioRibbon;
@@ -31,7 +33,7 @@ class FrameMovie {
  public:
   // `document` answers the active document (null without one).
   FrameMovie(wxWindow* parent, ribbon::StudioRibbon& ribbon, FrameJobs& jobs,
-             std::function<StudioDocument*()> document);
+             std::function<studio::document::StudioDocument*()> document);
   ~FrameMovie();
 
   // Works out the video format (stored, else from the country) and fills the
@@ -47,11 +49,11 @@ class FrameMovie {
   // The player's record of the display changed: its smoothing levels again.
   void PlayerSettingsChanged();
 
-  MovieOutputSettings& Settings();
+  studio::document::MovieOutputSettings& Settings();
   // What the movie commands reach; null keeps the frame's own. Tests answer here.
-  void UseServices(StudioServices* services, JobPrompts* prompts);
+  void UseServices(studio::document::StudioServices* services, studio::document::JobPrompts* prompts);
   // The test movie's progress window; null: the foundation's progress window.
-  void UseProgress(TestMovieProgress* progress);
+  void UseProgress(studio::document::TestMovieProgress* progress);
   // The Customize dialog: the chosen format, nothing on Cancel. Tests replace it.
   std::function<std::optional<int>(int current)> chooseVideoFormat;
 
@@ -62,4 +64,4 @@ class FrameMovie {
   std::unique_ptr<Impl> impl_;
 };
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -17,8 +17,9 @@
 #include "studio/shell/app/frame_view_owners.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 
 using nsTolvar::FromWx;
 
@@ -164,7 +165,7 @@ void MainFrame::RefreshDocumentTree() {
   objectsOwner_->Rebuild(doc ? &doc->Core() : nullptr);
   // A canvas shows the document of the frame's view only, never one that is closing.
   canvasOwner_->Show(doc && view_ ? &doc->Core() : nullptr);
-  canvasOwner_->Update(studio_view::kHintStructure);
+  canvasOwner_->Update(studio::document::kHintStructure);
   refreshing_ = false;
 }
 
@@ -172,7 +173,7 @@ void MainFrame::FillCentre() {
   // The selected object as it is now, in the tree and on the canvas.
   ConfigDoc* doc = ActiveDocument();
   if (doc && doc->Core().SelectedObject()) objectsOwner_->Update(*doc->Core().SelectedObject());
-  canvasOwner_->Update(studio_view::kHintObjectChanged);
+  canvasOwner_->Update(studio::document::kHintObjectChanged);
 }
 
 void MainFrame::SelectFromPanes(CdxDataScene* scene, CdxDataObject* object) {
@@ -197,4 +198,4 @@ void MainFrame::LoadPanes(CdxDataObject* object, SourcePane source, bool force) 
   objectEdits_->RefreshRibbonFromObject(object, force);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -4,7 +4,7 @@
 #include <wx/filedlg.h>
 #include <wx/msgdlg.h>
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -36,4 +36,4 @@ class WindowPrompts : public StudioPrompts {
 
 std::unique_ptr<StudioPrompts> MakeWindowPrompts(wxWindow* parent) { return std::make_unique<WindowPrompts>(parent); }
 
-}  // namespace studio
+}  // namespace studio::shell

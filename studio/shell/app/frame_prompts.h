@@ -8,7 +8,7 @@
 
 class wxWindow;
 
-namespace studio {
+namespace studio::shell {
 
 // Every modal question of the shell, so tests can answer it.
 class StudioPrompts {
@@ -24,4 +24,4 @@ class StudioPrompts {
 };
 std::unique_ptr<StudioPrompts> MakeWindowPrompts(wxWindow* parent);
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -10,8 +10,9 @@
 #include "studio/shell/app/frame_view_owners.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 
 void MainFrame::BuildRibbon() {
   ribbon::RibbonDefinition definition;
@@ -67,11 +68,11 @@ void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
 
 namespace {
 // The ribbon's pane check boxes, the frame's pane commands by their window ids.
-constexpr uint32_t kRibbonPaneCommands[] = {cmd::kViewPropertiesGeneral, cmd::kViewPropertiesMaterial,
-                                            cmd::kViewPropertiesMotion,  cmd::kViewObjectsTool,
-                                            cmd::kViewAxisTool,          cmd::kViewPropertiesOverlay};
-constexpr uint32_t kAlphaButtons[] = {ribbon_id::kAlpha, ribbon_id::kAlpha2, ribbon_id::kTitleAlpha,
-                                      ribbon_id::kBodyAlpha, ribbon_id::kFooterAlpha};
+constexpr uint32_t kRibbonPaneCommands[] = {commands::kViewPropertiesGeneral, commands::kViewPropertiesMaterial,
+                                            commands::kViewPropertiesMotion,  commands::kViewObjectsTool,
+                                            commands::kViewAxisTool,          commands::kViewPropertiesOverlay};
+constexpr uint32_t kAlphaButtons[] = {studio::document::ribbon_id::kAlpha, studio::document::ribbon_id::kAlpha2, studio::document::ribbon_id::kTitleAlpha,
+                                      studio::document::ribbon_id::kBodyAlpha, studio::document::ribbon_id::kFooterAlpha};
 }  // namespace
 
 bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
@@ -85,26 +86,26 @@ bool MainFrame::OnRibbonCommand(const ribbon::RibbonCommand& command) {
   }
   for (uint32_t pane : kRibbonPaneCommands) {
     if (pane != id) continue;
-    TogglePane(cmd::WindowIdOf(id));
+    TogglePane(commands::WindowIdOf(id));
     return true;
   }
-  if (id == cmd::kViewCaptionBar) {
+  if (id == commands::kViewCaptionBar) {
     wxCommandEvent event(wxEVT_MENU, kIdViewMessageBar);
     OnCommand(event);
     return true;
   }
-  if (id == cmd::kViewStatusBar) {
+  if (id == commands::kViewStatusBar) {
     GetStatusBar()->Show(!GetStatusBar()->IsShown());
     SendSizeEvent();
     return true;
   }
-  if (id == cmd::kViewRuler) {
-    if (studio_view::EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
+  if (id == commands::kViewRuler) {
+    if (studio::shell::EditingCanvas* canvas = CanvasOwner().Canvas()) canvas->ToggleRuler();
     return true;
   }
-  if (id == cmd::kMaterialLighting) return ExecuteEditorCommand(id);
+  if (id == commands::kMaterialLighting) return ExecuteEditorCommand(id);
   // A preset names no alpha of its own: it applies to the button whose menu offered it.
-  if (id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset && command.source != 0) {
+  if (id >= studio::document::ribbon_id::kFirstAlphaPreset && id <= studio::document::ribbon_id::kLastAlphaPreset && command.source != 0) {
     objectEdits_->SetAlphaTarget(command.source);
   }
   return objectEdits_->OnCommand(id, EditTarget());
@@ -117,12 +118,12 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
   if (!messageBar_ || !objectEdits_) return ribbon::RibbonCommandState{false, std::nullopt};
   for (uint32_t pane : kRibbonPaneCommands) {
     if (pane != id) continue;
-    return ribbon::RibbonCommandState{true, PaneCommandShown(cmd::WindowIdOf(id))};
+    return ribbon::RibbonCommandState{true, PaneCommandShown(commands::WindowIdOf(id))};
   }
-  if (id == cmd::kViewCaptionBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
-  if (id == cmd::kViewStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};
-  if (id == cmd::kViewRuler) {
-    const studio_view::EditingCanvas* canvas = CanvasOwner().Canvas();
+  if (id == commands::kViewCaptionBar) return ribbon::RibbonCommandState{messageBarTextId_ != 0, messageBar_->IsShown()};
+  if (id == commands::kViewStatusBar) return ribbon::RibbonCommandState{true, GetStatusBar()->IsShown()};
+  if (id == commands::kViewRuler) {
+    const studio::shell::EditingCanvas* canvas = CanvasOwner().Canvas();
     return ribbon::RibbonCommandState{canvas != nullptr, canvas && canvas->RulerShown()};
   }
   if (IsUnavailableCommand(id)) return ribbon::RibbonCommandState{false, std::nullopt};
@@ -133,11 +134,11 @@ std::optional<ribbon::RibbonCommandState> MainFrame::GetRibbonCommandState(uint3
   const bool editable = object && (TakesAnySelectedObject(id) || !IsLight(*object));
   if (std::optional<CommandState> state = QueryEditorCommand(id)) {
     ribbon::RibbonCommandState out{state->enabled, std::nullopt};
-    if (id == cmd::kMaterialLighting) out.checked = state->checked;
+    if (id == commands::kMaterialLighting) out.checked = state->checked;
     return out;
   }
-  if (id == ribbon_id::kMaterialDelete) return ribbon::RibbonCommandState{editable && objectEdits_->CanDeleteMaterial(), std::nullopt};
+  if (id == studio::document::ribbon_id::kMaterialDelete) return ribbon::RibbonCommandState{editable && objectEdits_->CanDeleteMaterial(), std::nullopt};
   return ribbon::RibbonCommandState{editable, std::nullopt};
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -17,18 +17,18 @@ using namespace scene_model;
 
 using nsTolvar::ToWx;
 
-namespace studio {
+namespace studio::shell {
 
 bool OpenScreenSaverSlot(MainFrame& frame) {
   nsTolvar::ProductInfo info;
   nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   // The folder the slot saves write into.
   const std::u16string folder = ScreenSaverSlotFolder(info, SlotScope::User);
-  const std::optional<int> slot = studio_ui::ChooseSlotToOpen(&frame, folder, frame.EditorPrompts());
+  const std::optional<int> slot = studio::dialogs::ChooseSlotToOpen(&frame, folder, frame.EditorPrompts());
   if (!slot || *slot < 1 || *slot > kScreenSaverSlotCount) return false;
   const wxString path = ToWx(ScreenSaverSlotPath(folder, *slot));
   if (!wxFileName::FileExists(path)) return false;
   return frame.Manager()->OpenPath(path);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace studio {
+namespace studio::shell {
 
 class MainFrame;
 
@@ -13,4 +13,4 @@ class MainFrame;
 // message; false when nothing was opened.
 bool OpenScreenSaverSlot(MainFrame& frame);
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -19,10 +19,11 @@
 #include "studio/shell/ribbon/ribbon_definition.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 using nsTolvar::ToWx;
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -31,8 +32,8 @@ struct CommandMapping {
   int id;
 };
 constexpr CommandMapping kCommandIds[] = {
-    {cmd::kEditCut, wxID_CUT}, {cmd::kEditCopy, wxID_COPY}, {cmd::kEditPaste, wxID_PASTE},
-    {cmd::kObjectDelete, wxID_DELETE}, {cmd::kObjectRename, kIdObjectRename}, {cmd::kSceneInsertLight, kIdInsertLight},
+    {commands::kEditCut, wxID_CUT}, {commands::kEditCopy, wxID_COPY}, {commands::kEditPaste, wxID_PASTE},
+    {commands::kObjectDelete, wxID_DELETE}, {commands::kObjectRename, kIdObjectRename}, {commands::kSceneInsertLight, kIdInsertLight},
 };
 
 std::vector<uint32_t> GalleryShapes(const ribbon::RibbonDefinition& definition, uint32_t gallery) {
@@ -50,7 +51,7 @@ int FrameCommandId(uint32_t command) {
   for (const CommandMapping& m : kCommandIds) {
     if (m.command == command) return m.id;
   }
-  return cmd::WindowIdOf(command);
+  return commands::WindowIdOf(command);
 }
 
 bool StudioCommandEnabled(MainFrame& frame, uint32_t command) {
@@ -138,19 +139,19 @@ FrameCanvasOwner::~FrameCanvasOwner() { Show(nullptr); }
 void FrameCanvasOwner::Show(StudioDocument* document) {
   if (document == document_ && (canvas_ != nullptr) == (document != nullptr)) return;
   if (canvas_) {
-    studio_view::EditingCanvas* gone = canvas_;
+    studio::shell::EditingCanvas* gone = canvas_;
     canvas_ = nullptr;
     delete gone;
   }
   document_ = document;
   if (document) {
-    studio_view::ViewSettings settings;
+    studio::document::ViewSettings settings;
     settings.showRuler = ReadStudioSetting(u"ShowRuler", 1) != 0;
     // A stored value, even 0 (the smallest budget), is the user's; only a
     // missing one gives the default. Two defaults tell the two apart.
     const uint32_t maxPixels = ReadStudioSetting(u"ViewPictureMaxPixels", 0);
     if (maxPixels == ReadStudioSetting(u"ViewPictureMaxPixels", 1)) settings.pictureMaxPixels = maxPixels;
-    canvas_ = new studio_view::EditingCanvas(&centre_, *document, *this, settings);
+    canvas_ = new studio::shell::EditingCanvas(&centre_, *document, *this, settings);
     centre_.GetSizer()->Add(canvas_, 1, wxEXPAND);
   }
   centre_.Layout();
@@ -249,7 +250,7 @@ void FrameObjectsOwner::RunFrameCommand(uint32_t command) { RunStudioCommand(fra
 
 std::optional<bool> FrameObjectsOwner::CommandEnabled(uint32_t command) {
   // The pane's Delete deletes the item's object as the Delete key does.
-  if (command == cmd::kEditClear) {
+  if (command == commands::kEditClear) {
     ConfigDoc* doc = frame_.ActiveDocument();
     return doc && doc->Core().SelectedObject();
   }
@@ -258,4 +259,4 @@ std::optional<bool> FrameObjectsOwner::CommandEnabled(uint32_t command) {
 
 std::optional<bool> FrameObjectsOwner::CommandChecked(uint32_t command) { return StudioCommandChecked(frame_, command); }
 
-}  // namespace studio
+}  // namespace studio::shell

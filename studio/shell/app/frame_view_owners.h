@@ -13,10 +13,12 @@
 #include "studio/shell/panes/axis_view.h"
 #include "studio/shell/panes/objects_pane.h"
 
+namespace studio::document {
 class StudioDocument;
+}  // namespace studio::document
 class wxPanel;
 
-namespace studio {
+namespace studio::shell {
 
 class MainFrame;
 
@@ -31,9 +33,9 @@ bool StudioCommandEnabled(MainFrame& frame, uint32_t command);
 std::optional<bool> StudioCommandChecked(MainFrame& frame, uint32_t command);
 
 // The Rulers check's frame command id.
-inline constexpr int kIdViewRulers = cmd::WindowIdOf(cmd::kViewRuler);
+inline constexpr int kIdViewRulers = commands::WindowIdOf(commands::kViewRuler);
 
-class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
+class FrameCanvasOwner : public studio::shell::EditingCanvasOwner {
  public:
   // The canvas goes into `centre`'s sizer below what is there.
   FrameCanvasOwner(MainFrame& frame, wxPanel& centre);
@@ -41,10 +43,10 @@ class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
 
   // Shows `document` (null: none); a canvas is made for each document and
   // destroyed before its document goes.
-  void Show(StudioDocument* document);
+  void Show(studio::document::StudioDocument* document);
   // A document update hint; nothing without a canvas.
   void Update(uint32_t hint);
-  studio_view::EditingCanvas* Canvas() const { return canvas_; }
+  studio::shell::EditingCanvas* Canvas() const { return canvas_; }
   // One page of the scene for printing; null without a document.
   wxPrintout* CreatePrintout();
 
@@ -60,8 +62,8 @@ class FrameCanvasOwner : public studio_view::EditingCanvasOwner {
  private:
   MainFrame& frame_;
   wxPanel& centre_;
-  studio_view::EditingCanvas* canvas_ = nullptr;
-  StudioDocument* document_ = nullptr;
+  studio::shell::EditingCanvas* canvas_ = nullptr;
+  studio::document::StudioDocument* document_ = nullptr;
 };
 
 class FrameObjectsOwner : public ObjectsPaneOwner {
@@ -73,7 +75,7 @@ class FrameObjectsOwner : public ObjectsPaneOwner {
   AxisView* Axis() const { return axis_; }
 
   // The tree of `document` (null: none) and its current scene.
-  void Rebuild(StudioDocument* document);
+  void Rebuild(studio::document::StudioDocument* document);
   // The frame's selection changed.
   void Select(scene_model::CdxDataObject* object);
   // One object was edited.
@@ -84,7 +86,7 @@ class FrameObjectsOwner : public ObjectsPaneOwner {
   // ObjectsPaneOwner
   void OnPaneSelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene* scene, scene_model::CdxDataFile* document) override;
   void DeleteObject(scene_model::CdxDataObject& object) override;
-  void RunAlbumAction(const AlbumAction& action) override;
+  void RunAlbumAction(const studio::document::AlbumAction& action) override;
   void RunFrameCommand(uint32_t command) override;
   std::optional<bool> CommandEnabled(uint32_t command) override;
   std::optional<bool> CommandChecked(uint32_t command) override;
@@ -96,6 +98,6 @@ class FrameObjectsOwner : public ObjectsPaneOwner {
 };
 
 // The ribbon's shape galleries as the objects pane lists them.
-ObjectImageTable GalleryImageTable();
+studio::document::ObjectImageTable GalleryImageTable();
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -34,12 +34,13 @@
 #include "studio/shell/app/template_choice.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 using nsTolvar::ToWx;
 
 namespace keys = nsTolvar::settings_keys;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 bool IsFile(const std::string& path) {
@@ -93,7 +94,7 @@ class ConfigApp : public wxApp {
 
 bool ConfigApp::OnInit() {
   nsTolvar::ProductInfo::Load(info_, keys::kProduct);
-  const wxString appTitle = ToWx(info_.ProductName()) + " " + StudioString(str::kStudioTitle);
+  const wxString appTitle = ToWx(info_.ProductName()) + " " + StudioString(commands::str::kStudioTitle);
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
   SetVendorName(ToWx(keys::kMaker));
@@ -109,14 +110,14 @@ bool ConfigApp::OnInit() {
   }
 
   ReadProfile();
-  nsTolvar::CpsWizardBase::SetFinishText(StudioString(str::kWizardOk));
+  nsTolvar::CpsWizardBase::SetFinishText(StudioString(commands::str::kWizardOk));
   LoadValueNameFallbacks();
 
   const std::u16string gallery = info_.InstallFolder() + u"Gallery/";
   SetGalleryFolder(gallery.c_str());
   // The studio's dialogs: their sheets' caption and the gallery behind stored paths.
-  studio_ui::SetSheetCaption(appTitle);
-  studio_ui::SetGalleryFolder(gallery);
+  studio::dialogs::SetSheetCaption(appTitle);
+  studio::dialogs::SetGalleryFolder(gallery);
   const std::string slotFolder = platform::DataHome() + "/" + platform::Utf16ToUtf8(info_.RelativeDataPath());
   platform::EnsureFolder(slotFolder, 0700);
   slotPattern_ = slotFolder + "/ScreenSaver%d.pmdli";
@@ -192,7 +193,7 @@ void ConfigApp::ReadProfile() {
       nsTolvar::WriteSetting64(bytes, HKEY_CURRENT_USER, keys::kMaker, keys::kProduct, keys::kStudioSettings,
                                u"Welcome");
     }
-    showStartupTasks_ = ShowTasksSetting(templates::kStartShowTasks);
+    showStartupTasks_ = ShowTasksSetting(studio::document::templates::kStartShowTasks);
   } catch (...) {
   }
 }
@@ -203,13 +204,13 @@ std::optional<StartupTaskChoice> ConfigApp::RunStartupTasks() {
 
 // File New's template chooser.
 std::optional<NewDocumentRequest> ConfigApp::ChooseTemplate() {
-  return ChooseNewDocumentTemplate(*frame_, info_, templates::TemplateFoldersFor(info_));
+  return ChooseNewDocumentTemplate(*frame_, info_, studio::document::templates::TemplateFoldersFor(info_));
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell
 
-wxIMPLEMENT_APP_NO_MAIN(studio::ConfigApp);
+wxIMPLEMENT_APP_NO_MAIN(studio::shell::ConfigApp);
 
 int main(int argc, char** argv) {
   // Docking does not work under Wayland; an explicit choice is kept.

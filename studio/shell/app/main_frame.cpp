@@ -24,7 +24,9 @@
 #include "studio/shell/app/product_icons.h"
 #include "studio/document/start_up.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 
 using nsTolvar::FromWx;
 using nsTolvar::ToWx;
@@ -39,11 +41,11 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
       prompts_(MakeWindowPrompts(this)),
       postHandle_(std::make_shared<platform::PostHandle>(this)) {
   manager_->SetFrame(this);
-  SetIcons(studio_shell::StudioIcons());
+  SetIcons(studio::shell::StudioIcons());
   SetWebLauncher(&platform::OpenWithDesktop);
   docking_.SetManagedWindow(this);
   CreateStatusBar();
-  editorPrompts_ = std::make_unique<studio_ui::WxUiPrompts>(this);
+  editorPrompts_ = std::make_unique<studio::dialogs::WxUiPrompts>(this);
   SetEditorPrompts(nullptr);
   paneOwner_ = std::make_unique<FramePaneOwner>(*this);
   jobReports_ = std::make_unique<FrameJobReports>(this);
@@ -56,7 +58,7 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
       },
       [this]() -> UiPrompts& { return EditorPrompts(); });
   // The dialogs' Help opens the product's help pages.
-  studio_ui::SetDialogHelpHandler([this](uint32_t data, uint32_t command) { Web().WinHelp(data, command); });
+  studio::dialogs::SetDialogHelpHandler([this](uint32_t data, uint32_t command) { Web().WinHelp(data, command); });
   BuildRibbon();
   // Edits change the modified state in many places; the title follows it when idle.
   Bind(wxEVT_IDLE, [this](wxIdleEvent& event) {
@@ -90,7 +92,7 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
 }
 
 MainFrame::~MainFrame() {
-  studio_ui::SetDialogHelpHandler(nullptr);
+  studio::dialogs::SetDialogHelpHandler(nullptr);
   // A check that ends from now on reports nothing.
   if (scheduler_) scheduler_->Stop(false);
   postHandle_->Clear();
@@ -103,7 +105,7 @@ void MainFrame::SetWebLauncher(WebPages::Launcher launcher) {
   web_ = std::make_unique<WebPages>(
       std::move(launcher),
       [this](const std::u16string& shown) {
-        Prompts().Error(ToWx(mendrix::FormatMessageText(FromWx(StudioString(str::kBrowserFailed)), {shown})));
+        Prompts().Error(ToWx(mendrix::FormatMessageText(FromWx(StudioString(commands::str::kBrowserFailed)), {shown})));
       },
       u"Prismadel");
 }
@@ -176,4 +178,4 @@ void MainFrame::OnDropFiles(wxDropFilesEvent& event) {
   if (event.GetNumberOfFiles() > 0) manager_->OpenPath(event.GetFiles()[0]);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -36,14 +36,16 @@
 #include "studio/shell/properties/property_pane.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 
+namespace studio::document {
 class CThreadScheduledEvents;
 class JobReportTarget;
 struct JobReport;
+}  // namespace studio::document
 namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace studio {
+namespace studio::shell {
 
 class ConfigDoc;
 class ConfigView;
@@ -59,17 +61,17 @@ enum FrameCommand : int {
   kIdObjectRename = 1500,
   kIdInsertLight = 1501,
   kIdMessageBarButton = 220,
-  kIdViewMessageBar = cmd::WindowIdOf(cmd::kViewCaptionBar),
+  kIdViewMessageBar = commands::WindowIdOf(commands::kViewCaptionBar),
   kIdNewDocumentTasks = 320,
-  kIdPlaylistEditor = cmd::WindowIdOf(cmd::kPlaylistEditorRun),
-  kIdViewGeneral = cmd::WindowIdOf(cmd::kViewPropertiesGeneral),
-  kIdViewMaterial = cmd::WindowIdOf(cmd::kViewPropertiesMaterial),
-  kIdViewMotion = cmd::WindowIdOf(cmd::kViewPropertiesMotion),
-  kIdViewObjects = cmd::WindowIdOf(cmd::kViewObjectsTool),
-  kIdViewAxis = cmd::WindowIdOf(cmd::kViewAxisTool),
-  kIdAppOptions = cmd::WindowIdOf(cmd::kAppOptions),
-  kIdViewOverlay = cmd::WindowIdOf(cmd::kViewPropertiesOverlay),
-  kIdVisitShapesOnline = cmd::WindowIdOf(cmd::kVisitShapesOnline),
+  kIdPlaylistEditor = commands::WindowIdOf(commands::kPlaylistEditorRun),
+  kIdViewGeneral = commands::WindowIdOf(commands::kViewPropertiesGeneral),
+  kIdViewMaterial = commands::WindowIdOf(commands::kViewPropertiesMaterial),
+  kIdViewMotion = commands::WindowIdOf(commands::kViewPropertiesMotion),
+  kIdViewObjects = commands::WindowIdOf(commands::kViewObjectsTool),
+  kIdViewAxis = commands::WindowIdOf(commands::kViewAxisTool),
+  kIdAppOptions = commands::WindowIdOf(commands::kAppOptions),
+  kIdViewOverlay = commands::WindowIdOf(commands::kViewPropertiesOverlay),
+  kIdVisitShapesOnline = commands::WindowIdOf(commands::kVisitShapesOnline),
 };
 
 // Pane ids, also the panes' names in the docking manager.
@@ -90,10 +92,10 @@ inline constexpr uint32_t WM_APP_DOCUMENT_TREE_CHANGED = 0x800C;
 inline constexpr uint32_t WM_APP_SETTINGS_CHANGED = 0x800F;
 
 class MainFrame : public wxDocParentFrame,
-                  public StudioHost,
+                  public studio::document::StudioHost,
                   public platform::PostTarget,
                   public ribbon::RibbonCommandHandlers,
-                  public EditorFrame {
+                  public studio::document::EditorFrame {
  public:
   MainFrame(DocManagerPlus* manager, const wxString& appTitle);
   ~MainFrame() override;
@@ -123,20 +125,20 @@ class MainFrame : public wxDocParentFrame,
 
   // What the panes and the ribbon's object edits change: the active document
   // (null without one), the edits themselves and their shared state.
-  PropertyEditTarget* EditTarget();
-  RibbonObjectEdits& ObjectEdits() { return *objectEdits_; }
-  MainFrameRibbonState& RibbonState() { return ribbonState_; }
+  studio::document::PropertyEditTarget* EditTarget();
+  studio::document::RibbonObjectEdits& ObjectEdits() { return *objectEdits_; }
+  studio::document::MainFrameRibbonState& RibbonState() { return ribbonState_; }
   PropertyPane* Pane(int page) const { return panes_[page]; }
 
   // The studio's dialogs for the active document's editors; the prompts they ask.
-  UiPrompts& EditorPrompts() { return *editorPrompts_; }
-  void SetEditorPrompts(std::unique_ptr<UiPrompts> prompts);
-  studio_ui::WxEditorDialogs& EditorDialogWindows() { return *editorDialogs_; }
+  studio::document::UiPrompts& EditorPrompts() { return *editorPrompts_; }
+  void SetEditorPrompts(std::unique_ptr<studio::document::UiPrompts> prompts);
+  studio::dialogs::WxEditorDialogs& EditorDialogWindows() { return *editorDialogs_; }
   // The document core's own dialogs, kept for the frame's life (they follow the prompts).
-  studio_ui::WxStudioDialogs& CoreDialogWindows() { return *studioDialogs_; }
+  studio::dialogs::WxStudioDialogs& CoreDialogWindows() { return *studioDialogs_; }
   bool ExecuteEditorCommand(uint32_t id);
-  std::optional<CommandState> QueryEditorCommand(uint32_t id);
-  bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>* subsets);
+  std::optional<studio::document::CommandState> QueryEditorCommand(uint32_t id);
+  bool EditPropertyWithDialog(uint16_t key, studio::document::PropertyCode code, const std::vector<uint16_t>* subsets);
   // A player, screen saver slot or package command on the active document.
   bool RunJob(uint32_t id);
   // The Movie tab: the movie settings and commands (null while the ribbon is built).
@@ -159,13 +161,13 @@ class MainFrame : public wxDocParentFrame,
   // queued studio messages (frame_messages.cpp).
   void StartUpgradeChecks();
   // Where the background jobs report (from any thread).
-  JobReportTarget& JobReports() { return *jobReports_; }
+  studio::document::JobReportTarget& JobReports() { return *jobReports_; }
   // The frame's background jobs (started when first asked for).
-  CThreadScheduledEvents& BackgroundJobs();
+  studio::document::CThreadScheduledEvents& BackgroundJobs();
   // Receives the template downloads' reports on this thread.
-  std::function<void(const JobReport&)> templateJobReport;
+  std::function<void(const studio::document::JobReport&)> templateJobReport;
   // Applies the catalogues that arrive while no template chooser is open.
-  studio_ui::BackgroundCatalogues templateCatalogues;
+  studio::dialogs::BackgroundCatalogues templateCatalogues;
   // Runs when the watched settings change (wParam 1).
   std::function<void()> onSettingsChanged;
   // Shows the options library's message with caption, body and address.
@@ -177,13 +179,13 @@ class MainFrame : public wxDocParentFrame,
   // StudioHost (frame_host.cpp).
   void SelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene* scene, scene_model::CdxDataFile* document) override;
   void RefreshObjectControls(scene_model::CdxDataObject* object, scene_model::CdxDataFile* document, scene_model::CdxDataScene* scene,
-                             SourcePane source) override;
+                             studio::document::SourcePane source) override;
   void RefreshDocumentTree() override;
-  void UpdateAllViews(ViewHint hint) override;
+  void UpdateAllViews(studio::document::ViewHint hint) override;
   void ShowHint(uint32_t hintId) override;
   void SetRibbonColor(uint32_t commandId, uint32_t colorref) override;
   void ClearGallerySelection() override {}
-  void ShowMessage(StudioMessage message, HRESULT hr) override;
+  void ShowMessage(studio::document::StudioMessage message, HRESULT hr) override;
   void ReportActionFailure(HRESULT hr) override;
   void OfferNewDocumentTasks(bool fromTemplate) override;
 
@@ -210,7 +212,7 @@ class MainFrame : public wxDocParentFrame,
   void BuildKeys();
   // Shows the contextual tabs of the selection (objects or lights).
   void ShowSelectionContext(const scene_model::CdxDataObject* object);
-  void LoadPanes(scene_model::CdxDataObject* object, SourcePane source, bool force);
+  void LoadPanes(scene_model::CdxDataObject* object, studio::document::SourcePane source, bool force);
   void CreatePanes();
   // The View commands of the panes (the properties' pages select their page).
   static bool IsPaneCommand(int commandId);
@@ -245,20 +247,20 @@ class MainFrame : public wxDocParentFrame,
   ApplicationRibbonCommands applicationCommands_{*this};
   ribbon::StudioRibbon* ribbon_ = nullptr;
   std::unique_ptr<FrameRibbonControls> ribbonControls_;
-  MainFrameRibbonState ribbonState_;
-  std::unique_ptr<RibbonObjectEdits> objectEdits_;
+  studio::document::MainFrameRibbonState ribbonState_;
+  std::unique_ptr<studio::document::RibbonObjectEdits> objectEdits_;
   uint32_t shownContext_ = 0;
-  std::unique_ptr<UiPrompts> editorPrompts_;
-  std::unique_ptr<studio_ui::WxEditorDialogs> editorDialogs_;
-  std::unique_ptr<studio_ui::WxStudioDialogs> studioDialogs_;
+  std::unique_ptr<studio::document::UiPrompts> editorPrompts_;
+  std::unique_ptr<studio::dialogs::WxEditorDialogs> editorDialogs_;
+  std::unique_ptr<studio::dialogs::WxStudioDialogs> studioDialogs_;
   std::unique_ptr<FrameJobs> jobs_;
   std::unique_ptr<FrameMovie> movie_;
   std::unique_ptr<nsTolvar::ProductInfo> productInfo_;
-  std::unique_ptr<JobReportTarget> jobReports_;
-  std::unique_ptr<CThreadScheduledEvents> scheduler_;
+  std::unique_ptr<studio::document::JobReportTarget> jobReports_;
+  std::unique_ptr<studio::document::CThreadScheduledEvents> scheduler_;
   bool upgradeChecksStarted_ = false;
-  std::unique_ptr<DocumentEditTarget> editTarget_;
-  StudioDocument* editTargetFor_ = nullptr;
+  std::unique_ptr<studio::document::DocumentEditTarget> editTarget_;
+  studio::document::StudioDocument* editTargetFor_ = nullptr;
   wxPanel* centre_ = nullptr;
   std::unique_ptr<FrameCanvasOwner> canvasOwner_;
   std::unique_ptr<FrameObjectsOwner> objectsOwner_;
@@ -277,4 +279,4 @@ class MainFrame : public wxDocParentFrame,
 // The text of a message of the studio's string table (empty when missing).
 wxString StudioString(uint32_t id);
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -15,7 +15,7 @@
 #include "studio/commands/string_ids.h"
 #include "studio/shell/app/main_frame.h"
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -63,7 +63,7 @@ class AppOptionsPage : public wxPanel {
     auto* hintsButton = new wxButton(hints->GetStaticBox(), 1094, "Reset All &Hints");
     hintsButton->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
       if (SUCCEEDED(nsTolvar::ClearHints(nsTolvar::settings_keys::kMaker, nsTolvar::settings_keys::kProduct)))
-        prompts_.Info(StudioString(str::kHintsReenabled));
+        prompts_.Info(StudioString(commands::str::kHintsReenabled));
     });
     hints->Add(hintsText, 0, wxALL, 4);
     hints->Add(hintsButton, 0, wxALL, 4);
@@ -92,7 +92,7 @@ void MainFrame::OnAppOptions() {
   wxDialog sheet(this, wxID_ANY, "Options", wxDefaultPosition, wxDefaultSize, wxDEFAULT_DIALOG_STYLE | wxRESIZE_BORDER);
   auto* book = new wxListbook(&sheet, wxID_ANY);
   auto* page = new AppOptionsPage(book, Prompts());
-  book->AddPage(page, StudioString(str::kOptionsPopularPage), true);
+  book->AddPage(page, StudioString(commands::str::kOptionsPopularPage), true);
   book->GetListView()->SetMinSize(wxSize(124, -1));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(book, 1, wxEXPAND | wxALL, 8);
@@ -103,4 +103,4 @@ void MainFrame::OnAppOptions() {
   }
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -7,7 +7,7 @@
 
 #include <memory>
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -60,4 +60,4 @@ bool PrinterReachable(int milliseconds) {
   return found;
 }
 
-}  // namespace studio
+}  // namespace studio::shell

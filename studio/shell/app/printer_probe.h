@@ -3,7 +3,7 @@
 // one for minutes, with no window to say so.
 #pragma once
 
-namespace studio {
+namespace studio::shell {
 
 // True when the toolkit's own print path prints (not the PostScript one).
 bool UsesDesktopPrinting();
@@ -12,4 +12,4 @@ bool UsesDesktopPrinting();
 // within `milliseconds`; the events of the program go on meanwhile.
 bool PrinterReachable(int milliseconds);
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -4,9 +4,9 @@
 
 #include <wx/iconbndl.h>
 
-namespace studio_shell {
+namespace studio::shell {
 
 // The studio's icon at the usual sizes (16 to 128 pixels).
 wxIconBundle StudioIcons();
 
-}  // namespace studio_shell
+}  // namespace studio::shell

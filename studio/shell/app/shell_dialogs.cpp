@@ -16,7 +16,7 @@
 
 using nsTolvar::ToWx;
 
-namespace studio {
+namespace studio::shell {
 
 namespace {
 
@@ -42,33 +42,33 @@ struct TagItem {
   const char* label;
 };
 constexpr TagItem kBullets[] = {
-    {cmd::kTagBulletAngleSingle, "\u203A  Angle, Single"},
-    {cmd::kTagBulletAngleDouble, "\u00BB  Angle, Double"},
-    {cmd::kTagBulletCircleSmall, "\u2022  Circle, Small"},
-    {cmd::kTagBulletCircleLarge, "\u25CF  Circle, Large"},
-    {cmd::kTagBulletSquareSmall, "\u25AA  Square, Small"},
-    {cmd::kTagBulletSquareLarge, "\u25A0  Square, Large"},
-    {cmd::kTagBulletTriangle, "\u25BA  Triangle"},
+    {commands::kTagBulletAngleSingle, "\u203A  Angle, Single"},
+    {commands::kTagBulletAngleDouble, "\u00BB  Angle, Double"},
+    {commands::kTagBulletCircleSmall, "\u2022  Circle, Small"},
+    {commands::kTagBulletCircleLarge, "\u25CF  Circle, Large"},
+    {commands::kTagBulletSquareSmall, "\u25AA  Square, Small"},
+    {commands::kTagBulletSquareLarge, "\u25A0  Square, Large"},
+    {commands::kTagBulletTriangle, "\u25BA  Triangle"},
 };
 constexpr TagItem kClocks[] = {
-    {cmd::kTagClockDateTimeLong, "Date && Time (Long)"},
-    {cmd::kTagClockDateTimeShort, "Date && Time (Short)"},
-    {cmd::kTagClockDateLong, "Date only (Long)"},
-    {cmd::kTagClockDateShort, "Date only (Short)"},
-    {cmd::kTagClockTime, "Time only"},
-    {cmd::kTagClockTimestamp, "YYYY/MM/DD hh:mm:ss"},
+    {commands::kTagClockDateTimeLong, "Date && Time (Long)"},
+    {commands::kTagClockDateTimeShort, "Date && Time (Short)"},
+    {commands::kTagClockDateLong, "Date only (Long)"},
+    {commands::kTagClockDateShort, "Date only (Short)"},
+    {commands::kTagClockTime, "Time only"},
+    {commands::kTagClockTimestamp, "YYYY/MM/DD hh:mm:ss"},
 };
 constexpr TagItem kCountdowns[] = {
-    {cmd::kTagCountdownFiveMinutes, "Duration 5 minutes"},
-    {cmd::kTagCountdownDaily, "Daily Event"},
-    {cmd::kTagCountdownAnnual, "Annual Event"},
-    {cmd::kTagCountdownSingle, "Single Event"},
+    {commands::kTagCountdownFiveMinutes, "Duration 5 minutes"},
+    {commands::kTagCountdownDaily, "Daily Event"},
+    {commands::kTagCountdownAnnual, "Annual Event"},
+    {commands::kTagCountdownSingle, "Single Event"},
 };
 
 template <size_t N>
 wxMenu* TagSubmenu(const TagItem (&items)[N]) {
   auto* menu = new wxMenu;
-  for (const TagItem& item : items) menu->Append(cmd::WindowIdOf(item.command), wxString::FromUTF8(item.label));
+  for (const TagItem& item : items) menu->Append(commands::WindowIdOf(item.command), wxString::FromUTF8(item.label));
   return menu;
 }
 
@@ -103,7 +103,7 @@ uint32_t FillPictureSourceMenu(wxMenu& menu, const PictureFolders& folders) {
       continue;
     }
     // GTK menus cannot show a bold default item; the caller gets its id.
-    menu.Append(cmd::WindowIdOf(item.id), wxString::FromUTF8(item.label));
+    menu.Append(commands::WindowIdOf(item.id), wxString::FromUTF8(item.label));
   }
   return built.defaultItem;
 }
@@ -128,13 +128,13 @@ bool BrowseForPicture(wxWindow* parent, const wxString& wildcard, uint32_t sourc
 
 std::optional<std::u16string> BrowsePictureFromMenu(wxWindow* parent, wxWindow* button, const std::u16string& filter,
                                                     WebPages& web) {
-  const PictureFolders folders = ResolvePictureFolders(platform::Utf16ToUtf8(studio_ui::GalleryFolder()));
+  const PictureFolders folders = ResolvePictureFolders(platform::Utf16ToUtf8(studio::dialogs::GalleryFolder()));
   wxMenu menu;
   FillPictureSourceMenu(menu, folders);
   const int chosen = ChooseFromMenu(button, menu);
   if (chosen == wxID_NONE) return std::nullopt;
   std::string path;
-  if (!BrowseForPicture(parent, Wildcard(platform::Utf16ToUtf8(filter)), cmd::CommandOfWindowId(chosen),
+  if (!BrowseForPicture(parent, Wildcard(platform::Utf16ToUtf8(filter)), commands::CommandOfWindowId(chosen),
                         folders, web, path)) {
     return std::nullopt;
   }
@@ -184,21 +184,21 @@ bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button) {
   FillTextTagMenu(menu);
   const int chosen = ChooseFromMenu(button, menu);
   if (chosen == wxID_NONE) return false;
-  return InsertTextTag(edit, cmd::CommandOfWindowId(chosen), false, false);
+  return InsertTextTag(edit, commands::CommandOfWindowId(chosen), false, false);
 }
 
 bool InsertConditionValueFromMenu(wxTextCtrl* edit, wxWindow* button) {
   if (!edit) return false;
-  constexpr TagItem kConditionValues[] = {{cmd::kTagCountdownSingle, "Single Date"},
-                                          {cmd::kTagCountdownAnnual, "Annual Date"},
-                                          {cmd::kTagCountdownDaily, "Daily Time"}};
+  constexpr TagItem kConditionValues[] = {{commands::kTagCountdownSingle, "Single Date"},
+                                          {commands::kTagCountdownAnnual, "Annual Date"},
+                                          {commands::kTagCountdownDaily, "Daily Time"}};
   wxMenu menu;
   for (const TagItem& item : kConditionValues) {
-    menu.Append(cmd::WindowIdOf(item.command), wxString::FromUTF8(item.label));
+    menu.Append(commands::WindowIdOf(item.command), wxString::FromUTF8(item.label));
   }
   const int chosen = ChooseFromMenu(button, menu);
   if (chosen == wxID_NONE) return false;
-  return InsertTextTag(edit, cmd::CommandOfWindowId(chosen), true, true);
+  return InsertTextTag(edit, commands::CommandOfWindowId(chosen), true, true);
 }
 
-}  // namespace studio
+}  // namespace studio::shell

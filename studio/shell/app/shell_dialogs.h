@@ -13,7 +13,7 @@
 
 #include "studio/shell/app/shell_services.h"
 
-namespace studio {
+namespace studio::shell {
 
 // A file prompt with a filter of the "Name|*.ext|...||" form. Open prompts want
 // an existing file, save prompts ask before replacing one. 1 when a file was
@@ -59,4 +59,4 @@ bool InsertTextTagFromMenu(wxTextCtrl* edit, wxWindow* button);
 // value then replaces the text of `edit`. False when nothing was chosen.
 bool InsertConditionValueFromMenu(wxTextCtrl* edit, wxWindow* button);
 
-}  // namespace studio
+}  // namespace studio::shell

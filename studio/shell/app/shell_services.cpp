@@ -16,7 +16,7 @@
 
 namespace keys = nsTolvar::settings_keys;
 
-namespace studio {
+namespace studio::shell {
 
 WebPages::WebPages(Launcher launcher, FailureReport report, std::u16string productName)
     : launcher_(std::move(launcher)), report_(std::move(report)), productName_(std::move(productName)) {}
@@ -69,14 +69,14 @@ HRESULT WriteStudioSetting(const char16_t* valueName, uint32_t value) {
 bool ShowTasksSetting(const char16_t* settingName) {
   nsTolvar::ProductInfo names;
   nsTolvar::ProductInfo::FillRegistryNames(names);
-  return templates::ReadShowSetting(names, settingName);
+  return studio::document::templates::ReadShowSetting(names, settingName);
 }
 
 AppOptionsValues LoadAppOptions() {
   AppOptionsValues v;
-  v.startShowTasks = ShowTasksSetting(templates::kStartShowTasks);
-  v.newShowTasks = ShowTasksSetting(templates::kNewShowTasks);
-  v.newShowTasksForBlank = ShowTasksSetting(templates::kNewShowTasksForBlank);
+  v.startShowTasks = ShowTasksSetting(studio::document::templates::kStartShowTasks);
+  v.newShowTasks = ShowTasksSetting(studio::document::templates::kNewShowTasks);
+  v.newShowTasksForBlank = ShowTasksSetting(studio::document::templates::kNewShowTasksForBlank);
   return v;
 }
 
@@ -94,23 +94,23 @@ std::optional<std::u16string> TextTagFor(uint32_t commandId, bool valueOnly, int
     const char16_t* value;
   };
   static constexpr Tag kTags[] = {
-      {cmd::kTagClockDateTimeShort, u"CLOCK", u"%c"},
-      {cmd::kTagClockDateTimeLong, u"CLOCK", u"%#c"},
-      {cmd::kTagClockDateShort, u"CLOCK", u"%x"},
-      {cmd::kTagClockDateLong, u"CLOCK", u"%#x"},
-      {cmd::kTagClockTime, u"CLOCK", u"%X"},
-      {cmd::kTagClockTimestamp, u"CLOCK", u"%Y/%m/%d %H:%M:%S"},
-      {cmd::kTagCountdownFiveMinutes, u"COUNTDOWN", u"-5:00"},
-      {cmd::kTagCountdownDaily, u"COUNTDOWN", u"17:30:00"},
-      {cmd::kTagCountdownAnnual, u"COUNTDOWN", u"12/31 23:59:59"},
-      {cmd::kTagCountdownSingle, u"COUNTDOWN", nullptr},  // this year's last second
-      {cmd::kTagBulletAngleSingle, nullptr, u"\u203A"},
-      {cmd::kTagBulletAngleDouble, nullptr, u"\u00BB"},
-      {cmd::kTagBulletCircleSmall, nullptr, u"\u2022"},
-      {cmd::kTagBulletCircleLarge, nullptr, u"\u25CF"},
-      {cmd::kTagBulletSquareSmall, nullptr, u"\u25AA"},
-      {cmd::kTagBulletSquareLarge, nullptr, u"\u25A0"},
-      {cmd::kTagBulletTriangle, nullptr, u"\u25BA"},
+      {commands::kTagClockDateTimeShort, u"CLOCK", u"%c"},
+      {commands::kTagClockDateTimeLong, u"CLOCK", u"%#c"},
+      {commands::kTagClockDateShort, u"CLOCK", u"%x"},
+      {commands::kTagClockDateLong, u"CLOCK", u"%#x"},
+      {commands::kTagClockTime, u"CLOCK", u"%X"},
+      {commands::kTagClockTimestamp, u"CLOCK", u"%Y/%m/%d %H:%M:%S"},
+      {commands::kTagCountdownFiveMinutes, u"COUNTDOWN", u"-5:00"},
+      {commands::kTagCountdownDaily, u"COUNTDOWN", u"17:30:00"},
+      {commands::kTagCountdownAnnual, u"COUNTDOWN", u"12/31 23:59:59"},
+      {commands::kTagCountdownSingle, u"COUNTDOWN", nullptr},  // this year's last second
+      {commands::kTagBulletAngleSingle, nullptr, u"\u203A"},
+      {commands::kTagBulletAngleDouble, nullptr, u"\u00BB"},
+      {commands::kTagBulletCircleSmall, nullptr, u"\u2022"},
+      {commands::kTagBulletCircleLarge, nullptr, u"\u25CF"},
+      {commands::kTagBulletSquareSmall, nullptr, u"\u25AA"},
+      {commands::kTagBulletSquareLarge, nullptr, u"\u25A0"},
+      {commands::kTagBulletTriangle, nullptr, u"\u25BA"},
   };
   for (const Tag& tag : kTags) {
     if (tag.id != commandId) continue;
@@ -282,4 +282,4 @@ std::u16string ActionFailureText(HRESULT hr) {
   return u"There was a problem performing the requested action.";
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -14,7 +14,7 @@
 #include "scene_model/failure_reason.h"
 #include "studio/commands/command_ids.h"
 
-namespace studio {
+namespace studio::shell {
 
 // Opens web pages one at a time. The launcher gets the full address (http or
 // https only; anything else is refused by it); a failure is reported with the
@@ -91,13 +91,13 @@ PromptFolder InitialPromptFolder(std::string_view extension, bool save, const st
 
 // The command ids of the picture-source menu.
 enum PictureSource : uint32_t {
-  kPictureGallery = cmd::kPictureGallery,
-  kPictureOnline = cmd::kPictureOnline,
-  kPictureBackgrounds = cmd::kPictureBackgrounds,
-  kPictureMine = cmd::kPictureMine,
-  kPictureShared = cmd::kPictureShared,
-  kPictureWallpapers = cmd::kPictureWallpapers,
-  kPictureAccounts = cmd::kPictureAccounts,
+  kPictureGallery = commands::kPictureGallery,
+  kPictureOnline = commands::kPictureOnline,
+  kPictureBackgrounds = commands::kPictureBackgrounds,
+  kPictureMine = commands::kPictureMine,
+  kPictureShared = commands::kPictureShared,
+  kPictureWallpapers = commands::kPictureWallpapers,
+  kPictureAccounts = commands::kPictureAccounts,
 };
 
 // The folders behind the menu, on this system: the gallery, the user's
@@ -135,4 +135,4 @@ std::u16string ActionFailureText(HRESULT hr);
 // A short reason for a failed load or save, for the user.
 using scene_model::FailureReason;
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -13,7 +13,9 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 namespace {
 
 constexpr uint32_t kHelpIndex = 3;
@@ -22,16 +24,16 @@ constexpr uint32_t kHelpIndex = 3;
 
 std::optional<StartupTaskChoice> RunStartupTasksDialog(MainFrame& frame, const nsTolvar::ProductInfo& info,
                                                        const std::string& slotPattern) {
-  studio_ui::CdlgStartupTasks::Sources sources;
+  studio::dialogs::CdlgStartupTasks::Sources sources;
   sources.slotFolder = platform::Utf8ToUtf16(slotPattern.substr(0, slotPattern.rfind('/') + 1));
   const wxFileHistory* history = frame.Manager()->GetFileHistory();
   for (size_t i = 0; i < history->GetCount(); ++i) {
     sources.recentFiles.emplace_back(history->GetHistoryFile(i).utf8_str());
   }
   sources.currentFolder = std::string(wxGetCwd().utf8_str());
-  studio_ui::WxUiPrompts prompts;
+  studio::dialogs::WxUiPrompts prompts;
   // Nothing of the studio is shown yet: the dialog stands alone, and F1 opens its help page.
-  auto* dialog = new studio_ui::CdlgStartupTasks(
+  auto* dialog = new studio::dialogs::CdlgStartupTasks(
       nullptr, info, sources, prompts,
       {[&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); }, nullptr,
        ribbon::MakeCommandIcon});
@@ -48,12 +50,12 @@ void RunGettingStartedDialog(MainFrame& frame) {
   nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   const bool customisable = doc->Core().TemplateCustomised();
   const bool blank = !doc->Core().FromTemplate();
-  studio_ui::StartupDialogHooks hooks;
+  studio::dialogs::StartupDialogHooks hooks;
   hooks.winHelp = [&frame](uint32_t data, uint32_t command) { frame.Web().WinHelp(data, command); };
   // Posted: each runs after the click, over the document, while the dialog stays open.
   hooks.postCommand = [&frame](uint32_t command) {
     frame.CallAfter([&frame, command] {
-      if (command == cmd::kHelpIndex) {
+      if (command == commands::kHelpIndex) {
         frame.Web().WinHelp(0, kHelpIndex);
       } else {
         ribbon::RibbonCommand posted;
@@ -64,9 +66,9 @@ void RunGettingStartedDialog(MainFrame& frame) {
   };
   // The buttons show the ribbon's pictures of their commands.
   hooks.commandIcon = ribbon::MakeCommandIcon;
-  auto* dialog = new studio_ui::CdlgNewPostTasks(&frame, info, customisable, blank, frame.EditorPrompts(), hooks);
+  auto* dialog = new studio::dialogs::CdlgNewPostTasks(&frame, info, customisable, blank, frame.EditorPrompts(), hooks);
   dialog->DoModal();
   dialog->Destroy();
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -12,16 +12,16 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace studio {
+namespace studio::shell {
 
 class MainFrame;
 
 // The start-up tasks over the frame's recent files and the slots of the
 // pattern ("%d" the slot number); nothing when the user leaves.
-std::optional<StartupTaskChoice> RunStartupTasksDialog(MainFrame& frame, const nsTolvar::ProductInfo& info,
+std::optional<studio::document::StartupTaskChoice> RunStartupTasksDialog(MainFrame& frame, const nsTolvar::ProductInfo& info,
                                                        const std::string& slotPattern);
 
 // The getting-started tasks for the active document (none without one).
 void RunGettingStartedDialog(MainFrame& frame);
 
-}  // namespace studio
+}  // namespace studio::shell

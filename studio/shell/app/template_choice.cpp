@@ -6,7 +6,9 @@
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/shell/app/main_frame.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 
 namespace {
 
@@ -15,21 +17,21 @@ std::string Utf8(const std::u16string& text) { return platform::Utf16ToUtf8(text
 }  // namespace
 
 std::optional<NewDocumentRequest> ChooseNewDocumentTemplate(MainFrame& frame, const nsTolvar::ProductInfo& info,
-                                                            const templates::TemplateFolders& folders) {
-  studio_ui::ScheduledTemplateJobs jobs(frame.BackgroundJobs());
-  studio_ui::TemplateChooserHooks hooks;
+                                                            const studio::document::templates::TemplateFolders& folders) {
+  studio::dialogs::ScheduledTemplateJobs jobs(frame.BackgroundJobs());
+  studio::dialogs::TemplateChooserHooks hooks;
   hooks.showHint = [](uint32_t hint) { ShowStudioHint(hint); };
   hooks.preview = [&info](const std::string& path) { PreviewTemplate(info, path); };
-  auto* dialog = new studio_ui::CdlgFileNewTemplate(&frame, info, folders, Utf8(ServerAddress(info)), jobs, hooks);
+  auto* dialog = new studio::dialogs::CdlgFileNewTemplate(&frame, info, folders, Utf8(ServerAddress(info)), jobs, hooks);
 
   // While the dialog is open its own downloads' reports go to it.
   frame.templateJobReport = [&](const JobReport& report) {
     if (!jobs.Deliver(report, *dialog))
-      studio_ui::FinishTemplateJobWithoutChooser(info, folders, report, frame.templateCatalogues);
+      studio::dialogs::FinishTemplateJobWithoutChooser(info, folders, report, frame.templateCatalogues);
   };
   const int answer = dialog->ShowModal();
   frame.templateJobReport = [&info, &frame, folders](const JobReport& report) {
-    studio_ui::FinishTemplateJobWithoutChooser(info, folders, report, frame.templateCatalogues);
+    studio::dialogs::FinishTemplateJobWithoutChooser(info, folders, report, frame.templateCatalogues);
   };
   std::optional<NewDocumentRequest> request;
   if (answer == wxID_OK) {
@@ -41,4 +43,4 @@ std::optional<NewDocumentRequest> ChooseNewDocumentTemplate(MainFrame& frame, co
   return request;
 }
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -14,7 +14,7 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
-namespace studio {
+namespace studio::shell {
 
 class MainFrame;
 
@@ -26,7 +26,7 @@ void ShowStudioHint(uint32_t hintId);
 
 // Shows the chooser over the frame, with the templates of `folders`: the new
 // document's template or blank background, or nothing when cancelled.
-std::optional<NewDocumentRequest> ChooseNewDocumentTemplate(MainFrame& frame, const nsTolvar::ProductInfo& info,
-                                                            const templates::TemplateFolders& folders);
+std::optional<studio::document::NewDocumentRequest> ChooseNewDocumentTemplate(MainFrame& frame, const nsTolvar::ProductInfo& info,
+                                                            const studio::document::templates::TemplateFolders& folders);
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -8,9 +8,11 @@
 #include "studio/document/jobs/player_commands.h"
 #include "studio/shell/app/template_choice.h"
 
+using namespace studio::document;
+
 // Kept apart from template_choice.cpp, which sees the frame: the jobs' prompt
 // types share names with the frame's.
-namespace studio {
+namespace studio::shell {
 
 void PreviewTemplate(const nsTolvar::ProductInfo& info, const std::string& templatePath) {
   std::array<char, 4096> preview{};
@@ -27,4 +29,4 @@ void PreviewTemplate(const nsTolvar::ProductInfo& info, const std::string& templ
 
 void ShowStudioHint(uint32_t hintId) { DoOptionN(1010, static_cast<int>(hintId)); }
 
-}  // namespace studio
+}  // namespace studio::shell

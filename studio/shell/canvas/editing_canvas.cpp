@@ -18,9 +18,11 @@
 #include "studio/document/studio_document.h"
 #include "studio/document/view/cairo_handles.h"
 
+using namespace studio::document;
+
 using nsTolvar::ToWx;
 
-namespace studio_view {
+namespace studio::shell {
 namespace {
 
 
@@ -171,7 +173,7 @@ EditingCanvas::ContextMenu EditingCanvas::BuildContextMenu(const StudioDocument*
   const std::vector<ContextMenuItem>& items = ViewContextMenu();
   auto add = [&](wxMenu& menu, size_t index) {
     const ContextMenuItem& item = items[index];
-    const int id = studio::cmd::WindowIdOf(item.commandId);
+    const int id = studio::commands::WindowIdOf(item.commandId);
     menu.Append(id, ToWx(item.text), wxString(), item.check ? wxITEM_CHECK : wxITEM_NORMAL);
     out.commands[id] = item.commandId;
     const std::optional<CommandState> state =
@@ -315,4 +317,4 @@ void EditingCanvas::OnContextMenu(wxContextMenuEvent& event) {
   if (found != menu.commands.end()) owner_.RunCommand(found->second);
 }
 
-}  // namespace studio_view
+}  // namespace studio::shell

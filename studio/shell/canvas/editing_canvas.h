@@ -18,9 +18,11 @@
 #include "studio/document/view/editing_view.h"
 #include "studio/document/view/picture_cache.h"
 
+namespace studio::document {
 class StudioDocument;
+}  // namespace studio::document
 
-namespace studio_view {
+namespace studio::shell {
 
 // What the canvas needs of the frame around it.
 class EditingCanvasOwner {
@@ -34,7 +36,7 @@ class EditingCanvasOwner {
   virtual void SelectNextTreeObject() = 0;
   // The ruler was turned on or off: remember it as "ShowRuler".
   virtual void SaveShowRuler(bool shown) = 0;
-  // A command of the context menu (the studio's command number, e.g. studio::cmd::kEditCut).
+  // A command of the context menu (the studio's command number, e.g. studio::commands::kEditCut).
   virtual void RunCommand(uint32_t commandId) = 0;
   // Whether the frame would run that command now; nullopt leaves it to the document.
   virtual std::optional<bool> CommandEnabled(uint32_t) { return std::nullopt; }
@@ -42,11 +44,11 @@ class EditingCanvasOwner {
   virtual std::optional<bool> CommandChecked(uint32_t) { return std::nullopt; }
 };
 
-class EditingCanvas : public wxWindow, private ViewHost {
+class EditingCanvas : public wxWindow, private studio::document::ViewHost {
  public:
   // `settings.workspaceColorref` is replaced by the system's workspace colour.
-  EditingCanvas(wxWindow* parent, StudioDocument& document, EditingCanvasOwner& owner,
-                ViewSettings settings = {});
+  EditingCanvas(wxWindow* parent, studio::document::StudioDocument& document, EditingCanvasOwner& owner,
+                studio::document::ViewSettings settings = {});
   ~EditingCanvas() override;
 
   // A document update hint (1 object, 2 screen shape, 3 background, 4 structure);
@@ -67,18 +69,18 @@ class EditingCanvas : public wxWindow, private ViewHost {
     std::unique_ptr<wxMenu> menu;
     std::map<int, uint32_t> commands;  // menu id -> command number
   };
-  static ContextMenu BuildContextMenu(const StudioDocument* document, EditingCanvasOwner* owner = nullptr);
-  static wxStockCursor CursorFor(ViewCursor cursor);
+  static ContextMenu BuildContextMenu(const studio::document::StudioDocument* document, EditingCanvasOwner* owner = nullptr);
+  static wxStockCursor CursorFor(studio::document::ViewCursor cursor);
 
-  EditingView& View() { return view_; }
-  const PictureCache& Pictures() const { return pictures_; }
+  studio::document::EditingView& View() { return view_; }
+  const studio::document::PictureCache& Pictures() const { return pictures_; }
 
  private:
   // ViewHost
   void SelectObject(scene_model::CdxDataObject* object) override { owner_.SelectObject(object); }
   void SetStatusText(const std::u16string& text) override { owner_.ShowStatusText(text); }
   void Redraw() override;
-  void RedrawArea(const IntRect& area) override;
+  void RedrawArea(const studio::document::IntRect& area) override;
   void CaptureMouse() override;
   void ReleaseMouse() override;
   void SelectNextTreeObject() override { owner_.SelectNextTreeObject(); }
@@ -94,8 +96,8 @@ class EditingCanvas : public wxWindow, private ViewHost {
   void ShowCursor();
 
   EditingCanvasOwner& owner_;
-  PictureCache pictures_;
-  EditingView view_;
+  studio::document::PictureCache pictures_;
+  studio::document::EditingView view_;
   wxCursor rotateCursor_;
 };
 
@@ -104,4 +106,4 @@ class EditingCanvas : public wxWindow, private ViewHost {
 // DC could not be drawn on.
 bool DrawWithCairo(wxDC& dc, int width, int height, const std::function<void(cairo_t*)>& paint);
 
-}  // namespace studio_view
+}  // namespace studio::shell

@@ -5,6 +5,10 @@
 
 #include "studio/document/jobs/objects_tree.h"
 
+using namespace studio::document;
+
+namespace studio::shell {
+
 namespace {
 
 template <size_t N>
@@ -59,3 +63,5 @@ void AxisView::OnPaint(wxPaintEvent&) {
   wxAutoBufferedPaintDC dc(this);
   Draw(dc, GetClientSize());
 }
+
+}  // namespace studio::shell

@@ -5,6 +5,8 @@
 #include <wx/dc.h>
 #include <wx/window.h>
 
+namespace studio::shell {
+
 class AxisView : public wxWindow {
  public:
   explicit AxisView(wxWindow* parent, wxWindowID id = wxID_ANY);
@@ -15,3 +17,5 @@ class AxisView : public wxWindow {
  private:
   void OnPaint(wxPaintEvent& event);
 };
+
+}  // namespace studio::shell

@@ -1,5 +1,9 @@
 #include "studio/shell/panes/job_report_events.h"
 
+using namespace studio::document;
+
+namespace studio::shell {
+
 wxDEFINE_EVENT(EVT_JOB_REPORT, JobReportEvent);
 
 JobReportEvent::JobReportEvent(const JobReport& report)
@@ -10,3 +14,5 @@ void WxJobReportTarget::Post(const JobReport& report) {
   // handler's thread only ever sees its own copy.
   wxQueueEvent(&handler_, new JobReportEvent(report));
 }
+
+}  // namespace studio::shell

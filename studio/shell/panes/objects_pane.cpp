@@ -13,20 +13,23 @@
 #include "studio/commands/command_ids.h"
 #include "studio/commands/window_ids.h"
 
+using namespace studio::document;
+
+namespace studio::shell {
+
 using namespace scene_model;
 
 using nsTolvar::ToWx;
 
 namespace {
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 class ItemData : public wxTreeItemData {
  public:
   explicit ItemData(TreeItem* item) : item(item) {}
   TreeItem* item;
 };
-
 
 // The context menus. Each entry names the menus it shows in; a zero command
 // with no label is a separator, with a label the heading of a sub-menu that
@@ -339,3 +342,5 @@ void ObjectsPane::OnSize(wxSizeEvent& event) {
   Refresh();
   event.Skip();
 }
+
+}  // namespace studio::shell

@@ -20,6 +20,8 @@ class CdxDataObject;
 class CdxDataScene;
 }  // namespace scene_model
 
+namespace studio::shell {
+
 // What the pane needs of the main frame that holds it.
 class ObjectsPaneOwner {
  public:
@@ -30,7 +32,7 @@ class ObjectsPaneOwner {
   // Delete on an object item: the active document deletes it, asking first.
   virtual void DeleteObject(scene_model::CdxDataObject& object) = 0;
   // An album double-clicked or chosen from its menu: edit or delete it.
-  virtual void RunAlbumAction(const AlbumAction& action) = 0;
+  virtual void RunAlbumAction(const studio::document::AlbumAction& action) = 0;
   // A command of an object, light or album-root menu, for the frame to run.
   virtual void RunFrameCommand(uint32_t command) = 0;
   // Whether the frame would run that command now; nullopt leaves it enabled.
@@ -44,7 +46,7 @@ class ObjectsPane : public wxPanel {
   static constexpr int kTreeId = 310;
 
   // `images` lists the ribbon's shape galleries; the pane sets its bases.
-  ObjectsPane(wxWindow* parent, ObjectsPaneOwner& owner, ObjectImageTable images, wxWindowID id = wxID_ANY);
+  ObjectsPane(wxWindow* parent, ObjectsPaneOwner& owner, studio::document::ObjectImageTable images, wxWindowID id = wxID_ANY);
   ~ObjectsPane() override;
 
   // After any structural change: the document (null: none) and its current scene.
@@ -55,25 +57,25 @@ class ObjectsPane : public wxPanel {
   void UpdateObjectItem(const scene_model::CdxDataObject& object);
 
   wxTreeCtrl& Tree() { return *tree_; }
-  const ObjectsTreeModel& Model() const { return model_; }
-  const ObjectsPaneState& State() const { return state_; }
-  const ObjectImageTable& Images() const { return table_; }
+  const studio::document::ObjectsTreeModel& Model() const { return model_; }
+  const studio::document::ObjectsPaneState& State() const { return state_; }
+  const studio::document::ObjectImageTable& Images() const { return table_; }
   // The wx item of a model item (invalid when not shown), and back.
-  wxTreeItemId ItemOf(const TreeItem* item) const;
-  TreeItem* ModelItem(const wxTreeItemId& id) const;
+  wxTreeItemId ItemOf(const studio::document::TreeItem* item) const;
+  studio::document::TreeItem* ModelItem(const wxTreeItemId& id) const;
   // The context menu for a model item, null when it has none. Its items' ids
   // map to commands through MenuCommand.
-  std::unique_ptr<wxMenu> MakeContextMenu(const TreeItem* item) const;
+  std::unique_ptr<wxMenu> MakeContextMenu(const studio::document::TreeItem* item) const;
   static int MenuItemId(uint32_t command);
   static uint32_t MenuCommand(int itemId);  // 0 for an id of no command
   // Wide enough to show the roots' captions whole.
   wxSize DoGetBestClientSize() const override;
   // Runs a menu command as a choice from the menu of `item` would.
-  void RunMenuCommand(const TreeItem* item, uint32_t command);
+  void RunMenuCommand(const studio::document::TreeItem* item, uint32_t command);
 
  private:
-  void Fill(const TreeItem& item, const wxTreeItemId& parent);
-  void ShowItem(const TreeItem& item, const wxTreeItemId& id);
+  void Fill(const studio::document::TreeItem& item, const wxTreeItemId& parent);
+  void ShowItem(const studio::document::TreeItem& item, const wxTreeItemId& id);
   void OnSelChanged(wxTreeEvent& event);
   void OnKeyDown(wxTreeEvent& event);
   void OnActivated(wxTreeEvent& event);
@@ -83,12 +85,14 @@ class ObjectsPane : public wxPanel {
   void OnSize(wxSizeEvent& event);
 
   ObjectsPaneOwner& owner_;
-  ObjectImageTable table_;
+  studio::document::ObjectImageTable table_;
   ObjectsImageList images_;
   wxTreeCtrl* tree_ = nullptr;
-  ObjectsTreeModel model_;
-  ObjectsPaneState state_;
-  std::unordered_map<const TreeItem*, wxTreeItemId> ids_;
+  studio::document::ObjectsTreeModel model_;
+  studio::document::ObjectsPaneState state_;
+  std::unordered_map<const studio::document::TreeItem*, wxTreeItemId> ids_;
   bool selecting_ = false;  // a selection the frame asked for: not echoed back
   bool reporting_ = false;  // the owner is being told of the user's selection
 };
+
+}  // namespace studio::shell

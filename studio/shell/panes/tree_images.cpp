@@ -8,6 +8,10 @@
 
 #include "studio/shell/ribbon/ribbon_icons.h"
 
+using namespace studio::document;
+
+namespace studio::shell {
+
 namespace {
 
 // A transparent picture to draw on. Edges stay crisp (no antialiasing) at this
@@ -162,7 +166,7 @@ ObjectsImageList::ObjectsImageList(ObjectImageTable& table) : list_(kWidth, kHei
     const int base = list_.GetImageCount();
     for (uint32_t shape : shapes) {
       Canvas canvas;
-      canvas.dc().DrawBitmap(studio::ribbon::MakeShapeIcon(shape, kHeight), (kWidth - kHeight) / 2, 0, true);
+      canvas.dc().DrawBitmap(studio::shell::ribbon::MakeShapeIcon(shape, kHeight), (kWidth - kHeight) / 2, 0, true);
       list_.Add(canvas.Finish());
     }
     return base;
@@ -188,3 +192,5 @@ int ObjectsImageList::IndexFor(int image, int overlay) {
   composited_.emplace(key, index);
   return index;
 }
+
+}  // namespace studio::shell

@@ -12,6 +12,8 @@
 
 #include "studio/document/jobs/objects_tree.h"
 
+namespace studio::shell {
+
 class ObjectsImageList {
  public:
   static constexpr int kWidth = 20;
@@ -19,7 +21,7 @@ class ObjectsImageList {
   static constexpr int kBaseCount = 15;
 
   // Fills the base strip and the three shape blocks; sets the blocks' bases in `table`.
-  explicit ObjectsImageList(ObjectImageTable& table);
+  explicit ObjectsImageList(studio::document::ObjectImageTable& table);
 
   wxImageList& List() { return list_; }
   // The list index showing `image` with `overlay` (composited on first use);
@@ -32,3 +34,5 @@ class ObjectsImageList {
   wxImageList list_;
   std::map<std::pair<int, int>, int> composited_;
 };
+
+}  // namespace studio::shell

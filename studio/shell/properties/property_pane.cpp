@@ -12,11 +12,16 @@
 #include "studio/document/properties/grid_change.h"
 #include "studio/dialogs/kit/grid_properties.h"
 
+using namespace studio::dialogs;
+using namespace studio::document;
+
+namespace studio::shell {
+
 using namespace scene_model;
 
 namespace {
 
-namespace pc = property_code;
+namespace pc = studio::document::property_code;
 
 // The object whose subsets the Material pane's selector lists; one for all panes.
 const CdxDataObject* g_selectorObject = nullptr;
@@ -455,3 +460,5 @@ void PropertyPane::SetFont(int slot, const platform::LogFont* font) {
 void PropertyPane::Show(int slot, bool shown) { grid_->HideProperty(Item(slot), !shown); }
 
 void PropertyPane::Enable(int slot, bool enabled) { grid_->EnableProperty(Item(slot), enabled); }
+
+}  // namespace studio::shell

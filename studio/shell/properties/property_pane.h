@@ -25,17 +25,19 @@ class CdxDataObject;
 class CdxDataScene;
 }  // namespace scene_model
 
+namespace studio::shell {
+
 // What a pane needs of the main frame that holds it.
 class PropertyPaneOwner {
  public:
   virtual ~PropertyPaneOwner() = default;
   // The active document, or null.
-  virtual PropertyEditTarget* ActiveDocument() = 0;
+  virtual studio::document::PropertyEditTarget* ActiveDocument() = 0;
   // Makes a material subset current (creating its material); false when refused.
   virtual bool SelectMaterialSubset(uint16_t subset) = 0;
 };
 
-class PropertyPane : public wxPanel, public PropertyValueSink {
+class PropertyPane : public wxPanel, public studio::document::PropertyValueSink {
  public:
   static constexpr int kLabelId = 322;
   static constexpr int kSubsetSelectorId = 321;
@@ -71,7 +73,7 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   void SetYesNo(int slot, bool yes) override;
   void SetUnsigned(int slot, uint32_t value) override;
   void SetColour(int slot, uint32_t colorref) override;
-  void SetRange(int slot, RangeForm form, const scene_model::ValueRange& range) override;
+  void SetRange(int slot, studio::document::RangeForm form, const scene_model::ValueRange& range) override;
   void SetFont(int slot, const platform::LogFont* font) override;
   void Show(int slot, bool shown) override;
   void Enable(int slot, bool enabled) override;
@@ -79,7 +81,7 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
  private:
   void BuildPropertyGroups();
   void ResetToCreationValues();
-  wxPGProperty* CreateItem(const BuiltItem& item, int index);
+  wxPGProperty* CreateItem(const studio::document::BuiltItem& item, int index);
   void ShowObjectName(const std::u16string* name);
   void OnSize(wxSizeEvent& event);
   void LayOutGrids();
@@ -111,12 +113,12 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   PropertyPaneOwner* owner_;
   wxStaticText* label_ = nullptr;
   wxChoice* selector_ = nullptr;
-  std::vector<SubsetEntry> selectorEntries_;
+  std::vector<studio::document::SubsetEntry> selectorEntries_;
   wxToolBar* toolbar_ = nullptr;
   wxPropertyGridManager* placeholder_ = nullptr;
   wxPropertyGridManager* grid_ = nullptr;
   int32_t currentSubset_ = -1;
-  std::array<wxPGProperty*, kSlotCount> items_{};
+  std::array<wxPGProperty*, studio::document::kSlotCount> items_{};
   // Every item other than the range items with the value it was created with.
   std::vector<std::pair<wxPGProperty*, wxVariant>> creationValues_;
   int gridEvents_ = 0;
@@ -124,3 +126,5 @@ class PropertyPane : public wxPanel, public PropertyValueSink {
   bool deferredForce_ = false;
   int shownChoice_ = -1;
 };
+
+}  // namespace studio::shell

@@ -1,6 +1,6 @@
 #include "studio/shell/ribbon/combo_item_map.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 uint32_t ComboItemMap::Add(intptr_t callerData, int image) {
   const uint32_t key = nextKey_++;
@@ -13,4 +13,4 @@ const ComboItemMap::Record* ComboItemMap::Find(uint32_t key) const {
   return found == records_.end() ? nullptr : &found->second;
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

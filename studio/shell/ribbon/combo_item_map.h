@@ -6,7 +6,7 @@
 #include <map>
 #include <optional>
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 class ComboItemMap {
  public:
@@ -25,4 +25,4 @@ class ComboItemMap {
   uint32_t nextKey_ = 0;
 };
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

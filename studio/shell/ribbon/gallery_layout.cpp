@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
-namespace studio::ribbon {
+using namespace studio::document;
+
+namespace studio::shell::ribbon {
 
 int GalleryLayout::HitTest(int x, int y) const {
   for (size_t i = 0; i < items.size(); ++i) {
@@ -34,4 +36,4 @@ GalleryLayout LayoutGallery(const RibbonGallery& gallery, int fallbackColumns, i
   return layout;
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -8,15 +8,15 @@
 #include "studio/document/properties/material_swatch.h"
 #include "studio/shell/ribbon/ribbon_definition.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 struct GalleryLayout {
   struct Caption {
     std::string text;
-    SwatchRect rect;
+    studio::document::SwatchRect rect;
   };
   std::vector<Caption> captions;   // groups with an empty caption get none
-  std::vector<SwatchRect> items;   // by gallery item index
+  std::vector<studio::document::SwatchRect> items;   // by gallery item index
   int width = 0;
   int height = 0;
 
@@ -27,4 +27,4 @@ struct GalleryLayout {
 // columns 0 takes the gallery's own count, else `fallbackColumns`.
 GalleryLayout LayoutGallery(const RibbonGallery& gallery, int fallbackColumns, int cell, int captionHeight);
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -1,6 +1,6 @@
 #include "studio/shell/ribbon/gallery_shape_map.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 GalleryShapeMap::GalleryShapeMap(const RibbonGallery& gallery) {
   int index = 0;
@@ -25,4 +25,4 @@ int GalleryShapeMap::IndexOf(uint32_t shape) const {
   return found == byShape_.end() ? -1 : found->second;
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

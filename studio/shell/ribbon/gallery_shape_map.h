@@ -7,7 +7,7 @@
 
 #include "studio/shell/ribbon/ribbon_definition.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 class GalleryShapeMap {
  public:
@@ -25,4 +25,4 @@ class GalleryShapeMap {
   std::map<uint32_t, int> byShape_;
 };
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

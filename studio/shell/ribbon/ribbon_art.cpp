@@ -7,7 +7,7 @@
 #include <wx/ribbon/bar.h>
 #include <wx/settings.h>
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 wxColour ContextColourToRGB(ContextColour colour) {
   switch (colour) {
@@ -72,4 +72,4 @@ void StudioRibbonArt::DrawTab(wxDC& dc, wxWindow* wnd, const wxRibbonPageTabInfo
   }
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -10,7 +10,7 @@
 
 class wxRibbonPage;
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 // The colour of a contextual tab group; yellow is darkened so it stays
 // readable on a light tab.
@@ -28,4 +28,4 @@ class StudioRibbonArt : public wxRibbonMSWArtProvider {
   std::map<const wxRibbonPage*, wxColour> tints_;
 };
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -26,7 +26,7 @@
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 namespace {
 
 constexpr int kLargeIcon = 32;
@@ -304,7 +304,7 @@ int StudioRibbon::WindowId(uint32_t command) {
 
 int StudioRibbon::MenuId(uint32_t command) {
   // Menu entries and accelerators take the command's own id, as the frame's do.
-  const int id = cmd::WindowIdOf(command);
+  const int id = commands::WindowIdOf(command);
   windowCommands_[id] = command;
   return id;
 }
@@ -635,11 +635,11 @@ RibbonEditHolder* StudioRibbon::FindRangeEdit(uint32_t command, int occurrence) 
 }
 
 RibbonImageCombo* StudioRibbon::resolutionCombo() const {
-  return dynamic_cast<RibbonImageCombo*>(FindControl(cmd::kMovieResolution));
+  return dynamic_cast<RibbonImageCombo*>(FindControl(commands::kMovieResolution));
 }
 
 RibbonMaterialCombo* StudioRibbon::materialCombo() const {
-  return dynamic_cast<RibbonMaterialCombo*>(FindControl(cmd::kObjectMaterialSelection));
+  return dynamic_cast<RibbonMaterialCombo*>(FindControl(commands::kObjectMaterialSelection));
 }
 
 void StudioRibbon::SetRibbonColor(uint32_t command, uint32_t rgb) {
@@ -716,4 +716,4 @@ void StudioRibbon::InstallAccelerators(wxWindow* frame) {
   }
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

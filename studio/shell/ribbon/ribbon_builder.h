@@ -25,7 +25,7 @@ class wxRibbonButtonBar;
 class wxRibbonButtonBarEvent;
 class wxRibbonPage;
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 class RibbonEditHolder;
 class RibbonImageCombo;
@@ -64,12 +64,12 @@ class StudioRibbon : public wxPanel {
   bool GetRibbonEditText(uint32_t command, std::string& text) const;
 
   // The Insert Object galleries' maps (0 / -1 when not there).
-  uint32_t Get2DShapeId(int index) const { return Map(cmd::kInsertObject2D).ShapeAt(index); }
-  uint32_t Get3DShapeId(int index) const { return Map(cmd::kInsertObject3D).ShapeAt(index); }
-  uint32_t Get3DTextShapeId(int index) const { return Map(cmd::kInsertObject3DText).ShapeAt(index); }
-  int Get2DGalleryIndex(uint32_t shape) const { return Map(cmd::kInsertObject2D).IndexOf(shape); }
-  int Get3DGalleryIndex(uint32_t shape) const { return Map(cmd::kInsertObject3D).IndexOf(shape); }
-  int Get3DTextGalleryIndex(uint32_t shape) const { return Map(cmd::kInsertObject3DText).IndexOf(shape); }
+  uint32_t Get2DShapeId(int index) const { return Map(commands::kInsertObject2D).ShapeAt(index); }
+  uint32_t Get3DShapeId(int index) const { return Map(commands::kInsertObject3D).ShapeAt(index); }
+  uint32_t Get3DTextShapeId(int index) const { return Map(commands::kInsertObject3DText).ShapeAt(index); }
+  int Get2DGalleryIndex(uint32_t shape) const { return Map(commands::kInsertObject2D).IndexOf(shape); }
+  int Get3DGalleryIndex(uint32_t shape) const { return Map(commands::kInsertObject3D).IndexOf(shape); }
+  int Get3DTextGalleryIndex(uint32_t shape) const { return Map(commands::kInsertObject3DText).IndexOf(shape); }
 
   // Asks the owners for every control's state and shows it.
   void RefreshStates();
@@ -144,4 +144,4 @@ class StudioRibbon : public wxPanel {
   wxStopWatch sinceRefresh_;
 };
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

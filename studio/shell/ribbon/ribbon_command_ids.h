@@ -10,7 +10,7 @@
 
 #include "studio/commands/command_ids.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 // Who answers a command: the document (edits, inserts, publishing), the
 // application (files, options, help, movie settings), the main frame (panes and
@@ -29,6 +29,6 @@ std::optional<uint32_t> CommandIdByName(std::string_view name);
 const CommandIdEntry* FindCommand(uint32_t id);
 
 // The command numbers are named in studio/commands/command_ids.h.
-namespace cmd = ::studio::cmd;
+namespace cmd = ::studio::commands;
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

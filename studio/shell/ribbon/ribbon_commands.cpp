@@ -1,6 +1,6 @@
 #include "studio/shell/ribbon/ribbon_commands.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 void RibbonCommandRouter::SetOwner(CommandOwner owner, RibbonCommandHandlers* handlers) {
   owners_[static_cast<int>(owner)] = handlers;
@@ -23,4 +23,4 @@ RibbonCommandState RibbonCommandRouter::StateOf(uint32_t id) const {
   return state ? *state : RibbonCommandState{false, std::nullopt};
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

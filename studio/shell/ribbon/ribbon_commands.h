@@ -9,7 +9,7 @@
 
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 struct RibbonCommand {
   uint32_t id = 0;
@@ -52,4 +52,4 @@ class RibbonCommandRouter {
   RibbonCommandHandlers* owners_[4] = {};
 };
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

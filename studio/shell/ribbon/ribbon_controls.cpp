@@ -8,8 +8,10 @@
 #include "studio/dialogs/kit/material_swatch_painter.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 HRESULT RibbonTimeEdit::SetTime(uint16_t minutes, uint8_t seconds) {
   if (!edit_) return E_POINTER;
@@ -123,4 +125,4 @@ void ShowSubsetEntries(RibbonMaterialCombo& combo, CdxDataObject* object, const 
   }
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -20,7 +20,7 @@ namespace scene_model {
 class CdxDataObject;
 }  // namespace scene_model
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 // A holder bound to one ribbon edit showing a value or a range of the selected object.
 class RibbonEditHolder {
@@ -105,6 +105,6 @@ class RibbonMaterialCombo : public wxOwnerDrawnComboBox {
 
 // Shows a subset list in the material combo, each entry with its swatch, and
 // selects the entry the list chose.
-void ShowSubsetEntries(RibbonMaterialCombo& combo, scene_model::CdxDataObject* object, const SubsetEntries& entries);
+void ShowSubsetEntries(RibbonMaterialCombo& combo, scene_model::CdxDataObject* object, const studio::document::SubsetEntries& entries);
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

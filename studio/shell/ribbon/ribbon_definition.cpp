@@ -13,7 +13,7 @@
 #include "platform/core/resources.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 size_t RibbonGallery::ItemCount() const {
   size_t count = 0;
@@ -542,4 +542,4 @@ HRESULT LoadStudioRibbon(RibbonDefinition& out, std::string& error) {
   return LoadRibbonDefinition(bytes, out, error);
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

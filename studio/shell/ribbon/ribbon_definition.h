@@ -12,7 +12,7 @@
 
 #include "platform/core/hresult.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 enum class ElementKind { Button, CheckBox, ColourButton, GalleryButton, Combo, Edit, Label, Group };
 
@@ -128,4 +128,4 @@ HRESULT LoadRibbonDefinition(std::span<const unsigned char> bytes, RibbonDefinit
 inline constexpr uint32_t kRibbonResourceId = 307;
 HRESULT LoadStudioRibbon(RibbonDefinition& out, std::string& error);
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

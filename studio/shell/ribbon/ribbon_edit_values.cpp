@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <limits>
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 namespace {
 
 std::string_view SkipBlanks(std::string_view text) {
@@ -65,4 +65,4 @@ std::string TimeEditValue::ReadSeconds(std::string_view typed) {
   return buffer;
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

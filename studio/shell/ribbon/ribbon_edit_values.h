@@ -8,7 +8,7 @@
 #include <string_view>
 
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 inline constexpr uint32_t kRangeKindPercent = 130;
 inline constexpr uint32_t kRangeKindAngle = 131;
@@ -27,4 +27,4 @@ class TimeEditValue {
   uint32_t seconds_ = 0;
 };
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -14,10 +14,11 @@
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 using nsTolvar::ToWx;
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 namespace {
 
 constexpr int kCell = 26;
@@ -50,7 +51,7 @@ class RibbonGalleryPopup::Canvas : public wxScrolled<wxWindow> {
     SetMinSize(wxSize(layout.width + scrollbar, visible));
     for (const GalleryGroup& group : gallery.groups) {
       for (const GalleryItem& item : group.items) {
-        icons_.push_back(gallery.command == cmd::kObjectPosition ? MakePositionIcon(static_cast<int>(item.code), 20)
+        icons_.push_back(gallery.command == commands::kObjectPosition ? MakePositionIcon(static_cast<int>(item.code), 20)
                                                                  : MakeShapeIcon(item.code, gallery.imageSize));
         tips_.push_back(Tooltip(item));
       }
@@ -150,4 +151,4 @@ RibbonGalleryPopup::RibbonGalleryPopup(wxWindow* parent, const RibbonGallery& ga
   SetSizerAndFit(sizer);
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -9,7 +9,7 @@
 #include "studio/shell/ribbon/gallery_layout.h"
 #include "studio/shell/ribbon/ribbon_definition.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 class RibbonGalleryPopup : public wxPopupTransientWindow {
  public:
@@ -33,4 +33,4 @@ class RibbonGalleryPopup : public wxPopupTransientWindow {
   std::function<void()> onClosed_;
 };
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -17,7 +17,7 @@
 #include "studio/document/view/object_placement.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 namespace {
 
 // A transparent picture drawn through a graphics context.
@@ -225,7 +225,7 @@ void DrawSolid(wxGraphicsContext& gc, uint32_t code, double size) {
 // face does not map the character or no installed font has it; the icon then
 // shows the plain text tile.
 bool GlyphPicture(uint32_t shape, wxString* text, wxString* family) {
-  const std::u16string face = platform::Utf8ToUtf16(studio_view::DefaultTextFace(shape));
+  const std::u16string face = platform::Utf8ToUtf16(studio::document::DefaultTextFace(shape));
   platform::gfx::SymbolGlyph glyph;
   if (FAILED(platform::gfx::MapSymbolCharacter(face, shape & 0xFF, &glyph))) return false;
   platform::gfx::FontFile file;
@@ -562,116 +562,116 @@ struct PictureRow {
 // (0 title, 1 body, 2 footer), alignment (0 left, 1 centre, 2 right); Rotate:
 // axis (0 x, 1 y, 2 z), 1 clockwise; Scale: axis, 1 larger.
 constexpr PictureRow kPictures[] = {
-    {cmd::kFileNew, "document-new", Pic::New},
-    {cmd::kFileOpen, "document-open", Pic::Open},
-    {cmd::kFileSave, "document-save", Pic::Save},
-    {cmd::kFileSaveAs, "document-save-as", Pic::Save},
-    {cmd::kFilePrintSetup, "document-page-setup", Pic::Print},
-    {cmd::kFilePrint, "document-print", Pic::Print},
-    {cmd::kFilePrintDirect, "document-print", Pic::Print},
-    {cmd::kFilePrintPreview, "document-print-preview", Pic::Print},
-    {cmd::kEditCopy, "edit-copy", Pic::Copy},
-    {cmd::kEditCut, "edit-cut", Pic::Cut},
-    {cmd::kEditPaste, "edit-paste", Pic::Paste},
-    {cmd::kEditUndo, "edit-undo", Pic::Undo},
-    {cmd::kEditRedo, "edit-redo", Pic::Redo},
-    {cmd::kAppAbout, "help-about", Pic::About},
-    {cmd::kAppExit, "application-exit", Pic::Exit},
-    {cmd::kHelpFinder, "help-browser", Pic::Help},
-    {cmd::kPreviewPlay, "media-playback-start", Pic::Play},
-    {cmd::kAppOptions, "preferences-system", Pic::Options},
-    {cmd::kObjectMaterialDelete, "edit-delete", Pic::Delete},
-    {cmd::kFileProperties, "document-properties", Pic::Properties},
-    {cmd::kVisitShapesOnline, "web-browser", Pic::Web},
-    {cmd::kPreviewWindowed, nullptr, Pic::PreviewWindow},
-    {cmd::kScreenSize, nullptr, Pic::ScreenSize},
-    {cmd::kScreenAuto, nullptr, Pic::ScreenAuto},
-    {cmd::kScreenLandscape43, nullptr, Pic::Frame, 4, 3},
-    {cmd::kScreenLandscape169, nullptr, Pic::Frame, 16, 9},
-    {cmd::kScreenLandscape1610, nullptr, Pic::Frame, 16, 10},
-    {cmd::kScreenPortrait43, nullptr, Pic::Frame, 3, 4},
-    {cmd::kScreenPortrait169, nullptr, Pic::Frame, 9, 16},
-    {cmd::kScreenPortrait1610, nullptr, Pic::Frame, 10, 16},
-    {cmd::kMaterialIntro, nullptr, Pic::MaterialPhase, 0},
-    {cmd::kMaterialMain, nullptr, Pic::MaterialPhase, 1},
-    {cmd::kMaterialOutro, nullptr, Pic::MaterialPhase, 2},
-    {cmd::kMotionIntro, nullptr, Pic::MotionPhase, 0},
-    {cmd::kMotionMain, nullptr, Pic::MotionPhase, 1},
-    {cmd::kMotionOutro, nullptr, Pic::MotionPhase, 2},
-    {cmd::kObjectTextEffectIntro, nullptr, Pic::TextPhase, 0},
-    {cmd::kObjectTextEffectOutro, nullptr, Pic::TextPhase, 2},
-    {cmd::kObjectMaterialPicture, nullptr, Pic::Picture},
-    {cmd::kObjectAlignHorizontalCenter, nullptr, Pic::AlignHorizontal},
-    {cmd::kObjectAlignVerticalCenter, nullptr, Pic::AlignVertical},
-    {cmd::kPublishExport, nullptr, Pic::Package},
-    {cmd::kPlaylistEditorRun, nullptr, Pic::Playlist},
-    {cmd::kMaterialSpecularColour, nullptr, Pic::Specular},
-    {cmd::kSceneBackgroundColour, nullptr, Pic::Background},
-    {cmd::kSceneAmbientColour, nullptr, Pic::Ambient},
-    {cmd::kFileSaveAsScreenSaver, nullptr, Pic::SaveScreenSaver},
-    {cmd::kScreenSaverSave, nullptr, Pic::SaveScreenSaver},
-    {cmd::kPublishScreenSaver, nullptr, Pic::PublishSlot},
-    {cmd::kTextureAlbumManage, nullptr, Pic::PictureAlbums},
-    {cmd::kTextAlbumManage, nullptr, Pic::StoryAlbums},
-    {cmd::kSceneSetup, nullptr, Pic::SceneSetup},
-    {cmd::kFileOpenScreenSaver, nullptr, Pic::OpenScreenSaver},
-    {cmd::kScreenSaverLoad, nullptr, Pic::OpenScreenSaver},
-    {cmd::kTemplateWizard, nullptr, Pic::TemplateWizard},
-    {cmd::kMovieCreate, nullptr, Pic::Movie},
-    {cmd::kMovieCreateTest, nullptr, Pic::TestMovie},
-    {cmd::kMovieCustomizeList, nullptr, Pic::ResolutionList},
-    {cmd::kScreenSaverActiveSlots, nullptr, Pic::ActiveSlots},
-    {cmd::kPreviewScreenSaver, nullptr, Pic::TestScreenSaver},
-    {cmd::kScreenSaverQuality, nullptr, Pic::Quality},
-    {cmd::kScreenSaverEco, nullptr, Pic::Eco},
-    {cmd::kScreenSaverUse, nullptr, Pic::UseScreenSaver},
-    {cmd::kSceneInsertLight, nullptr, Pic::Light},
-    {cmd::kObjectMaterialColour1, nullptr, Pic::MaterialColour},
-    {cmd::kObjectMaterialColour2, nullptr, Pic::MaterialColour},
-    {cmd::kObjectTextTitleColour, nullptr, Pic::TextColour},
-    {cmd::kObjectTextBodyColour, nullptr, Pic::TextColour},
-    {cmd::kObjectTextFooterColour, nullptr, Pic::TextColour},
-    {cmd::kObjectMaterialAlpha1, nullptr, Pic::Alpha},
-    {cmd::kObjectMaterialAlpha2, nullptr, Pic::Alpha},
-    {cmd::kObjectTextTitleAlpha, nullptr, Pic::Alpha},
-    {cmd::kObjectTextBodyAlpha, nullptr, Pic::Alpha},
-    {cmd::kObjectTextFooterAlpha, nullptr, Pic::Alpha},
-    {cmd::kObjectEditText, nullptr, Pic::EditText},
-    {cmd::kObjectTextEdit, nullptr, Pic::EditText},
-    {cmd::kInsertObjectImport, nullptr, Pic::Import},
-    {cmd::kInsertObjectImportShapeOnly, nullptr, Pic::ImportShape},
-    {cmd::kObjectStyles, nullptr, Pic::Styles},
-    {cmd::kObjectMaterialMechanic, nullptr, Pic::Mechanic},
-    {cmd::kObjectTextTitleLeft, nullptr, Pic::TextAlign, 0, 0},
-    {cmd::kObjectTextTitleCenter, nullptr, Pic::TextAlign, 0, 1},
-    {cmd::kObjectTextTitleRight, nullptr, Pic::TextAlign, 0, 2},
-    {cmd::kObjectTextBodyLeft, nullptr, Pic::TextAlign, 1, 0},
-    {cmd::kObjectTextBodyCenter, nullptr, Pic::TextAlign, 1, 1},
-    {cmd::kObjectTextBodyFooter, nullptr, Pic::TextAlign, 1, 2},
-    {cmd::kObjectTextFooterRight, nullptr, Pic::TextAlign, 2, 0},  // its symbol says right; it aligns left
-    {cmd::kObjectTextFooterCenter, nullptr, Pic::TextAlign, 2, 1},
-    {cmd::kObjectTextFooterLeft, nullptr, Pic::TextAlign, 2, 2},  // its symbol says left; it aligns right
-    {cmd::kObjectTextTitleFont, nullptr, Pic::Font, 0},
-    {cmd::kObjectTextBodyFont, nullptr, Pic::Font, 1},
-    {cmd::kObjectTextFooterFont, nullptr, Pic::Font, 2},
-    {cmd::kObjectTextTitleChild, nullptr, Pic::TextChild, 0},
-    {cmd::kObjectTextBodyChild, nullptr, Pic::TextChild, 1},
-    {cmd::kObjectTextFooterChild, nullptr, Pic::TextChild, 2},
-    {cmd::kObjectTextPadding, nullptr, Pic::Padding},
-    {cmd::kObjectConditionalLogic, nullptr, Pic::Logic},
-    {cmd::kSceneReflections, nullptr, Pic::Reflections},
-    {cmd::kRotateXCounterClockwise, nullptr, Pic::Rotate, 0, 0},
-    {cmd::kRotateXClockwise, nullptr, Pic::Rotate, 0, 1},
-    {cmd::kRotateYCounterClockwise, nullptr, Pic::Rotate, 1, 0},
-    {cmd::kRotateYClockwise, nullptr, Pic::Rotate, 1, 1},
-    {cmd::kRotateZCounterClockwise, nullptr, Pic::Rotate, 2, 0},
-    {cmd::kRotateZClockwise, nullptr, Pic::Rotate, 2, 1},
-    {cmd::kObjectScaleXNeg, nullptr, Pic::Scale, 0, 0},
-    {cmd::kObjectScaleXPos, nullptr, Pic::Scale, 0, 1},
-    {cmd::kObjectScaleYNeg, nullptr, Pic::Scale, 1, 0},
-    {cmd::kObjectScaleYPos, nullptr, Pic::Scale, 1, 1},
-    {cmd::kObjectScaleZNeg, nullptr, Pic::Scale, 2, 0},
-    {cmd::kObjectScaleZPos, nullptr, Pic::Scale, 2, 1},
+    {commands::kFileNew, "document-new", Pic::New},
+    {commands::kFileOpen, "document-open", Pic::Open},
+    {commands::kFileSave, "document-save", Pic::Save},
+    {commands::kFileSaveAs, "document-save-as", Pic::Save},
+    {commands::kFilePrintSetup, "document-page-setup", Pic::Print},
+    {commands::kFilePrint, "document-print", Pic::Print},
+    {commands::kFilePrintDirect, "document-print", Pic::Print},
+    {commands::kFilePrintPreview, "document-print-preview", Pic::Print},
+    {commands::kEditCopy, "edit-copy", Pic::Copy},
+    {commands::kEditCut, "edit-cut", Pic::Cut},
+    {commands::kEditPaste, "edit-paste", Pic::Paste},
+    {commands::kEditUndo, "edit-undo", Pic::Undo},
+    {commands::kEditRedo, "edit-redo", Pic::Redo},
+    {commands::kAppAbout, "help-about", Pic::About},
+    {commands::kAppExit, "application-exit", Pic::Exit},
+    {commands::kHelpFinder, "help-browser", Pic::Help},
+    {commands::kPreviewPlay, "media-playback-start", Pic::Play},
+    {commands::kAppOptions, "preferences-system", Pic::Options},
+    {commands::kObjectMaterialDelete, "edit-delete", Pic::Delete},
+    {commands::kFileProperties, "document-properties", Pic::Properties},
+    {commands::kVisitShapesOnline, "web-browser", Pic::Web},
+    {commands::kPreviewWindowed, nullptr, Pic::PreviewWindow},
+    {commands::kScreenSize, nullptr, Pic::ScreenSize},
+    {commands::kScreenAuto, nullptr, Pic::ScreenAuto},
+    {commands::kScreenLandscape43, nullptr, Pic::Frame, 4, 3},
+    {commands::kScreenLandscape169, nullptr, Pic::Frame, 16, 9},
+    {commands::kScreenLandscape1610, nullptr, Pic::Frame, 16, 10},
+    {commands::kScreenPortrait43, nullptr, Pic::Frame, 3, 4},
+    {commands::kScreenPortrait169, nullptr, Pic::Frame, 9, 16},
+    {commands::kScreenPortrait1610, nullptr, Pic::Frame, 10, 16},
+    {commands::kMaterialIntro, nullptr, Pic::MaterialPhase, 0},
+    {commands::kMaterialMain, nullptr, Pic::MaterialPhase, 1},
+    {commands::kMaterialOutro, nullptr, Pic::MaterialPhase, 2},
+    {commands::kMotionIntro, nullptr, Pic::MotionPhase, 0},
+    {commands::kMotionMain, nullptr, Pic::MotionPhase, 1},
+    {commands::kMotionOutro, nullptr, Pic::MotionPhase, 2},
+    {commands::kObjectTextEffectIntro, nullptr, Pic::TextPhase, 0},
+    {commands::kObjectTextEffectOutro, nullptr, Pic::TextPhase, 2},
+    {commands::kObjectMaterialPicture, nullptr, Pic::Picture},
+    {commands::kObjectAlignHorizontalCenter, nullptr, Pic::AlignHorizontal},
+    {commands::kObjectAlignVerticalCenter, nullptr, Pic::AlignVertical},
+    {commands::kPublishExport, nullptr, Pic::Package},
+    {commands::kPlaylistEditorRun, nullptr, Pic::Playlist},
+    {commands::kMaterialSpecularColour, nullptr, Pic::Specular},
+    {commands::kSceneBackgroundColour, nullptr, Pic::Background},
+    {commands::kSceneAmbientColour, nullptr, Pic::Ambient},
+    {commands::kFileSaveAsScreenSaver, nullptr, Pic::SaveScreenSaver},
+    {commands::kScreenSaverSave, nullptr, Pic::SaveScreenSaver},
+    {commands::kPublishScreenSaver, nullptr, Pic::PublishSlot},
+    {commands::kTextureAlbumManage, nullptr, Pic::PictureAlbums},
+    {commands::kTextAlbumManage, nullptr, Pic::StoryAlbums},
+    {commands::kSceneSetup, nullptr, Pic::SceneSetup},
+    {commands::kFileOpenScreenSaver, nullptr, Pic::OpenScreenSaver},
+    {commands::kScreenSaverLoad, nullptr, Pic::OpenScreenSaver},
+    {commands::kTemplateWizard, nullptr, Pic::TemplateWizard},
+    {commands::kMovieCreate, nullptr, Pic::Movie},
+    {commands::kMovieCreateTest, nullptr, Pic::TestMovie},
+    {commands::kMovieCustomizeList, nullptr, Pic::ResolutionList},
+    {commands::kScreenSaverActiveSlots, nullptr, Pic::ActiveSlots},
+    {commands::kPreviewScreenSaver, nullptr, Pic::TestScreenSaver},
+    {commands::kScreenSaverQuality, nullptr, Pic::Quality},
+    {commands::kScreenSaverEco, nullptr, Pic::Eco},
+    {commands::kScreenSaverUse, nullptr, Pic::UseScreenSaver},
+    {commands::kSceneInsertLight, nullptr, Pic::Light},
+    {commands::kObjectMaterialColour1, nullptr, Pic::MaterialColour},
+    {commands::kObjectMaterialColour2, nullptr, Pic::MaterialColour},
+    {commands::kObjectTextTitleColour, nullptr, Pic::TextColour},
+    {commands::kObjectTextBodyColour, nullptr, Pic::TextColour},
+    {commands::kObjectTextFooterColour, nullptr, Pic::TextColour},
+    {commands::kObjectMaterialAlpha1, nullptr, Pic::Alpha},
+    {commands::kObjectMaterialAlpha2, nullptr, Pic::Alpha},
+    {commands::kObjectTextTitleAlpha, nullptr, Pic::Alpha},
+    {commands::kObjectTextBodyAlpha, nullptr, Pic::Alpha},
+    {commands::kObjectTextFooterAlpha, nullptr, Pic::Alpha},
+    {commands::kObjectEditText, nullptr, Pic::EditText},
+    {commands::kObjectTextEdit, nullptr, Pic::EditText},
+    {commands::kInsertObjectImport, nullptr, Pic::Import},
+    {commands::kInsertObjectImportShapeOnly, nullptr, Pic::ImportShape},
+    {commands::kObjectStyles, nullptr, Pic::Styles},
+    {commands::kObjectMaterialMechanic, nullptr, Pic::Mechanic},
+    {commands::kObjectTextTitleLeft, nullptr, Pic::TextAlign, 0, 0},
+    {commands::kObjectTextTitleCenter, nullptr, Pic::TextAlign, 0, 1},
+    {commands::kObjectTextTitleRight, nullptr, Pic::TextAlign, 0, 2},
+    {commands::kObjectTextBodyLeft, nullptr, Pic::TextAlign, 1, 0},
+    {commands::kObjectTextBodyCenter, nullptr, Pic::TextAlign, 1, 1},
+    {commands::kObjectTextBodyFooter, nullptr, Pic::TextAlign, 1, 2},
+    {commands::kObjectTextFooterRight, nullptr, Pic::TextAlign, 2, 0},  // its symbol says right; it aligns left
+    {commands::kObjectTextFooterCenter, nullptr, Pic::TextAlign, 2, 1},
+    {commands::kObjectTextFooterLeft, nullptr, Pic::TextAlign, 2, 2},  // its symbol says left; it aligns right
+    {commands::kObjectTextTitleFont, nullptr, Pic::Font, 0},
+    {commands::kObjectTextBodyFont, nullptr, Pic::Font, 1},
+    {commands::kObjectTextFooterFont, nullptr, Pic::Font, 2},
+    {commands::kObjectTextTitleChild, nullptr, Pic::TextChild, 0},
+    {commands::kObjectTextBodyChild, nullptr, Pic::TextChild, 1},
+    {commands::kObjectTextFooterChild, nullptr, Pic::TextChild, 2},
+    {commands::kObjectTextPadding, nullptr, Pic::Padding},
+    {commands::kObjectConditionalLogic, nullptr, Pic::Logic},
+    {commands::kSceneReflections, nullptr, Pic::Reflections},
+    {commands::kRotateXCounterClockwise, nullptr, Pic::Rotate, 0, 0},
+    {commands::kRotateXClockwise, nullptr, Pic::Rotate, 0, 1},
+    {commands::kRotateYCounterClockwise, nullptr, Pic::Rotate, 1, 0},
+    {commands::kRotateYClockwise, nullptr, Pic::Rotate, 1, 1},
+    {commands::kRotateZCounterClockwise, nullptr, Pic::Rotate, 2, 0},
+    {commands::kRotateZClockwise, nullptr, Pic::Rotate, 2, 1},
+    {commands::kObjectScaleXNeg, nullptr, Pic::Scale, 0, 0},
+    {commands::kObjectScaleXPos, nullptr, Pic::Scale, 0, 1},
+    {commands::kObjectScaleYNeg, nullptr, Pic::Scale, 1, 0},
+    {commands::kObjectScaleYPos, nullptr, Pic::Scale, 1, 1},
+    {commands::kObjectScaleZNeg, nullptr, Pic::Scale, 2, 0},
+    {commands::kObjectScaleZPos, nullptr, Pic::Scale, 2, 1},
 };
 
 const PictureRow* PictureOf(uint32_t command) {
@@ -1163,10 +1163,10 @@ wxBitmap ThemeIcon(const char* name, int size) {
 
 bool HasCommandPicture(uint32_t command) {
   switch (command) {
-    case cmd::kInsertObject2D:
-    case cmd::kInsertObject3D:
-    case cmd::kInsertObject3DText:
-    case cmd::kObjectPosition:
+    case commands::kInsertObject2D:
+    case commands::kInsertObject3D:
+    case commands::kInsertObject3DText:
+    case commands::kObjectPosition:
       return true;
     default:
       break;
@@ -1183,10 +1183,10 @@ const char* CommandThemeIconName(uint32_t command) {
 wxBitmap MakeCommandIcon(uint32_t command, const std::string& label, int size) {
   // Gallery buttons show what their gallery holds.
   switch (command) {
-    case cmd::kInsertObject2D: return MakeShapeIcon(0x5, size);
-    case cmd::kInsertObject3D: return MakeShapeIcon(0x10001001, size);
-    case cmd::kInsertObject3DText: return MakeShapeIcon(0xF1000041, size);
-    case cmd::kObjectPosition: return MakePositionIcon(4, size);
+    case commands::kInsertObject2D: return MakeShapeIcon(0x5, size);
+    case commands::kInsertObject3D: return MakeShapeIcon(0x10001001, size);
+    case commands::kInsertObject3DText: return MakeShapeIcon(0xF1000041, size);
+    case commands::kObjectPosition: return MakePositionIcon(4, size);
     default: break;
   }
   // Standard commands look as they do in the desktop's other programs.
@@ -1259,4 +1259,4 @@ wxBitmap MakeResolutionStrip(int height) {
   return canvas.Finish();
 }
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

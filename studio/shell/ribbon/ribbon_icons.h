@@ -9,7 +9,7 @@
 
 #include <wx/bitmap.h>
 
-namespace studio::ribbon {
+namespace studio::shell::ribbon {
 
 wxBitmap MakeShapeIcon(uint32_t shape, int size);
 wxBitmap MakePositionIcon(int index, int size);
@@ -26,4 +26,4 @@ wxBitmap MakeColourButtonIcon(uint32_t command, const std::string& label, uint32
 // DVD 4:3, DVD widescreen, HD 720, HD 1080, larger.
 wxBitmap MakeResolutionStrip(int height);
 
-}  // namespace studio::ribbon
+}  // namespace studio::shell::ribbon

@@ -36,7 +36,8 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
-using namespace studio_ui;
+using namespace studio::dialogs;
+using namespace studio::document;
 
 namespace {
 
@@ -490,7 +491,7 @@ TEST_F(DialogsTest, TemplateFolderWithoutPicturesAsksAgain) {
 // ---- album dialogs -----------------------------------------------------------------------
 
 // Feeds and pictures judged by name: anything containing "bad" fails.
-class NamedChecks : public dialog_logic::InputChecks {
+class NamedChecks : public studio::dialogs::InputChecks {
  public:
   HRESULT CheckFeed(const std::u16string& url) override { return Judge(url); }
   HRESULT CheckPicture(const std::u16string& path) override { return Judge(path); }
@@ -500,7 +501,7 @@ class NamedChecks : public dialog_logic::InputChecks {
 };
 
 // The sub-dialogs answer from queues, as a user would.
-AlbumSubDialogs ScriptedSubDialogs(std::deque<std::u16string>& addresses, std::deque<dialog_logic::TextLines>& texts) {
+AlbumSubDialogs ScriptedSubDialogs(std::deque<std::u16string>& addresses, std::deque<studio::dialogs::TextLines>& texts) {
   AlbumSubDialogs sub;
   sub.address = [&addresses](wxWindow*, const std::u16string&) -> std::optional<std::u16string> {
     if (addresses.empty()) return std::nullopt;
@@ -508,9 +509,9 @@ AlbumSubDialogs ScriptedSubDialogs(std::deque<std::u16string>& addresses, std::d
     addresses.pop_front();
     return a;
   };
-  sub.text = [&texts](wxWindow*, const dialog_logic::TextLines&) -> std::optional<dialog_logic::TextLines> {
+  sub.text = [&texts](wxWindow*, const studio::dialogs::TextLines&) -> std::optional<studio::dialogs::TextLines> {
     if (texts.empty()) return std::nullopt;
-    dialog_logic::TextLines t = texts.front();
+    studio::dialogs::TextLines t = texts.front();
     texts.pop_front();
     return t;
   };
@@ -547,7 +548,7 @@ TEST_F(DialogsTest, AddressDialogAcceptsOnlyWebAddresses) {
 
 TEST_F(DialogsTest, TextDialogShowsThreeLines) {
   auto* d = ShowWithoutModal(new CdlgTextEdit(nullptr));
-  const dialog_logic::TextLines lines{u"Title", u"Body\nsecond line", u"Footer"};
+  const studio::dialogs::TextLines lines{u"Title", u"Body\nsecond line", u"Footer"};
   d->Fill(lines);
   Shot(d, "text_edit");
   EXPECT_EQ(d->Read(), lines);
@@ -559,7 +560,7 @@ TEST_F(DialogsTest, StoryAlbumEditorChangesItsAlbumOnlyOnOk) {
   CdxDataTextAlbum& album = *doc.Record().TextAlbumMap().at(storyAlbumId);
   NamedChecks checks;
   std::deque<std::u16string> addresses{u"http://news.example/rss", u"http://bad.example/rss"};
-  std::deque<dialog_logic::TextLines> texts{{u"Hello", u"World", u""}};
+  std::deque<studio::dialogs::TextLines> texts{{u"Hello", u"World", u""}};
   auto* d = ShowWithoutModal(
       new CdlgStoryAlbumEdit(nullptr, album, prompts, checks, ScriptedSubDialogs(addresses, texts)));
   EXPECT_EQ(Find<wxTextCtrl>(d, "ID_ALBUM_NAME")->GetValue(), "News");
@@ -591,7 +592,7 @@ TEST_F(DialogsTest, PictureAlbumEditorAddsSourcesAndShowsReferences) {
   CdxDataTextureAlbum& album = *doc.Record().TextureAlbumMap().at(pictureAlbumId);
   NamedChecks checks;
   std::deque<std::u16string> addresses{u"http://pictures.example/a.jpg"};
-  std::deque<dialog_logic::TextLines> texts;
+  std::deque<studio::dialogs::TextLines> texts;
   auto* unknown = ShowWithoutModal(
       new CdlgPictureAlbumEdit(nullptr, album, -1, prompts, checks, ScriptedSubDialogs(addresses, texts)));
   EXPECT_FALSE(Find<wxStaticText>(unknown, "ID_REFERENCES_LABEL")->IsShown());

@@ -29,10 +29,11 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
-using namespace studio_ui;
+using namespace studio::dialogs;
 namespace fs = std::filesystem;
 
 namespace {
@@ -203,23 +204,23 @@ TEST_F(StartupDialogsTest, DoNotShowAgainEndsTheStartUpTasks) {
   });
   EXPECT_EQ(d->DoModal(), nsTolvar::IDCANCEL);
   d->Destroy();
-  EXPECT_EQ(studio::ReadStudioSetting(u"StartShowTasks", 7), 0u);
+  EXPECT_EQ(studio::shell::ReadStudioSetting(u"StartShowTasks", 7), 0u);
 
   // The next start reads the setting and goes straight to a new document.
   int shown = 0;
-  const studio::StartupPlan plan = studio::DecideStartup(
-      {}, {false, studio::ReadStudioSetting(u"StartShowTasks", 1) != 0, ""},
-      {nullptr, [&]() -> std::optional<studio::StartupTaskChoice> {
+  const studio::document::StartupPlan plan = studio::document::DecideStartup(
+      {}, {false, studio::shell::ReadStudioSetting(u"StartShowTasks", 1) != 0, ""},
+      {nullptr, [&]() -> std::optional<studio::document::StartupTaskChoice> {
          ++shown;
          return std::nullopt;
        }});
   EXPECT_EQ(shown, 0);
-  EXPECT_EQ(plan.action, studio::StartupPlan::Action::NewDocument);
+  EXPECT_EQ(plan.action, studio::document::StartupPlan::Action::NewDocument);
 
   // Clearing the box again brings them back.
   d = OpenStartup();
   d->TickDoNotShow(false);
-  EXPECT_EQ(studio::ReadStudioSetting(u"StartShowTasks", 7), 1u);
+  EXPECT_EQ(studio::shell::ReadStudioSetting(u"StartShowTasks", 7), 1u);
   d->Destroy();
   EXPECT_TRUE(prompts_.asked.empty());
 }
@@ -303,10 +304,10 @@ TEST_F(StartupDialogsTest, GettingStartedWritesTheSettingOfItsDocumentKind) {
     fs::remove_all(root_ / "registry");
     auto* g = OpenGettingStarted(false, c.blank);
     g->TickDoNotShow(true);
-    EXPECT_EQ(studio::ReadStudioSetting(c.written, 7), 0u);
-    EXPECT_EQ(studio::ReadStudioSetting(c.untouched, 7), 7u);
+    EXPECT_EQ(studio::shell::ReadStudioSetting(c.written, 7), 0u);
+    EXPECT_EQ(studio::shell::ReadStudioSetting(c.untouched, 7), 7u);
     g->TickDoNotShow(false);
-    EXPECT_EQ(studio::ReadStudioSetting(c.written, 7), 1u);
+    EXPECT_EQ(studio::shell::ReadStudioSetting(c.written, 7), 1u);
     g->Destroy();
   }
 }

@@ -9,6 +9,7 @@
 #include "studio/document/undo_snapshots.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 

@@ -14,11 +14,12 @@
 #include "studio/document/studio_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 
-namespace pc = property_code;
-namespace cmd = studio::cmd;
+namespace pc = studio::document::property_code;
+namespace cmd = studio::commands;
 
 class ScriptedFrame : public EditorFrame {
  public:

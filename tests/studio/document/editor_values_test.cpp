@@ -8,10 +8,11 @@
 #include "studio/document/studio_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 
-namespace pc = property_code;
+namespace pc = studio::document::property_code;
 
 using EditorValuesTest = StudioTest;
 

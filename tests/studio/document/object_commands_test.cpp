@@ -6,8 +6,9 @@
 #include "studio_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 namespace {
 

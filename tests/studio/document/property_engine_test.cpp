@@ -9,10 +9,11 @@
 #include "studio_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 
-namespace pc = property_code;
+namespace pc = studio::document::property_code;
 
 enum class Fixture { Square, NoFlags, WithText, Washer };
 

@@ -16,23 +16,23 @@
 #include "scene_model/value_names.h"
 #include "studio/document/studio_document.h"
 
-class RecordingHost : public StudioHost {
+class RecordingHost : public studio::document::StudioHost {
  public:
   void SelectObject(scene_model::CdxDataObject* object, scene_model::CdxDataScene*, scene_model::CdxDataFile*) override {
     calls.push_back(object ? "select" : "select(null)");
   }
-  void RefreshObjectControls(scene_model::CdxDataObject*, scene_model::CdxDataFile*, scene_model::CdxDataScene*, SourcePane source) override {
+  void RefreshObjectControls(scene_model::CdxDataObject*, scene_model::CdxDataFile*, scene_model::CdxDataScene*, studio::document::SourcePane source) override {
     calls.push_back(source ? "controls(but source)" : "controls");
   }
   void RefreshDocumentTree() override { calls.push_back("tree"); }
-  void UpdateAllViews(ViewHint hint) override { calls.push_back("views(" + std::to_string(int(hint)) + ")"); }
+  void UpdateAllViews(studio::document::ViewHint hint) override { calls.push_back("views(" + std::to_string(int(hint)) + ")"); }
   void ShowHint(uint32_t id) override { calls.push_back("hint(" + std::to_string(id) + ")"); }
   void SetRibbonColor(uint32_t id, uint32_t colorref) override {
     ribbon.push_back({id, colorref});
     calls.push_back("ribbon");
   }
   void ClearGallerySelection() override { calls.push_back("gallery(clear)"); }
-  void ShowMessage(StudioMessage message, HRESULT hr) override {
+  void ShowMessage(studio::document::StudioMessage message, HRESULT hr) override {
     messages.push_back(message);
     lastResult = hr;
     calls.push_back("message");
@@ -54,14 +54,14 @@ class RecordingHost : public StudioHost {
 
   std::vector<std::string> calls;
   std::vector<std::pair<uint32_t, uint32_t>> ribbon;
-  std::vector<StudioMessage> messages;
+  std::vector<studio::document::StudioMessage> messages;
   HRESULT lastResult = S_OK;
 };
 
-class ScriptedDialogs : public StudioDialogs {
+class ScriptedDialogs : public studio::document::StudioDialogs {
  public:
   std::optional<std::string> PromptForObjectFile() override { return Next(files); }
-  std::optional<TextMeshChoice> EditTextMesh() override { return Next(texts); }
+  std::optional<studio::document::TextMeshChoice> EditTextMesh() override { return Next(texts); }
   bool ConfirmDelete(const std::u16string&) override { return Next(confirms).value_or(false); }
   std::optional<std::u16string> EditName(const std::u16string&) override { return Next(names); }
   bool RunTemplateWizard(scene_model::CdxDataFile&) override {
@@ -70,7 +70,7 @@ class ScriptedDialogs : public StudioDialogs {
   }
 
   std::deque<std::optional<std::string>> files;
-  std::deque<std::optional<TextMeshChoice>> texts;
+  std::deque<std::optional<studio::document::TextMeshChoice>> texts;
   std::deque<std::optional<bool>> confirms;
   std::deque<std::optional<std::u16string>> names;
   int wizardRuns = 0;
@@ -110,7 +110,7 @@ class StudioTest : public ::testing::Test {
 
   RecordingHost host;
   ScriptedDialogs dialogs;
-  StudioDocument doc;
+  studio::document::StudioDocument doc;
   std::filesystem::path dir;
 };
 

@@ -6,8 +6,9 @@
 #include "studio_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 namespace {
 
@@ -15,7 +16,7 @@ class UndoTest : public StudioTest {
  protected:
   // Edit n names the selected object "n".
   void Edit(int n) {
-    ASSERT_TRUE(doc.ApplyPropertyChange(nullptr, property_code::kName, std::u16string(1, char16_t(u'A' + n)), {},
+    ASSERT_TRUE(doc.ApplyPropertyChange(nullptr, studio::document::property_code::kName, std::u16string(1, char16_t(u'A' + n)), {},
                                         nullptr, true, kOwnMaterialKey));
   }
   std::u16string State() {
@@ -85,7 +86,7 @@ TEST_F(UndoTest, AnEditThatChangesNothingKeepsTheRedoHistory) {
   doc.StepUndo(true);
   Reselect();
   const PropertyValue sameName(std::u16string(u"B"));
-  EXPECT_TRUE(doc.ApplyPropertyChange(nullptr, property_code::kName, sameName, {}, nullptr, true, kOwnMaterialKey));
+  EXPECT_TRUE(doc.ApplyPropertyChange(nullptr, studio::document::property_code::kName, sameName, {}, nullptr, true, kOwnMaterialKey));
   EXPECT_FALSE(doc.ApplyPropertyChange(nullptr, 0x10002, u"x", {}, nullptr, true, kOwnMaterialKey));
   EXPECT_TRUE(doc.CanRedo());
   doc.StepUndo(false);

@@ -10,8 +10,9 @@
 #include "studio/dialogs/kit/grid_properties.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
@@ -179,7 +180,7 @@ bool CppWizPropertyEffect::OnWizardFinish() {
 }
 
 bool RunEffectPage(wxWindow* parent, PropertyCode code, EffectPageValues& values, UiPrompts* prompts) {
-  const uint32_t item = property_code::Item(code);
+  const uint32_t item = studio::document::property_code::Item(code);
   if (!FindEffectPageText(item)) return false;
   nsTolvar::CpsWizardBase sheet(parent, SheetCaption());
   auto* page = new CppWizPropertyEffect(EffectFieldsFromValues(static_cast<EffectPageKind>(item), values), prompts);
@@ -191,4 +192,4 @@ bool RunEffectPage(wxWindow* parent, PropertyCode code, EffectPageValues& values
   return true;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

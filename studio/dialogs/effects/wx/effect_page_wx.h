@@ -10,17 +10,18 @@
 #include "studio/dialogs/effects/effect_page.h"
 #include "studio/document/document_editors.h"
 
-class GroupedCheckList;
 class wxPGProperty;
 class wxPropertyGrid;
 class wxPropertyGridEvent;
 
-namespace studio_ui {
+namespace studio::dialogs {
+
+class GroupedCheckList;
 
 class CppWizPropertyEffect : public nsTolvar::CppWizardBase {
  public:
   // `prompts` asks the culling question; without it Finish with both culls is refused.
-  CppWizPropertyEffect(const EffectPageFields& fields, UiPrompts* prompts);
+  CppWizPropertyEffect(const EffectPageFields& fields, studio::document::UiPrompts* prompts);
 
   bool CreatePage(wxWindow* book) override;
   bool OnInitDialog() override;
@@ -40,7 +41,7 @@ class CppWizPropertyEffect : public nsTolvar::CppWizardBase {
   void OnToggle(size_t item, bool checked);
 
   std::unique_ptr<EffectPage> page_;
-  UiPrompts* prompts_;
+  studio::document::UiPrompts* prompts_;
   GroupedCheckList* list_ = nullptr;
   wxPropertyGrid* grid_ = nullptr;
   // By grid item of the page: the window's property (null for headings).
@@ -49,6 +50,6 @@ class CppWizPropertyEffect : public nsTolvar::CppWizardBase {
 
 // The document's effect editor: a one-page sheet for `code` over `values`;
 // true after Finish, with the page's values written into `values`.
-bool RunEffectPage(wxWindow* parent, PropertyCode code, EffectPageValues& values, UiPrompts* prompts);
+bool RunEffectPage(wxWindow* parent, studio::document::PropertyCode code, studio::document::EffectPageValues& values, studio::document::UiPrompts* prompts);
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -9,6 +9,8 @@
 #include "foundation/ui/wx_text.h"
 #include "studio/dialogs/effects/effect_page.h"
 
+namespace studio::dialogs {
+
 using namespace scene_model;
 
 using nsTolvar::ToWx;
@@ -170,3 +172,5 @@ void BindEffectList(GroupedCheckList& list, EffectPage& page) {
   });
   list.ShowFirstChecked();
 }
+
+}  // namespace studio::dialogs

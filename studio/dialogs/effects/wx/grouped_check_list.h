@@ -11,6 +11,8 @@
 
 #include <wx/vlbox.h>
 
+namespace studio::dialogs {
+
 class EffectPage;
 
 struct GroupedCheckItem {
@@ -69,3 +71,5 @@ class GroupedCheckList : public wxVListBox {
 // Shows an effect page's list in `list` and routes the user's ticks through
 // the page, whose answer (exclusive groups, locked rows) the list then shows.
 void BindEffectList(GroupedCheckList& list, EffectPage& page);
+
+}  // namespace studio::dialogs

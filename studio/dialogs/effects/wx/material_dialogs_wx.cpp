@@ -15,7 +15,7 @@
 
 using namespace scene_model;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 namespace {
 
@@ -51,7 +51,7 @@ void MaterialListBase::AddRow(uint16_t key, const std::vector<wxString>& texts, 
     wxMemoryDC dc(swatch);
     dc.SetBackground(wxBrush(list_->GetBackgroundColour()));
     dc.Clear();
-    studio::ribbon::DrawMaterialSwatch(dc, object_, wxRect(0, 0, kSwatchWidth, kSwatchHeight), key, nullptr);
+    studio::dialogs::DrawMaterialSwatch(dc, object_, wxRect(0, 0, kSwatchWidth, kSwatchHeight), key, nullptr);
   }
   const int image = swatches_->Add(swatch);
   const long row = list_->InsertItem(list_->GetItemCount(), wxString(), -1);
@@ -182,4 +182,4 @@ bool RunMaterialSelection(wxWindow* parent, CdxDataObject& object, std::vector<u
   return accepted;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -21,7 +21,7 @@ class wxListCtrl;
 class wxListEvent;
 class wxStaticText;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // Column 1 of both lists: each row's material swatch.
 class MaterialListBase : public wxDialog {
@@ -84,4 +84,4 @@ class CdlgMaterialSelection : public MaterialListBase {
 bool RunMaterialMechanic(wxWindow* parent, scene_model::CdxDataObject& object);
 bool RunMaterialSelection(wxWindow* parent, scene_model::CdxDataObject& object, std::vector<uint16_t>& selected);
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

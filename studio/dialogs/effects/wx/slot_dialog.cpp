@@ -8,8 +8,9 @@
 #include "studio/document/ui_prompts.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 CdlgSelectScreenSaverSlot::CdlgSelectScreenSaverSlot(wxWindow* parent, bool openMode,
                                                      const std::u16string& slotFolder, UiPrompts* prompts)
@@ -70,4 +71,4 @@ std::optional<SlotSaveChoice> ChooseSlotToSave(wxWindow* parent, const std::u16s
   return choice;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -10,12 +10,14 @@
 
 #include "studio/dialogs/effects/slot_chooser.h"
 
+namespace studio::document {
 class UiPrompts;
+}  // namespace studio::document
 class wxButton;
 class wxStaticText;
 class wxTextCtrl;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // What save mode ends with: the slot (1 to 3) and the title for it.
 struct SlotSaveChoice {
@@ -25,7 +27,7 @@ struct SlotSaveChoice {
 
 class CdlgSelectScreenSaverSlot : public wxDialog {
  public:
-  CdlgSelectScreenSaverSlot(wxWindow* parent, bool openMode, const std::u16string& slotFolder, UiPrompts* prompts);
+  CdlgSelectScreenSaverSlot(wxWindow* parent, bool openMode, const std::u16string& slotFolder, studio::document::UiPrompts* prompts);
 
   SlotChooser& Chooser() { return chooser_; }
   wxTextCtrl* TitleBox() const { return title_; }
@@ -36,16 +38,16 @@ class CdlgSelectScreenSaverSlot : public wxDialog {
 
  private:
   SlotChooser chooser_;
-  UiPrompts* prompts_;
+  studio::document::UiPrompts* prompts_;
   wxTextCtrl* title_;
   std::array<wxTextCtrl*, scene_model::kScreenSaverSlotCount> fields_{};
   std::array<wxButton*, scene_model::kScreenSaverSlotCount> buttons_{};
 };
 
 // Open mode: the slot to open (1 to 3), or nothing when cancelled.
-std::optional<int> ChooseSlotToOpen(wxWindow* parent, const std::u16string& slotFolder, UiPrompts& prompts);
+std::optional<int> ChooseSlotToOpen(wxWindow* parent, const std::u16string& slotFolder, studio::document::UiPrompts& prompts);
 // Save mode, starting with the document's title: the slot and the title.
 std::optional<SlotSaveChoice> ChooseSlotToSave(wxWindow* parent, const std::u16string& slotFolder,
-                                           const std::u16string& title, UiPrompts& prompts);
+                                           const std::u16string& title, studio::document::UiPrompts& prompts);
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -9,7 +9,9 @@
 
 #include "studio/dialogs/kit/dialog_kit.h"
 
-namespace studio_ui {
+using namespace studio::document;
+
+namespace studio::dialogs {
 
 namespace {
 
@@ -163,4 +165,4 @@ bool RunTextMeshDialog(wxWindow* parent, TextMeshChoice& choice, bool focusFont)
   return accepted;
 }
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -15,7 +15,7 @@ class wxComboBox;
 class wxTextCtrl;
 class wxToggleButton;
 
-namespace studio_ui {
+namespace studio::dialogs {
 
 // A read-only list of face names, each drawn in its own face.
 class FaceComboBox : public wxOwnerDrawnComboBox {
@@ -33,12 +33,12 @@ class FaceComboBox : public wxOwnerDrawnComboBox {
 
 class CdlgTextMesh : public wxDialog {
  public:
-  CdlgTextMesh(wxWindow* parent, const TextMeshChoice& choice, bool focusFont);
+  CdlgTextMesh(wxWindow* parent, const studio::document::TextMeshChoice& choice, bool focusFont);
 
   const TextMeshDialogState& State() const { return state_; }
   // OK's result: the text box's text with the font chosen.
-  TextMeshChoice Result() const;
-  bool Run(TextMeshChoice& choice);
+  studio::document::TextMeshChoice Result() const;
+  bool Run(studio::document::TextMeshChoice& choice);
 
   wxTextCtrl* TextBox() const { return text_; }
   FaceComboBox* Faces() const { return faces_; }
@@ -69,6 +69,6 @@ class CdlgTextMesh : public wxDialog {
 };
 
 // The document's 3D text editor: true after OK with `choice` changed.
-bool RunTextMeshDialog(wxWindow* parent, TextMeshChoice& choice, bool focusFont);
+bool RunTextMeshDialog(wxWindow* parent, studio::document::TextMeshChoice& choice, bool focusFont);
 
-}  // namespace studio_ui
+}  // namespace studio::dialogs

@@ -31,7 +31,8 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
-using namespace studio_ui;
+using namespace studio::dialogs;
+using namespace studio::document;
 namespace fs = std::filesystem;
 
 namespace {
@@ -216,8 +217,8 @@ TEST(EffectDialogs, TextMeshDialogAppliesTheSizeRuleAndPreviewsThePlayersFace) {
   for (unsigned i = 0; i < d->Faces()->GetCount(); ++i) EXPECT_FALSE(d->Faces()->GetString(i).StartsWith("@"));
   TextMeshFace face;
   ASSERT_EQ(FindTextMeshFace(d->State().font, &face), S_OK);
-  EXPECT_EQ(d->PreviewFamily(), studio_ui::ToWx(face.family));
-  EXPECT_EQ(d->TextBox()->GetFont().GetFaceName(), studio_ui::ToWx(face.family));
+  EXPECT_EQ(d->PreviewFamily(), studio::dialogs::ToWx(face.family));
+  EXPECT_EQ(d->TextBox()->GetFont().GetFaceName(), studio::dialogs::ToWx(face.family));
   Shot(d, "text_mesh");
 
   d->SizeBox()->ChangeValue("7");

@@ -9,6 +9,8 @@
 #include "studio/document/document_editors.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
 
 namespace {
 

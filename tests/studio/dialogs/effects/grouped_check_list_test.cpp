@@ -8,6 +8,7 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
 
 namespace {
 

@@ -12,6 +12,8 @@
 #include "studio/document/properties/material_subsets.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
 
 namespace fs = std::filesystem;
 

@@ -9,6 +9,7 @@
 #include "scene_model/data_file.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
 
 namespace fs = std::filesystem;
 

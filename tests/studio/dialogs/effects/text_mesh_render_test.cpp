@@ -27,13 +27,14 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 #ifdef RENDER_SCENE_TOOL
 
 namespace {
 
 namespace fs = std::filesystem;
-using namespace studio_ui;
+using namespace studio::dialogs;
 
 struct Choice {
   const char* face;

@@ -8,6 +8,8 @@
 #include "scene_model/object_record.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
 
 TEST(TextMeshRules, NewTextOpensWithItsDefaults) {
   const TextMeshDialogState s = OpenTextMeshDialog(NewTextMeshChoice(96), false);

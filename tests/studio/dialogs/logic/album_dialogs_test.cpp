@@ -16,8 +16,9 @@
 #include "studio/dialogs/logic/story_album_logic.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 std::u16string Marker(std::u16string_view prefix) { return std::u16string(prefix) + u"Clock=%c>"; }
@@ -420,4 +421,4 @@ TEST(StandardChecks, FeedsThatAnswerAndOnesThatDoNot) {
 }
 
 }  // namespace
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

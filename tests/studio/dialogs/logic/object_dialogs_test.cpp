@@ -10,8 +10,9 @@
 #include "studio/dialogs/logic/text_lines.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 CdxDataObject* AddObject(CdxDataScene& scene, const std::u16string& name, bool withId) {
@@ -154,4 +155,4 @@ TEST(DocumentInfo, LineBreaksAreHandedBackAsPartOfTheStrings) {
 }
 
 }  // namespace
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -5,8 +5,9 @@
 #include "studio/dialogs/logic/scene_dialogs_logic.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace dialog_logic {
+namespace studio::dialogs {
 namespace {
 
 // The dialog's values from the scene's four numbers.
@@ -223,4 +224,4 @@ TEST(SceneReflections, EmbeddedChoiceKeepsThePicture) {
 }
 
 }  // namespace
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -7,10 +7,10 @@
 #include "studio/dialogs/logic/input_checks.h"
 #include "studio/document/ui_prompts.h"
 
-namespace dialog_logic {
+namespace studio::dialogs {
 
 // The questions are answered by the studio's scripted prompts.
-using ScriptedPrompts = ScriptedUiPrompts;
+using ScriptedPrompts = studio::document::ScriptedUiPrompts;
 
 // Feeds and pictures judged by name: anything containing "bad" fails.
 class NamedChecks : public InputChecks {
@@ -22,4 +22,4 @@ class NamedChecks : public InputChecks {
   static HRESULT Judge(const std::u16string& s) { return s.find(u"bad") == std::u16string::npos ? S_OK : E_FAIL; }
 };
 
-}  // namespace dialog_logic
+}  // namespace studio::dialogs

@@ -28,7 +28,8 @@
 #include "dialog_shots.h"
 #include "wx_test_app.h"
 
-using namespace studio_ui;
+using namespace studio::dialogs;
+using namespace studio::document;
 using namespace templates_test;
 
 namespace {
@@ -39,9 +40,9 @@ constexpr char kMarker[] = "{C476BF3C-A85C-4C00-96A4-6F39C301010F}";
 class RecordingJobs : public TemplateChooserJobs {
  public:
   void StartCatalogueCheck() override { ++catalogueChecks; }
-  void StartDownload(const templates::TemplateDownload& download) override { downloads.push_back(download); }
+  void StartDownload(const studio::document::templates::TemplateDownload& download) override { downloads.push_back(download); }
   int catalogueChecks = 0;
-  std::vector<templates::TemplateDownload> downloads;
+  std::vector<studio::document::templates::TemplateDownload> downloads;
 };
 
 // The reports of the real jobs, kept for the test's (the dialog's) thread.
@@ -90,7 +91,7 @@ class ChooserWindow : public TemplatesTest {
   }
   std::vector<std::string> GroupNames(const CdlgFileNewTemplate& d) {
     std::vector<std::string> out;
-    for (const templates::ChooserGroup& g : d.GroupList()->Groups()) out.push_back(g.name);
+    for (const studio::document::templates::ChooserGroup& g : d.GroupList()->Groups()) out.push_back(g.name);
     return out;
   }
 };
@@ -118,7 +119,7 @@ TEST_F(ChooserWindow, ModalRunListsTheInstalledTemplatesAndReturnsTheChosenOne) 
   EXPECT_EQ(labels, (std::vector<std::string>{"Test"}));
   EXPECT_EQ(jobs.catalogueChecks, 0);
   EXPECT_EQ(dialog->m_strTemplatePath, Installed("Demos/Test.pmdlit").string());
-  EXPECT_EQ(templates::ReadTemplateGroup(info_), "Demos");
+  EXPECT_EQ(studio::document::templates::ReadTemplateGroup(info_), "Demos");
   dialog->Destroy();
 }
 
@@ -151,7 +152,7 @@ TEST_F(ChooserWindow, BlanksAndTemplatesGiveTheirResult) {
     EXPECT_EQ(d->GetReturnCode(), wxID_OK);
     EXPECT_EQ(d->m_crBackground, c.colour) << c.label;
     EXPECT_EQ(d->m_strTemplatePath, c.path) << c.label;
-    EXPECT_EQ(templates::ReadTemplateGroup(info_), c.group);
+    EXPECT_EQ(studio::document::templates::ReadTemplateGroup(info_), c.group);
     d->Destroy();
     wxYield();
   }
@@ -291,9 +292,9 @@ TEST_F(ChooserWindow, DownloadsFromALocalServer) {
   // pictures the timer then asks for cannot be had (404).
   ASSERT_TRUE(pumpUntil([&] { return d->TemplateLabels().size() == 3; }));
   EXPECT_EQ(d->TemplateLabels(), (std::vector<std::string>{"Fire", "Ice", "Test"}));
-  EXPECT_TRUE(templates::ReadTemplateCheckStamp(info_).has_value());
+  EXPECT_TRUE(studio::document::templates::ReadTemplateCheckStamp(info_).has_value());
   ASSERT_TRUE(pumpUntil([&] {
-    const templates::TemplateChooserSession& s = d->Session();
+    const studio::document::templates::TemplateChooserSession& s = d->Session();
     return !s.PicturesLeft() && !s.Queue().Busy() && s.Queue().Empty();
   }));
   EXPECT_FALSE(d->DownloadIconShown());
@@ -384,9 +385,9 @@ std::vector<std::string> Listing(const fs::path& folder) {
   return out;
 }
 
-std::vector<std::string> Describe(const std::vector<templates::ChooserGroup>& groups) {
+std::vector<std::string> Describe(const std::vector<studio::document::templates::ChooserGroup>& groups) {
   std::vector<std::string> out;
-  for (const templates::ChooserGroup& g : groups) out.push_back(g.name + (g.hasNew ? " (new)" : ""));
+  for (const studio::document::templates::ChooserGroup& g : groups) out.push_back(g.name + (g.hasNew ? " (new)" : ""));
   return out;
 }
 
@@ -399,24 +400,24 @@ TEST_F(ChooserWindow, ACatalogueAppliedOffTheWindowThreadGivesTheSameResult) {
   const fs::path catalogue = root_ / "templates.dat";
   // Entries of many groups, a placeholder that exists already and one the catalogue removes.
   WriteText(catalogue, BigCatalogue(600, 40) + "-\"Group 3\\Old\" x\n");
-  const auto seed = [](const templates::TemplateFolders& f) {
+  const auto seed = [](const studio::document::templates::TemplateFolders& f) {
     WriteText(fs::path(f.user) / "Group 3/Old.pmdlit-downloadable", "old");
     WriteText(fs::path(f.user) / "Demos/Template 0.pmdlit-downloadable", "remote0");
     WriteText(fs::path(f.user) / "Demos/Template 0.jpg", "jpeg");
   };
   seed(folders_);
   const auto tree = [&](const std::string& name) {
-    templates::TemplateFolders f{folders_.installed, (root_ / name / "Templates").string() + "/"};
+    studio::document::templates::TemplateFolders f{folders_.installed, (root_ / name / "Templates").string() + "/"};
     seed(f);
     return f;
   };
 
   // In place, as before: the reference.
-  const templates::TemplateFolders inPlace = tree("in-place");
-  templates::TemplateChooserSession reference(inPlace, "https://www.vexmora.example", "Prismadel");
+  const studio::document::templates::TemplateFolders inPlace = tree("in-place");
+  studio::document::templates::TemplateChooserSession reference(inPlace, "https://www.vexmora.example", "Prismadel");
   reference.Open("Demos", std::nullopt, 0);
   reference.CatalogueApplied(
-      true, S_OK, templates::TemplateChooserSession::ApplyCatalogueFile(inPlace, catalogue.string()));
+      true, S_OK, studio::document::templates::TemplateChooserSession::ApplyCatalogueFile(inPlace, catalogue.string()));
   const std::vector<std::string> expected = Listing(inPlace.user);
   ASSERT_GT(expected.size(), 600u);
 
@@ -436,13 +437,13 @@ TEST_F(ChooserWindow, ACatalogueAppliedOffTheWindowThreadGivesTheSameResult) {
   EXPECT_EQ(Describe(d->Session().Groups()), Describe(reference.Groups()));
   EXPECT_EQ(Describe(d->GroupList()->Groups()), Describe(reference.Groups()));
   std::vector<std::string> labels;
-  for (const templates::ChooserItem& item : reference.Items()) labels.push_back(item.label);
+  for (const studio::document::templates::ChooserItem& item : reference.Items()) labels.push_back(item.label);
   EXPECT_EQ(d->TemplateLabels(), labels);
-  EXPECT_TRUE(templates::ReadTemplateCheckStamp(info_).has_value());
+  EXPECT_TRUE(studio::document::templates::ReadTemplateCheckStamp(info_).has_value());
   d->Destroy();
 
   // With no chooser open: the studio's catalogue thread.
-  const templates::TemplateFolders closed = tree("closed");
+  const studio::document::templates::TemplateFolders closed = tree("closed");
   JobReport report;
   report.message = WM_APP_TEMPLATE_INDEX_DOWNLOADED;
   report.succeeded = true;
@@ -475,5 +476,5 @@ TEST_F(ChooserWindow, ClosingTheChooserStopsTheCatalogueItApplies) {
   for (const auto& e : fs::recursive_directory_iterator(folders_.user)) written += e.is_regular_file() ? 1 : 0;
   EXPECT_GT(written, 0u);
   EXPECT_LT(written, static_cast<size_t>(kEntries));
-  EXPECT_FALSE(templates::ReadTemplateCheckStamp(info_).has_value());
+  EXPECT_FALSE(studio::document::templates::ReadTemplateCheckStamp(info_).has_value());
 }

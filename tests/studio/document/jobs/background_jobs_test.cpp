@@ -12,6 +12,8 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/core/clock.h"
 
+using namespace studio::document;
+
 namespace {
 
 constexpr int64_t kNow = 1'800'000'000;

@@ -18,7 +18,7 @@
 
 namespace fs = std::filesystem;
 
-class FakeServices : public StudioServices {
+class FakeServices : public studio::document::StudioServices {
  public:
   int DoOption(int code) override {
     calls.push_back("option(" + std::to_string(code) + ")");
@@ -50,28 +50,28 @@ class FakeServices : public StudioServices {
   HRESULT spawnResult = S_OK;
 };
 
-class ScriptedPrompts : public JobPrompts {
+class ScriptedPrompts : public studio::document::JobPrompts {
  public:
   std::optional<std::string> PromptForSaveFile(const std::u16string& filter) override {
     filters.push_back(platform::Utf16ToUtf8(filter));
     return Next(files);
   }
-  std::optional<SlotChoice> SelectScreenSaverSlot(const std::u16string& title) override {
+  std::optional<studio::document::SlotChoice> SelectScreenSaverSlot(const std::u16string& title) override {
     slotTitles.push_back(title);
     return Next(slots);
   }
-  PromptAnswer Ask(const std::u16string& text, PromptButtons, bool) override {
+  studio::document::PromptAnswer Ask(const std::u16string& text, studio::document::PromptButtons, bool) override {
     asked.push_back(platform::Utf16ToUtf8(text));
-    if (answers.empty()) return PromptAnswer::Cancel;
-    const PromptAnswer a = answers.front();
+    if (answers.empty()) return studio::document::PromptAnswer::Cancel;
+    const studio::document::PromptAnswer a = answers.front();
     answers.pop_front();
     return a;
   }
   void Show(const std::u16string& text) override { shown.push_back(platform::Utf16ToUtf8(text)); }
 
   std::deque<std::optional<std::string>> files;
-  std::deque<std::optional<SlotChoice>> slots;
-  std::deque<PromptAnswer> answers;
+  std::deque<std::optional<studio::document::SlotChoice>> slots;
+  std::deque<studio::document::PromptAnswer> answers;
   std::vector<std::string> filters, asked, shown;
   std::vector<std::u16string> slotTitles;
 

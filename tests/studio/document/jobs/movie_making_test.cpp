@@ -12,6 +12,7 @@
 #include "platform/core/crt_rand.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 

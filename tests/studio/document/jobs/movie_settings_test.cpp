@@ -6,6 +6,8 @@
 
 #include "jobs_fixture.h"
 
+using namespace studio::document;
+
 namespace {
 
 class MemoryStore : public MovieSettingsStore {

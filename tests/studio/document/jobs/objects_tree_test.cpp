@@ -7,8 +7,9 @@
 #include "scene_model/data_file.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 namespace {
 
@@ -103,7 +104,7 @@ TEST(ObjectsTree, ObjectsGoUnderTheirLayerWithTextImageAndOverlay) {
   ObjectsTreeModel tree;
   tree.Rebuild(&f.file, f.scene, Images());
   EXPECT_EQ(Texts(tree.Root(TreeRoot::Light)), (std::vector<std::u16string>{u"Sun"}));
-  EXPECT_EQ(tree.Root(TreeRoot::Light).children[0]->image, tree_image::kLight);
+  EXPECT_EQ(tree.Root(TreeRoot::Light).children[0]->image, studio::document::tree_image::kLight);
   EXPECT_EQ(Texts(tree.Root(TreeRoot::MainLayer)),
             (std::vector<std::u16string>{u"Crowd *", u"Odd", u"Weird", u"Stepped *"}));
   EXPECT_EQ(Texts(tree.Root(TreeRoot::BackgroundLayer)), (std::vector<std::u16string>{u"Back"}));
@@ -121,7 +122,7 @@ TEST(ObjectsTree, ObjectsGoUnderTheirLayerWithTextImageAndOverlay) {
       {&front, 45, kOverlayCondition},  // the special gallery's first
       {&child, 17, kOverlayNone},
       {&unknown, 15, kOverlayNone},  // a 2D code the gallery lacks: the block's first
-      {&weird, tree_image::kNone, kOverlayNone},
+      {&weird, studio::document::tree_image::kNone, kOverlayNone},
   };
   for (const Case& c : cases) {
     const TreeItem* item = tree.FindItemByData(reinterpret_cast<uintptr_t>(c.object));
@@ -139,10 +140,10 @@ TEST(ObjectsTree, ObjectImageByMeshSource) {
   Guid g;
   g.Data1 = 5;
   guid.mesh.AssignSource(SourceKind::GuidNumber, g, 1, {});
-  EXPECT_EQ(GetObjectImage(embedded, images), tree_image::kEmbeddedMesh);
-  EXPECT_EQ(GetObjectImage(file, images), tree_image::kMeshFile);
-  EXPECT_EQ(GetObjectImage(special, images), tree_image::kSpecialShapeWithoutPicture);
-  EXPECT_EQ(GetObjectImage(guid, images), tree_image::kNone);
+  EXPECT_EQ(GetObjectImage(embedded, images), studio::document::tree_image::kEmbeddedMesh);
+  EXPECT_EQ(GetObjectImage(file, images), studio::document::tree_image::kMeshFile);
+  EXPECT_EQ(GetObjectImage(special, images), studio::document::tree_image::kSpecialShapeWithoutPicture);
+  EXPECT_EQ(GetObjectImage(guid, images), studio::document::tree_image::kNone);
 }
 
 TEST(ObjectsTree, AlbumsInIdOrderWithWebStoryImage) {
@@ -165,11 +166,11 @@ TEST(ObjectsTree, AlbumsInIdOrderWithWebStoryImage) {
   const TreeItem& pictureRoot = tree.Root(TreeRoot::PictureAlbums);
   ASSERT_EQ(pictureRoot.children.size(), 1u);
   EXPECT_EQ(pictureRoot.children[0]->text, u"Holiday");
-  EXPECT_EQ(pictureRoot.children[0]->image, tree_image::kPictureAlbum);
+  EXPECT_EQ(pictureRoot.children[0]->image, studio::document::tree_image::kPictureAlbum);
   const TreeItem& storyRoot = tree.Root(TreeRoot::StoryAlbums);
   EXPECT_EQ(Texts(storyRoot), (std::vector<std::u16string>{u"Notes", u"News"}));
-  EXPECT_EQ(storyRoot.children[0]->image, tree_image::kStoryAlbum);
-  EXPECT_EQ(storyRoot.children[1]->image, tree_image::kStoryAlbumFromWeb);
+  EXPECT_EQ(storyRoot.children[0]->image, studio::document::tree_image::kStoryAlbum);
+  EXPECT_EQ(storyRoot.children[1]->image, studio::document::tree_image::kStoryAlbumFromWeb);
   EXPECT_LT(storyRoot.children[0]->albumId, storyRoot.children[1]->albumId);
 }
 

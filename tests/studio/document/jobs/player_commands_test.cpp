@@ -9,6 +9,7 @@
 #include "scene_model/screen_saver_slots.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 
@@ -67,9 +68,9 @@ TEST_F(PlayerCommandsTest, ArgvOfEveryLaunchCarriesNoDocumentPath) {
 
 TEST_F(PlayerCommandsTest, PreviewSavesThePreviewDocumentAndHintsFullScreenOncePerRun) {
   doc.SetModifiedFlag(true);
-  EXPECT_TRUE(commands.Execute(studio::cmd::kPreviewPlay));
-  EXPECT_TRUE(commands.Execute(studio::cmd::kPreviewPlay));
-  EXPECT_TRUE(commands.Execute(studio::cmd::kPreviewWindowed));
+  EXPECT_TRUE(commands.Execute(studio::commands::kPreviewPlay));
+  EXPECT_TRUE(commands.Execute(studio::commands::kPreviewPlay));
+  EXPECT_TRUE(commands.Execute(studio::commands::kPreviewWindowed));
   EXPECT_EQ(services.calls, (std::vector<std::string>{"hint(49000)", "spawn", "spawn", "spawn"}));
   EXPECT_EQ(services.spawned[0], (Argv{Player(), "/previewFS"}));
   EXPECT_EQ(services.spawned[2], (Argv{Player(), "/previewW"}));
@@ -119,7 +120,7 @@ TEST_F(PlayerCommandsTest, ScreenSaverTestAsksAboutMissingOrInactiveSlots) {
   for (const Case& c : cases) {
     services.calls.clear();
     prompts.answers = {c.answer};
-    commands.Execute(studio::cmd::kPreviewScreenSaver);
+    commands.Execute(studio::commands::kPreviewScreenSaver);
     EXPECT_EQ(services.calls, c.calls);
     EXPECT_EQ(prompts.asked.back(), platform::Utf16ToUtf8(kInactiveSlotsText));
   }
@@ -134,9 +135,9 @@ TEST_F(PlayerCommandsTest, ScreenSaverTestAsksAboutMissingOrInactiveSlots) {
 
 TEST_F(PlayerCommandsTest, ScreenSaverButtonsHandOverToTheOptionsLibrary) {
   const std::pair<uint32_t, const char*> cases[] = {
-      {studio::cmd::kScreenSaverActiveSlots, "option(1102)"},
-      {studio::cmd::kScreenSaverQuality, "option(1103)"},
-      {studio::cmd::kScreenSaverEco, "option(1104)"},
+      {studio::commands::kScreenSaverActiveSlots, "option(1102)"},
+      {studio::commands::kScreenSaverQuality, "option(1103)"},
+      {studio::commands::kScreenSaverEco, "option(1104)"},
   };
   for (const auto& [id, call] : cases) {
     services.calls.clear();
@@ -144,8 +145,8 @@ TEST_F(PlayerCommandsTest, ScreenSaverButtonsHandOverToTheOptionsLibrary) {
     EXPECT_EQ(services.calls, (std::vector<std::string>{call}));
   }
   services.calls.clear();
-  commands.Execute(studio::cmd::kScreenSaverUse);
-  commands.Execute(studio::cmd::kScreenSaverUse);
+  commands.Execute(studio::commands::kScreenSaverUse);
+  commands.Execute(studio::commands::kScreenSaverUse);
   EXPECT_EQ(services.calls, (std::vector<std::string>{"hint(49201)", "install(" + Player() + ")", "hint(49201)",
                                                       "install(" + Player() + ")"}));
   EXPECT_FALSE(commands.Execute(12345));
@@ -169,7 +170,7 @@ TEST_F(PlayerCommandsTest, SaveAsScreenSaverMakesTheSlotTheDocumentsFile) {
   doc.Record().title = u"Mine";
   doc.SetModifiedFlag(true);
   prompts.slots = {SlotChoice{1, u"Night"}};
-  commands.Execute(studio::cmd::kScreenSaverSave);
+  commands.Execute(studio::commands::kScreenSaverSave);
   const SlotSaveResult result = commands.SaveToScreenSaverSlot(true);  // the file exists now: asked, not answered
   EXPECT_FALSE(result.saved);
   prompts.slots = {SlotChoice{1, u"Night"}};
@@ -232,7 +233,7 @@ TEST_F(PlayerCommandsTest, PackageExportEmbedsAndKeepsTheDocumentAsItWas) {
   doc.SetModifiedFlag(true);
   const std::string package = (env.root / "show.pmdlip").string();
   prompts.files = {package};
-  EXPECT_TRUE(commands.Execute(studio::cmd::kPublishExport));
+  EXPECT_TRUE(commands.Execute(studio::commands::kPublishExport));
   EXPECT_EQ(prompts.filters, (std::vector<std::string>{"Vexmora Prismadel Packages|*.pmdlip||"}));
   EXPECT_TRUE(prompts.shown.empty());
   CdxDataFile stored;

@@ -8,12 +8,12 @@
 #include "platform/core/text.h"
 #include "studio/document/properties/edit_target.h"
 
-inline std::string Describe(const PropertyValue& v) {
+inline std::string Describe(const studio::document::PropertyValue& v) {
   if (v.IsEmpty()) return "-";
   if (const auto* t = v.Text()) return "'" + platform::Utf16ToUtf8(*t) + "'";
   if (const auto yes = v.Yes()) return *yes ? "yes" : "no";
   const auto f = v.Float();
-  if (f && PropertyValue(*f) == v) {
+  if (f && studio::document::PropertyValue(*f) == v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "f%g", static_cast<double>(*f));
     return buf;
@@ -21,11 +21,11 @@ inline std::string Describe(const PropertyValue& v) {
   return "u" + std::to_string(v.Unsigned().value_or(0));
 }
 
-class FakeEditTarget : public PropertyEditTarget {
+class FakeEditTarget : public studio::document::PropertyEditTarget {
  public:
   scene_model::CdxDataObject* SelectedObject() override { return object; }
-  bool ApplyPropertyChange(const std::vector<uint16_t>* subsets, PropertyCode code, const PropertyValue& value,
-                           const PropertyValue& maximum, SourcePane source, bool refresh, uint16_t key) override {
+  bool ApplyPropertyChange(const std::vector<uint16_t>* subsets, studio::document::PropertyCode code, const studio::document::PropertyValue& value,
+                           const studio::document::PropertyValue& maximum, studio::document::SourcePane source, bool refresh, uint16_t key) override {
     char head[64];
     std::snprintf(head, sizeof head, "apply %#x ", code);
     std::string list = "none";
@@ -38,13 +38,13 @@ class FakeEditTarget : public PropertyEditTarget {
                     " key=" + std::to_string(key) + (refresh ? " refresh" : "") + (source ? " from-pane" : ""));
     return true;
   }
-  bool ApplyFontChange(const platform::LogFont& font, PropertyCode code, bool refresh) override {
+  bool ApplyFontChange(const platform::LogFont& font, studio::document::PropertyCode code, bool refresh) override {
     char head[64];
     std::snprintf(head, sizeof head, "font %#x ", code);
     calls.push_back(head + platform::Utf16ToUtf8(font.FaceName()) + (refresh ? " refresh" : ""));
     return true;
   }
-  bool EditPropertyWithDialog(uint16_t key, PropertyCode code, const std::vector<uint16_t>*) override {
+  bool EditPropertyWithDialog(uint16_t key, studio::document::PropertyCode code, const std::vector<uint16_t>*) override {
     char head[64];
     std::snprintf(head, sizeof head, "editor %#x key=%u", code, key);
     calls.push_back(head);

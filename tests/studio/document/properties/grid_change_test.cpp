@@ -7,6 +7,7 @@
 #include "studio/document/properties/grid_change.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "studio/document/properties/object_values.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 

@@ -9,20 +9,20 @@
 #include "studio/document/properties/object_values.h"
 #include "studio/document/properties/property_groups.h"
 
-class TableSink : public PropertyValueSink {
+class TableSink : public studio::document::PropertyValueSink {
  public:
   struct Item {
     std::u16string text;
     bool shown = true;
     bool enabled = true;
-    RangeTextValue range{RangeValueType::Float};
+    studio::document::RangeTextValue range{studio::document::RangeValueType::Float};
   };
 
   explicit TableSink(uint32_t pane) {
-    for (const BuiltItem& b : BuildPaneItems(pane)) {
-      if (b.slot == kSlotNone) continue;
+    for (const studio::document::BuiltItem& b : studio::document::BuildPaneItems(pane)) {
+      if (b.slot == studio::document::kSlotNone) continue;
       Item& item = items[b.slot];
-      if (b.row->editor == ItemEditor::UnsignedRange) item.range = RangeTextValue(RangeValueType::Unsigned);
+      if (b.row->editor == studio::document::ItemEditor::UnsignedRange) item.range = studio::document::RangeTextValue(studio::document::RangeValueType::Unsigned);
     }
   }
 
@@ -38,12 +38,12 @@ class TableSink : public PropertyValueSink {
     std::snprintf(buf, sizeof buf, "#%06X", colorref);
     items[slot].text.assign(buf, buf + std::char_traits<char>::length(buf));
   }
-  void SetRange(int slot, RangeForm form, const scene_model::ValueRange& r) override {
-    ShowRangeForm(items[slot].range, form, r);
+  void SetRange(int slot, studio::document::RangeForm form, const scene_model::ValueRange& r) override {
+    studio::document::ShowRangeForm(items[slot].range, form, r);
     items[slot].text = items[slot].range.Text();
   }
   void SetFont(int slot, const platform::LogFont* font) override {
-    items[slot].text = font ? FontValueText(*font, 96) : u"";
+    items[slot].text = font ? studio::document::FontValueText(*font, 96) : u"";
   }
   void Show(int slot, bool shown) override { items[slot].shown = shown; }
   void Enable(int slot, bool enabled) override { items[slot].enabled = enabled; }

@@ -5,6 +5,8 @@
 
 #include "studio/document/properties/property_groups.h"
 
+using namespace studio::document;
+
 namespace {
 
 size_t CountItems(const std::vector<BuiltItem>& items) {

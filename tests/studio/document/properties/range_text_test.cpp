@@ -8,6 +8,7 @@
 #include "studio/document/range_text.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 

@@ -8,11 +8,12 @@
 #include "studio/document/properties/ribbon_edits.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
 namespace {
 
-namespace id = ribbon_id;
-namespace cmd = studio::cmd;
+namespace id = studio::document::ribbon_id;
+namespace cmd = studio::commands;
 
 class FakeRibbon : public RibbonControls {
  public:

@@ -8,7 +8,7 @@
 
 #include "templates_fixture.h"
 
-using namespace templates;
+using namespace studio::document::templates;
 using namespace templates_test;
 
 namespace {

@@ -11,7 +11,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "templates_fixture.h"
 
-using namespace templates;
+using namespace studio::document::templates;
 using namespace templates_test;
 
 namespace {

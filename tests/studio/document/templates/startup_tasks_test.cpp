@@ -14,9 +14,9 @@
 
 using namespace scene_model;
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
-using namespace templates;
+using namespace studio::document::templates;
 using namespace templates_test;
 
 namespace {

@@ -72,7 +72,7 @@ class TemplatesTest : public ::testing::Test {
 
   fs::path root_;
   nsTolvar::ProductInfo info_;
-  templates::TemplateFolders folders_;
+  studio::document::templates::TemplateFolders folders_;
 };
 
 }  // namespace templates_test

@@ -18,8 +18,9 @@
 #include "studio/document/view/view_test_support.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio_view {
+namespace studio::document {
 namespace {
 
 class FakeViewHost : public ViewHost {
@@ -753,4 +754,4 @@ TEST_F(EditingViewTest, AnEditOfTheSelectedObjectShowsWhatAWholeDrawingWould) {
 }
 
 }  // namespace
-}  // namespace studio_view
+}  // namespace studio::document

@@ -3,7 +3,7 @@
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_layout.h"
 
-namespace studio_view {
+namespace studio::document {
 namespace {
 
 constexpr RulerMetrics kMetrics{30, 13};  // ruler thickness 36
@@ -102,4 +102,4 @@ TEST(ViewLayoutTest, PictureBudgetSettingHasAFloor) {
 }
 
 }  // namespace
-}  // namespace studio_view
+}  // namespace studio::document

@@ -11,7 +11,7 @@
 
 using namespace scene_model;
 
-namespace studio_view {
+namespace studio::document {
 namespace {
 
 std::u16string U16(const std::filesystem::path& p) { return platform::Utf8ToUtf16(p.string()); }
@@ -155,4 +155,4 @@ TEST(PictureCacheTest, OnlyFilePicturesOfTheOwnMaterialAreShown) {
 }
 
 }  // namespace
-}  // namespace studio_view
+}  // namespace studio::document

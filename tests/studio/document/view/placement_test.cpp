@@ -12,7 +12,7 @@
 
 using namespace scene_model;
 
-namespace studio_view {
+namespace studio::document {
 namespace {
 
 // A screen rectangle of the given size with no ruler, the room wider than it.
@@ -222,4 +222,4 @@ TEST(FillTest, LinearGradientSpansTheWholeBox) {
 }
 
 }  // namespace
-}  // namespace studio_view
+}  // namespace studio::document

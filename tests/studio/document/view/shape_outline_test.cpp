@@ -6,7 +6,7 @@
 #include "platform/core/angles.h"
 #include "studio/document/view/shape_outline.h"
 
-namespace studio_view {
+namespace studio::document {
 namespace {
 
 constexpr RectF kBox{0, 0, 100, 100};
@@ -213,4 +213,4 @@ TEST(ShapeOutlineTest, EllipseAnglesAreTrueAngles) {
 }
 
 }  // namespace
-}  // namespace studio_view
+}  // namespace studio::document

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-namespace studio_view {
+namespace studio::document {
 
 // A PNG file of one colour (0xAARRGGBB).
 inline void WritePng(const std::filesystem::path& path, int width, int height, uint32_t argb) {
@@ -45,4 +45,4 @@ inline uint32_t PixelAt(cairo_surface_t* surface, int x, int y) {
   return *reinterpret_cast<const uint32_t*>(data + size_t(y) * cairo_image_surface_get_stride(surface) + size_t(x) * 4);
 }
 
-}  // namespace studio_view
+}  // namespace studio::document

@@ -63,8 +63,11 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
+namespace cmd = studio::commands;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -316,19 +319,19 @@ TEST_F(FrameWalkTest, TheLightsMaterialAndMotionTabsEditTheLight) {
 
   // Motion Intro opens the light's motion effect; a timing edit changes the light.
   ModalCloser modals;
-  ASSERT_TRUE(Send(cmd::kMotionIntro));
+  ASSERT_TRUE(Send(commands::kMotionIntro));
   EXPECT_EQ(modals.opened, 1);
   const float before = k.light->values.introDelay.minimum;
   // The edit is on the object's and the light's Motion tab alike.
   int copies = 0;
-  while (auto* delay = dynamic_cast<wxTextCtrl*>(ribbon.FindControl(ribbon_id::kIntroDelay, copies))) {
+  while (auto* delay = dynamic_cast<wxTextCtrl*>(ribbon.FindControl(studio::document::ribbon_id::kIntroDelay, copies))) {
     EXPECT_TRUE(delay->IsEnabled());
     delay->ChangeValue("3");
     ++copies;
   }
   ASSERT_GE(copies, 1);
   ribbon::RibbonCommand edit;
-  edit.id = ribbon_id::kIntroDelay;
+  edit.id = studio::document::ribbon_id::kIntroDelay;
   edit.text = "3";
   ASSERT_TRUE(frame_->SendRibbonCommand(edit));
   PumpEvents();
@@ -360,7 +363,7 @@ TEST_F(FrameWalkTest, TheOverlayEffectButtonsFollowTheOverlayKind) {
   };
   for (const Row& row : rows) {
     Select(row.pick());
-    for (uint32_t id : {cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro, cmd::kObjectTextPadding}) {
+    for (uint32_t id : {commands::kObjectTextEffectIntro, commands::kObjectTextEffectOutro, commands::kObjectTextPadding}) {
       EXPECT_EQ(frame_->Router().StateOf(id).enabled, row.enabled) << row.what << " " << id;
     }
   }
@@ -371,13 +374,13 @@ TEST_F(FrameWalkTest, TheOverlayEffectButtonsFollowTheOverlayKind) {
 TEST_F(FrameWalkTest, TheTextPartButtonsFollowTheirLine) {
   const Kinds k = Populate();
   const uint32_t kButtons[3][7] = {
-      {cmd::kObjectTextTitleColour, cmd::kObjectTextTitleAlpha, cmd::kObjectTextTitleFont, cmd::kObjectTextTitleChild,
-       cmd::kObjectTextTitleLeft, cmd::kObjectTextTitleCenter, cmd::kObjectTextTitleRight},
-      {cmd::kObjectTextBodyColour, cmd::kObjectTextBodyAlpha, cmd::kObjectTextBodyFont, cmd::kObjectTextBodyChild,
-       cmd::kObjectTextBodyLeft, cmd::kObjectTextBodyCenter, cmd::kObjectTextBodyFooter},
-      {cmd::kObjectTextFooterColour, cmd::kObjectTextFooterAlpha, cmd::kObjectTextFooterFont,
-       cmd::kObjectTextFooterChild, cmd::kObjectTextFooterLeft, cmd::kObjectTextFooterCenter,
-       cmd::kObjectTextFooterRight}};
+      {commands::kObjectTextTitleColour, commands::kObjectTextTitleAlpha, commands::kObjectTextTitleFont, commands::kObjectTextTitleChild,
+       commands::kObjectTextTitleLeft, commands::kObjectTextTitleCenter, commands::kObjectTextTitleRight},
+      {commands::kObjectTextBodyColour, commands::kObjectTextBodyAlpha, commands::kObjectTextBodyFont, commands::kObjectTextBodyChild,
+       commands::kObjectTextBodyLeft, commands::kObjectTextBodyCenter, commands::kObjectTextBodyFooter},
+      {commands::kObjectTextFooterColour, commands::kObjectTextFooterAlpha, commands::kObjectTextFooterFont,
+       commands::kObjectTextFooterChild, commands::kObjectTextFooterLeft, commands::kObjectTextFooterCenter,
+       commands::kObjectTextFooterRight}};
   struct Row {
     const char* what;
     std::function<CdxDataObject*()> pick;
@@ -413,9 +416,9 @@ TEST_F(FrameWalkTest, TheTextPartButtonsFollowTheirLine) {
 TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
   const Kinds k = Populate();
   Select(k.shape2D);
-  ASSERT_TRUE(Send(cmd::kEditCopy));  // Copy
+  ASSERT_TRUE(Send(commands::kEditCopy));  // Copy
   ASSERT_TRUE(Core().ClipboardValid());
-  ASSERT_TRUE(Send(cmd::kScreenPortrait1610));  // portrait 16:10
+  ASSERT_TRUE(Send(commands::kScreenPortrait1610));  // portrait 16:10
   const int32_t shape = Core().ScreenShape();
   const std::string path = root_ + "/saved.pmdli";
   ASSERT_TRUE(Core().SaveDocument(path.c_str()));
@@ -427,7 +430,7 @@ TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
   EXPECT_TRUE(Core().ClipboardValid());
   EXPECT_EQ(Core().ScreenShape(), shape);
   // Paste in the new document gives the copied object.
-  ASSERT_TRUE(Send(cmd::kEditPaste));
+  ASSERT_TRUE(Send(commands::kEditPaste));
   EXPECT_EQ(Scene().ObjectList().size(), 1u);
 
   ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(path)));
@@ -486,7 +489,7 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   tree.SelectItem(picture);
   PumpEvents();
   modals.step = keepTexts;
-  Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumEdit);
+  Pane().RunMenuCommand(Pane().ModelItem(picture), commands::kAlbumEdit);
   PumpEvents();
   ASSERT_EQ(modals.opened, 2);
   EXPECT_EQ(modals.titles.back(), "Picture Album");
@@ -495,13 +498,13 @@ TEST_F(FrameWalkTest, AnAlbumItemIsEditedAndDeletedItself) {
   // Delete asks first: No keeps the album, Yes deletes that album and no other (one undo step).
   const int before = editorAsked_.calls;
   AnswerYes(false);
-  Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
+  Pane().RunMenuCommand(Pane().ModelItem(picture), commands::kAlbumDelete);
   PumpEvents();
   EXPECT_EQ(editorAsked_.calls, before + 1);
   EXPECT_EQ(Core().Record().TextureAlbumMap().size(), 2u);
   AnswerYes(true);
   const int undo = Core().UndoStack().Position();
-  Pane().RunMenuCommand(Pane().ModelItem(picture), cmd::kAlbumDelete);
+  Pane().RunMenuCommand(Pane().ModelItem(picture), commands::kAlbumDelete);
   PumpEvents();
   EXPECT_EQ(Core().Record().TextureAlbumMap().count(pictureAlbum), 0u);
   EXPECT_EQ(Core().Record().TextureAlbumMap().size(), 1u);
@@ -532,14 +535,14 @@ TEST_F(FrameWalkTest, TheAlbumAndSceneDialogsOpenTheirHelp) {
     const char* topic;
   };
   const Row rows[] = {
-      {"story albums manager", [&] { Send(cmd::kTextAlbumManage); }, "topic=131407"},
-      {"picture albums manager", [&] { Send(cmd::kTextureAlbumManage); }, "topic=131402"},
+      {"story albums manager", [&] { Send(commands::kTextAlbumManage); }, "topic=131407"},
+      {"picture albums manager", [&] { Send(commands::kTextureAlbumManage); }, "topic=131402"},
       {"story album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditStoryAlbum, k.storyAlbum}); },
        "topic=131408"},
       {"picture album", [&] { frame_->ObjectsOwner().RunAlbumAction({AlbumAction::EditPictureAlbum, k.pictureAlbum}); },
        "topic=131403"},
-      {"scene setup", [&] { Send(cmd::kSceneSetup); }, "topic=131405"},
-      {"scene reflections", [&] { Send(cmd::kSceneReflections); }, "topic=131470"},
+      {"scene setup", [&] { Send(commands::kSceneSetup); }, "topic=131405"},
+      {"scene reflections", [&] { Send(commands::kSceneReflections); }, "topic=131470"},
       {"conditions", [&] {
          Select(k.object3D);
          frame_->EditPropertyWithDialog(0xFFFF, 0x10003, nullptr);
@@ -563,7 +566,7 @@ TEST_F(FrameWalkTest, TheConditionsMenusFillTheirEdits) {
   const Kinds k = Populate();
   Select(k.object3D);
   // Daily Time for the appearance, Annual Date for the disappearance.
-  std::vector<int> answers = {cmd::WindowIdOf(cmd::kTagCountdownDaily), cmd::WindowIdOf(cmd::kTagCountdownAnnual)};
+  std::vector<int> answers = {commands::WindowIdOf(commands::kTagCountdownDaily), commands::WindowIdOf(commands::kTagCountdownAnnual)};
   std::vector<wxString> offered;
   SetMenuChooser([&](wxWindow*, wxMenu& menu) {
     offered.clear();
@@ -622,7 +625,7 @@ TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
     for (const wxMenuItem* item : menu.GetMenuItems()) {
       if (!item->IsSeparator()) offered.push_back(item->GetItemLabelText());
     }
-    return cmd::WindowIdOf(kPictureBackgrounds);
+    return commands::WindowIdOf(kPictureBackgrounds);
   });
   // Gallery, then OK (the sheet's OK is its Apply button).
   const auto pickAndAccept = [](wxDialog& dialog) {
@@ -652,7 +655,7 @@ TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
     std::function<std::u16string()> held;
   };
   const Row rows[] = {
-      {"scene reflections", [&] { Send(cmd::kSceneReflections); },
+      {"scene reflections", [&] { Send(commands::kSceneReflections); },
        [&] {
          const ReflectionChoice c = FillReflections(Scene());
          return c.source == ReflectionChoice::Source::Picture ? c.pictureFile : u"";
@@ -662,7 +665,7 @@ TEST_F(FrameWalkTest, TheGalleryMenusPickAPicture) {
          Select(k.shape2D);
          frame_->EditPropertyWithDialog(0xFFFF, 0x100007, nullptr);
        },
-       [&] { return studio_view::PicturePathOf(*k.shape2D, u""); }},
+       [&] { return studio::document::PicturePathOf(*k.shape2D, u""); }},
   };
   for (const Row& row : rows) {
     ScriptedModals files;
@@ -688,7 +691,7 @@ TEST_F(FrameWalkTest, AClockFieldIsInsertedFromTheOverlayPage) {
   std::vector<wxString> offered;
   SetMenuChooser([&](wxWindow*, wxMenu& menu) {
     for (const wxMenuItem* item : menu.GetMenuItems()) offered.push_back(item->GetItemLabelText());
-    return cmd::WindowIdOf(cmd::kTagClockTime);
+    return commands::WindowIdOf(commands::kTagClockTime);
   });
   ModalCloser modals;
   modals.step = [](wxDialog& dialog) {
@@ -712,7 +715,7 @@ TEST_F(FrameWalkTest, AClockFieldIsInsertedFromTheOverlayPage) {
     press.SetEventObject(ok);
     ok->GetEventHandler()->ProcessEvent(press);
   };
-  ASSERT_TRUE(Send(cmd::kObjectTextEdit));  // Edit Text Overlay
+  ASSERT_TRUE(Send(commands::kObjectTextEdit));  // Edit Text Overlay
   ASSERT_GE(modals.opened, 1);
   EXPECT_EQ(offered, (std::vector<wxString>{"Bullet Point", "Clock", "Countdown"}));
   CdxDataText text;
@@ -729,8 +732,8 @@ TEST_F(FrameWalkTest, AStoredPictureBudgetOfZeroIsTheSmallestBudget) {
     std::optional<uint32_t> stored;
     uint32_t budget;
   };
-  for (const Row& row : {Row{std::nullopt, studio_view::PictureBudgetFromSetting(std::nullopt)},
-                         Row{0u, studio_view::PictureBudgetFromSetting(0u)},
+  for (const Row& row : {Row{std::nullopt, studio::document::PictureBudgetFromSetting(std::nullopt)},
+                         Row{0u, studio::document::PictureBudgetFromSetting(0u)},
                          Row{100000u, 100000u}}) {
     if (row.stored) {
       ASSERT_EQ(WriteStudioSetting(u"ViewPictureMaxPixels", *row.stored), S_OK);
@@ -757,11 +760,11 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   for (CdxDataObject* other : {k.object3D, k.text3D}) other->values.objectFlags |= 0x10000000;
   Select(nullptr);
   frame_->UpdateAllViews(ViewHint::ObjectEdited);
-  for (uint32_t id : {cmd::kFilePrintSetup, cmd::kFilePrint, cmd::kFilePrintDirect,
-                      cmd::kFilePrintPreview}) EXPECT_TRUE(frame_->Router().StateOf(id).enabled) << id;
+  for (uint32_t id : {commands::kFilePrintSetup, commands::kFilePrint, commands::kFilePrintDirect,
+                      commands::kFilePrintPreview}) EXPECT_TRUE(frame_->Router().StateOf(id).enabled) << id;
 
   // The preview window shows the page, drawn with the scene's red square.
-  ASSERT_TRUE(Send(cmd::kFilePrintPreview));
+  ASSERT_TRUE(Send(commands::kFilePrintPreview));
   wxPreviewFrame* preview = nullptr;
   for (wxWindow* window : wxTopLevelWindows) {
     if (auto* found = dynamic_cast<wxPreviewFrame*>(window)) preview = found;
@@ -804,7 +807,7 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   StudioPrintSettings().GetPrintData().SetPaperId(wxPAPER_NONE);
   StudioPrintSettings().GetPrintData().SetPaperSize(wxSize(60, 40));
   ModalCloser modals;
-  ASSERT_TRUE(Send(cmd::kFilePrintDirect));
+  ASSERT_TRUE(Send(commands::kFilePrintDirect));
   EXPECT_EQ(modals.opened, 0);
   std::ifstream in(file);
   ASSERT_TRUE(in.good());
@@ -827,7 +830,7 @@ TEST_F(FrameWalkTest, PrintPreviewShowsTheSceneAndPrintingWritesIt) {
   EXPECT_GT(redPixels, 1000);
   // Print asks with the print dialog; Cancel prints nothing more.
   fs::remove(file);
-  ASSERT_TRUE(Send(cmd::kFilePrint));
+  ASSERT_TRUE(Send(commands::kFilePrint));
   EXPECT_EQ(modals.opened, 1);
   EXPECT_FALSE(fs::exists(file));
 }
@@ -842,7 +845,7 @@ TEST_F(FrameWalkTest, EachAlphaPresetAppliesTheAlphaItsLabelReads) {
   const std::map<std::string, uint32_t> kAlphaOfLabel = {
       {"100% - Opaque", 255}, {"90%", 229}, {"80%", 204}, {"70%", 178}, {"60%", 153}, {"50%", 127},
       {"40%", 102},           {"30%", 76},  {"20%", 51},  {"10%", 25},  {"0% - Transparent", 0}};
-  std::unique_ptr<wxMenu> menu = frame_->Ribbon()->MakeDropDownMenu(ribbon_id::kAlpha);
+  std::unique_ptr<wxMenu> menu = frame_->Ribbon()->MakeDropDownMenu(studio::document::ribbon_id::kAlpha);
   ASSERT_NE(menu, nullptr);
   std::set<std::string> seen;
   for (const wxMenuItem* item : menu->GetMenuItems()) {
@@ -857,7 +860,7 @@ TEST_F(FrameWalkTest, EachAlphaPresetAppliesTheAlphaItsLabelReads) {
     ASSERT_EQ(Core().SelectedObject()->SetMaterialColor(kOwnMaterialKey, 0x80FFFFFF), S_OK);
     ribbon::RibbonCommand preset;
     preset.id = frame_->Ribbon()->CommandOfWindow(item->GetId());
-    preset.source = ribbon_id::kAlpha;
+    preset.source = studio::document::ribbon_id::kAlpha;
     ASSERT_TRUE(frame_->SendRibbonCommand(preset)) << label;
     PumpEvents();
     uint32_t colour = 0;
@@ -890,7 +893,7 @@ std::string ClassName(const std::type_info& type) {
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 std::string DialogName(wxDialog& dialog) {
-  if (auto* sheet = dynamic_cast<studio_ui::PropertySheet*>(&dialog)) {
+  if (auto* sheet = dynamic_cast<studio::dialogs::PropertySheet*>(&dialog)) {
     std::string pages;
     for (int i = 0; i < sheet->PageCount(); ++i) pages += (i ? "+" : "") + ClassName(typeid(*sheet->Page(i)));
     return pages;
@@ -984,7 +987,7 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
     std::function<bool()> written;
   };
   const Row rows[] = {
-      {"file properties", nullptr, cmd::kFileProperties, "CdlgFileProperties",
+      {"file properties", nullptr, commands::kFileProperties, "CdlgFileProperties",
        [&](wxDialog& d) { return typeInto(d, any, "Walk Title"); },
        [&] {
          const CdxDataFile& r = Core().Record();
@@ -993,25 +996,25 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
          }
          return false;
        }},
-      {"rename", k.shape2D, cmd::kObjectRename, "CdlgNameEdit", [&](wxDialog& d) { return typeInto(d, any, "Renamed"); },
+      {"rename", k.shape2D, commands::kObjectRename, "CdlgNameEdit", [&](wxDialog& d) { return typeInto(d, any, "Renamed"); },
        [&] { return Core().SelectedObject() && Core().SelectedObject()->name == u"Renamed"; }},
-      {"motion intro", k.object3D, cmd::kMotionIntro, "CppWizPropertyEffect",
+      {"motion intro", k.object3D, commands::kMotionIntro, "CppWizPropertyEffect",
        [&](wxDialog& d) {
          auto* sheet = dynamic_cast<nsTolvar::CpsWizardBase*>(&d);
-         auto* page = sheet && sheet->PageCount() ? dynamic_cast<studio_ui::CppWizPropertyEffect*>(sheet->Page(0)) : nullptr;
+         auto* page = sheet && sheet->PageCount() ? dynamic_cast<studio::dialogs::CppWizPropertyEffect*>(sheet->Page(0)) : nullptr;
          wxPGProperty* delay = page ? page->ItemOf(EffectField::Delay) : nullptr;
          if (!delay) return false;
          page->Grid()->SetPropertyValueString(delay, "4.5");
          return true;
        },
        [&] { return Core().SelectedObject()->values.introDelay.minimum == 4.5f; }},
-      {"scene setup", nullptr, cmd::kSceneSetup, "CdlgSceneSetup", tick,
+      {"scene setup", nullptr, commands::kSceneSetup, "CdlgSceneSetup", tick,
        [&] { return Scene().drawingOrderFlags != order; }},
-      {"scene reflections", nullptr, cmd::kSceneReflections, "CdlgSceneReflections", nextRow,
+      {"scene reflections", nullptr, commands::kSceneReflections, "CdlgSceneReflections", nextRow,
        [&] { return Scene().Reflections().ReflectionSize() != reflectionSize; }},
-      {"3D text", k.text3D, cmd::kObjectEditText, "CdlgTextMesh",
+      {"3D text", k.text3D, commands::kObjectEditText, "CdlgTextMesh",
        [&](wxDialog& d) {
-         auto* mesh = dynamic_cast<studio_ui::CdlgTextMesh*>(&d);
+         auto* mesh = dynamic_cast<studio::dialogs::CdlgTextMesh*>(&d);
          if (!mesh) return false;
          mesh->TextBox()->SetValue("Walk Text");
          return true;
@@ -1186,9 +1189,9 @@ void CollectElements(const std::vector<ribbon::RibbonElement>& elements,
 // object on the clipboard and an undo history both ways; Variable is a 3D shape with a shape variable.
 bool IsTextAlignment(uint32_t id) {
   static const std::set<uint32_t> kAlignments = {
-      cmd::kObjectTextTitleLeft,  cmd::kObjectTextTitleCenter,  cmd::kObjectTextTitleRight,
-      cmd::kObjectTextBodyLeft,   cmd::kObjectTextBodyCenter,   cmd::kObjectTextBodyFooter,
-      cmd::kObjectTextFooterLeft, cmd::kObjectTextFooterCenter, cmd::kObjectTextFooterRight};
+      commands::kObjectTextTitleLeft,  commands::kObjectTextTitleCenter,  commands::kObjectTextTitleRight,
+      commands::kObjectTextBodyLeft,   commands::kObjectTextBodyCenter,   commands::kObjectTextBodyFooter,
+      commands::kObjectTextFooterLeft, commands::kObjectTextFooterCenter, commands::kObjectTextFooterRight};
   return kAlignments.count(id) != 0;
 }
 
@@ -1277,7 +1280,7 @@ class FrameCommandWalk : public FrameWalkTest {
     frame_->SetMessageBarBanner(1, 1);
     // An object on the clipboard, for Paste.
     Select(rich);
-    RunStudioCommand(*frame_, cmd::kEditCopy);
+    RunStudioCommand(*frame_, commands::kEditCopy);
     PumpEvents();
     EXPECT_TRUE(Core().ClipboardValid());
     // Undo and Redo both have a step: two edits, one undone.
@@ -1303,7 +1306,7 @@ class FrameCommandWalk : public FrameWalkTest {
       if (combo->SubsetAt(static_cast<int>(row)) != 0) continue;
       combo->SetSelection(static_cast<int>(row));
       ribbon::RibbonCommand pick;
-      pick.id = ribbon_id::kMaterialCombo;
+      pick.id = studio::document::ribbon_id::kMaterialCombo;
       pick.selection = static_cast<int>(row);
       frame_->SendRibbonCommand(pick);
       PumpEvents();
@@ -1332,16 +1335,16 @@ class FrameCommandWalk : public FrameWalkTest {
   ribbon::RibbonCommand Give(uint32_t id, const ribbon::RibbonElement* element) {
     ribbon::RibbonCommand command;
     command.id = id;
-    if (id == ribbon::cmd::kInsertObject2D || id == ribbon::cmd::kInsertObject3D || id == cmd::kObjectPosition) {
+    if (id == ribbon::cmd::kInsertObject2D || id == ribbon::cmd::kInsertObject3D || id == commands::kObjectPosition) {
       command.galleryIndex = 1;
     }
     // A preset applies to the alpha button whose menu offered it.
-    if (id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset) command.source = ribbon_id::kAlpha;
+    if (id >= studio::document::ribbon_id::kFirstAlphaPreset && id <= studio::document::ribbon_id::kLastAlphaPreset) command.source = studio::document::ribbon_id::kAlpha;
     if (!element) return command;
     using ribbon::ElementKind;
     if (element->kind == ElementKind::Edit && element->items.empty()) {
       static const std::map<uint32_t, std::string> kTexts = {
-          {cmd::kObjectReflectivity, "35%"}, {cmd::kObjectQuantity, "3"}, {cmd::kObjectMeshVariable1, "0.4"}};
+          {commands::kObjectReflectivity, "35%"}, {commands::kObjectQuantity, "3"}, {commands::kObjectMeshVariable1, "0.4"}};
       const auto found = kTexts.find(id);
       command.text = found != kTexts.end() ? found->second : "7";
       TypeInto(id, command.text);
@@ -1387,7 +1390,7 @@ class FrameCommandWalk : public FrameWalkTest {
 
   // The alpha the label of a preset in the Alpha button's menu reads (its percentage of 255).
   uint32_t PresetAlphaOfLabel(uint32_t command) {
-    std::unique_ptr<wxMenu> menu = frame_->Ribbon()->MakeDropDownMenu(ribbon_id::kAlpha);
+    std::unique_ptr<wxMenu> menu = frame_->Ribbon()->MakeDropDownMenu(studio::document::ribbon_id::kAlpha);
     if (!menu) {
       ADD_FAILURE() << "no Alpha menu";
       return 0;
@@ -1406,8 +1409,8 @@ class FrameCommandWalk : public FrameWalkTest {
     for (uint32_t id : frame_->Ribbon()->definition().Commands()) commands.insert(id);
     const Kinds k = Populate();
     Select(k.shape2D);
-    studio_view::EditingCanvas::ContextMenu canvasMenu =
-        studio_view::EditingCanvas::BuildContextMenu(&Core(), &frame_->CanvasOwner());
+    studio::shell::EditingCanvas::ContextMenu canvasMenu =
+        studio::shell::EditingCanvas::BuildContextMenu(&Core(), &frame_->CanvasOwner());
     for (const auto& [item, command] : canvasMenu.commands) commands.insert(command);
     for (const CdxDataObject* object : {static_cast<const CdxDataObject*>(k.shape2D), static_cast<const CdxDataObject*>(k.light)}) {
       std::unique_ptr<wxMenu> menu = Pane().MakeContextMenu(ItemOf(object));
@@ -1455,7 +1458,7 @@ class FrameCommandWalk : public FrameWalkTest {
 
   bool Enabled(uint32_t id, const CdxDataObject* selected) {
     // The objects pane's Delete, on the selected object's item.
-    if (id == cmd::kEditClear) return selected != nullptr;
+    if (id == commands::kEditClear) return selected != nullptr;
     const bool enabled = StudioCommandEnabled(*frame_, id);
     if (ribbon::FindCommand(id)) {
       EXPECT_EQ(enabled, frame_->Router().StateOf(id).enabled) << id;
@@ -1504,9 +1507,9 @@ class FrameCommandWalk : public FrameWalkTest {
       }
       NamedModals modals;
       const Seen before = Look(id);
-      if (id == cmd::kEditClear) {
+      if (id == commands::kEditClear) {
         AnswerYes(true);
-        Pane().RunMenuCommand(ItemOf(selected), cmd::kEditClear);
+        Pane().RunMenuCommand(ItemOf(selected), commands::kEditClear);
       } else if (!ribbon::FindCommand(id)) {
         RunStudioCommand(*frame_, id);
       } else {
@@ -1554,7 +1557,7 @@ class FrameCommandWalk : public FrameWalkTest {
         done = std::find(modals.names.begin(), modals.names.end(), expect.what) != modals.names.end();
       }
       // An alpha preset gives the alpha its label reads ("0% - Transparent": 0).
-      if (done && id >= ribbon_id::kFirstAlphaPreset && id <= ribbon_id::kLastAlphaPreset) {
+      if (done && id >= studio::document::ribbon_id::kFirstAlphaPreset && id <= studio::document::ribbon_id::kLastAlphaPreset) {
         const uint32_t want = PresetAlphaOfLabel(id);
         const CdxDataObject* object = Core().SelectedObject();
         bool applied = false;
@@ -1639,4 +1642,4 @@ WALK_RICH(J, 9)
 #undef WALK_KIND
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

@@ -38,14 +38,17 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
+using namespace studio::shell;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 namespace fs = std::filesystem;
-using studio_ui::CdlgMaterialSelection;
-using studio_ui::CdlgSelectScreenSaverSlot;
-using studio_ui::CdlgTextMesh;
+using studio::dialogs::CdlgMaterialSelection;
+using studio::dialogs::CdlgSelectScreenSaverSlot;
+using studio::dialogs::CdlgTextMesh;
 
 // Works each modal dialog as it opens with the next of the queued steps; a
 // dialog with no step left is cancelled. A step ends its dialog itself.
@@ -163,7 +166,7 @@ class FrameDialogsTest : public ::testing::Test {
 TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   WriteSlot(2, u"Aquarium");
   // Both commands (the File menu's and the Screen Saver tab's) ask with the chooser in open mode.
-  for (uint32_t id : {cmd::kFileOpenScreenSaver, cmd::kScreenSaverLoad}) {
+  for (uint32_t id : {commands::kFileOpenScreenSaver, commands::kScreenSaverLoad}) {
     SCOPED_TRACE(id);
     ASSERT_TRUE(manager_->FileNew());
     PumpEvents();
@@ -190,7 +193,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
   const wxString before = Doc()->GetFilename();
   {
     DialogSteps dialogs;
-    ASSERT_TRUE(Send(cmd::kScreenSaverLoad));
+    ASSERT_TRUE(Send(commands::kScreenSaverLoad));
     EXPECT_EQ(dialogs.opened, 1);
   }
   {
@@ -201,7 +204,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
       fs::remove(SlotPath(2));
       if (chooser->PressSlot(2)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(cmd::kScreenSaverLoad));
+    ASSERT_TRUE(Send(commands::kScreenSaverLoad));
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);
@@ -220,7 +223,7 @@ TEST_F(FrameDialogsTest, OpenScreenSaverOpensTheChosenSlotsDocument) {
       EXPECT_TRUE(chooser->SlotButton(3)->IsEnabled());
       if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(cmd::kFileOpenScreenSaver));
+    ASSERT_TRUE(Send(commands::kFileOpenScreenSaver));
     EXPECT_EQ(dialogs.opened, 1);
   }
   EXPECT_EQ(Doc()->GetFilename(), before);
@@ -247,7 +250,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
       chooser->TitleBox()->ChangeValue("Coral");
       if (chooser->PressSlot(3)) chooser->EndModal(wxID_OK);
     });
-    ASSERT_TRUE(Send(cmd::kFileSaveAsScreenSaver));
+    ASSERT_TRUE(Send(commands::kFileSaveAsScreenSaver));
     EXPECT_EQ(dialogs.opened, 1);
     // The document now lives in slot 3 under its new title.
     EXPECT_EQ(fs::path(Doc()->GetFilename().utf8_string()), fs::path(SlotPath(3)));
@@ -259,7 +262,7 @@ TEST_F(FrameDialogsTest, SaveAsScreenSaverNamesAndFillsTheChosenSlot) {
 
   // Cancelled: no slot is written.
   DialogSteps cancel;
-  ASSERT_TRUE(Send(cmd::kFileSaveAsScreenSaver));
+  ASSERT_TRUE(Send(commands::kFileSaveAsScreenSaver));
   EXPECT_EQ(cancel.opened, 1);
   EXPECT_FALSE(fs::exists(SlotPath(2)));
 }
@@ -337,7 +340,7 @@ TEST_F(FrameDialogsTest, TextDialogHelpOpensItsTopic) {
 // window).
 TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   ribbon::RibbonCommand insert;
-  insert.id = cmd::kInsertObject3D;
+  insert.id = commands::kInsertObject3D;
   insert.galleryIndex = 0;
   ASSERT_TRUE(frame_->SendRibbonCommand(insert));
   PumpEvents();
@@ -357,10 +360,10 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
       },
       &complaints);
   const uint32_t commands[] = {
-      cmd::kBaseMaterialPicture, cmd::kBaseMaterialIntro, cmd::kBaseMaterialMain, cmd::kBaseMaterialOutro,
-      cmd::kMotionIntro,         cmd::kMotionMain,        cmd::kMotionOutro,      cmd::kObjectTextEdit,
-      cmd::kObjectTextEffectIntro, cmd::kObjectTextEffectOutro, cmd::kObjectStyles, cmd::kSceneSetup,
-      cmd::kSceneReflections,    cmd::kTextureAlbumManage, cmd::kTextAlbumManage, cmd::kFileProperties};
+      commands::kBaseMaterialPicture, commands::kBaseMaterialIntro, commands::kBaseMaterialMain, commands::kBaseMaterialOutro,
+      commands::kMotionIntro,         commands::kMotionMain,        commands::kMotionOutro,      commands::kObjectTextEdit,
+      commands::kObjectTextEffectIntro, commands::kObjectTextEffectOutro, commands::kObjectStyles, commands::kSceneSetup,
+      commands::kSceneReflections,    commands::kTextureAlbumManage, commands::kTextAlbumManage, commands::kFileProperties};
   std::vector<std::string> silent;
   for (uint32_t command : commands) {
     SCOPED_TRACE(command);
@@ -377,7 +380,7 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
     complaints.clear();
     DialogSteps steps;
     const TreeItem* item = pane.Model().Roots()[static_cast<size_t>(root)].get();
-    pane.RunMenuCommand(item, root == TreeRoot::PictureAlbums ? cmd::kTextureAlbumManage : cmd::kTextAlbumManage);
+    pane.RunMenuCommand(item, root == TreeRoot::PictureAlbums ? commands::kTextureAlbumManage : commands::kTextAlbumManage);
     PumpEvents();
     if (steps.opened == 0) silent.push_back("tree " + std::to_string(static_cast<int>(root)));
     for (const std::string& complaint : complaints) ADD_FAILURE() << "tree: " << complaint;
@@ -389,4 +392,4 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

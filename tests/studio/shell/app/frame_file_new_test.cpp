@@ -12,7 +12,9 @@
 #include "studio/shell/app/template_choice.h"
 #include "studio/document/templates/templates_fixture.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 namespace {
 
 TEST_F(MainFrameTest, FileNewFromTheTemplateChooser) {
@@ -59,14 +61,14 @@ TEST_F(MainFrameTest, GettingStartedFollowsNewDocumentsUntilSwitchedOff) {
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     for (wxWindow* window : wxTopLevelWindows) {
-      auto* d = dynamic_cast<studio_ui::CdlgNewPostTasks*>(window);
+      auto* d = dynamic_cast<studio::dialogs::CdlgNewPostTasks*>(window);
       if (!d || !d->IsModal()) continue;
       ++shown;
       wizardEnabled = d->Button(1094)->IsEnabled();
-      studio_ui::ClickButton(d, d->Button(1091)->GetId());
-      studio_ui::ClickButton(d, d->Button(1090)->GetId());
+      studio::dialogs::ClickButton(d, d->Button(1091)->GetId());
+      studio::dialogs::ClickButton(d, d->Button(1090)->GetId());
       d->TickDoNotShow(true);
-      studio_ui::ClickButton(d, wxID_CANCEL);
+      studio::dialogs::ClickButton(d, wxID_CANCEL);
     }
   });
   timer.Start(30);
@@ -107,7 +109,7 @@ TEST_F(MainFrameTest, FileNewChoosesAndDownloadsTemplatesThroughTheFrame) {
   setenv("XDG_CACHE_HOME", cache.c_str(), 1);
   nsTolvar::ProductInfo info;
   nsTolvar::ProductInfo::Load(info, u"Prismadel");
-  templates::TemplateFolders folders{root_ + "/install/Templates/", root_ + "/user/Templates/"};
+  studio::document::templates::TemplateFolders folders{root_ + "/install/Templates/", root_ + "/user/Templates/"};
   fs::create_directories(folders.installed + "Demos");
   fs::copy_file(Demo(), folders.installed + "Demos/Test.pmdlit");
   // Four groups with "Backgrounds": the chooser checks online.
@@ -133,11 +135,11 @@ TEST_F(MainFrameTest, FileNewChoosesAndDownloadsTemplatesThroughTheFrame) {
   const auto started = std::chrono::steady_clock::now();
   wxTimer user;
   user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-    studio_ui::CdlgFileNewTemplate* dialog = nullptr;
+    studio::dialogs::CdlgFileNewTemplate* dialog = nullptr;
     for (wxWindow* w : wxTopLevelWindows) {
       auto* d = dynamic_cast<wxDialog*>(w);
       if (!d || !d->IsModal()) continue;
-      if (auto* chooser = dynamic_cast<studio_ui::CdlgFileNewTemplate*>(d)) {
+      if (auto* chooser = dynamic_cast<studio::dialogs::CdlgFileNewTemplate*>(d)) {
         dialog = chooser;
       } else {
         hints.push_back(std::string(d->GetTitle().utf8_str()));  // the download's hint
@@ -186,4 +188,4 @@ TEST_F(MainFrameTest, FileNewChoosesAndDownloadsTemplatesThroughTheFrame) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

@@ -3,7 +3,10 @@
 // menus the frame gives their dialogs.
 #include "main_frame_fixture.h"
 
-namespace studio {
+using namespace studio::document;
+using namespace studio::shell;
+
+namespace studio::shell {
 namespace {
 
 // The status bar names the selected object, and follows a new name.
@@ -19,8 +22,8 @@ TEST_F(RibbonFrameTest, TheStatusBarFollowsARename) {
 
 TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
   // The editors' dialogs; each is cancelled.
-  for (uint32_t id : {studio::cmd::kSceneSetup, studio::cmd::kFileProperties,
-                      studio::cmd::kTextureAlbumManage, studio::cmd::kTextAlbumManage}) {
+  for (uint32_t id : {studio::commands::kSceneSetup, studio::commands::kFileProperties,
+                      studio::commands::kTextureAlbumManage, studio::commands::kTextAlbumManage}) {
     ModalCloser closer;
     ribbon::RibbonCommand command;
     command.id = id;
@@ -36,7 +39,7 @@ TEST_F(RibbonFrameTest, DialogOpensFromItsCommand) {
 
 TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
   auto* edit = new wxTextCtrl(frame_, wxID_ANY);
-  ASSERT_TRUE(InsertTextTag(edit, cmd::kTagClockDateTimeShort, false, false));
+  ASSERT_TRUE(InsertTextTag(edit, commands::kTagClockDateTimeShort, false, false));
   EXPECT_EQ(edit->GetValue(), "<!CLOCK=%c>");
   long from = 0, to = 0;
   edit->GetSelection(&from, &to);
@@ -44,20 +47,20 @@ TEST_F(MainFrameTest, TextTagsGoIntoTextControls) {
   EXPECT_EQ(to, 11);
   // Into the selection, which then holds the bullet.
   edit->SetSelection(2, 7);
-  ASSERT_TRUE(InsertTextTag(edit, cmd::kTagBulletCircleSmall, false, false));
+  ASSERT_TRUE(InsertTextTag(edit, commands::kTagBulletCircleSmall, false, false));
   EXPECT_EQ(edit->GetValue(), wxString::FromUTF8("<!\u2022=%c>"));
-  ASSERT_TRUE(InsertTextTag(edit, cmd::kTagCountdownFiveMinutes, true, true));
+  ASSERT_TRUE(InsertTextTag(edit, commands::kTagCountdownFiveMinutes, true, true));
   EXPECT_EQ(edit->GetValue(), "-5:00");
   EXPECT_FALSE(InsertTextTag(edit, 1, false, false));
   EXPECT_EQ(edit->GetValue(), "-5:00");
-  EXPECT_FALSE(InsertTextTag(frame_, cmd::kTagClockDateTimeShort, false, false));
+  EXPECT_FALSE(InsertTextTag(frame_, commands::kTagClockDateTimeShort, false, false));
 
   wxMenu menu;
   PictureFolders folders{root_, root_ + "/none", "", "", "", ""};
   EXPECT_EQ(FillPictureSourceMenu(menu, folders), static_cast<uint32_t>(kPictureGallery));
-  EXPECT_NE(menu.FindItem(cmd::WindowIdOf(kPictureGallery)), nullptr);
-  EXPECT_EQ(menu.FindItem(cmd::WindowIdOf(kPictureMine)), nullptr);
+  EXPECT_NE(menu.FindItem(commands::WindowIdOf(kPictureGallery)), nullptr);
+  EXPECT_EQ(menu.FindItem(commands::WindowIdOf(kPictureMine)), nullptr);
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

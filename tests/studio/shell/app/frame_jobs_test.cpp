@@ -37,8 +37,9 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -114,7 +115,7 @@ class FrameJobsTest : public ::testing::Test {
 
     // The slot chooser takes the next queued row as its slot (row 0 is slot 1).
     modals_.other = [this](wxDialog* dialog) {
-      auto* chooser = dynamic_cast<studio_ui::CdlgSelectScreenSaverSlot*>(dialog);
+      auto* chooser = dynamic_cast<studio::dialogs::CdlgSelectScreenSaverSlot*>(dialog);
       if (!chooser || modals_.rows.empty()) return static_cast<int>(wxID_CANCEL);
       const int slot = modals_.rows.front() + 1;
       modals_.rows.pop_front();
@@ -187,9 +188,9 @@ class FrameJobsTest : public ::testing::Test {
 
 TEST_F(FrameJobsTest, PreviewsAndScreenSaverTestStartThePlayerOnTheDocument) {
   Doc()->Core().Record().title = u"Evening show";
-  ASSERT_TRUE(Run(cmd::kPreviewWindowed));
-  ASSERT_TRUE(Run(cmd::kPreviewPlay));
-  ASSERT_TRUE(Run(cmd::kPreviewPlay));
+  ASSERT_TRUE(Run(commands::kPreviewWindowed));
+  ASSERT_TRUE(Run(commands::kPreviewPlay));
+  ASSERT_TRUE(Run(commands::kPreviewPlay));
   EXPECT_EQ(Launches(3), (std::vector<std::string>{"/previewW", "/previewFS", "/previewFS"}));
   // The full-screen hint comes once a run, not once a command.
   EXPECT_EQ(std::count(modals_.titles.begin(), modals_.titles.end(), "Hint"), 1) << modals_.titles.size();
@@ -199,12 +200,12 @@ TEST_F(FrameJobsTest, PreviewsAndScreenSaverTestStartThePlayerOnTheDocument) {
   EXPECT_TRUE(prompts_.messages.empty());
 
   // Without a slot the test says what to do first and starts nothing.
-  ASSERT_TRUE(Run(cmd::kPreviewScreenSaver));
+  ASSERT_TRUE(Run(commands::kPreviewScreenSaver));
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].rfind("No Screen Saver Files.\n", 0), 0u) << prompts_.messages[0];
   modals_.rows = {1};
-  ASSERT_TRUE(Run(cmd::kFileSaveAsScreenSaver));
-  ASSERT_TRUE(Run(cmd::kPreviewScreenSaver));
+  ASSERT_TRUE(Run(commands::kFileSaveAsScreenSaver));
+  ASSERT_TRUE(Run(commands::kPreviewScreenSaver));
   EXPECT_EQ(Launches(4).back(), "/t");
   EXPECT_EQ(prompts_.messages.size(), 1u);
 }
@@ -232,7 +233,7 @@ TEST_F(FrameJobsTest, UseScreenSaverSelectsThePlayerAndOpensTheSettings) {
   };
   fs::remove(preferences);
 
-  ASSERT_TRUE(Run(cmd::kScreenSaverUse));
+  ASSERT_TRUE(Run(commands::kScreenSaverUse));
   EXPECT_FALSE(fs::exists(preferences));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find("XScreenSaver is not installed"), std::string::npos) << messages[0];
@@ -241,7 +242,7 @@ TEST_F(FrameJobsTest, UseScreenSaverSelectsThePlayerAndOpensTheSettings) {
   program("xscreensaver-settings", "echo opened > '" + opened.string() + "'\n");
   std::ofstream(preferences) << "mode:\t\trandom\nprograms:\t\t\\\n  maze -root \\n\n";
   messages.clear();
-  ASSERT_TRUE(Run(cmd::kScreenSaverUse));
+  ASSERT_TRUE(Run(commands::kScreenSaverUse));
   EXPECT_TRUE(PumpUntil([&] { return fs::exists(opened); })) << "the settings did not open";
   EXPECT_TRUE(messages.empty()) << messages.front();
   const std::string text = ReadText(preferences);
@@ -267,7 +268,7 @@ TEST_F(FrameJobsTest, APlayerThatCannotStartIsReportedAndTheDocumentStays) {
     InstallPlayer("#!/bin/sh\n");
     c.breakPlayer();
     prompts_.messages.clear();
-    ASSERT_TRUE(Run(cmd::kPreviewWindowed));
+    ASSERT_TRUE(Run(commands::kPreviewWindowed));
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_NE(prompts_.messages[0].find("Failed to start the player program:"), std::string::npos);
     EXPECT_NE(prompts_.messages[0].find((install_ / "orvanta").string()), std::string::npos);
@@ -284,7 +285,7 @@ TEST_F(FrameJobsTest, SaveAsScreenSaverMovesTheDocumentCopyKeepsItWhereItWas) {
 
   // A copy: the slot file appears, the document keeps its name and unsaved state.
   modals_.rows = {1};
-  ASSERT_TRUE(Run(cmd::kPublishScreenSaver));
+  ASSERT_TRUE(Run(commands::kPublishScreenSaver));
   ASSERT_TRUE(fs::exists(SlotPath(2)));
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_EQ(Doc()->GetFilename(), untitled);
@@ -292,7 +293,7 @@ TEST_F(FrameJobsTest, SaveAsScreenSaverMovesTheDocumentCopyKeepsItWhereItWas) {
 
   // Save As Screen Saver: the slot is now the document's saved file.
   modals_.rows = {0};
-  ASSERT_TRUE(Run(cmd::kFileSaveAsScreenSaver));
+  ASSERT_TRUE(Run(commands::kFileSaveAsScreenSaver));
   ASSERT_TRUE(fs::exists(SlotPath(1)));
   EXPECT_FALSE(Doc()->IsModified());
   EXPECT_EQ(std::string(Doc()->GetFilename().utf8_str()), SlotPath(1));
@@ -313,7 +314,7 @@ TEST_F(FrameJobsTest, ASlotThatCannotBeWrittenLosesNothing) {
   std::ofstream(SlotPath(3)) << "an earlier screen saver";
   const fs::path slotFolder = fs::path(SlotPath(3)).parent_path();
   const std::set<fs::path> files{fs::directory_iterator(slotFolder), fs::directory_iterator()};
-  for (uint32_t id : {cmd::kPublishScreenSaver, cmd::kFileSaveAsScreenSaver}) {
+  for (uint32_t id : {commands::kPublishScreenSaver, commands::kFileSaveAsScreenSaver}) {
     SCOPED_TRACE(id);
     prompts_.messages.clear();
     modals_.rows = {2};
@@ -338,7 +339,7 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
   const fs::path folder = FoldersEnvironment::root / "exports";
   fs::create_directories(folder);
   modals_.paths = {(folder / "show").string()};  // the filter's extension is added
-  ASSERT_TRUE(Run(cmd::kPublishExport));
+  ASSERT_TRUE(Run(commands::kPublishExport));
   EXPECT_TRUE(prompts_.messages.empty());
   CdxDataFile package;
   ASSERT_EQ(package.Load((folder / "show.pmdlip").string().c_str()), S_OK);
@@ -353,7 +354,7 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
     modals_.paths = {(folder / name).string()};
     {
       FullDisk full;
-      ASSERT_TRUE(Run(cmd::kPublishExport));
+      ASSERT_TRUE(Run(commands::kPublishExport));
     }
     EXPECT_EQ(prompts_.messages, std::vector<std::string>{"Failed to save package file."});
   }
@@ -370,7 +371,7 @@ TEST_F(FrameJobsTest, ExportedPackageOpensAndAFailedExportLeavesNothingBehind) {
   if (::geteuid() == 0) locked = "/proc";
   prompts_.messages.clear();
   modals_.paths = {(locked / "x.pmdlip").string()};
-  ASSERT_TRUE(Run(cmd::kPublishExport));
+  ASSERT_TRUE(Run(commands::kPublishExport));
   EXPECT_EQ(prompts_.messages, std::vector<std::string>{"Failed to save package file."});
   EXPECT_FALSE(fs::exists(locked / "x.pmdlip"));
   EXPECT_TRUE(Doc()->IsModified());
@@ -412,9 +413,9 @@ TEST_F(FrameJobsTest, DailyUpgradeCheckAgainstALocalServerShowsTheBanner) {
       << "nothing machine-wide";
 }
 
-}  // namespace studio
+}  // namespace studio::shell
 
-namespace studio {
+namespace studio::shell {
 
 // File > Exit while the upgrade check hangs on a server that sends a byte at a
 // time: the window goes at once and the transfer with it. Before, the frame
@@ -434,7 +435,7 @@ TEST_F(FrameJobsTest, ExitDuringAStuckUpgradeCheckEndsTheTransferAtOnce) {
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // well into the body
 
   const auto asked = std::chrono::steady_clock::now();
-  ASSERT_TRUE(Run(cmd::kAppExit));
+  ASSERT_TRUE(Run(commands::kAppExit));
   const auto closed = std::chrono::steady_clock::now() - asked;
   frame_ = nullptr;  // the frame destroyed itself
   PumpEvents();
@@ -445,4 +446,4 @@ TEST_F(FrameJobsTest, ExitDuringAStuckUpgradeCheckEndsTheTransferAtOnce) {
   EXPECT_EQ(ReadUpgradeCheckStamp(info_), 0) << "no check counted";
 }
 
-}  // namespace studio
+}  // namespace studio::shell

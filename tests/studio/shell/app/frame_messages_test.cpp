@@ -6,7 +6,9 @@
 #include "foundation/product_info.h"
 #include "studio/document/jobs/background_jobs.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 namespace {
 
 TEST_F(MainFrameTest, UpgradeMessageShowsANoticeAndBannerButNeverQuits) {
@@ -89,4 +91,4 @@ TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

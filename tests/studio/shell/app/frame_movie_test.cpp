@@ -26,7 +26,9 @@
 #include "support/studio_test_root.h"
 #include "wx_test_app.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -131,21 +133,21 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
   ASSERT_NE(resolutions, nullptr);
   EXPECT_EQ(resolutions->GetCount(), 25u);  // no PAL rows
   EXPECT_EQ(resolutions->GetSelection(), 0);
-  EXPECT_EQ(Shown(cmd::kMovieFrameRate), "30");
-  EXPECT_FALSE(frame_->Router().StateOf(cmd::kMovieFrameRate).enabled);
-  EXPECT_TRUE(frame_->Router().StateOf(cmd::kMovieCreate).enabled);
-  EXPECT_EQ(Shown(cmd::kMovieLength), "1:00");
-  EXPECT_EQ(Shown(cmd::kMovieQuality), "High");
-  EXPECT_EQ(Shown(cmd::kMovieSmoothing), "Off");
+  EXPECT_EQ(Shown(commands::kMovieFrameRate), "30");
+  EXPECT_FALSE(frame_->Router().StateOf(commands::kMovieFrameRate).enabled);
+  EXPECT_TRUE(frame_->Router().StateOf(commands::kMovieCreate).enabled);
+  EXPECT_EQ(Shown(commands::kMovieLength), "1:00");
+  EXPECT_EQ(Shown(commands::kMovieQuality), "High");
+  EXPECT_EQ(Shown(commands::kMovieSmoothing), "Off");
 
   const std::optional<size_t> dvd = RowLabelled("DVD Standard (4:3 NTSC)");
   ASSERT_TRUE(dvd.has_value());
-  ASSERT_TRUE(Send(cmd::kMovieResolution, static_cast<int>(*dvd)));
-  EXPECT_EQ(Shown(cmd::kMovieFrameRate), "29.97");
+  ASSERT_TRUE(Send(commands::kMovieResolution, static_cast<int>(*dvd)));
+  EXPECT_EQ(Shown(commands::kMovieFrameRate), "29.97");
   EXPECT_EQ(Movie().Settings().Current()->renderWidth, 654);
-  ASSERT_TRUE(Send(cmd::kMovieQuality, 2));
+  ASSERT_TRUE(Send(commands::kMovieQuality, 2));
   EXPECT_EQ(Profile(u"MovieQuality"), 0);  // Low
-  ASSERT_TRUE(Send(cmd::kMovieSmoothing, 1));
+  ASSERT_TRUE(Send(commands::kMovieSmoothing, 1));
   EXPECT_EQ(Profile(u"MovieSmoothing"), 512);  // Downscale 2x: no anti-alias levels yet
 
   // Lengths are read as the edit reads them and kept in the profile; text that
@@ -164,7 +166,7 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
     record_.shown.clear();
     EnterLength(c.typed);
     EXPECT_EQ(Profile(u"MovieLength"), c.seconds) << c.typed;
-    EXPECT_EQ(Shown(cmd::kMovieLength), c.shown) << c.typed;
+    EXPECT_EQ(Shown(commands::kMovieLength), c.shown) << c.typed;
     EXPECT_EQ(record_.shown.size(), c.refused ? 1u : 0u) << c.typed;
   }
 
@@ -175,15 +177,15 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
     offered = current;
     return kVideoFormatPal;
   };
-  ASSERT_TRUE(Send(cmd::kMovieCustomizeList));
+  ASSERT_TRUE(Send(commands::kMovieCustomizeList));
   EXPECT_EQ(offered, kVideoFormatNtsc);
   EXPECT_EQ(resolutions->GetCount(), 23u);
   EXPECT_EQ(resolutions->GetSelection(), 0);
-  EXPECT_EQ(Shown(cmd::kMovieFrameRate), "30");
+  EXPECT_EQ(Shown(commands::kMovieFrameRate), "30");
   EXPECT_EQ(Profile(u"MovieVideoFormat"), kVideoFormatPal);
   EXPECT_FALSE(RowLabelled("NTSC").has_value());
   Movie().chooseVideoFormat = [](int) -> std::optional<int> { return std::nullopt; };
-  ASSERT_TRUE(Send(cmd::kMovieCustomizeList));
+  ASSERT_TRUE(Send(commands::kMovieCustomizeList));
   EXPECT_EQ(resolutions->GetCount(), 23u);
 
   // The player found anti-alias levels 2x and 4x: only the smoothing list changes.
@@ -192,24 +194,24 @@ TEST_F(FrameMovieTest, RibbonShowsAndKeepsTheMovieSettings) {
             S_OK);
   frame_->Post(WM_APP_SETTINGS_CHANGED, 1, 0);
   PumpEvents();
-  auto* smoothing = dynamic_cast<wxComboBox*>(Ribbon().FindControl(cmd::kMovieSmoothing));
+  auto* smoothing = dynamic_cast<wxComboBox*>(Ribbon().FindControl(commands::kMovieSmoothing));
   ASSERT_NE(smoothing, nullptr);
   EXPECT_EQ(smoothing->GetCount(), 6u);
   EXPECT_EQ(smoothing->GetString(2), "Anti-Alias 4x");
-  EXPECT_EQ(Shown(cmd::kMovieSmoothing), "Downscale 2x");
-  EXPECT_EQ(Shown(cmd::kMovieLength), "1092:15");
+  EXPECT_EQ(Shown(commands::kMovieSmoothing), "Downscale 2x");
+  EXPECT_EQ(Shown(commands::kMovieLength), "1092:15");
 }
 
 TEST_F(FrameMovieTest, TestMovieIsWrittenByTheStudioAndPlaysInFfprobe) {
   Movie().Init("US");
   const std::optional<size_t> qvga = RowLabelled("QVGA");
   ASSERT_TRUE(qvga.has_value());
-  ASSERT_TRUE(Send(cmd::kMovieResolution, static_cast<int>(*qvga)));
+  ASSERT_TRUE(Send(commands::kMovieResolution, static_cast<int>(*qvga)));
   // Typed but not entered: the movie still takes the length shown.
   TypeLength("0:02");
   const std::string movie = Out("test.wmv");
   record_.file = movie;
-  ASSERT_TRUE(Send(cmd::kMovieCreateTest));
+  ASSERT_TRUE(Send(commands::kMovieCreateTest));
   EXPECT_TRUE(record_.shown.empty()) << record_.shown.front();
   EXPECT_EQ(record_.opened, (std::vector<std::string>{(fs::path(root_) / "out").string()}));
   EXPECT_TRUE(record_.spawned.empty());
@@ -224,13 +226,13 @@ TEST_F(FrameMovieTest, TestMovieIsWrittenByTheStudioAndPlaysInFfprobe) {
   const uintmax_t size = fs::file_size(movie);
   TypeLength("two");
   record_.file = Out("other.wmv");
-  ASSERT_TRUE(Send(cmd::kMovieCreateTest));
+  ASSERT_TRUE(Send(commands::kMovieCreateTest));
   ASSERT_EQ(record_.shown.size(), 1u);
   EXPECT_EQ(record_.shown[0], "\"two\" is not a movie length.\nType minutes and seconds, such as 1:30, or a number of seconds.");
   EXPECT_FALSE(fs::exists(Out("other.wmv")));
-  EXPECT_EQ(Shown(cmd::kMovieLength), "0:02");
+  EXPECT_EQ(Shown(commands::kMovieLength), "0:02");
   record_.file = Out("missing/test.wmv");
-  ASSERT_TRUE(Send(cmd::kMovieCreateTest));
+  ASSERT_TRUE(Send(commands::kMovieCreateTest));
   ASSERT_EQ(record_.shown.size(), 2u);
   EXPECT_EQ(record_.shown[1].rfind("Failed to create movie file.\n", 0), 0u) << record_.shown[1];
   EXPECT_EQ(record_.opened.size(), 1u);
@@ -241,14 +243,14 @@ TEST_F(FrameMovieTest, MakeMovieHandsTheJobToThePlayerWhichWritesTheMovie) {
   Movie().Init("US");
   const std::optional<size_t> qvga = RowLabelled("QVGA");
   ASSERT_TRUE(qvga.has_value());
-  ASSERT_TRUE(Send(cmd::kMovieResolution, static_cast<int>(*qvga)));
+  ASSERT_TRUE(Send(commands::kMovieResolution, static_cast<int>(*qvga)));
   EnterLength("1");
-  ASSERT_TRUE(Send(cmd::kMovieQuality, 1));  // Medium
+  ASSERT_TRUE(Send(commands::kMovieQuality, 1));  // Medium
   const std::string movie = Out("made.wmv");
   record_.file = movie;
   record_.runPlayer = true;
   record_.playerLog = root_ + "/player.txt";
-  ASSERT_TRUE(Send(cmd::kMovieCreate));
+  ASSERT_TRUE(Send(commands::kMovieCreate));
   EXPECT_EQ(record_.hints, std::vector<int>{49400});
   ASSERT_EQ(record_.spawned.size(), 1u);
   EXPECT_EQ(record_.spawned[0], (std::vector<std::string>{(Install() / "orvanta").string(), "/movie"}));
@@ -271,7 +273,7 @@ TEST_F(FrameMovieTest, UnwritableFolderAndMissingPlayerAreReported) {
   // Refused before a job is left for the player.
   const std::string unwritable = Out("missing/made.wmv");
   record_.file = unwritable;
-  ASSERT_TRUE(Send(cmd::kMovieCreate));
+  ASSERT_TRUE(Send(commands::kMovieCreate));
   EXPECT_TRUE(record_.spawned.empty());
   ASSERT_EQ(record_.shown.size(), 1u);
   EXPECT_EQ(record_.shown[0], kFileError + unwritable);
@@ -283,7 +285,7 @@ TEST_F(FrameMovieTest, UnwritableFolderAndMissingPlayerAreReported) {
   // A player that cannot start is named; the document stays open.
   fs::remove(Install() / "orvanta");
   record_.file = Out("made.wmv");
-  ASSERT_TRUE(Send(cmd::kMovieCreate));
+  ASSERT_TRUE(Send(commands::kMovieCreate));
   ASSERT_EQ(record_.spawned.size(), 1u);
   ASSERT_EQ(record_.shown.size(), 2u);
   EXPECT_EQ(record_.shown[1], "Failed to start the player program:\n" + (Install() / "orvanta").string());
@@ -291,4 +293,4 @@ TEST_F(FrameMovieTest, UnwritableFolderAndMissingPlayerAreReported) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

@@ -2,7 +2,10 @@
 // property pane as one undo step that the ribbon follows.
 #include "main_frame_fixture.h"
 
-namespace studio {
+using namespace studio::document;
+using namespace studio::shell;
+
+namespace studio::shell {
 namespace {
 
 TEST_F(MainFrameTest, PanesKeepTheirPlacesAcrossRuns) {
@@ -29,7 +32,7 @@ TEST_F(MainFrameTest, PanesKeepTheirPlacesAcrossRuns) {
 TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
   Select(FirstObject());
   const float before = FirstObject()->values.position[0].minimum;
-  const std::string ribbonShown = EditText(ribbon_id::kPositionX);
+  const std::string ribbonShown = EditText(studio::document::ribbon_id::kPositionX);
   PropertyPane* general = frame_->Pane(0);
   wxPGProperty* x = general->Item(kSlotPositionX);
   ASSERT_NE(x, nullptr);
@@ -39,7 +42,7 @@ TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
   EXPECT_TRUE(Doc()->IsModified());
   EXPECT_NE(FirstObject()->values.position[0].minimum, before);
   // The ribbon follows the pane.
-  EXPECT_NE(EditText(ribbon_id::kPositionX), ribbonShown);
+  EXPECT_NE(EditText(studio::document::ribbon_id::kPositionX), ribbonShown);
 
   ASSERT_TRUE(Doc()->GetCommandProcessor()->CanUndo());
   Command(wxID_UNDO);
@@ -50,4 +53,4 @@ TEST_F(RibbonFrameTest, PaneEditIsOneUndoStep) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

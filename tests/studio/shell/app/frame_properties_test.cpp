@@ -44,8 +44,11 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
+using namespace studio::shell;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 namespace fs = std::filesystem;
@@ -243,7 +246,7 @@ TEST_F(FramePropertiesTest, UndoThatHidesTheObjectsTabsGivesTheKeyboardToTheCanv
   ribbon::StudioRibbon& ribbon = *frame_->Ribbon();
   Select(FirstObject());
   ASSERT_TRUE(ribbon.IsContextShown(ribbon::cmd::kContextObject));
-  ribbon::RibbonEditHolder* edit = ribbon.FindRangeEdit(ribbon_id::kPositionX, 0);
+  ribbon::RibbonEditHolder* edit = ribbon.FindRangeEdit(studio::document::ribbon_id::kPositionX, 0);
   ASSERT_NE(edit, nullptr);
   frame_->Raise();
   edit->edit()->SetFocus();
@@ -399,7 +402,7 @@ TEST_F(FramePropertiesTest, RibbonFontButtonsStoreTheSizeTheChooserShows) {
     size_t part;
   };
   const Case cases[] = {
-      {cmd::kObjectTextTitleFont, 0}, {cmd::kObjectTextBodyFont, 1}, {cmd::kObjectTextFooterFont, 2}};
+      {commands::kObjectTextTitleFont, 0}, {commands::kObjectTextBodyFont, 1}, {commands::kObjectTextFooterFont, 2}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
     ScriptedModals modals;
@@ -449,8 +452,8 @@ TEST_F(FramePropertiesTest, StyleMarksFollowTheSelectionBothWays) {
     Marks marks{};
     auto* box = dynamic_cast<wxCheckBox*>(frame_->Ribbon()->FindControl(command));
     marks.box = box && box->GetValue();
-    const int id = cmd::WindowIdOf(command);
-    studio_view::EditingCanvas::ContextMenu canvas = studio_view::EditingCanvas::BuildContextMenu(&Core(), &frame_->CanvasOwner());
+    const int id = commands::WindowIdOf(command);
+    studio::shell::EditingCanvas::ContextMenu canvas = studio::shell::EditingCanvas::BuildContextMenu(&Core(), &frame_->CanvasOwner());
     const wxMenuItem* item = canvas.menu->FindItem(id);
     marks.canvas = item && item->IsCheckable() && item->IsChecked();
     ObjectsPane& pane = *frame_->ObjectsOwner().Pane();
@@ -466,10 +469,10 @@ TEST_F(FramePropertiesTest, StyleMarksFollowTheSelectionBothWays) {
     uint32_t command;
     bool styledShows;  // Visible is set on every object until it is cleared
   };
-  const Case cases[] = {{cmd::kObjectForeground, true},
-                        {cmd::kObjectBackground, true},
-                        {cmd::kObjectChild, true},
-                        {cmd::kObjectVisible, false}};
+  const Case cases[] = {{commands::kObjectForeground, true},
+                        {commands::kObjectBackground, true},
+                        {commands::kObjectChild, true},
+                        {commands::kObjectVisible, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.command);
     const Marks set = c.styledShows ? on : off, unset = c.styledShows ? off : on;
@@ -491,7 +494,7 @@ TEST_F(FramePropertiesTest, StyleMarksFollowTheSelectionBothWays) {
 TEST_F(FramePropertiesTest, TitleMarksUnsavedChanges) {
   Select(FirstObject());
   EXPECT_FALSE(frame_->GetTitle().StartsWith("*")) << frame_->GetTitle();
-  ClickRibbonCheckBox(cmd::kObjectVisible);
+  ClickRibbonCheckBox(commands::kObjectVisible);
   EXPECT_TRUE(frame_->GetTitle().StartsWith("*")) << frame_->GetTitle();
   ScriptedModals modals;
   modals.paths = {root_ + "/saved.pmdli"};
@@ -567,7 +570,7 @@ TEST_F(FramePropertiesTest, QuickPrintWithoutAPrintServiceSaysSo) {
   setenv("CUPS_SERVER", (root_ + "/no-print-service.sock").c_str(), 1);
   ASSERT_TRUE(UsesDesktopPrinting());
   const auto start = std::chrono::steady_clock::now();
-  RunStudioCommand(*frame_, cmd::kFilePrintDirect);
+  RunStudioCommand(*frame_, commands::kFilePrintDirect);
   PumpEvents();
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
   ASSERT_EQ(prompts_.errors.size(), 1u);
@@ -598,4 +601,4 @@ TEST_F(FramePropertiesTest, StatusBarForgetsTheGridsDescriptionWhenItLosesFocus)
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

@@ -4,8 +4,9 @@
 #include "main_frame_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
@@ -84,19 +85,19 @@ TEST_F(RibbonFrameTest, TheLightsFormatTabWorksForALight) {
 TEST_F(RibbonFrameTest, EveryRibbonCommandReachesAHandlerOrAStateRule) {
   // Commands that leave the frame, open the desktop's windows or ask for files
   // are walked for their state only.
-  const std::set<uint32_t> notRun = {cmd::kAppExit, cmd::kAppAbout, cmd::kHelpFinder, cmd::kVisitShapesOnline,
-                                     cmd::kFileNew, cmd::kFileOpen, cmd::kFileSaveAs, cmd::kFileSave,
-                                     cmd::kPlaylistEditorRun, cmd::kTemplateWizard,
+  const std::set<uint32_t> notRun = {commands::kAppExit, commands::kAppAbout, commands::kHelpFinder, commands::kVisitShapesOnline,
+                                     commands::kFileNew, commands::kFileOpen, commands::kFileSaveAs, commands::kFileSave,
+                                     commands::kPlaylistEditorRun, commands::kTemplateWizard,
                                      // the player, the screen saver settings, slot saves and packages
-                                     cmd::kPreviewPlay, cmd::kPreviewWindowed, cmd::kPreviewScreenSaver,
-                                     cmd::kScreenSaverActiveSlots, cmd::kScreenSaverQuality, cmd::kScreenSaverEco,
-                                     cmd::kScreenSaverUse, cmd::kFileSaveAsScreenSaver, cmd::kScreenSaverSave,
-                                     cmd::kPublishScreenSaver, cmd::kPublishExport,
+                                     commands::kPreviewPlay, commands::kPreviewWindowed, commands::kPreviewScreenSaver,
+                                     commands::kScreenSaverActiveSlots, commands::kScreenSaverQuality, commands::kScreenSaverEco,
+                                     commands::kScreenSaverUse, commands::kFileSaveAsScreenSaver, commands::kScreenSaverSave,
+                                     commands::kPublishScreenSaver, commands::kPublishExport,
                                      // movies
-                                     cmd::kMovieCreate, cmd::kMovieCreateTest,
+                                     commands::kMovieCreate, commands::kMovieCreateTest,
                                      // printing: its dialogs are the desktop's (the walk test prints)
-                                     cmd::kFilePrintSetup, cmd::kFilePrint, cmd::kFilePrintDirect,
-                                     cmd::kFilePrintPreview};
+                                     commands::kFilePrintSetup, commands::kFilePrint, commands::kFilePrintDirect,
+                                     commands::kFilePrintPreview};
   ModalCloser closer;
   // Commands change the scene, so the selection is looked up again each time.
   for (int selection : {0, 1, 2}) {
@@ -131,12 +132,12 @@ TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
     const auto target = [&] { return light ? FirstLight() : FirstObject(); };
     Select(target());
     const float before = target()->values.position[0].minimum;
-    const std::string shown = EditText(ribbon_id::kPositionX);
+    const std::string shown = EditText(studio::document::ribbon_id::kPositionX);
     const wxString paneShown = frame_->Pane(0)->Item(kSlotPositionX)->GetValueAsString();
     ASSERT_FALSE(shown.empty());
-    ASSERT_TRUE(frame_->Router().StateOf(ribbon_id::kPositionX).enabled);
+    ASSERT_TRUE(frame_->Router().StateOf(studio::document::ribbon_id::kPositionX).enabled);
     ASSERT_FALSE(Doc()->GetCommandProcessor()->CanUndo());
-    ribbon::RibbonEditHolder* edit = Ribbon().FindRangeEdit(ribbon_id::kPositionX, light ? 1 : 0);
+    ribbon::RibbonEditHolder* edit = Ribbon().FindRangeEdit(studio::document::ribbon_id::kPositionX, light ? 1 : 0);
     ASSERT_NE(edit, nullptr);
     ASSERT_TRUE(edit->edit()->IsShownOnScreen());
     // The edit's own units, whatever they are: a little more than shown.
@@ -144,7 +145,7 @@ TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
     ASSERT_TRUE(wxString::FromUTF8(shown).ToCDouble(&value)) << shown;
     edit->edit()->ChangeValue(wxString::FromCDouble(value + 10));
     ribbon::RibbonCommand command;
-    command.id = ribbon_id::kPositionX;
+    command.id = studio::document::ribbon_id::kPositionX;
     command.text = edit->edit()->GetValue().utf8_string();
     ASSERT_TRUE(frame_->SendRibbonCommand(command));
     PumpEvents();
@@ -161,7 +162,7 @@ TEST_F(RibbonFrameTest, RibbonEditIsOneUndoStep) {
     EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextObject));
     EXPECT_FALSE(Ribbon().IsContextShown(ribbon::cmd::kContextLight));
     Select(target());
-    EXPECT_EQ(EditText(ribbon_id::kPositionX), shown);
+    EXPECT_EQ(EditText(studio::document::ribbon_id::kPositionX), shown);
   }
 }
 
@@ -188,13 +189,13 @@ TEST_F(RibbonFrameTest, ApplicationCommandsReachTheFrameAndItsDocuments) {
     return sent;
   };
   // Options opens its sheet.
-  ASSERT_TRUE(send(cmd::kAppOptions));
+  ASSERT_TRUE(send(commands::kAppOptions));
   EXPECT_EQ(closer.titles.size(), 1u);
   // Exit asks about unsaved work; Cancel keeps the studio and its document.
   Core().AddLightSource(true, true);
   ASSERT_TRUE(Doc()->IsModified());
   prompts_->saveAnswer = StudioPrompts::SaveAnswer::Cancel;
-  ASSERT_TRUE(send(cmd::kAppExit));
+  ASSERT_TRUE(send(commands::kAppExit));
   EXPECT_EQ(prompts_->saveQuestions, 1);
   ASSERT_NE(Doc(), nullptr);
   EXPECT_TRUE(frame_->IsShown());
@@ -207,4 +208,4 @@ TEST_F(RibbonFrameTest, ApplicationCommandsReachTheFrameAndItsDocuments) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

@@ -20,7 +20,7 @@
 #include "studio/shell/app/shell_services.h"
 #include "support/pump_events.h"
 
-namespace studio {
+namespace studio::shell {
 
 // A failed wx assertion fails the test instead of waiting in a dialog.
 inline void FailOnAssert(const wxString& file, int line, const wxString& func, const wxString& cond,
@@ -82,4 +82,4 @@ class ScriptedModals : public wxModalDialogHook {
   }
 };
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -4,8 +4,9 @@
 #include "main_frame_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 TEST_F(FrameViewsTest, TheCanvasShowsTheCurrentScene) {
@@ -17,7 +18,7 @@ TEST_F(FrameViewsTest, TheCanvasShowsTheCurrentScene) {
   EXPECT_EQ(At(shown, centre_ + wxPoint(side_, 0)), SceneColour());
   EXPECT_EQ(At(shown, centre_ - wxPoint(side_, side_)), SceneColour());
   // The workspace around the screen, right of it (the ruler takes the left).
-  const studio_view::IntRect screen = Canvas()->View().Layout().Screen();
+  const studio::document::IntRect screen = Canvas()->View().Layout().Screen();
   const int client = Canvas()->GetClientSize().x;
   ASSERT_GT(client - screen.right, 2);
   EXPECT_EQ(At(shown, wxPoint((screen.right + client) / 2, centre_.y)).GetAsString(wxC2S_HTML_SYNTAX),
@@ -30,7 +31,7 @@ TEST_F(FrameViewsTest, DraggingOnTheCanvasMovesTheObjectAsOneUndoStep) {
   Settle();
   const int undoBefore = core.UndoStack().Position();
   Mouse(wxEVT_MOTION, centre_, false);
-  ASSERT_EQ(Canvas()->View().HoveredMarker(), studio_view::MarkerKind::BoxCentre);
+  ASSERT_EQ(Canvas()->View().HoveredMarker(), studio::document::MarkerKind::BoxCentre);
   Mouse(wxEVT_LEFT_DOWN, centre_, true);
   const wxPoint by(width_ / 10, height_ / 10);  // a tenth of the screen each way
   Mouse(wxEVT_MOTION, centre_ + wxPoint(by.x / 2, by.y / 2), true);
@@ -68,7 +69,7 @@ TEST_F(FrameViewsTest, SelectingInTheTreeSelectsOnTheCanvasAndTheReverse) {
   EXPECT_EQ(core.SelectedObject(), object_);
   Settle();
   Mouse(wxEVT_MOTION, centre_, false);
-  EXPECT_EQ(Canvas()->View().HoveredMarker(), studio_view::MarkerKind::BoxCentre);
+  EXPECT_EQ(Canvas()->View().HoveredMarker(), studio::document::MarkerKind::BoxCentre);
   Mouse(wxEVT_MOTION, centre_ - wxPoint(side_, side_), false);
 
   // The canvas: a click on empty space and one on the square reach the tree.
@@ -121,7 +122,7 @@ TEST_F(FrameViewsTest, PaneAndCanvasCommandsReachTheRibbonsOwners) {
   // The objects pane's album actions and the canvas's menu send the studio's
   // command numbers; the album manager opens (and is cancelled).
   ModalCloser closer;
-  RunStudioCommand(*frame_, studio::cmd::kTextAlbumManage);
+  RunStudioCommand(*frame_, studio::commands::kTextAlbumManage);
   PumpEvents();
   EXPECT_EQ(closer.titles, std::vector<std::string>{"Story Albums Manager"});
 }
@@ -150,4 +151,4 @@ TEST_F(FrameViewsTest, TheCanvasGoesWithItsDocumentAndTheRulerIsRemembered) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

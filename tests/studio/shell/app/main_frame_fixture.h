@@ -43,7 +43,7 @@
 #include "frame_test_support.h"
 #include "wx_test_app.h"
 
-namespace studio {
+namespace studio::shell {
 
 namespace fs = std::filesystem;
 
@@ -59,7 +59,7 @@ class MainFrameTest : public ::testing::Test {
     // three-way questions Cancel.
     record_.saveAnswer = StudioPrompts::SaveAnswer::Cancel;
     record_.yes = true;
-    editor_.yesNoCancel = PromptAnswer::Cancel;
+    editor_.yesNoCancel = studio::document::PromptAnswer::Cancel;
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
@@ -110,7 +110,7 @@ class RibbonFrameTest : public MainFrameTest {
     ASSERT_NE(Doc(), nullptr);
     PumpEvents();
   }
-  StudioDocument& Core() { return Doc()->Core(); }
+  studio::document::StudioDocument& Core() { return Doc()->Core(); }
   scene_model::CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
   scene_model::CdxDataObject* FirstLight() { return Core().CurrentScene()->LightList().front().get(); }
   void Select(scene_model::CdxDataObject* object) {
@@ -143,7 +143,7 @@ class FrameViewsTest : public MainFrameTest {
   void SetUp() override {
     MainFrameTest::SetUp();
     ASSERT_TRUE(manager_->FileNew());
-    StudioDocument& core = Doc()->Core();
+    studio::document::StudioDocument& core = Doc()->Core();
     core.InsertObject2D(1);
     object_ = core.SelectedObject();
     ASSERT_NE(object_, nullptr);
@@ -153,10 +153,10 @@ class FrameViewsTest : public MainFrameTest {
     object_->values.scale[1] = scene_model::ValueRange::Of(0.2f, 0.2f);
     object_->SetMaterialColor(scene_model::kOwnMaterialKey, 0xFFFF0000);
     object_->SetModified();
-    frame_->UpdateAllViews(ViewHint::ObjectEdited);
+    frame_->UpdateAllViews(studio::document::ViewHint::ObjectEdited);
     ASSERT_NE(Canvas(), nullptr);
     Settle();
-    const studio_view::IntRect screen = Canvas()->View().Layout().Screen();
+    const studio::document::IntRect screen = Canvas()->View().Layout().Screen();
     ASSERT_GT(screen.Width(), 100);
     centre_ = wxPoint((screen.left + screen.right) / 2, (screen.top + screen.bottom) / 2);
     side_ = screen.Height() / 5;  // the square is a fifth of the screen's height
@@ -164,14 +164,14 @@ class FrameViewsTest : public MainFrameTest {
     height_ = screen.Height();
   }
 
-  studio_view::EditingCanvas* Canvas() { return frame_->CanvasOwner().Canvas(); }
-  ObjectsPane& Pane() { return *frame_->ObjectsOwner().Pane(); }
+  studio::shell::EditingCanvas* Canvas() { return frame_->CanvasOwner().Canvas(); }
+  studio::shell::ObjectsPane& Pane() { return *frame_->ObjectsOwner().Pane(); }
   // The pane's item of an object; invalid when the tree does not show it.
   wxTreeItemId ItemOf(const scene_model::CdxDataObject* object) {
     return Pane().ItemOf(Pane().Model().FindItemByData(reinterpret_cast<uintptr_t>(object)));
   }
   scene_model::CdxDataObject* TreeSelection() {
-    const TreeItem* item = Pane().ModelItem(Pane().Tree().GetSelection());
+    const studio::document::TreeItem* item = Pane().ModelItem(Pane().Tree().GetSelection());
     return item ? item->object : nullptr;
   }
 
@@ -224,4 +224,4 @@ class FrameViewsTest : public MainFrameTest {
   test_support::CanvasPaints paints_;
 };
 
-}  // namespace studio
+}  // namespace studio::shell

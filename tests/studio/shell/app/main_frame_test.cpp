@@ -5,8 +5,9 @@
 #include "main_frame_fixture.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 TEST_F(MainFrameTest, OpensWithItsPanesAndANewDocument) {
@@ -194,4 +195,4 @@ TEST_F(MainFrameTest, ClosingAsksAboutUnsavedWork) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

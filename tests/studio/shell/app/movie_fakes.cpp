@@ -8,7 +8,9 @@
 #include "studio/document/jobs/studio_services.h"
 #include "studio/shell/app/frame_movie.h"
 
-namespace studio {
+using namespace studio::document;
+
+namespace studio::shell {
 namespace {
 
 class MoviePrompts : public JobPrompts {
@@ -67,4 +69,4 @@ std::shared_ptr<void> UseMovieFakes(FrameMovie& movie, MovieFakeRecord& record) 
   return fakes;
 }
 
-}  // namespace studio
+}  // namespace studio::shell

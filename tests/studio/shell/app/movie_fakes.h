@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace studio {
+namespace studio::shell {
 
 class FrameMovie;
 
@@ -30,4 +30,4 @@ struct MovieFakeRecord {
 // the handle.
 std::shared_ptr<void> UseMovieFakes(FrameMovie& movie, MovieFakeRecord& record);
 
-}  // namespace studio
+}  // namespace studio::shell

@@ -11,7 +11,7 @@
 
 using namespace scene_model;
 
-namespace studio {
+namespace studio::shell {
 namespace {
 
 struct LaunchRecord {
@@ -102,16 +102,16 @@ TEST(StudioTextTags, TagTable) {
     std::optional<std::u16string> text;
   };
   const Case cases[] = {
-      {cmd::kTagClockDateTimeShort, false, u"<!CLOCK=%c>"},
-      {cmd::kTagClockDateTimeShort, true, u"%c"},
-      {cmd::kTagClockDateTimeLong, false, u"<!CLOCK=%#c>"},
-      {cmd::kTagClockTimestamp, false, u"<!CLOCK=%Y/%m/%d %H:%M:%S>"},
-      {cmd::kTagCountdownFiveMinutes, false, u"<!COUNTDOWN=-5:00>"},
-      {cmd::kTagCountdownAnnual, true, u"12/31 23:59:59"},
-      {cmd::kTagCountdownSingle, false, u"<!COUNTDOWN=2027/12/31 23:59:59>"},
-      {cmd::kTagBulletAngleSingle, false, u"\u203A"},
-      {cmd::kTagBulletAngleSingle, true, u"\u203A"},
-      {cmd::kTagBulletTriangle, false, u"\u25BA"},
+      {commands::kTagClockDateTimeShort, false, u"<!CLOCK=%c>"},
+      {commands::kTagClockDateTimeShort, true, u"%c"},
+      {commands::kTagClockDateTimeLong, false, u"<!CLOCK=%#c>"},
+      {commands::kTagClockTimestamp, false, u"<!CLOCK=%Y/%m/%d %H:%M:%S>"},
+      {commands::kTagCountdownFiveMinutes, false, u"<!COUNTDOWN=-5:00>"},
+      {commands::kTagCountdownAnnual, true, u"12/31 23:59:59"},
+      {commands::kTagCountdownSingle, false, u"<!COUNTDOWN=2027/12/31 23:59:59>"},
+      {commands::kTagBulletAngleSingle, false, u"\u203A"},
+      {commands::kTagBulletAngleSingle, true, u"\u203A"},
+      {commands::kTagBulletTriangle, false, u"\u25BA"},
       {12345, false, std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(TextTagFor(c.id, c.valueOnly, 2027), c.text) << c.id;
@@ -250,4 +250,4 @@ TEST(StudioFailures, TextsSayWhat) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::shell

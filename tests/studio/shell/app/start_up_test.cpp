@@ -4,7 +4,7 @@
 
 #include <set>
 
-namespace studio {
+namespace studio::document {
 namespace {
 
 std::vector<uint8_t> VersionBytes(uint32_t major, uint32_t minor, uint32_t build, uint32_t revision) {
@@ -201,4 +201,4 @@ TEST(StudioStartup, DecisionTable) {
 }
 
 }  // namespace
-}  // namespace studio
+}  // namespace studio::document

@@ -23,10 +23,11 @@
 #include "wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::document;
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
-namespace studio_view {
+namespace studio::shell {
 namespace {
 
 // A failed wx check fails the test instead of opening a dialog no one closes.
@@ -351,4 +352,4 @@ TEST_F(EditingCanvasTest, ThePrintoutDrawsThePageWithoutMarkers) {
 }
 
 }  // namespace
-}  // namespace studio_view
+}  // namespace studio::shell

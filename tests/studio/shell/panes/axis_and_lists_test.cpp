@@ -9,6 +9,9 @@
 #include "studio/shell/panes/job_report_events.h"
 #include "tests/wx_test_app.h"
 
+using namespace studio::document;
+using namespace studio::shell;
+
 namespace {
 
 wxColour At(const wxImage& image, int x, int y) {

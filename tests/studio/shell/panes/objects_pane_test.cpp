@@ -12,8 +12,10 @@
 #include "tests/wx_test_app.h"
 
 using namespace scene_model;
+using namespace studio::document;
+using namespace studio::shell;
 
-namespace cmd = studio::cmd;
+namespace cmd = studio::commands;
 
 namespace {
 

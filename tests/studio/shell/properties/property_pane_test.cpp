@@ -16,6 +16,9 @@
 #include "studio/shell/properties/property_pane.h"
 
 using namespace scene_model;
+using namespace studio::dialogs;
+using namespace studio::document;
+using namespace studio::shell;
 
 namespace {
 

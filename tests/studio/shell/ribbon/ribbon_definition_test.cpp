@@ -11,7 +11,7 @@
 #include "studio/commands/window_ids.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 
-using namespace studio::ribbon;
+using namespace studio::shell::ribbon;
 
 namespace {
 
@@ -127,7 +127,7 @@ TEST(RibbonFile, EveryCommandOfTheTableIsOnTheRibbonAndEveryCommandHasAnOwner) {
 // below the toolkit's limit and clear of its stock ids (4999..5999), and the id
 // leads back to the command; other ids stand for no command.
 TEST(CommandWindowIds, EveryCommandHasItsOwnIdThatLeadsBack) {
-  namespace cmd = studio::cmd;
+  namespace cmd = studio::commands;
   std::vector<uint32_t> commands;
   for (const CommandIdEntry& entry : CommandIdTable()) commands.push_back(entry.id);
   for (uint32_t command : {cmd::kObjectDelete, cmd::kObjectRename, cmd::kEditClear, cmd::kAlbumEdit,

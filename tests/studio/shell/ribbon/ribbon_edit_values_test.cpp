@@ -9,7 +9,8 @@
 #include "studio/shell/ribbon/ribbon_edit_values.h"
 
 using namespace scene_model;
-using namespace studio::ribbon;
+using namespace studio::document;
+using namespace studio::shell::ribbon;
 
 TEST(TimeEdit, ReadsMinutesAndSeconds) {
   struct Case {

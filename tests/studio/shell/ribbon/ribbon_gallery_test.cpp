@@ -10,7 +10,8 @@
 #include "studio/shell/ribbon/ribbon_definition.h"
 
 using namespace scene_model;
-using namespace studio::ribbon;
+using namespace studio::document;
+using namespace studio::shell::ribbon;
 
 namespace {
 

@@ -33,7 +33,9 @@
 #include "dialog_shots.h"
 
 using namespace scene_model;
-using namespace studio::ribbon;
+using namespace studio::dialogs;
+using namespace studio::document;
+using namespace studio::shell::ribbon;
 
 namespace {
 
