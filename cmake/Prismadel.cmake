@@ -125,8 +125,9 @@ function(prismadel_embed_resources target folder)
     COMMENT "Embedding ${folder} into ${target}")
   target_sources(${target} PRIVATE ${out})
   # Tables only: loading a test's precompiled GoogleTest header would cost several
-  # times what compiling the file does.
-  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # times what compiling the file does, so they stay out of the batches too.
+  set_source_files_properties(${out} TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                              SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
 
 # prismadel_install_program(<target>): the program goes to <prefix>/lib/prismadel/
