@@ -53,7 +53,7 @@ int RunWindowed(player::orvanta::Program& p) {
   PlayerAppState& app = App();
   platform::gfx::Framework& f = p.framework;
   if (FAILED(f.Init(p.plan.vsync))) {
-    std::fprintf(stderr, "orvanta: no window system could be opened\n");
+    std::fprintf(stderr, "orvanta: %s\n", f.FailureText().c_str());
     return platform::gfx::kExitNoDisplay;
   }
   f.SetHotkeyHandling(false, true, false);

@@ -1,5 +1,6 @@
 // The effect: reads the source's declarations, compiles one program per
-// technique and keeps the parameter values the programs read.
+// technique when the technique is first drawn with, and keeps the parameter
+// values the programs read.
 #include "platform/gfx/device/effect.h"
 
 #include <algorithm>
@@ -117,8 +118,27 @@ HRESULT Effect::SetTechnique(D3DXHANDLE technique) {
     Log(std::string("effect: SetTechnique with an unknown technique ") + (technique ? technique : "(null)"));
     return D3DERR_INVALIDCALL;
   }
-  current_ = t;
+  current_ = &techniques_[size_t(t - techniques_.data())];
   return D3D_OK;
+}
+
+// Each technique is the shared source under its own defines. A shader
+// compiler keeps a good deal of memory for every program it has made, and
+// makes each in tens of milliseconds: only what is drawn with is compiled.
+bool Effect::Compile(Technique& t) {
+  if (t.program) return true;
+  if (t.broken) return false;
+  const std::string prelude(DeviceBackend::ShaderPrelude());
+  const std::string body = t.defines + "#line 1\n" + source_;
+  std::string log;
+  t.program = Backend(device_.Get())->CreateProgram(t.name, prelude + "#define VERTEX_SHADER 1\n" + body,
+                                                    prelude + "#define PIXEL_SHADER 1\n" + body, &log);
+  if (!t.program) {
+    t.broken = true;
+    Log("effect: technique " + t.name + " does not compile: " + log);
+    return false;
+  }
+  return true;
 }
 
 // ---- Passes ------------------------------------------------------------------------
@@ -132,6 +152,7 @@ HRESULT Effect::Begin(UINT* passes, DWORD /*flags*/) {
 
 HRESULT Effect::BeginPass(UINT pass) {
   if (!begun_ || inPass_ || pass != 0) return D3DERR_INVALIDCALL;
+  if (!Compile(*current_)) return E_FAIL;
   inPass_ = true;
   ApplySamplerStates();
   Backend(device_.Get())->SetProgram(current_->program.Get(), &values_);
@@ -369,24 +390,18 @@ HRESULT CreateEffect(Device* device, std::string_view source, DWORD /*flags*/, E
       e.bindings_.push_back(std::move(binding));
     }
 
-    const std::string prelude(DeviceBackend::ShaderPrelude());
+    e.source_ = std::string(source);
     for (const auto& t : techniques) {
       std::string defines;
       for (const auto& d : t.defines) defines += "#define " + d + " 1\n";
-      const std::string body = defines + "#line 1\n" + std::string(source);
-      std::string log;
-      auto program = Backend(device)->CreateProgram(t.name, prelude + "#define VERTEX_SHADER 1\n" + body,
-                                           prelude + "#define PIXEL_SHADER 1\n" + body, &log);
-      if (!program) {
-        Log("effect: technique " + t.name + " does not compile: " + log);
-        return E_FAIL;
-      }
-      e.techniques_.push_back({t.name, std::move(program)});
+      e.techniques_.push_back({t.name, std::move(defines), nullptr, false});
     }
     if (e.techniques_.empty()) {
       Log("effect: the source declares no technique");
       return E_FAIL;
     }
+    // The first technique tells whether the source compiles at all.
+    if (!e.Compile(e.techniques_.front())) return E_FAIL;
     *out = effect.Detach();
     return S_OK;
   });

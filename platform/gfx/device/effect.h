@@ -75,10 +75,13 @@ class Effect : public RefCounted {
   };
   struct Technique {
     std::string name;
-    ComPtr<ShaderProgram> program;
+    std::string defines;            // put before the shared source
+    ComPtr<ShaderProgram> program;  // made for the technique's first pass
+    bool broken = false;            // did not compile: logged once, not tried again
   };
   const Parameter* Find(D3DXHANDLE handle) const;
   const Technique* FindTechnique(D3DXHANDLE handle) const;
+  bool Compile(Technique& t);
   Parameter* FindNumeric(D3DXHANDLE handle, ParamType type);
   void ApplySamplerStates();
 
@@ -87,14 +90,18 @@ class Effect : public RefCounted {
   std::vector<ProgramParam> values_;
   std::vector<ComPtr<BaseTexture>> textures_;  // per value slot: the references held
   std::vector<TextureBinding> bindings_;
+  std::string source_;
   std::vector<Technique> techniques_;
-  const Technique* current_ = nullptr;
+  Technique* current_ = nullptr;
   bool begun_ = false;
   bool inPass_ = false;
 };
 
-// Compiles every technique of `source` on `device`. A technique that does not
-// compile is logged and makes the creation fail with E_FAIL.
+// Reads `source` and compiles its first technique on `device`; a source whose
+// first technique does not compile is logged and makes the creation fail with
+// E_FAIL. Every other technique compiles at its first pass: a scene pays only
+// for the techniques it draws with. One that does not compile is logged once,
+// and its passes fail (BeginPass gives E_FAIL) and draw nothing.
 HRESULT CreateEffect(Device* device, std::string_view source, DWORD flags, EffectPool* pool, Effect** out);
 
 // The same from a binary resource of the calling program (the effect source

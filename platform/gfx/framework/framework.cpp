@@ -100,7 +100,7 @@ HRESULT Framework::Init(std::string_view extraCommandLine) {
     pos = end + 1;
   }
   if (!InitFrameworkVideo()) {
-    Fail(kExitNoDisplay, std::string("no video: ") + SDL_GetError());
+    Fail(kExitNoDisplay, std::string("no window system could be opened: ") + SDL_GetError());
     return E_FAIL;
   }
   initialised_ = true;
@@ -142,7 +142,10 @@ double Framework::Now() const { return clock_(); }
 
 void Framework::Fail(int exitCode, std::string_view what) {
   Log("framework: " + std::string(what));
-  if (exitCode_ == kExitOk) exitCode_ = exitCode;
+  if (exitCode_ == kExitOk) {
+    exitCode_ = exitCode;
+    failureText_ = what;
+  }
   quitting_ = true;
 }
 

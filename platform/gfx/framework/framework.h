@@ -239,6 +239,8 @@ class Framework {
   // Ends the device (lost, destroyed) and the window; the last Step does it on its way out.
   void Shutdown();
   int ExitCode() const { return exitCode_; }
+  // What made the first failure, as the log says it (empty while none).
+  const std::string& FailureText() const { return failureText_; }
 
   // Counted pauses: true adds a level, false removes one (never below 0). Time
   // stands still while its level is above 0; frames are not drawn while the
@@ -295,6 +297,7 @@ class Framework {
   bool inEvents_ = false;  // ProcessEvents runs: a callback's work must not start another
   bool ended_ = false;
   int exitCode_ = kExitOk;
+  std::string failureText_;
   int forceVsync_ = -1;
   bool active_ = true;
   bool minimised_ = false;

@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 
 #include "platform/gfx/framework/framework.h"
 #include "platform/gfx/framework/framework_window.h"
@@ -35,6 +37,24 @@ bool InitFrameworkVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  // When no display can be opened (none running, or this user may not use
+  // it), SDL settles on a driver that shows nothing. Only a user who names
+  // such a driver in SDL_VIDEODRIVER gets one; anyone else is told.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+      !(asked && *asked)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    const char* display = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    const char* name = display && *display ? display : wayland && *wayland ? wayland : nullptr;
+    if (name) {
+      SDL_SetError("the display %s could not be opened (it is not running, or this user may not use it)", name);
+    } else {
+      SDL_SetError("no display to show a window on (DISPLAY is not set)");
+    }
+    return false;
+  }
   ApplyExecutionState();
   return true;
 }

@@ -101,7 +101,8 @@ void DrawObject(CdxObjectInstance& I, platform::gfx::Device* device) {
     UINT passes = 0;
     if (FAILED(effect->Begin(&passes, 0))) continue;
     for (UINT p = 0; p < passes; ++p) {
-      effect->BeginPass(p);
+      // A technique that did not compile draws nothing (and was logged).
+      if (FAILED(effect->BeginPass(p))) continue;
       mesh->DrawSubset(id);
       effect->EndPass();
     }

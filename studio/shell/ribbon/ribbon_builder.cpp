@@ -11,6 +11,7 @@
 #include <wx/menu.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
+#include <wx/ribbon/control.h>
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/settings.h>
@@ -92,6 +93,21 @@ void LetGoOfHoverIfLeft(wxRibbonButtonBar* bar) {
   if (bar && !bar->GetScreenRect().Contains(wxGetMousePosition())) LetGoOfHover(bar);
 }
 
+// The bar's own windows draw everything with the art provider. One without a
+// font and colours of its own asks the theme for them each time a device
+// context is made on it, and laying the bar out makes thousands: showing the
+// tabs of a newly selected kind of object took most of the time of a
+// selection. Each keeps the values the theme gives it now, so nothing looks
+// different. The controls placed on the bar keep following the theme.
+void KeepThemeAttributes(wxWindow* window) {
+  if (dynamic_cast<wxRibbonControl*>(window)) {
+    window->SetOwnFont(window->GetFont());
+    window->SetOwnForegroundColour(window->GetForegroundColour());
+    window->SetOwnBackgroundColour(window->GetBackgroundColour());
+  }
+  for (wxWindow* child : window->GetChildren()) KeepThemeAttributes(child);
+}
+
 }  // namespace
 
 StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, RibbonCommandRouter& router)
@@ -109,6 +125,7 @@ StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, Ribbon
   for (const auto& [context, pages] : contextPages_) {
     for (wxRibbonPage* page : pages) bar_->HidePage(bar_->GetPageNumber(page));
   }
+  KeepThemeAttributes(bar_);
   bar_->Realize();
   sizer->Add(bar_, 0, wxEXPAND);
   SetSizer(sizer);

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # What the user asked for is answered: a missing document, playlist or path
 # is named with a failure instead of the settings or a screen saver, and the
-# settings on a display that cannot be opened fail instead of ending quietly.
-#   orvanta_arguments.sh ORVANTA LIBMENDRIX
+# settings, a played file and the screen saver on a display that cannot be
+# opened fail with the display named instead of playing where nobody sees it.
+#   orvanta_arguments.sh ORVANTA LIBMENDRIX DEMO_DOCUMENT
 set -uo pipefail
-program=$1 library=$2
+program=$1 library=$2 demo=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 # The player loads the library from beside itself.
@@ -32,5 +33,23 @@ code=$?
 if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || ! grep -q "window system could not be started" "$work/out.txt"; then
   echo "FAIL: orvanta /c without its display: exit code $code, output:"; cat "$work/out.txt"; failed=1
 fi
+# A display that is not running, and one this user may not use (its server
+# asks for an authorisation the user does not have): nothing is played.
+cp "$demo" "$work/home/demo.pmdli"
+for args in "demo.pmdli" "/s"; do
+  DISPLAY=:87 timeout 20 "$work/bin/orvanta" $args >"$work/out.txt" 2>&1
+  code=$?
+  if [ "$code" -ne 2 ] || ! grep -q "the display :87 could not be opened" "$work/out.txt"; then
+    echo "FAIL: orvanta $args on a display that is not running: exit code $code, output:"; cat "$work/out.txt"
+    failed=1
+  fi
+  xvfb-run -a bash -c 'XAUTHORITY=/dev/null timeout 20 "$0" $1 >"$2" 2>&1; echo $? >"$2.code"' \
+    "$work/bin/orvanta" "$args" "$work/out.txt"
+  code=$(cat "$work/out.txt.code")
+  if [ "$code" -ne 2 ] || ! grep -q "the display :[0-9]* could not be opened" "$work/out.txt"; then
+    echo "FAIL: orvanta $args on a display it may not use: exit code $code, output:"; cat "$work/out.txt"
+    failed=1
+  fi
+done
 [ "$failed" -eq 0 ] && echo "ok: missing files named, no display reported"
 exit "$failed"

@@ -2,6 +2,7 @@
 // technique families read back as pixels, and its failures.
 #include <cmath>
 #include <cstring>
+#include <sstream>
 
 #include "gl_fixture.h"
 #include "platform/core/resources.h"
@@ -123,14 +124,63 @@ TEST_F(EffectPixels, MissingTechniqueIsALoggedFailure) {
   EXPECT_EQ(effect_->SetFloat("g_nothing", 1.0f), D3DERR_INVALIDCALL);
 }
 
-TEST_F(EffectPixels, CompileErrorFailsTheCreationAndNamesTheTechnique) {
+// Techniques compile at their first pass: each one the source declares must.
+TEST_F(EffectPixels, EveryTechniqueCompilesAtItsFirstPass) {
+  LogCapture log;
+  std::vector<std::string> names;
+  std::istringstream lines(EffectSource());
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string mark, kind, name;
+    if (words >> mark >> kind >> name && mark == "//!" && kind == "technique") names.push_back(name);
+  }
+  ASSERT_EQ(names.size(), std::size(kTechniques) + 1);  // and T_CAMerged
+  for (const std::string& name : names) {
+    ASSERT_EQ(effect_->SetTechnique(name.c_str()), S_OK) << name;
+    UINT passes = 0;
+    ASSERT_EQ(effect_->Begin(&passes, 0), S_OK) << name;
+    EXPECT_EQ(effect_->BeginPass(0), S_OK) << name;
+    effect_->EndPass();
+    effect_->End();
+  }
+  EXPECT_EQ(log.lines.find("does not compile"), std::string::npos) << log.lines;
+}
+
+TEST_F(EffectPixels, CompileErrorsFailTheCreationOrThePassAndNameTheTechnique) {
+  // Broken in every technique: the creation fails.
+  {
+    LogCapture log;
+    std::string source = EffectSource();
+    source.replace(source.find("void main"), 4, "vod ");
+    ComPtr<Effect> broken;
+    EXPECT_EQ(CreateEffect(device_.Get(), source, 0, nullptr, broken.ReleaseAndGetAddressOf()), E_FAIL);
+    EXPECT_FALSE(broken);
+    EXPECT_NE(log.lines.find("T_CA does not compile"), std::string::npos) << log.lines;
+  }
+  // Broken in the lit techniques only: the effect is made, a lit pass fails,
+  // draws nothing and is logged once however often it is tried; unlit ones draw.
   LogCapture log;
   std::string source = EffectSource();
-  source.replace(source.find("float d = clamp"), 5, "flot ");  // breaks every lit technique
-  ComPtr<Effect> broken;
-  EXPECT_EQ(CreateEffect(device_.Get(), source, 0, nullptr, broken.ReleaseAndGetAddressOf()), E_FAIL);
-  EXPECT_FALSE(broken);
-  EXPECT_NE(log.lines.find("T_CD does not compile"), std::string::npos) << log.lines;
+  source.replace(source.find("float d = clamp"), 5, "flot ");
+  ComPtr<Effect> effect;
+  ASSERT_EQ(CreateEffect(device_.Get(), source, 0, nullptr, effect.ReleaseAndGetAddressOf()), S_OK);
+  const Vertex v[3] = {};
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    ASSERT_EQ(effect->SetTechnique("T_CD"), S_OK);
+    UINT passes = 0;
+    ASSERT_EQ(effect->Begin(&passes, 0), S_OK);
+    EXPECT_EQ(effect->BeginPass(0), E_FAIL);
+    EXPECT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, v, sizeof(Vertex)), D3DERR_INVALIDCALL);
+    EXPECT_EQ(effect->End(), S_OK);
+  }
+  const size_t first = log.lines.find("T_CD does not compile");
+  EXPECT_NE(first, std::string::npos) << log.lines;
+  EXPECT_EQ(log.lines.find("T_CD does not compile", first + 1), std::string::npos) << log.lines;
+  ASSERT_EQ(effect->SetTechnique("T_CA"), S_OK);
+  UINT passes = 0;
+  ASSERT_EQ(effect->Begin(&passes, 0), S_OK);
+  EXPECT_EQ(effect->BeginPass(0), S_OK);
+  effect->End();
 }
 
 TEST_F(EffectPixels, PlainAndLitColours) {
