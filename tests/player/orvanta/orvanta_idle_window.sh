@@ -32,13 +32,16 @@ wait_for() {
 
 # Every window made on the root from here on, with its size when it was made;
 # a property set on the root shows when the listener is in place.
-stdbuf -oL xev -root -event substructure -event property >"$events" 2>/dev/null &
-for _ in $(seq 1 100); do
+# A machine busy with other tests can take many seconds to start it.
+stdbuf -oL xev -root -event substructure -event property >"$events" 2>"$work/xev.err" &
+for _ in $(seq 1 600); do
   xprop -root -f ORVANTA_TEST_PROBE 8s -set ORVANTA_TEST_PROBE ready
   grep -q PropertyNotify "$events" && break
   sleep 0.1
 done
-grep -q PropertyNotify "$events" || { echo "FAIL ($mode): the event listener did not start"; exit 1; }
+grep -q PropertyNotify "$events" || {
+  echo "FAIL ($mode): the event listener did not start"; cat "$work/xev.err"; exit 1
+}
 screen=$(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
 
 case $mode in
