@@ -12,25 +12,15 @@ function(prismadel_add_subfolders)
   endforeach()
 endfunction()
 
-# prismadel_xvfb_run(<var>): sets <var> to the xvfb-run command line a test runs under.
-# xvfb-run -a probes for a free display number and then starts the server, so two
-# tests starting at once can pick the same number and one of them fails. Each test
-# starts its search at a number of its own, ten apart.
+# prismadel_xvfb_run(<var>): sets <var> to the command line a test runs under to
+# have an X server of its own (tests/support/xvfb_run.sh; "-s ARGS" may follow).
 function(prismadel_xvfb_run var)
-  get_property(count GLOBAL PROPERTY PRISMADEL_XVFB_COUNT)
-  if(NOT count)
-    set(count 0)
-  endif()
-  math(EXPR display "100 + 10 * ${count}")
-  math(EXPR count "${count} + 1")
-  set_property(GLOBAL PROPERTY PRISMADEL_XVFB_COUNT ${count})
-  set(${var} xvfb-run -a -n ${display} PARENT_SCOPE)
+  set(${var} bash ${PROJECT_SOURCE_DIR}/tests/support/xvfb_run.sh PARENT_SCOPE)
 endfunction()
 
 # prismadel_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [LABELS threads ...] [ENV VAR=value ...] [XVFB])
 # One test executable, registered with CTest as one test. Tests labelled "threads"
-# also join the ThreadSanitizer tree. XVFB runs the test under xvfb-run -a, each test
-# from a display number of its own.
+# also join the ThreadSanitizer tree. XVFB runs the test on an X server of its own.
 function(prismadel_add_gtest name)
   cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(in_tree FALSE)

@@ -43,7 +43,7 @@ for args in "demo.pmdli" "/s"; do
     echo "FAIL: orvanta $args on a display that is not running: exit code $code, output:"; cat "$work/out.txt"
     failed=1
   fi
-  xvfb-run -a bash -c 'XAUTHORITY=/dev/null timeout 20 "$0" $1 >"$2" 2>&1; echo $? >"$2.code"' \
+  bash "$(dirname "$0")/../../support/xvfb_run.sh" bash -c 'XAUTHORITY=/dev/null timeout 20 "$0" $1 >"$2" 2>&1; echo $? >"$2.code"' \
     "$work/bin/orvanta" "$args" "$work/out.txt"
   code=$(cat "$work/out.txt.code")
   if [ "$code" -ne 2 ] || ! grep -q "the display :[0-9]* could not be opened" "$work/out.txt"; then

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# What a run of orvanta leaves on the X display of the test (xvfb-run) and in
+# What a run of orvanta leaves on the X display of the test (tests/support/xvfb_run.sh) and in
 # the scheduler: every thread of the player, the GL driver's drawing threads
 # included, at idle priority; and in full screen a window made at the display's
 # size from the start (never shown at another size and grown afterwards).

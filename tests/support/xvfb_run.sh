@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Runs a command on an Xvfb server of its own, as many tests do side by side.
+#   xvfb_run.sh [-s "SERVER ARGUMENTS"] COMMAND [ARGUMENT...]
+# The server picks its display number itself (-displayfd), which is atomic:
+# scanning for a free number and starting a server on it, as xvfb-run -a does,
+# lets two tests started together end up with one display between them. The
+# server asks for a cookie of its own, which only this command is given, and it
+# is known to answer before the command starts. The command's exit status is
+# the script's.
+set -u
+server_args="-screen 0 1280x1024x24"
+if [ "${1:-}" = -s ]; then
+  server_args=$2
+  shift 2
+fi
+[ $# -gt 0 ] || { echo "usage: xvfb_run.sh [-s \"SERVER ARGUMENTS\"] COMMAND [ARGUMENT...]" >&2; exit 2; }
+
+dir=$(mktemp -d "${TMPDIR:-/tmp}/prismadel-xvfb.XXXXXX") || exit 1
+server=""
+stop_server() {
+  if [ -n "$server" ]; then
+    kill "$server" 2>/dev/null
+    wait "$server" 2>/dev/null
+    server=""
+  fi
+}
+trap 'stop_server; rm -rf "$dir"' EXIT
+trap 'exit 143' TERM
+trap 'exit 130' INT
+
+# The server reads every cookie in its file whatever display it names; the
+# client's entry for the number the server took is added once it is known.
+cookie=$(mcookie)
+export XAUTHORITY=$dir/Xauthority
+xauth -q add :0 . "$cookie" 2>/dev/null
+
+for attempt in 1 2 3 4 5; do
+  : >"$dir/display"
+  # shellcheck disable=SC2086 # the server arguments are words
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp $server_args 3>"$dir/display" 2>"$dir/server.log" &
+  server=$!
+  number=""
+  for _ in $(seq 1 600); do
+    number=$(tr -dc 0-9 <"$dir/display")
+    [ -n "$number" ] && grep -q $'\n' "$dir/display" && break
+    kill -0 "$server" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -n "$number" ] && kill -0 "$server" 2>/dev/null; then
+    export DISPLAY=:$number
+    xauth -q add "$DISPLAY" . "$cookie"
+    if xdpyinfo >/dev/null 2>&1; then
+      break
+    fi
+  fi
+  echo "xvfb_run.sh: the server (attempt $attempt) did not answer${number:+ on :$number}:" >&2
+  cat "$dir/server.log" >&2
+  stop_server
+  [ "$attempt" -eq 5 ] && exit 1
+  sleep 1
+done
+
+"$@"
+status=$?
+exit "$status"
