@@ -11,6 +11,7 @@
 #include "foundation/progress_helper_protocol.h"
 #include "platform/core/folders.h"
 #include "platform/core/process.h"
+#include "platform/core/session_display.h"
 
 namespace nsTolvar {
 namespace {
@@ -24,12 +25,6 @@ constexpr int kExitWaitMs = 5000;
 std::string HelperPath() {
   if (const char* path = std::getenv("PRISMADEL_PROGRESS_HELPER"); path && *path) return path;
   return platform::ExecutableFolder() + "/prismadel-progress";
-}
-
-bool HaveDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
 }
 
 class HelperProgressWindow : public ProgressWindow {
@@ -101,7 +96,7 @@ class HelperProgressWindow : public ProgressWindow {
 }  // namespace
 
 std::unique_ptr<ProgressWindow> CreateHelperProgressWindow() {
-  if (!HaveDisplay()) return nullptr;
+  if (platform::SessionDisplay().empty()) return nullptr;
   // A program that has gone must not kill the process through SIGPIPE; the
   // window is only ever driven from this (the worker's) thread.
   sigset_t pipeSignal;

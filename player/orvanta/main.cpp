@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/quit_hold.h"
+#include "platform/core/session_display.h"
 #include "platform/core/text.h"
 #include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
@@ -27,12 +27,6 @@ using namespace player::app;
 using namespace player::runtime;
 
 namespace {
-
-bool HasDisplay() {
-  const char* x = std::getenv("DISPLAY");
-  const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  return (x && *x) || (wayland && *wayland);
-}
 
 // A window of the frame's size, centred on the display's usable area (held to
 // it unless the frame may be larger than the display, and then starting at its
@@ -166,14 +160,14 @@ int main(int argc, char** argv) {
   Player().logHeaderDue = true;
   player::orvanta::RegisterCallbacks(p);
   int code = 0;
-  if (start.mode == PlayerMode::Movie && !HasDisplay()) {
+  if (start.mode == PlayerMode::Movie && platform::SessionDisplay().empty()) {
     // A movie needs no window: render it on a headless context.
     if (app.movieMode) player::orvanta::SetUpMovie(p);
     p.headless = true;
     SetIdlePriority();
     code = player::orvanta::RunHeadlessMovie(p, g_terminate);
   } else {
-    if (!HasDisplay()) {
+    if (platform::SessionDisplay().empty()) {
       std::fprintf(stderr, "orvanta: no display to play on (DISPLAY is not set)\n");
       return platform::gfx::kExitNoDisplay;
     }

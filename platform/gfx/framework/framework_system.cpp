@@ -3,9 +3,9 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/core/session_display.h"
 #include "platform/gfx/framework/framework.h"
 #include "platform/gfx/framework/framework_window.h"
 
@@ -45,11 +45,9 @@ bool InitFrameworkVideo() {
   if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
       !(asked && *asked)) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    const char* display = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    const char* name = display && *display ? display : wayland && *wayland ? wayland : nullptr;
-    if (name) {
-      SDL_SetError("the display %s could not be opened (it is not running, or this user may not use it)", name);
+    if (const std::string name = platform::SessionDisplay(); !name.empty()) {
+      SDL_SetError("the display %s could not be opened (it is not running, or this user may not use it)",
+                   name.c_str());
     } else {
       SDL_SetError("no display to show a window on (DISPLAY is not set)");
     }
