@@ -1,6 +1,5 @@
 #include "player/app/start_up.h"
 
-#include <pthread.h>
 #include <sched.h>
 #include <unistd.h>
 
@@ -221,12 +220,6 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
   if (result.mode != PlayerMode::Movie) ReadMultiSampleType(info, app);
   runtime.logHeaderDue = true;
   return result;
-}
-
-bool SetIdlePriority() {
-  sched_param param{};
-  param.sched_priority = 0;
-  return pthread_setschedparam(pthread_self(), SCHED_IDLE, &param) == 0;
 }
 
 int LowerAllThreadsToIdle() {

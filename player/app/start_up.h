@@ -106,10 +106,6 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
                              const nsTolvar::ProductInfo& info, PlayerAppState& app, player::runtime::PlayerState& runtime,
                              CPlaylistFile& playlist, const std::function<void(PlayerMode)>& modeKnown = {});
 
-// Lowers the calling thread to idle scheduling (SCHED_IDLE), so the screen
-// saver never competes with other programs. False when the system refuses.
-bool SetIdlePriority();
-
 // Lowers every thread of the process that runs above idle scheduling to it.
 // Threads inherit the idle class from the thread that starts them, but the GL
 // driver raises some of its own to batch scheduling, which still competes with

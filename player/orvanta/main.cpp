@@ -164,7 +164,6 @@ int main(int argc, char** argv) {
     // A movie needs no window: render it on a headless context.
     if (app.movieMode) player::orvanta::SetUpMovie(p);
     p.headless = true;
-    SetIdlePriority();
     code = player::orvanta::RunHeadlessMovie(p, g_terminate);
   } else {
     if (platform::SessionDisplay().empty()) {

@@ -129,18 +129,6 @@ TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
   }
 }
 
-TEST(StartUpModes, IdlePriorityOnItsOwnThread) {
-  bool set = false;
-  int policy = -1;
-  std::thread([&] {
-    set = SetIdlePriority();
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &policy, &param);
-  }).join();
-  EXPECT_TRUE(set);
-  EXPECT_EQ(policy, SCHED_IDLE);
-}
-
 // Lowering every thread would slow the rest of the tests: it runs in a child process.
 int LowerThreadsInThisProcess() {
   std::mutex m;

@@ -49,6 +49,29 @@ done
 grep -q "$signal_at" "$log" || fail "no '$signal_at' within 90 s"
 [ "$when" = start ] && grep -q "first frame drawn" "$log" && echo "note: the first frame came before the signal"
 
+# A movie, like every playing mode, starts at normal priority (a quit during
+# start-up is not held back on a busy machine) and draws from its second frame
+# on with every thread at idle priority, the encoder's and the GL driver's too.
+if [ "$mode" = movie ] && [ "$when" = frame ]; then
+  for _ in $(seq 1 300); do
+    grep -q ": 3 frames drawn" "$log" && break
+    kill -0 "$pid" 2>/dev/null || fail "ended before its third frame"
+    sleep 0.1
+  done
+  grep -q ": 3 frames drawn" "$log" || fail "no third frame within 30 s"
+  # Threads that the encoder or the GL driver start late are lowered a second
+  # later, which a busy machine can stretch.
+  seen=""
+  for _ in $(seq 1 200); do
+    classes=$(ps -L -o cls= -p "$pid" | sort | uniq -c | tr -s ' \n' ' ')
+    [ -n "$classes" ] || fail "ended with threads above idle priority: $seen"
+    seen=$classes
+    ps -L -o cls= -p "$pid" | grep -qv IDL || break
+    sleep 0.1
+  done
+  ps -L -o cls= -p "$pid" | grep -qv IDL && fail "threads above idle priority: $classes"
+fi
+
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
 kill -TERM "$pid"
 # Generous: the run shares the machine with other tests under the sanitizers.
