@@ -1468,7 +1468,7 @@ class FrameCommandWalk : public FrameWalkTest {
 
   // Runs every command `kind` enables and checks it did what the table says;
   // every `parts`th command from `part` on, so a run keeps to its time.
-  void Walk(WalkKind kind, int part, int parts = 4) {
+  void Walk(WalkKind kind, int part, int parts) {
     std::map<uint32_t, const ribbon::RibbonElement*> elements;
     const ribbon::RibbonDefinition& definition = frame_->Ribbon()->definition();
     for (const ribbon::RibbonCategory& category : definition.categories) {
@@ -1614,30 +1614,26 @@ TEST_F(FrameCommandWalk, EveryCommandHasItsEffectAndASelectionThatEnablesIt) {
   }
 }
 
-#define WALK_KIND(kind)                                                                  \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_A) { Walk(kind, 0); }        \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_B) { Walk(kind, 1); }        \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_C) { Walk(kind, 2); }        \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_D) { Walk(kind, 3); }
-WALK_KIND(None)
+// Each test starts the studio afresh, which costs about as much as a few
+// commands, so a kind runs in as few parts as keep each well within a test's
+// time: one for no selection, two for each kind, five for the rich selection,
+// which enables the most.
+TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_None) { Walk(None, 0, 1); }
+#define WALK_KIND(kind)                                                           \
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_A) { Walk(kind, 0, 2); } \
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_##kind##_B) { Walk(kind, 1, 2); }
 WALK_KIND(Shape2D)
 WALK_KIND(Object3D)
 WALK_KIND(Text3D)
 WALK_KIND(Light)
 WALK_KIND(Variable)
-// The rich selection enables the most and takes longest, so it runs in more parts.
 #define WALK_RICH(letter, part) \
-  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_Rich_##letter) { Walk(Rich, part, 10); }
+  TEST_F(FrameCommandWalk, EveryCommandDoesItsWork_Rich_##letter) { Walk(Rich, part, 5); }
 WALK_RICH(A, 0)
 WALK_RICH(B, 1)
 WALK_RICH(C, 2)
 WALK_RICH(D, 3)
 WALK_RICH(E, 4)
-WALK_RICH(F, 5)
-WALK_RICH(G, 6)
-WALK_RICH(H, 7)
-WALK_RICH(I, 8)
-WALK_RICH(J, 9)
 #undef WALK_RICH
 #undef WALK_KIND
 
