@@ -1,7 +1,9 @@
 #include "studio/shell/ribbon/ribbon_icons.h"
 
 #include <cmath>
+#include <map>
 #include <memory>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/artprov.h>
@@ -238,9 +240,7 @@ bool GlyphPicture(uint32_t shape, wxString* text, wxString* family) {
   return true;
 }
 
-}  // namespace
-
-wxBitmap MakeShapeIcon(uint32_t shape, int size) {
+wxBitmap DrawShapeIcon(uint32_t shape, int size) {
   Canvas canvas(size, size);
   wxGraphicsContext& gc = canvas.gc();
   if (shape > 0xF0000000u) {
@@ -277,6 +277,18 @@ wxBitmap MakeShapeIcon(uint32_t shape, int size) {
     gc.DrawPath(Outline(gc, shape & 0xFFFF, size / 2.0, size * 0.42), wxODDEVEN_RULE);
   }
   return canvas.Finish();
+}
+
+}  // namespace
+
+wxBitmap MakeShapeIcon(uint32_t shape, int size) {
+  // Each picture is drawn once: the objects pane draws every shape when it is
+  // made, and a gallery every one of its shapes each time it opens. Never
+  // destroyed: a bitmap may not be freed after the toolkit has ended.
+  static auto* const drawn = new std::map<std::pair<uint32_t, int>, wxBitmap>();
+  const std::pair<uint32_t, int> key{shape, size};
+  if (const auto found = drawn->find(key); found != drawn->end()) return found->second;
+  return drawn->emplace(key, DrawShapeIcon(shape, size)).first->second;
 }
 
 wxBitmap MakePositionIcon(int index, int size) {
