@@ -160,13 +160,14 @@ int main(int argc, char** argv) {
   Player().logHeaderDue = true;
   player::orvanta::RegisterCallbacks(p);
   int code = 0;
-  if (start.mode == PlayerMode::Movie && platform::SessionDisplay().empty()) {
+  const bool hasDisplay = !platform::SessionDisplay().empty();
+  if (start.mode == PlayerMode::Movie && !hasDisplay) {
     // A movie needs no window: render it on a headless context.
     if (app.movieMode) player::orvanta::SetUpMovie(p);
     p.headless = true;
     code = player::orvanta::RunHeadlessMovie(p, g_terminate);
   } else {
-    if (platform::SessionDisplay().empty()) {
+    if (!hasDisplay) {
       std::fprintf(stderr, "orvanta: no display to play on (DISPLAY is not set)\n");
       return platform::gfx::kExitNoDisplay;
     }

@@ -42,7 +42,7 @@ for attempt in 1 2 3 4 5; do
   number=""
   for _ in $(seq 1 600); do
     number=$(tr -dc 0-9 <"$dir/display")
-    [ -n "$number" ] && grep -q $'\n' "$dir/display" && break
+    [ -n "$number" ] && break
     kill -0 "$server" 2>/dev/null || break
     sleep 0.1
   done

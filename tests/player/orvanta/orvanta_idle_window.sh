@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# What a run of orvanta leaves on the X display of the test (tests/support/xvfb_run.sh) and in
-# the scheduler: every thread of the player, the GL driver's drawing threads
-# included, at idle priority; and in full screen a window made at the display's
-# size from the start (never shown at another size and grown afterwards).
+# What a run of orvanta leaves on the X display of the test
+# (tests/support/xvfb_run.sh) and in the scheduler: every thread of the player,
+# the GL driver's drawing threads included, at idle priority; and in full
+# screen a window made at the display's size from the start (never shown at
+# another size and grown afterwards).
 #   orvanta_idle_window.sh ORVANTA DEMO_DOCUMENT MODE
 # MODE: play (a file, full screen), saver (/s, full screen), host (inside a
 # screen-saver host's window)

@@ -38,27 +38,28 @@ case $mode in
 esac
 pid=$!
 
+# Waits up to $2 seconds for the pattern $1 in orvanta's output; fails when the
+# player ends first or the time runs out.
+wait_for() {
+  for _ in $(seq 1 $(($2 * 10))); do
+    grep -q "$1" "$log" && return 0
+    kill -0 "$pid" 2>/dev/null || fail "ended before '$1'"
+    sleep 0.1
+  done
+  fail "no '$1' within $2 s"
+}
+
 # start: what to show is loaded, the window, the device and the first frame are to come.
 signal_at="first frame drawn"
 [ "$when" = start ] && signal_at="orvanta: mode "
-for _ in $(seq 1 900); do
-  grep -q "$signal_at" "$log" && break
-  kill -0 "$pid" 2>/dev/null || fail "ended before '$signal_at'"
-  sleep 0.1
-done
-grep -q "$signal_at" "$log" || fail "no '$signal_at' within 90 s"
+wait_for "$signal_at" 90
 [ "$when" = start ] && grep -q "first frame drawn" "$log" && echo "note: the first frame came before the signal"
 
 # A movie, like every playing mode, starts at normal priority (a quit during
 # start-up is not held back on a busy machine) and draws from its second frame
 # on with every thread at idle priority, the encoder's and the GL driver's too.
 if [ "$mode" = movie ] && [ "$when" = frame ]; then
-  for _ in $(seq 1 300); do
-    grep -q ": 3 frames drawn" "$log" && break
-    kill -0 "$pid" 2>/dev/null || fail "ended before its third frame"
-    sleep 0.1
-  done
-  grep -q ": 3 frames drawn" "$log" || fail "no third frame within 30 s"
+  wait_for ": 3 frames drawn" 30
   # Threads that the encoder or the GL driver start late are lowered a second
   # later, which a busy machine can stretch.
   seen=""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Starts orvanta in one play mode on the X display of the test (tests/support/xvfb_run.sh),
-# waits until it has drawn frames (its trace), ends it the way a person or the
-# screen-saver host would, and checks that it ended cleanly.
+# Starts orvanta in one play mode on the X display of the test
+# (tests/support/xvfb_run.sh), waits until it has drawn frames (its trace), ends
+# it the way a person or the screen-saver host would, and checks that it ended
+# cleanly.
 #   orvanta_smoke.sh ORVANTA DEMO_DOCUMENT MODE
 # MODE: play, previewW, saver, preview-parent, window-id, xscreensaver-env, root;
 # play-start plays like play but ends with SIGTERM once the first frame is
