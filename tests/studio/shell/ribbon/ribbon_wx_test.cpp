@@ -567,6 +567,28 @@ TEST(ShapeIcons, SolidShapesAreFilled) {
   }
 }
 
+// A shape's picture is kept once drawn: each size asked for is its own
+// picture, and each shape's its own, however often and in whatever order the
+// pane and the galleries ask.
+TEST(ShapeIcons, EachShapeAndSizeKeepsItsOwnPicture) {
+  const auto pixels = [](const wxBitmap& bitmap) {
+    const wxImage image = bitmap.ConvertToImage();
+    return std::vector<unsigned char>(image.GetData(), image.GetData() + image.GetWidth() * image.GetHeight() * 3);
+  };
+  const uint32_t shapes[] = {0x5, 0x10001001, 0x2};
+  for (int round = 0; round < 2; ++round) {
+    std::set<std::vector<unsigned char>> seen;
+    for (int size : {32, 16, 20}) {
+      for (uint32_t shape : shapes) {
+        const wxBitmap icon = MakeShapeIcon(shape, size);
+        EXPECT_EQ(icon.GetWidth(), size) << std::hex << shape;
+        EXPECT_EQ(icon.GetHeight(), size) << std::hex << shape;
+        EXPECT_TRUE(seen.insert(pixels(icon)).second) << "not its own picture: " << std::hex << shape << " at " << size;
+      }
+    }
+  }
+}
+
 // Every button of the ribbon, the quick access row and the tab row shows a
 // picture of what it does, not the first letter of its label on a tile.
 TEST(CommandIcons, EveryButtonHasAPictureOfItsOwn) {
