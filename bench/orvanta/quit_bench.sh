@@ -10,6 +10,9 @@
 # statuses. MODES (default all) picks modes by name, e.g. MODES="play movie".
 # Goals: median at most 0.3 s and maximum at most 1 s in every mode; at most
 # 20 ms of CPU after the signal.
+# Two peers run beside them at the same idle priority (chrt -i 0), as the
+# floor the scheduler sets: XScreenSaver's gltext in a window, run as the
+# daemon runs it, and an endless shell loop, which needs no work at all to end.
 #
 #   bash bench/orvanta/quit_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
 # CPUS (default 6,7) are the CPUs the player and the load share ("all": every
@@ -31,7 +34,7 @@ cpus=${CPUS:-6,7}
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
   PRISMADEL_PLAYER_TRACE=1 BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") \
-  BENCH_CPUS=$cpus BENCH_ROUNDS=${ROUNDS:-8} BENCH_MODES=${MODES:-}
+  BENCH_CPUS=$cpus BENCH_ROUNDS=${ROUNDS:-8} BENCH_MODES=${MODES:-} BENCH_HACKS=/usr/libexec/xscreensaver
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel" "$work/out"
 cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
@@ -77,7 +80,10 @@ modes = [("play", [orvanta, demo], True), ("previewFS", [orvanta, "/previewFS"],
          ("t", [orvanta, "/t"], True), ("p", [orvanta, "/p", parent], True), ("s", [orvanta, "/s"], True),
          ("movie", [orvanta, "/movie"], False)]
 only = os.environ.get("BENCH_MODES", "").split()
-modes = [m for m in modes if not only or m[0] in only]
+hacks = os.environ["BENCH_HACKS"]
+peers = [("peer:gltext", ["env", f"PATH={hacks}:{os.environ['PATH']}", "chrt", "-i", "0", hacks + "/gltext"], True),
+         ("peer:loop", ["chrt", "-i", "0", "sh", "-c", "while :; do :; done"], False)]
+modes = [m for m in modes if not only or m[0] in only] + peers
 load = [subprocess.Popen(["taskset", "-c", str(c), "sh", "-c", "while :; do :; done"]) for c in cpu_list(cpus)]
 time.sleep(1)
 results = {name: [] for name, _, _ in modes}
@@ -128,6 +134,8 @@ for name, rows in results.items():
     spent = [s * 1000 for _, _, s, _ in rows]
     statuses = sorted({str(s) for _, _, _, s in rows})
     ok = statistics.median(took) <= 0.3 and max(took) <= 1.0 and max(spent) <= 20
+    if name.startswith("peer:"):
+        ok = True
     worst = worst and ok
     print(f"{name:10} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
           f"{max(spent):7.1f}  {','.join(statuses)}{'' if ok else '  (goal missed)'}")

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/memory_releaser.h"
 #include "platform/core/quit_hold.h"
 #include "platform/core/session_display.h"
 #include "platform/core/text.h"
@@ -155,6 +156,10 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  // The playing modes draw at idle priority from their second frame on; their
+  // memory is freed at normal priority when they end, so that a quit on a busy
+  // machine is not held back seconds by the freeing.
+  platform::StartMemoryReleaser("orvanta-release");
   p.plan = PlanWindow(start.mode, app);
   Player().startTickCount = p.startTicks;
   Player().logHeaderDue = true;

@@ -73,6 +73,12 @@ if [ "$mode" = movie ] && [ "$when" = frame ]; then
   ps -L -o cls= -p "$pid" | grep -qv IDL && fail "threads above idle priority: $classes"
 fi
 
+# The memory releaser: at normal priority, holding none of the player's files.
+releaser=$(ps --ppid "$pid" -o pid=,comm= | awk '$2 == "orvanta-release" {print $1}')
+[ -n "$releaser" ] || fail "no memory releaser beside the player"
+[ "$(ps -o cls= -p "$releaser" | tr -d ' ')" = TS ] || fail "the memory releaser is not at normal priority"
+[ "$(ls "/proc/$releaser/fd" | wc -l)" -eq 1 ] || fail "the memory releaser holds files: $(ls -l "/proc/$releaser/fd")"
+
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
 kill -TERM "$pid"
 # Generous: the run shares the machine with other tests under the sanitizers.
@@ -80,6 +86,10 @@ for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
 kill -0 "$pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
 wait "$pid"
 code=$?
+# The releaser ends with the player, once it has freed the memory.
+for _ in $(seq 1 100); do kill -0 "$releaser" 2>/dev/null || break; sleep 0.05; done
+[ "$(ps -o stat= -p "$releaser" | cut -c1)" = Z ] || ! kill -0 "$releaser" 2>/dev/null ||
+  fail "the memory releaser outlived the player by 5 s"
 
 if [ "$mode" = movie ]; then
   [ "$code" -ne 0 ] || fail "a movie cut short ended with exit code 0"
