@@ -102,6 +102,7 @@ int RunWindowed(player::orvanta::Program& p) {
   }
   player::orvanta::DestroyBlankWindows(p);
   f.Shutdown();
+  if (!f.FailureText().empty()) std::fprintf(stderr, "orvanta: %s\n", f.FailureText().c_str());
   return p.quitCode != 0 ? p.quitCode : f.ExitCode();
 }
 

@@ -141,10 +141,12 @@ void Framework::SetMonitorPowerSourceForTesting(std::function<int()> source) { m
 double Framework::Now() const { return clock_(); }
 
 void Framework::Fail(int exitCode, std::string_view what) {
-  Log("framework: " + std::string(what));
   if (exitCode_ == kExitOk) {
+    // The first failure is the caller's to report (FailureText), once.
     exitCode_ = exitCode;
     failureText_ = what;
+  } else {
+    Log("framework: " + std::string(what));
   }
   quitting_ = true;
 }

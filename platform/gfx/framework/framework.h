@@ -239,7 +239,8 @@ class Framework {
   // Ends the device (lost, destroyed) and the window; the last Step does it on its way out.
   void Shutdown();
   int ExitCode() const { return exitCode_; }
-  // What made the first failure, as the log says it (empty while none).
+  // What made the first failure (empty while none); the caller reports it.
+  // Failures after the first go to the log.
   const std::string& FailureText() const { return failureText_; }
 
   // Counted pauses: true adds a level, false removes one (never below 0). Time

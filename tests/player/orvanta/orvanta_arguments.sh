@@ -39,7 +39,9 @@ cp "$demo" "$work/home/demo.pmdli"
 for args in "demo.pmdli" "/s"; do
   DISPLAY=:87 timeout 20 "$work/bin/orvanta" $args >"$work/out.txt" 2>&1
   code=$?
-  if [ "$code" -ne 2 ] || ! grep -q "the display :87 could not be opened" "$work/out.txt"; then
+  # Said once, in the player's own words.
+  if [ "$code" -ne 2 ] || [ "$(grep -c "could not be opened" "$work/out.txt")" -ne 1 ] ||
+    ! grep -q "^orvanta: .*the display :87 could not be opened" "$work/out.txt"; then
     echo "FAIL: orvanta $args on a display that is not running: exit code $code, output:"; cat "$work/out.txt"
     failed=1
   fi
