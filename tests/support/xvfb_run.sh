@@ -37,7 +37,9 @@ xauth -q add :0 . "$cookie" 2>/dev/null
 for attempt in 1 2 3 4 5; do
   : >"$dir/display"
   # shellcheck disable=SC2086 # the server arguments are words
-  Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp $server_args 3>"$dir/display" 2>"$dir/server.log" &
+  # -noreset: the server keeps going when its last client leaves (the check
+  # below is its first), instead of starting afresh under the next client.
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset $server_args 3>"$dir/display" 2>"$dir/server.log" &
   server=$!
   number=""
   for _ in $(seq 1 600); do
@@ -62,4 +64,13 @@ done
 
 "$@"
 status=$?
+# A failed command may have failed on the server: say how the server is.
+if [ "$status" -ne 0 ]; then
+  if kill -0 "$server" 2>/dev/null; then
+    echo "xvfb_run.sh: the command failed ($status); the server on $DISPLAY still runs. Its log:" >&2
+  else
+    echo "xvfb_run.sh: the command failed ($status); the server on $DISPLAY had ended. Its log:" >&2
+  fi
+  cat "$dir/server.log" >&2
+fi
 exit "$status"
