@@ -10,7 +10,8 @@
 // process's files and takes no signal but SIGKILL. It waits until every thread
 // of the process has ended and then ends too: as the last user of the memory it
 // frees it, at normal priority. The process itself is gone as soon as each of
-// its threads has run once more.
+// its threads has run once more. (ps and top show the releaser with the
+// process's memory: it shares that memory, it does not add to it.)
 #pragma once
 
 #include <sys/types.h>
