@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/core/huge_pages.h"
 #include "platform/core/memory_releaser.h"
 #include "platform/core/quit_hold.h"
 #include "platform/core/session_display.h"
@@ -110,8 +109,6 @@ int RunWindowed(player::orvanta::Program& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The frame's large blocks in huge pages: a quicker first frame and end.
-  platform::AskForHugePages(argv);
   // The screen-saver host ends its display modes with SIGTERM; a person may use
   // Ctrl+C. Every mode ends on either: the play loop at the next frame, the
   // options library's dialogs as by Cancel.
