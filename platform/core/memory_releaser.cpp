@@ -55,7 +55,7 @@ constexpr bool kCanRelease = true;
 #endif
 }
 
-[[gnu::no_sanitize("address", "thread", "undefined"), gnu::no_stack_protector]] int ReleaserMain(void* arg) {
+__attribute__((no_sanitize("address", "thread", "undefined"), no_stack_protector)) int ReleaserMain(void* arg) {
   const Start* start = static_cast<const Start*>(arg);
   const int pidfd = start->pidfd;
   RawCall(SYS_prctl, PR_SET_NAME, long(start->name));
