@@ -1,18 +1,12 @@
 #include "platform/net/http_get.h"
 
-#include <curl/curl.h>
-
 #include <atomic>
 #include <memory>
-#include <mutex>
+
+#include "platform/net/curl_library.h"
 
 namespace platform::net {
 namespace {
-
-void GlobalInit() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 std::atomic<AbortHook> g_abortHook{nullptr};
 
@@ -75,6 +69,7 @@ HRESULT HrFromCurl(CURLcode code) {
 }
 
 struct Transfer {
+  const CurlLibrary& lib;
   CURL* curl;
   const HttpRequest* request;
   const BodySink* sink;
@@ -92,7 +87,7 @@ size_t OnBody(char* data, size_t size, size_t count, void* user) {
   }
   t->received += n;
   long status = 0;
-  curl_easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
+  t->lib.easy_getinfo(t->curl, CURLINFO_RESPONSE_CODE, &status);
   const HRESULT hr = (*t->sink)(status, data, n);
   if (FAILED(hr)) {
     t->sinkResult = hr;
@@ -106,46 +101,46 @@ int OnProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }
 
 struct CurlDeleter {
-  void operator()(CURL* c) const { curl_easy_cleanup(c); }
+  void operator()(CURL* c) const { Curl()->easy_cleanup(c); }
 };
 struct SlistDeleter {
-  void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+  void operator()(curl_slist* l) const { Curl()->slist_free_all(l); }
 };
 
 // curl_easy_perform, but in steps short enough that an abort is seen within a
 // tenth of a second even while the server sends nothing at all.
-CURLcode Perform(CURL* c, const HttpRequest& request) {
-  CURLM* multi = curl_multi_init();
+CURLcode Perform(const CurlLibrary& lib, CURL* c, const HttpRequest& request) {
+  CURLM* multi = lib.multi_init();
   if (!multi) return CURLE_OUT_OF_MEMORY;
-  if (curl_multi_add_handle(multi, c) != CURLM_OK) {
-    curl_multi_cleanup(multi);
+  if (lib.multi_add_handle(multi, c) != CURLM_OK) {
+    lib.multi_cleanup(multi);
     return CURLE_OUT_OF_MEMORY;
   }
   CURLcode code = CURLE_OK;
   bool done = false;
   while (!done) {
     int running = 0;
-    if (curl_multi_perform(multi, &running) != CURLM_OK) {
+    if (lib.multi_perform(multi, &running) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
       break;
     }
     if (running == 0) {
       int left = 0;
       code = CURLE_GOT_NOTHING;
-      while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+      while (CURLMsg* msg = lib.multi_info_read(multi, &left)) {
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == c) code = msg->data.result;
       }
       done = true;
     } else if (AbortRequested(request)) {
       code = CURLE_ABORTED_BY_CALLBACK;
       done = true;
-    } else if (curl_multi_poll(multi, nullptr, 0, kAbortPollMs, nullptr) != CURLM_OK) {
+    } else if (lib.multi_poll(multi, nullptr, 0, kAbortPollMs, nullptr) != CURLM_OK) {
       code = CURLE_FAILED_INIT;
       done = true;
     }
   }
-  curl_multi_remove_handle(multi, c);
-  curl_multi_cleanup(multi);
+  lib.multi_remove_handle(multi, c);
+  lib.multi_cleanup(multi);
   return code;
 }
 
@@ -157,50 +152,52 @@ HRESULT HttpGet(const HttpRequest& request, const BodySink& sink, long* status) 
   if (status) *status = 0;
   if (!sink) return E_POINTER;
   if (AbortRequested(request)) return FromWin32(ERROR_INTERNET_OPERATION_CANCELLED);
-  GlobalInit();
-  std::unique_ptr<CURL, CurlDeleter> curl(curl_easy_init());
+  const CurlLibrary* loaded = Curl();
+  if (!loaded) return FromWin32(ERROR_MOD_NOT_FOUND);
+  const CurlLibrary& lib = *loaded;
+  std::unique_ptr<CURL, CurlDeleter> curl(lib.easy_init());
   if (!curl) return E_OUTOFMEMORY;
   CURL* c = curl.get();
 
   std::unique_ptr<curl_slist, SlistDeleter> headers;
   for (const std::string& h : request.headers) {
-    curl_slist* next = curl_slist_append(headers.get(), h.c_str());
+    curl_slist* next = lib.slist_append(headers.get(), h.c_str());
     if (!next) return E_OUTOFMEMORY;
     headers.release();
     headers.reset(next);
   }
 
-  Transfer transfer{c, &request, &sink, request.limits.maxBodyBytes};
+  Transfer transfer{lib, c, &request, &sink, request.limits.maxBodyBytes};
   const HttpLimits& lim = request.limits;
-  bool ok = curl_easy_setopt(c, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_MAXREDIRS, lim.maxRedirects) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, lim.connectTimeoutSeconds) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, lim.lowSpeedBytesPerSecond) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lim.lowSpeedSeconds) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_TIMEOUT, lim.totalTimeoutSeconds) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
+  bool ok = lib.easy_setopt(c, CURLOPT_URL, request.url.c_str()) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https") == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_MAXREDIRS, lim.maxRedirects) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, lim.connectTimeoutSeconds) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, lim.lowSpeedBytesPerSecond) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_LOW_SPEED_TIME, lim.lowSpeedSeconds) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_TIMEOUT, lim.totalTimeoutSeconds) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE,
                              static_cast<curl_off_t>(lim.maxBodyBytes)) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
-            curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
+            lib.easy_setopt(c, CURLOPT_WRITEFUNCTION, &OnBody) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_WRITEDATA, &transfer) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &OnProgress) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_XFERINFODATA, &transfer) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L) == CURLE_OK &&
+            lib.easy_setopt(c, CURLOPT_HTTPHEADER, headers.get()) == CURLE_OK;
   if (ok && !request.userAgent.empty()) {
-    ok = curl_easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str()) == CURLE_OK;
+    ok = lib.easy_setopt(c, CURLOPT_USERAGENT, request.userAgent.c_str()) == CURLE_OK;
   }
   // Without these the transfer could run unverified or over another scheme.
   if (!ok) return FromWin32(ERROR_INTERNET_INTERNAL_ERROR);
 
-  const CURLcode code = Perform(c, request);
+  const CURLcode code = Perform(lib, c, request);
   long httpStatus = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &httpStatus);
   if (status) *status = httpStatus;
   if (code == CURLE_WRITE_ERROR && FAILED(transfer.sinkResult)) return transfer.sinkResult;
   if (code == CURLE_ABORTED_BY_CALLBACK) return FromWin32(ERROR_INTERNET_OPERATION_CANCELLED);
