@@ -32,6 +32,18 @@ std::string ProcFile(pid_t pid, const char* name) {
   return text.str();
 }
 
+// Whether `address` lies in a mapping of the process (which may have merged
+// with its neighbours).
+bool Maps(pid_t pid, uintptr_t address) {
+  std::istringstream maps(ProcFile(pid, "maps"));
+  std::string line;
+  while (std::getline(maps, line)) {
+    unsigned long long start = 0, end = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx", &start, &end) == 2 && start <= address && address < end) return true;
+  }
+  return false;
+}
+
 // Waits up to `seconds` for a child to end; its status, or -1.
 int WaitFor(pid_t pid, int seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
@@ -105,9 +117,7 @@ TEST(MemoryReleaser, FreesTheMemoryOfItsProcessOnlyOnceEveryThreadHasEnded) {
   ::close(tell[0]);
 
   // One memory: what the process mapped after the start is the releaser's too.
-  char late[32];
-  std::snprintf(late, sizeof late, "\n%llx-", static_cast<unsigned long long>(told.late));
-  EXPECT_NE(ProcFile(releaser, "maps").find(late), std::string::npos) << "the releaser has memory of its own";
+  EXPECT_TRUE(Maps(releaser, told.late)) << "the releaser has memory of its own";
   EXPECT_EQ(ProcFile(releaser, "comm"), "test-releaser\n");
   EXPECT_EQ(::sched_getscheduler(process), SCHED_IDLE);
   EXPECT_EQ(::sched_getscheduler(releaser), SCHED_OTHER);
