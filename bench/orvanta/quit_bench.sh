@@ -4,6 +4,9 @@
 # it): the play, full-screen preview, test, preview-in-window and screen-saver
 # modes under Xvfb and the headless movie, ROUNDS (8) runs each, the signal at
 # a random moment between 0.1 s and 3 s after the start (start-up included).
+# Two more end as their user does, at a random moment up to 1 s after the
+# first frame: a played file by Escape (play:Escape), the screen saver by the
+# mouse (s:mouse); their time runs from the input's delivery to the X server.
 # Figures per mode: the time from the signal to the exit (median, maximum),
 # the CPU the process spent after the signal (its CPU clock just before the
 # signal against the exit's rusage, both over every thread), and the exit
@@ -78,7 +81,33 @@ for _ in range(100):
 
 modes = [("play", [orvanta, demo], True), ("previewFS", [orvanta, "/previewFS"], True),
          ("t", [orvanta, "/t"], True), ("p", [orvanta, "/p", parent], True), ("s", [orvanta, "/s"], True),
-         ("movie", [orvanta, "/movie"], False)]
+         ("movie", [orvanta, "/movie"], False), ("play:Escape", [orvanta, demo], True),
+         ("s:mouse", [orvanta, "/s"], True)]
+
+def xdotool(*args):
+    return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split("\n")[0].strip()
+
+# Ends a run as its user does once its first frame is shown. Returns the
+# process's CPU clock just before the ending input, or None when it never
+# showed a frame.
+def user_end(name, errpath, child):
+    deadline = time.monotonic() + 60
+    while "first frame drawn" not in open(errpath).read():
+        if child.poll() is not None or time.monotonic() > deadline:
+            return None
+        time.sleep(0.02)
+    time.sleep(rng.uniform(0.0, 1.0))
+    if name == "play:Escape":
+        window = xdotool("search", "--classname", "orvanta")
+        xdotool("windowfocus", "--sync", window)
+        before = process_cpu_seconds(child.pid)
+        xdotool("key", "Escape")
+    else:  # the first move is only remembered; the second goes beyond the tolerance
+        xdotool("mousemove", "100", "100")
+        time.sleep(0.3)
+        before = process_cpu_seconds(child.pid)
+        xdotool("mousemove", "400", "400")
+    return before
 only = os.environ.get("BENCH_MODES", "").split()
 hacks = os.environ["BENCH_HACKS"]
 peers = [("peer:gltext", ["env", f"PATH={hacks}:{os.environ['PATH']}", "chrt", "-i", "0", hacks + "/gltext"], True),
@@ -98,10 +127,17 @@ try:
             delay = rng.uniform(0.1, 3.0)
             err = open(f"{work}/{name}.err", "w")
             child = subprocess.Popen(["taskset", "-c", cpus] + argv, env=env, stderr=err)
-            time.sleep(delay)
-            before = process_cpu_seconds(child.pid)
-            sent = time.monotonic()
-            child.send_signal(signal.SIGTERM)
+            if ":" in name and not name.startswith("peer:"):
+                before = user_end(name, f"{work}/{name}.err", child)
+                sent = time.monotonic()
+                if before is None:
+                    child.send_signal(signal.SIGTERM)
+                    print(f"{name}: no first frame within 60 s", file=sys.stderr)
+            else:
+                time.sleep(delay)
+                before = process_cpu_seconds(child.pid)
+                sent = time.monotonic()
+                child.send_signal(signal.SIGTERM)
             deadline = sent + 30
             status, usage = None, None
             while time.monotonic() < deadline:

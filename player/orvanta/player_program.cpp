@@ -132,8 +132,10 @@ HRESULT OnDeviceReset(platform::gfx::Device* device, const D3DSURFACE_DESC* back
 void OnDeviceLost(void* context) { RuntimeDeviceLost(Hooks(*static_cast<Program*>(context))); }
 
 void OnDeviceDestroyed(void* context) {
+  auto& p = *static_cast<Program*>(context);
   RuntimeDeviceDestroyed();
-  static_cast<Program*>(context)->device = nullptr;
+  p.device = nullptr;
+  Trace(p, "%s", "device released");
 }
 
 DeviceHooks Hooks(Program& p) {
@@ -271,6 +273,19 @@ void OnKeyboard(UINT key, bool down, bool, void* context) {
 void BlankWindowProc(platform::gfx::WindowId, UINT msg, platform::gfx::WPARAM wParam, platform::gfx::LPARAM lParam, void* context) {
   auto& p = *static_cast<Program*>(context);
   Act(p, p.blankRule.OnMessage(msg, wParam, lParam));
+}
+
+// A run ended by the user or its host (a key, the mouse, the window closed or
+// the host's window gone) leaves as a quit signal does: the window, the device
+// and the scene go with the process, which at idle priority on a busy machine
+// is seconds sooner than taking them down one by one. A movie being written is
+// first finished by the ordinary end.
+void OnQuit(int exitCode, void* context) {
+  auto& p = *static_cast<Program*>(context);
+  if (App().movieWriter) return;
+  if (p.quitCode == 0) p.quitCode = exitCode;
+  ArmQuitForRun(p, false);
+  platform::LeaveWhenFree();
 }
 
 }  // namespace
@@ -421,6 +436,7 @@ void RegisterCallbacks(Program& p) {
   }
   f.SetCallbackFrameMove(OnFrameMove, &p);
   f.SetCallbackModifyDeviceSettings(ModifyDeviceSettings, &p);
+  f.SetCallbackQuit(OnQuit, &p);
 }
 
 void TraceRunStart(Program& p, PlayerMode mode) {

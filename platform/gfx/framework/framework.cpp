@@ -131,6 +131,7 @@ void Framework::SetCallbackMouse(MouseFn fn, bool moves, void* c) {
   mouseMoves_ = moves;
 }
 void Framework::SetCallbackFrameCapture(FrameRenderFn fn, void* c) { capture_ = {fn, c}; }
+void Framework::SetCallbackQuit(QuitFn fn, void* c) { quit_ = {fn, c}; }
 
 void Framework::SetClockForTesting(std::function<double()> seconds) { clock_ = std::move(seconds); }
 void Framework::SetPowerSourceForTesting(std::function<bool(SystemPowerStatus*)> source) {
@@ -569,6 +570,7 @@ bool Framework::Step() {
   if (!quitting_) PollPower(Now());
   if (!quitting_ && device_) Render();
   if (quitting_) {
+    if (quit_.fn && failureText_.empty()) quit_.fn(exitCode_, quit_.context);
     Shutdown();
     ended_ = true;
     return false;

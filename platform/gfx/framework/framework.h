@@ -153,6 +153,9 @@ using KeyboardFn = void (*)(UINT virtualKey, bool keyDown, bool altDown, void* u
 // wheelDelta: 120 per notch away from the user.
 using MouseFn = void (*)(bool left, bool right, bool middle, bool side1, bool side2, int wheelDelta, int x, int y,
                          void* userContext);
+// The end of a run that was asked for (PostQuit, Escape, the window closed),
+// before the device and the window are ended.
+using QuitFn = void (*)(int exitCode, void* userContext);
 // The procedure of a popup window (see CreatePopupWindow).
 using PopupProcFn = void (*)(WindowId window, UINT msg, WPARAM wParam, LPARAM lParam, void* userContext);
 
@@ -199,6 +202,11 @@ class Framework {
   // render callback ran in that frame. The device's back buffer still holds the
   // frame then (GetRenderTarget, GetRenderTargetData).
   void SetCallbackFrameCapture(FrameRenderFn fn, void* userContext = nullptr);
+  // Runs once when a quit was asked, in the Step that ends the run and before
+  // the device (lost, destroyed) and the window are ended; a program with
+  // nothing left to keep may leave the process from there. Not for a run ended
+  // by a failure.
+  void SetCallbackQuit(QuitFn fn, void* userContext = nullptr);
 
   // Replaces the clock (seconds, monotonic), the power status source and the
   // monitor's power state (-1 on, 1 low power, 2 off, -2 unknown); for tests.
@@ -338,6 +346,7 @@ class Framework {
   Slot<FrameMoveFn> frameMove_;
   Slot<FrameRenderFn> frameRender_;
   Slot<FrameRenderFn> capture_;
+  Slot<QuitFn> quit_;
   Slot<MsgProcFn> msgProc_;
   Slot<KeyboardFn> keyboard_;
   Slot<MouseFn> mouse_;

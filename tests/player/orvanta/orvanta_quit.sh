@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # SIGTERM during start-up (once what to show is loaded) or once the first
-# frame is drawn: the player leaves
-# at once with the mode's status. A played file and the screen saver end with
-# 0 and their trace line; a movie job cut short fails, says so (stderr and its
-# log) and leaves no movie and no temporary file: an older movie of the same
-# name stays as it was.
+# frame is drawn, or the user's own end (Escape in a played file, the mouse
+# over the screen saver): the player leaves at once with the mode's status,
+# without taking the device and the window down one by one. A played file and
+# the screen saver end with 0 and their trace line; a movie job cut short
+# fails, says so (stderr and its log) and leaves no movie and no temporary
+# file: an older movie of the same name stays as it was.
 #   orvanta_quit.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT MODE WHEN
-# MODE: play, saver (on the test's X display) or movie (headless); WHEN: start or frame
+# MODE: play, saver (on the test's X display) or movie (headless);
+# WHEN: start or frame (SIGTERM), input (the user, after the first frame)
 set -uo pipefail
 orvanta=$1 reg=$2 demo=$3 mode=$4 when=$5
 work=$(mktemp -d)
@@ -80,10 +82,22 @@ releaser=$(ps --ppid "$pid" -o pid=,comm= | awk '$2 == "orvanta-release" {print 
 [ "$(ls "/proc/$releaser/fd" | wc -l)" -eq 1 ] || fail "the memory releaser holds files: $(ls -l "/proc/$releaser/fd")"
 
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
-kill -TERM "$pid"
+if [ "$when" = input ]; then
+  case $mode in
+    play)
+      win=$(xdotool search --classname orvanta | head -n 1)
+      [ -n "$win" ] || fail "no window"
+      xdotool windowfocus --sync "$win" key Escape ;;
+    # The first move is only remembered; the later ones go beyond the tolerance.
+    saver) for xy in "100 100" "400 400" "600 500"; do xdotool mousemove $xy; sleep 0.3; done ;;
+    *) fail "no user's end in this mode" ;;
+  esac
+else
+  kill -TERM "$pid"
+fi
 # Generous: the run shares the machine with other tests under the sanitizers.
 for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after SIGTERM"
+kill -0 "$pid" 2>/dev/null && fail "still running 10 s after it was asked to end"
 wait "$pid"
 code=$?
 # The releaser ends with the player, once it has freed the memory.
@@ -105,5 +119,7 @@ if [ "$mode" = movie ]; then
 else
   [ "$code" -eq 0 ] || fail "exit code $code"
   grep -q "ended after [0-9]* frames (exit code 0)" "$log" || fail "no end line"
+  # The device, the scene and the window went with the process.
+  grep -q "device released" "$log" && fail "the device was taken down before leaving"
 fi
 echo "ok ($mode, $when)"

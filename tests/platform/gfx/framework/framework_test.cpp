@@ -58,7 +58,7 @@ TEST_F(FrameworkTest, CallbacksComeInTheirOrderOverARun) {
   fw_.PostQuit(7);
   EXPECT_FALSE(fw_.Step());
   EXPECT_EQ(fw_.ExitCode(), 7);
-  EXPECT_EQ(recorder_.Sequence(), "acceptable modify created reset frame lost destroyed");
+  EXPECT_EQ(recorder_.Sequence(), "acceptable modify created reset frame quit 7 lost destroyed");
   EXPECT_EQ(recorder_.Count("render"), 3u);  // none after the quit
   EXPECT_EQ(recorder_.Count("capture"), 3u);  // once after every presented frame
   EXPECT_EQ(recorder_.messages.front(), WM_CREATE);

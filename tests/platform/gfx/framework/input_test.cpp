@@ -122,9 +122,12 @@ TEST_F(InputTest, KeysArriveAsVirtualKeysAndEscapeCloses) {
   ASSERT_TRUE(fw_.Step());
   EXPECT_EQ(recorder_.messages.back(), WM_CLOSE);
   recorder_.swallow = 0;
+  const size_t mark = recorder_.calls.size();
   Key(SDLK_ESCAPE, true);
   EXPECT_FALSE(fw_.Step());
   EXPECT_EQ(fw_.ExitCode(), 0);
+  // The program hears of the end before the device and the window go.
+  EXPECT_EQ(recorder_.Sequence(mark), "quit 0 lost destroyed");
 }
 
 TEST_F(InputTest, HotKeysPauseTimeAndToggleFullScreen) {

@@ -79,6 +79,9 @@ struct Recorder {
           return r->resetResult;
         },
         this);
+    fw.SetCallbackQuit(
+        [](int exitCode, void* c) { static_cast<Recorder*>(c)->calls.push_back("quit " + std::to_string(exitCode)); },
+        this);
     fw.SetCallbackDeviceLost([](void* c) { static_cast<Recorder*>(c)->calls.push_back("lost"); }, this);
     fw.SetCallbackDeviceDestroyed([](void* c) { static_cast<Recorder*>(c)->calls.push_back("destroyed"); }, this);
     fw.SetCallbackFrameMove([](double, float, void* c) { static_cast<Recorder*>(c)->calls.push_back("move"); },
