@@ -110,4 +110,8 @@ void* OpenSharedModule(const std::string& path, std::string* error) {
   return handle;
 }
 
+void* FindSymbol(void* library, const char* name) { return library ? ::dlsym(library, name) : nullptr; }
+
+void* OpenSystemLibrary(const char* soname) { return ::dlopen(soname, RTLD_NOW | RTLD_LOCAL); }
+
 }  // namespace platform

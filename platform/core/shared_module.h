@@ -18,4 +18,21 @@ void* OpenSharedModule(const std::string& path, std::string* error);
 // this machine, else what is wrong with it.
 std::string SharedModuleProblem(const std::string& path);
 
+// dlsym, or null.
+void* FindSymbol(void* library, const char* name);
+
+// A library of the system loaded on first use instead of with the program, by
+// its soname, for code that few runs reach: every library linked to a program
+// is mapped and relocated at each start. Loaded RTLD_NOW | RTLD_LOCAL; it stays
+// loaded for the life of the program, as a linked one would. Null when it is
+// not installed.
+void* OpenSystemLibrary(const char* soname);
+
+// `function` := the function `name` of `library`; false when it lacks it.
+template <typename Function>
+bool FindFunction(void* library, const char* name, Function& function) {
+  function = reinterpret_cast<Function>(FindSymbol(library, name));
+  return function != nullptr;
+}
+
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "platform/net/curl_library.h"
 
-#include <dlfcn.h>
+#include "platform/core/shared_module.h"
 
 namespace platform::net {
 
@@ -9,31 +9,24 @@ namespace {
 // The name Debian's libcurl4 gives the library this layer is built against.
 constexpr char kLibrary[] = "libcurl.so.4";
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  return function != nullptr;
-}
-
 const CurlLibrary* Load() {
-  void* library = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+  void* library = OpenSystemLibrary(kLibrary);
   if (!library) return nullptr;
   static CurlLibrary curl{};
-  const bool found = Find(library, "curl_global_init", curl.global_init) &&
-                     Find(library, "curl_easy_init", curl.easy_init) &&
-                     Find(library, "curl_easy_cleanup", curl.easy_cleanup) &&
-                     Find(library, "curl_easy_setopt", curl.easy_setopt) &&
-                     Find(library, "curl_easy_getinfo", curl.easy_getinfo) &&
-                     Find(library, "curl_slist_append", curl.slist_append) &&
-                     Find(library, "curl_slist_free_all", curl.slist_free_all) &&
-                     Find(library, "curl_multi_init", curl.multi_init) &&
-                     Find(library, "curl_multi_add_handle", curl.multi_add_handle) &&
-                     Find(library, "curl_multi_remove_handle", curl.multi_remove_handle) &&
-                     Find(library, "curl_multi_cleanup", curl.multi_cleanup) &&
-                     Find(library, "curl_multi_perform", curl.multi_perform) &&
-                     Find(library, "curl_multi_poll", curl.multi_poll) &&
-                     Find(library, "curl_multi_info_read", curl.multi_info_read);
-  // The library stays loaded for the life of the program, as a linked one would.
+  const bool found = FindFunction(library, "curl_global_init", curl.global_init) &&
+                     FindFunction(library, "curl_easy_init", curl.easy_init) &&
+                     FindFunction(library, "curl_easy_cleanup", curl.easy_cleanup) &&
+                     FindFunction(library, "curl_easy_setopt", curl.easy_setopt) &&
+                     FindFunction(library, "curl_easy_getinfo", curl.easy_getinfo) &&
+                     FindFunction(library, "curl_slist_append", curl.slist_append) &&
+                     FindFunction(library, "curl_slist_free_all", curl.slist_free_all) &&
+                     FindFunction(library, "curl_multi_init", curl.multi_init) &&
+                     FindFunction(library, "curl_multi_add_handle", curl.multi_add_handle) &&
+                     FindFunction(library, "curl_multi_remove_handle", curl.multi_remove_handle) &&
+                     FindFunction(library, "curl_multi_cleanup", curl.multi_cleanup) &&
+                     FindFunction(library, "curl_multi_perform", curl.multi_perform) &&
+                     FindFunction(library, "curl_multi_poll", curl.multi_poll) &&
+                     FindFunction(library, "curl_multi_info_read", curl.multi_info_read);
   if (!found || curl.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return nullptr;
   return &curl;
 }

@@ -7,8 +7,8 @@
 #include <libxml/xmlreader.h>
 
 #include <cerrno>
-#include <mutex>
 
+#include "platform/core/shared_module.h"
 #include "platform/core/text.h"
 
 namespace platform::xml {
@@ -18,9 +18,46 @@ namespace {
 // network; errors go to our handler, not to stderr.
 constexpr int kOptions = XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
-void InitOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { xmlInitParser(); });
+// libxml2 is loaded when the first reader is made: only news feeds are read
+// with it, and with it come ICU's libraries, which every start of the player
+// would otherwise map and relocate. The name Debian's libxml2 package gives
+// the library this layer is built against.
+constexpr char kLibrary[] = "libxml2.so.2";
+
+struct Library {
+  decltype(&::xmlInitParser) initParser;
+  decltype(&::xmlReaderForFd) readerForFd;
+  decltype(&::xmlReaderForMemory) readerForMemory;
+  decltype(&::xmlFreeTextReader) freeTextReader;
+  decltype(&::xmlTextReaderSetStructuredErrorHandler) setStructuredErrorHandler;
+  decltype(&::xmlTextReaderRead) read;
+  decltype(&::xmlTextReaderNodeType) nodeType;
+  decltype(&::xmlTextReaderConstLocalName) constLocalName;
+  decltype(&::xmlTextReaderConstValue) constValue;
+};
+
+const Library* Load() {
+  void* library = OpenSystemLibrary(kLibrary);
+  static Library xml{};
+  const bool found = FindFunction(library, "xmlInitParser", xml.initParser) &&
+                     FindFunction(library, "xmlReaderForFd", xml.readerForFd) &&
+                     FindFunction(library, "xmlReaderForMemory", xml.readerForMemory) &&
+                     FindFunction(library, "xmlFreeTextReader", xml.freeTextReader) &&
+                     FindFunction(library, "xmlTextReaderSetStructuredErrorHandler", xml.setStructuredErrorHandler) &&
+                     FindFunction(library, "xmlTextReaderRead", xml.read) &&
+                     FindFunction(library, "xmlTextReaderNodeType", xml.nodeType) &&
+                     FindFunction(library, "xmlTextReaderConstLocalName", xml.constLocalName) &&
+                     FindFunction(library, "xmlTextReaderConstValue", xml.constValue);
+  if (!found) return nullptr;
+  xml.initParser();
+  return &xml;
+}
+
+// The library, loaded and initialised once (thread-safe); null where it is not
+// installed or lacks a function.
+const Library* Xml() {
+  static const Library* const xml = Load();
+  return xml;
 }
 
 HRESULT FromXmlError(int code) {
@@ -93,7 +130,7 @@ struct Reader::State {
   HRESULT failure = S_OK;
 
   ~State() {
-    if (reader) xmlFreeTextReader(reader);
+    if (reader) Xml()->freeTextReader(reader);
     if (fd >= 0) ::close(fd);
   }
   static void OnError(void* self, xmlErrorPtr error) {
@@ -103,17 +140,19 @@ struct Reader::State {
   HRESULT Attach(xmlTextReaderPtr r) {
     if (!r) return E_OUTOFMEMORY;
     reader = r;
-    xmlTextReaderSetStructuredErrorHandler(reader, &State::OnError, this);
+    Xml()->setStructuredErrorHandler(reader, &State::OnError, this);
     return S_OK;
   }
 };
 
-Reader::Reader() : state_(std::make_unique<State>()) { InitOnce(); }
+Reader::Reader() : state_(std::make_unique<State>()) {}
 Reader::~Reader() = default;
 
 HRESULT Reader::OpenFile(const std::string& path) {
   state_ = std::make_unique<State>();
   type_ = NodeType::None;
+  const Library* xml = Xml();
+  if (!xml) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
   // Opened here so the path is never read as a URI.
   state_->fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (state_->fd < 0) return HrFromErrno(errno);
@@ -122,16 +161,18 @@ HRESULT Reader::OpenFile(const std::string& path) {
   if (n < 0) return HrFromErrno(errno);
   head.resize(static_cast<size_t>(n));
   if (PrologHasDoctype(head)) state_->failure = WC_E_DTDPROHIBITED;
-  return state_->Attach(xmlReaderForFd(state_->fd, nullptr, nullptr, kOptions));
+  return state_->Attach(xml->readerForFd(state_->fd, nullptr, nullptr, kOptions));
 }
 
 HRESULT Reader::OpenMemory(std::string_view bytes) {
   state_ = std::make_unique<State>();
   type_ = NodeType::None;
+  const Library* xml = Xml();
+  if (!xml) return HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND);
   if (bytes.size() > 0x7FFFFFFF) return E_INVALIDARG;
   if (PrologHasDoctype(bytes.substr(0, kPrologScan))) state_->failure = WC_E_DTDPROHIBITED;
   return state_->Attach(
-      xmlReaderForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions));
+      xml->readerForMemory(bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kOptions));
 }
 
 HRESULT Reader::Read() {
@@ -139,13 +180,13 @@ HRESULT Reader::Read() {
   if (!s.reader) return E_UNEXPECTED;
   if (FAILED(s.failure)) return s.failure;
   type_ = NodeType::None;
-  const int r = xmlTextReaderRead(s.reader);
+  const int r = Xml()->read(s.reader);
   if (r == 0) return S_FALSE;
   if (r < 0) {
     s.failure = FromXmlError(s.firstError);
     return s.failure;
   }
-  switch (xmlTextReaderNodeType(s.reader)) {
+  switch (Xml()->nodeType(s.reader)) {
     case XML_READER_TYPE_ELEMENT: type_ = NodeType::Element; break;
     case XML_READER_TYPE_END_ELEMENT: type_ = NodeType::EndElement; break;
     case XML_READER_TYPE_TEXT: type_ = NodeType::Text; break;
@@ -165,11 +206,11 @@ HRESULT Reader::Read() {
 }
 
 std::u16string Reader::LocalName() const {
-  return state_->reader ? FromXmlText(xmlTextReaderConstLocalName(state_->reader)) : std::u16string();
+  return state_->reader ? FromXmlText(Xml()->constLocalName(state_->reader)) : std::u16string();
 }
 
 std::u16string Reader::Value() const {
-  return state_->reader ? FromXmlText(xmlTextReaderConstValue(state_->reader)) : std::u16string();
+  return state_->reader ? FromXmlText(Xml()->constValue(state_->reader)) : std::u16string();
 }
 
 }  // namespace platform::xml

@@ -29,7 +29,9 @@ class Reader {
   Reader(const Reader&) = delete;
   Reader& operator=(const Reader&) = delete;
 
-  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) and the like when the file cannot be opened.
+  // HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND) and the like when the file cannot be
+  // opened. Both opens give HRESULT_FROM_WIN32(ERROR_MOD_NOT_FOUND) where libxml2
+  // is not installed (it is loaded on first use).
   HRESULT OpenFile(const std::string& path);
   // The bytes must outlive the reader.
   HRESULT OpenMemory(std::string_view bytes);

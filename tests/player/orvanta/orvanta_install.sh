@@ -31,9 +31,10 @@ grep "$build" "$work/movie.log" && { echo "FAIL: the installed program read the 
 # The movie encoder's libraries come with the module, never with the program.
 ldd "$installed/lib/prismadel/orvanta" | grep -E 'libav(codec|format|util)|libswscale' &&
   { echo "FAIL: the player links the movie encoder's libraries"; status=1; }
-# Nor does it start with libcurl's: downloads load it when they start.
-ldd "$installed/lib/prismadel/orvanta" | grep -E 'libcurl' &&
-  { echo "FAIL: the player links libcurl"; status=1; }
+# Nor does it start with the libraries few runs need: downloads load libcurl,
+# the download cache libcrypto and news feeds libxml2 when they first need them.
+ldd "$installed/lib/prismadel/orvanta" | grep -E 'libcurl|libcrypto|libxml2|libicu' &&
+  { echo "FAIL: the player links a library only some runs need"; status=1; }
 # A damaged, then a missing module: a clear message, no crash, no movie.
 module=$installed/lib/prismadel/libprismadel-movie.so
 mv "$module" "$work/module.so"
