@@ -106,6 +106,11 @@ void CatchTermination() {
   sigaction(SIGINT, &action, nullptr);
 }
 
+void QuitNow() {
+  g_terminate.store(true);
+  platform::LeaveWhenFree();
+}
+
 extern "C" int PlayerQuitRequested(void) { return g_terminate.load() ? 1 : 0; }
 
 void ArmQuickQuit(const QuitPlan& plan) {

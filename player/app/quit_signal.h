@@ -22,6 +22,10 @@ extern std::atomic<bool> g_terminate;
 // Installs the handler for SIGTERM and SIGINT.
 void CatchTermination();
 
+// A quit asked from within, from any thread, as SIGTERM asks it (the user's
+// input heard while the main thread is busy with a frame).
+void QuitNow();
+
 }  // namespace player::app
 
 // g_terminate as a plain function, for code that takes a callback (the options

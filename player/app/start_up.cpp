@@ -222,14 +222,14 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
   return result;
 }
 
-int LowerAllThreadsToIdle() {
+int LowerAllThreadsToIdle(pid_t keep) {
   std::error_code error;
   int lowered = 0;
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task", error)) {
     pid_t tid = 0;
     const std::string name = entry.path().filename().string();
     const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), tid);
-    if (ec != std::errc() || end != name.data() + name.size()) continue;
+    if (ec != std::errc() || end != name.data() + name.size() || tid == keep) continue;
     // A thread that ended meanwhile answers with an error and is passed over.
     const int policy = sched_getscheduler(tid);
     if (policy < 0 || (policy & ~SCHED_RESET_ON_FORK) == SCHED_IDLE) continue;

@@ -5,6 +5,8 @@
 // these between reading its arguments and creating its window and device.
 #pragma once
 
+#include <sys/types.h>
+
 #include <functional>
 #include <string>
 #include <vector>
@@ -109,7 +111,9 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
 // Lowers every thread of the process that runs above idle scheduling to it.
 // Threads inherit the idle class from the thread that starts them, but the GL
 // driver raises some of its own to batch scheduling, which still competes with
-// other programs. Returns how many threads were lowered.
-int LowerAllThreadsToIdle();
+// other programs. `keep` (a thread id, or 0) is passed over: a thread that
+// sleeps until it is needed and must then answer at once. Returns how many
+// threads were lowered.
+int LowerAllThreadsToIdle(pid_t keep = 0);
 
 }  // namespace player::app

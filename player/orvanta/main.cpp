@@ -94,12 +94,14 @@ int RunWindowed(player::orvanta::Program& p) {
     }
     if (p.plan.movieCapture && app.movieMode) player::orvanta::SetUpMovie(p);
     if (p.plan.pacing) UpdateFramePacing(app, Player(), p.pacingHost);
+    player::orvanta::StartInputWatch(p);
     // Every thread goes to idle priority once the first frame is shown (the frame path).
     while (f.Step()) {
       player::orvanta::RunDueTimers(p);
       if (g_terminate.load()) p.PostQuit(0);
     }
   }
+  p.inputWatch.Stop();
   player::orvanta::DestroyBlankWindows(p);
   f.Shutdown();
   if (!f.FailureText().empty()) std::fprintf(stderr, "orvanta: %s\n", f.FailureText().c_str());

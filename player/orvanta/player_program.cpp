@@ -182,7 +182,7 @@ void OnFrameRender(platform::gfx::Device* device, double time, float, void* cont
   // threads late and raises them to a class of its own: once a second they
   // are put back.
   if (const double now = Seconds(); p.framesDrawn > 0 && now >= p.nextThreadCheck) {
-    LowerAllThreadsToIdle();
+    LowerAllThreadsToIdle(p.inputWatch.ThreadId());
     p.nextThreadCheck = now + 1.0;
   }
   if (p.vsync) {
@@ -517,6 +517,24 @@ void ArmQuitForRun(Program& p, bool movieOutstanding) {
     if (App().movieWriter) plan.removeFile = App().movieWriter->TemporaryPath();
   }
   ArmQuickQuit(plan);
+}
+
+void StartInputWatch(Program& p) {
+  const PlayerAppState& app = App();
+  if (!p.plan.inputCallbacks || p.plan.childOfParent || p.plan.movieCapture || !p.framework.GetWindow()) return;
+  InputWatchRules rules;
+  rules.exitOnKey = app.exitOnKey;
+  rules.pauseKey = app.pauseKey;
+  rules.exitOnMouse = app.exitOnMouse;
+  rules.escapeCloses = true;  // the framework's Escape hot key
+  const bool started = p.inputWatch.Start(p.framework.GetWindow(), rules, [] {
+    if (TheProgram().traceFrames) {
+      static constexpr char kLine[] = "orvanta: the input ends the run\n";
+      (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+    }
+    QuitNow();
+  });
+  if (!started) Trace(p, "%s", "input is read between frames only (no watch of the window)");
 }
 
 void RunDueTimers(Program& p) {

@@ -20,6 +20,7 @@
 #include "player/app/playlist_file.h"
 #include "player/app/start_up.h"
 #include "player/app/vsync_stand_in.h"
+#include "player/orvanta/input_watch.h"
 
 namespace player::orvanta {
 
@@ -100,6 +101,7 @@ struct Program {
 
   player::app::MouseRule mouseRule;
   player::app::BlankWindowRule blankRule;
+  InputWatch inputWatch;  // the input that ends the run, heard while a frame is drawn
   std::vector<player::app::MonitorRecord> monitors;
 
   // Timers run on the main thread between frames.
@@ -171,6 +173,11 @@ void TraceRunStart(Program& p, player::app::PlayerMode mode);
 // log and on stderr and removes the movie's temporary file; otherwise it ends
 // with the run's exit code.
 void ArmQuitForRun(Program& p, bool movieOutstanding);
+
+// Starts the input watch (input_watch.h) on the run's own window, in the modes
+// whose input is the player's to read; once the threads are at idle priority
+// it would be too late. A movie being written is ended by the main thread.
+void StartInputWatch(Program& p);
 
 // Runs the timers that are due.
 void RunDueTimers(Program& p);

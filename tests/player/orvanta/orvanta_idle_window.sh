@@ -65,15 +65,23 @@ pid=$!
 wait_for "first frame drawn" 120 || fail "no frame was drawn"
 wait_for ": 3 frames drawn" 120 || fail "no frames after the first"
 
-# Threads the GL driver starts late are lowered within a second or so.
+# Threads the GL driver starts late are lowered within a second or so. The
+# input watch of a window of the player's own sleeps until input comes and
+# keeps normal priority, to end the run at once however busy the machine is.
+threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-input" {print $1}'; }
 classes=""
 for _ in $(seq 1 200); do
-  classes=$(ps -L -o cls= -p "$pid" | sort | uniq -c | tr -s ' \n' ' ')
+  classes=$(threads | sort | uniq -c | tr -s ' \n' ' ')
   [ -n "$classes" ] || fail "no threads listed"
-  ps -L -o cls= -p "$pid" | grep -qv IDL || break
+  threads | grep -qv IDL || break
   sleep 0.1
 done
-ps -L -o cls= -p "$pid" | grep -qv IDL && fail "threads above idle priority: $classes"
+threads | grep -qv IDL && fail "threads above idle priority: $classes"
+watch=$(ps -L -o cls=,comm= -p "$pid" | awk '$2 == "orvanta-input" {print $1}')
+case $mode in
+  host) [ -z "$watch" ] || fail "an input watch inside the host's window, whose input is the host's" ;;
+  *) [ "$watch" = TS ] || fail "the input watch is ${watch:-missing}, not at normal priority" ;;
+esac
 
 if [ "$mode" != host ]; then
   # The player's window (its only visible one) was made at the display's size

@@ -2,7 +2,10 @@
 # SIGTERM during start-up (once what to show is loaded) or once the first
 # frame is drawn, or the user's own end (Escape in a played file, the mouse
 # over the screen saver): the player leaves at once with the mode's status,
-# without taking the device and the window down one by one. A played file and
+# without taking the device and the window down one by one. The user's end is
+# given while a busy loop shares the player's one CPU, where a frame at idle
+# priority takes many seconds: it is heard by the player's input watch, not
+# at the main thread's next frame. A played file and
 # the screen saver end with 0 and their trace line; a movie job cut short
 # fails, says so (stderr and its log) and leaves no movie and no temporary
 # file: an older movie of the same name stays as it was.
@@ -83,6 +86,12 @@ releaser=$(ps --ppid "$pid" -o pid=,comm= | awk '$2 == "orvanta-release" {print 
 
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
 if [ "$when" = input ]; then
+  # From the second frame on the drawing threads are at idle priority. Every
+  # thread of the player, and a busy loop at normal priority, on one CPU.
+  wait_for ": 3 frames drawn" 60
+  cpu=$(($(nproc) - 1))
+  taskset -c "$cpu" sh -c 'while :; do :; done' &
+  taskset -apc "$cpu" "$pid" >/dev/null || fail "cannot pin the player to CPU $cpu"
   case $mode in
     play)
       win=$(xdotool search --classname orvanta | head -n 1)
@@ -121,5 +130,8 @@ else
   grep -q "ended after [0-9]* frames (exit code 0)" "$log" || fail "no end line"
   # The device, the scene and the window went with the process.
   grep -q "device released" "$log" && fail "the device was taken down before leaving"
+  if [ "$when" = input ]; then
+    grep -q "the input ends the run" "$log" || fail "the input was not heard by the input watch"
+  fi
 fi
 echo "ok ($mode, $when)"
