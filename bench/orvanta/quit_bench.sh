@@ -98,7 +98,7 @@ def user_end(name, errpath, child):
         time.sleep(0.02)
     time.sleep(rng.uniform(0.0, 1.0))
     if name == "play:Escape":
-        window = xdotool("search", "--classname", "orvanta")
+        window = xdotool("search", "--pid", str(child.pid))
         xdotool("windowfocus", "--sync", window)
         before = process_cpu_seconds(child.pid)
         xdotool("key", "Escape")
