@@ -72,10 +72,11 @@ void Watch(Display* display, int xinput, int wake, const InputWatchRules& rules,
     if (::poll(fds, 2, -1) < 0 && errno != EINTR) break;
     if (fds[1].revents || (fds[0].revents & (POLLHUP | POLLERR))) break;
   }
-  XCloseDisplay(display);
-  // When a quit cannot leave at once (something holds it), the main thread
-  // ends the run as for a quit signal.
+  // The quit first: closing the connection waits for the server. When the quit
+  // cannot leave at once (something holds it), the main thread ends the run as
+  // for a quit signal.
   if (ends) quit();
+  XCloseDisplay(display);
 }
 
 }  // namespace

@@ -534,7 +534,11 @@ void StartInputWatch(Program& p) {
     }
     QuitNow();
   });
-  if (!started) Trace(p, "%s", "input is read between frames only (no watch of the window)");
+  if (started) {
+    Trace(p, "input watch on window 0x%lx", static_cast<unsigned long>(p.framework.GetWindow()));
+  } else {
+    Trace(p, "%s", "input is read between frames only (no watch of the window)");
+  }
 }
 
 void RunDueTimers(Program& p) {

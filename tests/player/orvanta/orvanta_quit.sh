@@ -86,12 +86,16 @@ releaser=$(ps --ppid "$pid" -o pid=,comm= | awk '$2 == "orvanta-release" {print 
 
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
 if [ "$when" = input ]; then
-  # From the second frame on the drawing threads are at idle priority. Every
-  # thread of the player, and a busy loop at normal priority, on one CPU.
+  # From the second frame on the drawing threads are at idle priority.
   wait_for ": 3 frames drawn" 60
+  grep -q "input watch on window" "$log" || fail "no input watch"
+  # The input comes while the player is stopped; it goes on with every thread,
+  # and a busy loop at normal priority, on one CPU.
+  kill -STOP "$pid"
   cpu=$(($(nproc) - 1))
   taskset -c "$cpu" sh -c 'while :; do :; done' &
   taskset -apc "$cpu" "$pid" >/dev/null || fail "cannot pin the player to CPU $cpu"
+  threads=$(ps -L -o tid=,cls=,comm= -p "$pid" | tr -s ' \n' ' ')
   case $mode in
     play)
       win=$(xdotool search --classname orvanta | head -n 1)
@@ -101,6 +105,7 @@ if [ "$when" = input ]; then
     saver) for xy in "100 100" "400 400" "600 500"; do xdotool mousemove $xy; sleep 0.3; done ;;
     *) fail "no user's end in this mode" ;;
   esac
+  kill -CONT "$pid"
 else
   kill -TERM "$pid"
 fi
@@ -131,7 +136,7 @@ else
   # The device, the scene and the window went with the process.
   grep -q "device released" "$log" && fail "the device was taken down before leaving"
   if [ "$when" = input ]; then
-    grep -q "the input ends the run" "$log" || fail "the input was not heard by the input watch"
+    grep -q "the input ends the run" "$log" || fail "the input was not heard by the input watch (threads: $threads)"
   fi
 fi
 echo "ok ($mode, $when)"
