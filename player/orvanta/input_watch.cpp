@@ -37,11 +37,23 @@ unsigned VirtualKeyOf(KeySym sym) {
   }
 }
 
+// Whether the pointer is over `topLevel` (the window of the root's children
+// that holds the player's), above every other window.
+bool PointerOver(Display* display, Window topLevel) {
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, x = 0, y = 0;
+  unsigned buttons = 0;
+  return XQueryPointer(display, DefaultRootWindow(display), &root, &child, &rootX, &rootY, &x, &y, &buttons) &&
+         child == topLevel;
+}
+
 // Reads the window's input until it ends the run, `wake` is signalled or the
 // connection fails; then closes the connection. The toolkit reads the window's
 // pointer through the X input extension, whose events then go to no client
-// that asks for them the core way: the watch asks the same way.
-void Watch(Display* display, int xinput, int wake, const InputWatchRules& rules, void (*quit)()) {
+// that asks for them the core way: the watch asks the same way. Buttons come
+// as the device's raw presses, which every client may have, and count when the
+// pointer is over the player's window.
+void Watch(Display* display, int xinput, Window topLevel, int wake, const InputWatchRules& rules, void (*quit)()) {
   player::app::PlayerAppState state;
   state.exitOnKey = rules.exitOnKey;
   state.pauseKey = rules.pauseKey;
@@ -63,6 +75,10 @@ void Watch(Display* display, int xinput, int wake, const InputWatchRules& rules,
         player::app::MouseState m;
         m.x = int(device->event_x);
         m.y = int(device->event_y);
+        ends = mouse.OnMouse(state, m) == player::app::InputAction::Quit;
+      } else if (cookie->evtype == XI_RawButtonPress && rules.exitOnMouse && PointerOver(display, topLevel)) {
+        player::app::MouseState m;
+        m.left = true;  // every button and the wheel end the run alike
         ends = mouse.OnMouse(state, m) == player::app::InputAction::Quit;
       }
       XFreeEventData(display, cookie);
@@ -98,17 +114,33 @@ bool InputWatch::Start(unsigned long window, const InputWatchRules& rules, void 
   XISetMask(bits, XI_Motion);
   XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
   XISelectEvents(display, Window(window), &mask, 1);
+  // The window's own button presses go to the toolkit's connection alone.
+  Window topLevel = Window(window);
+  if (rules.exitOnMouse) {
+    unsigned char rawBits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(rawBits, XI_RawButtonPress);
+    XIEventMask raw{XIAllMasterDevices, int(sizeof rawBits), rawBits};
+    XISelectEvents(display, DefaultRootWindow(display), &raw, 1);
+    for (;;) {
+      Window root = 0, parent = 0, *children = nullptr;
+      unsigned count = 0;
+      if (!XQueryTree(display, topLevel, &root, &parent, &children, &count)) break;
+      if (children) XFree(children);
+      if (parent == root || parent == 0) break;
+      topLevel = parent;
+    }
+  }
   XSync(display, False);
   wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   if (wake_ < 0) {
     XCloseDisplay(display);
     return false;
   }
-  thread_ = std::thread([this, display, xinput, wake = wake_, rules, quit] {
+  thread_ = std::thread([this, display, xinput, topLevel, wake = wake_, rules, quit] {
     pthread_setname_np(pthread_self(), "orvanta-input");
     tid_.store(::gettid());
     tid_.notify_one();
-    Watch(display, xinput, wake, rules, quit);
+    Watch(display, xinput, topLevel, wake, rules, quit);
   });
   // The thread is known to the scheduler's rule before Start returns.
   tid_.wait(0);

@@ -10,9 +10,9 @@
 // player's rules (player/app/input_rules.h) ends it at once, as a quit signal
 // does; everything else is left to the main thread, which sees the same input.
 //
-// Mouse buttons and the wheel are not heard here: the X server gives a
-// window's button presses to one connection only, the toolkit's. A click
-// without a move ends the run at the main thread's next frame.
+// The X server gives a window's button presses to one connection only, the
+// toolkit's; the watch hears buttons and the wheel as the device's raw presses
+// and counts those made with the pointer over the player's window.
 #pragma once
 
 #include <sys/types.h>
@@ -25,7 +25,7 @@ namespace player::orvanta {
 struct InputWatchRules {
   bool exitOnKey = false;    // a key ends the run (Pause and Alt excepted with pauseKey)
   bool pauseKey = false;     // Pause toggles the pause and Alt does nothing
-  bool exitOnMouse = false;  // a move beyond the tolerance from the first position ends it
+  bool exitOnMouse = false;  // a button, the wheel or a move beyond the tolerance ends it
   bool escapeCloses = false; // Escape closes the window whatever the key rule says
 };
 

@@ -11,7 +11,9 @@
 # file: an older movie of the same name stays as it was.
 #   orvanta_quit.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT MODE WHEN
 # MODE: play, saver (on the test's X display) or movie (headless);
-# WHEN: start or frame (SIGTERM), input (the user, after the first frame)
+# WHEN: start or frame (SIGTERM), input (the user, after the first frame: a
+# key in a played file, mouse moves over the screen saver) or click (a click
+# without a move over the screen saver)
 set -uo pipefail
 orvanta=$1 reg=$2 demo=$3 mode=$4 when=$5
 work=$(mktemp -d)
@@ -85,7 +87,7 @@ releaser=$(ps --ppid "$pid" -o pid=,comm= | awk '$2 == "orvanta-release" {print 
 [ "$(ls "/proc/$releaser/fd" | wc -l)" -eq 1 ] || fail "the memory releaser holds files: $(ls -l "/proc/$releaser/fd")"
 
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
-if [ "$when" = input ]; then
+if [ "$when" = input ] || [ "$when" = click ]; then
   # From the second frame on the drawing threads are at idle priority.
   wait_for ": 3 frames drawn" 60
   grep -q "input watch on window" "$log" || fail "no input watch"
@@ -102,7 +104,12 @@ if [ "$when" = input ]; then
       [ -n "$win" ] || fail "no window"
       xdotool windowfocus --sync "$win" key Escape ;;
     # The first move is only remembered; the later ones go beyond the tolerance.
-    saver) for xy in "100 100" "400 400" "600 500"; do xdotool mousemove $xy; sleep 0.3; done ;;
+    saver)
+      if [ "$when" = click ]; then
+        xdotool click 1
+      else
+        for xy in "100 100" "400 400" "600 500"; do xdotool mousemove $xy; sleep 0.3; done
+      fi ;;
     *) fail "no user's end in this mode" ;;
   esac
   kill -CONT "$pid"
@@ -135,7 +142,7 @@ else
   grep -q "ended after [0-9]* frames (exit code 0)" "$log" || fail "no end line"
   # The device, the scene and the window went with the process.
   grep -q "device released" "$log" && fail "the device was taken down before leaving"
-  if [ "$when" = input ]; then
+  if [ "$when" = input ] || [ "$when" = click ]; then
     grep -q "the input ends the run" "$log" || fail "the input was not heard by the input watch (threads: $threads)"
   fi
 fi
