@@ -3,7 +3,10 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "platform/core/session_display.h"
 #include "platform/gfx/framework/framework.h"
@@ -24,6 +27,32 @@ void ApplyExecutionState() {
   }
 }
 
+// SDL opens an X input method when its video starts, and the input method reads
+// the whole compose table of the user's locale (thousands of lines for a UTF-8
+// locale) on every start. The framework takes keys, never composed text, so the
+// table is pointed at an empty file while the video starts; the variable is
+// then put back as it was, for any program this one starts.
+class ComposeTableSkipped {
+ public:
+  ComposeTableSkipped() {
+    if (const char* value = std::getenv(kName)) previous_ = value;
+    setenv(kName, "/dev/null", 1);
+  }
+  ~ComposeTableSkipped() {
+    if (previous_) {
+      setenv(kName, previous_->c_str(), 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  ComposeTableSkipped(const ComposeTableSkipped&) = delete;
+  ComposeTableSkipped& operator=(const ComposeTableSkipped&) = delete;
+
+ private:
+  static constexpr const char* kName = "XCOMPOSEFILE";
+  std::optional<std::string> previous_;
+};
+
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 }  // namespace
@@ -36,7 +65,10 @@ bool InitFrameworkVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  {
+    const ComposeTableSkipped noComposeTable;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  }
   // When no display can be opened (none running, or this user may not use
   // it), SDL settles on a driver that shows nothing. Only a user who names
   // such a driver in SDL_VIDEODRIVER gets one; anyone else is told.
