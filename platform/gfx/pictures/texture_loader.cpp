@@ -216,7 +216,10 @@ HRESULT D3DXFillCubeTexture(CubeTexture* cube, LPD3DXFILL3D function, void* data
   const uint32_t bpp = platform::gfx::BytesPerPixel(cube->Format());
   const D3DFORMAT format = cube->Format();
   if (format != D3DFMT_A8R8G8B8 && format != D3DFMT_X8R8G8B8 && format != D3DFMT_R8G8B8) return D3DERR_INVALIDCALL;
-  auto byte = [](float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+  // Rounds half away from zero as lround does: the sum is exact in double and
+  // never negative, so truncating it is the rounding, without a library call
+  // for each of the cube's texels.
+  auto byte = [](float v) { return uint8_t(double(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5); };
   for (UINT level = 0; level < cube->GetLevelCount(); ++level) {
     const UINT size = cube->LevelWidth(level);
     const D3DXVECTOR3 texel(2.0f / float(size), 2.0f / float(size), 0.0f);
