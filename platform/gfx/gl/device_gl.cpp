@@ -17,6 +17,7 @@
 #include "platform/gfx/backend/device_backend.h"
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
+#include "platform/gfx/gl/program_cache.h"
 
 namespace platform::gfx {
 
@@ -115,7 +116,8 @@ GLuint Compile(GLenum type, std::string_view source, std::string* log) {
   return shader;
 }
 
-GLuint Link(std::string_view vs, std::string_view fs, std::string* log) {
+// `retrievable`: the driver keeps the binary for the program cache.
+GLuint Link(std::string_view vs, std::string_view fs, bool retrievable, std::string* log) {
   GLuint v = Compile(GL_VERTEX_SHADER, vs, log);
   if (!v) return 0;
   GLuint f = Compile(GL_FRAGMENT_SHADER, fs, log);
@@ -130,6 +132,7 @@ GLuint Link(std::string_view vs, std::string_view fs, std::string* log) {
   glBindAttribLocation(program, kNormal, "in_Normal");
   glBindAttribLocation(program, kColour, "in_Colour");
   glBindAttribLocation(program, kTexCoord, "in_TexCoord");
+  if (retrievable) glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
   glLinkProgram(program);
   glDeleteShader(v);
   glDeleteShader(f);
@@ -250,6 +253,7 @@ class GlDevice : public DeviceBackend {
     glSamplerParameteri(spriteSampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glSamplerParameteri(spriteSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glSamplerParameteri(spriteSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    programs_.Open();
     std::string log;
     spriteProgram_ = CreateProgram("sprite", std::string(ShaderPrelude()) + kSpriteVs,
                                    std::string(ShaderPrelude()) + kSpriteFs, &log);
@@ -354,7 +358,11 @@ class GlDevice : public DeviceBackend {
   ComPtr<ShaderProgram> CreateProgram(std::string_view name, std::string_view vs, std::string_view fs,
                                       std::string* log) override {
     std::string text;
-    GLuint program = Link(vs, fs, &text);
+    GLuint program = programs_.Load(vs, fs);
+    if (!program) {
+      program = Link(vs, fs, programs_.Usable(), &text);
+      if (program) programs_.Store(program, vs, fs);
+    }
     if (!program) {
       Log(std::string("shader program ") + std::string(name) + " failed: " + text);
       if (log) *log = text;
@@ -827,6 +835,7 @@ class GlDevice : public DeviceBackend {
   }
 
   AliveToken alive_;
+  ProgramCache programs_;
   GlContext* window_ = nullptr;
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
   struct ScaleStage {
