@@ -28,7 +28,9 @@ mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Pris
 cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 
 # Runs "$@" under one Xvfb screen of 1280x720.
-on_screen() { xvfb-run -a -s "-screen 0 1280x720x24" "$@"; }
+# (-noreset: a program started while the server resets, after its last client
+# left, would find no display.)
+on_screen() { xvfb-run -a -s "-screen 0 1280x720x24 -noreset" "$@"; }
 now() { date +%s.%N; }
 
 echo "== 1. time to the first frame (demo, full screen 1280x720)"

@@ -178,4 +178,6 @@ for name, rows in results.items():
 print("goals met" if worst else "goals missed")
 sys.exit(0 if worst else 1)
 PY
-xvfb-run -a -s "-screen 0 1280x720x24" python3 "$work/run.py"
+# -noreset: the server would otherwise reset whenever its last client leaves,
+# and a program started during the reset finds no display.
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset" python3 "$work/run.py"

@@ -194,4 +194,6 @@ for q in 4x 1x; do
     "$(echo "scale=2; $c / $cpu_glxgears" | bc)x in CPU time"
 done
 RUN
-xvfb-run -a -s "-screen 0 1280x720x24" bash "$work/run.sh"
+# -noreset: the server would otherwise reset whenever its last client leaves,
+# and a program started during the reset finds no display (its run was lost).
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$work/run.sh"
