@@ -31,7 +31,9 @@ void ApplyExecutionState() {
 // the whole compose table of the user's locale (thousands of lines for a UTF-8
 // locale) on every start. The framework takes keys, never composed text, so the
 // table is pointed at an empty file while the video starts; the variable is
-// then put back as it was, for any program this one starts.
+// then put back as it was, for any program this one starts. (setenv is not
+// safe beside another thread reading the environment: the video starts among
+// a program's first steps, before it starts threads that do.)
 class ComposeTableSkipped {
  public:
   ComposeTableSkipped() {
