@@ -18,6 +18,7 @@ namespace platform::gfx {
 
 namespace {
 
+constexpr uint64_t kFnvBasis = 0xcbf29ce484222325ull;
 constexpr char kMagic[8] = {'P', 'M', 'D', 'L', 'P', 'R', 'G', '1'};
 // No program binary comes near this; a larger file is not one of ours.
 constexpr off_t kLargestFile = 16 << 20;
@@ -74,43 +75,35 @@ void ProgramCache::Open() {
   GLint formats = 0;
   glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
   driver_ = GlString(GL_VENDOR) + "\n" + GlString(GL_RENDERER) + "\n" + GlString(GL_VERSION);
-  usable_ = formats > 0 && !CacheHome().empty();
-}
-
-std::string ProgramCache::Folder() const {
-  if (!usable_) return {};
-  return ProgramsRoot() + "/" + Hex(Fnv1a(0xcbf29ce484222325ull, driver_));
+  folder_ = formats > 0 ? ProgramsRoot() + "/" + Hex(Fnv1a(kFnvBasis, driver_)) : std::string();
+  folderState_ = FolderState::Unknown;
 }
 
 std::string ProgramCache::PathOf(std::string_view vs, std::string_view fs) const {
-  uint64_t hash = Fnv1a(0xcbf29ce484222325ull, vs);
+  uint64_t hash = Fnv1a(kFnvBasis, vs);
   hash = Fnv1a(hash, std::string_view("\0", 1));
   hash = Fnv1a(hash, fs);
-  return Folder() + "/" + Hex(hash);
+  return folder_ + "/" + Hex(hash);
 }
 
 bool ProgramCache::EnsureFolderOnce() {
-  if (folderReady_ || folderFailed_) return folderReady_;
-  const std::string folder = Folder();
-  std::error_code error;
-  const bool fresh = !std::filesystem::exists(folder, error);
-  if (FAILED(EnsureFolder(folder, 0700, true))) {
-    folderFailed_ = true;
-    return false;
-  }
-  if (fresh) {
-    // A new driver: the programs of the one before are of no more use.
-    const std::filesystem::path keep = std::filesystem::path(folder).filename();
-    for (const auto& entry : std::filesystem::directory_iterator(ProgramsRoot(), error)) {
-      if (entry.path().filename() != keep) std::filesystem::remove_all(entry.path(), error);
+  if (folderState_ == FolderState::Unknown) {
+    std::error_code error;
+    const bool fresh = !std::filesystem::exists(folder_, error);
+    folderState_ = SUCCEEDED(EnsureFolder(folder_, 0700, true)) ? FolderState::Ready : FolderState::Failed;
+    if (folderState_ == FolderState::Ready && fresh) {
+      // A new driver: the programs of the one before are of no more use.
+      const std::filesystem::path keep = std::filesystem::path(folder_).filename();
+      for (const auto& entry : std::filesystem::directory_iterator(ProgramsRoot(), error)) {
+        if (entry.path().filename() != keep) std::filesystem::remove_all(entry.path(), error);
+      }
     }
   }
-  folderReady_ = true;
-  return true;
+  return folderState_ == FolderState::Ready;
 }
 
 GLuint ProgramCache::Load(std::string_view vs, std::string_view fs) {
-  if (!usable_) return 0;
+  if (!Usable()) return 0;
   std::vector<char> bytes;
   if (!ReadWhole(PathOf(vs, fs), &bytes) || bytes.size() < sizeof(Header)) return 0;
   Header header;
@@ -138,7 +131,7 @@ GLuint ProgramCache::Load(std::string_view vs, std::string_view fs) {
 }
 
 void ProgramCache::Store(GLuint program, std::string_view vs, std::string_view fs) {
-  if (!usable_) return;
+  if (!Usable()) return;
   GLint length = 0;
   glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
   if (length <= 0 || length > kLargestFile || !EnsureFolderOnce()) return;

@@ -23,24 +23,22 @@ class ProgramCache {
  public:
   // Reads the current context's driver; keeps nothing where it offers no binary format.
   void Open();
-  bool Usable() const { return usable_; }
+  bool Usable() const { return !folder_.empty(); }
 
   // A linked program from its stored binary, or 0 (the caller compiles).
   GLuint Load(std::string_view vs, std::string_view fs);
   // Stores a program just linked from these sources; failures only cost the next start.
   void Store(GLuint program, std::string_view vs, std::string_view fs);
 
-  // The folder of the current driver's programs (empty when not usable).
-  std::string Folder() const;
-
  private:
+  enum class FolderState { Unknown, Ready, Failed };
+
   std::string PathOf(std::string_view vs, std::string_view fs) const;
   bool EnsureFolderOnce();
 
   std::string driver_;
-  bool usable_ = false;
-  bool folderReady_ = false;
-  bool folderFailed_ = false;
+  std::string folder_;  // the current driver's programs; empty when nothing is kept
+  FolderState folderState_ = FolderState::Unknown;
 };
 
 }  // namespace platform::gfx
