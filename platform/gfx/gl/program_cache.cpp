@@ -54,7 +54,9 @@ bool ReadWhole(const std::string& path, std::vector<char>* bytes) {
   const int fd = OpenNoFollow(path, O_RDONLY);
   if (fd < 0) return false;
   struct stat st {};
-  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && st.st_size <= kLargestFile;
+  // Only a file of this user that nobody else may write goes to the driver.
+  bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 022) == 0 &&
+            st.st_size > 0 && st.st_size <= kLargestFile;
   if (ok) {
     bytes->resize(size_t(st.st_size));
     size_t done = 0;

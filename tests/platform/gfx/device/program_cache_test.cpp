@@ -1,7 +1,7 @@
 // Shader programs are kept between runs as the driver's binaries: a program
 // linked once loads from its file on the next device and draws the same, and a
 // file that does not fit (damaged, cut short, other sources, not a file of
-// ours) is compiled again and replaced, never trusted.
+// ours, one that others may write) is compiled again and replaced, never trusted.
 #include <epoxy/gl.h>
 #include <sys/stat.h>
 
@@ -133,6 +133,7 @@ TEST_F(ProgramCacheTest, AFileThatDoesNotFitIsCompiledAgainAndReplaced) {
   struct Case {
     const char* what;
     std::string bytes;
+    fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
   };
   std::string damaged = good, otherSource = good;
   damaged[damaged.size() - 9] ^= 0x5A;  // inside the driver's binary
@@ -142,10 +143,13 @@ TEST_F(ProgramCacheTest, AFileThatDoesNotFitIsCompiledAgainAndReplaced) {
       {"a file cut short", good.substr(0, good.size() / 2)},
       {"a stored program of other sources", otherSource},
       {"a file of something else", std::string(good.size(), 'x')},
+      {"a good file that others may write", good, fs::perms::owner_read | fs::perms::owner_write |
+                                                      fs::perms::group_write | fs::perms::others_write},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+    fs::permissions(file, c.mode);
     Restart();
     ASSERT_NO_FATAL_FAILURE(DrawWithProgram());
     ino_t replaced = 0;
