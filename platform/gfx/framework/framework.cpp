@@ -3,6 +3,7 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
+#include <X11/Xlib.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -26,6 +27,10 @@ struct Framework::Impl {
   std::vector<Popup> popups;
   uint32_t buttons = 0;  // mouse buttons down on the main window, SDL_BUTTON masks
   MonitorPowerProbe monitor;
+  // Full screen on a display without a window manager: the window covers the
+  // display by its own place and size, and SDL knows it as an ordinary window.
+  bool coversDisplay = false;
+  int windowedX = 0, windowedY = 0;  // where the window was before full screen
 
   ~Impl() {
     context.reset();
@@ -42,6 +47,22 @@ WindowId X11Id(SDL_Window* window) {
   SDL_VERSION(&info.version);
   if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return 0;
   return WindowId(info.info.x11.window);
+}
+
+// Whether a window manager runs on the window's screen: every manager selects
+// SubstructureRedirect on the root (one client at a time may), to place the
+// windows it manages. Other window systems count as managed.
+bool WindowManagerRuns(SDL_Window* window) {
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return true;
+  Display* display = info.info.x11.display;
+  XWindowAttributes self{}, root{};
+  if (!XGetWindowAttributes(display, info.info.x11.window, &self) ||
+      !XGetWindowAttributes(display, RootWindowOfScreen(self.screen), &root)) {
+    return true;
+  }
+  return (root.all_event_masks & SubstructureRedirectMask) != 0;
 }
 
 // Mesa's software rasteriser reads a window's size again only after a swap, so
@@ -245,17 +266,30 @@ HRESULT Framework::ApplyWindowMode(const DeviceSettings& wanted) {
   SDL_Window* window = impl_->window;
   if (!window) return S_OK;  // a foreign parent decides our size
   const int display = std::clamp(int(wanted.adapterOrdinal), 0, std::max(SDL_GetNumVideoDisplays() - 1, 0));
-  const bool fullScreenNow = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  const bool fullScreenNow =
+      impl_->coversDisplay || (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   if (!wanted.windowed) {
     if (fullScreenNow && SDL_GetWindowDisplayIndex(window) == display) return S_OK;
     if (!fullScreenNow) {
       int w = 0, h = 0;
       SDL_GetWindowSize(window, &w, &h);
       windowedWidth_ = UINT(w), windowedHeight_ = UINT(h);
+      SDL_GetWindowPosition(window, &impl_->windowedX, &impl_->windowedY);
     }
     SDL_SetWindowFullscreen(window, 0);
     SDL_Rect bounds;
-    if (SDL_GetDisplayBounds(display, &bounds) == 0) SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    const bool placed = SDL_GetDisplayBounds(display, &bounds) == 0;
+    if (placed) SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    // SDL asks the window manager for the full-screen state and then waits for
+    // the window to move and grow, up to a tenth of a second at every start.
+    // Without a manager nothing answers, and nothing would place the window
+    // either: it covers the display by its own place and size.
+    if (placed && !WindowManagerRuns(window)) {
+      SDL_SetWindowSize(window, bounds.w, bounds.h);
+      impl_->coversDisplay = true;
+      return S_OK;
+    }
+    impl_->coversDisplay = false;
     if (SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
       Log(std::string("framework: no full screen: ") + SDL_GetError());
       return E_FAIL;
@@ -267,6 +301,10 @@ HRESULT Framework::ApplyWindowMode(const DeviceSettings& wanted) {
   SDL_GetWindowSize(window, &cw, &ch);
   if (fullScreenNow) {
     SDL_SetWindowFullscreen(window, 0);
+    impl_->coversDisplay = false;
+    // Back where it was: SDL's own memory of the place holds the display's
+    // corner, where the window went before full screen.
+    SDL_SetWindowPosition(window, impl_->windowedX, impl_->windowedY);
     cw = int(windowedWidth_ ? windowedWidth_ : kDefaultWidth);
     ch = int(windowedHeight_ ? windowedHeight_ : kDefaultHeight);
   }

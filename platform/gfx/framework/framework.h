@@ -226,6 +226,9 @@ class Framework {
   // (which may change the sample count and vsync), created and reset callbacks.
   // Without a window one is made ("Direct3D Window", 640 x 480). Width and
   // height 0 take the window's present size; full screen takes the display's.
+  // Full screen is asked of the window manager; where none runs, the window
+  // covers the display by its own place and size. Leaving full screen puts the
+  // window back at its place and size from before.
   HRESULT CreateDevice(bool windowed, UINT width, UINT height, bool allowLargerThanDisplay = false,
                        D3DMULTISAMPLE_TYPE multiSample = D3DMULTISAMPLE_NONE);
   HRESULT CreateDevice(const DeviceSettings& settings);

@@ -1,17 +1,24 @@
 // The framework with an SDL window on a virtual X server: the order of the
 // device callbacks, resets on new sizes, counted pauses against a clock the test
 // moves, the capture hook, device failures, fixed-size windows, power messages,
-// a clean end on SIGTERM, and the display list.
+// a clean end on SIGTERM, the display list, and full screen with and without
+// a window manager.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
+#include <poll.h>
+
 #include <csignal>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "recorder.h"
 
@@ -139,6 +146,147 @@ TEST(FrameworkWindows, WindowMadeAtTheBoundsGiven) {
   ASSERT_EQ(fw.CreateDevice(false, 0, 0), S_OK);
   EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, UINT(bounds.right - bounds.left));
   EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, UINT(bounds.bottom - bounds.top));
+}
+
+// Sees the requests for the full-screen state that reach the root window, as
+// a window manager gets them. With `manage` it is one: it maps and configures
+// windows as asked, and a window asking for full screen then covers the screen.
+class RootWatch {
+ public:
+  explicit RootWatch(bool manage) : manage_(manage) {
+    display_ = XOpenDisplay(nullptr);
+    sender_ = XOpenDisplay(nullptr);
+    if (!display_ || !sender_) return;
+    root_ = DefaultRootWindow(display_);
+    state_ = XInternAtom(display_, "_NET_WM_STATE", False);
+    fullScreen_ = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    mark_ = XInternAtom(display_, "PRISMADEL_TEST_MARK", False);
+    XSelectInput(display_, root_, SubstructureNotifyMask | (manage ? SubstructureRedirectMask : 0));
+    XSync(display_, False);
+    thread_ = std::thread([this] { Run(); });
+  }
+  ~RootWatch() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (display_) XCloseDisplay(display_);
+    if (sender_) XCloseDisplay(sender_);
+  }
+  bool Ready() const { return thread_.joinable(); }
+
+  // The requests so far: a mark sent now comes back after every request sent before.
+  int Requests() {
+    const int marks = marks_;
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = root_;
+    e.xclient.message_type = mark_;
+    e.xclient.format = 32;
+    XSendEvent(sender_, root_, False, SubstructureNotifyMask, &e);
+    XSync(sender_, False);
+    for (int i = 0; i < 500 && marks_ == marks; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_GT(marks_, marks) << "the mark never came back";
+    return requests_;
+  }
+
+ private:
+  void Run() {
+    while (!stop_) {
+      while (XPending(display_)) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        Handle(e);
+      }
+      pollfd p{ConnectionNumber(display_), POLLIN, 0};
+      poll(&p, 1, 10);
+    }
+  }
+  void Handle(const XEvent& e) {
+    if (e.type == ClientMessage && e.xclient.message_type == mark_) {
+      ++marks_;
+    } else if (e.type == ClientMessage && e.xclient.message_type == state_ &&
+               Atom(e.xclient.data.l[1]) == fullScreen_ && e.xclient.data.l[0] == 1) {
+      ++requests_;
+      if (manage_) {
+        const int screen = DefaultScreen(display_);
+        XMoveResizeWindow(display_, e.xclient.window, 0, 0, unsigned(DisplayWidth(display_, screen)),
+                          unsigned(DisplayHeight(display_, screen)));
+      }
+    } else if (e.type == MapRequest) {
+      XMapWindow(display_, e.xmaprequest.window);
+    } else if (e.type == ConfigureRequest) {
+      const XConfigureRequestEvent& r = e.xconfigurerequest;
+      XWindowChanges c{r.x, r.y, r.width, r.height, r.border_width, r.above, r.detail};
+      XConfigureWindow(display_, r.window, unsigned(r.value_mask), &c);
+    }
+    XFlush(display_);
+  }
+
+  bool manage_;
+  Display* display_ = nullptr;
+  Display* sender_ = nullptr;
+  Window root_ = 0;
+  Atom state_ = 0, fullScreen_ = 0, mark_ = 0;
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> requests_{0}, marks_{0};
+};
+
+// Full screen is asked of the window manager when one runs. Without one
+// nothing would answer (SDL waits for an answer at every start): the window
+// covers the display by itself, and goes back to its place when full screen ends.
+TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
+  const auto displays = EnumerateDisplays();
+  ASSERT_FALSE(displays.empty());
+  const RECT bounds = displays[0].bounds;
+  const int displayW = bounds.right - bounds.left, displayH = bounds.bottom - bounds.top;
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  auto geometry = [&](WindowId window) {
+    XSync(x, False);
+    XWindowAttributes a{};
+    XGetWindowAttributes(x, window, &a);
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
+    return std::array<int, 4>{rx, ry, a.width, a.height};
+  };
+  for (bool manager : {false, true}) {
+    SCOPED_TRACE(manager ? "with a window manager" : "without a window manager");
+    RootWatch watch(manager);
+    ASSERT_TRUE(watch.Ready());
+    {
+      // The player's start: a window made at the display's bounds, then a full-screen device.
+      Framework fw;
+      ASSERT_EQ(fw.CreateWindow("full screen at once", 0, &bounds), S_OK);
+      ASSERT_EQ(fw.CreateDevice(false, 0, 0), S_OK);
+      EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, UINT(displayW));
+      EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, UINT(displayH));
+      EXPECT_EQ(geometry(fw.GetWindow()), (std::array<int, 4>{int(bounds.left), int(bounds.top), displayW, displayH}));
+      EXPECT_EQ(watch.Requests() > 0, manager);
+    }
+    const int before = watch.Requests();
+    // A window toggled to full screen and back.
+    const RECT placed{30, 40, 190, 160};
+    Framework fw;
+    ASSERT_EQ(fw.Init("-forcevsync:0"), S_OK);
+    ASSERT_EQ(fw.CreateWindow("toggled", 0, &placed), S_OK);
+    ASSERT_EQ(fw.CreateDevice(true, 0, 0), S_OK);
+    ASSERT_TRUE(fw.Step());
+    ASSERT_EQ(fw.ToggleFullScreen(), S_OK);
+    ASSERT_TRUE(fw.Step());
+    EXPECT_FALSE(fw.IsWindowed());
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, UINT(displayW));
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, UINT(displayH));
+    EXPECT_EQ(geometry(fw.GetWindow()), (std::array<int, 4>{int(bounds.left), int(bounds.top), displayW, displayH}));
+    EXPECT_EQ(watch.Requests() > before, manager);
+    ASSERT_EQ(fw.ToggleFullScreen(), S_OK);
+    ASSERT_TRUE(fw.Step());
+    EXPECT_TRUE(fw.IsWindowed());
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, 160u);
+    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, 120u);
+    EXPECT_EQ(geometry(fw.GetWindow()), (std::array<int, 4>{30, 40, 160, 120}));
+  }
+  XCloseDisplay(x);
 }
 
 TEST_F(FrameworkTest, CaptureSeesEachFrameAtTheBackBufferSize) {
