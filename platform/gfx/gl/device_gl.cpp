@@ -5,18 +5,17 @@
 #include <epoxy/egl.h>
 #include <epoxy/gl.h>
 #include <epoxy/glx.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <utility>
 #include <vector>
 
 #include "platform/gfx/backend/device_backend.h"
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
+#include "platform/gfx/gl/fresh_memory.h"
 #include "platform/gfx/gl/program_cache.h"
 
 namespace platform::gfx {
@@ -863,20 +862,13 @@ class GlDevice : public DeviceBackend {
 
 namespace {
 
-// The software rasterizer allocates its binned frame (tens of megabytes for a
-// full scene) afresh every frame and frees it at the end. With the C library's
-// default thresholds that memory went back to the kernel at each free and came
-// back page by page at the next frame: page faults cost up to ten times the
-// drawing itself. Freed memory below these sizes stays mapped for reuse.
-constexpr int kKeptTopBytes = 64 << 20;
-constexpr int kMappedAllocationBytes = 16 << 20;
-
-void KeepFrameMemoryMapped() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    mallopt(M_TRIM_THRESHOLD, kKeptTopBytes);
-    mallopt(M_MMAP_THRESHOLD, kMappedAllocationBytes);
-  });
+// What a new device takes of fresh memory: colour and depth at the sample
+// count, a resolved copy when multisampled, and the first frames' binned scenes.
+size_t FreshBytesOfDevice(const Device::Settings& settings) {
+  constexpr size_t kFirstFramesBytes = size_t(16) << 20;
+  const size_t frame = size_t(settings.width) * size_t(settings.height) * 4;
+  const size_t samples = settings.samples > 1 ? settings.samples : 0;
+  return (samples ? frame * (2 * samples + 1) : 2 * frame) + kFirstFramesBytes;
 }
 
 }  // namespace
@@ -891,6 +883,7 @@ HRESULT CreateGlDevice(const Device::Settings& settings, Device** out) {
     Log("OpenGL device: no current context");
     return E_FAIL;
   }
+  OfferHugePages(FreshBytesOfDevice(settings));
   return HrGuard([&]() -> HRESULT {
     auto device = ComPtr<GlDevice>::Attach(new GlDevice(settings));
     std::string error;
