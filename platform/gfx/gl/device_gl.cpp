@@ -308,15 +308,31 @@ class GlDevice : public DeviceBackend {
   }
 
   HRESULT Present() override {
-    Resolve();
     if (window_ && window_->HasWindow()) {
       int w = 0, h = 0;
       window_->DrawableSize(&w, &h);
-      glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo());
+      const GLint bw = GLint(settings_.width), bh = GLint(settings_.height);
+      const bool sameSize = w == bw && h == bh;
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      const GLenum filter = (w == int(settings_.width) && h == int(settings_.height)) ? GL_NEAREST : GL_LINEAR;
-      glBlitFramebuffer(0, 0, GLint(settings_.width), GLint(settings_.height), 0, h, w, 0,
-                        GL_COLOR_BUFFER_BIT, filter);
+      // A multisampled frame of the window's size is resolved straight into
+      // the window, turned over on the way, where the driver takes that (Mesa
+      // does; the specification asks resolving copies to keep their rows): one
+      // pass over the frame instead of two, and no single-sample copy kept.
+      bool presented = false;
+      if (settings_.samples > 1 && sameSize && flippedResolve_ != Support::kRefused) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
+        if (flippedResolve_ == Support::kUnknown) ClearErrors();
+        glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        if (flippedResolve_ == Support::kUnknown) {
+          flippedResolve_ = glGetError() == GL_NO_ERROR ? Support::kTaken : Support::kRefused;
+        }
+        presented = flippedResolve_ == Support::kTaken;
+      }
+      if (!presented && Resolve()) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo());
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
+      }
       window_->SwapBuffers();
     }
     return D3D_OK;
@@ -463,7 +479,7 @@ class GlDevice : public DeviceBackend {
                          D3DTEXTUREFILTERTYPE filter) override {
     // A multisampled framebuffer cannot be scaled while it is resolved: it is
     // resolved at its own size first, then the single-sample copy is scaled.
-    Resolve();
+    if (!Resolve()) return E_OUTOFMEMORY;
     GLuint source = ReadFbo();
     if (width != settings_.width || height != settings_.height) {
       const bool linear = filter != D3DTEXF_NONE && filter != D3DTEXF_POINT;
@@ -503,25 +519,28 @@ class GlDevice : public DeviceBackend {
     return std::min<UINT>(samples, UINT(std::max(maxSamples_, 0)));
   }
 
-  bool CreateTargets() {
+  // A framebuffer of the back buffer's size with a colour (and depth) renderbuffer.
+  bool MakeFramebuffer(GLuint* fbo, GLuint* colour, GLuint* depth, GLsizei samples) {
     const GLsizei w = GLsizei(settings_.width), h = GLsizei(settings_.height);
-    auto makeFbo = [&](GLuint* fbo, GLuint* colour, GLuint* depth, GLsizei samples) {
-      glGenFramebuffers(1, fbo);
-      glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-      glGenRenderbuffers(1, colour);
-      glBindRenderbuffer(GL_RENDERBUFFER, *colour);
-      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *colour);
-      if (depth) {
-        glGenRenderbuffers(1, depth);
-        glBindRenderbuffer(GL_RENDERBUFFER, *depth);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, *depth);
-      }
-      return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    };
-    bool ok = makeFbo(&drawFbo_, &drawColour_, &drawDepth_, GLsizei(settings_.samples));
-    if (ok && settings_.samples > 1) ok = makeFbo(&resolveFbo_, &resolveColour_, nullptr, 0);
+    glGenFramebuffers(1, fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
+    glGenRenderbuffers(1, colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, *colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *colour);
+    if (depth) {
+      glGenRenderbuffers(1, depth);
+      glBindRenderbuffer(GL_RENDERBUFFER, *depth);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, *depth);
+    }
+    return glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+
+  // The single-sample copy of a multisampled back buffer is made when first
+  // read back (or presented where the driver does not resolve into the window).
+  bool CreateTargets() {
+    const bool ok = MakeFramebuffer(&drawFbo_, &drawColour_, &drawDepth_, GLsizei(settings_.samples));
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     // A new back buffer starts black with the far depth, not with leftovers.
     glDisable(GL_SCISSOR_TEST);
@@ -591,13 +610,27 @@ class GlDevice : public DeviceBackend {
 
   GLuint ReadFbo() const { return settings_.samples > 1 ? resolveFbo_ : drawFbo_; }
 
-  void Resolve() {
-    if (settings_.samples <= 1) return;
+  // The multisampled back buffer resolved into its single-sample copy (made on first use).
+  bool Resolve() {
+    if (settings_.samples <= 1) return true;
+    if (!resolveFbo_ && !MakeFramebuffer(&resolveFbo_, &resolveColour_, nullptr, 0)) {
+      glDeleteFramebuffers(1, &resolveFbo_);
+      glDeleteRenderbuffers(1, &resolveColour_);
+      resolveFbo_ = resolveColour_ = 0;
+      glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+      return false;
+    }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     const GLint w = GLint(settings_.width), h = GLint(settings_.height);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    return true;
+  }
+
+  static void ClearErrors() {
+    while (glGetError() != GL_NO_ERROR) {
+    }
   }
 
   void BindDrawTarget() { glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_); }
@@ -837,6 +870,8 @@ class GlDevice : public DeviceBackend {
   ProgramCache programs_;
   GlContext* window_ = nullptr;
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
+  enum class Support { kUnknown, kTaken, kRefused };
+  Support flippedResolve_ = Support::kUnknown;  // a multisampled frame resolved into the window upside down
   struct ScaleStage {
     GLuint fbo = 0, colour = 0;
     UINT width = 0, height = 0;

@@ -1,8 +1,8 @@
 // The framework with an SDL window on a virtual X server: the order of the
 // device callbacks, resets on new sizes, counted pauses against a clock the test
 // moves, the capture hook, device failures, fixed-size windows, power messages,
-// a clean end on SIGTERM, the display list, and full screen with and without
-// a window manager.
+// a clean end on SIGTERM, the display list, full screen with and without a
+// window manager, and the frame the right way up in the window.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -285,6 +285,47 @@ TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
     EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, 160u);
     EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, 120u);
     EXPECT_EQ(geometry(fw.GetWindow()), (std::array<int, 4>{30, 40, 160, 120}));
+  }
+  XCloseDisplay(x);
+}
+
+// The window shows the frame the right way up, with and without samples: the
+// top-left quarter drawn red is at the window's top left and nowhere else.
+TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
+  Display* x = XOpenDisplay(nullptr);
+  ASSERT_NE(x, nullptr);
+  for (UINT samples : {0u, 4u}) {
+    SCOPED_TRACE(testing::Message() << samples << " samples");
+    Framework fw;
+    ASSERT_EQ(fw.Init("-forcevsync:0"), S_OK);
+    fw.SetCallbackFrameRender(
+        [](Device* d, double, float, void*) {
+          D3DSURFACE_DESC desc;
+          ComPtr<Surface> target;
+          ASSERT_EQ(d->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
+          target->GetDesc(&desc);
+          const D3DRECT quarter{0, 0, int32_t(desc.Width / 2), int32_t(desc.Height / 2)};
+          EXPECT_EQ(d->BeginScene(), S_OK);
+          d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+          d->Clear(1, &quarter, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+          EXPECT_EQ(d->EndScene(), S_OK);
+        },
+        nullptr);
+    ASSERT_EQ(fw.CreateWindow("the right way up"), S_OK);
+    ASSERT_EQ(fw.CreateDevice(true, 160, 120, false, D3DMULTISAMPLE_TYPE(samples)), S_OK);
+    // Every frame is the same; the server may still be taking the newest one.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fw.Step());
+    XSync(x, False);
+    const struct {
+      int x, y;
+      unsigned long rgb;
+    } points[] = {{40, 30, 0xFF0000}, {120, 30, 0}, {40, 90, 0}, {120, 90, 0}, {2, 2, 0xFF0000}, {157, 117, 0}};
+    for (const auto& p : points) {
+      XImage* image = XGetImage(x, fw.GetWindow(), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+      ASSERT_NE(image, nullptr);
+      EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFFu, p.rgb) << p.x << "," << p.y;
+      XDestroyImage(image);
+    }
   }
   XCloseDisplay(x);
 }
