@@ -898,12 +898,11 @@ class GlDevice : public DeviceBackend {
 namespace {
 
 // What a new device takes of fresh memory: colour and depth at the sample
-// count, a resolved copy when multisampled, and the first frames' binned scenes.
+// count, and the first frames' binned scenes.
 size_t FreshBytesOfDevice(const Device::Settings& settings) {
   constexpr size_t kFirstFramesBytes = size_t(16) << 20;
   const size_t frame = size_t(settings.width) * size_t(settings.height) * 4;
-  const size_t samples = settings.samples > 1 ? settings.samples : 0;
-  return (samples ? frame * (2 * samples + 1) : 2 * frame) + kFirstFramesBytes;
+  return 2 * frame * std::max<size_t>(settings.samples, 1) + kFirstFramesBytes;
 }
 
 }  // namespace
