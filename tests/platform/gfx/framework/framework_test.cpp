@@ -250,6 +250,23 @@ TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
     XTranslateCoordinates(x, window, DefaultRootWindow(x), 0, 0, &rx, &ry, &child);
     return std::array<int, 4>{rx, ry, a.width, a.height};
   };
+  // The window's place and size and its back buffer's size once they show
+  // `want`, stepping the frame meanwhile (a window manager answers in its own
+  // time); after 5 s, what they show then.
+  auto settled = [&](Framework& fw, std::array<int, 4> want) {
+    const std::array<int, 6> wanted{want[0], want[1], want[2], want[3], want[2], want[3]};
+    std::array<int, 6> seen{};
+    for (int i = 0; i < 250; ++i) {
+      const auto g = geometry(fw.GetWindow());
+      const D3DSURFACE_DESC d = fw.GetBackBufferSurfaceDesc();
+      seen = {g[0], g[1], g[2], g[3], int(d.Width), int(d.Height)};
+      if (seen == wanted || !fw.Step()) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return seen;
+  };
+  const int left = int(bounds.left), top = int(bounds.top);
+  const std::array<int, 6> fullScreen{left, top, displayW, displayH, displayW, displayH};
   for (bool manager : {false, true}) {
     SCOPED_TRACE(manager ? "with a window manager" : "without a window manager");
     RootWatch watch(manager);
@@ -259,9 +276,7 @@ TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
       Framework fw;
       ASSERT_EQ(fw.CreateWindow("full screen at once", 0, &bounds), S_OK);
       ASSERT_EQ(fw.CreateDevice(false, 0, 0), S_OK);
-      EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, UINT(displayW));
-      EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, UINT(displayH));
-      EXPECT_EQ(geometry(fw.GetWindow()), (std::array<int, 4>{int(bounds.left), int(bounds.top), displayW, displayH}));
+      EXPECT_EQ(settled(fw, {left, top, displayW, displayH}), fullScreen);
       EXPECT_EQ(watch.Requests() > 0, manager);
     }
     const int before = watch.Requests();
@@ -273,18 +288,12 @@ TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
     ASSERT_EQ(fw.CreateDevice(true, 0, 0), S_OK);
     ASSERT_TRUE(fw.Step());
     ASSERT_EQ(fw.ToggleFullScreen(), S_OK);
-    ASSERT_TRUE(fw.Step());
     EXPECT_FALSE(fw.IsWindowed());
-    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, UINT(displayW));
-    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, UINT(displayH));
-    EXPECT_EQ(geometry(fw.GetWindow()), (std::array<int, 4>{int(bounds.left), int(bounds.top), displayW, displayH}));
+    EXPECT_EQ(settled(fw, {left, top, displayW, displayH}), fullScreen);
     EXPECT_EQ(watch.Requests() > before, manager);
     ASSERT_EQ(fw.ToggleFullScreen(), S_OK);
-    ASSERT_TRUE(fw.Step());
     EXPECT_TRUE(fw.IsWindowed());
-    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Width, 160u);
-    EXPECT_EQ(fw.GetBackBufferSurfaceDesc().Height, 120u);
-    EXPECT_EQ(geometry(fw.GetWindow()), (std::array<int, 4>{30, 40, 160, 120}));
+    EXPECT_EQ(settled(fw, {30, 40, 160, 120}), (std::array<int, 6>{30, 40, 160, 120, 160, 120}));
   }
   XCloseDisplay(x);
 }
