@@ -287,7 +287,11 @@ class GlDevice : public DeviceBackend {
     glClearStencil(GLint(stencil));
     GLbitfield bits = 0;
     if (flags & D3DCLEAR_TARGET) bits |= GL_COLOR_BUFFER_BIT;
-    if (flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT;
+    // The device has no stencil test, so nothing reads the stencil bits: a
+    // depth clear takes them along, which the software rasterizer does as one
+    // fill instead of reading and rewriting every depth value (a tenth of a
+    // multisampled frame's CPU).
+    if (flags & D3DCLEAR_ZBUFFER) bits |= GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
     if (flags & D3DCLEAR_STENCIL) bits |= GL_STENCIL_BUFFER_BIT;
     const D3DVIEWPORT9& vp = Viewport();
     const int vx0 = int(vp.X), vy0 = int(vp.Y), vx1 = int(vp.X + vp.Width), vy1 = int(vp.Y + vp.Height);
