@@ -66,9 +66,10 @@ bool WindowManagerRuns(SDL_Window* window) {
 }
 
 // Mesa's software rasteriser reads a window's size again only after a swap, so
-// the first frame after a change would fill only the old size. One black frame
-// swapped at once makes the next one fill the window. The GL state the device
-// relies on is put back.
+// the first frame after a change would fill only the old size, and the first
+// frame into a new window nothing at all (it never reached the screen). One
+// black frame swapped at once makes the next one fill the window. The GL state
+// the device relies on is put back.
 void SwapBlackFrame(GlContext* context) {
   GLint drawFramebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
@@ -337,6 +338,7 @@ HRESULT Framework::CreateDevice(const DeviceSettings& requested) {
     return E_FAIL;
   }
   if (impl_->window) SDL_ShowWindow(impl_->window);
+  if (impl_->context->HasWindow()) SwapBlackFrame(impl_->context.get());
   int w = 0, h = 0;
   impl_->context->DrawableSize(&w, &h);
   Device::Settings deviceSettings;

@@ -298,8 +298,9 @@ TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
   XCloseDisplay(x);
 }
 
-// The window shows the frame the right way up, with and without samples: the
-// top-left quarter drawn red is at the window's top left and nowhere else.
+// The window shows the first frame, the right way up, with and without
+// samples: the top-left quarter drawn red is at the window's top left and
+// nowhere else.
 TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
@@ -322,19 +323,22 @@ TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
         nullptr);
     ASSERT_EQ(fw.CreateWindow("the right way up"), S_OK);
     ASSERT_EQ(fw.CreateDevice(true, 160, 120, false, D3DMULTISAMPLE_TYPE(samples)), S_OK);
-    // Every frame is the same; the server may still be taking the newest one.
-    for (int i = 0; i < 3; ++i) ASSERT_TRUE(fw.Step());
-    XSync(x, False);
+    // The first frame itself reaches the window (the server may take a moment).
+    ASSERT_TRUE(fw.Step());
+    auto pixel = [&](int px, int py) {
+      XImage* image = XGetImage(x, fw.GetWindow(), px, py, 1, 1, AllPlanes, ZPixmap);
+      const unsigned long rgb = image ? XGetPixel(image, 0, 0) & 0xFFFFFFu : 0xDEADu;
+      if (image) XDestroyImage(image);
+      return rgb;
+    };
+    for (int i = 0; i < 100 && pixel(40, 30) != 0xFF0000; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     const struct {
       int x, y;
       unsigned long rgb;
     } points[] = {{40, 30, 0xFF0000}, {120, 30, 0}, {40, 90, 0}, {120, 90, 0}, {2, 2, 0xFF0000}, {157, 117, 0}};
-    for (const auto& p : points) {
-      XImage* image = XGetImage(x, fw.GetWindow(), p.x, p.y, 1, 1, AllPlanes, ZPixmap);
-      ASSERT_NE(image, nullptr);
-      EXPECT_EQ(XGetPixel(image, 0, 0) & 0xFFFFFFu, p.rgb) << p.x << "," << p.y;
-      XDestroyImage(image);
-    }
+    for (const auto& p : points) EXPECT_EQ(pixel(p.x, p.y), p.rgb) << p.x << "," << p.y;
   }
   XCloseDisplay(x);
 }
