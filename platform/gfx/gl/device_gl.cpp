@@ -320,8 +320,8 @@ class GlDevice : public DeviceBackend {
       glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
       // A multisampled frame of the window's size is resolved straight into
       // the window, turned over on the way, where the driver takes that (Mesa
-      // does; the specification asks resolving copies to keep their rows): one
-      // pass over the frame instead of two, and no single-sample copy kept.
+      // does; other drivers may refuse a resolving copy that turns rows over):
+      // one pass over the frame instead of two, and no single-sample copy kept.
       bool presented = false;
       if (settings_.samples > 1 && sameSize && flippedResolve_ != Support::kRefused) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
