@@ -31,6 +31,9 @@ struct Framework::Impl {
   // display by its own place and size, and SDL knows it as an ordinary window.
   bool coversDisplay = false;
   int windowedX = 0, windowedY = 0;  // where the window was before full screen
+  // The window's size when its context was made, the driver's idea of it until
+  // the first swap; -1 once a device was made (frames of any size followed).
+  int boundWidth = -1, boundHeight = -1;
 
   ~Impl() {
     context.reset();
@@ -66,10 +69,10 @@ bool WindowManagerRuns(SDL_Window* window) {
 }
 
 // Mesa's software rasteriser reads a window's size again only after a swap, so
-// the first frame after a change would fill only the old size, and the first
-// frame into a new window nothing at all (it never reached the screen). One
-// black frame swapped at once makes the next one fill the window. The GL state
-// the device relies on is put back.
+// the first frame after a change would be drawn at the old size (into a window
+// grown or shrunk before its first frame, nothing of it in sight). One black
+// frame swapped at once makes the next one fill the window. The GL state the
+// device relies on is put back.
 void SwapBlackFrame(GlContext* context) {
   GLint drawFramebuffer = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
@@ -245,6 +248,7 @@ HRESULT Framework::CreateWindow(std::string_view title, WindowId parent, const R
       return E_FAIL;
     }
   }
+  impl_->context->DrawableSize(&impl_->boundWidth, &impl_->boundHeight);
   SendMessage(WM_CREATE, 0, 0);
   SendMinMaxInfo();
   return S_OK;
@@ -338,9 +342,12 @@ HRESULT Framework::CreateDevice(const DeviceSettings& requested) {
     return E_FAIL;
   }
   if (impl_->window) SDL_ShowWindow(impl_->window);
-  if (impl_->context->HasWindow()) SwapBlackFrame(impl_->context.get());
   int w = 0, h = 0;
   impl_->context->DrawableSize(&w, &h);
+  if (impl_->context->HasWindow() && (w != impl_->boundWidth || h != impl_->boundHeight)) {
+    SwapBlackFrame(impl_->context.get());
+  }
+  impl_->boundWidth = impl_->boundHeight = -1;
   Device::Settings deviceSettings;
   deviceSettings.width = UINT(std::max(w, 1));
   deviceSettings.height = UINT(std::max(h, 1));
