@@ -196,6 +196,33 @@ void main() {
 }
 )";
 
+// The frame into the window in one pass: turned over (the frame's row 0 is
+// the window's top row) and, when multisampled, resolved on the way. A program
+// of our own, not a framebuffer copy: the driver keeps its compiled form
+// between runs like any other program's, where for a copy it generates shaders
+// afresh in every process (a tenth of a start's CPU, at the first frame).
+const char* kPresentVs = R"(#version 330 core
+void main() {
+  // One triangle over the whole window.
+  vec2 corner = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+const char* kPresentFs = R"(
+uniform int gfx_FrameHeight;
+out vec4 o_colour;
+void main() {
+  ivec2 p = ivec2(int(gl_FragCoord.x), gfx_FrameHeight - 1 - int(gl_FragCoord.y));
+#if SAMPLES > 1
+  vec4 sum = vec4(0.0);
+  for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(gfx_Frame, p, i);
+  o_colour = sum / float(SAMPLES);
+#else
+  o_colour = texelFetch(gfx_Frame, p, 0);
+#endif
+}
+)";
+
 class GlDevice : public DeviceBackend {
  public:
   explicit GlDevice(const Settings& settings) : DeviceBackend(settings), alive_(std::make_shared<bool>(true)) {}
@@ -214,6 +241,7 @@ class GlDevice : public DeviceBackend {
     // The sprite program still deletes its name while the context is there.
     *alive_ = true;
     spriteProgram_.Reset();
+    presentProgram_.Reset();
     *alive_ = false;
   }
 
@@ -235,6 +263,9 @@ class GlDevice : public DeviceBackend {
       maxAnisotropy_ = DWORD(limit);
     }
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    GLint units = 0;
+    glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
+    presentUnit_ = std::max(units - 1, GLint(kSamplerStageCount));
     glClipControl(GL_LOWER_LEFT, GL_ZERO_TO_ONE);
     glDisable(GL_TEXTURE_CUBE_MAP_SEAMLESS);
     glFrontFace(GL_CCW);
@@ -317,22 +348,8 @@ class GlDevice : public DeviceBackend {
       window_->DrawableSize(&w, &h);
       const GLint bw = GLint(settings_.width), bh = GLint(settings_.height);
       const bool sameSize = w == bw && h == bh;
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-      // A multisampled frame of the window's size is resolved straight into
-      // the window, turned over on the way, where the driver takes that (Mesa
-      // does; other drivers may refuse a resolving copy that turns rows over):
-      // one pass over the frame instead of two, and no single-sample copy kept.
-      bool presented = false;
-      if (settings_.samples > 1 && sameSize && flippedResolve_ != Support::kRefused) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
-        if (flippedResolve_ == Support::kUnknown) ClearErrors();
-        glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        if (flippedResolve_ == Support::kUnknown) {
-          flippedResolve_ = glGetError() == GL_NO_ERROR ? Support::kTaken : Support::kRefused;
-        }
-        presented = flippedResolve_ == Support::kTaken;
-      }
-      if (!presented && Resolve()) {
+      // A window of another size (until the device is reset) takes a scaled copy.
+      if (!(sameSize && DrawFrameIntoWindow()) && Resolve()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo());
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         glBlitFramebuffer(0, 0, bw, bh, 0, h, w, 0, GL_COLOR_BUFFER_BIT, sameSize ? GL_NEAREST : GL_LINEAR);
@@ -523,15 +540,37 @@ class GlDevice : public DeviceBackend {
     return std::min<UINT>(samples, UINT(std::max(maxSamples_, 0)));
   }
 
-  // A framebuffer of the back buffer's size with a colour (and depth) renderbuffer.
-  bool MakeFramebuffer(GLuint* fbo, GLuint* colour, GLuint* depth, GLsizei samples) {
+  // A framebuffer of the back buffer's size with a colour renderbuffer (and
+  // a depth one), or with the colour in a texture the window's copy reads.
+  bool MakeFramebuffer(GLuint* fbo, GLuint* colour, GLuint* depth, GLsizei samples, bool colourTexture = false) {
     const GLsizei w = GLsizei(settings_.width), h = GLsizei(settings_.height);
     glGenFramebuffers(1, fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, *fbo);
-    glGenRenderbuffers(1, colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, *colour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *colour);
+    if (colourTexture) {
+      // Made on the window copy's own unit: no stage's binding changes.
+      glActiveTexture(GL_TEXTURE0 + GLenum(presentUnit_));
+      glGenTextures(1, colour);
+      if (samples > 0) {
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, *colour);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, *colour, 0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+      } else {
+        glBindTexture(GL_TEXTURE_2D, *colour);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, *colour, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+      }
+      glActiveTexture(GL_TEXTURE0);
+    } else {
+      glGenRenderbuffers(1, colour);
+      glBindRenderbuffer(GL_RENDERBUFFER, *colour);
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+      glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *colour);
+    }
     if (depth) {
       glGenRenderbuffers(1, depth);
       glBindRenderbuffer(GL_RENDERBUFFER, *depth);
@@ -542,9 +581,9 @@ class GlDevice : public DeviceBackend {
   }
 
   // The single-sample copy of a multisampled back buffer is made when first
-  // read back (or presented where the driver does not resolve into the window).
+  // read back (or presented into a window of another size).
   bool CreateTargets() {
-    const bool ok = MakeFramebuffer(&drawFbo_, &drawColour_, &drawDepth_, GLsizei(settings_.samples));
+    const bool ok = MakeFramebuffer(&drawFbo_, &drawColour_, &drawDepth_, GLsizei(settings_.samples), true);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     // A new back buffer starts black with the far depth, not with leftovers.
     glDisable(GL_SCISSOR_TEST);
@@ -606,13 +645,62 @@ class GlDevice : public DeviceBackend {
     DestroyScaleStages();
     glDeleteFramebuffers(1, &drawFbo_);
     glDeleteFramebuffers(1, &resolveFbo_);
-    glDeleteRenderbuffers(1, &drawColour_);
+    glDeleteTextures(1, &drawColour_);
     glDeleteRenderbuffers(1, &drawDepth_);
     glDeleteRenderbuffers(1, &resolveColour_);
     drawFbo_ = resolveFbo_ = drawColour_ = drawDepth_ = resolveColour_ = 0;
   }
 
   GLuint ReadFbo() const { return settings_.samples > 1 ? resolveFbo_ : drawFbo_; }
+
+  // The program that copies the frame into the window, made for the present
+  // sample count on first use; null where it cannot be made.
+  GlProgram* PresentProgram() {
+    const UINT samples = std::max<UINT>(settings_.samples, 1);
+    if (presentSamples_ != samples) {
+      presentSamples_ = samples;
+      presentProgram_.Reset();
+      std::string fs = "#version 330 core\n#define SAMPLES " + std::to_string(samples) + "\n";
+      fs += samples > 1 ? "uniform sampler2DMS gfx_Frame;\n" : "uniform sampler2D gfx_Frame;\n";
+      fs += kPresentFs;
+      std::string log;
+      presentProgram_ = CreateProgram("window copy", kPresentVs, fs, &log);
+      if (presentProgram_) {
+        const GLuint program = static_cast<GlProgram*>(presentProgram_.Get())->program;
+        presentFrame_ = glGetUniformLocation(program, "gfx_Frame");
+        presentHeight_ = glGetUniformLocation(program, "gfx_FrameHeight");
+      }
+    }
+    return static_cast<GlProgram*>(presentProgram_.Get());
+  }
+
+  // The frame drawn into the window (of the frame's size) by PresentProgram.
+  bool DrawFrameIntoWindow() {
+    GlProgram* program = PresentProgram();
+    if (!program) return false;
+    const GLenum target = settings_.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
+    appliedDepth_ = appliedCull_ = appliedFill_ = -1;
+    glViewport(0, 0, GLsizei(settings_.width), GLsizei(settings_.height));
+    glActiveTexture(GL_TEXTURE0 + GLenum(presentUnit_));
+    glBindTexture(target, drawColour_);
+    glUseProgram(program->program);
+    glUniform1i(presentFrame_, presentUnit_);
+    glUniform1i(presentHeight_, GLint(settings_.height));
+    DisableAttributes();
+    boundLayout_ = {};
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    // Unbound again: the next frame draws into that texture.
+    glBindTexture(target, 0);
+    glActiveTexture(GL_TEXTURE0);
+    lastProgram_ = 0;
+    return true;
+  }
 
   // The multisampled back buffer resolved into its single-sample copy (made on first use).
   bool Resolve() {
@@ -630,11 +718,6 @@ class GlDevice : public DeviceBackend {
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
     return true;
-  }
-
-  static void ClearErrors() {
-    while (glGetError() != GL_NO_ERROR) {
-    }
   }
 
   void BindDrawTarget() { glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_); }
@@ -874,8 +957,10 @@ class GlDevice : public DeviceBackend {
   ProgramCache programs_;
   GlContext* window_ = nullptr;
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
-  enum class Support { kUnknown, kTaken, kRefused };
-  Support flippedResolve_ = Support::kUnknown;  // a multisampled frame resolved into the window upside down
+  ComPtr<ShaderProgram> presentProgram_;
+  UINT presentSamples_ = 0;  // the sample count presentProgram_ was made for (0: none yet)
+  GLint presentFrame_ = -1, presentHeight_ = -1;
+  GLint presentUnit_ = 0;  // a texture unit no sampler stage uses
   struct ScaleStage {
     GLuint fbo = 0, colour = 0;
     UINT width = 0, height = 0;

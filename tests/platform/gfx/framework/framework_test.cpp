@@ -2,7 +2,7 @@
 // device callbacks, resets on new sizes, counted pauses against a clock the test
 // moves, the capture hook, device failures, fixed-size windows, power messages,
 // a clean end on SIGTERM, the display list, full screen with and without a
-// window manager, and the frame the right way up in the window.
+// window manager, and the frame in the window: the right way up, resolved.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -20,6 +20,7 @@
 #include <optional>
 #include <thread>
 
+#include "platform/gfx/device/sprite.h"
 #include "recorder.h"
 
 namespace platform::gfx::test {
@@ -300,7 +301,8 @@ TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
 
 // The window shows the first frame, the right way up, with and without
 // samples: the top-left quarter drawn red is at the window's top left and
-// nowhere else.
+// nowhere else. A green block ends half way into a column of pixels, which
+// the window shows half green where there are samples to resolve.
 TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
@@ -318,6 +320,12 @@ TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
           EXPECT_EQ(d->BeginScene(), S_OK);
           d->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
           d->Clear(1, &quarter, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
+          ComPtr<Sprite> sprite;
+          ASSERT_EQ(D3DXCreateSprite(d, sprite.ReleaseAndGetAddressOf()), S_OK);
+          const SpriteQuad block{100.0f, 70.0f, 130.5f, 110.0f, 0, 0, 0, 0, 0xFF00FF00};
+          sprite->Begin(0);
+          sprite->DrawQuads(nullptr, &block, 1, nullptr);
+          sprite->End();
           EXPECT_EQ(d->EndScene(), S_OK);
         },
         nullptr);
@@ -337,8 +345,17 @@ TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
     const struct {
       int x, y;
       unsigned long rgb;
-    } points[] = {{40, 30, 0xFF0000}, {120, 30, 0}, {40, 90, 0}, {120, 90, 0}, {2, 2, 0xFF0000}, {157, 117, 0}};
+    } points[] = {{40, 30, 0xFF0000}, {120, 30, 0},         {40, 90, 0},          {150, 90, 0},
+                  {2, 2, 0xFF0000},   {157, 117, 0},        {110, 90, 0x00FF00}};
     for (const auto& p : points) EXPECT_EQ(pixel(p.x, p.y), p.rgb) << p.x << "," << p.y;
+    const unsigned long edge = pixel(130, 90);
+    if (samples) {
+      EXPECT_EQ(edge & 0xFF00FFu, 0u);
+      EXPECT_GT(edge >> 8, 0x40u);
+      EXPECT_LT(edge >> 8, 0xC0u);
+    } else {
+      EXPECT_TRUE(edge == 0 || edge == 0x00FF00) << std::hex << edge;
+    }
   }
   XCloseDisplay(x);
 }
