@@ -262,7 +262,12 @@ class GlDevice : public DeviceBackend {
       glGetFloatv(kMaxAnisotropyLimit, &limit);
       maxAnisotropy_ = DWORD(limit);
     }
+    // The colour target is a texture the window's copy reads, the depth a
+    // renderbuffer: both limits hold.
+    GLint textureSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples_);
+    glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &textureSamples);
+    maxSamples_ = std::min(maxSamples_, textureSamples);
     GLint units = 0;
     glGetIntegerv(GL_MAX_COMBINED_TEXTURE_IMAGE_UNITS, &units);
     presentUnit_ = std::max(units - 1, GLint(kSamplerStageCount));
