@@ -17,7 +17,7 @@ void ImportSlotModel::Load(const nsTolvar::ProductInfo& info, const std::u16stri
   loaded_ = false;
   if (const HRESULT hr = document_.Load(platform::Utf16ToUtf8(packagePath).c_str()); SUCCEEDED(hr)) {
     if (document_.title.empty()) {
-      const std::u16string untitled = u"Untitled";
+      const std::u16string untitled = kSlotUntitledTitle;
       document_.SetTitle(&untitled);
     }
     importingTitle_ = document_.title;
@@ -30,10 +30,8 @@ void ImportSlotModel::Load(const nsTolvar::ProductInfo& info, const std::u16stri
   slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);
   for (int n = 1; n <= kScreenSaverSlotCount; ++n) {
     bool exists = false, readable = false;
-    std::u16string title = ReadDocumentTitle(slotPath(n), &exists, &readable);
-    if (!readable) title = u"Unused";
-    else if (title.empty()) title = u"Untitled";
-    slotTitles_[n - 1] = title;
+    const std::u16string title = ReadDocumentTitle(slotPath(n), &exists, &readable);
+    slotTitles_[n - 1] = ScreenSaverSlotTitle(readable, title);
     slotExists_[n - 1] = exists;
   }
 }

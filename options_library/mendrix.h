@@ -3,8 +3,8 @@
  * caller; results are integers, HRESULTs or booleans. Every entry point catches
  * everything: nothing is thrown across this boundary.
  *
- * The studio links the library; the player loads it on first use through
- * options_client.h. Every dialog runs modally on the calling thread. A host
+ * The player loads it on first use through options_client.h, the studio at
+ * start the same way. Every dialog runs modally on the calling thread. A host
  * without its own wxApp calls DoOption(999) first. */
 #ifndef PRISMADEL_OPTIONS_LIBRARY_MENDRIX_H
 #define PRISMADEL_OPTIONS_LIBRARY_MENDRIX_H

@@ -1,6 +1,7 @@
-// The player's way to the options library: libmendrix.so is loaded on first use,
-// from beside the running program, then from the installed layout. A missing
-// library is a clear result and message, never a crash.
+// The way of the player and the studio to the options library: libmendrix.so
+// is loaded on first use, from beside the running program, then from the
+// installed layout. A missing or damaged library is a clear result and a
+// message naming it, never a crash.
 #pragma once
 
 #include <string>

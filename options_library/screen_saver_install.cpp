@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <vector>
 
 #include "options_library/message_format.h"
-#include "options_library/replace_file.h"
 #include "options_library/shell.h"
 #include "platform/core/atomic_file.h"
 #include "platform/core/folders.h"
@@ -22,23 +22,39 @@ namespace {
 
 constexpr char kEntryLabel[] = "Orvanta";
 
-// The file's lines without their ends; `crlf` tells whether they ended in "\r\n".
-std::vector<std::string> SplitLines(const std::string& text, bool* crlf) {
-  std::vector<std::string> lines;
-  *crlf = false;
+// One line of the file: its text and its own end ("\r\n", "\n", or "" for a
+// last line without one).
+struct Line {
+  std::string text;
+  std::string end;
+};
+
+std::vector<Line> SplitLines(const std::string& text) {
+  std::vector<Line> lines;
   size_t pos = 0;
   while (pos < text.size()) {
     size_t end = text.find('\n', pos);
-    if (end == std::string::npos) end = text.size();
-    std::string line = text.substr(pos, end - pos);
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-      *crlf = true;
+    Line line;
+    if (end == std::string::npos) {
+      end = text.size();
+    } else {
+      line.end = "\n";
+    }
+    line.text = text.substr(pos, end - pos);
+    if (!line.end.empty() && !line.text.empty() && line.text.back() == '\r') {
+      line.text.pop_back();
+      line.end = "\r\n";
     }
     lines.push_back(std::move(line));
     pos = end + 1;
   }
   return lines;
+}
+
+std::vector<std::string> Texts(const std::vector<Line>& lines) {
+  std::vector<std::string> texts;
+  for (const Line& line : lines) texts.push_back(line.text);
+  return texts;
 }
 
 // True for "key:" (blanks allowed before and after the key) at the start of a line.
@@ -147,8 +163,7 @@ std::vector<std::string> ValueLines(const std::vector<std::string>& lines, size_
 
 // Whether the programs XScreenSaver reads list `program`.
 bool ListsProgram(const std::string& preferences, const std::string& program) {
-  bool crlf = false;
-  const std::vector<std::string> lines = SplitLines(preferences, &crlf);
+  const std::vector<std::string> lines = Texts(SplitLines(preferences));
   const size_t programs = ProgramsLine(lines, KeyLines(lines));
   if (programs == lines.size()) return false;
   for (const std::string& e : ProgramEntries(ValueLines(lines, programs))) {
@@ -161,20 +176,26 @@ bool ListsProgram(const std::string& preferences, const std::string& program) {
 
 std::string AddScreenSaverEntry(const std::string& preferences, const std::string& playerPath) {
   const std::string entry = std::string("  GL: \"") + kEntryLabel + "\" " + playerPath + " --root \\n";
-  bool crlf = false;
-  const std::vector<std::string> lines = SplitLines(preferences, &crlf);
+  const std::vector<Line> read = SplitLines(preferences);
+  const std::vector<std::string> lines = Texts(read);
   // XScreenSaver takes the last "programs" of the file, so that one is changed.
   const std::vector<bool> keyLine = KeyLines(lines);
   const size_t programs = ProgramsLine(lines, keyLine);
-  std::vector<std::string> out;
+  // The lines written anew end in "\n": XScreenSaver takes the "\r" of a "\r\n"
+  // for part of the line (a "programs" continuation no longer continues). The
+  // user's own lines keep their ends.
+  std::string text;
+  auto write = [&text](const std::string& line, const std::string& end = "\n") {
+    text += line + (end.empty() ? "\n" : end);
+  };
   bool haveMode = false, haveSelected = false;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (keyLine[i] && StartsWithKey(line, "mode")) {
-      out.push_back("mode:\t\tone");
+      write("mode:\t\tone");
       haveMode = true;
     } else if (keyLine[i] && StartsWithKey(line, "selected")) {
-      out.push_back("selected:\t0");
+      write("selected:\t0");
       haveSelected = true;
     } else if (i == programs) {
       const std::vector<std::string> value = ValueLines(lines, i);
@@ -183,46 +204,62 @@ std::string AddScreenSaverEntry(const std::string& preferences, const std::strin
       for (std::string& e : ProgramEntries(value)) {
         if (EntryProgram(e) != playerPath) kept.push_back(std::move(e));
       }
-      out.push_back("programs:\t\t\\");
-      for (size_t k = 0; k < kept.size(); ++k) out.push_back(kept[k] + (k + 1 < kept.size() ? "\t\\" : ""));
+      write("programs:\t\t\\");
+      for (size_t k = 0; k < kept.size(); ++k) write(kept[k] + (k + 1 < kept.size() ? "\t\\" : ""));
     } else {
-      out.push_back(line);
+      write(line, read[i].end);
     }
   }
-  if (!haveMode) out.push_back("mode:\t\tone");
-  if (!haveSelected) out.push_back("selected:\t0");
+  if (!haveMode) write("mode:\t\tone");
+  if (!haveSelected) write("selected:\t0");
   if (programs == lines.size()) {
-    out.push_back("programs:\t\t\\");
-    out.push_back(entry);
+    write("programs:\t\t\\");
+    write(entry);
   }
-  std::string text;
-  for (const std::string& line : out) text += line + (crlf ? "\r\n" : "\n");
   return text;
 }
 
 namespace {
 
+// What stands at `path` where a file was expected, in words.
+std::string KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  return "not a regular file";
+}
+
 // The preferences as they are: a regular file only, opened without waiting (a
 // pipe or a device in its place is refused, not read). False with the result
-// when they cannot be read; *exists false when there is no file.
-bool ReadPreferences(const std::string& path, std::string* text, bool* exists, HRESULT* failure) {
+// and the reason in words when they cannot be read; *exists false when there
+// is no file.
+bool ReadPreferences(const std::string& path, std::string* text, bool* exists, HRESULT* failure,
+                     std::string* problem) {
   *exists = false;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) {
-    if (errno == ENOENT) {
+    const int err = errno;
+    if (err == ENOENT) {
       // A link whose target is missing would be replaced by a plain file.
       struct stat link{};
       if (::lstat(path.c_str(), &link) == 0) {
+        char target[4096];
+        const ssize_t n = ::readlink(path.c_str(), target, sizeof target - 1);
+        *problem = path + " is a link to " + (n > 0 ? std::string(target, static_cast<size_t>(n)) : "a file") +
+                   ", which does not exist";
         *failure = HR_FILE_NOT_FOUND;
         return false;
       }
       return true;
     }
-    *failure = HrFromErrno(errno, HR_PATH_NOT_FOUND);
+    *problem = path + " could not be read: " + std::strerror(err);
+    *failure = HrFromErrno(err, HR_PATH_NOT_FOUND);
     return false;
   }
   struct stat st{};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    *problem = path + " is " + KindOf(st.st_mode) + ", not a file";
     ::close(fd);
     *failure = E_ACCESSDENIED;
     return false;
@@ -233,6 +270,7 @@ bool ReadPreferences(const std::string& path, std::string* text, bool* exists, H
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
+      *problem = path + " could not be read: " + std::strerror(errno);
       *failure = HrFromErrno(errno, HR_PATH_NOT_FOUND);
       ::close(fd);
       return false;
@@ -244,28 +282,53 @@ bool ReadPreferences(const std::string& path, std::string* text, bool* exists, H
   return true;
 }
 
+std::string WriteProblem(const std::string& path, int err) {
+  return path + " could not be written" + (err != 0 ? std::string(": ") + std::strerror(err) : std::string());
+}
+
 }  // namespace
 
-HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::string& playerPath) {
+HRESULT InstallScreenSaverEntry(const XScreenSaverPaths& paths, const std::string& playerPath,
+                                std::string* problem) {
+  std::string said;
+  if (!problem) problem = &said;
+  problem->clear();
   if (!SafeProgramPath(playerPath)) return E_INVALIDARG;
   return HrGuard([&]() -> HRESULT {
     std::string existing;
     bool hadFile = false;
     HRESULT failure = S_OK;
-    if (!ReadPreferences(paths.preferencesFile, &existing, &hadFile, &failure)) return failure;
+    if (!ReadPreferences(paths.preferencesFile, &existing, &hadFile, &failure, problem)) return failure;
     const std::string changed = AddScreenSaverEntry(existing, playerPath);
     if (hadFile && changed == existing) return S_OK;
+    // The new preferences are written aside first: a write that cannot go
+    // ahead leaves the backup as it was too. A link (preferences kept with the
+    // user's other dotfiles) stays a link: its target is written.
+    platform::AtomicFile file;
+    HRESULT hr = file.Begin(paths.preferencesFile, {.newMode = 0600, .userPath = true});
+    if (SUCCEEDED(hr)) hr = file.Write(changed.data(), changed.size());
+    if (FAILED(hr)) {
+      *problem = WriteProblem(paths.preferencesFile, file.LastErrno());
+      return hr;
+    }
     // The backup holds what the user had before the player was first selected:
     // preferences that already list the player are its own work, and an earlier
     // backup is kept over them.
+    const std::string backupPath = paths.preferencesFile + ".bak";
     struct stat backup{};
-    const bool keepBackup =
-        ListsProgram(existing, playerPath) && ::lstat((paths.preferencesFile + ".bak").c_str(), &backup) == 0;
+    const bool keepBackup = ListsProgram(existing, playerPath) && ::lstat(backupPath.c_str(), &backup) == 0;
     if (hadFile && !keepBackup) {
-      ThrowIfFailed(ReplaceFileWith(paths.preferencesFile + ".bak", existing, 0600));
+      int err = 0;
+      hr = platform::WriteFileAtomically(backupPath, existing, {.newMode = 0600, .forceMode = true}, &err);
+      if (FAILED(hr)) {
+        *problem = WriteProblem(backupPath, err);
+        return hr;
+      }
     }
-    // A link (preferences kept with the user's other dotfiles) stays a link: its target is written.
-    ThrowIfFailed(platform::WriteFileAtomically(paths.preferencesFile, changed, {.newMode = 0600, .userPath = true}));
+    if (hr = file.Commit(); FAILED(hr)) {
+      *problem = WriteProblem(paths.preferencesFile, file.LastErrno());
+      return hr;
+    }
     return S_OK;
   }, E_UNEXPECTED);
 }
@@ -292,10 +355,13 @@ HRESULT SelectAsScreenSaver(const std::string& playerPath) {
     CurrentShell().Prompt(FormatString(40704, {platform::Utf8ToUtf16(playerPath)}), PromptStyle::OkWarning);
     return E_INVALIDARG;
   }
-  if (HRESULT hr = InstallScreenSaverEntry(DefaultXScreenSaverPaths(), playerPath); FAILED(hr)) {
+  std::string problem;
+  if (HRESULT hr = InstallScreenSaverEntry(DefaultXScreenSaverPaths(), playerPath, &problem); FAILED(hr)) {
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(hr));
-    CurrentShell().Prompt(FormatString(40702, {platform::Utf8ToUtf16(code)}), PromptStyle::OkWarning);
+    if (problem.empty()) problem = "the preferences could not be changed";
+    CurrentShell().Prompt(FormatString(40702, {platform::Utf8ToUtf16(problem), platform::Utf8ToUtf16(code)}),
+                          PromptStyle::OkWarning);
     return hr;
   }
   if (HRESULT hr = CurrentShell().Spawn({"xscreensaver-settings"}); FAILED(hr)) {

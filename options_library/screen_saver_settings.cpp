@@ -5,6 +5,8 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 
+namespace mendrix {
+
 uint32_t ReadScreenSaverSetting(const nsTolvar::ProductInfo& info, const char16_t* section, const char16_t* name,
                                 uint32_t fallback) {
   const std::u16string maker = info.RegistryMakerName();
@@ -16,3 +18,5 @@ uint32_t ReadScreenSaverSetting(const nsTolvar::ProductInfo& info, const char16_
   }
   return value;
 }
+
+}  // namespace mendrix

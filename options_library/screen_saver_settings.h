@@ -11,5 +11,9 @@ namespace nsTolvar {
 class ProductInfo;
 }
 
+namespace mendrix {
+
 uint32_t ReadScreenSaverSetting(const nsTolvar::ProductInfo& info, const char16_t* section, const char16_t* name,
                                 uint32_t fallback);
+
+}  // namespace mendrix

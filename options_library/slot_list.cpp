@@ -31,7 +31,8 @@ std::vector<SlotRow> ReadSlotRows(const nsTolvar::ProductInfo& info) {
       bool exists = false, loaded = false;
       row.title = ReadDocumentTitle(ScreenSaverSlotPath(folder, n), &exists, &loaded);
       row.missing = !exists;
-      if (row.title.empty()) row.title = u"Unused";
+      // A document without a title shows as a slot without one.
+      if (row.title.empty()) row.title = kSlotUnusedTitle;
       row.label = (scope == SlotScope::User ? u"Slot " : u"Global Slot ") + platform::ToU16(n);
       row.itemData = (scope == SlotScope::User ? 0u : kCommonSlotData) + static_cast<uint32_t>(n);
       row.checked = row.checkedWhenRead = IsScreenSaverSlotActive(info, scope, n);
@@ -48,16 +49,19 @@ std::optional<SlotRef> SlotFromItemData(uint32_t data) {
   return std::nullopt;
 }
 
-void WriteSlotFlags(const nsTolvar::ProductInfo& info, const std::vector<SlotRow>& rows) {
+HRESULT WriteSlotFlags(const nsTolvar::ProductInfo& info, const std::vector<SlotRow>& rows) {
   const std::u16string maker = info.RegistryMakerName();
   const std::u16string product = info.RegistryProductName();
+  HRESULT first = S_OK;
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const std::optional<SlotRef> slot = SlotFromItemData(it->itemData);
     if (!slot || it->checked == it->checkedWhenRead) continue;
     const std::u16string name = ScreenSaverSlotFlagName(slot->scope, slot->n);
-    nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(), kScreenSaverActiveSection,
-                                name.c_str(), it->checked ? 1 : 0);
+    const HRESULT hr = nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker.c_str(), product.c_str(),
+                                                   kScreenSaverActiveSection, name.c_str(), it->checked ? 1 : 0);
+    if (FAILED(hr) && SUCCEEDED(first)) first = hr;
   }
+  return first;
 }
 
 SlotColumns SlotColumnWidths(int clientWidth, int scrollBarWidth) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/hresult.h"
 #include "scene_model/screen_saver_slots.h"
 
 namespace nsTolvar {
@@ -39,8 +40,8 @@ std::optional<SlotRef> SlotFromItemData(uint32_t data);
 
 // Writes the flag (1 ticked, 0 not) of every row the user changed since it was
 // read, from the last row to the first: another dialog's changes to the other
-// slots in the meantime stay.
-void WriteSlotFlags(const nsTolvar::ProductInfo& info, const std::vector<SlotRow>& rows);
+// slots in the meantime stay. The first failure, once every write was tried.
+HRESULT WriteSlotFlags(const nsTolvar::ProductInfo& info, const std::vector<SlotRow>& rows);
 
 // Widths of the "Active" and "Title" columns for a list of that client width.
 struct SlotColumns {

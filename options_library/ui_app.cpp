@@ -54,9 +54,11 @@ HRESULT EnsureWindowSystem() {
   if (wxTheApp) {
     state = WindowSystem::Host;
   } else {
+    // Asked through Xlib in a child: GTK is started once, by wx, which keeps it
+    // from switching the process to the user's locale (a start of our own before
+    // it would, and would make GTK warn at wx's start).
     if (!DisplayAnswers(kDisplayProbeMs)) {
       state = WindowSystem::Unavailable;
-      std::fprintf(stderr, "%s\n", platform::Utf16ToUtf8(platform::LoadString(40703).value_or(u"")).c_str());
       return kNoDisplay;
     }
     wxApp::SetInstance(new LibraryApp);
@@ -65,9 +67,14 @@ HRESULT EnsureWindowSystem() {
     static char name[] = "libmendrix";
     static char* argv[] = {name, nullptr};
     static int argc = 1;
-    if (!StartToolkit() || !wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+    // A failed start is the host's to word, not wx's log.
+    bool started = false;
+    {
+      wxLogNull quiet;
+      started = wxEntryStart(argc, argv);
+    }
+    if (!started || !wxTheApp->CallOnInit()) {
       state = WindowSystem::Unavailable;
-      std::fprintf(stderr, "%s\n", platform::Utf16ToUtf8(platform::LoadString(40703).value_or(u"")).c_str());
       return kNoDisplay;
     }
     state = WindowSystem::Own;

@@ -27,18 +27,15 @@ inline constexpr int kDisplayProbeMs = 5000;
 // False when $DISPLAY names a display that does not open within timeoutMs (a
 // display that takes the connection but never answers would hold GTK's start for
 // ever), or when the host asks to quit meanwhile. A child process makes the
-// attempt and dies with this one. True when DISPLAY is unset: the toolkit then
-// decides (it may use Wayland).
+// attempt and dies with this one. Without DISPLAY, whether a Wayland display is
+// named: the toolkit then decides.
 bool DisplayAnswers(int timeoutMs);
-
-// Starts GTK on the display, asking twice before it gives up. False when it
-// cannot be started.
-bool StartToolkit();
 
 // Makes sure wx runs: the host's application when it has one, otherwise one
 // started here on first use and kept for the life of the process (never cleaned
-// up: GTK cannot be started twice). kNoDisplay, with a message on standard error,
-// when there is no display; later calls give the same answer.
+// up: GTK cannot be started twice). kNoDisplay when there is no display; later
+// calls give the same answer. The host says so in its own words: the library
+// writes nothing on standard error.
 HRESULT EnsureWindowSystem();
 
 // The library's own layouts (never the host's resource object).

@@ -1,7 +1,6 @@
 // Kept apart: Xlib's header defines macros (None, Status, Success) that other
 // files of the library must not see.
 #include <X11/Xlib.h>
-#include <dlfcn.h>
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -46,7 +45,10 @@ Probe ProbeOnce(int timeoutMs) {
 
 bool DisplayAnswers(int timeoutMs) {
   const char* display = std::getenv("DISPLAY");
-  if (!display || !*display) return true;
+  if (!display || !*display) {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland;
+  }
   // A refused connection is asked again: a busy server can turn one away
   // while it starts; a server that never answers is not waited for twice.
   for (int attempt = 0; attempt < 3; ++attempt) {
@@ -58,22 +60,6 @@ bool DisplayAnswers(int timeoutMs) {
         ::usleep(200 * 1000);
         break;
     }
-  }
-  return false;
-}
-
-bool StartToolkit() {
-  // Under load the toolkit's first connection can fail where the probe's
-  // succeeded ("Unable to initialize GTK+"): it is asked once more. Once
-  // started, wx's own start finds it running. GTK is the one wx is built on,
-  // already loaded with it.
-  void* gtk = ::dlopen("libgtk-3.so.0", RTLD_LAZY | RTLD_NOLOAD);
-  using InitCheck = int (*)(int*, char***);
-  const auto initCheck = gtk ? reinterpret_cast<InitCheck>(::dlsym(gtk, "gtk_init_check")) : nullptr;
-  if (!initCheck) return true;  // another toolkit: wx starts it alone
-  for (int attempt = 0; attempt < 2; ++attempt) {
-    if (attempt > 0) ::usleep(300 * 1000);
-    if (initCheck(nullptr, nullptr)) return true;
   }
   return false;
 }

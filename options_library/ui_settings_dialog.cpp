@@ -13,6 +13,8 @@
 #include "options_library/ui_eco_mode_dialog.h"
 #include "options_library/ui_header_band.h"
 #include "options_library/ui_quality_dialog.h"
+#include "platform/core/resources.h"
+#include "scene_model/failure_reason.h"
 
 namespace mendrix {
 
@@ -74,8 +76,14 @@ SettingsDialog::SettingsDialog(wxWindow* parent, SettingsForm form) : form_(form
     list_->SetValue(wxVariant(active), unsigned(row), 0);
   });
 
+  // Flags that could not be written (a full disk) are said to be, and the
+  // dialog stays with the user's choice, to try again or to cancel.
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
-    StoreSlotFlags();
+    if (const HRESULT hr = StoreSlotFlags(); FAILED(hr)) {
+      CurrentShell().Prompt(platform::LoadString(40304).value_or(u"") + u"\n\n" + scene_model::FailureReason(hr),
+                            PromptStyle::OkError);
+      return;
+    }
     EndModal(wxID_OK);
   }, wxID_OK);
   BindHelp(this, 10010);
@@ -128,6 +136,6 @@ std::vector<SlotRow> SettingsDialog::CurrentRows() const {
   return rows;
 }
 
-void SettingsDialog::StoreSlotFlags() { WriteSlotFlags(State().info, CurrentRows()); }
+HRESULT SettingsDialog::StoreSlotFlags() { return WriteSlotFlags(State().info, CurrentRows()); }
 
 }  // namespace mendrix

@@ -19,8 +19,9 @@ class SettingsDialog : public wxDialog {
   void FillSlotList();
   // The rows as the list shows them now (check boxes included).
   std::vector<SlotRow> CurrentRows() const;
-  // What OK writes: every row's active flag.
-  void StoreSlotFlags();
+  // What OK writes: the active flags the user changed; the first failure of
+  // their writes (OK then tells it and keeps the dialog open).
+  HRESULT StoreSlotFlags();
 
  private:
   SettingsForm form_;

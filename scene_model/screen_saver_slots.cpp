@@ -30,6 +30,11 @@ std::u16string ScreenSaverSlotPath(const std::u16string& slotFolder, int n) {
   return slotFolder + u"ScreenSaver" + platform::ToU16(n) + u".pmdli";
 }
 
+std::u16string ScreenSaverSlotTitle(bool loaded, const std::u16string& documentTitle) {
+  if (!loaded) return kSlotUnusedTitle;
+  return documentTitle.empty() ? std::u16string(kSlotUntitledTitle) : documentTitle;
+}
+
 std::u16string ScreenSaverSlotFlagName(SlotScope scope, int n) {
   std::u16string digits = platform::ToU16(n);
   while (digits.size() < 3) digits.insert(0, 1, u'0');

@@ -19,6 +19,13 @@ inline constexpr int kScreenSaverSlotCount = 3;
 
 enum class SlotScope { User, Common };
 
+// What a slot shows for its document: "Unused" when it holds none that loads,
+// "Untitled" for one without a title.
+inline constexpr char16_t kSlotUnusedTitle[] = u"Unused";
+inline constexpr char16_t kSlotUntitledTitle[] = u"Untitled";
+// The title a slot shows: the document's own, or one of the two above.
+std::u16string ScreenSaverSlotTitle(bool loaded, const std::u16string& documentTitle);
+
 // The settings section that holds the active flags.
 inline constexpr char16_t kScreenSaverActiveSection[] = u"Settings\\ScreenSaver\\Active";
 

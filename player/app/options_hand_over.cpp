@@ -1,5 +1,7 @@
 #include "player/app/options_hand_over.h"
 
+#include <cstdlib>
+
 #include "options_library/options_client.h"
 #include "platform/core/text.h"
 #include "player/app/quit_signal.h"
@@ -44,9 +46,16 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   } else {
     answer = entry.doOption(code);
   }
-  // The library has said why on stderr; the run must not end as if the dialog had been shown.
+  // The run must not end as if the dialog had been shown; the library writes
+  // nothing itself, so this is the one line that says why.
   if (answer == kOptionAnswerNoDisplay) {
-    if (error) *error = "the window system could not be started, so nothing could be shown";
+    const char* display = std::getenv("DISPLAY");
+    if (error && display && *display) {
+      *error = std::string("the window system could not be started on the display ") + display +
+               " (it is not running, or this user may not use it), so nothing could be shown";
+    } else if (error) {
+      *error = "the window system could not be started: no display is set (DISPLAY), so nothing could be shown";
+    }
     return false;
   }
   return true;

@@ -16,6 +16,7 @@ using namespace player::runtime;
 namespace player::app {
 
 namespace keys = nsTolvar::settings_keys;
+using mendrix::ReadScreenSaverSetting;
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "options_library/ui_quality_dialog.h"
 #include "options_library/ui_settings_dialog.h"
 #include "options_library/ui_setup_finish_page.h"
+#include "platform/registry/registry.h"
 #include "wx_test_app.h"
 
 // Last: Xlib's macros would clash with the headers above.
@@ -55,6 +56,8 @@ wxDataViewCheckIconText ActiveCell(wxDataViewListCtrl* list, unsigned row) {
   cell << value;
   return cell;
 }
+
+void Click(wxButton* button);
 
 void Tick(wxDataViewListCtrl* list, unsigned row, bool ticked) {
   wxDataViewCheckIconText cell = ActiveCell(list, row);
@@ -114,7 +117,7 @@ TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
   EXPECT_EQ(ActiveCell(list, 0).GetCheckedState(), wxCHK_CHECKED);
   Tick(list, 0, false);
   Tick(list, 3, true);
-  full.StoreSlotFlags();
+  EXPECT_EQ(full.StoreSlotFlags(), S_OK);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U001"), 0);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G001"), 1);
   EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-G003"), -1);  // untouched: not written
@@ -124,6 +127,33 @@ TEST_F(Dialogs, SettingsListsSixSlotsAndOkWritesTheirFlags) {
   EXPECT_FALSE(Named<wxButton>(&slots, "ID_ECO_MODE")->IsEnabled());
   EXPECT_FALSE(Named<wxButton>(&slots, "ID_ABOUT")->IsShown());
   EXPECT_LT(slots.GetSize().GetWidth(), full.GetSize().GetWidth());
+}
+
+// OK on a settings store that cannot be written (a full disk, no rights): the
+// user is told why and the dialog stays with the choice made; once the store
+// takes the flags, OK closes.
+TEST_F(Dialogs, SettingsOkOnAStoreThatCannotBeWrittenSaysSoAndStaysOpen) {
+  SettingsDialog dialog(nullptr, SettingsForm::SlotsOnly);
+  auto* list = Named<wxDataViewListCtrl>(&dialog, "ID_SLOT_LIST");
+  ASSERT_NE(list, nullptr);
+  auto* ok = dynamic_cast<wxButton*>(dialog.FindWindow(wxID_OK));
+  ASSERT_NE(ok, nullptr);
+  Tick(list, 1, false);
+  bool stayedOpen = false;
+  dialog.CallAfter([&] {
+    platform::registry::SetHiveWritableForTesting(platform::registry::Hive::CurrentUser, false);
+    Click(ok);
+    platform::registry::SetHiveWritableForTesting(platform::registry::Hive::CurrentUser, true);
+    stayedOpen = dialog.IsModal();
+    EXPECT_EQ(ActiveCell(list, 1).GetCheckedState(), wxCHK_UNCHECKED);  // the choice is still there
+    Click(ok);
+  });
+  EXPECT_EQ(dialog.ShowModal(), wxID_OK);
+  EXPECT_TRUE(stayedOpen);
+  ASSERT_EQ(shell_.prompts.size(), 1u);
+  EXPECT_EQ(shell_.prompts[0], "The choice of active screen saver slots could not be saved.\n\nAccess is denied.");
+  EXPECT_EQ(shell_.styles[0], PromptStyle::OkError);
+  EXPECT_EQ(GetDword(kScreenSaverActiveSection, u"Slot-U002"), 0);
 }
 
 TEST_F(Dialogs, SettingsGreysOnlyTheTitleOfASlotWithoutFile) {

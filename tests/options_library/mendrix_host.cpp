@@ -1,11 +1,15 @@
 // A host of the options library for the child-process tests: it loads
 // libmendrix.so as the player does (dlopen, no wx of its own, or with its own
 // wxApp when the first argument is "--own-app") and runs the calls given as
-// arguments, printing one "result <code> <value>" line per call.
+// arguments, printing one "result <code> <value>" line per call; its standard
+// error goes to the same place.
 //   N        DoOption(N)
 //   N:n      DoOptionN(N, n)
 //   S:N:txt  DoOptionS(N, txt, null, null)
 //   E:txt    DoOptionExtW(null, null, txt, 0), printed with the result 0
+//   X:path   SelectScreenSaver(path)
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +22,9 @@
 #include "options_library/options_client.h"
 
 int main(int argc, char** argv) {
+  // What the library or the toolkit writes on standard error reaches the test
+  // among the results: a start must add nothing to them.
+  ::dup2(STDOUT_FILENO, STDERR_FILENO);
   int first = 1;
 #ifdef MENDRIX_HOST_WITH_APP
   // The studio's shape: an application object of its own before the library runs.
@@ -44,6 +51,8 @@ int main(int argc, char** argv) {
     int result = 0;
     if (call.rfind("E:", 0) == 0) {
       entries.DoOptionExtW(nullptr, nullptr, call.c_str() + 2, 0);  // returns nothing
+    } else if (call.rfind("X:", 0) == 0) {
+      result = entries.SelectScreenSaver(call.c_str() + 2);
     } else if (call.rfind("S:", 0) == 0) {
       const size_t colon = call.find(':', 2);
       const int code = std::atoi(call.substr(2, colon - 2).c_str());

@@ -128,6 +128,8 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
   };
   // A cancelled dialog gives 1; E_FAIL (0x80004005) for an unknown code needs no display;
   // 0x80070578 says there is no display, on every call, without ending the host.
+  // The output holds the host's standard error too: the library and the toolkit
+  // it starts write nothing there (the host says what failed, once).
   std::vector<Case> cases = {
       {"one call", "MENDRIX_TEST_HOST", {"999", "1103"}, kDisplay,
        "result 999 0x00000000\nresult 1103 0x00000001\n"},

@@ -179,6 +179,16 @@ TEST_F(ScreenSaverInstall, SelectTellsEveryFailureAndTouchesOnlyTheUsersFile) {
   EXPECT_EQ(SelectAsScreenSaver("/opt/p/orvanta"), E_FAIL);
   ASSERT_EQ(shell_.prompts.size(), 1u);
   EXPECT_NE(shell_.prompts[0].find("could not be opened"), std::string::npos);
+
+  // A refusal names the file and says why in words, the code after them.
+  shell_.prompts.clear();
+  fs::remove(preferences);
+  fs::create_directory(preferences);
+  EXPECT_EQ(SelectAsScreenSaver("/opt/p/orvanta"), E_ACCESSDENIED);
+  ASSERT_EQ(shell_.prompts.size(), 1u);
+  EXPECT_NE(shell_.prompts[0].find("display modes: " + preferences.string() + " is a folder, not a file (0x80070005)."),
+            std::string::npos)
+      << shell_.prompts[0];
 }
 
 namespace {
@@ -191,8 +201,8 @@ std::string ReadAll(const fs::path& path) {
 // Runs the selection `times` times in a child process as the user who owns the
 // home (root hands it to nobody, as whom permissions apply), bounded so a call
 // that blocks fails the case instead of the run. The last result, or -1 when
-// the child did not end.
-HRESULT SelectInChild(const fs::path& home, int times) {
+// the child did not end; `problem` gets the last failure in words.
+HRESULT SelectInChild(const fs::path& home, int times, std::string* problem) {
   const bool asNobody = ::geteuid() == 0;
   if (asNobody) {
     for (const auto& e : fs::recursive_directory_iterator(home)) ::lchown(e.path().c_str(), 65534, 65534);
@@ -205,14 +215,20 @@ HRESULT SelectInChild(const fs::path& home, int times) {
     ::alarm(10);
     if (asNobody && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(2);
     HRESULT hr = S_OK;
+    std::string said;
     for (int i = 0; i < times; ++i) {
-      hr = InstallScreenSaverEntry({(home / ".xscreensaver").string()}, "/opt/p/orvanta");
+      hr = InstallScreenSaverEntry({(home / ".xscreensaver").string()}, "/opt/p/orvanta", &said);
     }
-    ::_exit(::write(result[1], &hr, sizeof hr) == sizeof hr ? 0 : 3);
+    const bool sent = ::write(result[1], &hr, sizeof hr) == sizeof hr &&
+                      ::write(result[1], said.data(), said.size()) == static_cast<ssize_t>(said.size());
+    ::_exit(sent ? 0 : 3);
   }
   ::close(result[1]);
   HRESULT hr = -1;
   if (::read(result[0], &hr, sizeof hr) != sizeof hr) hr = -1;
+  problem->clear();
+  char buffer[512];
+  for (ssize_t n; (n = ::read(result[0], buffer, sizeof buffer)) > 0;) problem->append(buffer, static_cast<size_t>(n));
   ::close(result[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -232,6 +248,9 @@ TEST_F(ScreenSaverInstall, TheUsersPreferencesSurviveEveryKindOfFile) {
     int selections;
     bool succeeds;
     std::function<void(const fs::path& home)> check;
+    // A refusal names the file (relative to the home) and says why in words.
+    const char* namedFile = nullptr;
+    const char* says = nullptr;
   };
   const Case cases[] = {
       {"a file the user may write but not read",
@@ -244,13 +263,15 @@ TEST_F(ScreenSaverInstall, TheUsersPreferencesSurviveEveryKindOfFile) {
          fs::permissions(home / ".xscreensaver", fs::perms::owner_read | fs::perms::owner_write);
          EXPECT_EQ(ReadAll(home / ".xscreensaver"), mine);
          EXPECT_FALSE(fs::exists(home / ".xscreensaver.bak"));
-       }},
+       },
+       ".xscreensaver", "could not be read: Permission denied"},
       {"a named pipe",
        [&](const fs::path& home) { ASSERT_EQ(::mkfifo((home / ".xscreensaver").c_str(), 0600), 0); }, 1, false,
        [&](const fs::path& home) {
          EXPECT_TRUE(fs::is_fifo(home / ".xscreensaver"));
          EXPECT_FALSE(fs::exists(home / ".xscreensaver.bak"));
-       }},
+       },
+       ".xscreensaver", "is a named pipe, not a file"},
       {"a folder, beside an earlier backup",
        [&](const fs::path& home) {
          fs::create_directory(home / ".xscreensaver");
@@ -260,17 +281,54 @@ TEST_F(ScreenSaverInstall, TheUsersPreferencesSurviveEveryKindOfFile) {
        [&](const fs::path& home) {
          EXPECT_TRUE(fs::is_directory(home / ".xscreensaver"));
          EXPECT_EQ(ReadAll(home / ".xscreensaver.bak"), mine);
-       }},
+       },
+       ".xscreensaver", "is a folder, not a file"},
+      {"a link to a file that is not there",
+       [&](const fs::path& home) { fs::create_symlink("dotfiles/gone", home / ".xscreensaver"); }, 1, false,
+       [&](const fs::path& home) {
+         EXPECT_TRUE(fs::is_symlink(home / ".xscreensaver"));
+         EXPECT_FALSE(fs::exists(home / "dotfiles" / "gone"));
+         EXPECT_FALSE(fs::exists(home / ".xscreensaver.bak"));
+       },
+       ".xscreensaver", "is a link to dotfiles/gone, which does not exist"},
+      {"a link into a folder that cannot be written: no backup either",
+       [&](const fs::path& home) {
+         fs::create_directory(home / "dotfiles");
+         std::ofstream(home / "dotfiles" / "xscreensaver") << mine;
+         fs::create_symlink("dotfiles/xscreensaver", home / ".xscreensaver");
+         fs::permissions(home / "dotfiles", fs::perms::owner_read | fs::perms::owner_exec);
+       },
+       1, false,
+       [&](const fs::path& home) {
+         fs::permissions(home / "dotfiles", fs::perms::owner_all);
+         EXPECT_EQ(ReadAll(home / "dotfiles" / "xscreensaver"), mine);
+         EXPECT_FALSE(fs::exists(home / ".xscreensaver.bak"));
+       },
+       ".xscreensaver", "could not be written: Permission denied"},
+      // XScreenSaver takes a "\r" before "\n" for part of the line: what is
+      // written anew ends in "\n" alone; the user's lines keep their ends.
       {"CRLF line ends",
        [&](const fs::path& home) {
          std::ofstream(home / ".xscreensaver", std::ios::binary)
-             << "timeout:\t0:10:00\r\nprograms:\t\\\r\n  maze -root \\n\\\r\n  GL: superquadrics -root \\n\r\n";
+             << "timeout:\t0:10:00\r\nprograms:\t\\\r\n  maze -root \\n\\\r\n  GL: superquadrics -root \\n\r\n"
+                "lock:\tFalse\r\n";
        },
        1, true,
        [&](const fs::path& home) {
          EXPECT_EQ(ReadAll(home / ".xscreensaver"),
-                   "timeout:\t0:10:00\r\nprograms:\t\t\\\r\n" + entry + "\t\\\r\n  maze -root \\n\t\\\r\n" +
-                       "  GL: superquadrics -root \\n\r\nmode:\t\tone\r\nselected:\t0\r\n");
+                   "timeout:\t0:10:00\r\nprograms:\t\t\\\n" + entry + "\t\\\n  maze -root \\n\t\\\n" +
+                       "  GL: superquadrics -root \\n\nlock:\tFalse\r\nmode:\t\tone\nselected:\t0\n");
+       }},
+      {"mixed line ends, the last line without one",
+       [&](const fs::path& home) {
+         std::ofstream(home / ".xscreensaver", std::ios::binary)
+             << "timeout:\t0:10:00\r\nlock:\tFalse\nmode:\trandom\r\nfade:\tTrue\r\nselected:\t4\nunfade:\tFalse";
+       },
+       1, true,
+       [&](const fs::path& home) {
+         EXPECT_EQ(ReadAll(home / ".xscreensaver"),
+                   "timeout:\t0:10:00\r\nlock:\tFalse\nmode:\t\tone\nfade:\tTrue\r\nselected:\t0\n"
+                   "unfade:\tFalse\nprograms:\t\t\\\n" + entry + "\n");
        }},
       {"neighbours whose command contains the player's path",
        [&](const fs::path& home) {
@@ -332,9 +390,16 @@ TEST_F(ScreenSaverInstall, TheUsersPreferencesSurviveEveryKindOfFile) {
     const fs::path home = root_ / "homes" / std::to_string(&c - cases);
     fs::create_directories(home);
     c.setUp(home);
-    const HRESULT hr = SelectInChild(home, c.selections);
+    std::string problem;
+    const HRESULT hr = SelectInChild(home, c.selections, &problem);
     EXPECT_NE(hr, -1) << "the selection did not end";
     EXPECT_EQ(SUCCEEDED(hr), c.succeeds) << std::hex << hr;
     c.check(home);
+    if (c.says) {
+      EXPECT_EQ(problem.rfind((home / c.namedFile).string(), 0), 0u) << problem;
+      EXPECT_NE(problem.find(c.says), std::string::npos) << problem;
+    } else {
+      EXPECT_EQ(problem, "");
+    }
   }
 }

@@ -10,8 +10,7 @@ std::u16string SlotDocumentTitle(const std::u16string& path, bool* exists) {
   bool present = false, loaded = false;
   const std::u16string title = mendrix::ReadDocumentTitle(path, &present, &loaded);
   if (exists) *exists = present;
-  if (!loaded) return kSlotUnusedTitle;
-  return title.empty() ? std::u16string(kSlotUntitledTitle) : title;
+  return ScreenSaverSlotTitle(loaded, title);
 }
 
 SlotChooser::SlotChooser(bool openMode, const std::u16string& slotFolder) : openMode_(openMode) {

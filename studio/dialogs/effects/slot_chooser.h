@@ -10,8 +10,6 @@
 
 namespace studio::dialogs {
 
-inline constexpr char16_t kSlotUnusedTitle[] = u"Unused";
-inline constexpr char16_t kSlotUntitledTitle[] = u"Untitled";
 inline constexpr char16_t kSlotNameMissingText[] = u"Please enter a name for this screen saver slot.";
 
 struct SlotChoiceRow {

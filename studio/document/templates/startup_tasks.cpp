@@ -47,14 +47,10 @@ std::vector<SlotMenuItem> SlotMenuItems(const std::u16string& slotFolder, const 
     item.slot = n;
     item.commandId = studio::commands::kRecentFileFirst + static_cast<uint32_t>(n);
     item.enabled = platform::IsRegularFile(path);
-    std::string what = "Unused";
-    if (item.enabled) {
-      // A file that does not load stays enabled: opening it reports the fault.
-      if (const std::optional<std::u16string> title = loader(path)) {
-        what = title->empty() ? "Untitled" : platform::Utf16ToUtf8(*title);
-      }
-    }
-    item.label = "Slot " + std::to_string(n) + " - " + what;
+    // A file that does not load stays enabled: opening it reports the fault.
+    const std::optional<std::u16string> title = item.enabled ? loader(path) : std::nullopt;
+    const std::u16string what = ScreenSaverSlotTitle(title.has_value(), title.value_or(u""));
+    item.label = "Slot " + std::to_string(n) + " - " + platform::Utf16ToUtf8(what);
     items.push_back(std::move(item));
   }
   return items;

@@ -29,6 +29,7 @@
 #include "studio/document/templates/startup_tasks.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/options_entry_points.h"
 #include "studio/document/start_up.h"
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
@@ -98,6 +99,11 @@ bool ConfigApp::OnInit() {
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
   SetVendorName(ToWx(keys::kMaker));
+  // main() said on stderr what is wrong with the options library; the box says it too.
+  if (std::string problem; !LoadOptionsLibrary(&problem)) {
+    wxMessageBox(wxString::FromUTF8(problem), appTitle, wxOK | wxICON_ERROR);
+    return false;
+  }
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i].utf8_str());
@@ -215,5 +221,9 @@ wxIMPLEMENT_APP_NO_MAIN(studio::shell::ConfigApp);
 int main(int argc, char** argv) {
   // Docking does not work under Wayland; an explicit choice is kept.
   setenv("GDK_BACKEND", "x11", 0);
+  // Before the window system, so the message comes without a display too.
+  if (std::string problem; !studio::shell::LoadOptionsLibrary(&problem)) {
+    std::fprintf(stderr, "halvestra: %s\n", problem.c_str());
+  }
   return wxEntry(argc, argv);
 }

@@ -27,10 +27,12 @@ for row in "nosuch.pmdli|$work/home/nosuch.pmdli" "sub/typo.pmdliq|$work/home/su
     echo "FAIL: orvanta $name: exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 done
-# A display that is named but not there: the settings cannot open.
+# A display that is named but not there: the settings cannot open, said once
+# in the player's words with the display named, nothing else.
 DISPLAY=:87 timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
 code=$?
-if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || ! grep -q "window system could not be started" "$work/out.txt"; then
+if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
+  ! grep -q "^orvanta: the window system could not be started on the display :87" "$work/out.txt"; then
   echo "FAIL: orvanta /c without its display: exit code $code, output:"; cat "$work/out.txt"; failed=1
 fi
 # A display that is not running, and one this user may not use (its server
