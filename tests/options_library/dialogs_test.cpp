@@ -146,7 +146,7 @@ TEST_F(Dialogs, SettingsOkOnAStoreThatCannotBeWrittenSaysSoAndStaysOpen) {
     platform::registry::SetHiveWritableForTesting(platform::registry::Hive::CurrentUser, true);
     stayedOpen = dialog.IsModal();
     EXPECT_EQ(ActiveCell(list, 1).GetCheckedState(), wxCHK_UNCHECKED);  // the choice is still there
-    Click(ok);
+    if (stayedOpen) Click(ok);
   });
   EXPECT_EQ(dialog.ShowModal(), wxID_OK);
   EXPECT_TRUE(stayedOpen);

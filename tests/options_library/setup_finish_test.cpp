@@ -372,6 +372,16 @@ TEST_F(ScreenSaverInstall, TheUsersPreferencesSurviveEveryKindOfFile) {
          EXPECT_EQ(ReadAll(home / ".xscreensaver.bak"), mine);
          EXPECT_EQ(ReadAll(home / ".xscreensaver").substr(0, 23), "mode:\t\tone\nselected:\t0\n");
        }},
+      {"an older backup beside preferences without the player: the backup is what they were",
+       [&](const fs::path& home) {
+         std::ofstream(home / ".xscreensaver.bak") << "mode:\t\tblank\n";
+         std::ofstream(home / ".xscreensaver") << mine;
+       },
+       1, true,
+       [&](const fs::path& home) {
+         EXPECT_EQ(ReadAll(home / ".xscreensaver.bak"), mine);
+         EXPECT_NE(ReadAll(home / ".xscreensaver").find(entry), std::string::npos);
+       }},
       {"a link into the user's dotfiles",
        [&](const fs::path& home) {
          fs::create_directory(home / "dotfiles");

@@ -18,7 +18,7 @@ failed=0
 check() {
   local what=$1 code=$2
   if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || { [ "$code" -gt 128 ] && [ "$code" -lt 160 ]; } ||
-    ! grep -q "^halvestra: .*$work/bin/libmendrix.so" "$work/out.txt"; then
+    ! grep -q "^halvestra: " "$work/out.txt" || ! grep -qF "($work/bin/libmendrix.so: the file is" "$work/out.txt"; then
     echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 }
@@ -27,7 +27,9 @@ check "no display" $?
 
 timeout 60 "$work/bin/halvestra" >"$work/out.txt" 2>&1 &
 pid=$!
-box=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+studio=""
+for _ in $(seq 1 100); do studio=$(pgrep -P "$pid" -n) && break; sleep 0.1; done
+box=$(timeout 30 xdotool search --sync --onlyvisible --pid "${studio:-0}" 2>/dev/null | head -1)
 if [ -z "$box" ]; then
   echo "FAIL (display): no message box"; failed=1
 else
