@@ -227,7 +227,7 @@ std::string KindOf(mode_t mode) {
   if (S_ISFIFO(mode)) return "a named pipe";
   if (S_ISSOCK(mode)) return "a socket";
   if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-  return "not a regular file";
+  return "a special file";
 }
 
 // The preferences as they are: a regular file only, opened without waiting (a
@@ -270,8 +270,9 @@ bool ReadPreferences(const std::string& path, std::string* text, bool* exists, H
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      *problem = path + " could not be read: " + std::strerror(errno);
-      *failure = HrFromErrno(errno, HR_PATH_NOT_FOUND);
+      const int err = errno;
+      *problem = path + " could not be read: " + std::strerror(err);
+      *failure = HrFromErrno(err, HR_PATH_NOT_FOUND);
       ::close(fd);
       return false;
     }
