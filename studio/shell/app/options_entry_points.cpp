@@ -26,6 +26,8 @@ bool LoadOptionsLibrary(std::string* problem) {
 
 using studio::shell::Loaded;
 
+// The entry points the studio calls (another one is a link error here, not a
+// silent gap).
 extern "C" {
 
 int DoOption(int code) { return Loaded() ? Loaded()->DoOption(code) : E_FAIL; }
@@ -36,24 +38,8 @@ int DoOptionS(int code, const char* s1, const char* s2, const char* s3) {
 
 int DoOptionN(int code, int n) { return Loaded() ? Loaded()->DoOptionN(code, n) : E_FAIL; }
 
-void DoOptionExtW(void* window, void* instance, const char* commandLine, int show) {
-  if (Loaded()) Loaded()->DoOptionExtW(window, instance, commandLine, show);
-}
-
-bool EnsureCreateProcess(const char* commandLine, bool showError) {
-  return Loaded() && Loaded()->EnsureCreateProcess(commandLine, showError);
-}
-
-bool EnsureShellExecute(const char* verb, const char* file, const char* parameters) {
-  return Loaded() && Loaded()->EnsureShellExecute(verb, file, parameters);
-}
-
 int32_t GetPreviewDatFileName(char* out, int cch, const char* name) {
   return Loaded() ? Loaded()->GetPreviewDatFileName(out, cch, name) : E_FAIL;
-}
-
-void SetQuitCheck(QuitCheckFn check) {
-  if (Loaded()) Loaded()->SetQuitCheck(check);
 }
 
 int32_t SelectScreenSaver(const char* playerPath) {
