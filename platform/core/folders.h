@@ -25,12 +25,13 @@ std::string ExecutableFolder();
 
 // Creates `path` and any missing parents; the last folder gets `mode` (0700 for
 // private folders). With requirePrivate, missing parents are made 0700, an
-// existing last folder with more permissions than `mode` is narrowed to it, a
-// parent of this user's that others may write loses their write permission,
-// and E_ACCESSDENIED comes for a last folder that is a symbolic link or not
-// owned by this user, and for a parent that another user owns or may write
-// (a root-owned sticky folder such as /tmp excepted), so a private folder
-// cannot be redirected or read by others.
+// existing last folder (the program's own) with more permissions than `mode` is
+// narrowed to it, and E_ACCESSDENIED comes for a last folder that is a symbolic
+// link or not owned by this user, and for a parent that another user owns or
+// may write (a root-owned sticky folder such as /tmp excepted; a group of the
+// user's own name and no other member is the user's), so a private folder
+// cannot be redirected or read by others. A parent the program did not make is
+// never changed.
 HRESULT EnsureFolder(const std::string& path, unsigned mode = 0700, bool requirePrivate = false);
 
 // open() with O_NOFOLLOW | O_CLOEXEC added: a symbolic link in the last component fails.
