@@ -1,5 +1,6 @@
 #include "platform/core/folders.h"
 #include "platform/core/file_checks.h"
+#include "platform/core/text.h"
 
 #include <cerrno>
 #include <climits>
@@ -38,6 +39,9 @@ std::string HomeFolder() {
 std::string ConfigHome() { return StripTrailingSlash(EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config")); }
 std::string CacheHome() { return StripTrailingSlash(EnvOr("XDG_CACHE_HOME", HomeFolder() + "/.cache")); }
 std::string DataHome() { return StripTrailingSlash(EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share")); }
+std::string ProductCacheFolder() {
+  return CacheHome() + "/" + Utf16ToUtf8(kMakerWord) + "/" + Utf16ToUtf8(kProductWord);
+}
 std::string CommonDataFolder() { return StripTrailingSlash(EnvOr("PRISMADEL_COMMON_DATA", "/var/lib")); }
 
 std::string UserFolderPath(UserFolder which) {

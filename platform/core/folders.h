@@ -15,6 +15,14 @@ std::string DataHome();    // $XDG_DATA_HOME or ~/.local/share: per-user applica
 // All-users application data: $PRISMADEL_COMMON_DATA or /var/lib.
 std::string CommonDataFolder();
 
+// The maker's and the product's words: the folders below the XDG folders and
+// the settings keys (Software\<maker>\<product>) are named by them.
+inline constexpr char16_t kMakerWord[] = u"Vexmora";
+inline constexpr char16_t kProductWord[] = u"Prismadel";
+// The product's own folder below the user's cache folder, CacheHome()/<maker>/<product>:
+// downloads, the preview document, the log, the job files, the driver's programs.
+std::string ProductCacheFolder();
+
 enum class UserFolder { Desktop, Documents, Pictures, Videos };
 // The XDG user directory (from user-dirs.dirs), or a default below the home folder.
 std::string UserFolderPath(UserFolder which);
