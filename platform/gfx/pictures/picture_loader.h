@@ -42,7 +42,9 @@ struct DecodedPicture {
 // picture of another format whose texels cost more than the budget and far
 // more than its file is refused.
 inline constexpr uint64_t kDecodeBudgetBytes = uint64_t(64) << 20;
-inline constexpr uint32_t kLargestDecodedSide = 4096;
+// A decoded picture's largest side unless the caller asks for another: what a
+// texture for a screen of up to 2048 texels across needs.
+inline constexpr uint32_t kLargestDecodedSide = 2048;
 
 // D3DXERR_INVALIDDATA for pictures that do not decode or cost too much;
 // E_OUTOFMEMORY when memory runs out. out->width and height are the header's,

@@ -1,7 +1,7 @@
 // PNG and JPEG decoded row by row straight into a picture scaled down by a
 // whole factor: a small file may hold a picture of 64 million pixels, and
-// decoded whole (and converted, and copied) it would cost gigabytes where the
-// texture needs a few megabytes.
+// decoded whole (and converted, and copied) it would cost most of a gigabyte
+// where the texture needs a few megabytes.
 #include "platform/gfx/pictures/picture_scaled.h"
 
 #include <png.h>
@@ -17,13 +17,16 @@ namespace platform::gfx {
 
 namespace {
 
-// Sums the rows of `factor` x `factor` blocks of BGRA texels and writes their
-// averages; the last row and column of blocks may be narrower.
-// Made before a decoder that may jump out of its work: what it holds is freed
-// either way.
-class BoxShrinker {
+// Shrinks a picture by a whole factor as its rows come: each texel of the
+// result is the average of the (up to) four texels at the centre of its
+// factor x factor block, which is bilinear filtering at the block's centre.
+// The work is four texels per texel of the result, not one per texel of the
+// source: a picture of 64 million texels must not take seconds of work
+// beyond its decoding. Made before a decoder that may jump out of its work,
+// so what it holds is freed either way.
+class BlockSampler {
  public:
-  explicit BoxShrinker(std::vector<uint8_t>* out) : out_(out) {}
+  explicit BlockSampler(std::vector<uint8_t>* out) : out_(out) {}
 
   void Start(uint32_t width, uint32_t height, uint32_t factor) {
     width_ = width, height_ = height, factor_ = factor, outWidth_ = ScaledSide(width, factor);
@@ -32,25 +35,51 @@ class BoxShrinker {
     out_->assign(size_t(outWidth_) * ScaledSide(height, factor) * 4, 0);
   }
 
-  // One source row of `width` BGRA texels, top row first.
+  // The next source row (`width` BGRA texels, top row first) is one the result needs.
+  bool Wanted() const { return Weight() > 0; }
+
+  // The next source row; null when it is not Wanted().
   void AddRow(const uint8_t* bgra) {
-    for (uint32_t x = 0; x < width_; ++x) {
-      uint32_t* sum = &sums_[size_t(x / factor_) * 4];
-      for (int c = 0; c < 4; ++c) sum[c] += bgra[size_t(x) * 4 + c];
+    const uint32_t weight = Weight();
+    if (bgra && weight > 0) {
+      // Two texels of each block's row, the same one twice in a block of an odd width.
+      const uint32_t whole = width_ / factor_;
+      const uint8_t* block = bgra;
+      uint32_t* sum = sums_.data();
+      const size_t first = size_t((factor_ - 1) / 2) * 4, second = size_t(factor_ / 2) * 4;
+      for (uint32_t x = 0; x < whole; ++x, block += size_t(factor_) * 4, sum += 4) {
+        Add(sum, block + first, weight);
+        Add(sum, block + second, weight);
+      }
+      if (const uint32_t rest = width_ - whole * factor_; rest > 0) {
+        Add(sum, block + size_t((rest - 1) / 2) * 4, weight);
+        Add(sum, block + size_t(rest / 2) * 4, weight);
+      }
     }
+    const uint32_t start = row_ / factor_ * factor_, size = std::min(factor_, height_ - start);
     ++row_;
-    if (row_ % factor_ != 0 && row_ != height_) return;
-    const uint32_t rows = row_ % factor_ == 0 ? factor_ : row_ % factor_;
-    uint8_t* dst = out_->data() + size_t((row_ - 1) / factor_) * outWidth_ * 4;
-    for (uint32_t x = 0; x < outWidth_; ++x) {
-      const uint32_t columns = std::min(factor_, width_ - x * factor_);
-      const uint32_t count = rows * columns;
-      for (int c = 0; c < 4; ++c) dst[size_t(x) * 4 + c] = uint8_t((sums_[size_t(x) * 4 + c] + count / 2) / count);
-    }
+    if (row_ - start != size / 2 + 1) return;
+    // Two rows, two texels each: four shares in every sum.
+    uint8_t* dst = out_->data() + size_t(start / factor_) * outWidth_ * 4;
+    for (size_t i = 0; i < sums_.size(); ++i) dst[i] = uint8_t((sums_[i] + 2) / 4);
     std::fill(sums_.begin(), sums_.end(), 0u);
   }
 
  private:
+  // How many times the next row counts: the two rows at its block's centre
+  // once each, the one centre row of a block of an odd height twice.
+  uint32_t Weight() const {
+    const uint32_t start = row_ / factor_ * factor_, size = std::min(factor_, height_ - start);
+    const uint32_t at = row_ - start;
+    return (at == (size - 1) / 2 ? 1u : 0u) + (at == size / 2 ? 1u : 0u);
+  }
+  static void Add(uint32_t* sum, const uint8_t* texel, uint32_t weight) {
+    sum[0] += texel[0] * weight;
+    sum[1] += texel[1] * weight;
+    sum[2] += texel[2] * weight;
+    sum[3] += texel[3] * weight;
+  }
+
   uint32_t width_ = 0, height_ = 0, factor_ = 1, outWidth_ = 0;
   uint32_t row_ = 0;
   std::vector<uint32_t> sums_;
@@ -82,7 +111,7 @@ void PngWarn(png_structp, png_const_charp) {}
 // The rows of an interlaced picture come in seven passes over the whole
 // picture; only a picture within the budget is decoded that way.
 HRESULT DecodePngRows(PngReader& reader, png_structp png, png_infop info, uint32_t width, uint32_t height,
-                      uint32_t factor, std::vector<uint8_t>& row, std::vector<uint8_t>& whole, BoxShrinker& shrink) {
+                      uint32_t factor, std::vector<uint8_t>& row, std::vector<uint8_t>& whole, BlockSampler& shrink) {
   if (setjmp(reader.failed)) return D3DXERR_INVALIDDATA;
   png_set_read_fn(png, &reader, PngRead);
   png_read_info(png, info);
@@ -104,13 +133,14 @@ HRESULT DecodePngRows(PngReader& reader, png_structp png, png_infop info, uint32
     for (int pass = 0; pass < passes; ++pass) {
       for (uint32_t y = 0; y < height; ++y) png_read_row(png, whole.data() + size_t(y) * width * 4, nullptr);
     }
-    for (uint32_t y = 0; y < height; ++y) shrink.AddRow(whole.data() + size_t(y) * width * 4);
+    for (uint32_t y = 0; y < height; ++y) shrink.AddRow(shrink.Wanted() ? whole.data() + size_t(y) * width * 4 : nullptr);
     return S_OK;
   }
   row.resize(size_t(width) * 4);
   for (uint32_t y = 0; y < height; ++y) {
+    // Every row is decoded (each one's filter needs the row before); only the wanted ones are read.
     png_read_row(png, row.data(), nullptr);
-    shrink.AddRow(row.data());
+    shrink.AddRow(shrink.Wanted() ? row.data() : nullptr);
   }
   return S_OK;
 }
@@ -127,7 +157,7 @@ void JpegMessage(j_common_ptr) {}
 
 HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uint8_t* data, size_t size,
                        uint32_t width, uint32_t height, uint32_t factor, std::vector<uint8_t>& row,
-                       uint32_t* outWidth, uint32_t* outHeight, BoxShrinker& shrink) {
+                       uint32_t* outWidth, uint32_t* outHeight, BlockSampler& shrink) {
   if (setjmp(error.failed)) return D3DXERR_INVALIDDATA;
   jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return D3DXERR_INVALIDDATA;
@@ -149,7 +179,7 @@ HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uin
   while (jpeg.output_scanline < h) {
     JSAMPROW rows[1] = {row.data()};
     if (jpeg_read_scanlines(&jpeg, rows, 1) != 1) return D3DXERR_INVALIDDATA;
-    shrink.AddRow(row.data());
+    shrink.AddRow(shrink.Wanted() ? row.data() : nullptr);
   }
   jpeg_finish_decompress(&jpeg);
   *outWidth = ScaledSide(w, rest);
@@ -181,7 +211,7 @@ HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32
   // The buffers live outside the part a failure jumps out of.
   std::vector<uint8_t> row, whole;
   out->faces.resize(1);
-  BoxShrinker shrink(&out->faces[0]);
+  BlockSampler shrink(&out->faces[0]);
   HRESULT hr = E_OUTOFMEMORY;
   try {
     hr = DecodePngRows(reader, png, info, width, height, factor, row, whole, shrink);
@@ -206,7 +236,7 @@ HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint3
   jpeg_create_decompress(&jpeg);
   std::vector<uint8_t> row;
   out->faces.resize(1);
-  BoxShrinker shrink(&out->faces[0]);
+  BlockSampler shrink(&out->faces[0]);
   HRESULT hr = E_OUTOFMEMORY;
   try {
     hr = DecodeJpegRows(jpeg, error, data, size, width, height, factor, row, &out->width, &out->height, shrink);

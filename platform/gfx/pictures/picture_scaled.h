@@ -14,8 +14,9 @@ uint32_t ScaledSide(uint32_t side, uint32_t factor);
 // when they are already, or largestSide is 0).
 uint32_t ShrinkFactor(uint32_t width, uint32_t height, uint32_t largestSide);
 
-// Decodes the picture of a header already read (width x height) averaged over
-// factor x factor blocks into out->faces[0], setting out->width and height.
+// Decodes the picture of a header already read (width x height) shrunk by a
+// whole factor (each texel the average of the four at the centre of its
+// factor x factor block) into out->faces[0], setting out->width and height.
 // D3DXERR_INVALIDDATA for a damaged file (or an interlaced PNG beyond the
 // decoding budget); the JPEG reader gives E_NOTIMPL for four-colour pictures.
 HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,

@@ -226,7 +226,9 @@ TEST_F(Textures, BudgetSizesAndBadRequestsAreDefinedFailures) {
 }
 
 // Each texel of `scaled` is the rounded average of its factor x factor block
-// of `full` (narrower at the right and bottom edges), within `tolerance`.
+// of `full` (narrower at the right and bottom edges), within `tolerance`. The
+// decoder averages the texels at each block's centre: for texels that change
+// evenly across and down that is the block's average exactly.
 void ExpectBlockAverages(const DecodedPicture& full, const DecodedPicture& scaled, uint32_t factor, int tolerance) {
   ASSERT_EQ(scaled.width, (full.width + factor - 1) / factor);
   ASSERT_EQ(scaled.height, (full.height + factor - 1) / factor);
