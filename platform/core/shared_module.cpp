@@ -169,7 +169,17 @@ bool NameInside(const Image& image, uint64_t strtab, uint64_t strsz, uint64_t at
   return image.ReadTable(strtab + at, size, &rest) && std::memchr(rest.data(), 0, rest.size()) != nullptr;
 }
 
-bool RelocationsFit(const Image& image, uint64_t at, uint64_t size, uint64_t symbols, bool textRel) {
+// The symbol a relocation names: its entry within what the file loads, its
+// name within the string table. (The hash tables need not count the symbols
+// only relocations name.)
+bool SymbolFits(const Image& image, uint64_t symtab, uint64_t index, uint64_t symbols, uint64_t strsz) {
+  if (index < symbols) return true;
+  Elf64_Sym sym{};
+  return index < (uint64_t(1) << 32) && image.Read(symtab + index * sizeof(Elf64_Sym), &sym) && sym.st_name < strsz;
+}
+
+bool RelocationsFit(const Image& image, uint64_t at, uint64_t size, uint64_t symtab, uint64_t symbols,
+                    uint64_t strsz, bool textRel) {
   if (size == 0) return true;
   if (at == 0 || size % sizeof(Elf64_Rela) != 0) return false;
   std::vector<Elf64_Rela> relocations;
@@ -177,10 +187,12 @@ bool RelocationsFit(const Image& image, uint64_t at, uint64_t size, uint64_t sym
   for (const Elf64_Rela& r : relocations) {
     const uint64_t type = ELF64_R_TYPE(r.r_info);
     if (type == 0) continue;
-    if (ELF64_R_SYM(r.r_info) >= symbols || !image.Mapped(r.r_offset, 8, !textRel)) return false;
+    if (!SymbolFits(image, symtab, ELF64_R_SYM(r.r_info), symbols, strsz) || !image.Mapped(r.r_offset, 8, !textRel)) {
+      return false;
+    }
 #if defined(__x86_64__)
-    // What a relocation of the image's own addresses points at is in the image.
-    if ((type == R_X86_64_RELATIVE || type == R_X86_64_IRELATIVE) && uint64_t(r.r_addend) >= image.Span()) return false;
+    // What a relocation of the image's own addresses points at is in the image (or just past its end).
+    if ((type == R_X86_64_RELATIVE || type == R_X86_64_IRELATIVE) && uint64_t(r.r_addend) > image.Span()) return false;
 #endif
   }
   return true;
@@ -311,8 +323,8 @@ std::string DynamicProblem(int fd, uint64_t length, const std::vector<Elf64_Phdr
   const bool textRel = value[DT_TEXTREL] != 0;
   if ((value[DT_RELAENT] != 0 && value[DT_RELAENT] != sizeof(Elf64_Rela)) || value[DT_REL] != 0 ||
       (value[DT_PLTREL] != 0 && value[DT_PLTREL] != DT_RELA) ||
-      !RelocationsFit(image, value[DT_RELA], value[DT_RELASZ], symbols, textRel) ||
-      !RelocationsFit(image, value[DT_JMPREL], value[DT_PLTRELSZ], symbols, textRel)) {
+      !RelocationsFit(image, value[DT_RELA], value[DT_RELASZ], value[DT_SYMTAB], symbols, strsz, textRel) ||
+      !RelocationsFit(image, value[DT_JMPREL], value[DT_PLTRELSZ], value[DT_SYMTAB], symbols, strsz, textRel)) {
     return "its relocations";
   }
 #ifdef DT_RELR
