@@ -1,8 +1,5 @@
 #include "foundation/paths.h"
 
-#include <cerrno>
-#include <sys/stat.h>
-
 #include "platform/core/text.h"
 
 namespace nsTolvar {
@@ -44,16 +41,6 @@ std::u16string CanonicalFolder(std::u16string_view input, char16_t sep, bool& ch
   return path;
 }
 
-bool FolderExists(const std::string& path, int& err) {
-  struct stat st{};
-  if (::stat(path.c_str(), &st) != 0) {
-    err = errno;
-    return false;
-  }
-  err = S_ISDIR(st.st_mode) ? 0 : ENOTDIR;
-  return err == 0;
-}
-
 }  // namespace
 
 bool NormalizePath(uint32_t size, char16_t* buffer, char16_t separator) {
@@ -79,34 +66,6 @@ bool NormalizePath(std::u16string& path, uint32_t size, char16_t separator) {
   if (result.size() >= size) return false;
   path = std::move(result);
   return true;
-}
-
-HRESULT CreateFolderPath(std::u16string_view subPath, std::u16string_view baseFolder, char16_t separator) {
-  return HrGuard([&]() -> HRESULT {
-    int err = 0;
-    if (!FolderExists(platform::Utf16ToUtf8(baseFolder), err)) {
-      return (err == EACCES || err == EPERM) ? E_ACCESSDENIED : HR_PATH_NOT_FOUND;
-    }
-    std::u16string base(baseFolder);
-    if (!NormalizePath(base, 262, separator)) return E_INVALIDARG;
-    if (FolderExists(platform::Utf16ToUtf8(base + std::u16string(subPath)), err)) return S_OK;
-    std::u16string current = base;
-    size_t pos = 0;
-    while (pos <= subPath.size()) {
-      size_t next = subPath.find(separator, pos);
-      if (next == std::u16string_view::npos) next = subPath.size();
-      if (next > pos) {
-        current.append(subPath.substr(pos, next - pos));
-        current.push_back(separator);
-        const std::string native = platform::Utf16ToUtf8(current);
-        if (!FolderExists(native, err) && ::mkdir(native.c_str(), 0777) != 0 && errno != EEXIST) {
-          return HRESULT_FROM_WIN32(Win32FromErrno(errno));
-        }
-      }
-      pos = next + 1;
-    }
-    return S_OK;
-  });
 }
 
 std::u16string NormalizeUrl(std::u16string_view url) {

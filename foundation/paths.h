@@ -1,5 +1,4 @@
-// Folder paths in one canonical form (always ending with the separator), chains
-// of folders created below a base, web addresses in the form the downloaders
+// Folder paths in one canonical form (always ending with the separator), web addresses in the form the downloaders
 // expect, and an ordinal comparison of a C string with a string.
 #pragma once
 
@@ -25,12 +24,6 @@ inline constexpr char16_t kPathSeparator = u'/';
 bool NormalizePath(uint32_t size, char16_t* buffer, char16_t separator = kPathSeparator);
 // The same on a string: false when the result would reach `size` units.
 bool NormalizePath(std::u16string& path, uint32_t size = 260, char16_t separator = kPathSeparator);
-
-// Makes sure every folder of baseFolder + subPath exists. 0x80070003 (or
-// E_ACCESSDENIED) when the base folder does not exist; the first failed creation
-// returns its error and the folders made before it stay.
-HRESULT CreateFolderPath(std::u16string_view subPath, std::u16string_view baseFolder,
-                         char16_t separator = kPathSeparator);
 
 // Rewrites a web address: backslashes before the query become slashes; an
 // address without "http://" or "https://" gets "http://" in front. Secure

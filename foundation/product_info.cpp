@@ -198,11 +198,7 @@ bool ProductInfo::QueryOsVersion(OsVersionInfoEx& block) {
   return true;
 }
 
-std::u16string ProductCacheFolder(const ProductInfo& info) {
-  std::u16string folder = info.TempFolder() + info.RelativeDataPath();
-  while (!folder.empty() && folder.back() == u'/') folder.pop_back();
-  return folder;
-}
+std::u16string ProductCacheFolder(const ProductInfo&) { return platform::Utf8ToUtf16(platform::ProductCacheFolder()); }
 
 HRESULT EnsureProductCacheFolder(const ProductInfo& info) {
   if (info.TempFolder().empty()) return HR_PATH_NOT_FOUND;

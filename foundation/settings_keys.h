@@ -5,10 +5,12 @@
 // movie_job_names.h.
 #pragma once
 
+#include "platform/core/folders.h"
+
 namespace nsTolvar::settings_keys {
 
-inline constexpr char16_t kMaker[] = u"Vexmora";
-inline constexpr char16_t kProduct[] = u"Prismadel";
+inline constexpr const char16_t* kMaker = platform::kMakerWord;
+inline constexpr const char16_t* kProduct = platform::kProductWord;
 
 // ---- Sections below Software\<maker>\<product> ----
 

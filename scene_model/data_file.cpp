@@ -230,11 +230,25 @@ HRESULT CdxDataFile::Write(ByteStream* stream, uint32_t flags, EmbeddedDataMap* 
   });
 }
 
+namespace {
+
+// A new document in a folder closed to others (the screen-saver slots) is made
+// closed too, so it stays private when it is copied or the folder is opened.
+unsigned NewDocumentMode(const char* utf8Path) {
+  const std::string path(utf8Path);
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st {};
+  return ::stat(folder.c_str(), &st) == 0 && (st.st_mode & 077) == 0 ? 0600 : 0666;
+}
+
+}  // namespace
+
 HRESULT CdxDataFile::Save(const char* utf8Path, uint16_t flags) {
   if (!utf8Path) return E_POINTER;
   // Saving through a link replaces the file it names, not the link.
   platform::AtomicFile pending;
-  HRESULT hr = pending.Begin(utf8Path, {.userPath = true});
+  HRESULT hr = pending.Begin(utf8Path, {.newMode = NewDocumentMode(utf8Path), .userPath = true});
   if (FAILED(hr)) return hr;
   SetFolderFromPath(platform::Utf8ToUtf16(utf8Path));
   ResetEmbeddedUseCounts();

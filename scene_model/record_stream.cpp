@@ -1,11 +1,14 @@
 #include "scene_model/record_stream.h"
 
+#include <stdio.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
 #include "foundation/string_scrambler.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "scene_model/format_constants.h"
 
@@ -107,7 +110,15 @@ FileStream::~FileStream() { Close(); }
 HRESULT FileStream::Open(const std::string& utf8Path, const char* mode) {
   Close();
   errno = 0;
-  file_ = std::fopen(utf8Path.c_str(), mode);
+  if (mode[0] == 'r' && !std::strchr(mode, '+')) {
+    // A pipe or device in a document's place is refused at once: reading one
+    // would wait for a writer for ever.
+    const int fd = platform::OpenFileToRead(utf8Path);
+    file_ = fd >= 0 ? ::fdopen(fd, mode) : nullptr;
+    if (fd >= 0 && !file_) ::close(fd);
+  } else {
+    file_ = std::fopen(utf8Path.c_str(), mode);
+  }
   if (!file_) return HResultFromErrno(errno);
   owned_ = true;
   return S_OK;

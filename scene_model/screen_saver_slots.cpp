@@ -5,6 +5,7 @@
 #include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 
@@ -14,15 +15,19 @@ using nsTolvar::ProductInfo;
 
 std::u16string ScreenSaverSlotFolder(const ProductInfo& info, SlotScope scope) {
   const std::string base = scope == SlotScope::User ? platform::DataHome() : platform::CommonDataFolder();
-  // A fresh account may not have its data folder yet; the all-users one belongs to the installer.
-  if (scope == SlotScope::User) platform::EnsureFolder(base, 0700);
   std::u16string folder = platform::Utf8ToUtf16(base);
   nsTolvar::NormalizePath(folder, 0xFFFF);
-  // A folder that cannot be made (an all-users folder without write access)
-  // only means its slots are not in use.
-  nsTolvar::CreateFolderPath(info.RelativeDataPath(), folder);
   folder += info.RelativeDataPath();
   nsTolvar::NormalizePath(folder, 0xFFFF);
+  // The user's slots are private whichever program makes the folder (a fresh
+  // account may not have its data folder yet); the all-users folder belongs to
+  // the installer and is only made where the caller may. A folder that cannot
+  // be made only means its slots are not in use.
+  if (scope == SlotScope::User) {
+    platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0700, true);
+  } else if (platform::IsFolder(base)) {
+    platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0755);
+  }
   return folder;
 }
 

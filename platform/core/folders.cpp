@@ -1,11 +1,13 @@
 #include "platform/core/folders.h"
 #include "platform/core/file_checks.h"
+#include "platform/core/text.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <fstream>
+#include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +39,9 @@ std::string HomeFolder() {
 std::string ConfigHome() { return StripTrailingSlash(EnvOr("XDG_CONFIG_HOME", HomeFolder() + "/.config")); }
 std::string CacheHome() { return StripTrailingSlash(EnvOr("XDG_CACHE_HOME", HomeFolder() + "/.cache")); }
 std::string DataHome() { return StripTrailingSlash(EnvOr("XDG_DATA_HOME", HomeFolder() + "/.local/share")); }
+std::string ProductCacheFolder() {
+  return CacheHome() + "/" + Utf16ToUtf8(kMakerWord) + "/" + Utf16ToUtf8(kProductWord);
+}
 std::string CommonDataFolder() { return StripTrailingSlash(EnvOr("PRISMADEL_COMMON_DATA", "/var/lib")); }
 
 std::string UserFolderPath(UserFolder which) {
@@ -76,17 +81,34 @@ std::string ExecutableFolder() {
 
 namespace {
 
+// Whether `st`'s group is this user's own: named after the user with no other
+// member (the user-private groups of a umask of 002), so its write permission
+// is nobody else's.
+bool OwnPrivateGroup(const struct stat& st) {
+  const passwd* pw = getpwuid(geteuid());
+  if (!pw || !pw->pw_name) return false;
+  const std::string me = pw->pw_name;
+  const group* gr = getgrgid(st.st_gid);
+  if (!gr || !gr->gr_name || me != gr->gr_name) return false;
+  for (char** member = gr->gr_mem; member && *member; ++member) {
+    if (me != *member) return false;
+  }
+  return true;
+}
+
 // Whether a folder above a private one can be trusted not to have its entries
 // swapped by another user: owned by this user or root and writable by nobody
 // else, or a root-owned sticky folder (/tmp), where others cannot rename or
-// remove what is ours. One of ours that others may write is narrowed first.
+// remove what is ours. A folder found too open is refused, never narrowed: it
+// is the user's (a home folder, a shared folder) and not ours to change.
 bool SafeParent(int dir) {
   struct stat st{};
   if (fstat(dir, &st) != 0) return false;
   const uid_t me = geteuid();
-  if ((st.st_mode & 022) == 0) return st.st_uid == me || st.st_uid == 0;
+  if (st.st_uid != me && st.st_uid != 0) return false;
+  if ((st.st_mode & 022) == 0) return true;
   if (st.st_uid == 0 && (st.st_mode & S_ISVTX) != 0) return true;
-  return st.st_uid == me && fchmod(dir, st.st_mode & 07777 & ~022u) == 0;
+  return (st.st_mode & 002) == 0 && st.st_uid == me && OwnPrivateGroup(st);
 }
 
 }  // namespace
@@ -146,6 +168,11 @@ bool IsRegularFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool IsRegularFileItself(const std::string& path) {
+  struct stat st{};
+  return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool EntryExists(const std::string& path) {
   struct stat st{};
   return ::lstat(path.c_str(), &st) == 0;
@@ -159,6 +186,30 @@ bool IsFolder(const std::string& path) {
 bool IsFolderItself(const std::string& path) {
   struct stat st{};
   return ::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+const char* NonFileKind(const std::string& path) {
+  struct stat st{};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return nullptr;
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a pipe";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a device";
+}
+
+int OpenFileToRead(const std::string& path, int extraFlags) {
+  // Non-blocking only for the open itself: a pipe would wait there for a writer.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | extraFlags);
+  if (fd < 0) return -1;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    const int err = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
+  if ((extraFlags & O_NONBLOCK) == 0) ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  return fd;
 }
 
 int OpenNoFollow(const std::string& path, int flags, unsigned mode) {

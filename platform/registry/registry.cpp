@@ -19,6 +19,7 @@
 #include <unordered_map>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/hresult.h"
 #include "platform/core/text.h"
@@ -101,11 +102,6 @@ std::vector<Location> WriteLocations(const KeyRef& ref) {
   return locs;
 }
 
-bool IsDir(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
-
 unsigned FolderMode(Hive hive) { return hive == Hive::CurrentUser ? 0700 : 0755; }
 unsigned FileMode(Hive hive) { return hive == Hive::CurrentUser ? 0600 : 0644; }
 
@@ -148,6 +144,30 @@ int WriteFileAtomically(Hive hive, const std::string& target, const std::string&
   return err != 0 ? err : EIO;
 }
 
+// Makes the key folder `dir` named `name` whole or not at all: it is made with
+// its .name file in .tmp and renamed into place, so a full disk or a crash
+// never leaves a key without its name. 0 (also when another writer made it
+// meanwhile) or an errno.
+int MakeKeyFolder(Hive hive, const std::string& dir, std::u16string_view name) {
+  const std::string tmpDir = HivePath(hive) + "/.tmp";
+  if (mkdir(tmpDir.c_str(), 0700) != 0 && errno != EEXIST) return errno;
+  RemoveLeftovers(tmpDir);
+  std::string fresh = tmpDir + "/" + std::to_string(getpid()) + "-key-XXXXXX";
+  if (!mkdtemp(fresh.data())) return errno;
+  int err = chmod(fresh.c_str(), FolderMode(hive)) == 0 ? 0 : errno;
+  if (err == 0) err = WriteFileAtomically(hive, fresh + "/" + kKeyNameFile, Utf16ToUtf8(name));
+  if (err == 0 && rename(fresh.c_str(), dir.c_str()) != 0) {
+    err = errno;
+    // Another writer made the same key first: theirs stands.
+    if ((err == EEXIST || err == ENOTEMPTY) && platform::IsFolder(dir)) err = 0;
+  }
+  if (platform::IsFolderItself(fresh)) {
+    unlink((fresh + "/" + kKeyNameFile).c_str());
+    rmdir(fresh.c_str());
+  }
+  return err;
+}
+
 // Creates the folders of `loc` that are missing, each with its .name file.
 // 0 or an errno.
 int CreateKeyFolders(const Location& loc) {
@@ -158,14 +178,9 @@ int CreateKeyFolders(const Location& loc) {
   for (const auto& c : loc.path) {
     dir += '/';
     dir += KeyFileName(c);
-    if (mkdir(dir.c_str(), FolderMode(loc.hive)) == 0) {
-      const int err = WriteFileAtomically(loc.hive, dir + "/" + kKeyNameFile, Utf16ToUtf8(c));
-      if (err != 0) return err;
-    } else if (errno != EEXIST) {
-      return errno;
-    } else if (!IsDir(dir)) {
-      return ENOTDIR;
-    }
+    if (platform::IsFolder(dir)) continue;
+    if (platform::EntryExists(dir)) return ENOTDIR;
+    if (const int err = MakeKeyFolder(loc.hive, dir, c); err != 0) return err;
   }
   return 0;
 }
@@ -211,7 +226,7 @@ std::vector<std::string> ListDir(const std::string& dir, bool folders) {
     // Dot files are the store's own, except the default value's ".v".
     const bool isValue = n.ends_with(kValueSuffix);
     if (n.empty() || (n[0] == '.' && !(isValue && n == kValueSuffix))) continue;
-    if (folders ? (!isValue && IsDir(dir + "/" + n)) : isValue) names.push_back(n);
+    if (folders ? (!isValue && platform::IsFolder(dir + "/" + n)) : isValue) names.push_back(n);
   }
   closedir(d);
   std::sort(names.begin(), names.end());
@@ -340,7 +355,7 @@ LONG NewHandle(KeyRef ref, REGSAM access, const std::string& dir, HKEY* result) 
 // The first existing folder of the key, in read order.
 std::optional<Location> FindKey(const KeyRef& ref) {
   for (auto& loc : ReadLocations(ref)) {
-    if (IsDir(loc.dir)) return loc;
+    if (platform::IsFolder(loc.dir)) return loc;
   }
   return std::nullopt;
 }
@@ -405,7 +420,7 @@ LONG DeleteKey(HKEY key, const char16_t* subKey, bool tree) {
   bool found = false;
   LONG result = ERROR_SUCCESS;
   for (const auto& loc : ReadLocations(ref)) {
-    if (!IsDir(loc.dir)) continue;
+    if (!platform::IsFolder(loc.dir)) continue;
     found = true;
     if (!tree && !ListDir(loc.dir, true).empty()) return ERROR_ACCESS_DENIED;
     if (const int e = RemoveKeyFolder(loc); e != 0) result = Win32Of(e);
@@ -441,7 +456,7 @@ LONG ExistingKeyFolders(HKEY key, const char16_t* subKey, std::vector<std::strin
   if (err != ERROR_SUCCESS) return err;
   folders.clear();
   for (const auto& loc : ReadLocations(ref)) {
-    if (IsDir(loc.dir)) folders.push_back(loc.dir);
+    if (platform::IsFolder(loc.dir)) folders.push_back(loc.dir);
   }
   return folders.empty() ? ERROR_FILE_NOT_FOUND : ERROR_SUCCESS;
 }
@@ -551,7 +566,7 @@ LONG RegSetValueExW(HKEY key, const char16_t* valueName, DWORD, DWORD type, cons
   for (size_t i = 0; i < locs.size(); ++i) {
     const bool last = i + 1 == locs.size();
     int e = 0;
-    if (!IsDir(locs[i].dir)) e = (last || ref.path.empty()) ? CreateKeyFolders(locs[i]) : ENOENT;
+    if (!platform::IsFolder(locs[i].dir)) e = (last || ref.path.empty()) ? CreateKeyFolders(locs[i]) : ENOENT;
     if (e == 0) e = WriteFileAtomically(locs[i].hive, locs[i].dir + "/" + ValueFileName(name), text);
     if (e == 0) return ERROR_SUCCESS;
     if (last || !(IsDenied(e) || e == ENOENT)) return Win32Of(e);

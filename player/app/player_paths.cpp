@@ -58,10 +58,4 @@ std::optional<std::u16string> RelativeFolderPath(std::u16string_view from, std::
   return result;
 }
 
-bool PathExists(std::u16string_view path) {
-  if (path.empty()) return false;
-  const std::string utf8 = platform::Utf16ToUtf8(path);
-  return access(utf8.c_str(), F_OK) == 0;
-}
-
 }  // namespace player::app

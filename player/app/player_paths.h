@@ -21,7 +21,4 @@ std::u16string FolderOfPath(std::u16string_view path);
 // The text after the last separator (the whole path when it has none).
 std::u16string FileNameOfPath(std::u16string_view path);
 
-// True when a file or folder of that (UTF-16) path exists.
-bool PathExists(std::u16string_view path);
-
 }  // namespace player::app

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "player/app/player_paths.h"
 #include "scene_model/record_stream.h"
@@ -111,11 +112,11 @@ void SplitItemPath(CPlaylistItem& item) {
 
 std::u16string ResolvePlaylistItemPath(const std::u16string& baseFolder, const std::u16string& playlistFolder,
                                        CPlaylistItem& item) {
-  if (PathExists(platform::Utf8ToUtf16(StoredPathToDisk(item.path)))) return item.path;
+  if (platform::IsRegularFile(StoredPathToDisk(item.path))) return item.path;
   if (const auto relative = RelativeFolderPath(baseFolder, item.path)) {
     if (item.fileName.empty()) SplitItemPath(item);
     std::u16string moved = playlistFolder + *relative + item.fileName;
-    if (PathExists(moved)) return moved;
+    if (platform::IsRegularFile(platform::Utf16ToUtf8(moved))) return moved;
   }
   return item.path;
 }

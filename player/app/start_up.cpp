@@ -216,6 +216,11 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
                    " cannot be made or is not this user's own private folder";
     return result;
   }
+  // A pipe or device in a document's place is refused in words; reading it would wait for ever.
+  if (const char* kind = choice.path.empty() ? nullptr : platform::NonFileKind(Utf16ToUtf8(choice.path))) {
+    result.error = "\"" + Utf16ToUtf8(choice.path) + "\" is not played: it is " + kind + ", not a file";
+    return result;
+  }
   LoadChoice(choice, app, playlist, runtime);
   if (result.mode != PlayerMode::Movie) ReadMultiSampleType(info, app);
   runtime.logHeaderDue = true;

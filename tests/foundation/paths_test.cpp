@@ -58,21 +58,6 @@ TEST(NormalizePath, RefusesWhatDoesNotFitAndLeavesTheBuffer) {
   EXPECT_EQ(std::u16string(fits), u"abcdef/");
 }
 
-TEST(CreateFolderPath, CreatesTheChainBelowAnExistingBase) {
-  const std::string base = ::testing::TempDir() + "paths_test_" + std::to_string(getpid());
-  std::filesystem::remove_all(base);
-  EXPECT_EQ(CreateFolderPath(u"A/B/C", Utf8ToUtf16(base)), HR_PATH_NOT_FOUND);
-  EXPECT_FALSE(std::filesystem::exists(base));
-  std::filesystem::create_directories(base);
-  EXPECT_EQ(CreateFolderPath(u"A//B/C/", Utf8ToUtf16(base)), S_OK);
-  EXPECT_TRUE(std::filesystem::is_directory(base + "/A/B/C"));
-  EXPECT_EQ(CreateFolderPath(u"A/B/C", Utf8ToUtf16(base + "/")), S_OK);  // already there
-  // A file in the way fails the chain at that point.
-  { std::FILE* f = std::fopen((base + "/F").c_str(), "w"); std::fclose(f); }
-  EXPECT_TRUE(FAILED(CreateFolderPath(u"F/G", Utf8ToUtf16(base))));
-  std::filesystem::remove_all(base);
-}
-
 TEST(NormalizeUrl, SlashesBeforeTheQuerySchemeWhenMissing) {
   struct Case {
     std::u16string in;

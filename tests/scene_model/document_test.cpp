@@ -5,6 +5,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -85,6 +86,23 @@ TEST(DocumentTest, SaveLoadSaveIsByteIdentical) {
   EXPECT_EQ(scene.ObjectList()[2]->mesh.subsetInfo.names.size(), 2u);
   EXPECT_EQ(scene.ObjectList()[0]->values.originOffset[1].maximum, 3.0f);
   ASSERT_NE(loaded.Embedded().Find(kSampleEmbeddedName), nullptr);
+}
+
+TEST(DocumentTest, APipeInADocumentsPlaceIsRefusedAtOnce) {
+  const std::string pipe = ::testing::TempDir() + "document_pipe_" + std::to_string(::getpid()) + ".pmdli";
+  ::unlink(pipe.c_str());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  // Loaded in a child that a generous alarm ends: a wait on the pipe fails the test instead of hanging it.
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(60);
+    CdxDataFile document;
+    ::_exit(FAILED(document.Load(pipe.c_str())) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ::unlink(pipe.c_str());
 }
 
 TEST(DocumentTest, EveryTruncationFailsWithShortData) {

@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "scene_model/data_file.h"
 #include "platform/core/text.h"
 
 using namespace scene_model;
@@ -104,4 +106,24 @@ TEST_F(ScreenSaverSlots, UnusableCommonFolderOnlyMeansNoCommonSlots) {
   ASSERT_EQ(CountScreenSaverSlots(info_, &active, true, &inactive), S_OK);
   EXPECT_EQ(active, 1u);
   EXPECT_EQ(inactive, 0u);
+}
+
+TEST_F(ScreenSaverSlots, TheUserFolderIsPrivateWhicheverProgramMakesItAndSoAreItsDocuments) {
+  const auto mode = [](const fs::path& p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+  };
+  const fs::path folder = root_ / "data" / "Vexmora" / "Prismadel";
+  // Made fresh (the player's count comes first on a new account), and found
+  // open from an older release.
+  for (const bool foundOpen : {false, true}) {
+    if (foundOpen) fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                               fs::perms::others_read | fs::perms::others_exec);
+    uint32_t active = 0, inactive = 0;
+    ASSERT_EQ(CountScreenSaverSlots(info_, &active, false, &inactive), S_OK);
+    EXPECT_EQ(mode(folder), 0700u) << foundOpen;
+  }
+  CdxDataFile document;
+  ASSERT_EQ(document.Save(Slot(SlotScope::User, 1).c_str(), 0), S_OK);
+  EXPECT_EQ(mode(Slot(SlotScope::User, 1)), 0600u);
 }

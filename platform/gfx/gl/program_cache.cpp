@@ -48,7 +48,7 @@ std::string GlString(GLenum name) {
   return text ? text : "";
 }
 
-std::string ProgramsRoot() { return CacheHome() + "/Vexmora/Prismadel/Programs"; }
+std::string ProgramsRoot() { return ProductCacheFolder() + "/Programs"; }
 
 bool ReadWhole(const std::string& path, std::vector<char>* bytes) {
   const int fd = OpenNoFollow(path, O_RDONLY);

@@ -7,7 +7,7 @@
 // used only when all three match exactly and the driver accepts the binary,
 // otherwise the program is compiled and the file replaced.
 //
-// Files live in CacheHome()/Vexmora/Prismadel/Programs/<driver>/, a private
+// Files live in ProductCacheFolder()/Programs/<driver>/, a private
 // folder; a driver seen for the first time removes the folders of the others,
 // so the cache holds one driver's programs.
 #pragma once

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -16,6 +17,7 @@
 #include "platform/gfx/pictures/byte_order.h"
 #include "platform/gfx/pictures/dds_reader.h"
 #include "platform/gfx/pictures/picture_loader_gif.h"
+#include "platform/gfx/pictures/picture_scaled.h"
 
 namespace platform::gfx {
 
@@ -215,12 +217,29 @@ HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) 
   return D3DXERR_INVALIDDATA;
 }
 
-HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out) {
+HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uint32_t largestSide) {
   if (!out) return E_POINTER;
   PictureHeader header;
   HRESULT hr = ReadPictureHeader(data, size, &header);
   if (FAILED(hr)) return hr;
-  if (header.info.ImageFileFormat == D3DXIFF_DDS) return DecodeDds(data, size, out);
+  const uint32_t width = header.info.Width, height = header.info.Height;
+  const D3DXIMAGE_FILEFORMAT format = header.info.ImageFileFormat;
+  if (format == D3DXIFF_PNG || format == D3DXIFF_JPG) {
+    uint32_t factor = ShrinkFactor(width, height, largestSide);
+    while (uint64_t(ScaledSide(width, factor)) * ScaledSide(height, factor) * 4 > kDecodeBudgetBytes) ++factor;
+    hr = format == D3DXIFF_PNG ? DecodePngScaled(data, size, width, height, factor, out)
+                               : DecodeJpegScaled(data, size, width, height, factor, out);
+    if (hr != E_NOTIMPL) {
+      if (SUCCEEDED(hr)) out->header = header;
+      return hr;
+    }
+  }
+  // Decoded whole: within the budget, or not much more than the file itself.
+  const uint64_t faces = header.info.ResourceType == D3DRTYPE_CUBETEXTURE ? 6 : 1;
+  if (uint64_t(width) * height * 4 * faces > std::max<uint64_t>(kDecodeBudgetBytes, uint64_t(size) * 4)) {
+    return D3DXERR_INVALIDDATA;
+  }
+  if (format == D3DXIFF_DDS) return DecodeDds(data, size, out);
   if (header.info.ImageFileFormat == D3DXIFF_GIF) {
     GifImage g;
     ParseGif(data, size, &g);  // succeeded in ReadPictureHeader
@@ -242,23 +261,34 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out) {
     SDL_FreeSurface(surface);
     return D3DXERR_INVALIDDATA;
   }
-  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
-  SDL_FreeSurface(surface);
-  if (!argb) return E_OUTOFMEMORY;
-  hr = HrGuard([&] {
+  hr = HrGuard([&]() -> HRESULT {
     out->header = header;
-    out->width = uint32_t(argb->w);
-    out->height = uint32_t(argb->h);
-    out->faces.assign(1, std::vector<uint8_t>(size_t(argb->w) * size_t(argb->h) * 4));
+    out->width = uint32_t(surface->w);
+    out->height = uint32_t(surface->h);
+    out->faces.assign(1, std::vector<uint8_t>(size_t(surface->w) * size_t(surface->h) * 4));
+    // ARGB8888 words are B, G, R, A bytes on a little-endian machine: A8R8G8B8
+    // as is. Converted straight into the result, without a converted copy of
+    // the whole picture; a palette picture needs SDL's own conversion.
+    if (!SDL_ISPIXELFORMAT_INDEXED(surface->format->format)) {
+      SDL_LockSurface(surface);
+      const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,
+                                              surface->pitch, SDL_PIXELFORMAT_ARGB8888, out->faces[0].data(),
+                                              surface->w * 4);
+      SDL_UnlockSurface(surface);
+      if (converted == 0) return S_OK;
+    }
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (!argb) return E_OUTOFMEMORY;
     SDL_LockSurface(argb);
     for (int y = 0; y < argb->h; ++y) {
-      // ARGB8888 words are B, G, R, A bytes on a little-endian machine: A8R8G8B8 as is.
       std::memcpy(out->faces[0].data() + size_t(y) * size_t(argb->w) * 4,
                   static_cast<const uint8_t*>(argb->pixels) + size_t(y) * size_t(argb->pitch), size_t(argb->w) * 4);
     }
     SDL_UnlockSurface(argb);
+    SDL_FreeSurface(argb);
+    return S_OK;
   });
-  SDL_FreeSurface(argb);
+  SDL_FreeSurface(surface);
   return hr;
 }
 

@@ -35,8 +35,23 @@ struct DecodedPicture {
   std::vector<std::vector<uint8_t>> faces;
 };
 
-// D3DXERR_INVALIDDATA for pictures that do not decode; E_OUTOFMEMORY when memory runs out.
-HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out);
+// What decoding one picture may cost. A small file may hold a picture of 64
+// million pixels (a quarter of a gigabyte decoded, more while converted):
+// PNG and JPEG pictures beyond the budget, or beyond the largest side asked
+// for, are decoded straight into a picture scaled down by a whole factor; a
+// picture of another format whose texels cost more than the budget and far
+// more than its file is refused.
+inline constexpr uint64_t kDecodeBudgetBytes = uint64_t(64) << 20;
+// A decoded picture's largest side unless the caller asks for another: what a
+// texture for a screen of up to 2048 texels across needs.
+inline constexpr uint32_t kLargestDecodedSide = 2048;
+
+// D3DXERR_INVALIDDATA for pictures that do not decode or cost too much;
+// E_OUTOFMEMORY when memory runs out. out->width and height are the header's,
+// or smaller where the picture was decoded scaled down; 0 for largestSide asks
+// only for the budget.
+HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out,
+                      uint32_t largestSide = kLargestDecodedSide);
 
 // Reads a whole regular file (at most 512 MB) without ever waiting on it.
 // D3DXERR_INVALIDDATA when it cannot be read, is larger, or is not a regular file.

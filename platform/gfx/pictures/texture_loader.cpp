@@ -99,6 +99,29 @@ HRESULT CheckSize(const PictureHeader& header, UINT width, UINT height, UINT* w,
   return S_OK;
 }
 
+// A picture's texture never needs more than the device's largest texture, nor
+// much more than the screen it is shown on: the next power of two above the
+// back buffer's larger side (2048 at least, so that a small window does not
+// blur what a full screen would show sharp).
+UINT LargestUsefulSide(Device* device) {
+  D3DCAPS9 caps{};
+  UINT largest = platform::gfx::kMaxPictureSide;
+  if (SUCCEEDED(device->GetDeviceCaps(&caps)) && caps.MaxTextureWidth > 0 && caps.MaxTextureHeight > 0) {
+    largest = std::min<UINT>(largest, UINT(std::min(caps.MaxTextureWidth, caps.MaxTextureHeight)));
+  }
+  UINT screen = 2048;
+  while (screen < std::max(device->BackBufferWidth(), device->BackBufferHeight()) && screen < largest) screen *= 2;
+  return std::min(largest, screen);
+}
+
+// The picture's own size brought within `largest`, its proportions kept.
+void FitWithin(UINT largest, UINT* w, UINT* h) {
+  const UINT side = std::max(*w, *h);
+  if (side <= largest) return;
+  *w = std::max<UINT>(1, UINT(uint64_t(*w) * largest / side));
+  *h = std::max<UINT>(1, UINT(uint64_t(*h) * largest / side));
+}
+
 }  // namespace
 
 HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_INFO* info) {
@@ -130,6 +153,7 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UI
   UINT w, h;
   hr = CheckSize(header, width, height, &w, &h);
   if (FAILED(hr)) return hr;
+  if (OwnSize(width) && OwnSize(height)) FitWithin(LargestUsefulSide(device), &w, &h);
   const D3DFORMAT storeAs =
       (format == D3DFMT_UNKNOWN || format == D3DFORMAT(D3DX_DEFAULT)) ? StorableFormat(header.info.Format) : format;
   if (platform::gfx::BytesPerPixel(storeAs) == 0) return D3DERR_INVALIDCALL;
@@ -138,8 +162,9 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UI
   ComPtr<Texture> texture;
   hr = device->CreateTexture(w, h, mipLevels, usage, storeAs, pool, texture.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
+  // Decoded no larger than the texture needs (within a whole factor of it).
   DecodedPicture picture;
-  hr = platform::gfx::DecodePicture(bytes, size, &picture);
+  hr = platform::gfx::DecodePicture(bytes, size, &picture, std::max(w, h));
   if (FAILED(hr)) return hr;
   return HrGuard([&] {
     std::vector<uint8_t> texels = Resample(picture.faces[0], picture.width, picture.height, w, h);

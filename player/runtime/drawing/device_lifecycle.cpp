@@ -15,6 +15,7 @@
 #include "player/runtime/drawing/object_drawing.h"
 #include "player/runtime/drawing/runtime_wiring.h"
 #include "player/runtime/feeds/story_album.h"
+#include "player/runtime/media/download_cache.h"
 #include "player/runtime/meshes/built_mesh.h"
 #include "player/runtime/scene/object_instance.h"
 #include "player/runtime/scene/scene_instance.h"
@@ -86,6 +87,8 @@ HRESULT BuildRuntimeLists(platform::gfx::Device* device) {
 
   CdxDataFile* document = Player().theDocument;
   if (!document) return S_OK;
+  // The first frame waits for all of the build's downloads: they share one limit.
+  const SceneDownloadTime downloads;
   try {
     for (const auto& [id, album] : document->TextureAlbumMap()) {
       RuntimeTextureAlbum* out = nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/clock.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
 #include "player/runtime/base/diagnostic_log.h"
@@ -110,11 +111,12 @@ HRESULT StoryAlbum::Rss(const char16_t* url) {
       ThrowIfFailed(cache.FindSlot(address, base, slot));
       if (!cache.IsFresh(base, slot)) {
         nsTolvar::InternetClient client(platform::kProductVersionShort);
-        client.Limits() = SceneDownloadLimits();
-        const HRESULT got = client.DownloadToFile(address.c_str(), slot.file.c_str(), 0);
+        const HRESULT got = SceneDownloadLimits(&client.Limits())
+                                ? client.DownloadToFile(address.c_str(), slot.file.c_str(), 0)
+                                : HRESULT_FROM_WIN32(platform::net::ERROR_INTERNET_TIMEOUT);
         if (FAILED(got)) {
           WriteLog(got, "StoryAlbum::Rss FAILED download \"%s\"", U8(address));
-          if (!CachedFileExists(slot.file)) {
+          if (!platform::IsRegularFileItself(platform::Utf16ToUtf8(slot.file))) {
             const std::u16string body =
                 platform::LoadString(kStringNewsDownloadFailed).value_or(u"Failed to download news.");
             AddArticle(nullptr, &body, &address);

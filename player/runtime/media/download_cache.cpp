@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 
 #include "foundation/paths.h"
@@ -9,6 +12,7 @@
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
 #include "platform/core/clock.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 #include "player/runtime/media/media_utils.h"
@@ -59,18 +63,40 @@ bool ReadUrlValue(const std::u16string& name, std::u16string& out) {
 
 }  // namespace
 
-bool CachedFileExists(const std::u16string& path) {
-  struct stat st;
-  return ::lstat(platform::Utf16ToUtf8(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+// The end of the current scene build's download time (0: no build running).
+std::atomic<SteadyClock::rep> g_sceneDownloadsEnd{0};
+
+}  // namespace
+
+SceneDownloadTime::SceneDownloadTime() {
+  const auto end = (SteadyClock::now() + std::chrono::seconds(kSceneDownloadSeconds)).time_since_epoch().count();
+  SteadyClock::rep none = 0;
+  outer_ = g_sceneDownloadsEnd.compare_exchange_strong(none, end);
 }
 
-platform::net::HttpLimits SceneDownloadLimits() {
-  platform::net::HttpLimits limits;
-  limits.connectTimeoutSeconds = 4;
-  limits.lowSpeedBytesPerSecond = 1024;
-  limits.lowSpeedSeconds = 3;
-  limits.totalTimeoutSeconds = 6;
-  return limits;
+SceneDownloadTime::~SceneDownloadTime() {
+  if (outer_) g_sceneDownloadsEnd.store(0);
+}
+
+bool SceneDownloadLimits(platform::net::HttpLimits* limits) {
+  *limits = {};
+  limits->connectTimeoutSeconds = 4;
+  limits->lowSpeedBytesPerSecond = 1024;
+  limits->lowSpeedSeconds = 3;
+  limits->totalTimeoutSeconds = 6;
+  const SteadyClock::rep end = g_sceneDownloadsEnd.load();
+  if (end == 0) return true;
+  const auto left = SteadyClock::duration(end) - SteadyClock::now().time_since_epoch();
+  const long seconds = static_cast<long>(std::chrono::duration_cast<std::chrono::seconds>(left).count());
+  // Less than a second is no time for a download.
+  if (seconds < 1) return false;
+  limits->totalTimeoutSeconds = std::min(limits->totalTimeoutSeconds, seconds);
+  limits->connectTimeoutSeconds = std::min(limits->connectTimeoutSeconds, seconds);
+  limits->lowSpeedSeconds = std::min(limits->lowSpeedSeconds, seconds);
+  return true;
 }
 
 std::u16string DownloadCache::TempFolder() { return Product().TempFolder(); }
@@ -120,7 +146,8 @@ HRESULT DownloadCache::FindSlot(const std::u16string& url, const std::u16string&
 }
 
 bool DownloadCache::IsFresh(const std::u16string& baseName, const Slot& slot) const {
-  if (!slot.known || !CachedFileExists(slot.file)) return false;
+  // A link planted in the private folder is no cached copy; the next download replaces it.
+  if (!slot.known || !platform::IsRegularFileItself(platform::Utf16ToUtf8(slot.file))) return false;
   uint8_t bytes[8];
   DWORD size = sizeof bytes;
   if (FAILED(nsTolvar::ReadSettingBinary(HKEY_CURRENT_USER, false, Product().RegistryMakerName().c_str(),

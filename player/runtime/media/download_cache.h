@@ -47,13 +47,27 @@ class DownloadCache {
   std::u16string kind_;
 };
 
-// A cache slot's file: a regular file under that very name. A link planted in
-// the private folder is no cached copy; the next download replaces it.
-bool CachedFileExists(const std::u16string& path);
-
 // Limits of the downloads made while a scene is built. Nothing is shown until
 // they end, so each address gets a few seconds and a server too slow to be of
 // use is cut off early; the scene then shows an earlier copy or the failure.
-platform::net::HttpLimits SceneDownloadLimits();
+// While a SceneDownloadTime lives, all of them share its limit too: false
+// once it is spent, and the download is taken as failed without asking.
+bool SceneDownloadLimits(platform::net::HttpLimits* limits);
+
+// The time all the downloads of one scene build may take together, however
+// many dead addresses a document holds; the first frame waits for no more.
+inline constexpr long kSceneDownloadSeconds = 10;
+
+// Starts that limit for its lifetime; an inner one leaves the outer limit in force.
+class SceneDownloadTime {
+ public:
+  SceneDownloadTime();
+  ~SceneDownloadTime();
+  SceneDownloadTime(const SceneDownloadTime&) = delete;
+  SceneDownloadTime& operator=(const SceneDownloadTime&) = delete;
+
+ private:
+  bool outer_;
+};
 
 }  // namespace player::runtime

@@ -408,11 +408,12 @@ HRESULT DownloadPicture(platform::gfx::Device* device, const std::u16string* url
     if (FAILED(cache.FindSlot(*url, base, slot))) return E_UNEXPECTED;
     if (cache.IsFresh(base, slot)) return S_OK;
     nsTolvar::InternetClient client(platform::kProductVersionShort);
-    client.Limits() = SceneDownloadLimits();
-    const HRESULT got = client.DownloadToFile(url->c_str(), slot.file.c_str(), 0);
+    const HRESULT got = SceneDownloadLimits(&client.Limits())
+                            ? client.DownloadToFile(url->c_str(), slot.file.c_str(), 0)
+                            : HRESULT_FROM_WIN32(platform::net::ERROR_INTERNET_TIMEOUT);
     if (FAILED(got)) {
       WriteLog(got, "Picture::Download FAILED download \"%s\"", U8(*url));
-      if (CachedFileExists(slot.file)) return S_OK;
+      if (platform::IsRegularFileItself(platform::Utf16ToUtf8(slot.file))) return S_OK;
       g_failedDownloads.insert(*url);
       return E_UNEXPECTED;
     }

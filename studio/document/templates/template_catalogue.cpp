@@ -110,7 +110,7 @@ TemplateCatalogue ParseTemplateCatalogue(std::string_view bytes) {
 
 HRESULT ReadTemplateCatalogue(const std::string& path, TemplateCatalogue& out) {
   out = {};
-  const int fd = platform::OpenNoFollow(path, O_RDONLY);
+  const int fd = platform::OpenFileToRead(path, O_NOFOLLOW);
   if (fd < 0) return HrFromErrno(errno);
   std::string bytes;
   char buffer[16384];

@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <sys/stat.h>
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
@@ -18,9 +17,10 @@
 #include "foundation/ui/wizard_base.h"
 #include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
-#include "platform/core/folders.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
+#include "scene_model/screen_saver_slots.h"
 #include "scene_model/studio_texts.h"
 #include "scene_model/value_names.h"
 #include "studio/commands/string_ids.h"
@@ -44,11 +44,6 @@ namespace keys = nsTolvar::settings_keys;
 namespace studio::shell {
 namespace {
 
-bool IsFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 std::optional<std::vector<uint8_t>> ReadProfileBinary(const char16_t* name) {
   std::vector<uint8_t> bytes(64);
   DWORD size = static_cast<DWORD>(bytes.size());
@@ -66,6 +61,10 @@ wxString CommandLineMessage(const StudioCommandLine& line) {
     case CommandLineError::UnknownSwitch:
       return wxString::Format("Unknown switch '%s'.\n\nUsage: halvestra [-n] [FILE]", arg);
     case CommandLineError::MissingFile:
+      // Something that is there but no file (a pipe would keep the studio waiting) is named for what it is.
+      if (const char* kind = platform::NonFileKind(line.offending)) {
+        return wxString::Format("'%s' cannot be opened: it is %s, not a file.", arg, kind);
+      }
       return wxString::Format("The file '%s' does not exist.", arg);
     case CommandLineError::TooManyFiles:
       return wxString::Format("Only one document can be opened at a time ('%s' was not opened).", arg);
@@ -107,7 +106,7 @@ bool ConfigApp::OnInit() {
 
   std::vector<std::string> args;
   for (int i = 1; i < argc; ++i) args.emplace_back(argv[i].utf8_str());
-  const StudioCommandLine commandLine = ParseStudioCommandLine(args, IsFile);
+  const StudioCommandLine commandLine = ParseStudioCommandLine(args, platform::IsRegularFile);
   if (commandLine.error != CommandLineError::None) {
     const wxString text = CommandLineMessage(commandLine);
     std::fprintf(stderr, "halvestra: %s\n", static_cast<const char*>(text.utf8_str()));
@@ -124,9 +123,8 @@ bool ConfigApp::OnInit() {
   // The studio's dialogs: their sheets' caption and the gallery behind stored paths.
   studio::dialogs::SetSheetCaption(appTitle);
   studio::dialogs::SetGalleryFolder(gallery);
-  const std::string slotFolder = platform::DataHome() + "/" + platform::Utf16ToUtf8(info_.RelativeDataPath());
-  platform::EnsureFolder(slotFolder, 0700);
-  slotPattern_ = slotFolder + "/ScreenSaver%d.pmdli";
+  const std::string slotFolder = platform::Utf16ToUtf8(ScreenSaverSlotFolder(info_, SlotScope::User));
+  slotPattern_ = slotFolder + "ScreenSaver%d.pmdli";
 
   manager_ = new DocManagerPlus;
   manager_->RegisterTemplates();

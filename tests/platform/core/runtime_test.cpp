@@ -2,7 +2,9 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -134,20 +136,28 @@ TEST(Folders, XdgVariablesAndPrivateFolders) {
   // A symbolic link in place of the private folder is refused, and so is opening through one.
   std::filesystem::create_directory_symlink(root, root + "/cache/link");
   EXPECT_EQ(EnsureFolder(root + "/cache/link", 0700, true), E_ACCESSDENIED);
-  // A parent of ours that others may write is narrowed with the folder; one
-  // that another user owns and others may write is refused before anything is made in it.
+  // The user's own folders keep their modes: a shared folder others may write
+  // is refused before anything is made in it, and a home folder open to a group
+  // is refused unless the group is the user's own.
   ASSERT_EQ(mkdir((root + "/open").c_str(), 0777), 0);
   ASSERT_EQ(chmod((root + "/open").c_str(), 0777), 0);
-  ASSERT_EQ(mkdir((root + "/open/Prismadel").c_str(), 0777), 0);
-  ASSERT_EQ(chmod((root + "/open/Prismadel").c_str(), 0777), 0);
-  ASSERT_EQ(EnsureFolder(root + "/open/Prismadel", 0700, true), S_OK);
+  EXPECT_EQ(EnsureFolder(root + "/open/Prismadel", 0700, true), E_ACCESSDENIED);
+  EXPECT_FALSE(std::filesystem::exists(root + "/open/Prismadel"));
   ASSERT_EQ(stat((root + "/open").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0755u);
-  ASSERT_EQ(stat((root + "/open/Prismadel").c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0700u);
-  EXPECT_EQ(chmod((root + "/open").c_str(), 0777), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0777u);
+  ASSERT_EQ(mkdir((root + "/home775").c_str(), 0775), 0);
+  ASSERT_EQ(chmod((root + "/home775").c_str(), 0775), 0);
+  const passwd* me = getpwuid(geteuid());
+  ASSERT_NE(me, nullptr);
+  const group* own = getgrnam(me->pw_name);
+  for (const gid_t gid : {own ? own->gr_gid : gid_t(-1), gid_t(65534)}) {
+    if (gid == gid_t(-1) || chown((root + "/home775").c_str(), geteuid(), gid) != 0) continue;
+    const bool usersOwn = own && gid == own->gr_gid && !own->gr_mem[0];
+    EXPECT_EQ(EnsureFolder(root + "/home775/.cache/Vexmora", 0700, true), usersOwn ? S_OK : E_ACCESSDENIED) << gid;
+    ASSERT_EQ(stat((root + "/home775").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0775u) << gid;
+  }
   if (geteuid() == 0 && chown((root + "/open").c_str(), 65534, 65534) == 0) {
-    EXPECT_EQ(EnsureFolder(root + "/open/Prismadel", 0700, true), E_ACCESSDENIED);
     EXPECT_EQ(EnsureFolder(root + "/open/Other", 0700, true), E_ACCESSDENIED);
     EXPECT_FALSE(std::filesystem::exists(root + "/open/Other"));
     ASSERT_EQ(stat((root + "/open").c_str(), &st), 0);

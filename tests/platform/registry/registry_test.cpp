@@ -1,4 +1,9 @@
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -256,4 +261,55 @@ TEST_F(RegistryTest, ChangeNotificationCoversValuesAndDirectSubKeys) {
   EXPECT_EQ(KeyChangeNotifier::Open(HKEY_CURRENT_USER, u"Software\\Absent", none), LONG(ERROR_FILE_NOT_FOUND));
   RegCloseKey(deep);
   RegCloseKey(key);
+}
+
+// A key appears whole or not at all: on a full disk its folder is not left
+// behind without its name (listed under the folder's lower-case name).
+TEST_F(RegistryTest, AKeyMadeOnAFullDiskIsWholeOrNotThere) {
+  if (geteuid() != 0) GTEST_SKIP() << "a small full filesystem needs a tmpfs mount, which only root may make";
+  const std::string full = root_ + "/full";
+  ASSERT_EQ(mkdir(full.c_str(), 0700), 0);
+  if (mount("prismadel-full", full.c_str(), "tmpfs", 0, "size=64k,mode=0700") != 0) {
+    GTEST_SKIP() << "mounting a tmpfs is not permitted here: " << std::strerror(errno);
+  }
+  struct Restore {
+    std::string root, mount;
+    ~Restore() {
+      setenv("PRISMADEL_REGISTRY_ROOT", root.c_str(), 1);
+      umount2(mount.c_str(), MNT_DETACH);
+    }
+  } restore{root_, full};
+  setenv("PRISMADEL_REGISTRY_ROOT", full.c_str(), 1);
+  RegCloseKey(Create(HKEY_CURRENT_USER, u"Software\\Vexmora"));
+  // Fill the filesystem to its last byte.
+  {
+    FILE* filler = fopen((full + "/filler").c_str(), "wb");
+    ASSERT_NE(filler, nullptr);
+    const std::string block(4096, 'x');
+    while (fwrite(block.data(), 1, block.size(), filler) == block.size()) {
+    }
+    fclose(filler);
+    filler = fopen((full + "/filler-tail").c_str(), "wb");
+    while (filler && fputc('x', filler) != EOF && fflush(filler) == 0) {
+    }
+    if (filler) fclose(filler);
+  }
+  HKEY key = nullptr;
+  EXPECT_NE(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Vexmora\\NewKey\\Below", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            0);
+  EXPECT_FALSE(std::filesystem::exists(full + "/HKCU/software/vexmora/newkey"));
+  HKEY parent = nullptr;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, u"Software\\Vexmora", 0, KEY_READ, &parent), 0);
+  char16_t name[64];
+  DWORD length = 64;
+  EXPECT_EQ(RegEnumKeyExW(parent, 0, name, &length, nullptr, nullptr, nullptr, nullptr), ERROR_NO_MORE_ITEMS);
+  RegCloseKey(parent);
+  // With room again the key is made whole, its name as given.
+  std::filesystem::remove(full + "/filler");
+  ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, u"Software\\Vexmora\\NewKey\\Below", 0, nullptr, 0, KEY_ALL_ACCESS,
+                            nullptr, &key, nullptr),
+            0);
+  RegCloseKey(key);
+  EXPECT_EQ(ReadFile("full/HKCU/software/vexmora/newkey/.name"), "NewKey");
 }

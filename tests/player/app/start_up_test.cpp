@@ -3,11 +3,13 @@
 #include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -364,6 +366,48 @@ TEST_F(StartUp, LoadResultsAndPlaylistSwitchTimes) {
     EXPECT_EQ(app.document.SceneList().size(), c.scenes);
   }
   EXPECT_NE(Read(root_ / "run.log").find("DataLoad (FAILED)"), std::string::npos);
+}
+
+// Runs `refused` in a child that a generous alarm ends, so that a read
+// waiting on a pipe fails the test instead of hanging it; true when the child
+// says the pipe was refused.
+bool RefusedWithoutWaiting(const std::function<bool()>& refused) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(60);
+    ::_exit(refused() ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST_F(StartUp, APipeWhereADocumentIsExpectedIsRefusedAtOnceAndInWords) {
+  const std::filesystem::path shows = root_ / "shows";
+  std::filesystem::create_directories(shows);
+  ASSERT_EQ(::mkfifo((shows / "pipe.pmdli").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo((shows / "pipe.pmdliq").c_str(), 0600), 0);
+  SavePlaylist(shows / "list.pmdliq", {{(shows / "pipe.pmdli").string(), 42}});
+  std::filesystem::create_directories(Cache());
+  ASSERT_EQ(::mkfifo((Cache() / "Preview.dat").c_str(), 0600), 0);
+  ArgumentContext context;
+  context.currentFolder = root_.string();
+  // The document argument, a playlist argument, the preview document.
+  for (const std::string& argument : {(shows / "pipe.pmdli").string(), (shows / "pipe.pmdliq").string(),
+                                     std::string("/previewW")}) {
+    EXPECT_TRUE(RefusedWithoutWaiting([&] {
+      PlayerAppState app;
+      CPlaylistFile playlist;
+      const StartUpResult r = PrepareStartUp({"orvanta", argument}, context, info_, app, Player(), playlist);
+      return r.error.find("it is a pipe, not a file") != std::string::npos;
+    })) << argument;
+  }
+  // A playlist's item: the item shows as failed.
+  EXPECT_TRUE(RefusedWithoutWaiting([&] {
+    PlayerAppState app;
+    CPlaylistFile playlist;
+    return FAILED(LoadChoice({Utf8ToUtf16((shows / "list.pmdliq").string()), true}, app, playlist, Player()));
+  }));
 }
 
 TEST_F(StartUp, PrepareRunsTheWholeDecision) {

@@ -13,6 +13,7 @@
 
 #include "picture_files.h"
 #include "platform/core/text.h"
+#include "platform/gfx/pictures/picture_loader.h"
 #include "platform/gfx/pictures/texture_loader.h"
 #include "platform/gfx/recording/recording_device.h"
 
@@ -222,6 +223,80 @@ TEST_F(Textures, BudgetSizesAndBadRequestsAreDefinedFailures) {
   // The budget counts what is held: a second one does not fit beside it.
   ComPtr<Texture> first = t;
   EXPECT_EQ(load(32, 16), D3DERR_OUTOFVIDEOMEMORY);
+}
+
+// Each texel of `scaled` is the rounded average of its factor x factor block
+// of `full` (narrower at the right and bottom edges), within `tolerance`. The
+// decoder averages the texels at each block's centre: for texels that change
+// evenly across and down that is the block's average exactly.
+void ExpectBlockAverages(const DecodedPicture& full, const DecodedPicture& scaled, uint32_t factor, int tolerance) {
+  ASSERT_EQ(scaled.width, (full.width + factor - 1) / factor);
+  ASSERT_EQ(scaled.height, (full.height + factor - 1) / factor);
+  for (uint32_t y = 0; y < scaled.height; ++y) {
+    for (uint32_t x = 0; x < scaled.width; ++x) {
+      for (int c = 0; c < 4; ++c) {
+        uint32_t sum = 0, count = 0;
+        for (uint32_t sy = y * factor; sy < std::min(full.height, (y + 1) * factor); ++sy) {
+          for (uint32_t sx = x * factor; sx < std::min(full.width, (x + 1) * factor); ++sx, ++count) {
+            sum += full.faces[0][(size_t(sy) * full.width + sx) * 4 + c];
+          }
+        }
+        const int expected = int((sum + count / 2) / count);
+        const int got = scaled.faces[0][(size_t(y) * scaled.width + x) * 4 + c];
+        EXPECT_LE(std::abs(got - expected), tolerance) << x << "," << y << " channel " << c;
+      }
+    }
+  }
+}
+
+TEST_F(Textures, LargePicturesAreDecodedScaledDownWithinTheBudget) {
+  // Texels that vary across and down, so a wrong block or channel shows.
+  const uint32_t w = 30, h = 17;
+  Bytes rgb, bgra;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      rgb.insert(rgb.end(), {uint8_t(x * 8), uint8_t(y * 15), uint8_t((x + y) * 4)});
+    }
+  }
+  const Bytes png = MakePng(w, h, 2, rgb);
+  DecodedPicture full, scaled;
+  ASSERT_EQ(DecodePicture(png.data(), png.size(), &full, 0), S_OK);
+  ASSERT_EQ(full.width, w);
+  ASSERT_EQ(DecodePicture(png.data(), png.size(), &scaled, 8), S_OK);  // 30 / 8: a factor of 4
+  EXPECT_EQ(scaled.header.info.Width, w);                               // the source's own information
+  ExpectBlockAverages(full, scaled, 4, 0);
+
+  // JPEG: the decoder's own scaling (1/2) then the rest of the factor averaged here.
+  for (uint32_t y = 0; y < 48; ++y) {
+    for (uint32_t x = 0; x < 64; ++x) bgra.insert(bgra.end(), {uint8_t(x * 4), uint8_t(y * 5), 128, 255});
+  }
+  const Bytes jpeg = SaveWithSdl("JPG", 64, 48, bgra);
+  ASSERT_EQ(DecodePicture(jpeg.data(), jpeg.size(), &full, 0), S_OK);
+  ASSERT_EQ(DecodePicture(jpeg.data(), jpeg.size(), &scaled, 11), S_OK);  // 64 / 11: a factor of 6
+  ExpectBlockAverages(full, scaled, 6, 8);
+
+  // A picture of 64 million texels from a small file of a format decoded
+  // whole is refused: it would cost a quarter of a gigabyte.
+  Bytes tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PutLe16(tga, 8192);
+  PutLe16(tga, 8192);
+  tga.insert(tga.end(), {32, 0x28});
+  for (uint32_t packet = 0; packet < 8192u * 8192u / 128u; ++packet) tga.insert(tga.end(), {0xFF, 1, 2, 3, 255});
+  EXPECT_EQ(DecodePicture(tga.data(), tga.size(), &full), D3DXERR_INVALIDDATA);
+
+  // A picture's texture at its own size is no larger than the screen needs
+  // (here the 2048 a small window gets), its proportions kept.
+  const Bytes wide = MakePng(4096, 2, 0, Bytes(4096 * 2, 77));
+  ComPtr<Texture> t;
+  D3DXIMAGE_INFO info;
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_.Get(), wide.data(), UINT(wide.size()), D3DX_DEFAULT,
+                                                D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                                D3DX_DEFAULT, D3DX_DEFAULT, 0, &info, nullptr,
+                                                t.ReleaseAndGetAddressOf()),
+            S_OK);
+  EXPECT_EQ(t->Width(), 2048u);
+  EXPECT_EQ(t->Height(), 1u);
+  EXPECT_EQ(info.Width, 4096u);
 }
 
 TEST_F(Textures, DamagedPicturesAreInvalidData) {

@@ -238,3 +238,26 @@ TEST_F(TextureTest, DownloadsExpireAtLocalMidnight) {
   EXPECT_EQ(AcquireTexture(&entry, Device(), dead), E_UNEXPECTED);
   EXPECT_EQ(server.RequestCount(), asked + 2);
 }
+
+TEST_F(TextureTest, DeadAddressesShareOneLimitForTheWholeBuild) {
+  LoopbackHttpServer server;
+  Route silent;
+  silent.silent = true;
+  constexpr int kAddresses = 20;
+  for (int n = 0; n < kAddresses; ++n) server.Set("/dead" + std::to_string(n) + ".bmp", silent);
+  {
+    const SceneDownloadTime build;
+    for (int n = 0; n < kAddresses; ++n) {
+      CdxDataTexture dead;
+      dead.SetSourceUrl(server.Url16("/dead" + std::to_string(n) + ".bmp"));
+      CdxTexture* entry = nullptr;
+      EXPECT_EQ(AcquireTexture(&entry, Device(), dead), E_UNEXPECTED) << n;
+    }
+  }
+  // Each silent server is given up after a few seconds; once the build's time
+  // is spent the rest are taken as failed without being asked.
+  EXPECT_GE(server.RequestCount(), 1);
+  EXPECT_LE(server.RequestCount(), static_cast<int>(kSceneDownloadSeconds / 2) + 1);
+  EXPECT_NE(FindLine(LogLines(), {"0x80072EE2", "Picture::Download FAILED download", "dead19.bmp"}), -1);
+  ReleaseAllTextures();
+}

@@ -1,6 +1,9 @@
 #include "studio/document/templates/template_catalogue.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -108,6 +111,19 @@ TEST_F(CatalogueFiles, ReadsAFileButNotThroughALink) {
   EXPECT_TRUE(FAILED(ReadTemplateCatalogue((root_ / "link.dat").string(), cat)));
   EXPECT_TRUE(cat.entries.empty());
   EXPECT_EQ(ReadTemplateCatalogue((root_ / "missing.dat").string(), cat), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+
+  // A pipe in its place is refused at once: read in a child that a generous
+  // alarm ends, so a wait on the pipe fails the test instead of hanging it.
+  ASSERT_EQ(::mkfifo((root_ / "pipe.dat").c_str(), 0600), 0);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::alarm(60);
+    TemplateCatalogue piped;
+    ::_exit(FAILED(ReadTemplateCatalogue((root_ / "pipe.dat").string(), piped)) ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 }
 
 TEST_F(CatalogueFiles, ApplyingWritesPlaceholdersOnlyInThePerUserTree) {

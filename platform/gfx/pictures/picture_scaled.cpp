@@ -1,0 +1,250 @@
+// PNG and JPEG decoded row by row straight into a picture scaled down by a
+// whole factor: a small file may hold a picture of 64 million pixels, and
+// decoded whole (and converted, and copied) it would cost most of a gigabyte
+// where the texture needs a few megabytes.
+#include "platform/gfx/pictures/picture_scaled.h"
+
+#include <png.h>
+#include <stdio.h>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstring>
+#include <new>
+
+namespace platform::gfx {
+
+namespace {
+
+// Shrinks a picture by a whole factor as its rows come: each texel of the
+// result is the average of the (up to) four texels at the centre of its
+// factor x factor block, which is bilinear filtering at the block's centre.
+// The work is four texels per texel of the result, not one per texel of the
+// source: a picture of 64 million texels must not take seconds of work
+// beyond its decoding. Made before a decoder that may jump out of its work,
+// so what it holds is freed either way.
+class BlockSampler {
+ public:
+  explicit BlockSampler(std::vector<uint8_t>* out) : out_(out) {}
+
+  void Start(uint32_t width, uint32_t height, uint32_t factor) {
+    width_ = width, height_ = height, factor_ = factor, outWidth_ = ScaledSide(width, factor);
+    row_ = 0;
+    sums_.assign(size_t(outWidth_) * 4, 0);
+    out_->assign(size_t(outWidth_) * ScaledSide(height, factor) * 4, 0);
+  }
+
+  // The next source row (`width` BGRA texels, top row first) is one the result needs.
+  bool Wanted() const { return Weight() > 0; }
+
+  // The next source row; null when it is not Wanted().
+  void AddRow(const uint8_t* bgra) {
+    const uint32_t weight = Weight();
+    if (bgra && weight > 0) {
+      // Two texels of each block's row, the same one twice in a block of an odd width.
+      const uint32_t whole = width_ / factor_;
+      const uint8_t* block = bgra;
+      uint32_t* sum = sums_.data();
+      const size_t first = size_t((factor_ - 1) / 2) * 4, second = size_t(factor_ / 2) * 4;
+      for (uint32_t x = 0; x < whole; ++x, block += size_t(factor_) * 4, sum += 4) {
+        Add(sum, block + first, weight);
+        Add(sum, block + second, weight);
+      }
+      if (const uint32_t rest = width_ - whole * factor_; rest > 0) {
+        Add(sum, block + size_t((rest - 1) / 2) * 4, weight);
+        Add(sum, block + size_t(rest / 2) * 4, weight);
+      }
+    }
+    const uint32_t start = row_ / factor_ * factor_, size = std::min(factor_, height_ - start);
+    ++row_;
+    if (row_ - start != size / 2 + 1) return;
+    // Two rows, two texels each: four shares in every sum.
+    uint8_t* dst = out_->data() + size_t(start / factor_) * outWidth_ * 4;
+    for (size_t i = 0; i < sums_.size(); ++i) dst[i] = uint8_t((sums_[i] + 2) / 4);
+    std::fill(sums_.begin(), sums_.end(), 0u);
+  }
+
+ private:
+  // How many times the next row counts: the two rows at its block's centre
+  // once each, the one centre row of a block of an odd height twice.
+  uint32_t Weight() const {
+    const uint32_t start = row_ / factor_ * factor_, size = std::min(factor_, height_ - start);
+    const uint32_t at = row_ - start;
+    return (at == (size - 1) / 2 ? 1u : 0u) + (at == size / 2 ? 1u : 0u);
+  }
+  static void Add(uint32_t* sum, const uint8_t* texel, uint32_t weight) {
+    sum[0] += texel[0] * weight;
+    sum[1] += texel[1] * weight;
+    sum[2] += texel[2] * weight;
+    sum[3] += texel[3] * weight;
+  }
+
+  uint32_t width_ = 0, height_ = 0, factor_ = 1, outWidth_ = 0;
+  uint32_t row_ = 0;
+  std::vector<uint32_t> sums_;
+  std::vector<uint8_t>* out_;
+};
+
+// ---- PNG ----
+
+struct PngReader {
+  const uint8_t* data;
+  size_t size;
+  size_t pos;
+  std::jmp_buf failed;
+};
+
+void PngRead(png_structp png, png_bytep out, png_size_t count) {
+  auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
+  if (count > r->size - r->pos) png_error(png, "cut short");
+  std::memcpy(out, r->data + r->pos, count);
+  r->pos += count;
+}
+
+[[noreturn]] void PngFail(png_structp png, png_const_charp) {
+  std::longjmp(static_cast<PngReader*>(png_get_error_ptr(png))->failed, 1);
+}
+
+void PngWarn(png_structp, png_const_charp) {}
+
+// The rows of an interlaced picture come in seven passes over the whole
+// picture; only a picture within the budget is decoded that way.
+HRESULT DecodePngRows(PngReader& reader, png_structp png, png_infop info, uint32_t width, uint32_t height,
+                      uint32_t factor, std::vector<uint8_t>& row, std::vector<uint8_t>& whole, BlockSampler& shrink) {
+  if (setjmp(reader.failed)) return D3DXERR_INVALIDDATA;
+  png_set_read_fn(png, &reader, PngRead);
+  png_read_info(png, info);
+  if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height) {
+    return D3DXERR_INVALIDDATA;
+  }
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_bgr(png);
+  const int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  if (png_get_rowbytes(png, info) != size_t(width) * 4) return D3DXERR_INVALIDDATA;
+  shrink.Start(width, height, factor);
+  if (passes > 1) {
+    if (uint64_t(width) * height * 4 > kDecodeBudgetBytes) return D3DXERR_INVALIDDATA;
+    whole.resize(size_t(width) * height * 4);
+    for (int pass = 0; pass < passes; ++pass) {
+      for (uint32_t y = 0; y < height; ++y) png_read_row(png, whole.data() + size_t(y) * width * 4, nullptr);
+    }
+    for (uint32_t y = 0; y < height; ++y) shrink.AddRow(shrink.Wanted() ? whole.data() + size_t(y) * width * 4 : nullptr);
+    return S_OK;
+  }
+  row.resize(size_t(width) * 4);
+  for (uint32_t y = 0; y < height; ++y) {
+    // Every row is decoded (each one's filter needs the row before); only the wanted ones are read.
+    png_read_row(png, row.data(), nullptr);
+    shrink.AddRow(shrink.Wanted() ? row.data() : nullptr);
+  }
+  return S_OK;
+}
+
+// ---- JPEG ----
+
+struct JpegError {
+  jpeg_error_mgr manager;
+  std::jmp_buf failed;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->failed, 1); }
+void JpegMessage(j_common_ptr) {}
+
+HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uint8_t* data, size_t size,
+                       uint32_t width, uint32_t height, uint32_t factor, std::vector<uint8_t>& row,
+                       uint32_t* outWidth, uint32_t* outHeight, BlockSampler& shrink) {
+  if (setjmp(error.failed)) return D3DXERR_INVALIDDATA;
+  jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
+  if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return D3DXERR_INVALIDDATA;
+  if (jpeg.image_width != width || jpeg.image_height != height) return D3DXERR_INVALIDDATA;
+  // Four-colour pictures go the general way.
+  if (jpeg.num_components != 1 && jpeg.num_components != 3) return E_NOTIMPL;
+  jpeg.out_color_space = JCS_EXT_BGRA;
+  // The decoder scales by 1/2, 1/4 or 1/8 itself (at a fraction of the work);
+  // the rest of the factor is averaged here.
+  uint32_t denominator = 1;
+  while (denominator < 8 && factor % (denominator * 2) == 0) denominator *= 2;
+  jpeg.scale_num = 1;
+  jpeg.scale_denom = denominator;
+  jpeg_start_decompress(&jpeg);
+  const uint32_t w = jpeg.output_width, h = jpeg.output_height, rest = factor / denominator;
+  if (jpeg.output_components != 4) return D3DXERR_INVALIDDATA;
+  shrink.Start(w, h, rest);
+  row.resize(size_t(w) * 4);
+  while (jpeg.output_scanline < h) {
+    JSAMPROW rows[1] = {row.data()};
+    if (jpeg_read_scanlines(&jpeg, rows, 1) != 1) return D3DXERR_INVALIDDATA;
+    shrink.AddRow(shrink.Wanted() ? row.data() : nullptr);
+  }
+  jpeg_finish_decompress(&jpeg);
+  *outWidth = ScaledSide(w, rest);
+  *outHeight = ScaledSide(h, rest);
+  return S_OK;
+}
+
+}  // namespace
+
+uint32_t ScaledSide(uint32_t side, uint32_t factor) { return (side + factor - 1) / factor; }
+
+uint32_t ShrinkFactor(uint32_t width, uint32_t height, uint32_t largestSide) {
+  const uint32_t side = std::max(width, height);
+  if (largestSide == 0 || side <= largestSide) return 1;
+  return (side + largestSide - 1) / largestSide;
+}
+
+HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
+                        DecodedPicture* out) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return E_OUTOFMEMORY;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return E_OUTOFMEMORY;
+  }
+  PngReader reader{data, size, 0, {}};
+  png_set_error_fn(png, &reader, PngFail, PngWarn);
+  // The buffers live outside the part a failure jumps out of.
+  std::vector<uint8_t> row, whole;
+  out->faces.resize(1);
+  BlockSampler shrink(&out->faces[0]);
+  HRESULT hr = E_OUTOFMEMORY;
+  try {
+    hr = DecodePngRows(reader, png, info, width, height, factor, row, whole, shrink);
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (SUCCEEDED(hr)) {
+    out->width = ScaledSide(width, factor);
+    out->height = ScaledSide(height, factor);
+  }
+  return hr;
+}
+
+HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
+                         DecodedPicture* out) {
+  jpeg_decompress_struct jpeg{};
+  JpegError error{};
+  jpeg.err = jpeg_std_error(&error.manager);
+  error.manager.error_exit = JpegFail;
+  error.manager.output_message = JpegMessage;
+  jpeg_create_decompress(&jpeg);
+  std::vector<uint8_t> row;
+  out->faces.resize(1);
+  BlockSampler shrink(&out->faces[0]);
+  HRESULT hr = E_OUTOFMEMORY;
+  try {
+    hr = DecodeJpegRows(jpeg, error, data, size, width, height, factor, row, &out->width, &out->height, shrink);
+  } catch (const std::bad_alloc&) {
+    hr = E_OUTOFMEMORY;
+  }
+  jpeg_destroy_decompress(&jpeg);
+  return hr;
+}
+
+}  // namespace platform::gfx
