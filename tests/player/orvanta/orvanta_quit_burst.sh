@@ -43,7 +43,7 @@ pin=()
 bursts=("TERM TERM" "TERM TERM TERM" "TERM INT")
 # Seconds between the signals: a signal that comes while the last is still
 # pending is merged with it, one that comes later finds the way out under way.
-gaps=(0 0.02 0.005 0.2 0.05)
+gaps=(0 0.02 0.5 0.005 0.2 1 0.05)
 round=0 what=""
 fail() {
   echo "FAIL ($mode, round $round: $what): $*"
@@ -68,7 +68,7 @@ for ((round = 0; round < rounds; ++round)); do
   ((round / 3 % 2)) && target=group
   when=frame
   ((round / 6 % 2)) && when=start
-  gap=${gaps[round % 5]}
+  gap=${gaps[round % 7]}
   what="$burst $gap s apart to the $target, $when"
   # The last round's output goes first: the new one is opened by the child.
   rm -f "$work"/out/* "$log"
