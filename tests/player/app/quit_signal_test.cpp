@@ -3,6 +3,7 @@
 // asked before the plan exists leaves as soon as it does; a child forked by a
 // library (a message box) neither runs the plan nor outlives the player. Each
 // case runs as a player of its own: a forked child that takes the signals.
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -10,6 +11,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -98,13 +100,20 @@ TEST(QuitSignals, AnyBurstEndsThePlayerOnceByItsPlanWhileItsThreadsWork) {
         [](int ready) {
           CatchTermination();
           ArmQuickQuit(Plan(3, "bye"));
-          // Threads at work and asleep in system calls when the signals come.
-          std::atomic<bool> stop{false};
+          // Threads at work on a connection and asleep in system calls when
+          // the signals come. One that finds its connection closed leaves as
+          // Xlib does, with a complaint and exit().
+          const int connection = ::dup(STDERR_FILENO);
           std::vector<std::thread> threads;
           for (int i = 0; i < 3; ++i) {
-            threads.emplace_back([&stop] {
-              std::atomic<unsigned> spin{0};
-              while (!stop.load()) spin.fetch_add(1, std::memory_order_relaxed);
+            threads.emplace_back([connection] {
+              for (;;) {
+                if (::fcntl(connection, F_GETFD) < 0) {
+                  static constexpr char kLine[] = "a thread found its connection closed\n";
+                  (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+                  std::exit(9);
+                }
+              }
             });
             threads.emplace_back([] {
               for (;;) ::pause();
