@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/prctl.h>
 #include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -142,6 +143,18 @@ void WatchQuitSignals() {
   }
 }
 
+// A thread that unblocked the signals itself (a library's) passes one it is
+// given on to the process, blocked in that thread from then on, so that the
+// watch takes it: neither the system's default end nor a way out of its own.
+void PassOn(int signal, siginfo_t*, void* context) {
+  const int savedErrno = errno;
+  auto* interrupted = static_cast<ucontext_t*>(context);
+  sigaddset(&interrupted->uc_sigmask, SIGTERM);
+  sigaddset(&interrupted->uc_sigmask, SIGINT);
+  ::kill(::getpid(), signal);
+  errno = savedErrno;
+}
+
 void RememberParent() { g_forkingProcess = ::getpid(); }
 
 // A child forked by a library (the toolkit shows its message boxes from one)
@@ -151,6 +164,8 @@ void ResetForkedChild() {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   if (g_stopSignal > 0) ::sigaction(g_stopSignal, &byDefault, nullptr);
+  ::sigaction(SIGTERM, &byDefault, nullptr);
+  ::sigaction(SIGINT, &byDefault, nullptr);
   platform::SetQuitWayOut(nullptr);
   pthread_sigmask(SIG_UNBLOCK, &QuitSignals(), nullptr);
   if (g_childrenEnd.load() > 0) {
@@ -203,6 +218,12 @@ void CatchTermination() {
   g_stopSignal = SIGRTMAX - 1;
   const sigset_t quit = QuitSignals();
   pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+  struct sigaction passOn {};
+  passOn.sa_sigaction = PassOn;
+  passOn.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigfillset(&passOn.sa_mask);
+  ::sigaction(SIGTERM, &passOn, nullptr);
+  ::sigaction(SIGINT, &passOn, nullptr);
   static bool childrenReset = false;
   if (!std::exchange(childrenReset, true)) pthread_atfork(RememberParent, nullptr, ResetForkedChild);
   std::thread(WatchQuitSignals).detach();

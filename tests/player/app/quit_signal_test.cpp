@@ -3,8 +3,10 @@
 // asked before the plan exists leaves as soon as it does; a child forked by a
 // library (a message box) neither runs the plan nor outlives the player. Each
 // case runs as a player of its own: a forked child that takes the signals.
+// Some of its threads unblock the signals, as a library's thread may.
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,6 +25,17 @@
 namespace {
 
 using namespace player::app;
+
+const sigset_t& QuitSignalSet() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTERM);
+    sigaddset(&s, SIGINT);
+    return s;
+  }();
+  return set;
+}
 
 struct PlayerRun {
   int status = -1;         // as waitpid gives it
@@ -115,7 +128,9 @@ TEST(QuitSignals, AnyBurstEndsThePlayerOnceByItsPlanWhileItsThreadsWork) {
                 }
               }
             });
+            // A library's thread may take the signals itself.
             threads.emplace_back([] {
+              pthread_sigmask(SIG_UNBLOCK, &QuitSignalSet(), nullptr);
               for (;;) ::pause();
             });
           }
