@@ -27,8 +27,9 @@
 #
 #   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
 # Defaults come from the release build tree (build/release). Needs
-# xscreensaver-gl, mesa-utils, x11-utils, xdotool and a C compiler (for a small
-# counter of presented frames loaded into the anchor programs); not run in CI.
+# xscreensaver-gl, mesa-utils, x11-utils, xdotool, a C compiler and libx11-dev
+# and libxfixes-dev (a small counter of presented frames loaded into the anchor
+# programs, and the first-pixel probe); not run in CI.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build/release
@@ -91,6 +92,7 @@ cat >"$work/first_pixel.c" <<'PROBE'
 // program is ended with SIGTERM and reaped. Exit status 1: no pixel within 60 s.
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -126,10 +128,13 @@ int main(int argc, char** argv) {
   const uint32_t colours = ntohl(head[19]);
   const uint8_t* pixels = fb + headerSize + colours * 12;
   if (bitsPerPixel != 32) return fprintf(stderr, "%u bits a pixel: 32 expected\n", bitsPerPixel), 2;
-  Display* display = NULL;
+  // The pointer is hidden while this connection lasts: the server draws it
+  // into the screen, a pixel that is nobody's frame.
+  Display* display = XOpenDisplay(NULL);
+  if (!display) return fprintf(stderr, "no display\n"), 2;
+  XFixesHideCursor(display, DefaultRootWindow(display));
+  XSync(display, False);
   if (argv[6][0] == 'h') {
-    display = XOpenDisplay(NULL);
-    if (!display) return fprintf(stderr, "no display\n"), 2;
     XSetWindowAttributes a = {.background_pixel = BlackPixel(display, 0), .override_redirect = True};
     Window host = XCreateWindow(display, DefaultRootWindow(display), x0, y0, w, h, 0, CopyFromParent, InputOutput,
                                 CopyFromParent, CWBackPixel | CWOverrideRedirect, &a);
@@ -142,7 +147,7 @@ int main(int argc, char** argv) {
   const double start = Now(CLOCK_MONOTONIC);
   const pid_t child = fork();
   if (child == 0) {
-    if (display) close(ConnectionNumber(display));
+    close(ConnectionNumber(display));
     execvp(argv[7], argv + 7);
     _exit(127);
   }
@@ -171,13 +176,13 @@ int main(int argc, char** argv) {
   }
   kill(child, SIGTERM);
   waitpid(child, NULL, 0);
-  if (display) XCloseDisplay(display);
+  XCloseDisplay(display);
   if (!found) return 1;
   printf("%.4f %.4f\n", wall, cpu);
   return 0;
 }
 PROBE
-cc -O2 -o "$work/first_pixel" "$work/first_pixel.c" -lX11 || exit 1
+cc -O2 -o "$work/first_pixel" "$work/first_pixel.c" -lX11 -lXfixes || exit 1
 mkdir -p "$work/fb"
 
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
@@ -204,6 +209,8 @@ samples() {
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
+# COST_ROUNDS=0 measures the start-up alone.
+if [ "$BENCH_COST_ROUNDS" -gt 0 ]; then
 echo "== 1. screen-saver cost in a 1280x720 host window, $seconds s each, pinned to CPUs $cpus"
 xmessage -geometry 1280x720+0+0 -name bench-host host 2>/dev/null &
 host=$!
@@ -255,6 +262,8 @@ awk -v s="$seconds" '
     printf "goal, peak memory at most 1.3x gltext'"'"'s: player 4x %.2fx, 1x %.2fx\n", peak["orvanta-4x"] / peak["gltext"], peak["orvanta-1x"] / peak["gltext"]
     printf "goal, no thread of the player above idle priority: 4x %s, 1x %s\n", classes["orvanta-4x"], classes["orvanta-1x"]
   }' "$work/cost.txt"
+
+fi
 
 echo "== 2. start to the first pixel on screen, 1280x720, $BENCH_ROUNDS starts each, interleaved, nice 10"
 # One start: a name, the cache (warm or cold), the place (full or host), then the command.
