@@ -10,7 +10,8 @@
 # Figures per mode: the time from the signal to the exit (median, maximum),
 # the CPU the process spent after the signal (its CPU clock just before the
 # signal against the exit's rusage, both over every thread), and the exit
-# statuses. MODES (default all) picks modes by name, e.g. MODES="play movie".
+# statuses. MODES (default all) picks modes by name, e.g. MODES="play movie";
+# VERBOSE=1 prints every run.
 # Goals: in every mode a median and a maximum at most the lowered drawing
 # peers' (the faster one's); at most 20 ms of CPU after the signal.
 # The CPU after the signal includes the memory releaser's (the player's child
@@ -219,6 +220,9 @@ try:
             if not name.startswith("peer:"):
                 spent += reap_releaser()
             results[name].append((delay, took, spent, status))
+            if os.environ.get("VERBOSE"):
+                print(f"{name}: signal at {delay:.2f} s, exit {took:.3f} s later, {spent * 1000:.1f} ms CPU after, "
+                      f"status {status}", flush=True)
             for f in os.listdir(f"{work}/out"):
                 os.remove(f"{work}/out/{f}")
 finally:

@@ -18,7 +18,8 @@
 set -uo pipefail
 orvanta=$1 reg=$2 demo=$3 mode=$4 rounds=${5:-${QUIT_BURST_ROUNDS:-6}}
 work=$(mktemp -d)
-trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
+load=""
+trap 'kill -KILL $(jobs -p) $load 2>/dev/null; rm -rf "$work"' EXIT
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_PLAYER_TRACE=1 \
   PRISMADEL_NO_MESSAGE_BOXES=1
@@ -36,6 +37,8 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 cpu=$(($(nproc) - 1))
 if [ "${LOAD:-0}" = 1 ]; then
   taskset -c "$cpu" sh -c 'while :; do :; done' &
+  load=$!
+  disown "$load"
 fi
 pin=()
 [ "${LOAD:-0}" = 1 ] && pin=(taskset -c "$cpu")
