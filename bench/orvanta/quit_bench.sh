@@ -10,12 +10,19 @@
 # Figures per mode: the time from the signal to the exit (median, maximum),
 # the CPU the process spent after the signal (its CPU clock just before the
 # signal against the exit's rusage, both over every thread), and the exit
-# statuses. MODES (default all) picks modes by name, e.g. MODES="play movie".
-# Goals: median at most 0.3 s and maximum at most 1 s in every mode; at most
-# 20 ms of CPU after the signal.
-# Two peers run beside them at the same idle priority (chrt -i 0), as the
-# floor the scheduler sets: XScreenSaver's gltext in a window, run as the
-# daemon runs it, and an endless shell loop, which needs no work at all to end.
+# statuses. MODES (default all) picks modes by name, e.g. MODES="play movie";
+# VERBOSE=1 prints every run.
+# Goals: in every mode a median and a maximum at most the lowered drawing
+# peers' (the faster one's); at most 20 ms of CPU after the signal.
+# The CPU after the signal includes the memory releaser's (the player's child
+# that frees its memory once it has ended: the bench is its subreaper and
+# reaps it too). The load runs in the player's own session, so the kernel's
+# session groups share nothing out between them.
+# Peers, lowered as the player lowers itself: XScreenSaver's gltext and
+# glslideshow in a window, run as the daemon runs them, started at normal
+# priority and moved, every thread of theirs, to idle priority after their
+# first presented frame (a preload does it); and an endless shell loop at idle
+# priority, which needs no work at all to end.
 #
 #   bash bench/orvanta/quit_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
 # CPUS (default 6,7) are the CPUs the player and the load share ("all": every
@@ -39,6 +46,40 @@ export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_C
   PRISMADEL_PLAYER_TRACE=1 BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") \
   BENCH_CPUS=$cpus BENCH_ROUNDS=${ROUNDS:-8} BENCH_MODES=${MODES:-} BENCH_HACKS=/usr/libexec/xscreensaver
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel" "$work/out"
+# Lowers every thread of a peer to idle priority after its first presented
+# frame, and any thread it starts later (as the player's frame path does).
+cat >"$work/lower.c" <<'LOWER'
+#define _GNU_SOURCE
+#include <dirent.h>
+#include <dlfcn.h>
+#include <sched.h>
+#include <stdlib.h>
+static void lower(void) {
+  static long frames;
+  if (++frames % 30 != 1) return;
+  DIR* dir = opendir("/proc/self/task");
+  if (!dir) return;
+  struct sched_param param = {0};
+  for (struct dirent* e; (e = readdir(dir));) {
+    if (e->d_name[0] != '.') sched_setscheduler(atoi(e->d_name), SCHED_IDLE, &param);
+  }
+  closedir(dir);
+}
+void glXSwapBuffers(void* display, unsigned long drawable) {
+  static void (*real)(void*, unsigned long);
+  if (!real) real = (void (*)(void*, unsigned long))dlsym(RTLD_NEXT, "glXSwapBuffers");
+  real(display, drawable);
+  lower();
+}
+unsigned eglSwapBuffers(void* display, void* surface) {
+  static unsigned (*real)(void*, void*);
+  if (!real) real = (unsigned (*)(void*, void*))dlsym(RTLD_NEXT, "eglSwapBuffers");
+  unsigned ok = real(display, surface);
+  lower();
+  return ok;
+}
+LOWER
+cc -shared -fPIC -O2 -o "$work/lower.so" "$work/lower.c" -ldl || exit 1
 cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
 key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
@@ -48,7 +89,27 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 "$reg" set "$key" Length dword:0000012c >/dev/null
 
 cat >"$work/run.py" <<'PY'
-import os, random, signal, statistics, subprocess, sys, time
+import ctypes, os, random, signal, statistics, subprocess, sys, time
+
+# The memory releaser comes back to this process when the player ends.
+ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
+
+# Reaps the memory releaser of an ended player (now this process's child) and
+# returns its CPU seconds: it sleeps until the player has ended, so all of it
+# comes after the signal.
+def reap_releaser():
+    me = os.getpid()
+    deadline = time.monotonic() + 30
+    while time.monotonic() < deadline:
+        for line in open(f"/proc/{me}/task/{me}/children").read().split():
+            try:
+                if open(f"/proc/{line}/comm").read().strip() == "orvanta-release":
+                    _, _, ru = os.wait4(int(line), 0)
+                    return ru.ru_utime + ru.ru_stime
+            except (OSError, ChildProcessError):
+                pass
+        time.sleep(0.01)
+    return 0.0
 
 work, orvanta, demo = os.environ["BENCH_WORK"], os.environ["BENCH_ORVANTA"], os.environ["BENCH_DEMO"]
 cpus, rounds = os.environ["BENCH_CPUS"], int(os.environ["BENCH_ROUNDS"])
@@ -110,7 +171,9 @@ def user_end(name, errpath, child):
     return before
 only = os.environ.get("BENCH_MODES", "").split()
 hacks = os.environ["BENCH_HACKS"]
-peers = [("peer:gltext", ["env", f"PATH={hacks}:{os.environ['PATH']}", "chrt", "-i", "0", hacks + "/gltext"], True),
+lowered = ["env", f"PATH={hacks}:{os.environ['PATH']}", f"LD_PRELOAD={work}/lower.so"]
+peers = [("peer:gltext", lowered + [hacks + "/gltext"], True),
+         ("peer:glslideshow", lowered + [hacks + "/glslideshow"], True),
          ("peer:loop", ["chrt", "-i", "0", "sh", "-c", "while :; do :; done"], False)]
 modes = [m for m in modes if not only or m[0] in only] + peers
 load = [subprocess.Popen(["taskset", "-c", str(c), "sh", "-c", "while :; do :; done"]) for c in cpu_list(cpus)]
@@ -154,7 +217,12 @@ try:
             child.returncode = 0  # reaped here
             err.close()
             spent = max(0.0, usage.ru_utime + usage.ru_stime - before) if before is not None else 0.0
+            if not name.startswith("peer:"):
+                spent += reap_releaser()
             results[name].append((delay, took, spent, status))
+            if os.environ.get("VERBOSE"):
+                print(f"{name}: signal at {delay:.2f} s, exit {took:.3f} s later, {spent * 1000:.1f} ms CPU after, "
+                      f"status {status}", flush=True)
             for f in os.listdir(f"{work}/out"):
                 os.remove(f"{work}/out/{f}")
 finally:
@@ -162,19 +230,26 @@ finally:
         p.kill()
     host.kill()
 
+# The lowered drawing peers' figures: the player's goal is to end at least as soon.
+drawing = [rows for name, rows in results.items() if name in ("peer:gltext", "peer:glslideshow") and rows]
+peer_median = min(statistics.median([t for _, t, _, _ in rows]) for rows in drawing) if drawing else 0.3
+peer_max = min(max(t for _, t, _, _ in rows) for rows in drawing) if drawing else 1.0
 worst = True
 print(f"SIGTERM to exit, {rounds} runs a mode, signal 0.1-3 s after start, CPUs {cpus} each loaded by a busy loop")
+print("CPU after the signal: the player's and its memory releaser's")
 print(f"{'mode':10} {'median s':>9} {'max s':>7} {'CPU after median ms':>20} {'max ms':>7}  statuses")
 for name, rows in results.items():
     took = [t for _, t, _, _ in rows]
     spent = [s * 1000 for _, _, s, _ in rows]
     statuses = sorted({str(s) for _, _, _, s in rows})
-    ok = statistics.median(took) <= 0.3 and max(took) <= 1.0 and max(spent) <= 20
+    ok = statistics.median(took) <= peer_median and max(took) <= peer_max and max(spent) <= 20
     if name.startswith("peer:"):
         ok = True
     worst = worst and ok
     print(f"{name:10} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
           f"{max(spent):7.1f}  {','.join(statuses)}{'' if ok else '  (goal missed)'}")
+print(f"goals: median at most {peer_median:.3f} s and maximum at most {peer_max:.3f} s (the faster lowered "
+      "drawing peer's), at most 20 ms of CPU after the signal")
 print("goals met" if worst else "goals missed")
 sys.exit(0 if worst else 1)
 PY

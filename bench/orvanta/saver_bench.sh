@@ -9,20 +9,27 @@
 #      per second and per frame (user + system of every thread, read from /proc
 #      before the end), frames per second, peak memory (VmHWM) and the
 #      scheduling classes of the threads;
-#   2. start to the first frame, full screen at 1280x720: the player with 4x
-#      multisampling and without, against glxgears, ROUNDS (5) starts each on
-#      the same cores: wall time and CPU time spent.
+#   2. start to the first frame on screen: the first pixel of the program's
+#      window that is not black, read from the X server's own screen (Xvfb
+#      -fbdir, a black root) by a small program that polls it every 0.5 ms, so
+#      every program is timed to the same event. Full screen at 1280x720 (the
+#      player playing a file against glxgears -fullscreen) and in a 1280x720
+#      host window (the player and XScreenSaver's gears as the daemon runs
+#      them), with a warm shader cache and a cold one (empty at each start);
+#      the player with 4x multisampling and without; ROUNDS (5) starts each on
+#      the same cores: wall time and CPU time spent by then.
 # Every program runs as the screen-saver daemon runs its display modes: with
 # the daemon's display-mode folder on PATH (gltext looks for helpers there and
-# draws a long "not found" text without it).
+# draws a long "not found" text without it) and at its nice level (10).
 # Goals: the player's CPU per frame at most gltext's, no thread of it above
 # idle priority, peak memory at most 1.3 times gltext's, and the first frame
 # within 1.5 times glxgears' time, wall and CPU.
 #
 #   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
 # Defaults come from the release build tree (build/release). Needs
-# xscreensaver-gl, mesa-utils, x11-utils, xdotool and a C compiler (for a small
-# counter of presented frames loaded into the anchor programs); not run in CI.
+# xscreensaver-gl, mesa-utils, x11-utils, xdotool, a C compiler and libx11-dev
+# and libxfixes-dev (a small counter of presented frames loaded into the anchor
+# programs, and the first-pixel probe); not run in CI.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build/release
@@ -73,6 +80,110 @@ unsigned eglSwapBuffers(void* display, void* surface) {
 }
 SWAPS
 cc -shared -fPIC -O2 -o "$work/swaps.so" "$work/swaps.c" -ldl || exit 1
+cat >"$work/first_pixel.c" <<'PROBE'
+// Starts a program and times it to the first pixel of its window that is not
+// black on the screen of an Xvfb server started with -fbdir (and -br, a black
+// root): the server's screen is a file, polled here every 0.5 ms (every fourth
+// pixel of every fourth row).
+//   first_pixel FRAMEBUFFER_FILE X Y WIDTH HEIGHT HOST|- COMMAND [ARGUMENT...]
+// HOST "host" makes a black window of the area first (the screen-saver
+// daemon's window) and gives its id in XSCREENSAVER_WINDOW. Prints the wall
+// seconds from the exec to the pixel and the program's CPU seconds then; the
+// program is ended with SIGTERM and reaped. Exit status 1: no pixel within 60 s.
+#define _GNU_SOURCE
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double Now(clockid_t clock) {
+  struct timespec t;
+  clock_gettime(clock, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+int main(int argc, char** argv) {
+  if (argc < 8) {
+    fprintf(stderr, "usage: first_pixel FB X Y W H host|- COMMAND...\n");
+    return 2;
+  }
+  const int x0 = atoi(argv[2]), y0 = atoi(argv[3]), w = atoi(argv[4]), h = atoi(argv[5]);
+  const int fd = open(argv[1], O_RDONLY);
+  struct stat st;
+  if (fd < 0 || fstat(fd, &st) != 0) return perror(argv[1]), 2;
+  const uint8_t* fb = mmap(NULL, st.st_size, PROT_READ, MAP_SHARED, fd, 0);
+  if (fb == MAP_FAILED) return perror("mmap"), 2;
+  // The XWD header: big-endian 32-bit fields.
+  const uint32_t* head = (const uint32_t*)fb;
+  const uint32_t headerSize = ntohl(head[0]), bitsPerPixel = ntohl(head[11]), bytesPerLine = ntohl(head[12]);
+  const uint32_t colours = ntohl(head[19]);
+  const uint8_t* pixels = fb + headerSize + colours * 12;
+  if (bitsPerPixel != 32) return fprintf(stderr, "%u bits a pixel: 32 expected\n", bitsPerPixel), 2;
+  // The pointer is hidden while this connection lasts: the server draws it
+  // into the screen, a pixel that is nobody's frame.
+  Display* display = XOpenDisplay(NULL);
+  if (!display) return fprintf(stderr, "no display\n"), 2;
+  XFixesHideCursor(display, DefaultRootWindow(display));
+  XSync(display, False);
+  if (argv[6][0] == 'h') {
+    XSetWindowAttributes a = {.background_pixel = BlackPixel(display, 0), .override_redirect = True};
+    Window host = XCreateWindow(display, DefaultRootWindow(display), x0, y0, w, h, 0, CopyFromParent, InputOutput,
+                                CopyFromParent, CWBackPixel | CWOverrideRedirect, &a);
+    XMapWindow(display, host);
+    XSync(display, False);
+    char id[32];
+    snprintf(id, sizeof id, "0x%lx", (unsigned long)host);
+    setenv("XSCREENSAVER_WINDOW", id, 1);
+  }
+  const double start = Now(CLOCK_MONOTONIC);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ConnectionNumber(display));
+    execvp(argv[7], argv + 7);
+    _exit(127);
+  }
+  clockid_t cpuClock;
+  const int haveCpu = clock_getcpuclockid(child, &cpuClock) == 0;
+  int found = 0;
+  double wall = 0, cpu = 0;
+  while (!found && Now(CLOCK_MONOTONIC) - start < 60) {
+    // Every fourth pixel of every fourth row: a frame has more than one.
+    for (int y = y0; y < y0 + h && !found; y += 4) {
+      const uint32_t* row = (const uint32_t*)(pixels + (size_t)y * bytesPerLine) + x0;
+      for (int x = 0; x < w; x += 4) {
+        if (row[x] & 0xFFFFFF) {
+          found = 1;
+          break;
+        }
+      }
+    }
+    if (found) {
+      wall = Now(CLOCK_MONOTONIC) - start;
+      cpu = haveCpu ? Now(cpuClock) : 0;
+      break;
+    }
+    if (waitpid(child, NULL, WNOHANG) == child) break;
+    usleep(500);
+  }
+  kill(child, SIGTERM);
+  waitpid(child, NULL, 0);
+  XCloseDisplay(display);
+  if (!found) return 1;
+  printf("%.4f %.4f\n", wall, cpu);
+  return 0;
+}
+PROBE
+cc -O2 -o "$work/first_pixel" "$work/first_pixel.c" -lX11 -lXfixes || exit 1
+mkdir -p "$work/fb"
 
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
@@ -98,6 +209,8 @@ samples() {
 }
 median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
+# COST_ROUNDS=0 measures the start-up alone.
+if [ "$BENCH_COST_ROUNDS" -gt 0 ]; then
 echo "== 1. screen-saver cost in a 1280x720 host window, $seconds s each, pinned to CPUs $cpus"
 xmessage -geometry 1280x720+0+0 -name bench-host host 2>/dev/null &
 host=$!
@@ -150,50 +263,67 @@ awk -v s="$seconds" '
     printf "goal, no thread of the player above idle priority: 4x %s, 1x %s\n", classes["orvanta-4x"], classes["orvanta-1x"]
   }' "$work/cost.txt"
 
-echo "== 2. start to the first frame, full screen 1280x720, $BENCH_ROUNDS starts each, interleaved"
+fi
+
+echo "== 2. start to the first pixel on screen, 1280x720, $BENCH_ROUNDS starts each, interleaved, nice 10"
+# One start: a name, the cache (warm or cold), the place (full or host), then the command.
 first() {
-  local name=$1; shift
-  local start end pid
-  : >"$work/first.err"
-  start=$(date +%s.%N)
-  PRISMADEL_PLAYER_TRACE=1 LD_PRELOAD=$work/swaps.so taskset -c "$cpus" "$@" 2>"$work/first.err" >/dev/null &
-  pid=$!
-  # A start that shows nothing within a minute is reported, not waited for.
-  local deadline=$(( $(date +%s) + 60 ))
-  until grep -q "first frame drawn" "$work/first.err"; do
-    if [ "$(date +%s)" -ge "$deadline" ] || ! kill -0 "$pid" 2>/dev/null; then
-      echo "$name: no first frame within 60 s (run left out):"
-      head -n 5 "$work/first.err"
-      kill -KILL "$pid" 2>/dev/null
-      wait "$pid" 2>/dev/null
-      return
-    fi
-    sleep 0.002
-  done
-  end=$(date +%s.%N)
-  echo "$name $(echo "$end - $start" | bc) $(cpu_of "$pid")" >>"$work/first.txt"
-  kill -TERM "$pid"
-  wait "$pid" 2>/dev/null
+  local name=$1 cache=$2 place=$3; shift 3
+  local dir=$work/shaders-warm
+  if [ "$cache" = cold ]; then
+    dir=$work/shaders-cold
+    rm -rf "$dir"
+  fi
+  local host=-
+  [ "$place" = host ] && host=host
+  local took
+  if took=$(MESA_SHADER_CACHE_DIR=$dir "$work/first_pixel" "$work/fb/Xvfb_screen0" 0 0 1280 720 "$host" \
+      nice -n 10 taskset -c "$cpus" "$@" 2>/dev/null); then
+    echo "$name $cache $place $took" >>"$work/first.txt"
+  else
+    echo "$name ($cache, $place): no pixel within 60 s (run left out)"
+  fi
 }
-for _ in $(seq 1 "$BENCH_ROUNDS"); do
-  samples 00000004
-  first orvanta-4x "$orvanta" "$demo"
-  samples 00000000
-  first orvanta-1x "$orvanta" "$demo"
-  first glxgears glxgears -fullscreen
+unset XSCREENSAVER_WINDOW
+for place in full host; do
+  for cache in warm cold; do
+    for _ in $(seq 1 "$BENCH_ROUNDS"); do
+      for q in 4x 1x; do
+        [ $q = 4x ] && samples 00000004 || samples 00000000
+        if [ $place = full ]; then
+          [ "$cache" = warm ] && [ ! -e "$work/warmed-$q" ] && first warmup warm full "$orvanta" "$demo" && touch "$work/warmed-$q"
+          first orvanta-$q $cache $place "$orvanta" "$demo"
+        else
+          first orvanta-$q $cache $place "$orvanta" --root
+        fi
+      done
+      if [ $place = full ]; then
+        [ "$cache" = warm ] && [ ! -e "$work/warmed-glxgears" ] && first warmup warm full glxgears -fullscreen && touch "$work/warmed-glxgears"
+        first peer $cache $place glxgears -fullscreen
+      else
+        [ "$cache" = warm ] && [ ! -e "$work/warmed-gears" ] && first warmup warm host "$hacks/gears" --root && touch "$work/warmed-gears"
+        first peer $cache $place "$hacks/gears" --root
+      fi
+    done
+  done
 done
-for p in orvanta-4x orvanta-1x glxgears; do
-  wall=$(awk -v p=$p '$1 == p {print $2}' "$work/first.txt" | median)
-  cpu=$(awk -v p=$p '$1 == p {print $3}' "$work/first.txt" | median)
-  echo "$p: median $wall s to the first frame, $cpu CPU s (all: $(awk -v p=$p '$1 == p {printf "%s ", $2}' "$work/first.txt"))"
-  eval "wall_${p//-/_}=$wall cpu_${p//-/_}=$cpu"
+for place in full host; do
+  peer=glxgears
+  [ $place = host ] && peer=gears
+  for cache in warm cold; do
+    pick() { awk -v p="$1" -v c=$cache -v w=$place -v f="$2" '$1 == p && $2 == c && $3 == w {print $f}' "$work/first.txt" | median; }
+    pw=$(pick peer 4) pc=$(pick peer 5)
+    line="$place screen, $cache cache: $peer ${pw}s wall ${pc}s CPU"
+    for q in 4x 1x; do
+      w=$(pick orvanta-$q 4) c=$(pick orvanta-$q 5)
+      line="$line; player $q ${w}s ($(echo "scale=2; $w / $pw" | bc)x) wall ${c}s ($(echo "scale=2; $c / $pc" | bc)x) CPU"
+    done
+    echo "$line"
+  done
 done
-for q in 4x 1x; do
-  eval "w=\$wall_orvanta_$q c=\$cpu_orvanta_$q"
-  echo "goal, first frame within 1.5x glxgears' ($q): $(echo "scale=2; $w / $wall_glxgears" | bc)x in wall time," \
-    "$(echo "scale=2; $c / $cpu_glxgears" | bc)x in CPU time"
-done
+echo "goal: the player's first pixel within 1.5x its peer's with a warm cache at the default 4x (medians above)"
 RUN
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a program started during the reset finds no display (its run was lost).
-xvfb-run -a -s "-screen 0 1280x720x24 -noreset" bash "$work/run.sh"
+# -fbdir: the screen is a file the first-pixel probe reads; -br: a black root.
+xvfb-run -a -s "-screen 0 1280x720x24 -noreset -br -fbdir $work/fb" bash "$work/run.sh"

@@ -1,11 +1,19 @@
 #include "player/app/quit_signal.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <ucontext.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
+#include <iterator>
+#include <thread>
+#include <utility>
 
 #include "platform/core/quit_hold.h"
 
@@ -15,8 +23,8 @@ std::atomic<bool> g_terminate{false};
 
 namespace {
 
-// The plan in fixed buffers: the way out runs in a signal handler, where
-// nothing may allocate or lock.
+// The plan in fixed buffers: the way out may start on any thread while another
+// holds a lock of the C library, so it neither allocates nor locks.
 struct Fixed {
   int exitCode = 0;
   bool traceEnd = false;
@@ -56,7 +64,122 @@ char* FormatNumber(uint64_t value, char* end) {
   return end;
 }
 
+const sigset_t& QuitSignals() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTERM);
+    sigaddset(&s, SIGINT);
+    return s;
+  }();
+  return set;
+}
+
+// The signal that stops a thread where it stands on the way out.
+int g_stopSignal = 0;
+std::atomic<pid_t> g_watchThread{0};
+std::atomic<int> g_childrenEnd{0};
+pid_t g_forkingProcess = 0;
+
+void StandStill(int) {
+  sigset_t all;
+  sigfillset(&all);
+  for (;;) sigsuspend(&all);
+}
+
+// Stops every thread of the process but the caller's: each one leaves only
+// into a handler that never returns, before it runs another instruction of its
+// own. Threads that block every signal (the GL driver's) draw only and touch no
+// connection. A thread started meanwhile is found by the next pass; one whose
+// starter has its stop pending cannot be started.
+void StopOtherThreads() {
+  if (g_stopSignal <= 0) return;
+  struct sigaction stand {};
+  stand.sa_handler = StandStill;
+  sigfillset(&stand.sa_mask);
+  if (::sigaction(g_stopSignal, &stand, nullptr) != 0) return;
+  const pid_t process = ::getpid(), self = ::gettid();
+  pid_t stopped[1024];
+  size_t count = 0;
+  for (int pass = 0; pass < 16; ++pass) {
+    const int dir = ::open("/proc/self/task", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    bool found = false;
+    alignas(dirent64) char buffer[4096];
+    for (ssize_t n; (n = ::getdents64(dir, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+        at += entry->d_reclen;
+        pid_t tid = 0;
+        const char* c = entry->d_name;
+        for (; *c >= '0' && *c <= '9'; ++c) tid = tid * 10 + (*c - '0');
+        if (*c || tid <= 0 || tid == self) continue;
+        bool known = false;
+        for (size_t i = 0; i < count && !known; ++i) known = stopped[i] == tid;
+        if (known) continue;
+        if (count < std::size(stopped)) stopped[count++] = tid;
+        ::syscall(SYS_tgkill, process, tid, g_stopSignal);
+        found = true;
+      }
+    }
+    ::close(dir);
+    if (!found) return;
+  }
+}
+
+// SIGTERM and SIGINT are blocked in every thread and taken here, on a thread
+// that sleeps until one comes and keeps normal priority. However many come,
+// and from wherever, they only ask the one way out; the drawing threads, at
+// idle priority, never run a handler of their own.
+void WatchQuitSignals() {
+  pthread_setname_np(pthread_self(), "orvanta-quit");
+  g_watchThread.store(::gettid());
+  g_watchThread.notify_all();
+  for (;;) {
+    siginfo_t info;
+    if (::sigwaitinfo(&QuitSignals(), &info) < 0) continue;
+    g_terminate.store(true);
+    platform::LeaveWhenFree();
+  }
+}
+
+// A thread that unblocked the signals itself (a library's) passes one it is
+// given on to the process, blocked in that thread from then on, so that the
+// watch takes it: neither the system's default end nor a way out of its own.
+void PassOn(int signal, siginfo_t*, void* context) {
+  const int savedErrno = errno;
+  auto* interrupted = static_cast<ucontext_t*>(context);
+  sigaddset(&interrupted->uc_sigmask, SIGTERM);
+  sigaddset(&interrupted->uc_sigmask, SIGINT);
+  ::kill(::getpid(), signal);
+  errno = savedErrno;
+}
+
+void RememberParent() { g_forkingProcess = ::getpid(); }
+
+// A child forked by a library (the toolkit shows its message boxes from one)
+// is not the player: it takes the signals as any program does, never runs the
+// player's way out, and while a message box shows it ends with the player.
+void ResetForkedChild() {
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  if (g_stopSignal > 0) ::sigaction(g_stopSignal, &byDefault, nullptr);
+  ::sigaction(SIGTERM, &byDefault, nullptr);
+  ::sigaction(SIGINT, &byDefault, nullptr);
+  platform::SetQuitWayOut(nullptr);
+  pthread_sigmask(SIG_UNBLOCK, &QuitSignals(), nullptr);
+  if (g_childrenEnd.load() > 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != g_forkingProcess) ::_exit(1);
+  }
+}
+
 void WayOut() {
+  // Every other thread stops first: the drawing ends at once, and a thread
+  // still in an X call would find its connection closed below, to which
+  // Xlib answers with exit(), running the libraries' exit handlers in a
+  // process half taken down.
+  StopOtherThreads();
   const Fixed& plan = g_plan;
   if (plan.removeFile[0]) ::unlink(plan.removeFile);
   if (plan.logPath[0] && plan.logLine[0]) {
@@ -88,23 +211,30 @@ void WayOut() {
   ::_exit(plan.exitCode);
 }
 
-void OnTerminate(int) {
-  const int savedErrno = errno;
-  g_terminate.store(true);
-  platform::LeaveWhenFree();
-  errno = savedErrno;
-}
-
 }  // namespace
 
 void CatchTermination() {
-  static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-  struct sigaction action {};
-  action.sa_handler = OnTerminate;
-  sigemptyset(&action.sa_mask);
-  sigaction(SIGTERM, &action, nullptr);
-  sigaction(SIGINT, &action, nullptr);
+  static_assert(std::atomic<bool>::is_always_lock_free, "set from another thread");
+  g_stopSignal = SIGRTMAX - 1;
+  const sigset_t quit = QuitSignals();
+  pthread_sigmask(SIG_BLOCK, &quit, nullptr);
+  struct sigaction passOn {};
+  passOn.sa_sigaction = PassOn;
+  passOn.sa_flags = SA_SIGINFO | SA_RESTART;
+  sigfillset(&passOn.sa_mask);
+  ::sigaction(SIGTERM, &passOn, nullptr);
+  ::sigaction(SIGINT, &passOn, nullptr);
+  static bool childrenReset = false;
+  if (!std::exchange(childrenReset, true)) pthread_atfork(RememberParent, nullptr, ResetForkedChild);
+  std::thread(WatchQuitSignals).detach();
+  // Lowering the threads' priority passes the watch over from the start.
+  g_watchThread.wait(0);
 }
+
+pid_t QuitWatchThreadId() { return g_watchThread.load(); }
+
+ChildrenEndWithPlayer::ChildrenEndWithPlayer() { g_childrenEnd.fetch_add(1); }
+ChildrenEndWithPlayer::~ChildrenEndWithPlayer() { g_childrenEnd.fetch_sub(1); }
 
 void QuitNow() {
   g_terminate.store(true);

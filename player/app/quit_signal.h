@@ -2,13 +2,16 @@
 // (Ctrl+C) set it in every mode. Whatever waits polls it: the play loop, the
 // headless movie, the options library's dialogs, downloads.
 //
-// Once a playing mode has armed the quick way out, the signal handler itself
-// ends the process: on a machine where every CPU is busy the player's threads
-// run at idle priority, so a frame, a teardown or a scene release the system
-// does anyway would take seconds. What must not be lost holds it back
+// The signals are taken by a thread of their own at normal priority, which
+// sleeps until one comes. Once a playing mode has armed the quick way out,
+// that thread ends the process: on a machine where every CPU is busy the
+// player's other threads run at idle priority, so a frame, a teardown or a
+// scene release the system does anyway would take seconds. What must not be lost holds it back
 // (platform/core/quit_hold.h): a log line, a settings write, a movie being put
 // in place. A movie cut short is removed with its temporary file.
 #pragma once
+
+#include <sys/types.h>
 
 #include <atomic>
 #include <cstdint>
@@ -16,11 +19,27 @@
 
 namespace player::app {
 
-// Set by the signal handler only; never cleared.
+// Set when a quit is asked (a signal, QuitNow); never cleared.
 extern std::atomic<bool> g_terminate;
 
-// Installs the handler for SIGTERM and SIGINT.
+// Blocks SIGTERM and SIGINT in the calling thread and starts the thread that
+// takes them. First thing in main: every thread started later, the libraries'
+// own too, inherits the block, so no other thread ever takes them.
 void CatchTermination();
+
+// The id of the thread that takes the signals, for the scheduler: it keeps
+// normal priority.
+pid_t QuitWatchThreadId();
+
+// While one is alive, a process forked meanwhile (a message box the toolkit
+// shows from a child) ends when the player does.
+class ChildrenEndWithPlayer {
+ public:
+  ChildrenEndWithPlayer();
+  ~ChildrenEndWithPlayer();
+  ChildrenEndWithPlayer(const ChildrenEndWithPlayer&) = delete;
+  ChildrenEndWithPlayer& operator=(const ChildrenEndWithPlayer&) = delete;
+};
 
 // A quit asked from within, from any thread, as SIGTERM asks it (the user's
 // input heard while the main thread is busy with a frame).
@@ -34,7 +53,7 @@ extern "C" int PlayerQuitRequested(void);
 
 namespace player::app {
 
-// What the quick way out leaves behind. Kept ready for the signal handler.
+// What the quick way out leaves behind. Kept ready: the way out neither allocates nor locks.
 struct QuitPlan {
   int exitCode = 0;
   bool traceEnd = false;        // "orvanta: ended after N frames (exit code C)" on stderr

@@ -19,6 +19,7 @@
 #include "player/app/player_app_state.h"
 #include "player/app/player_settings.h"
 #include "player/app/playlist_file.h"
+#include "player/app/quit_signal.h"
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
 #include "scene_model/screen_saver_slots.h"
@@ -234,7 +235,7 @@ int LowerAllThreadsToIdle(pid_t keep) {
     pid_t tid = 0;
     const std::string name = entry.path().filename().string();
     const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), tid);
-    if (ec != std::errc() || end != name.data() + name.size() || tid == keep) continue;
+    if (ec != std::errc() || end != name.data() + name.size() || tid == keep || tid == QuitWatchThreadId()) continue;
     // A thread that ended meanwhile answers with an error and is passed over.
     const int policy = sched_getscheduler(tid);
     if (policy < 0 || (policy & ~SCHED_RESET_ON_FORK) == SCHED_IDLE) continue;

@@ -112,7 +112,8 @@ StartUpResult PrepareStartUp(const std::vector<std::string>& argv, const Argumen
 // Threads inherit the idle class from the thread that starts them, but the GL
 // driver raises some of its own to batch scheduling, which still competes with
 // other programs. `keep` (a thread id, or 0) is passed over: a thread that
-// sleeps until it is needed and must then answer at once. Returns how many
+// sleeps until it is needed and must then answer at once; the thread that
+// takes the quit signals is always passed over. Returns how many
 // threads were lowered.
 int LowerAllThreadsToIdle(pid_t keep = 0);
 

@@ -113,7 +113,8 @@ int RunWindowed(player::orvanta::Program& p) {
 int main(int argc, char** argv) {
   // The screen-saver host ends its display modes with SIGTERM; a person may use
   // Ctrl+C. Every mode ends on either: the play loop at the next frame, the
-  // options library's dialogs as by Cancel.
+  // options library's dialogs as by Cancel. First of all: every thread started
+  // from here on, the libraries' too, leaves the signals to the one that takes them.
   CatchTermination();
   player::orvanta::Program& p = player::orvanta::TheProgram();
   // Until the mode is known a quit leaves at once: nothing is written yet.

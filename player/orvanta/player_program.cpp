@@ -461,6 +461,8 @@ void ShowPlayerMessage(Program& p, const std::u16string& text, bool error, const
   const char* off = std::getenv("PRISMADEL_NO_MESSAGE_BOXES");
   if (p.headless || (off && *off && std::strcmp(off, "0") != 0)) return;
   const std::string title = Utf16ToUtf8(caption ? std::u16string(caption) : App().windowTitle);
+  // The toolkit shows the box from a child process, which must not outlive a quit.
+  const ChildrenEndWithPlayer boxEndsWithPlayer;
   SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, title.c_str(), utf8.c_str(),
                            nullptr);
 }
@@ -486,6 +488,8 @@ void SetUpMovie(Program& p) {
   }
   if (FAILED(hr)) {
     app.movieMode = false;
+    // No movie was begun, so a quit from now on has none to report.
+    ArmQuitForRun(p, false);
     WriteLog(hr, "Movie BeginWriting (FAILED)");
     const std::string encoderProblem = nsTolvar::MovieWriter::EncoderProblem();
     ShowPlayerMessage(p,

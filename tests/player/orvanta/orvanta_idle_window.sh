@@ -67,8 +67,9 @@ wait_for ": 3 frames drawn" 120 || fail "no frames after the first"
 
 # Threads the GL driver starts late are lowered within a second or so. The
 # input watch of a window of the player's own sleeps until input comes and
-# keeps normal priority, to end the run at once however busy the machine is.
-threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-input" {print $1}'; }
+# keeps normal priority, to end the run at once however busy the machine is;
+# so does the thread that sleeps until a quit signal comes.
+threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-input" && $2 != "orvanta-quit" {print $1}'; }
 classes=""
 for _ in $(seq 1 200); do
   classes=$(threads | sort | uniq -c | tr -s ' \n' ' ')
@@ -82,6 +83,8 @@ case $mode in
   host) [ -z "$watch" ] || fail "an input watch inside the host's window, whose input is the host's" ;;
   *) [ "$watch" = TS ] || fail "the input watch is ${watch:-missing}, not at normal priority" ;;
 esac
+signals=$(ps -L -o cls=,comm= -p "$pid" | awk '$2 == "orvanta-quit" {print $1}')
+[ "$signals" = TS ] || fail "the quit signals' thread is ${signals:-missing}, not at normal priority"
 
 if [ "$mode" != host ]; then
   # The player's window (its only visible one) was made at the display's size

@@ -69,15 +69,19 @@ if [ "$mode" = movie ] && [ "$when" = frame ]; then
   wait_for ": 3 frames drawn" 30
   # Threads that the encoder or the GL driver start late are lowered a second
   # later, which a busy machine can stretch.
+  # The thread that sleeps until a quit signal comes keeps normal priority.
+  threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-quit" {print $1}'; }
   seen=""
   for _ in $(seq 1 200); do
-    classes=$(ps -L -o cls= -p "$pid" | sort | uniq -c | tr -s ' \n' ' ')
+    classes=$(threads | sort | uniq -c | tr -s ' \n' ' ')
     [ -n "$classes" ] || fail "ended with threads above idle priority: $seen"
     seen=$classes
-    ps -L -o cls= -p "$pid" | grep -qv IDL || break
+    threads | grep -qv IDL || break
     sleep 0.1
   done
-  ps -L -o cls= -p "$pid" | grep -qv IDL && fail "threads above idle priority: $classes"
+  threads | grep -qv IDL && fail "threads above idle priority: $classes"
+  [ "$(ps -L -o cls=,comm= -p "$pid" | awk '$2 == "orvanta-quit" {print $1}')" = TS ] ||
+    fail "the quit signals' thread is not at normal priority"
 fi
 
 # The memory releaser: at normal priority, holding none of the player's files.

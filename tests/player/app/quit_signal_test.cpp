@@ -1,0 +1,208 @@
+// The player's quit signals: however many come, to the process or its group,
+// while other threads are busy, the process leaves once, by its plan; a quit
+// asked before the plan exists leaves as soon as it does; a child forked by a
+// library (a message box) neither runs the plan nor outlives the player. Each
+// case runs as a player of its own: a forked child that takes the signals.
+// Some of its threads unblock the signals, as a library's thread may.
+#include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "player/app/quit_signal.h"
+
+namespace {
+
+using namespace player::app;
+
+const sigset_t& QuitSignalSet() {
+  static const sigset_t set = [] {
+    sigset_t s;
+    sigemptyset(&s);
+    sigaddset(&s, SIGTERM);
+    sigaddset(&s, SIGINT);
+    return s;
+  }();
+  return set;
+}
+
+struct PlayerRun {
+  int status = -1;         // as waitpid gives it
+  std::string output;      // the player's stderr, its children's too
+  bool allEnded = false;   // every writer of stderr, a child of the player's too, ended within 30 s
+  pid_t grandchild = 0;    // a child the player forked, or 0
+};
+
+// Waits until the player has taken a quit (g_terminate), at most 30 s.
+bool QuitSeen() {
+  for (int i = 0; i < 3000 && !g_terminate.load(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return g_terminate.load();
+}
+
+// Runs `player` in a child process of its own group with stderr into a pipe;
+// once it reports ready (a byte on `ready`, or a forked child's id), sends
+// `signals` to the process (or to its group), then reads its stderr to the
+// end and reaps it.
+template <typename Player>
+PlayerRun RunPlayer(Player player, const std::vector<int>& signals, bool toGroup) {
+  int out[2], ready[2];
+  if (::pipe(out) != 0 || ::pipe(ready) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::setpgid(0, 0);
+    ::dup2(out[1], STDERR_FILENO);
+    ::close(out[0]);
+    ::close(out[1]);
+    ::close(ready[0]);
+    player(ready[1]);
+    ::_exit(2);
+  }
+  ::close(out[1]);
+  ::close(ready[1]);
+  PlayerRun run;
+  if (::read(ready[0], &run.grandchild, sizeof run.grandchild) <= 0) run.grandchild = -1;
+  ::close(ready[0]);
+  ::setpgid(child, child);  // as the child does: whichever runs first
+  for (const int s : signals) ::kill(toGroup ? -child : child, s);
+  // Every writer of the pipe (a grandchild too) ends before it closes.
+  for (char buffer[256];;) {
+    pollfd fd{out[0], POLLIN, 0};
+    if (::poll(&fd, 1, 30000) <= 0) break;
+    const ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    run.allEnded = n == 0;
+    if (n <= 0) break;
+    run.output.append(buffer, size_t(n));
+  }
+  ::close(out[0]);
+  ::waitpid(child, &run.status, 0);
+  return run;
+}
+
+void Ready(int fd, pid_t grandchild = 0) {
+  if (::write(fd, &grandchild, sizeof grandchild) != sizeof grandchild) ::_exit(91);
+}
+
+QuitPlan Plan(int exitCode, const char* message) {
+  QuitPlan plan;
+  plan.exitCode = exitCode;
+  plan.message = message;
+  return plan;
+}
+
+struct Burst {
+  std::vector<int> signals;
+  bool toGroup;
+};
+
+TEST(QuitSignals, AnyBurstEndsThePlayerOnceByItsPlanWhileItsThreadsWork) {
+  const Burst bursts[] = {{{SIGTERM}, false},         {{SIGTERM, SIGTERM}, false}, {{SIGTERM, SIGTERM, SIGTERM}, true},
+                          {{SIGTERM, SIGINT}, false}, {{SIGINT, SIGTERM}, true},   {{SIGTERM, SIGTERM}, true}};
+  for (const Burst& burst : bursts) {
+    const PlayerRun run = RunPlayer(
+        [](int ready) {
+          CatchTermination();
+          ArmQuickQuit(Plan(3, "bye"));
+          // Threads at work on a connection and asleep in system calls when
+          // the signals come. One that finds its connection closed leaves as
+          // Xlib does, with a complaint and exit().
+          const int connection = ::dup(STDERR_FILENO);
+          std::vector<std::thread> threads;
+          for (int i = 0; i < 3; ++i) {
+            threads.emplace_back([connection] {
+              for (;;) {
+                if (::fcntl(connection, F_GETFD) < 0) {
+                  static constexpr char kLine[] = "a thread found its connection closed\n";
+                  (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+                  std::exit(9);
+                }
+              }
+            });
+            // A library's thread may take the signals itself.
+            threads.emplace_back([] {
+              pthread_sigmask(SIG_UNBLOCK, &QuitSignalSet(), nullptr);
+              for (;;) ::pause();
+            });
+          }
+          Ready(ready);
+          std::this_thread::sleep_for(std::chrono::seconds(30));
+          ::_exit(4);
+        },
+        burst.signals, burst.toGroup);
+    SCOPED_TRACE(std::to_string(burst.signals.size()) + " signals" + (burst.toGroup ? " to the group" : ""));
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 3);
+    EXPECT_EQ(run.output, "orvanta: bye\n");
+  }
+}
+
+TEST(QuitSignals, AQuitAskedBeforeThePlanLeavesOnceThePlanIsArmed) {
+  const PlayerRun run = RunPlayer(
+      [](int ready) {
+        CatchTermination();
+        Ready(ready);
+        if (!QuitSeen()) ::_exit(5);
+        ArmQuickQuit(Plan(6, "late plan"));
+        ::_exit(7);  // the quit was forgotten
+      },
+      {SIGTERM}, false);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 6);
+  EXPECT_EQ(run.output, "orvanta: late plan\n");
+}
+
+TEST(QuitSignals, WithoutAPlanAQuitOnlySetsTheRequest) {
+  const PlayerRun run = RunPlayer(
+      [](int ready) {
+        CatchTermination();
+        ArmQuickQuit(Plan(3, "bye"));
+        DisarmQuickQuit();
+        Ready(ready);
+        ::_exit(QuitSeen() ? 8 : 5);
+      },
+      {SIGTERM, SIGINT}, false);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 8);
+  EXPECT_EQ(run.output, "");
+}
+
+// A message box's child: forked while the box shows, it sleeps until it is
+// ended. A signal to the group ends it as any program (the plan runs once, in
+// the player); a signal to the player alone ends it with the player.
+TEST(QuitSignals, AChildForkedWhileABoxShowsEndsWithThePlayerAndRunsNoPlan) {
+  for (const bool toGroup : {true, false}) {
+    const PlayerRun run = RunPlayer(
+        [](int ready) {
+          CatchTermination();
+          ArmQuickQuit(Plan(3, "bye"));
+          const ChildrenEndWithPlayer box;
+          const pid_t boxChild = ::fork();
+          if (boxChild == 0) {
+            for (;;) ::pause();
+          }
+          Ready(ready, boxChild);
+          ::waitpid(boxChild, nullptr, 0);
+          std::this_thread::sleep_for(std::chrono::seconds(30));  // the player goes on after its box
+          ::_exit(4);
+        },
+        {SIGTERM, SIGTERM}, toGroup);
+    SCOPED_TRACE(toGroup ? "to the group" : "to the player");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 3);
+    EXPECT_EQ(run.output, "orvanta: bye\n");
+    ASSERT_GT(run.grandchild, 0);
+    EXPECT_TRUE(run.allEnded) << "the box's child outlived the player";
+  }
+}
+
+}  // namespace
