@@ -13,6 +13,7 @@
 
 #include "foundation/product_info.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
 namespace nsTolvar {
@@ -21,8 +22,6 @@ namespace {
 constexpr std::string_view kUpgradeMarker = "{C476BF3C-A85C-4C00-96A4-6F39C301010F}";
 constexpr size_t kUrlKept = UpgradeInfo::kUrlUnits - 2;  // 2081 characters
 constexpr HRESULT kNoData = HRESULT_FROM_WIN32(ERROR_NO_DATA);
-
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
 std::string LocaleName() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
@@ -174,19 +173,15 @@ HRESULT InternetClient::ParseUpgradeInfo(const char16_t* entry, uint32_t current
 
     size_t i = at + line.size();
     auto skipSpace = [&] {
-      while (i < text.size() && IsSpace(text[i])) ++i;
+      while (i < text.size() && platform::IsSpace(static_cast<unsigned char>(text[i]))) ++i;
     };
     // Four numbers as "%u.%u.%u.%u" reads them: blanks before each, an
     // optional sign, digits; each part kept modulo 65536.
     auto readNumber = [&](uint32_t& value) {
-      skipSpace();
-      bool negative = false;
-      if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-      const size_t start = i;
-      uint32_t v = 0;
-      while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + uint32_t(text[i++] - '0');
-      value = negative ? 0u - v : v;
-      return i > start;
+      size_t used = 0;
+      value = static_cast<uint32_t>(platform::ReadInteger(text.substr(i), -0xFFFFFFFFLL, 0xFFFFFFFFLL, 10, &used));
+      i += used;
+      return used > 0;
     };
     skipSpace();
     if (i >= text.size()) return E_UPGRADE_MALFORMED_ENTRY;
@@ -198,7 +193,7 @@ HRESULT InternetClient::ParseUpgradeInfo(const char16_t* entry, uint32_t current
       }
       if (!readNumber(part[k])) return E_UPGRADE_MALFORMED_ENTRY;
     }
-    while (i < text.size() && !IsSpace(text[i])) ++i;
+    while (i < text.size() && !platform::IsSpace(static_cast<unsigned char>(text[i]))) ++i;
     out.versionHigh = ((part[0] & 0xFFFF) << 16) | (part[1] & 0xFFFF);
     out.versionLow = ((part[2] & 0xFFFF) << 16) | (part[3] & 0xFFFF);
     const uint64_t current = (uint64_t{currentHigh} << 32) | currentLow;
@@ -215,7 +210,7 @@ HRESULT InternetClient::ParseUpgradeInfo(const char16_t* entry, uint32_t current
     ++i;
     skipSpace();
     const size_t start = i;
-    while (i < text.size() && !IsSpace(text[i]) && i - start < kUrlKept) ++i;
+    while (i < text.size() && !platform::IsSpace(static_cast<unsigned char>(text[i])) && i - start < kUrlKept) ++i;
     const std::u16string url = platform::Utf8ToUtf16(text.substr(start, i - start));
     const size_t n = std::min(url.size(), kUrlKept);
     std::copy_n(url.data(), n, out.url);
