@@ -31,6 +31,20 @@ std::string LocaleName() {
   return {};
 }
 
+// A download's request: the client's agent, limits and abort test, the body
+// kept to at most `maxBody` bytes whatever the limits allow.
+platform::net::HttpRequest MakeRequest(const char16_t* url, std::string userAgent,
+                                       const platform::net::HttpLimits& limits, const std::function<bool()>& abort,
+                                       uint64_t maxBody) {
+  platform::net::HttpRequest request;
+  request.url = platform::Utf16ToUtf8(url);
+  request.userAgent = std::move(userAgent);
+  request.limits = limits;
+  request.abort = abort;
+  request.limits.maxBodyBytes = std::min(limits.maxBodyBytes, maxBody);
+  return request;
+}
+
 }  // namespace
 
 UpgradeInfo& UpgradeInfo::operator=(const UpgradeInfo& other) {
@@ -99,13 +113,9 @@ HRESULT InternetClient::Download(const char16_t* url) {
   FreeBuffer();
   if (!url) return E_POINTER;
   const HRESULT hr = HrGuard([&]() -> HRESULT {
-    platform::net::HttpRequest request;
-    request.url = platform::Utf16ToUtf8(url);
-    request.userAgent = platform::Utf16ToUtf8(userAgent_);
+    platform::net::HttpRequest request =
+        MakeRequest(url, platform::Utf16ToUtf8(userAgent_), limits_, abort_, kMaxMemoryBytes);
     request.headers.push_back(AcceptLanguageHeader());
-    request.limits = limits_;
-    request.abort = abort_;
-    request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxMemoryBytes);
     long status = 0;
     const HRESULT got = platform::net::HttpGet(
         request,
@@ -128,13 +138,9 @@ HRESULT InternetClient::Download(const char16_t* url) {
 HRESULT InternetClient::DownloadToFile(const char16_t* url, const char16_t* filePath, uint32_t extraFlags) {
   if (!url || !filePath) return E_POINTER;
   return HrGuard([&]() -> HRESULT {
-    platform::net::HttpRequest request;
-    request.url = platform::Utf16ToUtf8(url);
-    request.userAgent = platform::Utf16ToUtf8(userAgent_);
+    platform::net::HttpRequest request =
+        MakeRequest(url, platform::Utf16ToUtf8(userAgent_), limits_, abort_, kMaxFileBytes);
     request.followRedirects = (extraFlags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0;
-    request.limits = limits_;
-    request.abort = abort_;
-    request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxFileBytes);
     // The body replaces the file only once complete; downloads are the user's own.
     const std::string target = platform::Utf16ToUtf8(filePath);
     const platform::AtomicFileOptions options{.newMode = 0600, .forceMode = true};
