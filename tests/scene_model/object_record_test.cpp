@@ -175,6 +175,51 @@ TEST(ObjectRecordTest, CopyReplacesOverlayTextAndMaterials) {
   EXPECT_EQ(RecordBytes(target), RecordBytes(source));
 }
 
+// SameAs decides whether an undo snapshot may share an object with the one
+// before: two objects whose saved bytes differ must never compare the same.
+// The cases are made from the stored form itself, not from a list of fields:
+// each byte of a saved object with every part (mesh, own and subset materials
+// with pictures, overlay text and fonts, condition texts and variables) is
+// changed in turn, read back, and gives an object that differs from the saved
+// one in the field that byte belongs to, whatever fields the record has.
+TEST(ObjectRecordTest, SameAsTellsApartEveryStoredDifference) {
+  const std::u16string words = u"Word", line = u"Line", url = u"http://example.invalid/p.png";
+  CdxDataObject rich(&words);
+  rich.name = u"Name";
+  rich.appearCondition = u"Appear";
+  rich.appearVariable = u"AppearVar";
+  rich.disappearCondition = u"Gone";
+  rich.disappearVariable = u"GoneVar";
+  CdxDataText text;
+  text.SetLines(&line, &line, &line);
+  ASSERT_EQ(rich.SetOverlayText(&text), S_OK);
+  ASSERT_EQ(rich.SetMaterialColor(kOwnMaterialKey, 0x80FF0000u), S_OK);
+  ASSERT_EQ(rich.SetMaterialPicture(kOwnMaterialKey, &url, static_cast<uint16_t>(SourceKind::Url)), S_OK);
+  ASSERT_EQ(rich.SetMaterialColor(2, 0xFF00FF00u), S_OK);
+  ASSERT_EQ(rich.SetMaterialPicture(2, &url, static_cast<uint16_t>(SourceKind::Url)), S_OK);
+  for (CdxDataFont& font : rich.fonts) font.Set(&line, 700, true, 2.0f);
+
+  const std::vector<uint8_t> saved = RecordBytes(rich);
+  CdxDataObject original;
+  ASSERT_EQ(ReadBytes(original, saved), S_OK);
+  ASSERT_EQ(RecordBytes(original), saved);
+  ASSERT_TRUE(original.SameAs(original));
+  size_t changed = 0;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    for (const uint8_t flip : {uint8_t{0x01}, uint8_t{0x40}}) {
+      std::vector<uint8_t> bytes = saved;
+      bytes[i] ^= flip;
+      CdxDataObject other;
+      if (FAILED(ReadBytes(other, bytes)) || RecordBytes(other) == saved) continue;  // damaged, or no change kept
+      ++changed;
+      EXPECT_FALSE(original.SameAs(other)) << "byte " << i << " of " << saved.size() << " ^ " << int(flip);
+      EXPECT_FALSE(other.SameAs(original)) << "byte " << i << " of " << saved.size() << " ^ " << int(flip);
+    }
+  }
+  // Most bytes are values: nearly every change must have been read and kept.
+  EXPECT_GT(changed, saved.size());
+}
+
 TEST(ObjectRecordTest, ConstructorsSetTheMesh) {
   const std::u16string words = u"Hi " + std::u16string(kFieldMarkerPrefix) + u"?$Name=Ann>";
   CdxDataObject text(&words);
