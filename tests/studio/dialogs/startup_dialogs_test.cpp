@@ -26,6 +26,7 @@
 #include "studio/shell/app/shell_services.h"
 #include "studio/document/start_up.h"
 #include "dialog_shots.h"
+#include "support/private_folders.h"
 #include "wx_test_app.h"
 
 using namespace scene_model;
