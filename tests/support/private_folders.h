@@ -15,22 +15,25 @@ namespace test_support {
 struct PrivateFolderOptions {
   // HOME too, for what a program writes among the user's own files.
   bool ownHome = false;
+  // The data, cache and configuration folders made beforehand. Left out, the
+  // program makes them as on a fresh account (and a test can see how).
+  bool makeXdgFolders = false;
 };
 
-// Points the environment at folders below `root`, making the ones a program
-// expects to find.
+// Points the environment at folders below `root`, making the common data
+// folder (and HOME) a program expects to find.
 inline void UsePrivateFolders(const std::filesystem::path& root, PrivateFolderOptions options = {}) {
   namespace fs = std::filesystem;
-  const auto place = [&root](const char* variable, const char* folder) {
-    fs::create_directories(root / folder);
+  const auto place = [&root](const char* variable, const char* folder, bool make) {
+    if (make) fs::create_directories(root / folder);
     setenv(variable, (root / folder).c_str(), 1);
   };
   setenv("PRISMADEL_REGISTRY_ROOT", (root / "registry").c_str(), 1);
-  place("XDG_DATA_HOME", "data");
-  place("XDG_CACHE_HOME", "cache");
-  place("XDG_CONFIG_HOME", "config");
-  place("PRISMADEL_COMMON_DATA", "common");
-  if (options.ownHome) place("HOME", "home");
+  place("XDG_DATA_HOME", "data", options.makeXdgFolders);
+  place("XDG_CACHE_HOME", "cache", options.makeXdgFolders);
+  place("XDG_CONFIG_HOME", "config", options.makeXdgFolders);
+  place("PRISMADEL_COMMON_DATA", "common", true);
+  if (options.ownHome) place("HOME", "home", true);
 }
 
 // A new temporary folder named after `name`, used as above; the caller removes

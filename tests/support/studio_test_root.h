@@ -23,7 +23,7 @@ struct StudioRootOptions {
 // returns it, and the caller removes it. Empty, with a test failure, when it
 // cannot be made.
 inline std::string MakeStudioTestRoot(const char* name, StudioRootOptions options = {}) {
-  std::string root = MakePrivateRoot(name, {.ownHome = options.ownHome});
+  std::string root = MakePrivateRoot(name, {.ownHome = options.ownHome, .makeXdgFolders = true});
   if (root.empty()) return root;
   if (!options.gettingStarted) {
     EXPECT_EQ(studio::shell::WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);

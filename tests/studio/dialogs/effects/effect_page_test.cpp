@@ -351,14 +351,15 @@ TEST(EffectPageExchange, SubsetsDrawnLeftAsShownStaysAsStored) {
       {0xFFFF, 3, 3, 0xFFFF},      // "all" shown as the total and left: still all
       {0xFFFF, 3, 2, 2},           // changed: the typed count
       {2, 3, 2, 2},                // an explicit count stays
-      {2, 3, 3, 3},                // raised to the total: now exactly the total
+      {2, 3, 3, 0xFFFF},           // raised to the total: all of them
       {0xFFFF, 3, 70000, 0xFFFF},  // beyond the stored width: all
   };
+  const std::u16string words = u"Text";  // 3D text: front, back and sides
   for (const Case& c : cases) {
-    CdxDataObject object;
-    EffectPageValues received = FillEffectPage(object, 0x100013, kOwnMaterialKey);
-    received.subsetsDrawn = c.stored;
-    received.subsetTotal = c.total;
+    CdxDataObject object(&words);
+    object.values.subsetsDrawn = c.stored;
+    const EffectPageValues received = FillEffectPage(object, 0x100013, kOwnMaterialKey);
+    ASSERT_EQ(received.subsetTotal, c.total);
     EffectPage page(received);
     page.SetNumber(EffectField::SubsetsDraw, c.onPage);
     ASSERT_TRUE(page.Finish(nullptr));
