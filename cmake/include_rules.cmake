@@ -23,6 +23,10 @@
 # including file first (always so for "./" and "../"), then from the source
 # folder; an include in angle brackets from the source folder.
 #
+# The order of the layers: cmake -DROOT=<source folder> -DLAYERS=ON -P
+# include_rules.cmake checks every layer's includes against the top README.md's
+# lines (prismadel_check_layer_order below).
+#
 # The layout of the tests: cmake -DROOT=<source folder> -DTESTS=<tests folder
 # below ROOT> -P include_rules.cmake fails naming every folder below the tests
 # folder that holds files but mirrors no folder of the source tree, unless the
@@ -197,6 +201,35 @@ function(prismadel_check_include_rules root layer)
   endif()
 endfunction()
 
+# The order of the layers themselves: the top README.md's lines, in the same
+# form, name the product's folders (layers) and which layers each may include.
+# Fails naming every include from a layer's file that lands in another layer its
+# line does not allow. Includes of anything else (the C++ library, tests) pass.
+function(prismadel_check_layer_order root)
+  cmake_path(SET root_dir NORMALIZE "${root}/")
+  prismadel_read_include_rules("${root_dir}README.md" layers)
+  set(broken "")
+  foreach(from IN LISTS layers_GROUPS)
+    list(TRANSFORM _prismadel_source_globs PREPEND "${root_dir}${from}/" OUTPUT_VARIABLE globs)
+    file(GLOB_RECURSE files ${globs})
+    foreach(file IN LISTS files)
+      cmake_path(RELATIVE_PATH file BASE_DIRECTORY "${root}" OUTPUT_VARIABLE shown)
+      _prismadel_includes_of("${file}" "${root}" includes)
+      foreach(include IN LISTS includes)
+        string(REGEX MATCH "^(.*)\\|([^|]*)$" found "${include}")
+        set(line "${CMAKE_MATCH_1}")
+        _prismadel_group_of("${CMAKE_MATCH_2}" "${root_dir}" to)
+        if(to AND to IN_LIST layers_GROUPS AND NOT to STREQUAL from AND NOT to IN_LIST layers_ALLOWED_${from})
+          string(APPEND broken "\n  ${shown}: ${line} (`${from}/` may not include `${to}/`)")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+  if(broken)
+    message(FATAL_ERROR "includes against the order of the layers in README.md:${broken}")
+  endif()
+endfunction()
+
 # Fails naming every folder below <root>/<tests> that holds files and mirrors no
 # folder of <root>, unless the tests' README.md lists it (or a folder above it).
 function(prismadel_check_test_folders root tests)
@@ -244,11 +277,13 @@ function(prismadel_check_test_folders root tests)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
-  if(ROOT AND LAYER)
+  if(ROOT AND LAYERS)
+    prismadel_check_layer_order("${ROOT}")
+  elseif(ROOT AND LAYER)
     prismadel_check_include_rules("${ROOT}" "${LAYER}")
   elseif(ROOT AND TESTS)
     prismadel_check_test_folders("${ROOT}" "${TESTS}")
   else()
-    message(FATAL_ERROR "usage: cmake -DROOT=<source folder> (-DLAYER=<folder below it> | -DTESTS=<tests folder below it>) -P include_rules.cmake")
+    message(FATAL_ERROR "usage: cmake -DROOT=<source folder> (-DLAYERS=ON | -DLAYER=<folder below it> | -DTESTS=<tests folder below it>) -P include_rules.cmake")
   endif()
 endif()

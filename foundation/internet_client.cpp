@@ -13,6 +13,7 @@
 
 #include "foundation/product_info.h"
 #include "platform/core/atomic_file.h"
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
 namespace nsTolvar {
@@ -22,14 +23,26 @@ constexpr std::string_view kUpgradeMarker = "{C476BF3C-A85C-4C00-96A4-6F39C30101
 constexpr size_t kUrlKept = UpgradeInfo::kUrlUnits - 2;  // 2081 characters
 constexpr HRESULT kNoData = HRESULT_FROM_WIN32(ERROR_NO_DATA);
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
-
 std::string LocaleName() {
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
     if (v && *v) return v;
   }
   return {};
+}
+
+// A download's request: the client's agent, limits and abort test, the body
+// kept to at most `maxBody` bytes whatever the limits allow.
+platform::net::HttpRequest MakeRequest(const char16_t* url, std::string userAgent,
+                                       const platform::net::HttpLimits& limits, const std::function<bool()>& abort,
+                                       uint64_t maxBody) {
+  platform::net::HttpRequest request;
+  request.url = platform::Utf16ToUtf8(url);
+  request.userAgent = std::move(userAgent);
+  request.limits = limits;
+  request.abort = abort;
+  request.limits.maxBodyBytes = std::min(limits.maxBodyBytes, maxBody);
+  return request;
 }
 
 }  // namespace
@@ -100,13 +113,9 @@ HRESULT InternetClient::Download(const char16_t* url) {
   FreeBuffer();
   if (!url) return E_POINTER;
   const HRESULT hr = HrGuard([&]() -> HRESULT {
-    platform::net::HttpRequest request;
-    request.url = platform::Utf16ToUtf8(url);
-    request.userAgent = platform::Utf16ToUtf8(userAgent_);
+    platform::net::HttpRequest request =
+        MakeRequest(url, platform::Utf16ToUtf8(userAgent_), limits_, abort_, kMaxMemoryBytes);
     request.headers.push_back(AcceptLanguageHeader());
-    request.limits = limits_;
-    request.abort = abort_;
-    request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxMemoryBytes);
     long status = 0;
     const HRESULT got = platform::net::HttpGet(
         request,
@@ -129,13 +138,9 @@ HRESULT InternetClient::Download(const char16_t* url) {
 HRESULT InternetClient::DownloadToFile(const char16_t* url, const char16_t* filePath, uint32_t extraFlags) {
   if (!url || !filePath) return E_POINTER;
   return HrGuard([&]() -> HRESULT {
-    platform::net::HttpRequest request;
-    request.url = platform::Utf16ToUtf8(url);
-    request.userAgent = platform::Utf16ToUtf8(userAgent_);
+    platform::net::HttpRequest request =
+        MakeRequest(url, platform::Utf16ToUtf8(userAgent_), limits_, abort_, kMaxFileBytes);
     request.followRedirects = (extraFlags & INTERNET_FLAG_NO_AUTO_REDIRECT) == 0;
-    request.limits = limits_;
-    request.abort = abort_;
-    request.limits.maxBodyBytes = std::min(limits_.maxBodyBytes, kMaxFileBytes);
     // The body replaces the file only once complete; downloads are the user's own.
     const std::string target = platform::Utf16ToUtf8(filePath);
     const platform::AtomicFileOptions options{.newMode = 0600, .forceMode = true};
@@ -174,19 +179,15 @@ HRESULT InternetClient::ParseUpgradeInfo(const char16_t* entry, uint32_t current
 
     size_t i = at + line.size();
     auto skipSpace = [&] {
-      while (i < text.size() && IsSpace(text[i])) ++i;
+      while (i < text.size() && platform::IsSpace(static_cast<unsigned char>(text[i]))) ++i;
     };
     // Four numbers as "%u.%u.%u.%u" reads them: blanks before each, an
     // optional sign, digits; each part kept modulo 65536.
     auto readNumber = [&](uint32_t& value) {
-      skipSpace();
-      bool negative = false;
-      if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-      const size_t start = i;
-      uint32_t v = 0;
-      while (i < text.size() && text[i] >= '0' && text[i] <= '9') v = v * 10 + uint32_t(text[i++] - '0');
-      value = negative ? 0u - v : v;
-      return i > start;
+      size_t used = 0;
+      value = static_cast<uint32_t>(platform::ReadInteger(text.substr(i), -0xFFFFFFFFLL, 0xFFFFFFFFLL, 10, &used));
+      i += used;
+      return used > 0;
     };
     skipSpace();
     if (i >= text.size()) return E_UPGRADE_MALFORMED_ENTRY;
@@ -198,7 +199,7 @@ HRESULT InternetClient::ParseUpgradeInfo(const char16_t* entry, uint32_t current
       }
       if (!readNumber(part[k])) return E_UPGRADE_MALFORMED_ENTRY;
     }
-    while (i < text.size() && !IsSpace(text[i])) ++i;
+    while (i < text.size() && !platform::IsSpace(static_cast<unsigned char>(text[i]))) ++i;
     out.versionHigh = ((part[0] & 0xFFFF) << 16) | (part[1] & 0xFFFF);
     out.versionLow = ((part[2] & 0xFFFF) << 16) | (part[3] & 0xFFFF);
     const uint64_t current = (uint64_t{currentHigh} << 32) | currentLow;
@@ -215,7 +216,7 @@ HRESULT InternetClient::ParseUpgradeInfo(const char16_t* entry, uint32_t current
     ++i;
     skipSpace();
     const size_t start = i;
-    while (i < text.size() && !IsSpace(text[i]) && i - start < kUrlKept) ++i;
+    while (i < text.size() && !platform::IsSpace(static_cast<unsigned char>(text[i])) && i - start < kUrlKept) ++i;
     const std::u16string url = platform::Utf8ToUtf16(text.substr(start, i - start));
     const size_t n = std::min(url.size(), kUrlKept);
     std::copy_n(url.data(), n, out.url);

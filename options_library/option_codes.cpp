@@ -1,7 +1,8 @@
 #include "options_library/option_codes.h"
 
-#include <cctype>
 #include <climits>
+
+#include "platform/core/text.h"
 
 namespace mendrix {
 
@@ -17,18 +18,10 @@ std::u16string HintValueName(int hintId) {
 }
 
 bool ParseOptionCodeText(std::string_view text, int* code) {
-  size_t i = 0;
-  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-  long long value = 0;
   size_t digits = 0;
-  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++digits) {
-    value = value * 10 + (text[i] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) return false;
-  }
-  if (negative) value = -value;
-  if (digits == 0 || value == 0 || value > INT_MAX || value < INT_MIN) return false;
+  bool saturated = false;
+  const long long value = platform::ReadInteger(text, INT_MIN, INT_MAX, 10, &digits, &saturated);
+  if (digits == 0 || saturated || value == 0) return false;
   *code = static_cast<int>(value);
   return true;
 }

@@ -44,6 +44,11 @@ inline constexpr uint32_t kObjectQualityMask = 0x300000;
 inline constexpr uint32_t kObjectQualityLow = 0x100000;
 inline constexpr uint32_t kObjectQualityHigh = 0x200000;
 inline constexpr uint32_t kObjectQualityMaximum = 0x300000;
+// The groups the flags are named in beside the layer and the quality: the
+// faces (culling, normals), the draw mode, and the other single bits.
+inline constexpr uint32_t kObjectFaceFlagsMask = 0xFFFF0;
+inline constexpr uint32_t kObjectDrawModeMask = kObjectFlagDots | kObjectFlagWireframe;
+inline constexpr uint32_t kObjectOtherFlagsMask = 0xF0000000;
 // A new object: main layer, back faces culled.
 inline constexpr uint32_t kObjectFlagsDefault = kObjectLayerMain | kObjectFlagCullBack;
 // Bits of `extraFlags`.

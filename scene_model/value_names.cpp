@@ -515,11 +515,11 @@ bool ObjectFlagsToText(uint32_t flags, uint32_t groupMask, std::u16string& text)
     const uint32_t value = flags & group;
     if ((groupMask & group) && value != 0) FlagsToText(kObjectFlags, value, 0, text, false, true);
   };
-  exactGroup(0xF);
-  namedBits(0xFFFF0, {0x20, 0x10, 0x10000});
-  exactGroup(0x300000);
-  exactGroup(0x3000000);
-  namedBits(0xF0000000, {0x10000000, 0x40000000, 0x20000000});
+  exactGroup(kObjectLayerMask);
+  namedBits(kObjectFaceFlagsMask, {kObjectFlagCullBack, kObjectFlagCullFront, kObjectFlagInverseNormals});
+  exactGroup(kObjectQualityMask);
+  exactGroup(kObjectDrawModeMask);
+  namedBits(kObjectOtherFlagsMask, {kObjectFlagHidden, kObjectFlagTextFillsArea, kObjectFlagGroupedPosition});
   if (text.empty()) text = g_strNone;
   return true;
 }

@@ -1,5 +1,7 @@
 #include "platform/core/text.h"
 
+#include "platform/core/blanks.h"
+
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -100,23 +102,22 @@ int DigitValue(char16_t c) {
   return 99;
 }
 
-bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-
-// Digit scanner of ParseLong: magnitude saturates at ULLONG_MAX.
-size_t ScanInteger(std::u16string_view s, int base, bool& negative, unsigned long long& magnitude,
+// Digit scanner of ReadInteger: magnitude saturates at ULLONG_MAX.
+template <typename Char>
+size_t ScanInteger(std::basic_string_view<Char> s, int base, bool& negative, unsigned long long& magnitude,
                    bool& overflow) {
   size_t i = 0;
   negative = false;
   magnitude = 0;
   overflow = false;
-  while (i < s.size() && IsSpace(s[i])) ++i;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-  if ((base == 0 || base == 16) && i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X') &&
+  while (i < s.size() && IsSpace(static_cast<char16_t>(s[i]))) ++i;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+  if ((base == 0 || base == 16) && i + 1 < s.size() && s[i] == '0' && (s[i + 1] == 'x' || s[i + 1] == 'X') &&
       i + 2 < s.size() && DigitValue(s[i + 2]) < 16) {
     i += 2;
     base = 16;
   } else if (base == 0) {
-    base = (i < s.size() && s[i] == u'0') ? 8 : 10;
+    base = (i < s.size() && s[i] == '0') ? 8 : 10;
   }
   const size_t firstDigit = i;
   while (i < s.size() && DigitValue(s[i]) < base) {
@@ -223,23 +224,43 @@ size_t Utf16Length(const char16_t* s) {
   return n;
 }
 
-long ParseLong(std::u16string_view s, size_t* consumed, int base) {
+namespace {
+
+template <typename Char>
+long long ReadIntegerOf(std::basic_string_view<Char> s, long long lowest, long long highest, int base,
+                        size_t* consumed, bool* saturated) {
   bool negative, overflow;
   unsigned long long magnitude;
   const size_t used = ScanInteger(s, base, negative, magnitude, overflow);
   if (consumed) *consumed = used;
+  if (saturated) *saturated = false;
   if (used == 0) return 0;
-  if (negative) {
-    if (overflow || magnitude > static_cast<unsigned long long>(LONG_MAX) + 1) return LONG_MIN;
-    return static_cast<long>(0 - magnitude);
+  // The limit's magnitude; 0 - lowest in unsigned arithmetic is exact even for LLONG_MIN.
+  const unsigned long long limit = negative ? 0ull - static_cast<unsigned long long>(lowest)
+                                            : static_cast<unsigned long long>(highest);
+  if (overflow || magnitude > limit) {
+    if (saturated) *saturated = true;
+    return negative ? lowest : highest;
   }
-  if (overflow || magnitude > static_cast<unsigned long long>(LONG_MAX)) return LONG_MAX;
-  return static_cast<long>(magnitude);
+  if (negative) return magnitude == limit ? lowest : -static_cast<long long>(magnitude);
+  return static_cast<long long>(magnitude);
+}
+
+}  // namespace
+
+long long ReadInteger(std::u16string_view s, long long lowest, long long highest, int base, size_t* consumed,
+                      bool* saturated) {
+  return ReadIntegerOf(s, lowest, highest, base, consumed, saturated);
+}
+
+long long ReadInteger(std::string_view s, long long lowest, long long highest, int base, size_t* consumed,
+                      bool* saturated) {
+  return ReadIntegerOf(s, lowest, highest, base, consumed, saturated);
 }
 
 double ParseDouble(std::string_view s, size_t* consumed) {
   size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  while (i < s.size() && IsSpace(static_cast<unsigned char>(s[i]))) ++i;
   size_t start = i;
   if (i < s.size() && s[i] == '+') start = ++i;  // from_chars takes no '+'
   double value = 0.0;

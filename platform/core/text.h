@@ -3,6 +3,7 @@
 // Invalid input never fails a conversion: a bad sequence becomes U+FFFD.
 #pragma once
 
+#include <climits>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -33,10 +34,20 @@ int AsciiCompareNoCase(std::u16string_view a, std::u16string_view b);
 // Length of a terminated UTF-16 buffer (wcslen).
 size_t Utf16Length(const char16_t* s);
 
-// wcstol: skips leading white space, takes an optional sign, an optional "0x"
-// when base is 16 or 0, and as many digits as fit; *consumed gets the number of
-// units used (0 when no digits). Overflow clamps to LONG_MIN/LONG_MAX.
-long ParseLong(std::u16string_view s, size_t* consumed = nullptr, int base = 10);
+// The one integer reader (atol, wcstol, scanf's %d and %x), whatever the locale:
+// blanks (IsSpace), an optional sign, an optional "0x" when base is 16 or 0, then
+// digits; anything else ends the number. The value saturates at the caller's
+// limits (lowest <= 0 <= highest) instead of overflowing and is 0 when no digit is
+// there. *consumed gets the units used (0 when no digits); *saturated says
+// whether the number lay beyond the limits.
+long long ReadInteger(std::u16string_view s, long long lowest, long long highest, int base = 10,
+                      size_t* consumed = nullptr, bool* saturated = nullptr);
+long long ReadInteger(std::string_view s, long long lowest, long long highest, int base = 10,
+                      size_t* consumed = nullptr, bool* saturated = nullptr);
+// wcstol: ReadInteger within LONG_MIN..LONG_MAX.
+inline long ParseLong(std::u16string_view s, size_t* consumed = nullptr, int base = 10) {
+  return static_cast<long>(ReadInteger(s, LONG_MIN, LONG_MAX, base, consumed));
+}
 // _wtol / atol: ParseLong in base 10, 0 when nothing parses.
 inline long WToL(std::u16string_view s) { return ParseLong(s, nullptr, 10); }
 // _wtof / atof, independent of the locale: leading white space, then the longest

@@ -58,6 +58,10 @@ bool SameRanges(const RangeTriple& a, const RangeTriple& b) {
   return true;
 }
 
+// The effect page holds a material's two flag words as one pair, the first low.
+uint64_t FlagPair(const EffectFlagWords& words) { return words[0] | (static_cast<uint64_t>(words[1]) << 32); }
+EffectFlagWords FlagWords(uint64_t pair) { return {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32)}; }
+
 }  // namespace
 
 ConditionTexts FillConditions(const CdxDataObject& object) {
@@ -80,46 +84,56 @@ bool IsEffectCode(PropertyCode code) {
 }
 
 EffectPageValues FillEffectPage(const CdxDataObject& object, PropertyCode code, uint16_t key) {
-  EffectPageValues v;
+  EffectPageValues v(static_cast<EffectPageKind>(pc::Item(code)));
   const ObjectValues& o = object.values;
   v.motionOrientation = o.motionOrientation;
   v.lightFlag = IsLight(object) ? 1 : 0;
   v.mesh = &object.mesh;
+  EffectFlagWords material{};
   switch (pc::Item(code)) {
     case pc::kIntroMotion:
-      object.GetIntroMotion(v.motionFlags, v.delay, v.duration, v.speed);
+      object.GetIntroMotion(v.stagePairs, v.delay, v.duration, v.speed);
       v.withOrientation = o.introWithOrientation;
       v.withMainEffect = o.introWithMainEffect;
       break;
     case pc::kMainMotion:
-      object.GetMainMotion(v.motionFlags, v.speed, v.range);
+      object.GetMainMotion(v.mainPairs, v.speed, v.mainRange);
       v.withOrientation = o.mainWithOrientation;
       v.rotation = o.rotation;
       break;
     case pc::kOutroMotion:
-      object.GetOutroMotion(v.motionFlags, v.delay, v.duration, v.speed);
+      object.GetOutroMotion(v.stagePairs, v.delay, v.duration, v.speed);
       v.withOrientation = o.outroWithOrientation;
       v.withMainEffect = o.outroWithMainEffect;
       v.cycleCount = o.cycleCount;
       v.cycleDelay = o.cycleDelay;
       break;
-    case pc::kMaterialIntro: object.GetMaterialIntroEffect(key, &v.materialEffect, &v.duration); break;
-    case pc::kMaterialMain: object.GetMaterialMainEffect(key, &v.materialEffect, &v.speed); break;
-    case pc::kMaterialOutro: object.GetMaterialOutroEffect(key, &v.materialEffect, &v.delay, &v.duration); break;
+    case pc::kMaterialIntro:
+      object.GetMaterialIntroEffect(key, &material, &v.duration);
+      v.materialStagePair = FlagPair(material);
+      break;
+    case pc::kMaterialMain:
+      object.GetMaterialMainEffect(key, &material, &v.speed);
+      v.materialMainPair = FlagPair(material);
+      break;
+    case pc::kMaterialOutro:
+      object.GetMaterialOutroEffect(key, &material, &v.delay, &v.duration);
+      v.materialStagePair = FlagPair(material);
+      break;
     case pc::kOverlayIntro:
     case pc::kOverlayOutro: {
       float delay = 0, duration = 0;
-      if (pc::Item(code) == pc::kOverlayIntro) object.GetOverlayIntro(&delay, &v.overlayMode, &duration);
-      else object.GetOverlayOutro(&delay, &v.overlayMode, &duration);
+      if (pc::Item(code) == pc::kOverlayIntro) object.GetOverlayIntro(&delay, &v.scrollMode, &duration);
+      else object.GetOverlayOutro(&delay, &v.scrollMode, &duration);
       v.delay = ValueRange::Of(delay, delay);
       v.duration = ValueRange::Of(duration, duration);
       break;
     }
     case pc::kObjectStyles:
-      v.objectFlags = o.objectFlags;
+      v.styleFlags = o.objectFlags;
       v.subsetsDrawn = o.subsetsDrawn;
-      v.subsetCount = object.mesh.GetSubsetCount();
-      v.originOffsets = o.originOffset;
+      v.subsetTotal = object.mesh.GetSubsetCount();
+      v.originOffset = o.originOffset;
       break;
     default: break;
   }
@@ -140,56 +154,63 @@ void WriteBackEffectPage(CdxDataObject& object, PropertyCode code, const EffectP
   const RangeTriple& mo = page.motionOrientation;
   switch (pc::Item(code)) {
     case pc::kIntroMotion:
-      object.SetIntroMotion(page.motionFlags, page.delay, page.duration, page.speed);
+      object.SetIntroMotion(page.stagePairs, page.delay, page.duration, page.speed);
       o.introWithOrientation = page.withOrientation;
       o.introWithMainEffect = page.withMainEffect;
       object.SetMotionOrientation(&mo[0], &mo[1], &mo[2]);
       break;
     case pc::kMainMotion:
-      object.SetMainMotion(&page.motionFlags[0], &page.motionFlags[1], &page.motionFlags[2], &page.speed,
-                           &page.range);
+      object.SetMainMotion(&page.mainPairs[0], &page.mainPairs[1], &page.mainPairs[2], &page.speed, &page.mainRange);
       o.mainWithOrientation = page.withOrientation;
       object.SetMotionOrientation(&mo[0], &mo[1], &mo[2]);
       object.SetRotation(&page.rotation[0], &page.rotation[1], &page.rotation[2]);
       redraw = true;
       break;
     case pc::kOutroMotion:
-      object.SetOutroMotion(page.motionFlags, page.delay, page.duration, page.speed);
+      object.SetOutroMotion(page.stagePairs, page.delay, page.duration, page.speed);
       o.outroWithOrientation = page.withOrientation;
       o.outroWithMainEffect = page.withMainEffect;
       object.SetMotionCycle(page.cycleCount, page.cycleDelay);
       object.SetMotionOrientation(&mo[0], &mo[1], &mo[2]);
       break;
-    case pc::kMaterialIntro:
-      forEachKey([&](uint16_t k) { object.SetMaterialIntroEffect(k, &page.materialEffect, &page.duration); });
+    case pc::kMaterialIntro: {
+      const EffectFlagWords material = FlagWords(page.materialStagePair);
+      forEachKey([&](uint16_t k) { object.SetMaterialIntroEffect(k, &material, &page.duration); });
       break;
-    case pc::kMaterialMain:
-      forEachKey([&](uint16_t k) { object.SetMaterialMainEffect(k, &page.materialEffect, &page.speed); });
+    }
+    case pc::kMaterialMain: {
+      const EffectFlagWords material = FlagWords(page.materialMainPair);
+      forEachKey([&](uint16_t k) { object.SetMaterialMainEffect(k, &material, &page.speed); });
       break;
-    case pc::kMaterialOutro:
-      forEachKey([&](uint16_t k) {
-        object.SetMaterialOutroEffect(k, &page.materialEffect, &page.delay, &page.duration);
-      });
+    }
+    case pc::kMaterialOutro: {
+      const EffectFlagWords material = FlagWords(page.materialStagePair);
+      forEachKey([&](uint16_t k) { object.SetMaterialOutroEffect(k, &material, &page.delay, &page.duration); });
       break;
+    }
     case pc::kOverlayIntro:
     case pc::kOverlayOutro: {
       const float delay = page.delay.minimum;
       const float duration = page.duration.minimum;
-      if (pc::Item(code) == pc::kOverlayIntro) object.SetOverlayIntro(&page.overlayMode, &delay, &duration);
-      else object.SetOverlayOutro(&page.overlayMode, &delay, &duration);
+      if (pc::Item(code) == pc::kOverlayIntro) object.SetOverlayIntro(&page.scrollMode, &delay, &duration);
+      else object.SetOverlayOutro(&page.scrollMode, &delay, &duration);
       break;
     }
     case pc::kObjectStyles: {
       const uint32_t before = o.objectFlags;
-      object.SetFlags(page.objectFlags);
+      object.SetFlags(page.styleFlags);
       if ((before & kObjectLayerMask) != (o.objectFlags & kObjectLayerMask)) refreshTree = true;
       if ((before & kObjectFlagHidden) != (o.objectFlags & kObjectFlagHidden)) {
         redraw = true;
         refreshTree = true;
       }
-      object.SetSubsetsDrawn(page.subsetsDrawn);
-      if (!SameRanges(page.originOffsets, received.originOffsets)) {
-        object.SetOriginOffsets(page.originOffsets[0], page.originOffsets[1], page.originOffsets[2]);
+      // The page shows "all subsets" (0xFFFF) as the subset total; left as
+      // shown it stays "all", so subsets added to the mesh later are drawn too.
+      const uint32_t shown = std::min(received.subsetsDrawn, received.subsetTotal);
+      const uint32_t drawn = page.subsetsDrawn == shown ? received.subsetsDrawn : page.subsetsDrawn;
+      object.SetSubsetsDrawn(static_cast<uint16_t>(std::min<uint32_t>(drawn, 0xFFFF)));
+      if (!SameRanges(page.originOffset, received.originOffset)) {
+        object.SetOriginOffsets(page.originOffset[0], page.originOffset[1], page.originOffset[2]);
         redraw = true;
       }
       break;

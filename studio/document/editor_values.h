@@ -50,29 +50,49 @@ struct ConditionTexts {
   bool operator==(const ConditionTexts&) const = default;
 };
 
-// What the effect page shows for one code; only the fields of that code are used.
+// The stages the effect and style page edits, one per property code that opens it.
+enum class EffectPageKind : uint32_t {
+  MotionIntro = 0x100003,
+  MotionMain = 0x100004,
+  MotionOutro = 0x100005,
+  MaterialIntro = 0x10000B,
+  MaterialMain = 0x10000C,
+  MaterialOutro = 0x10000D,
+  OverlayIntro = 0x10000F,
+  OverlayOutro = 0x100010,
+  ObjectStyles = 0x100013,
+};
+
+// What the effect page edits for one stage: filled from the object by
+// FillEffectPage, edited by the page, written back by WriteBackEffectPage. Only
+// the fields of the page's kind are used. Every range starts 0 .. 0 and every
+// flag and count 0.
 struct EffectPageValues {
-  std::array<scene_model::MotionEffectFlags, 3> motionFlags{};
+  EffectPageValues() = default;
+  explicit EffectPageValues(EffectPageKind pageKind) : kind(pageKind) {}
+
+  EffectPageKind kind = EffectPageKind::MotionIntro;
+  uint8_t lightFlag = 0;                 // a light has fewer effects; never written back
+  std::array<uint64_t, 3> stagePairs{};  // intro or outro: motion, twist, expand/shrink
+  std::array<uint64_t, 3> mainPairs{};   // main: oscillate, orbit and rotate, breathe
+  uint64_t materialStagePair = 0;        // material intro or outro: the two flag words, the first low
+  uint64_t materialMainPair = 0;
+  uint32_t scrollMode = 0;
   scene_model::ValueRange delay = scene_model::ValueRange::Of(0, 0);
   scene_model::ValueRange duration = scene_model::ValueRange::Of(0, 0);
-  scene_model::ValueRange speed = scene_model::ValueRange::Of(1, 1);
-  scene_model::ValueRange range = scene_model::ValueRange::Of(1, 1);
-  uint8_t withOrientation = 0;
-  uint8_t withMainEffect = 0;
+  scene_model::ValueRange speed = scene_model::ValueRange::Of(0, 0);
+  scene_model::ValueRange mainRange = scene_model::ValueRange::Of(0, 0);
   scene_model::RangeTriple motionOrientation{};
   scene_model::RangeTriple rotation{};
-  uint32_t cycleCount = 1;
+  scene_model::RangeTriple originOffset{};
+  uint8_t withOrientation = 0;
+  uint8_t withMainEffect = 0;
+  uint32_t cycleCount = 0;
   scene_model::ValueRange cycleDelay = scene_model::ValueRange::Of(0, 0);
-  scene_model::EffectFlagWords materialEffect{};
-  uint32_t overlayMode = 0;
-  uint32_t objectFlags = 0;
-  uint16_t subsetsDrawn = 0xFFFF;
-  uint16_t subsetCount = 0;
-  scene_model::RangeTriple originOffsets{};
-  // What the page decides by and never writes back: whether the object is a
-  // light (fewer effects) and its mesh (not owned; which style rows apply).
-  uint8_t lightFlag = 0;
-  const scene_model::CdxDataMesh* mesh = nullptr;
+  uint32_t subsetsDrawn = 0;  // 0xFFFF: all, however many the mesh has
+  uint32_t subsetTotal = 0;
+  uint32_t styleFlags = 0;
+  const scene_model::CdxDataMesh* mesh = nullptr;  // not owned; which style rows apply
 };
 
 // The overlay text page: kind 1 own text, 16 story album, 0 none.

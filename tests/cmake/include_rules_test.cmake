@@ -2,7 +2,7 @@
 # case. Include cases: a layer `lay` with four groups, low -> mid -> top and
 # back (private to the layer, reached from top's sources only); one file added
 # with one include, and whether the check must pass. Test-folder cases: one file
-# added below tests/, and whether the check must pass.
+# added below tests/, and whether the check must pass. Layer-order cases below.
 # Run: cmake -DCHECKER=<script> -DWORK=<scratch folder> -P include_rules_test.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -160,6 +160,45 @@ foreach(readme
   if(rc EQUAL 0)
     string(APPEND failures "\n  the tests' README lines are accepted: ${readme}")
   endif()
+endforeach()
+
+# The order of the layers: a root README with three layers, base <- lay <- app;
+# one file added with one include, and whether the check must pass.
+set(layer_readme "# root\n\n- `base/` (may include no other layer): x\n- `lay/` (may include `base`): x\n- `app/` (may include `base`, `lay`): x\n")
+set(layer_cases
+  "app/m.cpp|#include \"lay/low/a.h\"|pass"
+  "app/m.cpp|#include \"base/b.h\"|pass"
+  "lay/mid/b.cpp|#include \"base/b.h\"|pass"
+  "lay/mid/b.cpp|#include \"app/m.h\"|fail"
+  "lay/mid/b.cpp|#include \"../../app/m.h\"|fail"
+  "base/c.cpp|#include <lay/low/a.h>|fail"
+  "base/c.cpp|#include \"other/x.h\"|pass"
+  "tests/t.cpp|#include \"app/m.h\"|pass")
+function(run_layer_check root out)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DROOT=${root} -DLAYERS=ON -P ${CHECKER}
+    RESULT_VARIABLE rc OUTPUT_VARIABLE output ERROR_VARIABLE output)
+  set(${out} "${rc}" PARENT_SCOPE)
+endfunction()
+function(make_layers root)
+  make_layer("${root}" "${rules}")
+  file(WRITE "${root}/README.md" "${layer_readme}")
+  file(WRITE "${root}/base/b.h" "#pragma once\n")
+  file(WRITE "${root}/app/m.h" "#pragma once\n")
+endfunction()
+make_layers("${root}")
+run_layer_check("${root}" rc)
+if(NOT rc EQUAL 0)
+  string(APPEND failures "\n  the layers without a case fail")
+endif()
+foreach(entry IN LISTS layer_cases)
+  string(REPLACE "|" ";" parts "${entry}")
+  list(GET parts 0 file)
+  list(GET parts 1 line)
+  list(GET parts 2 expected)
+  make_layers("${root}")
+  file(WRITE "${root}/${file}" "${line}\n")
+  run_layer_check("${root}" rc)
+  expect_result("${rc}" ${expected} "layers: ${file} with ${line}")
 endforeach()
 
 file(REMOVE_RECURSE "${WORK}")

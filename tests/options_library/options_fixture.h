@@ -17,6 +17,7 @@
 #include "options_library/shell.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
+#include "support/private_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -52,15 +53,8 @@ class OptionsTest : public ::testing::Test {
   void SetUp() override {
     root_ = fs::path(::testing::TempDir()) / ("mendrix_" + std::to_string(::getpid()));
     fs::remove_all(root_);
-    fs::create_directories(root_ / "common");
+    test_support::UsePrivateFolders(root_, {.ownHome = true});
     fs::create_directories(root_ / "install");
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    setenv("PRISMADEL_COMMON_DATA", (root_ / "common").c_str(), 1);
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    fs::create_directories(root_ / "home");
     const std::u16string install = platform::Utf8ToUtf16((root_ / "install").string() + "/");
     ASSERT_EQ(nsTolvar::WriteSettingString(install.c_str(), HKEY_LOCAL_MACHINE, u"Vexmora", u"Prismadel", nullptr,
                                            u"DirInstallation"),

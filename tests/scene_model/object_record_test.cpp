@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstring>
+#include <new>
 
 #include "byte_writer.h"
 #include "platform/core/text.h"
@@ -173,6 +175,74 @@ TEST(ObjectRecordTest, CopyReplacesOverlayTextAndMaterials) {
   EXPECT_EQ(target.subsetMaterials.size(), 1u);
   EXPECT_NE(target.FindMaterial(1), source.FindMaterial(1));
   EXPECT_EQ(RecordBytes(target), RecordBytes(source));
+}
+
+// An object made in zeroed memory.
+class ZeroedObject {
+ public:
+  ZeroedObject() {
+    std::memset(storage_, 0, sizeof storage_);
+    object_ = new (storage_) CdxDataObject();
+  }
+  ~ZeroedObject() { object_->~CdxDataObject(); }
+  ZeroedObject(const ZeroedObject&) = delete;
+  ZeroedObject& operator=(const ZeroedObject&) = delete;
+  CdxDataObject& get() { return *object_; }
+
+ private:
+  alignas(CdxDataObject) unsigned char storage_[sizeof(CdxDataObject)];
+  CdxDataObject* object_;
+};
+
+// SameAs decides whether an undo snapshot may share an object with the one
+// before: two objects whose saved bytes differ must never compare the same.
+// The cases are made from the stored form itself, not from a list of fields:
+// each byte of a saved object with every part (mesh, own and subset materials
+// with pictures, overlay text and fonts, condition texts and variables) is
+// changed in turn, read back, and gives an object that differs from the saved
+// one in the field that byte belongs to, whatever fields the record has.
+TEST(ObjectRecordTest, SameAsTellsApartEveryStoredDifference) {
+  const std::u16string words = u"Word", line = u"Line", url = u"http://example.invalid/p.png";
+  CdxDataObject rich(&words);
+  rich.name = u"Name";
+  rich.appearCondition = u"Appear";
+  rich.appearVariable = u"AppearVar";
+  rich.disappearCondition = u"Gone";
+  rich.disappearVariable = u"GoneVar";
+  CdxDataText text;
+  text.SetLines(&line, &line, &line);
+  ASSERT_EQ(rich.SetOverlayText(&text), S_OK);
+  ASSERT_EQ(rich.SetMaterialColor(kOwnMaterialKey, 0x80FF0000u), S_OK);
+  ASSERT_EQ(rich.SetMaterialPicture(kOwnMaterialKey, &url, static_cast<uint16_t>(SourceKind::Url)), S_OK);
+  ASSERT_EQ(rich.SetMaterialColor(2, 0xFF00FF00u), S_OK);
+  ASSERT_EQ(rich.SetMaterialPicture(2, &url, static_cast<uint16_t>(SourceKind::Url)), S_OK);
+  for (CdxDataFont& font : rich.fonts) font.Set(&line, 700, true, 2.0f);
+
+  const std::vector<uint8_t> saved = RecordBytes(rich);
+  // SameAs compares the plain values byte for byte, padding too (a needless
+  // copy at worst): objects made in zeroed memory leave no stray padding.
+  const auto readInto = [](ZeroedObject& object, const std::vector<uint8_t>& bytes) {
+    return ReadBytes(object.get(), bytes);
+  };
+  ZeroedObject original, again;
+  ASSERT_EQ(readInto(original, saved), S_OK);
+  ASSERT_EQ(RecordBytes(original.get()), saved);
+  ASSERT_EQ(readInto(again, saved), S_OK);
+  ASSERT_TRUE(original.get().SameAs(again.get()));  // else every case below would pass for nothing
+  size_t changed = 0;
+  for (size_t i = 0; i < saved.size(); ++i) {
+    for (const uint8_t flip : {uint8_t{0x01}, uint8_t{0x40}}) {
+      std::vector<uint8_t> bytes = saved;
+      bytes[i] ^= flip;
+      ZeroedObject other;
+      if (FAILED(readInto(other, bytes)) || RecordBytes(other.get()) == saved) continue;  // damaged, or no change kept
+      ++changed;
+      EXPECT_FALSE(original.get().SameAs(other.get())) << "byte " << i << " of " << saved.size() << " ^ " << int(flip);
+      EXPECT_FALSE(other.get().SameAs(original.get())) << "byte " << i << " of " << saved.size() << " ^ " << int(flip);
+    }
+  }
+  // Most bytes are values: nearly every change must have been read and kept.
+  EXPECT_GT(changed, saved.size());
 }
 
 TEST(ObjectRecordTest, ConstructorsSetTheMesh) {

@@ -3,12 +3,11 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "studio/shell/app/shell_services.h"
+#include "support/private_folders.h"
 
 namespace test_support {
 
@@ -24,22 +23,8 @@ struct StudioRootOptions {
 // returns it, and the caller removes it. Empty, with a test failure, when it
 // cannot be made.
 inline std::string MakeStudioTestRoot(const char* name, StudioRootOptions options = {}) {
-  namespace fs = std::filesystem;
-  std::string root = (fs::temp_directory_path() / (std::string(name) + "-XXXXXX")).string();
-  if (!mkdtemp(root.data())) {
-    ADD_FAILURE() << "cannot make a temporary folder for " << name;
-    return {};
-  }
-  const auto place = [&root](const char* variable, const char* folder) {
-    fs::create_directories(fs::path(root) / folder);
-    setenv(variable, (root + "/" + folder).c_str(), 1);
-  };
-  setenv("PRISMADEL_REGISTRY_ROOT", (root + "/registry").c_str(), 1);
-  place("XDG_DATA_HOME", "data");
-  place("XDG_CACHE_HOME", "cache");
-  place("XDG_CONFIG_HOME", "config");
-  place("PRISMADEL_COMMON_DATA", "common");
-  if (options.ownHome) place("HOME", "home");
+  std::string root = MakePrivateRoot(name, {.ownHome = options.ownHome, .makeXdgFolders = true});
+  if (root.empty()) return root;
   if (!options.gettingStarted) {
     EXPECT_EQ(studio::shell::WriteStudioSetting(u"NewShowTasksForBlank", 0), S_OK);
     EXPECT_EQ(studio::shell::WriteStudioSetting(u"NewShowTasks", 0), S_OK);

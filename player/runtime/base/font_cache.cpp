@@ -51,7 +51,7 @@ HRESULT CreateFontEntry(FontCacheEntry** out, platform::gfx::Device* device, flo
   return HrGuard([&]() -> HRESULT {
     std::u16string faceName = face ? std::u16string(face) : std::u16string();
     if (faceName.empty()) faceName = Player().defaultFontFace;
-    if (faceName.empty()) faceName = u"Arial";
+    if (faceName.empty()) faceName = kDefaultTextFace;
     const float pixels = ScaleFontPointsToPixels(size, Screen().smallerSide);
     if (!(std::fabs(pixels) < kMaxPixelHeight)) return E_INVALIDARG;
     auto entry = std::make_unique<FontCacheEntry>();

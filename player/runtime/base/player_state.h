@@ -14,6 +14,9 @@ class CdxDataFile;
 
 namespace player::runtime {
 
+// The face "" stands for, in fonts and in 3D text.
+inline constexpr char16_t kDefaultTextFace[] = u"Arial";
+
 struct PlayerState {
   // "QualityResolution" and "QualityMultiplier" under Settings\ScreenSaver, 0..10.
   int QualityResolution = 5;
@@ -27,7 +30,7 @@ struct PlayerState {
   // GalleryFolder: the install folder followed by "Gallery" and the separator.
   std::u16string galleryFolder;
   // The face of fonts whose description names none.
-  std::u16string defaultFontFace = u"Arial";
+  std::u16string defaultFontFace = kDefaultTextFace;
   // Verbose log lines are formatted only when set.
   bool logOn = false;
   // The log file (UTF-8; empty: no log) and its header (written once, then emptied).

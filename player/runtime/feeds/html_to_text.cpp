@@ -4,6 +4,7 @@
 #include <climits>
 #include <map>
 
+#include "platform/core/blanks.h"
 #include "platform/core/text.h"
 
 namespace player::runtime {
@@ -45,27 +46,15 @@ constexpr HRESULT kInsufficientBuffer = HRESULT_FROM_WIN32(ERROR_INSUFFICIENT_BU
 constexpr char16_t kNbsp = 0x00A0;
 constexpr char16_t kLineBreak = u'\n';
 
-bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
-
 // White space as the trimming of the text knows it: the C runtime's blanks and
 // Unicode's spaces, the no-break space among them (whatever the locale says).
 bool IsWhiteSpace(char16_t c) {
-  return c == u' ' || (c >= u'\t' && c <= u'\r') || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+  return platform::IsSpace(c) || c == 0x85 || c == 0xA0 || c == 0x1680 ||
          (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
 }
 
-bool IsHexDigit(char16_t c) { return IsDigit(c) || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F'); }
-
 // _wtoi: blanks, a sign, digits; clamped to int's range.
-int ToInt(std::u16string_view s) {
-  size_t i = 0;
-  while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-  long long v = 0;
-  while (i < s.size() && IsDigit(s[i])) v = std::min<long long>(v * 10 + (s[i++] - u'0'), 1LL << 32);
-  return static_cast<int>(std::clamp<long long>(negative ? -v : v, INT_MIN, INT_MAX));
-}
+int ToInt(std::u16string_view s) { return static_cast<int>(platform::ReadInteger(s, INT_MIN, INT_MAX)); }
 
 class FirstPass {
  public:
@@ -273,33 +262,14 @@ void AppendCodePoint(std::u16string& out, uint32_t cp) {
   out.push_back(static_cast<char16_t>(0xDC00 + (cp & 0x3FF)));
 }
 
-// "%u" or "%x" as scanf reads them after "#" or "#x": blanks, a sign, digits.
+// "%u" or "%x" as scanf reads them after "#" or "#x": blanks, a sign, digits
+// (and "0x" in hex); a negative number wraps round as an unsigned one does.
 bool ReadNumber(std::u16string_view s, size_t i, int base, uint32_t& value) {
-  while (i < s.size() && (s[i] == u' ' || (s[i] >= u'\t' && s[i] <= u'\r'))) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) negative = s[i++] == u'-';
-  if (base == 16 && i + 1 < s.size() && s[i] == u'0' && (s[i + 1] == u'x' || s[i + 1] == u'X') &&
-      i + 2 < s.size() && IsHexDigit(s[i + 2])) {
-    i += 2;
-  }
-  uint64_t v = 0;
-  size_t digits = 0;
-  for (; i < s.size(); ++i, ++digits) {
-    const char16_t c = s[i];
-    int d;
-    if (IsDigit(c)) {
-      d = c - u'0';
-    } else if (base == 16 && c >= u'a' && c <= u'f') {
-      d = c - u'a' + 10;
-    } else if (base == 16 && c >= u'A' && c <= u'F') {
-      d = c - u'A' + 10;
-    } else {
-      break;
-    }
-    v = std::min<uint64_t>(v * base + d, 0xFFFFFFFFull);
-  }
-  if (digits == 0) return false;
-  value = negative ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v);
+  size_t used = 0;
+  const long long read =
+      platform::ReadInteger(s.substr(std::min(i, s.size())), -0xFFFFFFFFLL, 0xFFFFFFFFLL, base, &used);
+  if (used == 0) return false;
+  value = static_cast<uint32_t>(read);
   return true;
 }
 

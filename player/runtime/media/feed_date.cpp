@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/blanks.h"
 #include "platform/core/clock.h"
 #include "platform/core/text.h"
 
@@ -19,31 +20,23 @@ class Scanner {
   explicit Scanner(std::u16string_view text) : s_(text) {}
   bool AtEnd() const { return i_ >= s_.size(); }
   void SkipSpace() {
-    while (i_ < s_.size() && IsSpace(s_[i_])) ++i_;
+    while (i_ < s_.size() && platform::IsSpace(s_[i_])) ++i_;
   }
   // "%d": blanks, a sign, digits; clamped to int's range.
   bool Int(int& out) {
     SkipSpace();
-    size_t j = i_;
-    bool negative = false;
-    if (j < s_.size() && (s_[j] == u'+' || s_[j] == u'-')) negative = s_[j++] == u'-';
-    const size_t start = j;
-    long long v = 0;
-    while (j < s_.size() && s_[j] >= u'0' && s_[j] <= u'9') {
-      v = std::min<long long>(v * 10 + (s_[j] - u'0'), 1LL << 40);
-      ++j;
-    }
-    if (j == start) return false;
-    v = negative ? -v : v;
-    out = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
-    i_ = j;
+    size_t used = 0;
+    const long long v = platform::ReadInteger(s_.substr(std::min(i_, s_.size())), INT_MIN, INT_MAX, 10, &used);
+    if (used == 0) return false;
+    out = static_cast<int>(v);
+    i_ += used;
     return true;
   }
   // "%Ns": blanks, then at most `width` characters up to the next blank.
   bool Word(size_t width, std::u16string& out) {
     SkipSpace();
     const size_t start = i_;
-    while (i_ < s_.size() && !IsSpace(s_[i_]) && i_ - start < width) ++i_;
+    while (i_ < s_.size() && !platform::IsSpace(s_[i_]) && i_ - start < width) ++i_;
     out.assign(s_.substr(start, i_ - start));
     return i_ > start;
   }
@@ -54,7 +47,6 @@ class Scanner {
     }
     return false;
   }
-  static bool IsSpace(char16_t c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
 
  private:
   std::u16string_view s_;

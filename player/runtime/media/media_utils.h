@@ -1,6 +1,6 @@
 // Small helpers of the player's media sources: built-in pictures, the MD5
-// digest that names download cache files, feed dates, the 64-bit settings
-// write of cache expiry times and the cutting of a path to its folder.
+// digest that names download cache files and the 64-bit settings write of
+// cache expiry times. Feed dates are feed_date.h's.
 #pragma once
 
 #include <cstdint>

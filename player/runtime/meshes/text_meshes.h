@@ -6,13 +6,11 @@
 #include <cstdint>
 
 #include "platform/gfx/device/device.h"
+#include "player/runtime/base/player_state.h"
 #include "player/runtime/meshes/built_mesh.h"
 #include "scene_model/mesh_record.h"
 
 namespace player::runtime {
-
-// The face "" stands for.
-inline constexpr char16_t kDefaultTextFace[] = u"Arial";
 
 // q' from the quality setting and the record's tessellation level. Level 100
 // asks for no more than "Maximum Quality" does: beyond it a long text would

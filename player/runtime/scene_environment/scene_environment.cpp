@@ -143,9 +143,19 @@ uint32_t ReflectionCubeEdgeLimit(IDirect3DDevice9* device) {
   return limit;
 }
 
-uint32_t CubeSizeForPicture(uint32_t setting, uint32_t width, uint32_t height) {
+namespace {
+
+// A set size (0: 128), or an automatic setting's size when nothing tells more.
+uint32_t CubeSizeOfSetting(uint32_t setting) {
   if (setting < Cube::kSizeAutoLow) return setting == 0 ? 128 : setting;
-  const uint32_t fallback = setting == Cube::kSizeAutoLow ? 64 : setting == Cube::kSizeAutoHigh ? 1024 : 256;
+  return setting == Cube::kSizeAutoLow ? 64 : setting == Cube::kSizeAutoHigh ? 1024 : 256;
+}
+
+}  // namespace
+
+uint32_t CubeSizeForPicture(uint32_t setting, uint32_t width, uint32_t height) {
+  const uint32_t fallback = CubeSizeOfSetting(setting);
+  if (setting < Cube::kSizeAutoLow) return fallback;
   const uint32_t limit = setting == Cube::kSizeAutoLow ? 128 : setting == Cube::kSizeAutoHigh ? 2048 : 512;
   if (width == 0 || height == 0) return fallback;
   uint32_t s = std::max(width, height);
@@ -155,8 +165,7 @@ uint32_t CubeSizeForPicture(uint32_t setting, uint32_t width, uint32_t height) {
 
 uint32_t CubeSizeWithoutPicture(uint32_t mode, uint32_t setting) {
   if (mode == Cube::kModeBackgroundColour) return 2;
-  if (setting < Cube::kSizeAutoLow) return setting == 0 ? 128 : setting;
-  return setting == Cube::kSizeAutoLow ? 64 : setting == Cube::kSizeAutoHigh ? 1024 : 256;
+  return CubeSizeOfSetting(setting);
 }
 
 D3DXVECTOR4 SampleCubePicture(int32_t* x, int32_t* y, const CubeFillContext* c) {

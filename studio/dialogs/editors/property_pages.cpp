@@ -17,6 +17,7 @@
 #include "scene_model/value_names_records.h"
 #include "platform/core/text.h"
 #include "studio/dialogs/kit/dialog_kit.h"
+#include "studio/dialogs/kit/grid_properties.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -365,13 +366,10 @@ bool CppWizProperties::CreatePage(wxWindow* book) {
 bool CppWizProperties::OnInitDialog() {
   CppWizardBase::OnInitDialog();
   wxWindow* place = BindControl<wxWindow>(this, "ID_GRID_PLACE");
-  // A grid made with its description box lays the box out before it knows its
-  // own width, which GTK refuses as a negative size: the box is added once
-  // the grid has been sized.
   wxSize size = place->GetSize();
   size.IncTo(place->FromDIP(wxSize(200, 150)));
   const long style = wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION | wxPG_TOOLTIPS | wxTAB_TRAVERSAL | wxBORDER_SIMPLE;
-  auto* manager = new wxPropertyGridManager(place, wxID_ANY, wxDefaultPosition, size, style & ~wxPG_DESCRIPTION);
+  auto* manager = new wxPropertyGridManager(place, wxID_ANY, wxDefaultPosition, size, GridStyleBeforeSized(style));
   auto* sizer = new wxBoxSizer(wxVERTICAL);
   sizer->Add(manager, 1, wxEXPAND);
   place->SetSizer(sizer);
@@ -379,8 +377,7 @@ bool CppWizProperties::OnInitDialog() {
   manager->ShowHeader();
   manager->SetColumnTitle(0, "Property");
   manager->SetColumnTitle(1, "Value");
-  manager->SendSizeEvent();
-  manager->SetWindowStyleFlag(style);
+  GiveGridItsStyleOnceSized(manager, style);
   grid_ = manager->GetGrid();
 
   if (targets.object && targets.scene && targets.record) {

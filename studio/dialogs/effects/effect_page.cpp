@@ -1,7 +1,6 @@
 #include "studio/dialogs/effects/effect_page.h"
 
 #include <algorithm>
-#include <tuple>
 
 #include "scene_model/cdx_data_base.h"
 #include "scene_model/mesh_record.h"
@@ -162,8 +161,6 @@ constexpr SlotField kSlotFields[] = {
     {kSlotCycleDelay, EffectField::CycleDelay},
 };
 
-bool IsMotionKind(K kind) { return kind == K::MotionIntro || kind == K::MotionMain || kind == K::MotionOutro; }
-
 // The name a table gives an exact value, or null.
 const char16_t* NameOf(const ValueNameEntry* table, uint32_t word1) {
   for (const ValueNameEntry* row = table; row->name; ++row) {
@@ -206,13 +203,7 @@ const EffectPageText* FindEffectPageText(uint32_t kind) {
   return nullptr;
 }
 
-EffectPageFields::EffectPageFields(EffectPageKind pageKind) : kind(pageKind) {
-  const EffectPageText* text = FindEffectPageText(static_cast<uint32_t>(pageKind));
-  helpId = text ? text->helpId : 0;
-  showMotionMisc = IsMotionKind(pageKind) ? 1 : 0;
-}
-
-EffectPage::EffectPage(const EffectPageFields& values) : values_(values) {
+EffectPage::EffectPage(const EffectPageValues& values) : values_(values) {
   FillList();
   CheckCurrentValues();
   BuildGrid();
@@ -412,82 +403,6 @@ bool EffectPage::Finish(const std::function<bool(const std::u16string& question)
     }
   }
   return true;
-}
-
-namespace {
-
-// A field the page shares with the document's values block, and the kinds it
-// travels for (any kind when `forKind` is null). The one list both directions read.
-template <typename Field, typename Value>
-struct Carried {
-  Field EffectPageFields::*field;
-  Value EffectPageValues::*value;
-  bool (*forKind)(K) = nullptr;
-};
-
-constexpr bool MainMotion(K k) { return k == K::MotionMain; }
-constexpr bool StageMotion(K k) { return k == K::MotionIntro || k == K::MotionOutro; }
-constexpr bool StageMaterial(K k) { return k == K::MaterialIntro || k == K::MaterialOutro; }
-constexpr bool MainMaterial(K k) { return k == K::MaterialMain; }
-constexpr bool Overlay(K k) { return k == K::OverlayIntro || k == K::OverlayOutro; }
-constexpr bool Styles(K k) { return k == K::ObjectStyles; }
-
-using F = EffectPageFields;
-using V = EffectPageValues;
-constexpr auto kCarried = std::make_tuple(
-    Carried{&F::delay, &V::delay}, Carried{&F::duration, &V::duration}, Carried{&F::speed, &V::speed},
-    Carried{&F::withOrientation, &V::withOrientation}, Carried{&F::withMainEffect, &V::withMainEffect},
-    Carried{&F::motionOrientation, &V::motionOrientation}, Carried{&F::rotation, &V::rotation},
-    Carried{&F::originOffset, &V::originOffsets}, Carried{&F::cycleCount, &V::cycleCount},
-    Carried{&F::cycleDelay, &V::cycleDelay}, Carried{&F::mainRange, &V::range, MainMotion},
-    Carried{&F::mainPairs, &V::motionFlags, MainMotion}, Carried{&F::stagePairs, &V::motionFlags, StageMotion},
-    Carried{&F::materialStagePair, &V::materialEffect, StageMaterial},
-    Carried{&F::materialMainPair, &V::materialEffect, MainMaterial},
-    Carried{&F::scrollMode, &V::overlayMode, Overlay}, Carried{&F::styleFlags, &V::objectFlags, Styles});
-
-// The page holds the two material flag words as one pair.
-void Assign(uint64_t& pair, const EffectFlagWords& words) {
-  pair = words[0] | (static_cast<uint64_t>(words[1]) << 32);
-}
-void Assign(EffectFlagWords& words, uint64_t pair) {
-  words = {static_cast<uint32_t>(pair), static_cast<uint32_t>(pair >> 32)};
-}
-template <typename T>
-void Assign(T& to, const T& from) {
-  to = from;
-}
-
-// Calls `carry(field, value)` for every carried field of `kind`.
-template <typename Carry>
-void EachCarried(K kind, Carry carry) {
-  const auto one = [&](const auto& row) {
-    if (!row.forKind || row.forKind(kind)) carry(row.field, row.value);
-  };
-  std::apply([&](const auto&... rows) { (one(rows), ...); }, kCarried);
-}
-
-}  // namespace
-
-EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const EffectPageValues& v) {
-  EffectPageFields f(kind);
-  EachCarried(kind, [&](auto field, auto value) { Assign(f.*field, v.*value); });
-  // What the page decides by and never hands back.
-  f.lightFlag = v.lightFlag;
-  f.mesh = v.mesh;
-  f.subsetsDrawn = v.subsetsDrawn;
-  f.subsetTotal = v.subsetCount;
-  return f;
-}
-
-void EffectValuesFromFields(const EffectPageFields& f, const EffectPageValues& received, EffectPageValues& out) {
-  out = received;
-  EachCarried(f.kind, [&](auto field, auto value) { Assign(out.*value, f.*field); });
-  if (f.kind == K::ObjectStyles) {
-    // The grid shows "all subsets" (0xFFFF) as the subset total; left as
-    // shown it stays "all", so subsets added to the mesh later are drawn too.
-    const uint32_t shown = std::min<uint32_t>(received.subsetsDrawn, received.subsetCount);
-    if (f.subsetsDrawn != shown) out.subsetsDrawn = static_cast<uint16_t>(std::min<uint32_t>(f.subsetsDrawn, 0xFFFF));
-  }
 }
 
 }  // namespace studio::dialogs

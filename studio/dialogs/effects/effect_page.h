@@ -13,31 +13,16 @@
 
 #include "scene_model/value_list_model.h"
 #include "scene_model/value_range.h"
+#include "studio/document/editor_values.h"
 #include "studio/document/properties/object_values.h"
 #include "studio/document/properties/property_groups.h"
 
-namespace studio::document {
-struct EffectPageValues;
-}  // namespace studio::document
-
-namespace scene_model {
-class CdxDataMesh;
-}  // namespace scene_model
-
 namespace studio::dialogs {
 
-// The property codes that open the page, one per stage.
-enum class EffectPageKind : uint32_t {
-  MotionIntro = 0x100003,
-  MotionMain = 0x100004,
-  MotionOutro = 0x100005,
-  MaterialIntro = 0x10000B,
-  MaterialMain = 0x10000C,
-  MaterialOutro = 0x10000D,
-  OverlayIntro = 0x10000F,
-  OverlayOutro = 0x100010,
-  ObjectStyles = 0x100013,
-};
+// The page's stages and what it edits are the document's: it fills them from
+// the object and writes them back.
+using studio::document::EffectPageKind;
+using studio::document::EffectPageValues;
 
 // The page's header texts (string ids and texts) and help context of a kind.
 struct EffectPageText {
@@ -52,39 +37,7 @@ struct EffectPageText {
 // The row of `kind`, or null for a code that opens no effect page.
 const EffectPageText* FindEffectPageText(uint32_t kind);
 
-// What the page edits: filled by the document from the object before the page
-// opens and read back after Finish. Only the fields of the page's kind matter.
-struct EffectPageFields {
-  EffectPageKind kind = EffectPageKind::MotionIntro;
-  uint32_t helpId = 0;
-  uint8_t lightFlag = 0;
-  std::array<uint64_t, 3> stagePairs{};  // intro or outro: motion, twist, expand/shrink
-  std::array<uint64_t, 3> mainPairs{};   // main: oscillate, orbit and rotate, breathe
-  uint64_t materialStagePair = 0;        // material intro or outro
-  uint64_t materialMainPair = 0;
-  uint32_t scrollMode = 0;
-  scene_model::ValueRange delay = scene_model::ValueRange::Of(0, 0);
-  scene_model::ValueRange duration = scene_model::ValueRange::Of(0, 0);
-  scene_model::ValueRange speed = scene_model::ValueRange::Of(0, 0);
-  scene_model::ValueRange mainRange = scene_model::ValueRange::Of(0, 0);
-  std::array<scene_model::ValueRange, 3> motionOrientation{scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0)};
-  std::array<scene_model::ValueRange, 3> rotation{scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0)};
-  std::array<scene_model::ValueRange, 3> originOffset{scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0), scene_model::ValueRange::Of(0, 0)};
-  uint8_t withOrientation = 0;
-  uint8_t withMainEffect = 0;
-  uint32_t cycleCount = 0;
-  scene_model::ValueRange cycleDelay = scene_model::ValueRange::Of(0, 0);
-  uint32_t subsetsDrawn = 0;
-  uint32_t subsetTotal = 0;
-  uint32_t styleFlags = 0;
-  const scene_model::CdxDataMesh* mesh = nullptr;  // not owned
-  uint8_t showMotionMisc = 0;         // the three motion kinds
-
-  // Every range 0..0, flags and counts 0, the kind's help id.
-  explicit EffectPageFields(EffectPageKind pageKind);
-};
-
-// The value of EffectPageFields a grid item shows.
+// The value of EffectPageValues a grid item shows.
 enum class EffectField : uint8_t {
   Delay,
   Duration,
@@ -120,9 +73,9 @@ inline constexpr char16_t kCullBothQuestion[] =
 class EffectPage {
  public:
   // Fills the list and checks the current values (`values` is copied).
-  explicit EffectPage(const EffectPageFields& values);
+  explicit EffectPage(const EffectPageValues& values);
 
-  const EffectPageFields& Values() const { return values_; }
+  const EffectPageValues& Values() const { return values_; }
   const scene_model::ValueListModel& List() const { return list_; }
   // Whether each group of the list allows one checked item only.
   bool GroupIsExclusive(int group) const;
@@ -158,17 +111,11 @@ class EffectPage {
   void ApplyDefaultTimings();
   bool HasField(EffectField field) const;
 
-  EffectPageFields values_;
+  EffectPageValues values_;
   scene_model::ValueListModel list_;
   std::vector<uint8_t> exclusive_;  // per group
   std::vector<uint8_t> locked_;     // per item
   std::vector<EffectGridItem> grid_;
 };
-
-// The page's fields for a property code from what the document's effect
-// editor filled in, and what Finish hands back to it. Only the fields of the
-// code's kind travel; `received` is what the page was opened with.
-EffectPageFields EffectFieldsFromValues(EffectPageKind kind, const studio::document::EffectPageValues& values);
-void EffectValuesFromFields(const EffectPageFields& fields, const studio::document::EffectPageValues& received, studio::document::EffectPageValues& out);
 
 }  // namespace studio::dialogs

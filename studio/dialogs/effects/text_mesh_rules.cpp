@@ -24,18 +24,10 @@ std::u16string Decimal(long value) {
   return std::u16string(s.begin(), s.end());
 }
 
-// The C runtime's wtol: blanks, a sign, digits; anything else ends the
-// number. Saturates instead of overflowing.
+// The C runtime's wtol with a 32-bit long.
 long ReadLong(std::u16string_view text) {
-  size_t i = 0;
-  while (i < text.size() && (text[i] == u' ' || (text[i] >= u'\t' && text[i] <= u'\r'))) ++i;
-  bool negative = false;
-  if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
-  long long value = 0;
-  for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i) {
-    value = std::min<long long>(value * 10 + (text[i] - u'0'), std::numeric_limits<int32_t>::max() + 1LL);
-  }
-  return static_cast<long>(negative ? -value : value);
+  return static_cast<long>(
+      platform::ReadInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 void UpdatePressed(TextMeshDialogState& state) {

@@ -10,6 +10,11 @@ using namespace studio::document;
 
 namespace studio::dialogs {
 
+void GiveGridItsStyleOnceSized(wxPropertyGridManager* manager, long style) {
+  manager->SendSizeEvent();
+  manager->SetWindowStyleFlag(style);
+}
+
 using namespace scene_model;
 
 wxDEFINE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);

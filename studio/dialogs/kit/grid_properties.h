@@ -5,6 +5,7 @@
 #pragma once
 
 #include <wx/event.h>
+#include <wx/propgrid/manager.h>
 #include <wx/propgrid/props.h>
 
 #include "foundation/ui/wx_text.h"
@@ -16,6 +17,13 @@ namespace studio::dialogs {
 
 // Asks the pane to open the editor of the property (the int is its code).
 wxDECLARE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
+
+// A grid made with its description box lays that box out on its first resize
+// before it knows its own width, which GTK refuses as a negative size. So a
+// grid manager is made with `style` less wxPG_DESCRIPTION (GridStyleBeforeSized)
+// and, once placed, given its full style here, after a resize.
+constexpr long GridStyleBeforeSized(long style) { return style & ~static_cast<long>(wxPG_DESCRIPTION); }
+void GiveGridItsStyleOnceSized(wxPropertyGridManager* manager, long style);
 
 using nsTolvar::FromWx;
 using nsTolvar::ToWx;

@@ -148,7 +148,7 @@ struct FrameMovie::Impl {
       return;
     }
     ProgressDialogTestMovieProgress window;
-    RepaintingProgress shown(progress ? *progress : window);
+    RepaintingProgress shown(window);
     movies.MakeTestMovie(shown);
   }
 
@@ -160,7 +160,6 @@ struct FrameMovie::Impl {
   MovieOutputSettings settings;
   StudioServices* services = nullptr;
   JobPrompts* prompts = nullptr;
-  TestMovieProgress* progress = nullptr;
 };
 
 FrameMovie::FrameMovie(wxWindow* parent, ribbon::StudioRibbon& ribbon, FrameJobs& jobs,
@@ -251,7 +250,5 @@ void FrameMovie::UseServices(StudioServices* services, JobPrompts* prompts) {
   impl_->services = services;
   impl_->prompts = prompts;
 }
-
-void FrameMovie::UseProgress(TestMovieProgress* progress) { impl_->progress = progress; }
 
 }  // namespace studio::shell

@@ -17,7 +17,6 @@ class JobPrompts;
 class MovieOutputSettings;
 class StudioDocument;
 class StudioServices;
-class TestMovieProgress;
 }  // namespace studio::document
 class wxTextCtrl;
 class wxWindow;
@@ -52,8 +51,6 @@ class FrameMovie {
   studio::document::MovieOutputSettings& Settings();
   // What the movie commands reach; null keeps the frame's own. Tests answer here.
   void UseServices(studio::document::StudioServices* services, studio::document::JobPrompts* prompts);
-  // The test movie's progress window; null: the foundation's progress window.
-  void UseProgress(studio::document::TestMovieProgress* progress);
   // The Customize dialog: the chosen format, nothing on Cancel. Tests replace it.
   std::function<std::optional<int>(int current)> chooseVideoFormat;
 

@@ -27,6 +27,10 @@ namespace studio::shell {
 
 namespace {
 
+// The studio's settings of the editing view.
+constexpr char16_t kShowRulerSetting[] = u"ShowRuler";
+constexpr char16_t kPictureMaxPixelsSetting[] = u"ViewPictureMaxPixels";
+
 struct CommandMapping {
   uint32_t command;
   int id;
@@ -129,7 +133,7 @@ FrameCanvasOwner::FrameCanvasOwner(MainFrame& frame, wxPanel& centre) : frame_(f
       wxEVT_UPDATE_UI,
       [this](wxUpdateUIEvent& event) {
         event.Enable(canvas_ != nullptr);
-        event.Check(canvas_ ? canvas_->RulerShown() : ReadStudioSetting(u"ShowRuler", 1) != 0);
+        event.Check(canvas_ ? canvas_->RulerShown() : ReadStudioSetting(kShowRulerSetting, 1) != 0);
       },
       kIdViewRulers);
 }
@@ -146,11 +150,11 @@ void FrameCanvasOwner::Show(StudioDocument* document) {
   document_ = document;
   if (document) {
     studio::document::ViewSettings settings;
-    settings.showRuler = ReadStudioSetting(u"ShowRuler", 1) != 0;
+    settings.showRuler = ReadStudioSetting(kShowRulerSetting, 1) != 0;
     // A stored value, even 0 (the smallest budget), is the user's; only a
     // missing one gives the default. Two defaults tell the two apart.
-    const uint32_t maxPixels = ReadStudioSetting(u"ViewPictureMaxPixels", 0);
-    if (maxPixels == ReadStudioSetting(u"ViewPictureMaxPixels", 1)) settings.pictureMaxPixels = maxPixels;
+    const uint32_t maxPixels = ReadStudioSetting(kPictureMaxPixelsSetting, 0);
+    if (maxPixels == ReadStudioSetting(kPictureMaxPixelsSetting, 1)) settings.pictureMaxPixels = maxPixels;
     canvas_ = new EditingCanvas(&centre_, *document, *this, settings);
     centre_.GetSizer()->Add(canvas_, 1, wxEXPAND);
   }
@@ -174,7 +178,7 @@ void FrameCanvasOwner::SelectObject(CdxDataObject* object) {
 
 void FrameCanvasOwner::SelectNextTreeObject() { frame_.objectsOwner_->SelectNextObject(); }
 
-void FrameCanvasOwner::SaveShowRuler(bool shown) { WriteStudioSetting(u"ShowRuler", shown ? 1 : 0); }
+void FrameCanvasOwner::SaveShowRuler(bool shown) { WriteStudioSetting(kShowRulerSetting, shown ? 1 : 0); }
 
 void FrameCanvasOwner::RunCommand(uint32_t commandId) { RunStudioCommand(frame_, commandId); }
 

@@ -81,9 +81,9 @@ AppOptionsValues LoadAppOptions() {
 }
 
 HRESULT SaveAppOptions(const AppOptionsValues& values) {
-  HRESULT hr = WriteStudioSetting(u"StartShowTasks", values.startShowTasks ? 1 : 0);
-  if (SUCCEEDED(hr)) hr = WriteStudioSetting(u"NewShowTasks", values.newShowTasks ? 1 : 0);
-  if (SUCCEEDED(hr)) hr = WriteStudioSetting(u"NewShowTasksForBlank", values.newShowTasksForBlank ? 1 : 0);
+  HRESULT hr = WriteStudioSetting(studio::document::templates::kStartShowTasks, values.startShowTasks ? 1 : 0);
+  if (SUCCEEDED(hr)) hr = WriteStudioSetting(studio::document::templates::kNewShowTasks, values.newShowTasks ? 1 : 0);
+  if (SUCCEEDED(hr)) hr = WriteStudioSetting(studio::document::templates::kNewShowTasksForBlank, values.newShowTasksForBlank ? 1 : 0);
   return hr;
 }
 

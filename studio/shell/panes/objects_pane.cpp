@@ -268,8 +268,6 @@ std::unique_ptr<wxMenu> ObjectsPane::MakeContextMenu(const TreeItem* item) const
   };
   fill(*popup, kTop);
   if (set == kAlbumMenus) ShowAsDefault(popup->FindItem(MenuItemId(cmd::kAlbumEdit)));
-  if (item && item->object && popup->FindItem(MenuItemId(cmd::kObjectVisible)))
-    popup->Check(MenuItemId(cmd::kObjectVisible), item->overlay != kOverlayHidden);
   return popup;
 }
 

@@ -76,13 +76,9 @@ class PaneGridManager : public wxPropertyGridManager {
   }
 };
 
-// A grid made with its description box lays that box out on its first resize
-// before it knows its own width, which GTK refuses as a negative size. The box
-// is added once the grid has been sized.
 wxPropertyGridManager* NewGridManager(wxWindow* parent, wxWindowID id, long style) {
-  auto* grid = new PaneGridManager(parent, id, parent->FromDIP(wxSize(200, 300)), style & ~wxPG_DESCRIPTION);
-  grid->SendSizeEvent();
-  grid->SetWindowStyleFlag(style);
+  auto* grid = new PaneGridManager(parent, id, parent->FromDIP(wxSize(200, 300)), GridStyleBeforeSized(style));
+  GiveGridItsStyleOnceSized(grid, style);
   grid->SetDescBoxHeight(grid->WantedDescBoxHeight());
   return grid;
 }

@@ -1,33 +1,16 @@
 #include "studio/shell/ribbon/ribbon_edit_values.h"
 
-#include <charconv>
 #include <cstdio>
 #include <limits>
+
+#include "platform/core/text.h"
 
 namespace studio::shell::ribbon {
 namespace {
 
-std::string_view SkipBlanks(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t' || text.front() == '\n' ||
-                           text.front() == '\r' || text.front() == '\v' || text.front() == '\f')) {
-    text.remove_prefix(1);
-  }
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  return text;
-}
-
 // Like atol: leading whole number, 0 when none; saturates instead of overflowing.
 int64_t ReadLong(std::string_view text) {
-  text = SkipBlanks(text);
-  int64_t value = 0;
-  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec == std::errc::result_out_of_range) {
-    return text.starts_with("-") ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
-  }
-  if (ec != std::errc()) return 0;
-  if (value > std::numeric_limits<int32_t>::max()) return std::numeric_limits<int32_t>::max();
-  if (value < std::numeric_limits<int32_t>::min()) return std::numeric_limits<int32_t>::min();
-  return value;
+  return platform::ReadInteger(text, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
 }
 
 }  // namespace

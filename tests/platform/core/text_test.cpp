@@ -64,6 +64,47 @@ TEST(Text, IntegerParsingLikeTheCRuntime) {
   EXPECT_EQ(WToL(u"12.5"), 12);
 }
 
+// The one reader behind every caller's atol: the limits are the caller's, the
+// rest (blanks, sign, digits, what ends the number) is the same in both text forms.
+TEST(Text, ReadIntegerSaturatesAtTheCallersLimits) {
+  struct Case {
+    const char* in;
+    long long lowest, highest;
+    int base;
+    long long value;
+    size_t used;
+    bool saturated;
+  } cases[] = {
+      {" \t\v+12:30", INT32_MIN, INT32_MAX, 10, 12, 6, false},
+      {"2147483647", INT32_MIN, INT32_MAX, 10, INT32_MAX, 10, false},
+      {"2147483648", INT32_MIN, INT32_MAX, 10, INT32_MAX, 10, true},
+      {"-2147483648", INT32_MIN, INT32_MAX, 10, INT32_MIN, 11, false},
+      {"-2147483649", INT32_MIN, INT32_MAX, 10, INT32_MIN, 11, true},
+      {"-9223372036854775808", LLONG_MIN, LLONG_MAX, 10, LLONG_MIN, 20, false},
+      {"99999999999999999999999", LLONG_MIN, LLONG_MAX, 10, LLONG_MAX, 23, true},
+      {"-5", 0, 100, 10, 0, 2, true},
+      {"-0", 0, 100, 10, 0, 2, false},
+      {"+-5", INT32_MIN, INT32_MAX, 10, 0, 0, false},
+      {"0x1fZ", -0xFFFFFFFFLL, 0xFFFFFFFFLL, 16, 31, 4, false},
+      {"-ffffffff0", -0xFFFFFFFFLL, 0xFFFFFFFFLL, 16, -0xFFFFFFFFLL, 10, true},
+      {"\xA0" "7", INT32_MIN, INT32_MAX, 10, 0, 0, false},  // a high byte is no blank
+      {"", INT32_MIN, INT32_MAX, 10, 0, 0, false},
+  };
+  for (const auto& c : cases) {
+    for (bool wide : {false, true}) {
+      size_t used = 99;
+      bool saturated = !c.saturated;
+      const std::string narrow(c.in);
+      const long long value =
+          wide ? ReadInteger(std::u16string(narrow.begin(), narrow.end()), c.lowest, c.highest, c.base, &used, &saturated)
+               : ReadInteger(std::string_view(narrow), c.lowest, c.highest, c.base, &used, &saturated);
+      EXPECT_EQ(value, c.value) << c.in << (wide ? " (UTF-16)" : "");
+      EXPECT_EQ(used, c.used) << c.in << (wide ? " (UTF-16)" : "");
+      EXPECT_EQ(saturated, c.saturated) << c.in << (wide ? " (UTF-16)" : "");
+    }
+  }
+}
+
 TEST(Text, NumbersIgnoreTheLocale) {
   // A decimal-comma locale must not change how numbers read or print.
   const char* previous = std::setlocale(LC_NUMERIC, nullptr);

@@ -13,6 +13,7 @@
 #include "foundation/settings.h"
 #include "player/app/player_app_state.h"
 #include "player/runtime/base/player_state.h"
+#include "support/private_folders.h"
 
 class PlayerAppTest : public ::testing::Test {
  protected:
@@ -21,12 +22,7 @@ class PlayerAppTest : public ::testing::Test {
     root_ = std::filesystem::path(::testing::TempDir()) /
             (std::string("player_app_") + info->name() + "_" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "common");
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    setenv("PRISMADEL_COMMON_DATA", (root_ / "common").c_str(), 1);
+    test_support::UsePrivateFolders(root_);
     nsTolvar::ProductInfo::Load(info_);
     player::runtime::Player() = player::runtime::PlayerState();
   }

@@ -26,6 +26,7 @@
 #include "studio/shell/app/shell_services.h"
 #include "studio/document/start_up.h"
 #include "dialog_shots.h"
+#include "support/private_folders.h"
 #include "wx_test_app.h"
 
 using namespace scene_model;
@@ -46,13 +47,8 @@ struct HelpCall {
 class StartupDialogsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "startup-dialogs-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root_ / "config").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
+    root_ = test_support::MakePrivateRoot("startup-dialogs");
+    ASSERT_FALSE(root_.empty());
     nsTolvar::ProductInfo::Load(info_);
     fs::create_directories(root_ / "slots");
     sources_.slotFolder = platform::Utf8ToUtf16((root_ / "slots").string() + "/");

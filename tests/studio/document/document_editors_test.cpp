@@ -300,7 +300,8 @@ TEST_F(EditorsTest, CommandsOpenTheirEditors) {
     bool EditConditions(ConditionTexts&) override { return Log("conditions"); }
     bool EditEffect(PropertyCode code, EffectPageValues& v) override {
       char text[48];
-      std::snprintf(text, sizeof text, "effect %x of %u", code, v.materialEffect[0]);
+      std::snprintf(text, sizeof text, "effect %x of %u", code,
+                    static_cast<uint32_t>(v.materialStagePair | v.materialMainPair));
       return Log(text);
     }
     bool EditPictureSheet(const PageTargets& t, PictureSourceValues&) override {

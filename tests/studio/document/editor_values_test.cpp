@@ -34,7 +34,7 @@ TEST_F(EditorValuesTest, ObjectStylesRefreshByWhatChanged) {
     CdxDataObject& o = BlankWithObject();
     const EffectPageValues received = FillEffectPage(o, 0x100013, kOwnMaterialKey);
     EffectPageValues page = received;
-    page.objectFlags ^= c.flagsToggle;
+    page.styleFlags ^= c.flagsToggle;
     bool redraw = false, tree = false;
     WriteBackEffectPage(o, 0x100013, received, page, nullptr, kOwnMaterialKey, redraw, tree);
     EXPECT_EQ(redraw, c.redraw);
@@ -44,7 +44,7 @@ TEST_F(EditorValuesTest, ObjectStylesRefreshByWhatChanged) {
 TEST_F(EditorValuesTest, EffectWriteBackReachesEveryListedSubset) {
   CdxDataObject& o = BlankWithObject(0x102);
   EffectPageValues page = FillEffectPage(o, 0x10000c, 0);
-  page.materialEffect = {7, 9};
+  page.materialMainPair = 7 | (uint64_t{9} << 32);
   page.speed = ValueRange::Of(2, 3);
   const std::vector<uint16_t> list{0, 1};
   bool redraw = false, tree = false;
@@ -85,13 +85,15 @@ TEST_F(EditorValuesTest, EffectPagesComeBackFromTheirOwnFields) {
     const float n = static_cast<float>(i + 1);
     const bool single = (cases[i].fields & kMode) != 0;
     EffectPageValues v;
-    v.motionFlags = {i + 1, i + 2, i + 3};
+    v.stagePairs = {i + 1, i + 2, i + 3};
+    v.mainPairs = v.stagePairs;
     v.delay = range(n, single);
     v.duration = range(n + 10, single);
     v.speed = range(n + 20, single);
-    v.range = range(n + 30, single);
-    v.materialEffect = {uint32_t(i + 1), uint32_t(i + 2)};
-    v.overlayMode = 0x10000 + uint32_t(i);  // a scrolling mode, which keeps its duration
+    v.mainRange = range(n + 30, single);
+    v.materialStagePair = (i + 1) | (uint64_t{i + 2} << 32);
+    v.materialMainPair = v.materialStagePair;
+    v.scrollMode = 0x10000 + uint32_t(i);  // a scrolling mode, which keeps its duration
     return v;
   };
   CdxDataObject& o = BlankWithObject();
@@ -105,13 +107,13 @@ TEST_F(EditorValuesTest, EffectPagesComeBackFromTheirOwnFields) {
     const EffectPageValues want = written(i);
     const EffectPageValues back = FillEffectPage(o, cases[i].code, kOwnMaterialKey);
     const unsigned f = cases[i].fields;
-    if (f & kFlags) { EXPECT_EQ(back.motionFlags, want.motionFlags); }
+    if (f & kFlags) { EXPECT_EQ(cases[i].code == pc::kMainMotion ? back.mainPairs : back.stagePairs, want.stagePairs); }
     if (f & kDelay) { EXPECT_FALSE(back.delay.Differs(want.delay)); }
     if (f & kDuration) { EXPECT_FALSE(back.duration.Differs(want.duration)); }
     if (f & kSpeed) { EXPECT_FALSE(back.speed.Differs(want.speed)); }
-    if (f & kRange) { EXPECT_FALSE(back.range.Differs(want.range)); }
-    if (f & kMaterial) { EXPECT_EQ(back.materialEffect, want.materialEffect); }
-    if (f & kMode) { EXPECT_EQ(back.overlayMode, want.overlayMode); }
+    if (f & kRange) { EXPECT_FALSE(back.mainRange.Differs(want.mainRange)); }
+    if (f & kMaterial) { EXPECT_EQ(back.materialStagePair | back.materialMainPair, want.materialStagePair); }
+    if (f & kMode) { EXPECT_EQ(back.scrollMode, want.scrollMode); }
   }
 }
 

@@ -31,31 +31,28 @@ bool IsRangeEditor(ItemEditor editor) { return editor == ItemEditor::Range || ed
 
 }  // namespace
 
-CppWizPropertyEffect::CppWizPropertyEffect(const EffectPageFields& fields, UiPrompts* prompts)
-    : CppWizardBase(SheetCaption(), 107), page_(std::make_unique<EffectPage>(fields)), prompts_(prompts) {
-  if (const EffectPageText* text = FindEffectPageText(static_cast<uint32_t>(fields.kind))) {
+CppWizPropertyEffect::CppWizPropertyEffect(const EffectPageValues& values, UiPrompts* prompts)
+    : CppWizardBase(SheetCaption(), 107), page_(std::make_unique<EffectPage>(values)), prompts_(prompts) {
+  if (const EffectPageText* text = FindEffectPageText(static_cast<uint32_t>(values.kind))) {
     headerTitle = ToWx(text->title);
     headerSubtitle = ToWx(text->subtitle);
+    helpContextId = static_cast<int32_t>(text->helpId);
   }
-  helpContextId = static_cast<int32_t>(fields.helpId);
 }
 
 bool CppWizPropertyEffect::CreatePage(wxWindow* book) {
   LoadPanelLayout(this, book, "IDD_WIZ_PROPERTY_EFFECT");
   list_ = new GroupedCheckList(this, 1000);
   PutInPlace(BindControl<wxPanel>(this, "ID_EFFECT_LIST_PLACE"), list_);
-  // The description area under the grid explains the selected item.
-  // Made at the placeholder's size, and given its description box once sized:
-  // made with the box, it lays the box out before it knows its own width,
-  // which GTK refuses as a negative size.
+  // The description area under the grid explains the selected item; the grid
+  // is made at the placeholder's size.
   wxWindow* place = BindControl<wxPanel>(this, "ID_GRID_PLACE");
   const long style =
       static_cast<long>(wxPG_SPLITTER_AUTO_CENTER | wxPG_DESCRIPTION) | wxBORDER_THEME | wxTAB_TRAVERSAL;
   auto* manager =
-      new wxPropertyGridManager(this, kGridId, wxDefaultPosition, place->GetMinSize(), style & ~wxPG_DESCRIPTION);
+      new wxPropertyGridManager(this, kGridId, wxDefaultPosition, place->GetMinSize(), GridStyleBeforeSized(style));
   PutInPlace(place, manager);
-  manager->SendSizeEvent();
-  manager->SetWindowStyleFlag(style);
+  GiveGridItsStyleOnceSized(manager, style);
   grid_ = manager->GetGrid();
   return true;
 }
@@ -183,12 +180,12 @@ bool RunEffectPage(wxWindow* parent, PropertyCode code, EffectPageValues& values
   const uint32_t item = studio::document::property_code::Item(code);
   if (!FindEffectPageText(item)) return false;
   nsTolvar::CpsWizardBase sheet(parent, SheetCaption());
-  auto* page = new CppWizPropertyEffect(EffectFieldsFromValues(static_cast<EffectPageKind>(item), values), prompts);
+  values.kind = static_cast<EffectPageKind>(item);
+  auto* page = new CppWizPropertyEffect(values, prompts);
   page->kind = nsTolvar::WizardPageKind::AutoButtons;
   sheet.AddPage(page);
   if (sheet.DoModal() != nsTolvar::ID_WIZFINISH) return false;
-  const EffectPageValues received = values;
-  EffectValuesFromFields(page->Page().Values(), received, values);
+  values = page->Page().Values();
   return true;
 }
 

@@ -21,7 +21,7 @@ class GroupedCheckList;
 class CppWizPropertyEffect : public nsTolvar::CppWizardBase {
  public:
   // `prompts` asks the culling question; without it Finish with both culls is refused.
-  CppWizPropertyEffect(const EffectPageFields& fields, studio::document::UiPrompts* prompts);
+  CppWizPropertyEffect(const EffectPageValues& values, studio::document::UiPrompts* prompts);
 
   bool CreatePage(wxWindow* book) override;
   bool OnInitDialog() override;

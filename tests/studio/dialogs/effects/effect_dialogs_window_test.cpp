@@ -78,11 +78,11 @@ CdxDataObject ImportedObject() {
 }  // namespace
 
 TEST(EffectDialogs, EffectPageTicksFillTimingsAndFinishReadsTheGrid) {
-  EffectPageValues values;
+  EffectPageValues values(EffectPageKind::MotionOutro);
   values.delay = ValueRange::Of(-1, -1);
   values.motionOrientation[0] = ValueRange::Of(1.5707964f, 1.5707964f);
   nsTolvar::CpsWizardBase sheet(nullptr, "Sheet");
-  auto* page = new CppWizPropertyEffect(EffectFieldsFromValues(EffectPageKind::MotionOutro, values), nullptr);
+  auto* page = new CppWizPropertyEffect(values, nullptr);
   page->kind = nsTolvar::WizardPageKind::AutoButtons;
   sheet.AddPage(page);
   ShowWithoutModal(&sheet);
@@ -106,13 +106,12 @@ TEST(EffectDialogs, EffectPageTicksFillTimingsAndFinishReadsTheGrid) {
   page->Grid()->SetPropertyValueString(page->ItemOf(EffectField::Duration), "2 < 3");
   page->Grid()->SetPropertyValueString(page->ItemOf(EffectField::MotionOrientationX), "180");
   ASSERT_TRUE(page->OnWizardFinish());
-  EffectPageValues back;
-  EffectValuesFromFields(page->Page().Values(), values, back);
+  const EffectPageValues& back = page->Page().Values();
   EXPECT_EQ(back.duration.minimum, 2.0f);
   EXPECT_EQ(back.duration.maximum, 3.0f);
   EXPECT_NEAR(back.motionOrientation[0].minimum, 3.14159f, 1e-4);
   EXPECT_EQ(back.delay.minimum, 5.0f);
-  EXPECT_NE(back.motionFlags, values.motionFlags);
+  EXPECT_NE(back.stagePairs, values.stagePairs);
   sheet.Hide();
   wxYield();
 }
@@ -122,7 +121,7 @@ TEST(EffectDialogs, StylesRefuseBothCullsWithoutAYesAndLockGravity) {
   EffectPageValues values = FillEffectPage(cube, 0x100013, kOwnMaterialKey);
   ScriptedUiPrompts prompts;
   nsTolvar::CpsWizardBase sheet(nullptr, "Sheet");
-  auto* page = new CppWizPropertyEffect(EffectFieldsFromValues(EffectPageKind::ObjectStyles, values), &prompts);
+  auto* page = new CppWizPropertyEffect(values, &prompts);
   page->kind = nsTolvar::WizardPageKind::AutoButtons;
   sheet.AddPage(page);
   ShowWithoutModal(&sheet);

@@ -45,9 +45,7 @@ TEST(EffectPage, KindsHaveTheirTextsAndHelpIds) {
   ASSERT_NE(outro, nullptr);
   EXPECT_EQ(outro->titleId, 2002u);
   EXPECT_EQ(std::u16string(outro->title), u"Motion Outro");
-  EXPECT_EQ(EffectPageFields(K::OverlayOutro).helpId, 222u);
-  EXPECT_EQ(EffectPageFields(K::MotionMain).showMotionMisc, 1);
-  EXPECT_EQ(EffectPageFields(K::MaterialMain).showMotionMisc, 0);
+  EXPECT_EQ(FindEffectPageText(0x100010)->helpId, 222u);
   EXPECT_EQ(FindEffectPageText(0x100006), nullptr);
 }
 
@@ -71,14 +69,14 @@ TEST(EffectPage, GroupsByKindAndLightFlag) {
        {u"Layer", u"Culling", u"Draw Mode Alternative", u"Normals", u"Quality Modifier", u"Other"}},
   };
   for (const Case& c : cases) {
-    EffectPageFields v(c.kind);
+    EffectPageValues v(c.kind);
     v.lightFlag = c.light;
     EXPECT_EQ(Groups(EffectPage(v)), c.groups) << static_cast<uint32_t>(c.kind) << " light " << int(c.light);
   }
 }
 
 TEST(EffectPage, OutroTextPositionListsEachNameOnce) {
-  EffectPage page{EffectPageFields(K::OverlayOutro)};
+  EffectPage page{EffectPageValues(K::OverlayOutro)};
   std::vector<std::u16string> names;
   for (const ValueListItem& item : page.List().items) names.push_back(item.name);
   EXPECT_EQ(names, (std::vector<std::u16string>{u"Static - Center Vertically", u"Vertical Scroll Down",
@@ -88,7 +86,7 @@ TEST(EffectPage, OutroTextPositionListsEachNameOnce) {
 // The stored outro modes 0x10001 and 0x10002 share a name with the listed
 // 0x10000: the row stands for them, and Finish without a change keeps them.
 TEST(EffectPage, OutroScrollModeOfAnUnlistedWordIsKept) {
-  EffectPageFields v(K::OverlayOutro);
+  EffectPageValues v(K::OverlayOutro);
   v.scrollMode = 0x20001;
   EffectPage page(v);
   const int up = Find(page, u"Vertical Scroll Up");
@@ -104,7 +102,7 @@ TEST(EffectPage, OutroScrollModeOfAnUnlistedWordIsKept) {
 }
 
 TEST(EffectPage, CurrentValuesAreCheckedAndWrittenBack) {
-  EffectPageFields v(K::ObjectStyles);
+  EffectPageValues v(K::ObjectStyles);
   v.styleFlags = 0x10000000 | 0x20000000 | 0x8 | 0x20 | 0x200000;  // Hidden, grouped, main layer, cull back, high
   EffectPage page(v);
   const int other = GroupIndex(page, u"Other");
@@ -120,7 +118,7 @@ TEST(EffectPage, CurrentValuesAreCheckedAndWrittenBack) {
 }
 
 TEST(EffectPage, MotionStagePairsRoundTrip) {
-  EffectPageFields v(K::MotionIntro);
+  EffectPageValues v(K::MotionIntro);
   const uint64_t motion = 0x0000'0001'0002'0001ull;  // one bit per axis group
   v.stagePairs = {motion, 0, 0};
   EffectPage page(v);
@@ -133,7 +131,7 @@ TEST(EffectPage, MotionStagePairsRoundTrip) {
 }
 
 TEST(EffectPage, ExclusiveGroupsKeepOneTick) {
-  EffectPage styles{EffectPageFields(K::ObjectStyles)};
+  EffectPage styles{EffectPageValues(K::ObjectStyles)};
   const int background = Find(styles, u"Background Layer"), main = Find(styles, u"Main Layer");
   const int back = Find(styles, u"Cull Back Faces (typical)"), front = Find(styles, u"Cull Front Faces");
   const int hidden = Find(styles, u"Hidden");
@@ -172,7 +170,7 @@ TEST(EffectPage, DefaultTimingsOnTick) {
       {K::OverlayOutro, R(-3, -3), R(0, 0), R(0, 0), R(5, 5), R(1, 1), R(0, 0)},
   };
   for (const Case& c : cases) {
-    EffectPageFields v(c.kind);
+    EffectPageValues v(c.kind);
     v.delay = c.delay;
     v.duration = c.duration;
     v.speed = c.speed;
@@ -185,7 +183,7 @@ TEST(EffectPage, DefaultTimingsOnTick) {
     EXPECT_FALSE(page.Values().speed.Differs(c.wantSpeed)) << label;
   }
   // Clearing a tick fills in nothing.
-  EffectPageFields v(K::MotionOutro);
+  EffectPageValues v(K::MotionOutro);
   v.delay = R(-1, -1);
   v.stagePairs[0] = 1;
   EffectPage page(v);
@@ -208,7 +206,7 @@ TEST(EffectPage, GravityRowLockedOnlyForBuiltInShapes) {
                   {"3D text", CdxDataObject(&text), false},
                   {"imported", imported, false}};
   for (Case& c : cases) {
-    EffectPageFields v(K::ObjectStyles);
+    EffectPageValues v(K::ObjectStyles);
     v.mesh = &c.object.mesh;
     EffectPage page(v);
     const int gravity = Find(page, u"3D Text Fills Area");
@@ -220,7 +218,7 @@ TEST(EffectPage, GravityRowLockedOnlyForBuiltInShapes) {
 }
 
 TEST(EffectPage, CullingBothNeedsAYes) {
-  EffectPageFields v(K::ObjectStyles);
+  EffectPageValues v(K::ObjectStyles);
   v.styleFlags = 0x8;
   EffectPage page(v);
   page.SetChecked(static_cast<size_t>(Find(page, u"Cull Back Faces (typical)")), true);
@@ -263,7 +261,7 @@ TEST(EffectPage, GridItemsByKind) {
       {K::ObjectStyles, {u"Subsets Draw", u"Subsets Total", u"Origin Offset X"}, {u"Object Styles"}},
   };
   for (const Case& c : cases) {
-    EffectPage page{EffectPageFields(c.kind)};
+    EffectPage page{EffectPageValues(c.kind)};
     for (const auto& label : c.has) EXPECT_TRUE(HasGridLabel(page, label)) << std::string(label.begin(), label.end());
     for (const auto& label : c.hasNot) EXPECT_FALSE(HasGridLabel(page, label)) << std::string(label.begin(), label.end());
     EXPECT_TRUE(page.GridEnabled());
@@ -278,9 +276,9 @@ TEST(EffectPage, GridShowsOriginsInPercentAndOrientationsInDegrees) {
     ADD_FAILURE() << "no item";
     return RangeForm::Single;
   };
-  EffectPage styles{EffectPageFields(K::ObjectStyles)};
+  EffectPage styles{EffectPageValues(K::ObjectStyles)};
   EXPECT_EQ(formOf(styles, EffectField::OriginZ), RangeForm::Percent);
-  EffectPage main{EffectPageFields(K::MotionMain)};
+  EffectPage main{EffectPageValues(K::MotionMain)};
   EXPECT_EQ(formOf(main, EffectField::MotionOrientationX), RangeForm::Angle);
   EXPECT_EQ(formOf(main, EffectField::RotationX), RangeForm::Plain);
   EXPECT_EQ(formOf(main, EffectField::Speed), RangeForm::Plain);
@@ -289,7 +287,7 @@ TEST(EffectPage, GridShowsOriginsInPercentAndOrientationsInDegrees) {
 }
 
 TEST(EffectPage, SubsetsDrawShowsAtMostTheTotal) {
-  EffectPageFields v(K::ObjectStyles);
+  EffectPageValues v(K::ObjectStyles);
   v.subsetsDrawn = 0xFFFF;
   v.subsetTotal = 6;
   EffectPage page(v);
@@ -308,36 +306,38 @@ TEST(EffectPage, SubsetsDrawShowsAtMostTheTotal) {
 TEST(EffectPageExchange, DocumentValuesReachThePageAndComeBack) {
   CdxDataObject light;
   light.values.listFlag = 1;
-  EffectPageValues filled = FillEffectPage(light, 0x100004, kOwnMaterialKey);
-  EXPECT_EQ(filled.lightFlag, 1);
-  EXPECT_EQ(filled.mesh, &light.mesh);
+  const EffectPageValues received = FillEffectPage(light, 0x100004, kOwnMaterialKey);
+  EXPECT_EQ(received.kind, K::MotionMain);
+  EXPECT_EQ(received.lightFlag, 1);
+  EXPECT_EQ(received.mesh, &light.mesh);
 
-  // Main motion: the three pairs and the range travel as main pairs.
-  filled.motionFlags = {0x1, 0x2, 0x4};
-  filled.range = ValueRange::Of(2, 3);
-  filled.objectFlags = 0x30;  // not this kind's: handed back as it came
-  const EffectPageFields fields = EffectFieldsFromValues(K::MotionMain, filled);
-  EXPECT_EQ(fields.mainPairs, filled.motionFlags);
-  EXPECT_EQ(fields.mainRange.maximum, 3.0f);
-  EXPECT_EQ(fields.lightFlag, 1);
-  EffectPage page(fields);
+  // Main motion: the three pairs and the range come from the object's main motion.
+  EffectPageValues filled = received;
+  filled.mainPairs = {0x1, 0x2, 0x4};
+  filled.mainRange = ValueRange::Of(2, 3);
+  EffectPage page(filled);
   // A light lists only the motion groups.
   EXPECT_EQ(Groups(page), (std::vector<std::u16string>{u"X-axis Motion", u"Y-axis Motion", u"Z-axis Motion"}));
   ASSERT_TRUE(page.Finish(nullptr));
-  EffectPageValues back;
-  EffectValuesFromFields(page.Values(), filled, back);
-  EXPECT_EQ(back.motionFlags[0], 0x1u);
-  EXPECT_EQ(back.range.minimum, 2.0f);
-  EXPECT_EQ(back.objectFlags, 0x30u);
+  bool redraw = false, tree = false;
+  WriteBackEffectPage(light, 0x100004, received, page.Values(), nullptr, kOwnMaterialKey, redraw, tree);
+  const EffectPageValues back = FillEffectPage(light, 0x100004, kOwnMaterialKey);
+  EXPECT_EQ(back.mainPairs[0], 0x1u);
+  EXPECT_EQ(back.mainRange.minimum, 2.0f);
+  EXPECT_EQ(back.mainRange.maximum, 3.0f);
 
-  // Material effects: the two flag words are one pair on the page.
-  EffectPageValues material;
-  material.materialEffect = {0x12, 0x3400};
-  EffectPageFields mf = EffectFieldsFromValues(K::MaterialOutro, material);
-  EXPECT_EQ(mf.materialStagePair, 0x0000340000000012ull);
-  mf.materialStagePair = 0x0000000700000001ull;
-  EffectValuesFromFields(mf, material, back);
-  EXPECT_EQ(back.materialEffect, (EffectFlagWords{0x1, 0x7}));
+  // Material effects: the two flag words are one pair on the page, the first low.
+  CdxDataObject object;
+  const EffectFlagWords words{0x12, 0x3400};
+  object.SetMaterialOutroEffect(kOwnMaterialKey, &words, nullptr, nullptr);
+  const EffectPageValues material = FillEffectPage(object, 0x10000d, kOwnMaterialKey);
+  EXPECT_EQ(material.materialStagePair, 0x0000340000000012ull);
+  EffectPageValues edited = material;
+  edited.materialStagePair = 0x0000000700000001ull;
+  WriteBackEffectPage(object, 0x10000d, material, edited, nullptr, kOwnMaterialKey, redraw, tree);
+  EffectFlagWords stored{};
+  object.GetMaterialOutroEffect(kOwnMaterialKey, &stored, nullptr, nullptr);
+  EXPECT_EQ(stored, (EffectFlagWords{0x1, 0x7}));
 }
 
 TEST(EffectPageExchange, SubsetsDrawnLeftAsShownStaysAsStored) {
@@ -351,18 +351,20 @@ TEST(EffectPageExchange, SubsetsDrawnLeftAsShownStaysAsStored) {
       {0xFFFF, 3, 3, 0xFFFF},      // "all" shown as the total and left: still all
       {0xFFFF, 3, 2, 2},           // changed: the typed count
       {2, 3, 2, 2},                // an explicit count stays
-      {2, 3, 3, 3},                // raised to the total: now exactly the total
+      {2, 3, 3, 0xFFFF},           // raised to the total: all of them
       {0xFFFF, 3, 70000, 0xFFFF},  // beyond the stored width: all
   };
+  const std::u16string words = u"Text";  // 3D text: front, back and sides
   for (const Case& c : cases) {
-    EffectPageValues received;
-    received.subsetsDrawn = c.stored;
-    received.subsetCount = c.total;
-    EffectPage page(EffectFieldsFromValues(K::ObjectStyles, received));
+    CdxDataObject object(&words);
+    object.values.subsetsDrawn = c.stored;
+    const EffectPageValues received = FillEffectPage(object, 0x100013, kOwnMaterialKey);
+    ASSERT_EQ(received.subsetTotal, c.total);
+    EffectPage page(received);
     page.SetNumber(EffectField::SubsetsDraw, c.onPage);
     ASSERT_TRUE(page.Finish(nullptr));
-    EffectPageValues back;
-    EffectValuesFromFields(page.Values(), received, back);
-    EXPECT_EQ(back.subsetsDrawn, c.written) << c.stored << " " << c.onPage;
+    bool redraw = false, tree = false;
+    WriteBackEffectPage(object, 0x100013, received, page.Values(), nullptr, kOwnMaterialKey, redraw, tree);
+    EXPECT_EQ(object.values.subsetsDrawn, c.written) << c.stored << " " << c.onPage;
   }
 }

@@ -18,7 +18,7 @@ class GroupedCheckListTest : public ::testing::Test {
     frame_ = new wxFrame(nullptr, wxID_ANY, "effects", wxDefaultPosition, wxSize(420, 600));
     list_ = new GroupedCheckList(frame_, wxID_ANY, wxDefaultPosition, wxSize(400, 560));
     frame_->Show();
-    EffectPageFields values(EffectPageKind::ObjectStyles);
+    EffectPageValues values(EffectPageKind::ObjectStyles);
     values.styleFlags = 0x8 | 0x20;
     values.mesh = &cube_.mesh;
     page_ = std::make_unique<EffectPage>(values);

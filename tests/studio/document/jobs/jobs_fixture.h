@@ -15,6 +15,7 @@
 #include "platform/core/text.h"
 #include "studio/document/jobs/studio_services.h"
 #include "studio/document/studio_fixture.h"
+#include "support/private_folders.h"
 
 namespace fs = std::filesystem;
 
@@ -93,13 +94,8 @@ class JobsEnvironment {
            ("studio_jobs_" + std::to_string(::getpid()) + "_" +
             ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(root);
-    for (const char* dir : {"install", "home", "common"}) fs::create_directories(root / dir);
-    setenv("PRISMADEL_REGISTRY_ROOT", (root / "registry").c_str(), 1);
-    setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root / "cache").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
-    setenv("PRISMADEL_COMMON_DATA", (root / "common").c_str(), 1);
-    setenv("HOME", (root / "home").c_str(), 1);
+    test_support::UsePrivateFolders(root, {.ownHome = true});
+    fs::create_directories(root / "install");
     const std::u16string install = platform::Utf8ToUtf16((root / "install").string() + "/");
     EXPECT_EQ(nsTolvar::WriteSettingString(install.c_str(), HKEY_LOCAL_MACHINE, u"Vexmora", u"Prismadel", nullptr,
                                            u"DirInstallation"),

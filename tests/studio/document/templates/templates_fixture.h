@@ -16,6 +16,7 @@
 
 #include "foundation/product_info.h"
 #include "studio/document/templates/template_folders.h"
+#include "support/private_folders.h"
 
 namespace templates_test {
 
@@ -54,12 +55,8 @@ inline std::string ZipBytes(const fs::path& scratch, const std::vector<std::pair
 class TemplatesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string tmpl = (fs::temp_directory_path() / "templates-XXXXXX").string();
-    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
-    root_ = tmpl;
-    setenv("XDG_DATA_HOME", (root_ / "data").c_str(), 1);
-    setenv("XDG_CACHE_HOME", (root_ / "cache").c_str(), 1);
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ / "registry").c_str(), 1);
+    root_ = test_support::MakePrivateRoot("templates");
+    ASSERT_FALSE(root_.empty());
     nsTolvar::ProductInfo::Load(info_);
     folders_.installed = (root_ / "install" / "Templates").string() + "/";
     folders_.user = (root_ / "user" / "Templates").string() + "/";

@@ -76,8 +76,9 @@ struct RecordingOwner : ObjectsPaneOwner {
   void RunAlbumAction(const AlbumAction& action) override { albums.push_back(action); }
   void RunFrameCommand(uint32_t command) override { commands.push_back(command); }
   std::optional<bool> CommandEnabled(uint32_t command) override { return !disabled.count(command); }
+  std::optional<bool> CommandChecked(uint32_t command) override { return checked.count(command) != 0; }
 
-  std::set<uint32_t> disabled;
+  std::set<uint32_t> disabled, checked;
 
   std::vector<CdxDataObject*> selections, deleted;
   std::vector<AlbumAction> albums;
@@ -311,8 +312,11 @@ TEST_F(ObjectsPaneTest, ContextMenusAndAlbumCommands) {
     EXPECT_EQ(std::string(gtk_label_get_label(GTK_LABEL(label))).rfind("<b>", 0) == 0, command == cmd::kAlbumEdit)
         << gtk_label_get_label(GTK_LABEL(label));
   }
+  // Visible is checked by the frame's rule (the selected object's flag), as in the ribbon.
+  owner.checked = {cmd::kObjectVisible};
   const auto objectMenu = pane->MakeContextMenu(crowd);
-  EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(cmd::kObjectVisible)));  // visible
+  EXPECT_TRUE(objectMenu->IsChecked(ObjectsPane::MenuItemId(cmd::kObjectVisible)));
+  owner.checked.clear();
   EXPECT_FALSE(pane->MakeContextMenu(back)->IsChecked(ObjectsPane::MenuItemId(cmd::kObjectVisible)));
   // The items' states are the owner's; the stages sit in their sub-menus.
   EXPECT_TRUE(objectMenu->IsEnabled(ObjectsPane::MenuItemId(cmd::kObjectEditText)));
