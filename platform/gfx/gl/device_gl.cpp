@@ -869,7 +869,12 @@ class GlDevice : public DeviceBackend {
     }
     glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, min);
     if (maxAnisotropy_ > 0) {
-      const bool aniso = key[4] == D3DTEXF_ANISOTROPIC || key[5] == D3DTEXF_ANISOTROPIC;
+      // Anisotropic filtering only where mip levels are read: without them
+      // the software rasteriser walks a sample's whole footprint in the base
+      // level (seconds a frame at the rim of a textured sphere); the base
+      // level is then read bilinearly.
+      const bool aniso =
+          (key[4] == D3DTEXF_ANISOTROPIC || key[5] == D3DTEXF_ANISOTROPIC) && key[6] != D3DTEXF_NONE;
       const DWORD level = aniso ? std::clamp<DWORD>(key[7], 1, maxAnisotropy_) : 1;
       glSamplerParameterf(s, kMaxAnisotropy, float(level));
     }
