@@ -67,7 +67,10 @@ wait_for "first frame drawn" 90 || fail "no frame was drawn"
 if [ "$mode" = play ] || [ "$mode" = play-start ] || [ "$mode" = play-glued ]; then
   grep -q "mode PlayFile: loaded \"/.*\" (0x00000000)" "$log" || fail "the file was not played"
 fi
-[ "$mode" = play-start ] || [ "$mode" = play-glued ] || wait_for ": 3 frames drawn" 90 || fail "no frames after the first"
+case $mode in
+  play-start | play-glued) ;;
+  *) wait_for ": 3 frames drawn" 90 || fail "no frames after the first" ;;
+esac
 
 # End the run as its user or host would.
 case $mode in

@@ -367,8 +367,8 @@ TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
           f->height = desc.Height;
           f->pixels.resize(size_t(desc.Width) * desc.Height);
           for (UINT y = 0; y < desc.Height; ++y) {
-            std::memcpy(&f->pixels[size_t(y) * desc.Width], static_cast<const uint8_t*>(locked.pBits) + locked.Pitch * int(y),
-                        size_t(desc.Width) * 4);
+            const auto* row = static_cast<const uint8_t*>(locked.pBits) + locked.Pitch * int(y);
+            std::memcpy(&f->pixels[size_t(y) * desc.Width], row, size_t(desc.Width) * 4);
           }
           copy->UnlockRect();
         },
