@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdlib>
+#include <functional>
 
 #include "platform/core/blanks.h"
 #include "platform/core/text.h"
@@ -155,6 +156,19 @@ bool NamesFile(const std::string& arg) {
   return arg.find('/', 1) != std::string::npos;
 }
 
+// A switch that takes a path with the path glued on ("-fdemo.pmdli",
+// "/f/shows/a.pmdli", "-i\"x y.pmdlip\""). A slash form is also how an
+// absolute path begins ("/fonts/x.pmdli"): it is the switch when what follows
+// the letter is a path of its own (a folder, a quote) or an existing file.
+bool IsGluedPathSwitch(const std::string& arg, const std::function<bool(const std::string&)>& exists) {
+  if (arg.size() < 3 || (arg[0] != '/' && arg[0] != '-')) return false;
+  const char letter = char(AsciiToLower(char16_t(arg[1])));
+  if (letter != 'f' && letter != 'i') return false;
+  if (arg[0] == '-') return true;
+  const std::string path = arg.substr(2);
+  return path[0] == '/' || path[0] == '"' || exists(path);
+}
+
 }  // namespace
 
 PlayerMode ParseCommandLine(std::u16string_view line, PlayerAppState& state, const nsTolvar::ProductInfo* info) {
@@ -292,7 +306,7 @@ ParsedArguments ParsePlayerArguments(const std::vector<std::string>& argv, const
       continue;
     }
     // A mistyped name must not open the settings or start the screen saver.
-    if (!switchSeen && NamesFile(arg)) {
+    if (!switchSeen && !IsGluedPathSwitch(arg, exists) && NamesFile(arg)) {
       result.error = "there is no file \"" + absolute(arg) + "\" to play";
       return result;
     }

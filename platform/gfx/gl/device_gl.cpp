@@ -558,9 +558,15 @@ class GlDevice : public DeviceBackend {
       if (samples > 0) {
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, *colour);
         glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, samples, GL_RGBA8, w, h, GL_TRUE);
+        // The driver may keep more samples than asked (2 taken as 4): the
+        // window copy must average all it keeps, as a resolve does.
+        GLint kept = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D_MULTISAMPLE, 0, GL_TEXTURE_SAMPLES, &kept);
+        frameSamples_ = UINT(kept > 0 ? kept : samples);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE, *colour, 0);
         glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
       } else {
+        frameSamples_ = 1;
         glBindTexture(GL_TEXTURE_2D, *colour);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -658,10 +664,10 @@ class GlDevice : public DeviceBackend {
 
   GLuint ReadFbo() const { return settings_.samples > 1 ? resolveFbo_ : drawFbo_; }
 
-  // The program that copies the frame into the window, made for the present
+  // The program that copies the frame into the window, made for the frame's
   // sample count on first use; null where it cannot be made.
   GlProgram* PresentProgram() {
-    const UINT samples = std::max<UINT>(settings_.samples, 1);
+    const UINT samples = frameSamples_;
     if (presentSamples_ != samples) {
       presentSamples_ = samples;
       presentProgram_.Reset();
@@ -863,7 +869,12 @@ class GlDevice : public DeviceBackend {
     }
     glSamplerParameteri(s, GL_TEXTURE_MIN_FILTER, min);
     if (maxAnisotropy_ > 0) {
-      const bool aniso = key[4] == D3DTEXF_ANISOTROPIC || key[5] == D3DTEXF_ANISOTROPIC;
+      // Anisotropic filtering only where mip levels are read: without them
+      // the software rasteriser walks a sample's whole footprint in the base
+      // level (seconds a frame at the rim of a textured sphere); the base
+      // level is then read bilinearly.
+      const bool aniso =
+          (key[4] == D3DTEXF_ANISOTROPIC || key[5] == D3DTEXF_ANISOTROPIC) && key[6] != D3DTEXF_NONE;
       const DWORD level = aniso ? std::clamp<DWORD>(key[7], 1, maxAnisotropy_) : 1;
       glSamplerParameterf(s, kMaxAnisotropy, float(level));
     }
@@ -964,6 +975,7 @@ class GlDevice : public DeviceBackend {
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
   ComPtr<ShaderProgram> presentProgram_;
   UINT presentSamples_ = 0;  // the sample count presentProgram_ was made for (0: none yet)
+  UINT frameSamples_ = 1;    // the samples a pixel of the frame's colour texture holds
   GLint presentFrame_ = -1, presentHeight_ = -1;
   GLint presentUnit_ = 0;  // a texture unit no sampler stage uses
   struct ScaleStage {

@@ -58,10 +58,37 @@ HRESULT CreateFontEntry(FontCacheEntry** out, platform::gfx::Device* device, flo
     const HRESULT hr = D3DXCreateFontW(device, static_cast<int32_t>(pixels), 0, weight, 1, italic, 1, 0, 0, 0,
                                        faceName, entry->font.ReleaseAndGetAddressOf());
     if (FAILED(hr)) return hr;
+    entry->points = size;
+    entry->weight = weight;
+    entry->italic = italic;
+    entry->face = std::move(faceName);
+    entry->smallerSide = Screen().smallerSide;
     FontCache().push_back(std::move(entry));
     *out = FontCache().back().get();
     return S_OK;
   }, E_UNEXPECTED);
+}
+
+bool FitAllFontsToScreen(platform::gfx::Device* device) {
+  bool remade = false;
+  const float side = Screen().smallerSide;
+  HrGuard([&]() -> HRESULT {
+    for (const auto& entry : FontCache()) {
+      if (!device || entry->smallerSide == side) continue;
+      const float pixels = ScaleFontPointsToPixels(entry->points, side);
+      if (!(std::fabs(pixels) < kMaxPixelHeight)) continue;
+      platform::gfx::ComPtr<ID3DXFont> font;
+      if (FAILED(D3DXCreateFontW(device, static_cast<int32_t>(pixels), 0, entry->weight, 1, entry->italic, 1, 0, 0, 0,
+                                 entry->face, font.ReleaseAndGetAddressOf()))) {
+        continue;
+      }
+      entry->font = std::move(font);
+      entry->smallerSide = side;
+      remade = true;
+    }
+    return S_OK;
+  }, E_UNEXPECTED);
+  return remade;
 }
 
 void ReleaseAllFonts() { FontCache().clear(); }

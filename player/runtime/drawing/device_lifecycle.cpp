@@ -218,7 +218,15 @@ HRESULT RuntimeDeviceReset(platform::gfx::Device* device, const D3DSURFACE_DESC&
   if (HRESULT hr = D3DXCreateSprite(device, rd.sprite.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
   if (HRESULT hr = D3DXCreateLine(device, rd.line.ReleaseAndGetAddressOf()); FAILED(hr)) return hr;
   if (hooks.recordDisplay) hooks.recordDisplay(device, backBuffer);
+  const float oldW = Screen().W, oldH = Screen().H;
   PlaceScreen(rd, backBuffer);
+  // A window of a new size (a host's window grown): text of the new size,
+  // and every overlay measured again with it.
+  if (FitAllFontsToScreen(device) || Screen().W != oldW || Screen().H != oldH) {
+    for (const auto& instance : ObjectInstances()) {
+      if (instance->overlayText) MeasureObjectOverlay(*instance);
+    }
+  }
 
   device->SetRenderState(D3DRS_ALPHABLENDENABLE, 1);
   device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_SRCALPHA);

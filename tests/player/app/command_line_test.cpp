@@ -52,6 +52,12 @@ TEST(CommandLine, WindowsFormTable) {
       {u"orvanta /f", PlayerMode::PlayFile, 0, u"", 0},
       {u"orvanta /i", PlayerMode::ImportPackage, 0, u"", 0},
       {u"orvanta /i  /home/u/p.pmdlip", PlayerMode::ImportPackage, 0, u"/home/u/p.pmdlip", 0},
+      // Every switch that takes a value, the value glued on.
+      {u"orvanta -f/home/u/a.pmdli", PlayerMode::PlayFile, 0, u"/home/u/a.pmdli", 0},
+      {u"orvanta -I\"/home/u/p q.pmdlip\"", PlayerMode::ImportPackage, 0, u"/home/u/p q.pmdlip", 0},
+      {u"orvanta -p1234", PlayerMode::PreviewInWindow, 1234, u"", 1},
+      {u"orvanta /c0x1c00005", PlayerMode::Configure, 0x1c00005, u"", 0},
+      {u"orvanta -A77", PlayerMode::ChangePassword, 77, u"", 0},
       {u"\"C:\\my-dir/orvanta.exe\" /t", PlayerMode::Test, 0, u"", 0},  // the quoted program is skipped whole
   };
   for (const LineCase& c : cases) {
@@ -167,6 +173,29 @@ TEST(CommandLine, LinuxArgumentTable) {
       {{"orvanta", "-f", "gone.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/gone.pmdli", false},
       {{"orvanta", "/s"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/s", false},  // a file named /s exists
       {{"orvanta", "/shows/my-show.pmdli", "-t"}, nullptr, PlayerMode::Test, false, false, 0, "", false},
+      // The value glued to its switch: the argument is the switch, not a file's name.
+      {{"orvanta", "-f/shows/my-show.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/shows/my-show.pmdli",
+       false},
+      {{"orvanta", "/f/shows/my-show.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/shows/my-show.pmdli",
+       false},
+      {{"orvanta", "-fmy-list.pmdliq"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/my-list.pmdliq",
+       false},
+      {{"orvanta", "/Fmy-list.pmdliq"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/my-list.pmdliq",
+       false},
+      {{"orvanta", "-Fsub/show.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/home/u/sub/show.pmdli",
+       false},
+      {{"orvanta", "-ipkg.pmdlip"}, nullptr, PlayerMode::ImportPackage, false, false, 0, "/home/u/pkg.pmdlip", false},
+      {{"orvanta", "/i/shows/pkg.pmdlip"}, nullptr, PlayerMode::ImportPackage, false, false, 0, "/shows/pkg.pmdlip",
+       false},
+      // Missing, as "-f gone.pmdli" is: the player says so when it opens it.
+      {{"orvanta", "/f/gone/x.pmdli"}, nullptr, PlayerMode::PlayFile, false, false, 0, "/gone/x.pmdli", false},
+      {{"orvanta", "-p1234"}, nullptr, PlayerMode::PreviewInWindow, false, false, 1234, "", false},
+      {{"orvanta", "/c0x1c00005"}, nullptr, PlayerMode::Configure, false, false, 0x1c00005, "", false},
+      {{"orvanta", "-a77"}, nullptr, PlayerMode::ChangePassword, false, false, 77, "", false},
+      // A missing absolute path whose first folder starts with a switch's letter is still named.
+      {{"orvanta", "/fonts/gone.pmdli"}, nullptr, PlayerMode::Configure, false, false, 0, "/fonts/gone.pmdli", true},
+      {{"orvanta", "/images/gone.pmdlip"}, nullptr, PlayerMode::Configure, false, false, 0, "/images/gone.pmdlip",
+       true},
   };
   for (const ArgCase& c : cases) {
     std::string trace;

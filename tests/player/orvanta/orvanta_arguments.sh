@@ -27,6 +27,16 @@ for row in "nosuch.pmdli|$work/home/nosuch.pmdli" "sub/typo.pmdliq|$work/home/su
     echo "FAIL: orvanta $name: exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 done
+# A document glued to its switch is played, not taken for a missing file of
+# that name: with no display it gets as far as opening one.
+cp "$demo" "$work/home/glued.pmdli"
+for args in "-fglued.pmdli" "/Fglued.pmdli" "-f$work/home/glued.pmdli" "/f$work/home/glued.pmdli"; do
+  env -u DISPLAY timeout 60 "$work/bin/orvanta" "$args" >"$work/out.txt" 2>&1
+  code=$?
+  if [ "$code" -ne 2 ] || grep -q "there is no file" "$work/out.txt" || ! grep -q "display" "$work/out.txt"; then
+    echo "FAIL: orvanta $args: exit code $code, output:"; cat "$work/out.txt"; failed=1
+  fi
+done
 # A display that is named but not there: the settings cannot open, said once
 # in the player's words with the display named, nothing else.
 DISPLAY=:87 timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1

@@ -6,7 +6,8 @@
 #   orvanta_smoke.sh ORVANTA DEMO_DOCUMENT MODE
 # MODE: play, previewW, saver, preview-parent, window-id, xscreensaver-env, root;
 # play-start plays like play but ends with SIGTERM once the first frame is
-# drawn (enough to show that the file itself was played).
+# drawn (enough to show that the file itself was played); play-glued does the
+# same with the document glued to its switch ("/f/path/demo.pmdli").
 set -uo pipefail
 orvanta=$1 demo=$2 mode=$3
 work=$(mktemp -d)
@@ -47,6 +48,7 @@ start_parent() {
 
 case $mode in
   play | play-start) "$orvanta" "$demo" 2>"$log" & ;;
+  play-glued) "$orvanta" "/f$demo" 2>"$log" & ;;
   previewW)
     cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
     "$orvanta" /previewW 2>"$log" & ;;
@@ -62,15 +64,18 @@ pid=$!
 # A loaded machine under the sanitizers can take many seconds a frame.
 wait_for "first frame drawn" 90 || fail "no frame was drawn"
 # A played file is loaded as itself: not the settings dialog, not a slot.
-if [ "$mode" = play ] || [ "$mode" = play-start ]; then
+if [ "$mode" = play ] || [ "$mode" = play-start ] || [ "$mode" = play-glued ]; then
   grep -q "mode PlayFile: loaded \"/.*\" (0x00000000)" "$log" || fail "the file was not played"
 fi
-[ "$mode" = play-start ] || wait_for ": 3 frames drawn" 90 || fail "no frames after the first"
+case $mode in
+  play-start | play-glued) ;;
+  *) wait_for ": 3 frames drawn" 90 || fail "no frames after the first" ;;
+esac
 
 # End the run as its user or host would.
 case $mode in
   play) xdotool key a ;;                                   # any key ends a played file
-  play-start) kill -TERM "$pid" ;;
+  play-start | play-glued) kill -TERM "$pid" ;;
   previewW)                                                # Escape closes the preview's window
     win=$(xdotool search --classname orvanta | head -n 1)
     [ -n "$win" ] || fail "no preview window"
@@ -95,7 +100,7 @@ code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"
 grep -q "ended after" "$log" || fail "no clean end"
 frames=$(sed -n 's/.*ended after \([0-9]*\) frames.*/\1/p' "$log")
-[ "$mode" = play-start ] || [ "${frames:-0}" -gt 1 ] || fail "only ${frames:-0} frames"
+[ "$mode" = play-start ] || [ "$mode" = play-glued ] || [ "${frames:-0}" -gt 1 ] || fail "only ${frames:-0} frames"
 if [ "$mode" = previewW ]; then
   grep -q "CreateDevice" "$work/cache/Vexmora/Prismadel/Result.log" || fail "the preview's log has no device"
 fi

@@ -1,6 +1,7 @@
 // Pins the Direct3D 9 conventions of the OpenGL back end, one pixel test each:
 // top-left origin and half-pixel centres, row-vector matrices, clip z in [0, 1],
 // clockwise front faces, BGRA colours, sampler addressing, blending, cube faces.
+#include <algorithm>
 #include <cstring>
 
 #include "gl_fixture.h"
@@ -296,6 +297,44 @@ TEST_F(GlConventions, TextureAddressModesAndBorderColour) {
   EXPECT_TRUE(Near(1, 9, 0x00FF00, 0));
   EXPECT_TRUE(Near(21, 9, 0x00FF00, 0));
   EXPECT_TRUE(Near(9, 13, 0x0000FF, 0));  // v = 0.625: the bottom row
+}
+
+// Anisotropic filtering without a mip filter reads the base level as linear
+// filtering does: fine stripes squeezed four to a pixel one way come out the
+// same, not averaged over the footprint (which a software rasteriser does
+// texel by texel: seconds a frame).
+TEST_F(GlConventions, AnisotropicFilteringWithoutMipLevelsReadsTheBaseLevelLinearly) {
+  ComPtr<Texture> texture;
+  ASSERT_EQ(device_->CreateTexture(256, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf()),
+            S_OK);
+  D3DLOCKED_RECT locked;
+  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), S_OK);
+  for (int y = 0; y < 8; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(locked.pBits) + y * locked.Pitch);
+    for (int x = 0; x < 256; ++x) row[x] = x % 3 == 0 ? 0xFFFFFFFF : 0xFF000000;
+  }
+  ASSERT_EQ(texture->UnlockRect(0), S_OK);
+  params_[1].i = 1;
+  params_[3].texture = texture.Get();
+  device_->SetSamplerState(0, D3DSAMP_MIPFILTER, D3DTEXF_NONE);
+  device_->SetSamplerState(0, D3DSAMP_MAXANISOTROPY, 4);
+  std::vector<std::vector<uint8_t>> frames;
+  for (DWORD filter : {DWORD(D3DTEXF_LINEAR), DWORD(D3DTEXF_ANISOTROPIC)}) {
+    device_->SetSamplerState(0, D3DSAMP_MINFILTER, filter);
+    device_->SetSamplerState(0, D3DSAMP_MAGFILTER, filter);
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawScreenRect(0, 0, float(kWidth), float(kHeight), 0xFFFFFFFF);
+    ReadFrame();
+    frames.push_back(frame_);
+  }
+  EXPECT_TRUE(frames[0] == frames[1]);
+  // The stripes are there to tell the filters apart: not one grey.
+  int darkest = 255, lightest = 0;
+  for (int x = 0; x < int(kWidth); ++x) {
+    darkest = std::min(darkest, Pixel(x, 20).g);
+    lightest = std::max(lightest, Pixel(x, 20).g);
+  }
+  EXPECT_GT(lightest - darkest, 100);
 }
 
 TEST_F(GlConventions, CubeFacesInDirect3DOrderAreSampledByDirection) {

@@ -17,8 +17,10 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "platform/gfx/device/sprite.h"
 #include "recorder.h"
@@ -299,15 +301,34 @@ TEST(FrameworkWindows, FullScreenAsksTheWindowManagerOnlyWhenOneRuns) {
   XCloseDisplay(x);
 }
 
-// The window shows the first frame, the right way up, with and without
-// samples: the top-left quarter drawn red is at the window's top left and
-// nowhere else. A green block ends half way into a column of pixels, which
-// the window shows half green where there are samples to resolve.
+// The window shows the first frame, the right way up, without samples and at
+// every sample count the device offers: the top-left quarter drawn red is at
+// the window's top left and nowhere else. A green block ends half way into a
+// column and a row of pixels, which the window shows partly green where there
+// are samples to resolve, and every pixel of the window is the frame the
+// device reads back (the window copy averages every sample the driver keeps,
+// also where it keeps more than were asked).
 TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
   Display* x = XOpenDisplay(nullptr);
   ASSERT_NE(x, nullptr);
-  for (UINT samples : {0u, 4u}) {
+  std::vector<UINT> counts{0};
+  {
+    Framework probe;
+    ASSERT_EQ(probe.Init("-forcevsync:0"), S_OK);
+    ASSERT_EQ(probe.CreateWindow("sample counts"), S_OK);
+    ASSERT_EQ(probe.CreateDevice(true, 32, 32), S_OK);
+    D3DCAPS9 caps;
+    ASSERT_EQ(probe.GetDevice()->GetDeviceCaps(&caps), S_OK);
+    for (UINT t = 2; t <= 16; ++t) {
+      if (caps.MultiSampleTypes & (1u << (t - 1))) counts.push_back(t);
+    }
+  }
+  for (UINT samples : counts) {
     SCOPED_TRACE(testing::Message() << samples << " samples");
+    struct Frame {
+      UINT width = 0, height = 0;
+      std::vector<uint32_t> pixels;  // read back from the device, top row first
+    } frame;
     Framework fw;
     ASSERT_EQ(fw.Init("-forcevsync:0"), S_OK);
     fw.SetCallbackFrameRender(
@@ -322,13 +343,36 @@ TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
           d->Clear(1, &quarter, D3DCLEAR_TARGET, 0xFFFF0000, 1.0f, 0);
           ComPtr<Sprite> sprite;
           ASSERT_EQ(D3DXCreateSprite(d, sprite.ReleaseAndGetAddressOf()), S_OK);
-          const SpriteQuad block{100.0f, 70.0f, 130.5f, 110.0f, 0, 0, 0, 0, 0xFF00FF00};
+          const SpriteQuad block{100.0f, 70.0f, 130.5f, 110.5f, 0, 0, 0, 0, 0xFF00FF00};
           sprite->Begin(0);
           sprite->DrawQuads(nullptr, &block, 1, nullptr);
           sprite->End();
           EXPECT_EQ(d->EndScene(), S_OK);
         },
         nullptr);
+    fw.SetCallbackFrameCapture(
+        [](Device* d, double, float, void* context) {
+          auto* f = static_cast<Frame*>(context);
+          ComPtr<Surface> target, copy;
+          ASSERT_EQ(d->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
+          D3DSURFACE_DESC desc;
+          target->GetDesc(&desc);
+          ASSERT_EQ(d->CreateOffscreenPlainSurface(desc.Width, desc.Height, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   copy.ReleaseAndGetAddressOf()),
+                    S_OK);
+          ASSERT_EQ(d->GetRenderTargetData(target.Get(), copy.Get()), S_OK);
+          D3DLOCKED_RECT locked;
+          ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+          f->width = desc.Width;
+          f->height = desc.Height;
+          f->pixels.resize(size_t(desc.Width) * desc.Height);
+          for (UINT y = 0; y < desc.Height; ++y) {
+            const auto* row = static_cast<const uint8_t*>(locked.pBits) + locked.Pitch * int(y);
+            std::memcpy(&f->pixels[size_t(y) * desc.Width], row, size_t(desc.Width) * 4);
+          }
+          copy->UnlockRect();
+        },
+        &frame);
     ASSERT_EQ(fw.CreateWindow("the right way up"), S_OK);
     ASSERT_EQ(fw.CreateDevice(true, 160, 120, false, D3DMULTISAMPLE_TYPE(samples)), S_OK);
     // The first frame itself reaches the window (the server may take a moment).
@@ -356,6 +400,27 @@ TEST(FrameworkWindows, PresentShowsTheFrameTheRightWayUp) {
     } else {
       EXPECT_TRUE(edge == 0 || edge == 0x00FF00) << std::hex << edge;
     }
+
+    // The whole window against the frame the device reads back.
+    ASSERT_EQ(frame.width, 160u);
+    ASSERT_EQ(frame.height, 120u);
+    XImage* image = XGetImage(x, fw.GetWindow(), 0, 0, 160, 120, AllPlanes, ZPixmap);
+    ASSERT_NE(image, nullptr);
+    int differing = 0, largest = 0;
+    for (int py = 0; py < 120; ++py) {
+      for (int px = 0; px < 160; ++px) {
+        const uint32_t shown = uint32_t(XGetPixel(image, px, py));
+        const uint32_t read = frame.pixels[size_t(py) * 160 + size_t(px)];
+        int worst = 0;
+        for (int shift : {0, 8, 16}) {
+          worst = std::max(worst, std::abs(int((shown >> shift) & 0xFF) - int((read >> shift) & 0xFF)));
+        }
+        differing += worst > 0;
+        largest = std::max(largest, worst);
+      }
+    }
+    XDestroyImage(image);
+    EXPECT_EQ(largest, 0) << differing << " pixels differ";
   }
   XCloseDisplay(x);
 }

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/core/text.h"
+#include "platform/gfx/backend/device_backend.h"
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
 #include "platform/registry/registry_fixture.h"
@@ -287,6 +288,69 @@ TEST_F(ScenePixels, OverlayTextStaysInsideItsObjectsRectangle) {
       std::printf("%s\n", row.c_str());
     }
   }
+}
+
+// A window that grows (a screen-saver host's window made larger) gets the text
+// a runtime started at the new size draws: letters of the new size, measured
+// for it, not the old letters in the larger frame.
+TEST_F(ScenePixels, OverlayTextFollowsTheBackBufferToANewSize) {
+  auto scene = NewScene();
+  auto panel = Square(0xFF000000u, 0.5f);
+  CdxDataText text;
+  const std::u16string title = u"WW WW", body = u"WWW";
+  text.SetLines(&title, &body, nullptr);
+  panel->SetOverlayText(&text);
+  panel->values.textColour = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
+  for (CdxDataFont& font : panel->fonts) font.Set(nullptr, 700, false, 8.0f);
+  scene->AddObject(std::move(panel), false);
+  Draw(std::move(scene));
+
+  constexpr UINT kGrownWidth = kWidth * 2, kGrownHeight = kHeight * 2;
+  // The frame at the grown size; the rows of lit pixels, from the top.
+  auto grownFrame = [&](std::vector<uint32_t>* pixels, int* litRows) {
+    ASSERT_EQ(RenderSceneFrame(device_.Get(), 1.0), S_OK);
+    platform::gfx::ComPtr<platform::gfx::Surface> target, copy;
+    ASSERT_EQ(device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(kGrownWidth, kGrownHeight, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   copy.ReleaseAndGetAddressOf()),
+              S_OK);
+    ASSERT_EQ(device_->GetRenderTargetData(target.Get(), copy.Get()), S_OK);
+    D3DLOCKED_RECT locked;
+    ASSERT_EQ(copy->LockRect(&locked, nullptr, D3DLOCK_READONLY), S_OK);
+    pixels->assign(size_t(kGrownWidth) * kGrownHeight, 0);
+    *litRows = 0;
+    for (UINT y = 0; y < kGrownHeight; ++y) {
+      const auto* row = reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(locked.pBits) + y * locked.Pitch);
+      bool lit = false;
+      for (UINT x = 0; x < kGrownWidth; ++x) {
+        (*pixels)[y * kGrownWidth + x] = row[x] & 0xFFFFFF;
+        lit = lit || ((row[x] >> 16) & 0xFF) > 0x40;
+      }
+      *litRows += lit;
+    }
+    copy->UnlockRect();
+  };
+
+  // The device grows under the running runtime, as the framework resets it.
+  RuntimeDeviceLost({});
+  ASSERT_EQ(static_cast<platform::gfx::DeviceBackend*>(device_.Get())->ResizeBackBuffer(kGrownWidth, kGrownHeight, 0),
+            S_OK);
+  const D3DSURFACE_DESC grown = device_->BackBufferDesc();
+  ASSERT_EQ(RuntimeDeviceReset(device_.Get(), grown, {}), S_OK);
+  std::vector<uint32_t> afterGrowing, startedGrown;
+  int rowsAfterGrowing = 0, rowsStartedGrown = 0;
+  grownFrame(&afterGrowing, &rowsAfterGrowing);
+
+  // A runtime made at the grown size.
+  RuntimeDeviceLost({});
+  RuntimeDeviceDestroyed();
+  ASSERT_EQ(RuntimeDeviceCreated(device_.Get(), grown, {}), S_OK);
+  ASSERT_EQ(RuntimeDeviceReset(device_.Get(), grown, {}), S_OK);
+  grownFrame(&startedGrown, &rowsStartedGrown);
+
+  EXPECT_GT(rowsStartedGrown, 10);
+  EXPECT_EQ(rowsAfterGrowing, rowsStartedGrown);
+  EXPECT_TRUE(afterGrowing == startedGrown);
 }
 
 }  // namespace
