@@ -15,6 +15,7 @@
 
 #include "movie_reader.h"
 #include "platform/core/text.h"
+#include "platform/media/wmv_file_writer.h"
 #include "support/other_user.h"
 
 namespace fs = std::filesystem;
@@ -405,6 +406,35 @@ TEST_F(MovieFolder, FailedWriteKeepsThePreviousFileAndLeavesNoPart) {
   std::getline(std::ifstream(target), kept);
   EXPECT_EQ(kept, "the previous movie");
   EXPECT_EQ(Entries(), std::vector<std::string>{"movie.wmv"});
+}
+
+// Noise at the best quality makes the encoder clip coefficients on every frame;
+// its remarks reach neither stderr nor the program's log, while a log is set.
+std::vector<std::string> encoderLines;
+void KeepEncoderLine(const char* line) { encoderLines.emplace_back(line); }
+
+TEST_F(MovieFolder, TheEncodersRemarksStayOffStderr) {
+  platform::media::SetEncoderLog(&KeepEncoderLine);
+  encoderLines.clear();
+  std::u16string file = Path16("noise.wmv");
+  constexpr uint16_t kSize = 128;
+  std::mt19937 random(11);
+  std::vector<uint32_t> noise(size_t(kSize) * kSize);
+  testing::internal::CaptureStderr();
+  {
+    MovieWriter writer(file.c_str(), kSize, kSize, kSize, kSize, 1, 1, 30, 2, nullptr);
+    EXPECT_EQ(writer.BeginWriting(), S_OK);
+    for (int i = 0; i < 10; ++i) {
+      for (uint32_t& p : noise) p = random() | 0xFF000000u;
+      EXPECT_EQ(writer.WriteSample(noise.data()), S_OK);
+    }
+    EXPECT_EQ(writer.Close(), S_OK);
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  platform::media::SetEncoderLog(nullptr);
+  EXPECT_EQ(printed, "");
+  EXPECT_TRUE(encoderLines.empty()) << encoderLines.front();
+  EXPECT_TRUE(fs::exists(dir_ / "noise.wmv"));
 }
 
 }  // namespace
