@@ -16,6 +16,10 @@
 #include "movie_reader.h"
 #include "platform/core/text.h"
 #include "platform/media/wmv_file_writer.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 #include "support/other_user.h"
 
 namespace fs = std::filesystem;
@@ -408,8 +412,9 @@ TEST_F(MovieFolder, FailedWriteKeepsThePreviousFileAndLeavesNoPart) {
   EXPECT_EQ(Entries(), std::vector<std::string>{"movie.wmv"});
 }
 
-// Noise at the best quality makes the encoder clip coefficients on every frame;
-// its remarks reach neither stderr nor the program's log, while a log is set.
+// The encoder's libraries talk on stderr by default (hundreds of remarks a
+// movie at the best quality); once the movie module is loaded their remarks go
+// nowhere and their errors to the program's log only.
 std::vector<std::string> encoderLines;
 void KeepEncoderLine(const char* line) { encoderLines.emplace_back(line); }
 
@@ -430,10 +435,15 @@ TEST_F(MovieFolder, TheEncodersRemarksStayOffStderr) {
     }
     EXPECT_EQ(writer.Close(), S_OK);
   }
+  // The libraries' own log, as the encoder writes to it.
+  av_log(nullptr, AV_LOG_INFO, "warning, clipping %d dct coefficients to %d..%d\n", 3, -127, 127);
+  av_log(nullptr, AV_LOG_WARNING, "a warning\n");
+  av_log(nullptr, AV_LOG_ERROR, "an error %d\n", 7);
   const std::string printed = testing::internal::GetCapturedStderr();
   platform::media::SetEncoderLog(nullptr);
+  av_log(nullptr, AV_LOG_ERROR, "an error nobody keeps\n");
   EXPECT_EQ(printed, "");
-  EXPECT_TRUE(encoderLines.empty()) << encoderLines.front();
+  EXPECT_EQ(encoderLines, std::vector<std::string>{"an error 7"});
   EXPECT_TRUE(fs::exists(dir_ / "noise.wmv"));
 }
 

@@ -262,13 +262,15 @@ void StudioRibbon::SetQuickAccess(const std::vector<uint32_t>& commands) {
   for (uint32_t command : commands) {
     if (offered.count(command) && std::find(kept.begin(), kept.end(), command) == kept.end()) kept.push_back(command);
   }
+  std::vector<wxWindow*> old;
   for (wxSizerItem* item : quickAccessRow_->GetChildren()) {
-    if (wxWindow* window = item->GetWindow()) {
-      windowCommands_.erase(window->GetId());
-      window->Destroy();
-    }
+    if (wxWindow* window = item->GetWindow()) old.push_back(window);
   }
   quickAccessRow_->Clear(false);
+  for (wxWindow* window : old) {
+    windowCommands_.erase(window->GetId());
+    window->Destroy();
+  }
   for (uint32_t command : kept) {
     auto* button = new wxBitmapButton(this, WindowId(command), MakeCommandIcon(command, CommandLabel(command), kSmallIcon),
                                       wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
