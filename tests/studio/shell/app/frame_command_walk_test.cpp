@@ -1047,6 +1047,8 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
     text.SetLines(&title, &body, &footer);
     k.shape2D->SetOverlayText(&text);
   }
+  // A child object for the text parts' child buttons to choose.
+  Scene().UpdateObjectId(k.text3D, true);
   const ObjectValues object3D = k.object3D->values;
   const uint32_t order = Scene().drawingOrderFlags;
   const uint32_t reflectionSize = Scene().Reflections().ReflectionSize();
@@ -1106,6 +1108,12 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
       {"overlay outro", k.shape2D, commands::kObjectTextEffectOutro, "CppWizPropertyEffect:OverlayOutro", effectTiming, [] { return true; }},
       {"styles", k.object3D, commands::kObjectStyles, "CppWizPropertyEffect:ObjectStyles", effectTick,
        [&] { return k.object3D->values.objectFlags != object3D.objectFlags; }},
+      // The title's child: the one child object, on the title and no other part.
+      {"title child", k.shape2D, commands::kObjectTextTitleChild, "CdlgObjectSelect", nextRow,
+       [&] {
+         const auto& children = k.shape2D->values.backgroundChildId;
+         return children[0] == k.text3D->values.childId && children[1] == 0 && children[2] == 0;
+       }},
   };
   for (const Row& row : rows) {
     Select(row.select);
