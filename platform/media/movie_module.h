@@ -33,6 +33,9 @@ struct PrismadelMovieEntries {
   // The temporary file the open movie is written to (owned by the movie), so a
   // program that must leave at once can remove it.
   const char* (*temporaryPath)(const PrismadelMovie* movie);
+  // Where the encoder's own error lines go (one line each, no newline); null
+  // drops them. Its lesser chatter is never passed on.
+  void (*setLog)(void (*sink)(const char* line));
 };
 
 // The module's one exported symbol.
@@ -41,7 +44,7 @@ const PrismadelMovieEntries* PrismadelMovieModuleEntries();
 
 namespace platform::media {
 
-inline constexpr uint32_t kMovieModuleVersion = 2;
+inline constexpr uint32_t kMovieModuleVersion = 3;
 inline constexpr char kMovieModuleName[] = "libprismadel-movie.so";
 inline constexpr char kMovieModuleEntryPoint[] = "PrismadelMovieModuleEntries";
 

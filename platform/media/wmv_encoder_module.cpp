@@ -8,16 +8,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cmath>
+#include <cstdarg>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 #include <libswscale/swscale.h>
 }
@@ -29,6 +33,27 @@ namespace {
 constexpr AVRational kTime100ns{1, 10000000};
 constexpr int kIoBufferSize = 64 * 1024;
 constexpr double kMaxFramesPerSecond = 1000;  // the file keeps times to the millisecond
+
+// The libraries print every remark on stderr by default (hundreds a movie at
+// a low quantiser); only their errors are passed on, to the program's log.
+std::atomic<void (*)(const char*)> logSink{nullptr};
+
+void LibraryLog(void* context, int level, const char* format, va_list args) {
+  if (level > AV_LOG_ERROR) return;
+  void (*sink)(const char*) = logSink.load();
+  if (!sink) return;
+  char line[512];
+  int prefix = 1;
+  av_log_format_line2(context, level, format, args, line, sizeof line, &prefix);
+  std::string text(line);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  if (!text.empty()) sink(text.c_str());
+}
+
+void QuietLibraries() {
+  static std::once_flag once;
+  std::call_once(once, [] { av_log_set_callback(&LibraryLog); });
+}
 
 HRESULT HrFromFileErrno(int err) {
   // A missing folder is what a missing path component means here.
@@ -342,10 +367,13 @@ const char* MovieTemporaryPath(const PrismadelMovie* movie) {
   return movie ? movie->state->file.TempPath().c_str() : "";
 }
 
+void MovieSetLog(void (*sink)(const char* line)) { platform::media::logSink.store(sink); }
+
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) const PrismadelMovieEntries* PrismadelMovieModuleEntries() {
+  platform::media::QuietLibraries();
   static const PrismadelMovieEntries entries{platform::media::kMovieModuleVersion, MovieOpen, MovieWriteFrame,
-                                             MovieFinish, MovieDiscard, MovieTemporaryPath};
+                                             MovieFinish, MovieDiscard, MovieTemporaryPath, MovieSetLog};
   return &entries;
 }

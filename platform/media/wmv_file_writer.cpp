@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/core/folders.h"
@@ -42,7 +43,7 @@ HRESULT LoadMovieModule(const std::vector<std::string>& folders, const Prismadel
     auto entryPoint = reinterpret_cast<EntryPoint>(::dlsym(handle, kMovieModuleEntryPoint));
     const PrismadelMovieEntries* found = entryPoint ? entryPoint() : nullptr;
     if (!found || found->version != kMovieModuleVersion || !found->open || !found->writeFrame || !found->finish ||
-        !found->discard) {
+        !found->discard || !found->setLog) {
       ::dlclose(handle);
       if (message) *message = "The movie module " + path + " does not fit this program (no usable " +
                               kMovieModuleEntryPoint + ").";
@@ -58,12 +59,29 @@ HRESULT LoadMovieModule(const std::vector<std::string>& folders, const Prismadel
   return kMovieModuleMissing;
 }
 
+namespace {
+std::atomic<void (*)(const char*)> encoderLog{nullptr};
+std::atomic<const PrismadelMovieEntries*> loadedModule{nullptr};
+}  // namespace
+
+void SetEncoderLog(void (*sink)(const char* line)) {
+  encoderLog.store(sink);
+  // A module loaded already takes the new sink at once; one not loaded yet takes it when it loads.
+  if (const PrismadelMovieEntries* module = loadedModule.load()) module->setLog(sink);
+}
+
 HRESULT MovieModule(const PrismadelMovieEntries** entries, std::string* message) {
   static std::once_flag once;
   static const PrismadelMovieEntries* loaded = nullptr;
   static HRESULT result = E_UNEXPECTED;
   static std::string failure;
-  std::call_once(once, [] { result = LoadMovieModule(MovieModuleFolders(), &loaded, &failure); });
+  std::call_once(once, [] {
+    result = LoadMovieModule(MovieModuleFolders(), &loaded, &failure);
+    if (SUCCEEDED(result)) {
+      loadedModule.store(loaded);
+      loaded->setLog(encoderLog.load());
+    }
+  });
   if (entries) *entries = loaded;
   if (message) *message = failure;
   return result;

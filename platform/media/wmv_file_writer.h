@@ -40,6 +40,10 @@ HRESULT LoadMovieModule(const std::vector<std::string>& folders, const Prismadel
 // The module of MovieModuleFolders(), loaded once per process.
 HRESULT MovieModule(const PrismadelMovieEntries** entries, std::string* message);
 
+// Where the encoder's own error lines go (UTF-8, one line each); null, the
+// default, drops them. Its lesser remarks are never shown.
+void SetEncoderLog(void (*sink)(const char* line));
+
 struct WmvSettings {
   uint32_t frameWidth = 0;    // size of the frames handed in
   uint32_t frameHeight = 0;

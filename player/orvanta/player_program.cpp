@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "foundation/movie_writer.h"
+#include "platform/media/wmv_file_writer.h"
 #include "foundation/progress_dialog_worker.h"
 #include "platform/core/clock.h"
 #include "platform/core/crt_rand.h"
@@ -475,6 +476,7 @@ void SetUpMovie(Program& p) {
   // The encoder's libraries load first and without a hold: on a busy machine
   // loading them takes a while, and a quit meanwhile has nothing on disk to
   // remove. A missing encoder is reported by BeginWriting below.
+  platform::media::SetEncoderLog([](const char* line) { WriteLog(E_FAIL, "Movie encoder: %s", line); });
   (void)nsTolvar::MovieWriter::EncoderProblem();
   HRESULT hr = S_OK;
   {

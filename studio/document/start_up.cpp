@@ -110,6 +110,18 @@ std::string SavePathForType(const std::string& path, size_t typeIndex) {
   return path + kDocumentTypes[typeIndex < std::size(kDocumentTypes) ? typeIndex : 0].extension;
 }
 
+std::string NameForType(const std::string& name, size_t typeIndex) {
+  const size_t dot = name.find_last_of('.');
+  if (dot == std::string::npos || dot == 0 || name.find('/', dot) != std::string::npos) return name;
+  const std::string extension = platform::AsciiLower(std::string_view(name).substr(dot));
+  for (const DocumentTypeInfo& type : kDocumentTypes) {
+    if (extension == type.extension) {
+      return name.substr(0, dot) + kDocumentTypes[typeIndex < std::size(kDocumentTypes) ? typeIndex : 0].extension;
+    }
+  }
+  return name;
+}
+
 size_t TemplateIndexForPath(std::string_view path) {
   const size_t slash = path.find_last_of('/');
   const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);

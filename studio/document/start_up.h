@@ -76,6 +76,11 @@ size_t TemplateIndexForPath(std::string_view path);
 // typed; any other name gets the chosen type's extension.
 std::string SavePathForType(const std::string& path, size_t typeIndex);
 
+// The name field of Save As when the user picks another type: a name ending in
+// one of the types' extensions takes the chosen type's instead; any other name
+// stays as typed.
+std::string NameForType(const std::string& name, size_t typeIndex);
+
 // ---- start-up ----------------------------------------------------------------------
 
 enum class StartupTask : uint32_t {

@@ -15,6 +15,11 @@
 
 #include "movie_reader.h"
 #include "platform/core/text.h"
+#include "platform/media/wmv_file_writer.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 #include "support/other_user.h"
 
 namespace fs = std::filesystem;
@@ -405,6 +410,41 @@ TEST_F(MovieFolder, FailedWriteKeepsThePreviousFileAndLeavesNoPart) {
   std::getline(std::ifstream(target), kept);
   EXPECT_EQ(kept, "the previous movie");
   EXPECT_EQ(Entries(), std::vector<std::string>{"movie.wmv"});
+}
+
+// The encoder's libraries talk on stderr by default (hundreds of remarks a
+// movie at the best quality); once the movie module is loaded their remarks go
+// nowhere and their errors to the program's log only.
+std::vector<std::string> encoderLines;
+void KeepEncoderLine(const char* line) { encoderLines.emplace_back(line); }
+
+TEST_F(MovieFolder, TheEncodersRemarksStayOffStderr) {
+  platform::media::SetEncoderLog(&KeepEncoderLine);
+  encoderLines.clear();
+  std::u16string file = Path16("noise.wmv");
+  constexpr uint16_t kSize = 128;
+  std::mt19937 random(11);
+  std::vector<uint32_t> noise(size_t(kSize) * kSize);
+  testing::internal::CaptureStderr();
+  {
+    MovieWriter writer(file.c_str(), kSize, kSize, kSize, kSize, 1, 1, 30, 2, nullptr);
+    EXPECT_EQ(writer.BeginWriting(), S_OK);
+    for (int i = 0; i < 10; ++i) {
+      for (uint32_t& p : noise) p = random() | 0xFF000000u;
+      EXPECT_EQ(writer.WriteSample(noise.data()), S_OK);
+    }
+    EXPECT_EQ(writer.Close(), S_OK);
+  }
+  // The libraries' own log, as the encoder writes to it.
+  av_log(nullptr, AV_LOG_INFO, "warning, clipping %d dct coefficients to %d..%d\n", 3, -127, 127);
+  av_log(nullptr, AV_LOG_WARNING, "a warning\n");
+  av_log(nullptr, AV_LOG_ERROR, "an error %d\n", 7);
+  const std::string printed = testing::internal::GetCapturedStderr();
+  platform::media::SetEncoderLog(nullptr);
+  av_log(nullptr, AV_LOG_ERROR, "an error nobody keeps\n");
+  EXPECT_EQ(printed, "");
+  EXPECT_EQ(encoderLines, std::vector<std::string>{"an error 7"});
+  EXPECT_TRUE(fs::exists(dir_ / "noise.wmv"));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #ifdef STAND_IN_OTHER_VERSION
 extern "C" __attribute__((visibility("default"))) const PrismadelMovieEntries* PrismadelMovieModuleEntries() {
   static const PrismadelMovieEntries entries{platform::media::kMovieModuleVersion + 1, nullptr, nullptr, nullptr,
-                                             nullptr, nullptr};
+                                             nullptr, nullptr, nullptr};
   return &entries;
 }
 #else

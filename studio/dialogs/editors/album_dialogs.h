@@ -144,6 +144,7 @@ class CdlgAlbumManager : public AlbumListWindow {
   enum class Kind { Story, Picture };
   CdlgAlbumManager(wxWindow* parent, Kind kind, scene_model::CdxDataFile& document, studio::document::UiPrompts& prompts);
   wxListCtrl* List() const { return list_; }
+  Kind AlbumKind() const { return kind_; }
   void Refresh();
   void Add();
   void EditSelected();

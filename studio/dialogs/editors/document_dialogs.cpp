@@ -4,6 +4,7 @@
 #include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/radiobut.h>
+#include <wx/sizer.h>
 #include <wx/spinctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -215,6 +216,12 @@ CdlgSceneSetup::CdlgSceneSetup(wxWindow* parent) {
     wxWindow* w = BindControl<wxStaticText>(this, heading);
     w->SetFont(w->GetFont().Bold());
   }
+  // The paragraphs break at the width of the longest check box, whole words on each line.
+  const int width = std::max({sortMain_->GetBestSize().x, sortForeground_->GetBestSize().x, sortBackground_->GetBestSize().x});
+  for (const char* paragraph : {"ID_ORDER_TEXT", "ID_RATE_TEXT", "ID_RATE_FURTHER", "ID_RATE_MINIMUM"}) {
+    BindControl<wxStaticText>(this, paragraph)->Wrap(width);
+  }
+  if (GetSizer()) GetSizer()->SetSizeHints(this);
   startTime_->SetRange(5, 1000);
   laterTime_->SetRange(0, 1000);
   for (wxCheckBox* c : {startCheck_, laterCheck_}) c->Bind(wxEVT_CHECKBOX, [this](wxCommandEvent&) { UpdateControls(); });

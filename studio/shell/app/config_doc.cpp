@@ -4,6 +4,8 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 
+#include <gtk/gtk.h>
+
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
 #include "platform/core/text.h"
@@ -71,6 +73,30 @@ bool ConfigDoc::OnOpenDocument(const wxString& path) {
   return true;
 }
 
+namespace {
+
+// GTK's chooser keeps the name as typed when the user picks another type.
+void TypePicked(GObject* object, GParamSpec*, gpointer) {
+  GtkFileChooser* chooser = GTK_FILE_CHOOSER(object);
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  const int index = g_slist_index(filters, gtk_file_chooser_get_filter(chooser));
+  g_slist_free(filters);
+  gchar* name = index >= 0 ? gtk_file_chooser_get_current_name(chooser) : nullptr;
+  if (!name) return;
+  const std::string shown = name;
+  g_free(name);
+  const std::string follows = NameForType(shown, static_cast<size_t>(index));
+  if (follows != shown) gtk_file_chooser_set_current_name(chooser, follows.c_str());
+}
+
+}  // namespace
+
+void NameFollowsType(wxFileDialog& dialog) {
+  if (GtkWidget* widget = dialog.GetHandle(); widget && GTK_IS_FILE_CHOOSER(widget)) {
+    g_signal_connect(widget, "notify::filter", G_CALLBACK(TypePicked), nullptr);
+  }
+}
+
 bool ConfigDoc::SaveAs() {
   wxDocTemplate* current = GetDocumentTemplate();
   wxDocManager* manager = GetDocumentManager();
@@ -98,6 +124,8 @@ bool ConfigDoc::SaveAs() {
   wxFileDialog dialog(GetDocumentWindow(), "Save As", folder, wxFileNameFromPath(GetFilename()), wildcard,
                       wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
   dialog.SetFilterIndex(chosen);
+  // Save, and the question whether to replace a file, are about the name the chosen type writes.
+  NameFollowsType(dialog);
   if (dialog.ShowModal() != wxID_OK) return false;
   // A dialog answered without being shown (a modal hook) has only its folder and name.
   const wxString picked =

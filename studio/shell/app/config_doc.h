@@ -7,6 +7,7 @@
 
 #include <wx/cmdproc.h>
 #include <wx/docview.h>
+#include <wx/filedlg.h>
 
 #include <functional>
 #include <memory>
@@ -19,6 +20,10 @@ namespace studio::shell {
 
 class MainFrame;
 class StudioPrompts;
+
+// Save As's name field follows the type the user picks: a name with one of the
+// document types' extensions takes the picked type's.
+void NameFollowsType(wxFileDialog& dialog);
 
 // Each wx document shows the run's one StudioDocument (kept by the document
 // manager), so the clipboard, the screen shape and the auto-detect size

@@ -8,6 +8,7 @@
 
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
+#include "studio/shell/app/shell_services.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -26,6 +27,8 @@ void MainFrame::BuildRibbon() {
   router_.SetOwner(ribbon::CommandOwner::MainFrame, this);
   ribbon_ = new ribbon::StudioRibbon(this, std::move(definition), router_);
   ribbon_->SetRecentDocuments(manager_->GetFileHistory());
+  // The quick access buttons as the user last chose them on the Options sheet.
+  if (const std::optional<std::vector<uint32_t>> chosen = LoadQuickAccess()) ribbon_->SetQuickAccess(*chosen);
   ribbonControls_ = std::make_unique<FrameRibbonControls>(*this, *ribbon_);
   objectEdits_ = std::make_unique<RibbonObjectEdits>(*ribbonControls_, ribbonState_);
   docking_.AddPane(ribbon_, wxAuiPaneInfo()

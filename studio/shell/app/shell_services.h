@@ -61,6 +61,13 @@ bool ShowTasksSetting(const char16_t* settingName);
 AppOptionsValues LoadAppOptions();
 HRESULT SaveAppOptions(const AppOptionsValues& values);
 
+// The ribbon's quick access buttons as the user chose them on the Options
+// sheet: "QuickAccessCount" and "QuickAccess1".. of the studio's settings.
+// None until the user chose (the ribbon's own then), or when the count is
+// unreadable or beyond any ribbon.
+std::optional<std::vector<uint32_t>> LoadQuickAccess();
+HRESULT SaveQuickAccess(const std::vector<uint32_t>& commands);
+
 // ---- text tags -----------------------------------------------------------------
 
 // The text a tag command inserts: "<!NAME=value>" (or the value alone), or a

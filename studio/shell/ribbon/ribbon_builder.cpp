@@ -1,6 +1,8 @@
 #include "studio/shell/ribbon/ribbon_builder.h"
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 #include <wx/bmpbuttn.h>
 #include <wx/checkbox.h>
@@ -169,14 +171,9 @@ void StudioRibbon::BuildHeader(wxSizer* sizer) {
   });
   fileButton_ = file;
   header->Add(file, 0, wxEXPAND | wxRIGHT, FromDIP(6));
-  for (const QuickAccessItem& item : definition_.quickAccess) {
-    if (item.hidden) continue;
-    const CommandIdEntry* entry = FindCommand(item.command);
-    auto* button = new wxBitmapButton(this, WindowId(item.command),
-                                      MakeCommandIcon(item.command, entry ? entry->name : "", kSmallIcon),
-                                      wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
-    header->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(2));
-  }
+  quickAccessRow_ = new wxBoxSizer(wxHORIZONTAL);
+  header->Add(quickAccessRow_, 0, wxALIGN_CENTER_VERTICAL);
+  SetQuickAccess(DefaultQuickAccess());
   header->AddStretchSpacer();
   // The caption of a shown contextual group, in the group's colour.
   for (const RibbonContext& context : definition_.contexts) {
@@ -198,6 +195,92 @@ void StudioRibbon::BuildHeader(wxSizer* sizer) {
   sizer->Add(header, 0, wxEXPAND);
 }
 
+std::vector<uint32_t> StudioRibbon::DefaultQuickAccess() const {
+  std::vector<uint32_t> commands;
+  for (const QuickAccessItem& item : definition_.quickAccess) {
+    if (!item.hidden) commands.push_back(item.command);
+  }
+  return commands;
+}
+
+std::vector<StudioRibbon::CommandGroup> StudioRibbon::CustomizableCommands() const {
+  std::vector<CommandGroup> groups;
+  std::set<uint32_t> offered;
+  // Buttons only: an edit or a list keeps its value in the tab it sits on.
+  std::function<void(const std::vector<RibbonElement>&, CommandGroup&)> collect =
+      [&](const std::vector<RibbonElement>& elements, CommandGroup& group) {
+        for (const RibbonElement& element : elements) {
+          if (element.kind == ElementKind::Group) {
+            collect(element.menu, group);
+            continue;
+          }
+          if (!IsButtonKind(element.kind) || element.command == 0 || !FindCommand(element.command)) continue;
+          if (offered.insert(element.command).second) group.commands.push_back(element.command);
+        }
+      };
+  CommandGroup file{Text(definition_.applicationLabel).utf8_string() + " menu", {}};
+  for (const QuickAccessItem& item : definition_.quickAccess) {
+    if (offered.insert(item.command).second) file.commands.push_back(item.command);
+  }
+  collect(definition_.applicationMenu, file);
+  groups.push_back(std::move(file));
+  for (const RibbonCategory& category : definition_.categories) {
+    if (category.context == cmd::kContextHidden) continue;
+    CommandGroup group{category.label, {}};
+    for (const RibbonPanel& panel : category.panels) collect(panel.elements, group);
+    if (!group.commands.empty()) groups.push_back(std::move(group));
+  }
+  return groups;
+}
+
+std::string StudioRibbon::CommandLabel(uint32_t command) const {
+  std::string label;
+  std::function<void(const std::vector<RibbonElement>&)> find = [&](const std::vector<RibbonElement>& elements) {
+    for (const RibbonElement& element : elements) {
+      if (!label.empty()) return;
+      if (element.command == command && !element.label.empty()) label = element.label;
+      find(element.menu);
+    }
+  };
+  find(definition_.applicationMenu);
+  for (const RibbonCategory& category : definition_.categories) {
+    for (const RibbonPanel& panel : category.panels) find(panel.elements);
+  }
+  if (label.empty()) {
+    const CommandIdEntry* entry = FindCommand(command);
+    label = entry ? entry->name : std::to_string(command);
+  }
+  // Without the menu's accelerator marks.
+  label.erase(std::remove(label.begin(), label.end(), '&'), label.end());
+  return label;
+}
+
+void StudioRibbon::SetQuickAccess(const std::vector<uint32_t>& commands) {
+  std::set<uint32_t> offered;
+  for (const CommandGroup& group : CustomizableCommands()) offered.insert(group.commands.begin(), group.commands.end());
+  std::vector<uint32_t> kept;
+  for (uint32_t command : commands) {
+    if (offered.count(command) && std::find(kept.begin(), kept.end(), command) == kept.end()) kept.push_back(command);
+  }
+  std::vector<wxWindow*> old;
+  for (wxSizerItem* item : quickAccessRow_->GetChildren()) {
+    if (wxWindow* window = item->GetWindow()) old.push_back(window);
+  }
+  quickAccessRow_->Clear(false);
+  for (wxWindow* window : old) {
+    windowCommands_.erase(window->GetId());
+    window->Destroy();
+  }
+  for (uint32_t command : kept) {
+    auto* button = new wxBitmapButton(this, WindowId(command), MakeCommandIcon(command, CommandLabel(command), kSmallIcon),
+                                      wxDefaultPosition, wxDefaultSize, wxBORDER_NONE);
+    button->SetToolTip(Text(CommandLabel(command)));
+    quickAccessRow_->Add(button, 0, wxALIGN_CENTER_VERTICAL | wxRIGHT, FromDIP(2));
+  }
+  quickAccess_ = std::move(kept);
+  Layout();
+}
+
 void StudioRibbon::BuildPage(const RibbonCategory& category) {
   auto* page = new wxRibbonPage(bar_, wxID_ANY, Text(category.label));
   if (category.context != 0) {
@@ -210,8 +293,17 @@ void StudioRibbon::BuildPage(const RibbonCategory& category) {
 }
 
 void StudioRibbon::BuildPanel(wxRibbonPage* page, const RibbonPanel& panel) {
-  auto* ribbonPanel = new wxRibbonPanel(page, wxID_ANY, Text(panel.label), wxNullBitmap, wxDefaultPosition,
-                                        wxDefaultSize, wxRIBBON_PANEL_NO_AUTO_MINIMISE);
+  // A tab too narrow for all its panels folds some into a button, pictured by
+  // the panel's first command, that opens the panel whole in one click.
+  uint32_t pictured = 0;
+  for (const RibbonElement& element : panel.elements) {
+    for (uint32_t command : {element.command, element.menu.empty() ? 0u : element.menu.front().command}) {
+      if (pictured == 0 && command != 0) pictured = command;
+    }
+  }
+  auto* ribbonPanel = new wxRibbonPanel(page, wxID_ANY, Text(panel.label),
+                                        MakeCommandIcon(pictured, panel.label, kLargeIcon), wxDefaultPosition,
+                                        wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE);
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   wxRibbonButtonBar* buttons = nullptr;
   wxFlexGridSizer* column = nullptr;

@@ -71,6 +71,22 @@ class StudioRibbon : public wxPanel {
   int Get3DGalleryIndex(uint32_t shape) const { return Map(commands::kInsertObject3D).IndexOf(shape); }
   int Get3DTextGalleryIndex(uint32_t shape) const { return Map(commands::kInsertObject3DText).IndexOf(shape); }
 
+  // The quick access buttons of the header row, in order: the definition's
+  // own (DefaultQuickAccess) until the user chooses others. SetQuickAccess
+  // keeps only commands CustomizableCommands offers, each once.
+  std::vector<uint32_t> DefaultQuickAccess() const;
+  const std::vector<uint32_t>& QuickAccess() const { return quickAccess_; }
+  void SetQuickAccess(const std::vector<uint32_t>& commands);
+  // What the user may put there, by where it sits: the File menu, then each
+  // tab, each a label and its buttons' commands (in order, each once).
+  struct CommandGroup {
+    std::string label;
+    std::vector<uint32_t> commands;
+  };
+  std::vector<CommandGroup> CustomizableCommands() const;
+  // The label a command goes by in the ribbon ("Undo", "Scene Setup").
+  std::string CommandLabel(uint32_t command) const;
+
   // Asks the owners for every control's state and shows it.
   void RefreshStates();
   // F5 and Ctrl+F5 on the frame, sent through the router.
@@ -130,6 +146,8 @@ class StudioRibbon : public wxPanel {
   wxRibbonBar* bar_ = nullptr;
   StudioRibbonArt* art_ = nullptr;
   wxWindow* fileButton_ = nullptr;
+  wxSizer* quickAccessRow_ = nullptr;
+  std::vector<uint32_t> quickAccess_;
   std::vector<ButtonRef> buttons_;
   std::vector<ControlRef> controls_;
   std::vector<std::pair<uint32_t, std::unique_ptr<RibbonEditHolder>>> rangeEdits_;

@@ -16,10 +16,12 @@
 #include <wx/textctrl.h>
 #include <wx/utils.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 #include <filesystem>
+#include <vector>
 
 #include "scene_model/data_file.h"
 #include "scene_model/value_names.h"
@@ -210,14 +212,30 @@ TEST_F(DialogsTest, SceneSetupOpensFromItsValues) {
     }
     EXPECT_TRUE(captioned) << rate;
   }
-  int explained = 0;
+  // Each paragraph whole, however the dialog breaks its lines.
+  std::vector<wxString> paragraphs;
   for (const wxWindow* child : d->GetChildren()) {
-    if (auto* text = dynamic_cast<const wxStaticText*>(child);
-        text && (text->GetLabel().Contains("refresh rate of your monitor") ||
-                 text->GetLabel().Contains("Higher global Eco Mode settings take precedence")))
-      ++explained;
+    if (auto* text = dynamic_cast<const wxStaticText*>(child)) {
+      // A paragraph is shown whole: it has the room its lines need, inside the dialog.
+      if (text->GetLabel().length() > 40) {
+        const wxRect room = text->GetRect();
+        EXPECT_GE(room.width, text->GetBestSize().x) << text->GetLabel();
+        EXPECT_GE(room.height, text->GetBestSize().y) << text->GetLabel();
+        EXPECT_LE(room.GetRight(), d->GetClientSize().x) << text->GetLabel();
+      }
+      wxString label = text->GetLabel();
+      label.Replace("\n", " ");
+      paragraphs.push_back(label);
+    }
   }
-  EXPECT_EQ(explained, 2);
+  for (const char* sentence :
+       {"The frequency of screen updates is designed to synchronize with the refresh rate of your monitor.  This can "
+        "help with animation smoothness and power consumption.",
+        "However, by forcing each redraw to take a minimum amount of time, you can reduce processing power further at "
+        "the potential expense of animation smoothness.",
+        "The settings below are a minimum.  Higher global Eco Mode settings take precedence."}) {
+    EXPECT_NE(std::find(paragraphs.begin(), paragraphs.end(), wxString(sentence)), paragraphs.end()) << sentence;
+  }
   EXPECT_EQ(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->GetValue(), "0:05:00");
   EXPECT_FALSE(Find<wxTextCtrl>(d, "ID_LATER_AFTER")->IsEnabled());
   EXPECT_EQ(d->Read(), SceneSetupValues{});

@@ -52,6 +52,7 @@
 #include "studio/document/document_editors.h"
 #include "studio/document/editor_values.h"
 #include "studio/dialogs/effects/wx/effect_page_wx.h"
+#include "studio/dialogs/effects/wx/grouped_check_list.h"
 #include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/properties/material_subsets.h"
@@ -892,16 +893,44 @@ std::string ClassName(const std::type_info& type) {
   const size_t colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
+// The effect editors are one class for every stage, the album managers one for
+// both kinds: those go by class and what they edit ("CppWizPropertyEffect:MotionOutro").
+const char* EffectKindName(studio::dialogs::EffectPageKind kind) {
+  using K = studio::dialogs::EffectPageKind;
+  switch (kind) {
+    case K::MotionIntro: return "MotionIntro";
+    case K::MotionMain: return "MotionMain";
+    case K::MotionOutro: return "MotionOutro";
+    case K::MaterialIntro: return "MaterialIntro";
+    case K::MaterialMain: return "MaterialMain";
+    case K::MaterialOutro: return "MaterialOutro";
+    case K::OverlayIntro: return "OverlayIntro";
+    case K::OverlayOutro: return "OverlayOutro";
+    case K::ObjectStyles: return "ObjectStyles";
+  }
+  return "?";
+}
+std::string PageName(wxWindow* page) {
+  std::string name = ClassName(typeid(*page));
+  if (auto* effect = dynamic_cast<studio::dialogs::CppWizPropertyEffect*>(page)) {
+    name += std::string(":") + EffectKindName(effect->Page().Values().kind);
+  }
+  return name;
+}
 std::string DialogName(wxDialog& dialog) {
   if (auto* sheet = dynamic_cast<studio::dialogs::PropertySheet*>(&dialog)) {
     std::string pages;
-    for (int i = 0; i < sheet->PageCount(); ++i) pages += (i ? "+" : "") + ClassName(typeid(*sheet->Page(i)));
+    for (int i = 0; i < sheet->PageCount(); ++i) pages += (i ? "+" : "") + PageName(sheet->Page(i));
     return pages;
   }
   if (auto* wizard = dynamic_cast<nsTolvar::CpsWizardBase*>(&dialog)) {
     std::string pages;
-    for (int i = 0; i < wizard->PageCount(); ++i) pages += (i ? "+" : "") + ClassName(typeid(*wizard->Page(i)));
+    for (int i = 0; i < wizard->PageCount(); ++i) pages += (i ? "+" : "") + PageName(wizard->Page(i));
     return pages;
+  }
+  if (auto* albums = dynamic_cast<studio::dialogs::CdlgAlbumManager*>(&dialog)) {
+    return albums->AlbumKind() == studio::dialogs::CdlgAlbumManager::Kind::Story ? "CdlgAlbumManager:Story"
+                                                                               : "CdlgAlbumManager:Picture";
   }
   if (dynamic_cast<wxMessageDialogBase*>(&dialog)) return "message box";
   if (dynamic_cast<wxFileDialog*>(&dialog)) return "file dialog";
@@ -976,6 +1005,51 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
     list->GetEventHandler()->ProcessEvent(event);
     return true;
   };
+  // The effect editors: a timing in the grid as typed, the first of those the stage has.
+  // Each a value of its own, so a stage sharing its field with the one before still changes.
+  float typed = 4.0f;
+  const auto effectTiming = [&typed](wxDialog& d) {
+    auto* sheet = dynamic_cast<nsTolvar::CpsWizardBase*>(&d);
+    auto* page = sheet && sheet->PageCount() ? dynamic_cast<studio::dialogs::CppWizPropertyEffect*>(sheet->Page(0)) : nullptr;
+    if (!page) return false;
+    for (EffectField field : {EffectField::Delay, EffectField::Duration, EffectField::Speed, EffectField::MainRange,
+                              EffectField::CycleDelay}) {
+      if (wxPGProperty* item = page->ItemOf(field)) {
+        typed += 0.5f;
+        page->Grid()->SetPropertyValueString(item, wxString::FromCDouble(typed));
+        return true;
+      }
+    }
+    return false;
+  };
+  // The styles: the first item the user may tick or clear, with the space key.
+  const auto effectTick = [](wxDialog& d) {
+    auto* sheet = dynamic_cast<nsTolvar::CpsWizardBase*>(&d);
+    auto* page = sheet && sheet->PageCount() ? dynamic_cast<studio::dialogs::CppWizPropertyEffect*>(sheet->Page(0)) : nullptr;
+    if (!page || !page->List()) return false;
+    studio::dialogs::GroupedCheckList& list = *page->List();
+    for (size_t item = 0; item < list.ItemCount(); ++item) {
+      if (list.IsItemLocked(item) || list.RowOfItem(item) < 0) continue;
+      const bool was = list.IsItemChecked(item);
+      list.SetSelection(list.RowOfItem(item));
+      wxKeyEvent space(wxEVT_KEY_DOWN);
+      space.m_keyCode = WXK_SPACE;
+      space.SetEventObject(&list);
+      list.GetEventHandler()->ProcessEvent(space);
+      return list.IsItemChecked(item) != was;
+    }
+    return false;
+  };
+  // The overlay effects want an object with its own text.
+  {
+    CdxDataText text;
+    const std::u16string title = u"Title", body = u"Body", footer = u"Footer";
+    text.SetLines(&title, &body, &footer);
+    k.shape2D->SetOverlayText(&text);
+  }
+  // A child object for the text parts' child buttons to choose.
+  Scene().UpdateObjectId(k.text3D, true);
+  const ObjectValues object3D = k.object3D->values;
   const uint32_t order = Scene().drawingOrderFlags;
   const uint32_t reflectionSize = Scene().Reflections().ReflectionSize();
   struct Row {
@@ -998,7 +1072,7 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
        }},
       {"rename", k.shape2D, commands::kObjectRename, "CdlgNameEdit", [&](wxDialog& d) { return typeInto(d, any, "Renamed"); },
        [&] { return Core().SelectedObject() && Core().SelectedObject()->name == u"Renamed"; }},
-      {"motion intro", k.object3D, commands::kMotionIntro, "CppWizPropertyEffect",
+      {"motion intro", k.object3D, commands::kMotionIntro, "CppWizPropertyEffect:MotionIntro",
        [&](wxDialog& d) {
          auto* sheet = dynamic_cast<nsTolvar::CpsWizardBase*>(&d);
          auto* page = sheet && sheet->PageCount() ? dynamic_cast<studio::dialogs::CppWizPropertyEffect*>(sheet->Page(0)) : nullptr;
@@ -1020,6 +1094,26 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
          return true;
        },
        [&] { return Core().SelectedObject() && FillTextMesh(*Core().SelectedObject()).text == u"Walk Text"; }},
+      // Each stage's editor writes its own stage.
+      {"motion main", k.object3D, commands::kMotionMain, "CppWizPropertyEffect:MotionMain", effectTiming,
+       [&] { return k.object3D->values.mainSpeed.Differs(object3D.mainSpeed) || k.object3D->values.mainRange.Differs(object3D.mainRange); }},
+      {"motion outro", k.object3D, commands::kMotionOutro, "CppWizPropertyEffect:MotionOutro", effectTiming,
+       [&] { return k.object3D->values.outroDelay.minimum == typed; }},
+      {"material intro", k.object3D, commands::kMaterialIntro, "CppWizPropertyEffect:MaterialIntro", effectTiming, [] { return true; }},
+      {"material main", k.object3D, commands::kMaterialMain, "CppWizPropertyEffect:MaterialMain", effectTiming, [] { return true; }},
+      {"material outro", k.object3D, commands::kMaterialOutro, "CppWizPropertyEffect:MaterialOutro", effectTiming, [] { return true; }},
+      {"base material intro", k.object3D, commands::kBaseMaterialIntro, "CppWizPropertyEffect:MaterialIntro", effectTiming, [] { return true; }},
+      {"base material outro", k.object3D, commands::kBaseMaterialOutro, "CppWizPropertyEffect:MaterialOutro", effectTiming, [] { return true; }},
+      {"overlay intro", k.shape2D, commands::kObjectTextEffectIntro, "CppWizPropertyEffect:OverlayIntro", effectTiming, [] { return true; }},
+      {"overlay outro", k.shape2D, commands::kObjectTextEffectOutro, "CppWizPropertyEffect:OverlayOutro", effectTiming, [] { return true; }},
+      {"styles", k.object3D, commands::kObjectStyles, "CppWizPropertyEffect:ObjectStyles", effectTick,
+       [&] { return k.object3D->values.objectFlags != object3D.objectFlags; }},
+      // The title's child: the one child object, on the title and no other part.
+      {"title child", k.shape2D, commands::kObjectTextTitleChild, "CdlgObjectSelect", nextRow,
+       [&] {
+         const auto& children = k.shape2D->values.backgroundChildId;
+         return children[0] == k.text3D->values.childId && children[1] == 0 && children[2] == 0;
+       }},
   };
   for (const Row& row : rows) {
     Select(row.select);
@@ -1212,6 +1306,8 @@ class FrameCommandWalk : public FrameWalkTest {
     size_t windows = 0, asked = 0;
     int launched = 0, undo = 0;
     std::vector<std::string> probes;
+    std::optional<CdxDataObject> object;  // a copy of the selected one
+    uint32_t background = 0, ambient = 0;
   };
   Seen Look(uint32_t id) {
     Seen s;
@@ -1230,7 +1326,128 @@ class FrameCommandWalk : public FrameWalkTest {
     s.launched = launched_;
     s.undo = Core().UndoStack().Position();
     for (const Probe& probe : Probes()) s.probes.push_back(probe.second(Core()));
+    if (Core().SelectedObject()) s.object.emplace(*Core().SelectedObject());
+    if (Core().CurrentScene()) {
+      s.background = Scene().backgroundColour;
+      s.ambient = Scene().ambientColour;
+    }
     return s;
+  }
+
+  // Fields a command changes beside those its row names, as the user asked for them.
+  static bool AlsoChanges(uint32_t id, const std::string& field) {
+    static const std::multimap<uint32_t, std::string> kAlso = {};
+    const auto [first, last] = kAlso.equal_range(id);
+    return std::any_of(first, last, [&](const auto& row) { return row.second == field; });
+  }
+
+  // What the check mark of `id` must read, from what the user sees; none for
+  // a command whose mark follows nothing the walk can see.
+  static std::optional<bool> MarkShouldRead(uint32_t id, const Seen& seen) {
+    const auto flags = [&] { return seen.object ? seen.object->values.objectFlags : 0u; };
+    switch (id) {
+      case commands::kViewRuler: return seen.ruler;
+      case commands::kViewStatusBar: return seen.status;
+      case commands::kViewCaptionBar: return seen.bar;
+      case commands::kObjectVisible: return (flags() & kObjectFlagHidden) == 0;
+      case commands::kObjectBackground: return (flags() & kObjectLayerBackground) != 0;
+      case commands::kObjectForeground: return (flags() & kObjectLayerForeground) == kObjectLayerForeground;
+      case commands::kObjectChild: return seen.object && seen.object->values.childId != 0;
+      default: break;
+    }
+    static const std::map<uint32_t, int32_t> kScreens = {
+        {commands::kScreenAuto, 0},         {commands::kScreenLandscape43, 1}, {commands::kScreenLandscape169, 2},
+        {commands::kScreenLandscape1610, 3}, {commands::kScreenPortrait43, 4},  {commands::kScreenPortrait169, 5},
+        {commands::kScreenPortrait1610, 6}};
+    if (const auto screen = kScreens.find(id); screen != kScreens.end()) return seen.shape == screen->second;
+    return std::nullopt;
+  }
+
+  // The amount a command gives, as the arrangement commands and the ribbon's
+  // buttons name it: what is wrong, or nothing.
+  static std::string WrongAmount(uint32_t id, const Seen& before, const Seen& after, const ribbon::RibbonCommand& given) {
+    std::stringstream wrong;
+    const uint32_t rgb = given.colour.value_or(0) & 0xFFFFFF;
+    if (id == commands::kSceneBackgroundColour && (after.background & 0xFFFFFF) != rgb) wrong << "background " << std::hex << after.background;
+    if (id == commands::kSceneAmbientColour && (after.ambient & 0xFFFFFF) != rgb) wrong << "ambient " << std::hex << after.ambient;
+    if (!before.object || !after.object) return wrong.str();
+    const ObjectValues& was = before.object->values;
+    const ObjectValues& now = after.object->values;
+    const auto moved = [&](const char* what, const ValueRange& from, const ValueRange& to, float step) {
+      // Both ends move by the step; the flags stay.
+      const float minimum = std::abs(from.minimum + step) < 0.00001f ? 0.0f : from.minimum + step;
+      const float maximum = std::abs(from.maximum + step) < 0.00001f ? 0.0f : from.maximum + step;
+      if (std::abs(to.minimum - minimum) > 1e-5f || std::abs(to.maximum - maximum) > 1e-5f || to.set != from.set || to.second != from.second) {
+        wrong << what << " went from " << from.minimum << ".." << from.maximum << " to " << to.minimum << ".." << to.maximum
+              << ", not by " << step << "; ";
+      }
+    };
+    constexpr float kTurn = 0.19634955f;  // a sixteenth of a half turn
+    constexpr float kGrow = 0.05f;
+    struct Step {
+      uint32_t id;
+      int field;  // 0 scale, 1 orientation
+      int axis;
+      float step;
+    };
+    static const Step kSteps[] = {
+        {commands::kObjectScaleXPos, 0, 0, kGrow},           {commands::kObjectScaleXNeg, 0, 0, -kGrow},
+        {commands::kObjectScaleYPos, 0, 1, kGrow},           {commands::kObjectScaleYNeg, 0, 1, -kGrow},
+        {commands::kObjectScaleZPos, 0, 2, kGrow},           {commands::kObjectScaleZNeg, 0, 2, -kGrow},
+        {commands::kRotateXClockwise, 1, 0, kTurn},          {commands::kRotateXCounterClockwise, 1, 0, -kTurn},
+        {commands::kRotateYClockwise, 1, 1, kTurn},          {commands::kRotateYCounterClockwise, 1, 1, -kTurn},
+        {commands::kRotateZClockwise, 1, 2, kTurn},          {commands::kRotateZCounterClockwise, 1, 2, -kTurn},
+    };
+    for (const Step& step : kSteps) {
+      if (step.id != id) continue;
+      // Every axis of the field: the others keep their values.
+      for (int axis = 0; axis < 3; ++axis) {
+        const float by = axis == step.axis ? step.step : 0.0f;
+        if (step.field == 0) moved("scale", was.scale[axis], now.scale[axis], by);
+        else moved("orientation", was.orientation[axis], now.orientation[axis], by);
+      }
+    }
+    // The text alignments: the part and the alignment each button gives (the
+    // footer's names say the opposite side).
+    static const std::map<uint32_t, std::pair<int, uint32_t>> kAlignments = {
+        {commands::kObjectTextTitleLeft, {0, 0}},   {commands::kObjectTextTitleCenter, {0, 1}},
+        {commands::kObjectTextTitleRight, {0, 2}},  {commands::kObjectTextBodyLeft, {1, 0}},
+        {commands::kObjectTextBodyCenter, {1, 1}},  {commands::kObjectTextBodyFooter, {1, 2}},
+        {commands::kObjectTextFooterRight, {2, 0}}, {commands::kObjectTextFooterCenter, {2, 1}},
+        {commands::kObjectTextFooterLeft, {2, 2}}};
+    if (const auto a = kAlignments.find(id); a != kAlignments.end() && now.textAlignment[a->second.first] != a->second.second) {
+      wrong << "part " << a->second.first << " aligned " << now.textAlignment[a->second.first] << ", not " << a->second.second;
+    }
+    // The centring buttons: the centre on their axis, the other axis as it was.
+    if (id == commands::kObjectAlignHorizontalCenter || id == commands::kObjectAlignVerticalCenter) {
+      const int axis = id == commands::kObjectAlignHorizontalCenter ? 0 : 1;
+      if (now.position[axis].Differs(ValueRange::Of(0.5f, 0.5f))) wrong << "not centred on axis " << axis;
+      if (now.position[1 - axis].Differs(was.position[1 - axis])) wrong << "the other axis moved";
+    }
+    // The layer and visibility buttons.
+    const uint32_t layerWas = was.objectFlags & kObjectLayerMask, layerNow = now.objectFlags & kObjectLayerMask;
+    if (id == commands::kObjectBackground && layerNow != ((layerWas & kObjectLayerBackground) ? 8u : 1u)) {
+      wrong << "layer " << layerWas << " became " << layerNow;
+    }
+    if (id == commands::kObjectForeground && layerNow != ((layerWas & 0xE) == 0xE ? 8u : 14u)) {
+      wrong << "layer " << layerWas << " became " << layerNow;
+    }
+    if (id == commands::kObjectVisible && ((was.objectFlags ^ now.objectFlags) & kObjectFlagHidden) == 0) wrong << "visibility kept";
+    // The colour buttons: the colour given lands in their slot.
+    const auto hasColour = [&](bool second) {
+      const auto of = [&](const MaterialFields& m) { return ((second ? m.colour2 : m.colour) & 0xFFFFFF) == rgb; };
+      bool found = of(after.object->ownMaterial.Fields());
+      for (const auto& [key, subset] : after.object->subsetMaterials) found = found || (subset && of(subset->Fields()));
+      return found;
+    };
+    if (id == commands::kObjectMaterialColour1 && !hasColour(false)) wrong << "no material's first colour is the one given";
+    if (id == commands::kObjectMaterialColour2 && !hasColour(true)) wrong << "no material's second colour is the one given";
+    static const std::map<uint32_t, int> kTextColours = {
+        {commands::kObjectTextTitleColour, 0}, {commands::kObjectTextBodyColour, 1}, {commands::kObjectTextFooterColour, 2}};
+    if (const auto c = kTextColours.find(id); c != kTextColours.end() && (now.textColour[c->second] & 0xFFFFFF) != rgb) {
+      wrong << "text part " << c->second << " has colour " << std::hex << now.textColour[c->second] << ", not " << rgb;
+    }
+    return wrong.str();
   }
 
   // A shape of the 3D gallery that `match` accepts.
@@ -1507,6 +1724,7 @@ class FrameCommandWalk : public FrameWalkTest {
       }
       NamedModals modals;
       const Seen before = Look(id);
+      ribbon::RibbonCommand given;
       if (id == commands::kEditClear) {
         AnswerYes(true);
         Pane().RunMenuCommand(ItemOf(selected), commands::kEditClear);
@@ -1514,8 +1732,8 @@ class FrameCommandWalk : public FrameWalkTest {
         RunStudioCommand(*frame_, id);
       } else {
         const auto element = elements.find(id);
-        const ribbon::RibbonCommand command = Give(id, element == elements.end() ? nullptr : element->second);
-        EXPECT_TRUE(frame_->SendRibbonCommand(command)) << "enabled, but refused";
+        given = Give(id, element == elements.end() ? nullptr : element->second);
+        EXPECT_TRUE(frame_->SendRibbonCommand(given)) << "enabled, but refused";
       }
       PumpEvents();
       ASSERT_NE(Doc(), nullptr);
@@ -1543,7 +1761,7 @@ class FrameCommandWalk : public FrameWalkTest {
       for (size_t p = 0; p < Probes().size(); ++p) {
         if (before.probes[p] != after.probes[p]) changed.insert(Probes()[p].first);
       }
-      if (done && expect.does == Does::Document && *expect.what) {
+      if (done && (expect.does == Does::Document || expect.does == Does::Clipboard) && *expect.what) {
         std::stringstream fields(expect.what);
         // "a|b": one of them, as the selection has it.
         for (std::string field; std::getline(fields, field, ',');) {
@@ -1573,6 +1791,52 @@ class FrameCommandWalk : public FrameWalkTest {
       // An error box is no command's work unless the table says so.
       const bool error = std::find(prompts.begin(), prompts.end(), "error") != prompts.end() &&
                          !(expect.does == Does::Prompt && std::string(expect.what) == "error");
+      // The check mark reads what the user sees, before and after; a toggle's mark turns.
+      if (const std::optional<bool> should = MarkShouldRead(id, after); should && after.checked) {
+        EXPECT_EQ(*after.checked, *should) << "the check mark after the command";
+        if (const std::optional<bool> was = MarkShouldRead(id, before); was && before.checked) {
+          EXPECT_EQ(*before.checked, *was) << "the check mark before the command";
+        }
+      }
+      if (expect.does == Does::View && before.checked && after.checked) {
+        EXPECT_NE(*before.checked, *after.checked) << "the view changed but its check mark did not";
+      }
+      if (done && (expect.does == Does::Document || (expect.does == Does::Clipboard && *expect.what)) &&
+          id != commands::kEditUndo && id != commands::kEditRedo) {
+        // The amount the command names, and nothing else of the object or the scene.
+        const std::string wrong = WrongAmount(id, before, after, given);
+        EXPECT_TRUE(wrong.empty()) << wrong;
+        if (before.selected == after.selected && *expect.what) {
+          std::set<std::string> allowed;
+          std::stringstream fields(expect.what);
+          for (std::string name; std::getline(fields, name, ',');) {
+            std::stringstream either(name);
+            for (std::string one; std::getline(either, one, '|');) allowed.insert(one);
+          }
+          for (const std::string& field : changed) {
+            // A material deleted or added takes every field of it along.
+            static const std::set<std::string> kMaterialFields = {"fill.type", "colour", "alpha", "colour2", "alpha2",
+                                                                  "fill.angle", "lighting", "specular.colour",
+                                                                  "specular.power", "reflectivity"};
+            const bool material = allowed.count("materials") && kMaterialFields.count(field);
+            EXPECT_TRUE(allowed.count(field) || material || AlsoChanges(id, field)) << "it also changed " << field;
+          }
+        }
+        // One undo step, and Undo through the frame gives back the saved document.
+        EXPECT_EQ(after.undo, before.undo + 1) << "undo steps taken";
+        if (after.undo == before.undo + 1) {
+          if (ribbon::FindCommand(commands::kEditUndo)) {
+            ribbon::RibbonCommand undo;
+            undo.id = commands::kEditUndo;
+            frame_->SendRibbonCommand(undo);
+          } else {
+            RunStudioCommand(*frame_, commands::kEditUndo);
+          }
+          PumpEvents();
+          EXPECT_TRUE(SavedBytes(Core().Record()) == before.bytes) << "undo did not give back the saved document";
+          fresh = false;
+        }
+      }
       if (record) {
         std::string seen;
         for (Does d : did) seen += std::string(DoesName(d)) + " ";

@@ -4,7 +4,10 @@
 // ribbon's material combo, and the 3D text dialog's Help.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <gtk/gtk.h>
 #include <wx/button.h>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -25,6 +28,7 @@
 #include "studio/dialogs/effects/wx/material_dialogs_wx.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/dialogs/effects/wx/text_mesh_dialog.h"
+#include "studio/document/start_up.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_slots.h"
 #include "studio/shell/app/frame_view_owners.h"
@@ -389,6 +393,31 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   std::string names;
   for (const std::string& name : silent) names += name + " ";
   EXPECT_TRUE(silent.empty()) << "no dialog opened for " << names;
+}
+
+// Save As: picking another type in the chooser changes the name field's
+// extension with it, so Save (and its replace question) is about the file
+// that type writes, never the open document itself.
+TEST(SaveAsChooser, TheNameFollowsThePickedType) {
+  wxFileDialog dialog(nullptr, "Save As", wxFileName::GetTempDir(), "lighthouse.pmdli",
+                      wxString::FromUTF8(DocumentTypesWildcard(false)), wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+  dialog.SetFilterIndex(0);
+  NameFollowsType(dialog);
+  auto* chooser = GTK_FILE_CHOOSER(dialog.GetHandle());
+  ASSERT_NE(chooser, nullptr);
+  GSList* filters = gtk_file_chooser_list_filters(chooser);
+  ASSERT_EQ(g_slist_length(filters), 3u);
+  const auto nameAfterPicking = [&](guint type) {
+    gtk_file_chooser_set_filter(chooser, GTK_FILE_FILTER(g_slist_nth_data(filters, type)));
+    gchar* name = gtk_file_chooser_get_current_name(chooser);
+    std::string shown = name ? name : "";
+    g_free(name);
+    return shown;
+  };
+  EXPECT_EQ(nameAfterPicking(2), "lighthouse.pmdlip");
+  EXPECT_EQ(nameAfterPicking(1), "lighthouse.pmdlit");
+  EXPECT_EQ(nameAfterPicking(0), "lighthouse.pmdli");
+  g_slist_free(filters);
 }
 
 }  // namespace

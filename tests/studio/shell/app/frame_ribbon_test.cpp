@@ -52,6 +52,50 @@ TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
   EXPECT_EQ(Ribbon().ActivePageLabel(), firstLightTab);
 }
 
+// On a 1024 x 768 screen every panel of every tab, the object's and the
+// light's included, is on the tab as it shows or folded into a button that
+// opens it whole: none waits behind the tab's scroll arrows.
+TEST_F(RibbonFrameTest, EveryPanelIsOneClickAwayAt1024x768) {
+  frame_->SetSize(1024, 768);
+  wxRibbonBar* bar = Ribbon().bar();
+  int folded = 0;
+  for (const auto& pick : {std::function<scene_model::CdxDataObject*()>([this] { return FirstObject(); }),
+                           std::function<scene_model::CdxDataObject*()>([this] { return FirstLight(); })}) {
+    Select(pick());
+    for (size_t i = 0; i < bar->GetPageCount(); ++i) {
+      if (!bar->IsPageShown(i)) continue;
+      wxRibbonPage* page = bar->GetPage(i);
+      bar->SetActivePage(page);
+      PumpEvents();
+      const int width = page->GetClientSize().x;
+      ASSERT_GT(width, 0);
+      for (wxWindow* child : page->GetChildren()) {
+        auto* panel = dynamic_cast<wxRibbonPanel*>(child);
+        if (!panel) continue;
+        const std::string what = page->GetLabel().utf8_string() + ": " + panel->GetLabel().utf8_string();
+        const wxRect rect = panel->GetRect();
+        EXPECT_TRUE(panel->IsShown()) << what;
+        EXPECT_GE(rect.GetLeft(), 0) << what;
+        EXPECT_LE(rect.GetRight(), width) << what;
+        if (!panel->IsMinimised()) continue;
+        // A folded panel opens whole: every control it holds is on the opened copy.
+        ++folded;
+        const size_t controls = panel->GetChildren().size();
+        ASSERT_TRUE(panel->ShowExpanded()) << what;
+        PumpEvents();
+        ASSERT_NE(panel->GetExpandedPanel(), nullptr) << what;
+        EXPECT_EQ(panel->GetExpandedPanel()->GetChildren().size(), controls) << what;
+        EXPECT_TRUE(panel->GetExpandedPanel()->IsShownOnScreen()) << what;
+        panel->HideExpanded();
+        PumpEvents();
+        EXPECT_EQ(panel->GetChildren().size(), controls) << what << ": the controls came back";
+      }
+    }
+  }
+  // The object's Format and Material tabs are wider than the screen.
+  EXPECT_GT(folded, 0);
+}
+
 // With a light selected, nothing on the light's Format tab is dead, and its
 // position gallery places the light.
 TEST_F(RibbonFrameTest, TheLightsFormatTabWorksForALight) {

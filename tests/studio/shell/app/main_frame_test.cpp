@@ -4,6 +4,13 @@
 // document is open.
 #include "main_frame_fixture.h"
 
+#include <wx/bmpbuttn.h>
+#include <wx/button.h>
+#include <wx/choice.h>
+#include <wx/listbox.h>
+
+#include "studio/shell/ribbon/ribbon_builder.h"
+
 using namespace scene_model;
 using namespace studio::document;
 
@@ -103,6 +110,115 @@ TEST_F(MainFrameTest, RecentFilesAreKeptInTheProfile) {
   ASSERT_EQ(history->GetCount(), 2u);
   EXPECT_EQ(std::string(history->GetHistoryFile(0).utf8_str()), copy);
   EXPECT_EQ(std::string(history->GetHistoryFile(1).utf8_str()), Demo());
+}
+
+// The Options sheet's second page chooses the ribbon's quick access buttons:
+// a command added from a tab shows in the header, the choice is kept in the
+// user's settings and the next start shows it; Cancel keeps what was there.
+TEST_F(MainFrameTest, QuickAccessButtonsChosenInOptionsAreKeptForTheNextStart) {
+  ribbon::StudioRibbon& ribbon = *frame_->Ribbon();
+  const std::vector<uint32_t> before = ribbon.QuickAccess();
+  ASSERT_EQ(before, ribbon.DefaultQuickAccess());
+  ASSERT_FALSE(LoadQuickAccess().has_value());
+  const auto pressNamed = [](wxWindow& dialog, const wxString& label) {
+    std::function<wxButton*(wxWindow*)> find = [&](wxWindow* parent) -> wxButton* {
+      for (wxWindow* child : parent->GetChildren()) {
+        if (auto* button = dynamic_cast<wxButton*>(child); button && button->GetLabel() == label) return button;
+        if (wxButton* inner = find(child)) return inner;
+      }
+      return nullptr;
+    };
+    wxButton* button = find(&dialog);
+    if (!button) {
+      ADD_FAILURE() << "no button " << label;
+      return;
+    }
+    wxCommandEvent press(wxEVT_BUTTON, button->GetId());
+    press.SetEventObject(button);
+    button->GetEventHandler()->ProcessEvent(press);
+  };
+  // On the page: the Home tab's first command, moved to the front of the buttons.
+  std::string added;
+  const auto choose = [&](wxDialog& dialog, int answer) {
+    std::vector<wxListBox*> lists;
+    wxChoice* from = nullptr;
+    std::function<void(wxWindow*)> collect = [&](wxWindow* parent) {
+      for (wxWindow* child : parent->GetChildren()) {
+        if (auto* list = dynamic_cast<wxListBox*>(child)) lists.push_back(list);
+        if (auto* choice = dynamic_cast<wxChoice*>(child); choice && !from) from = choice;
+        collect(child);
+      }
+    };
+    collect(&dialog);
+    if (lists.size() != 2 || !from) {
+      ADD_FAILURE() << "the page has no command lists";
+      dialog.EndModal(wxID_CANCEL);
+      return;
+    }
+    from->SetSelection(from->FindString("Home"));
+    wxCommandEvent picked(wxEVT_CHOICE, from->GetId());
+    picked.SetEventObject(from);
+    picked.SetInt(from->GetSelection());
+    from->GetEventHandler()->ProcessEvent(picked);
+    lists[0]->SetSelection(0);
+    added = lists[0]->GetString(0).utf8_string();
+    wxCommandEvent row(wxEVT_LISTBOX, lists[0]->GetId());
+    row.SetEventObject(lists[0]);
+    row.SetInt(0);
+    lists[0]->GetEventHandler()->ProcessEvent(row);
+    pressNamed(dialog, "&Add >>");
+    while (lists[1]->GetSelection() > 0) pressNamed(dialog, "Move &Up");
+    if (auto* end = wxDynamicCast(dialog.FindWindow(answer), wxButton)) {
+      wxCommandEvent press(wxEVT_BUTTON, answer);
+      press.SetEventObject(end);
+      end->GetEventHandler()->ProcessEvent(press);
+    } else {
+      ADD_FAILURE() << "no button " << answer;
+      dialog.EndModal(answer);
+    }
+  };
+  {
+    ModalCloser modals;
+    modals.step = [&](wxDialog& dialog) { choose(dialog, wxID_CANCEL); };
+    ribbon::RibbonCommand options;
+    options.id = commands::kAppOptions;
+    ASSERT_TRUE(frame_->SendRibbonCommand(options));
+    PumpEvents();
+    EXPECT_EQ(modals.opened, 1);
+  }
+  EXPECT_EQ(ribbon.QuickAccess(), before);
+  EXPECT_FALSE(LoadQuickAccess().has_value());
+  {
+    ModalCloser modals;
+    modals.step = [&](wxDialog& dialog) { choose(dialog, wxID_OK); };
+    ribbon::RibbonCommand options;
+    options.id = commands::kAppOptions;
+    ASSERT_TRUE(frame_->SendRibbonCommand(options));
+    PumpEvents();
+  }
+  ASSERT_EQ(ribbon.QuickAccess().size(), before.size() + 1);
+  const uint32_t command = ribbon.QuickAccess().front();
+  EXPECT_EQ(ribbon.CommandLabel(command), added);
+  // The header shows it, first, as a button that runs the command.
+  std::vector<uint32_t> header;
+  for (wxWindow* child : ribbon.GetChildren()) {
+    if (dynamic_cast<wxBitmapButton*>(child)) {
+      if (const uint32_t shown = ribbon.CommandOfWindow(child->GetId())) header.push_back(shown);
+    }
+  }
+  EXPECT_NE(std::find(header.begin(), header.end(), command), header.end());
+  EXPECT_EQ(LoadQuickAccess(), ribbon.QuickAccess());
+
+  // The next start.
+  prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  frame_->Close(true);
+  PumpEvents();
+  frame_ = new MainFrame(manager_, "Prismadel Studio");
+  frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(record_));
+  frame_->Show();
+  PumpEvents();
+  EXPECT_EQ(frame_->Ribbon()->QuickAccess().front(), command);
+  EXPECT_EQ(frame_->Ribbon()->QuickAccess().size(), before.size() + 1);
 }
 
 // The open document keeps the frame's core dialogs: prompts replaced after it

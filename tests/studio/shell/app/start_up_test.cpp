@@ -113,6 +113,22 @@ TEST(StudioTemplates, SaveAsGivesANameWithoutATypesExtensionTheChosenOne) {
   for (const Case& c : cases) EXPECT_EQ(SavePathForType(c.typed, c.type), c.saved) << c.typed;
 }
 
+// Picking another type in Save As changes the name's extension with it.
+TEST(StudioTemplates, TheNameFieldTakesThePickedTypesExtension) {
+  struct Case {
+    const char* shown;
+    size_t type;
+    const char* after;
+  };
+  const Case cases[] = {
+      {"lighthouse.pmdli", 2, "lighthouse.pmdlip"}, {"lighthouse.pmdlip", 1, "lighthouse.pmdlit"},
+      {"lighthouse.PMDLIT", 0, "lighthouse.pmdli"}, {"lighthouse", 2, "lighthouse"},
+      {"lighthouse.v2", 2, "lighthouse.v2"},        {".pmdli", 2, ".pmdli"},
+      {"lighthouse.pmdli", 9, "lighthouse.pmdli"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(NameForType(c.shown, c.type), c.after) << c.shown << " " << c.type;
+}
+
 TEST(StudioTemplates, ExtensionChoosesTheTemplate) {
   struct Case {
     const char* path;
