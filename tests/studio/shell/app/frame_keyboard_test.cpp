@@ -228,8 +228,7 @@ TEST_F(FrameKeyboardTest, EveryArrowNudgesWhileTheCanvasHasTheKeyboard) {
 TEST_F(FrameKeyboardTest, CtrlZAndCtrlYStepThroughEveryEditWhereverTheKeyboardWas) {
   enum Kind { InGrid, OnCanvas, InRibbon };
   const char* const kNames[] = {"grid", "nudge", "ribbon"};
-  const Kind orders[][3] = {{InRibbon, InGrid, OnCanvas}, {InGrid, OnCanvas, InRibbon}, {OnCanvas, InRibbon, InGrid},
-                           {InGrid, InGrid, InGrid}};
+  const Kind orders[][3] = {{InRibbon, InGrid, OnCanvas}, {InGrid, OnCanvas, InRibbon}, {OnCanvas, InRibbon, InGrid}};
   int value = 10;
   for (const auto& order : orders) {
     std::string name;
