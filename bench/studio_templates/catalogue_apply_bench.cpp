@@ -147,7 +147,8 @@ void ChooserListsGroup(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(ChooserTakesCatalogue)->Arg(5000)->Unit(benchmark::kMillisecond);
+// Each run applies the catalogue first, untimed: a few runs tell enough.
+BENCHMARK(ChooserTakesCatalogue)->Arg(5000)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(ChooserListsGroup)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyCatalogue)->Arg(400)->Arg(1600)->Arg(5000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ApplyCatalogueManyGroups)->Arg(1250)->Arg(5000)->Unit(benchmark::kMillisecond);
