@@ -1,9 +1,10 @@
 // One paint of the editing view at 1280 x 720 with 200 objects of every shape
 // family (gradients, path gradients, a picture, text among them) and the
-// selected object's markers: as the window repaints it unchanged, and after an
-// edit of one object; and one object dragged among the 200, frame after frame,
-// each frame painting the area the view asks for. The goals: a repaint under
-// 12 ms, a drag frame under 4 ms.
+// selected object's markers: as the window repaints it unchanged (the kept
+// drawing copied), drawn whole (as after a selection change, undo, a resize or
+// the first paint), and after an edit of one object; and one object dragged
+// among the 200, frame after frame, each frame painting the area the view asks
+// for. The goals: a whole paint under 12 ms, a drag frame under 4 ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -118,6 +119,20 @@ void BM_PaintScene(benchmark::State& state) {
   for (auto _ : state) scene.Paint();
 }
 BENCHMARK(BM_PaintScene)->Unit(benchmark::kMillisecond);
+
+// Another object selected between paints: everything is drawn again.
+void BM_PaintSceneWhole(benchmark::State& state) {
+  Scene scene;
+  scene.Paint();
+  const auto& objects = scene.doc.CurrentScene()->ObjectList();
+  CdxDataObject* const pair[] = {objects[10].get(), objects[110].get()};
+  size_t next = 0;
+  for (auto _ : state) {
+    scene.doc.SetSelection(scene.doc.CurrentScene(), pair[next ^= 1]);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_PaintSceneWhole)->Unit(benchmark::kMillisecond);
 
 // The selected object's colour changes between paints: the kept drawing is made
 // anew where that object stands.

@@ -131,8 +131,12 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   SetMinSize(GetSize());
   CentreOnParent();
   // The templates take the keys first, so Enter creates from the selected one
-  // instead of pressing whichever button the toolkit focused.
-  tiles_->SetFocus();
+  // instead of pressing whichever button the toolkit focused; only once the
+  // window is shown, as a window not yet realised cannot take them.
+  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+    tiles_->SetFocus();
+    event.Skip();
+  });
 }
 
 CdlgFileNewTemplate::~CdlgFileNewTemplate() {
@@ -355,7 +359,8 @@ void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const 
   progress_->SetValue(0);
   progress_->Show();
   Layout();
-  applier_ = std::jthread([this, folders = session_.Folders(), cataloguePath](std::stop_token stop) {
+  applier_ = std::jthread([this, folders = session_.Folders(), cataloguePath,
+                           shown = session_.ShownGroupName()](std::stop_token stop) {
     studio::document::templates::CatalogueChanges changes = studio::document::templates::TemplateChooserSession::ApplyCatalogueFile(
         folders, cataloguePath,
         [this](size_t done, size_t total) {
@@ -364,12 +369,17 @@ void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const 
         },
         stop);
     if (stop.stop_requested()) return;
-    // The group folders are walked here too: after a large catalogue they are thousands.
+    // The group folders are walked here too: after a large catalogue they are
+    // thousands, and so may be the templates of the group shown.
     std::vector<studio::document::templates::ChooserGroup> groups = studio::document::templates::ChooserGroups(folders);
-    CallAfter([this, changes = std::move(changes), groups = std::move(groups)]() mutable {
+    std::optional<studio::document::templates::TemplateChooserSession::ListedItems> listed;
+    for (const studio::document::templates::ChooserGroup& group : groups) {
+      if (group.name == shown) listed = {shown, studio::document::templates::ChooserItems(folders, group)};
+    }
+    CallAfter([this, changes = std::move(changes), groups = std::move(groups), listed = std::move(listed)]() mutable {
       if (applier_.joinable()) applier_.join();
       progress_->Hide();
-      FinishCatalogue(session_.CatalogueApplied(true, S_OK, std::move(changes), std::move(groups)));
+      FinishCatalogue(session_.CatalogueApplied(true, S_OK, std::move(changes), std::move(groups), std::move(listed)));
     });
   });
 }

@@ -254,9 +254,17 @@ std::string UpgradeLockPath(const nsTolvar::ProductInfo& info) {
 
 CThreadScheduledEvents::CThreadScheduledEvents(const nsTolvar::ProductInfo& info, JobReportTarget* target,
                                                JobHttpFactory http, platform::Clock* clock)
-    : CThreadScheduledEventsManager(clock), info_(info), http_(std::move(http)), clock_(clock), target_(target) {}
+    : CThreadScheduledEventsManager(clock),
+      info_(info),
+      http_(std::move(http)),
+      clock_(clock),
+      target_(target),
+      downloads_(*this, clock) {}
 
-CThreadScheduledEvents::~CThreadScheduledEvents() { CThreadScheduledEventsManager::Stop(false); }
+CThreadScheduledEvents::~CThreadScheduledEvents() {
+  downloads_.Stop(false);
+  CThreadScheduledEventsManager::Stop(false);
+}
 
 void CThreadScheduledEvents::SetDownload(std::u16string url, std::u16string targetPath, std::u16string group) {
   std::lock_guard lock(downloadMutex_);
@@ -267,6 +275,9 @@ void CThreadScheduledEvents::SetDownload(std::u16string url, std::u16string targ
 
 void CThreadScheduledEvents::Stop(bool deleteOnExit) {
   SetTarget(nullptr);
+  // The downloads end first: with deleteOnExit the upgrade worker deletes
+  // this object, their worker with it, when it ends.
+  downloads_.Stop(false);
   CThreadScheduledEventsManager::Stop(deleteOnExit);
 }
 
@@ -284,7 +295,7 @@ int64_t CThreadScheduledEvents::Now() const { return clock_ ? clock_->Now() : pl
 
 std::unique_ptr<JobHttpClient> CThreadScheduledEvents::NewClient() {
   std::unique_ptr<JobHttpClient> client = http_();
-  client->SetAbort([this] { return StopRequested(); });
+  client->SetAbort([this] { return StopRequested() || downloads_.StopRequested(); });
   return client;
 }
 
@@ -295,9 +306,12 @@ void CThreadScheduledEvents::ScheduleDailyUpgradeCheck(int64_t now) {
 }
 
 void CThreadScheduledEvents::ScheduleNow(ScheduledEventId id) {
-  AddEvent(id, Now(), 0);
-  Wake();
-  Start();
+  nsTolvar::CThreadScheduledEventsManager& worker =
+      id == DownloadFile || id == DownloadTemplateIndex ? static_cast<nsTolvar::CThreadScheduledEventsManager&>(downloads_)
+                                                        : *this;
+  worker.AddEvent(id, Now(), 0);
+  worker.Wake();
+  worker.Start();
 }
 
 void CThreadScheduledEvents::OnEvent(uint32_t id) {

@@ -1,7 +1,8 @@
 // The studio's network work off the user-interface thread: the daily upgrade
-// check with one retry, the template catalogue and single-file downloads. Jobs
-// run on the scheduler's worker and report only by posting a copy of their
-// result to the owner, who may detach itself at any time. The upgrade state is
+// check with one retry, the template catalogue and single-file downloads. The
+// upgrade check runs on the scheduler's worker, the downloads on a worker of
+// their own, so a slow server for one never holds the other. Jobs report only
+// by posting a copy of their result to the owner, who may detach itself at any time. The upgrade state is
 // kept per user, and a per-user lock file lets one studio check at a time.
 #pragma once
 
@@ -151,7 +152,7 @@ class CThreadScheduledEvents : public nsTolvar::CThreadScheduledEventsManager {
 
   // Schedules the daily check as the frame does at start.
   void ScheduleDailyUpgradeCheck(int64_t now);
-  // Schedules a one-shot job due now and wakes the worker.
+  // Schedules a one-shot job due now and wakes its worker.
   void ScheduleNow(ScheduledEventId id);
 
   // The jobs (public for the owner's tests; they run on the worker).
@@ -175,6 +176,23 @@ class CThreadScheduledEvents : public nsTolvar::CThreadScheduledEventsManager {
   JobReportTarget* target_;
   std::mutex downloadMutex_;
   std::u16string url_, targetPath_, group_;
+
+  // The downloads' worker: the chooser's requests go out while an upgrade
+  // check still waits on its server, and the other way round.
+  class DownloadWorker : public nsTolvar::CThreadScheduledEventsManager {
+   public:
+    DownloadWorker(CThreadScheduledEvents& owner, platform::Clock* clock)
+        : CThreadScheduledEventsManager(clock), owner_(owner) {}
+    ~DownloadWorker() override { CThreadScheduledEventsManager::Stop(false); }
+
+   protected:
+    void OnEvent(uint32_t id) override { owner_.OnEvent(id); }
+
+   private:
+    CThreadScheduledEvents& owner_;
+  };
+  // Last: it goes first, while what its jobs use is still there.
+  DownloadWorker downloads_;
 };
 
 }  // namespace studio::document

@@ -1,6 +1,7 @@
 #include "studio/document/templates/template_chooser.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "platform/core/text.h"
 
@@ -18,9 +19,23 @@ constexpr Blank kBlanks[] = {
     {"Blank\nWhite Background", kImageWhiteBlank, 0xFFFFFF},
 };
 
-bool ListLess(const std::string& a, const std::string& b) {
-  const int c = platform::AsciiCompareNoCase(platform::Utf8ToUtf16(a), platform::Utf8ToUtf16(b));
-  return c != 0 ? c < 0 : a < b;
+// Sorted as the lists show them, each name converted once: a catalogue may
+// bring thousands of groups, and a group thousands of templates.
+template <typename T, typename Name>
+void SortAsListed(std::vector<T>& values, Name name) {
+  std::vector<std::u16string> wide;
+  wide.reserve(values.size());
+  for (const T& value : values) wide.push_back(platform::Utf8ToUtf16(name(value)));
+  std::vector<size_t> order(values.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    const int c = platform::AsciiCompareNoCase(wide[a], wide[b]);
+    return c != 0 ? c < 0 : name(values[a]) < name(values[b]);
+  });
+  std::vector<T> sorted;
+  sorted.reserve(values.size());
+  for (size_t i : order) sorted.push_back(std::move(values[i]));
+  values = std::move(sorted);
 }
 
 }  // namespace
@@ -34,8 +49,7 @@ std::vector<ChooserGroup> ChooserGroups(const TemplateFolders& folders) {
     groups.push_back({g.name, backgrounds ? GroupKind::Backgrounds : GroupKind::Folder, g.hasNew});
   }
   if (!haveBackgrounds) groups.push_back({kBackgroundsGroup, GroupKind::Backgrounds, false});
-  std::sort(groups.begin(), groups.end(),
-            [](const ChooserGroup& a, const ChooserGroup& b) { return ListLess(a.name, b.name); });
+  SortAsListed(groups, [](const ChooserGroup& g) -> const std::string& { return g.name; });
   return groups;
 }
 
@@ -60,8 +74,7 @@ std::vector<ChooserItem> ChooserItems(const TemplateFolders& folders, const Choo
                      kImageLoading, f.downloadable ? kOverlayDownloadable : kOverlayPlain, f.title, f.folder,
                      f.fileName});
   }
-  std::stable_sort(items.begin(), items.end(),
-                   [](const ChooserItem& a, const ChooserItem& b) { return ListLess(a.label, b.label); });
+  SortAsListed(items, [](const ChooserItem& item) -> const std::string& { return item.label; });
   return items;
 }
 

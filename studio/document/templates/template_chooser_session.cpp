@@ -36,9 +36,10 @@ void TemplateChooserSession::ShowGroup(size_t index) {
   ReloadItems();
 }
 
-void TemplateChooserSession::ReloadItems() {
+void TemplateChooserSession::ReloadItems(std::optional<std::vector<ChooserItem>> listed) {
   items_.clear();
-  if (const std::optional<size_t> shown = ShownGroupIndex()) items_ = ChooserItems(folders_, groups_[*shown]);
+  if (listed) items_ = std::move(*listed);
+  else if (const std::optional<size_t> shown = ShownGroupIndex()) items_ = ChooserItems(folders_, groups_[*shown]);
   nextPicture_ = 0;
   queue_.Clear();
 }
@@ -94,7 +95,8 @@ CatalogueChanges TemplateChooserSession::ApplyCatalogueFile(const TemplateFolder
 
 TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueApplied(bool succeeded, HRESULT hr,
                                                                                   CatalogueChanges changes,
-                                                                                  std::optional<std::vector<ChooserGroup>> onDisk) {
+                                                                                  std::optional<std::vector<ChooserGroup>> onDisk,
+                                                                                  std::optional<ListedItems> listed) {
   CatalogueOutcome out;
   queue_.Finished();
   if (!succeeded) {
@@ -119,7 +121,8 @@ TemplateChooserSession::CatalogueOutcome TemplateChooserSession::CatalogueApplie
     shownChanged = shownChanged || removed.group == shownGroup_;
   }
   if (shownChanged) {
-    ReloadItems();
+    const bool current = listed && listed->group == shownGroup_ && ShownGroupIndex();
+    ReloadItems(current ? std::optional<std::vector<ChooserItem>>(std::move(listed->items)) : std::nullopt);
     out.itemsReloaded = true;
   }
   out.start = StartNext();

@@ -73,10 +73,18 @@ class TemplateChooserSession {
   // busy, so no download starts, until CatalogueApplied. `onDisk`: the groups
   // as ChooserGroups lists them after the application, when that thread listed
   // them already (thousands of group folders are walked off the window's thread).
+  // `listed`: the items of one group as ChooserItems lists them after the
+  // application; taken when that group is still the one shown (a group of
+  // thousands of templates is listed off the window's thread too).
   static CatalogueChanges ApplyCatalogueFile(const TemplateFolders& folders, const std::string& cataloguePath,
                                              const CatalogueProgress& progress = {}, std::stop_token stop = {});
+  struct ListedItems {
+    std::string group;
+    std::vector<ChooserItem> items;
+  };
   CatalogueOutcome CatalogueApplied(bool succeeded, HRESULT hr, CatalogueChanges changes,
-                                    std::optional<std::vector<ChooserGroup>> onDisk = std::nullopt);
+                                    std::optional<std::vector<ChooserGroup>> onDisk = std::nullopt,
+                                    std::optional<ListedItems> listed = std::nullopt);
 
   struct FileOutcome {
     FinishedDownload result;
@@ -88,7 +96,8 @@ class TemplateChooserSession {
 
  private:
   std::optional<TemplateDownload> StartNext() { return queue_.StartNext(server_, productName_); }
-  void ReloadItems();
+  // The shown group's items from the first picture on: `listed` when given, else read now.
+  void ReloadItems(std::optional<std::vector<ChooserItem>> listed = std::nullopt);
 
   TemplateFolders folders_;
   std::string server_, productName_;

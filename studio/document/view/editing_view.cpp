@@ -194,7 +194,7 @@ DrawContext EditingView::SceneContext(bool printing) {
   return context;
 }
 
-void EditingView::DrawScene(cairo_t* cr, bool printing) {
+void EditingView::DrawScene(cairo_t* cr, bool printing, const IntRect* only) {
   if (!document_ || !layout_.Valid() || !document_->CurrentScene()) return;
   markers_.HideAll();
   const DrawContext context = SceneContext(printing);
@@ -202,7 +202,10 @@ void EditingView::DrawScene(cairo_t* cr, bool printing) {
   cairo_set_antialias(cr, printing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   // Whole pixels without smoothing on screen: curves need no finer steps.
   if (!printing) cairo_set_tolerance(cr, kScreenTolerance);
-  for (const auto& object : document_->CurrentScene()->ObjectList()) DrawObject(cr, *object, context);
+  for (const auto& object : document_->CurrentScene()->ObjectList()) {
+    if (only && !Intersect(*only, ObjectArea(*object))) continue;
+    DrawObject(cr, *object, context);
+  }
   cairo_restore(cr);
 }
 
@@ -321,35 +324,81 @@ void EditingView::RefreshLayer() {
   // there are drawn again with it, in their order.
   IntRect damage;
   const bool partial = sameSize && OnlySelectedObjectChanged(key);
+  // The areas known belong to the layout and selection they were found with.
+  if (!partial) objectAreas_.clear();
   const IntRect selectedNow = key.selected ? SelectedObjectArea() : IntRect{};
-  if (partial) {
-    damage = selectedArea_;
-    if (damage.IsEmpty()) {
-      damage = selectedNow;
-    } else if (!selectedNow.IsEmpty()) {
-      damage = {std::min(damage.left, selectedNow.left), std::min(damage.top, selectedNow.top),
-                std::max(damage.right, selectedNow.right), std::max(damage.bottom, selectedNow.bottom)};
-    }
+  if (partial) damage = selectedArea_.Union(selectedNow);
+  if (!sameSize) {
+    layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    scratch_.reset();
   }
-  if (!sameSize) layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  pictures_.ResetUse();
-  gradientTiles_.ResetUse();
-  {
+  if (!partial) {
+    // What this drawing does not use goes; a partial one leaves out objects
+    // whose pictures and gradients are still shown.
+    pictures_.ResetUse();
+    gradientTiles_.ResetUse();
     ContextPtr cr(cairo_create(layer_.get()));
-    if (partial) {
-      cairo_rectangle(cr.get(), damage.left, damage.top, damage.Width(), damage.Height());
-      cairo_clip(cr.get());
-    }
-    if (!partial || !damage.IsEmpty()) {
-      DrawBackground(cr.get());
-      DrawScene(cr.get(), false);
-      DrawRuler(cr.get());
-    }
+    DrawBackground(cr.get());
+    DrawScene(cr.get(), false);
+    DrawRuler(cr.get());
+    pictures_.PurgeUnused();
+    gradientTiles_.PurgeUnused();
+  } else if (!damage.IsEmpty()) {
+    RedrawLayerArea(damage);
   }
-  pictures_.PurgeUnused();
-  gradientTiles_.PurgeUnused();
   selectedArea_ = selectedNow;
   layerKey_ = std::move(key);
+}
+
+void EditingView::RedrawLayerArea(const IntRect& area) {
+  // Cairo draws a shape it cuts at a clip's edge a little differently (other
+  // runs of gradient and picture pixels, other rounding), so the objects that
+  // reach the area are drawn whole, unclipped, onto a drawing of the same size,
+  // and the area alone is copied back: each pixel there is what a whole
+  // drawing gives.
+  const int32_t width = cairo_image_surface_get_width(layer_.get());
+  const int32_t height = cairo_image_surface_get_height(layer_.get());
+  if (!scratch_) scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  const bool scratch = cairo_surface_status(scratch_.get()) == CAIRO_STATUS_SUCCESS;
+  {
+    // Without memory for the scratch drawing: everything again.
+    ContextPtr cr(cairo_create(scratch ? scratch_.get() : layer_.get()));
+    cairo_save(cr.get());
+    if (scratch) {
+      cairo_rectangle(cr.get(), area.left, area.top, area.Width(), area.Height());
+      cairo_clip(cr.get());
+    }
+    DrawBackground(cr.get());
+    cairo_restore(cr.get());
+    DrawScene(cr.get(), false, scratch ? &area : nullptr);
+    DrawRuler(cr.get());
+  }
+  if (!scratch) return;
+  ContextPtr cr(cairo_create(layer_.get()));
+  cairo_set_source_surface(cr.get(), scratch_.get(), 0, 0);
+  cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+  cairo_rectangle(cr.get(), area.left, area.top, area.Width(), area.Height());
+  cairo_fill(cr.get());
+}
+
+IntRect EditingView::ObjectArea(const CdxDataObject& object) {
+  const bool selected = document_ && document_->SelectedObject() == &object;
+  const uint64_t digest = DrawnStateDigest(object);
+  auto known = objectAreas_.find(&object);
+  if (known != objectAreas_.end() && known->second.digest == digest && known->second.selected == selected)
+    return known->second.area;
+  const IntRect area = InkArea([&](cairo_t* cr) {
+    MarkerSet scratch;
+    DrawContext context = SceneContext(false);
+    context.markers = &scratch;
+    cairo_save(cr);
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, kScreenTolerance);
+    DrawObject(cr, object, context);
+    cairo_restore(cr);
+  });
+  objectAreas_[&object] = {digest, selected, area};
+  return area;
 }
 
 void EditingView::DrawDragCopy(cairo_t* cr) {
@@ -374,18 +423,7 @@ IntRect EditingView::DragCopyArea() {
 
 IntRect EditingView::SelectedObjectArea() {
   if (!document_ || !layout_.Valid() || !document_->CurrentScene() || !document_->SelectedObject()) return {};
-  return InkArea([this](cairo_t* cr) {
-    // Drawn as the scene draws it, selection frame and guide included; the
-    // view's own markers come from drawing the scene itself.
-    MarkerSet scratch;
-    DrawContext context = SceneContext(false);
-    context.markers = &scratch;
-    cairo_save(cr);
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_tolerance(cr, kScreenTolerance);
-    DrawObject(cr, *document_->SelectedObject(), context);
-    cairo_restore(cr);
-  });
+  return ObjectArea(*document_->SelectedObject());
 }
 
 IntRect EditingView::InkArea(const std::function<void(cairo_t*)>& draw) {
@@ -552,13 +590,7 @@ void EditingView::OnMouseMove(float x, float y, KeyModifiers modifiers) {
     host_.Redraw();
   } else {
     // Where the copy was and where it is now.
-    IntRect damaged = area;
-    if (damaged.IsEmpty()) {
-      damaged = dragCopyArea_;
-    } else if (!dragCopyArea_.IsEmpty()) {
-      damaged = {std::min(area.left, dragCopyArea_.left), std::min(area.top, dragCopyArea_.top),
-                 std::max(area.right, dragCopyArea_.right), std::max(area.bottom, dragCopyArea_.bottom)};
-    }
+    const IntRect damaged = dragCopyArea_.Union(area);
     if (!damaged.IsEmpty()) host_.RedrawArea(damaged);
   }
   dragCopyArea_ = area;

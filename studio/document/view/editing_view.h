@@ -14,6 +14,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "scene_model/object_record.h"
@@ -172,10 +173,16 @@ class EditingView {
   IntRect DragCopyArea();
   // The client area the selected object covers in the scene now.
   IntRect SelectedObjectArea();
+  // The client area an object covers as the scene draws it (the selected one
+  // with its selection frame and guide), kept while its drawing stays the same.
+  IntRect ObjectArea(const scene_model::CdxDataObject& object);
+  // Draws the kept drawing again inside `area` only.
+  void RedrawLayerArea(const IntRect& area);
   DrawContext SceneContext(bool printing);
   void DrawDragCopy(cairo_t* cr);
   void DrawBackground(cairo_t* cr);
-  void DrawScene(cairo_t* cr, bool printing);
+  // `only`: just the objects that reach this area.
+  void DrawScene(cairo_t* cr, bool printing, const IntRect* only = nullptr);
   void DrawRuler(cairo_t* cr);
   void DrawMarkers(cairo_t* cr);
   void LoadScenePictures();
@@ -196,6 +203,14 @@ class EditingView {
   DragState drag_;
   bool mouseCaptured_ = false;
   SurfacePtr layer_;
+  // The size of the kept drawing, for drawing a part of it again.
+  SurfacePtr scratch_;
+  struct KnownArea {
+    uint64_t digest = 0;
+    bool selected = false;
+    IntRect area;
+  };
+  std::unordered_map<const scene_model::CdxDataObject*, KnownArea> objectAreas_;
   LayerKey layerKey_;
   // Where the selected object stands in the kept drawing: an edit of that
   // object alone draws just this area and its new one again.

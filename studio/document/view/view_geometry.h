@@ -30,8 +30,20 @@ struct IntRect {
   int32_t Width() const { return right - left; }
   int32_t Height() const { return bottom - top; }
   bool IsEmpty() const { return right <= left || bottom <= top; }
+  // The smallest rectangle holding both; an empty one adds nothing.
+  IntRect Union(const IntRect& other) const {
+    if (other.IsEmpty()) return *this;
+    if (IsEmpty()) return other;
+    return {left < other.left ? left : other.left, top < other.top ? top : other.top,
+            right > other.right ? right : other.right, bottom > other.bottom ? bottom : other.bottom};
+  }
   bool operator==(const IntRect&) const = default;
 };
+
+// Whether two rectangles share a pixel.
+inline bool Intersect(const IntRect& a, const IntRect& b) {
+  return !a.IsEmpty() && !b.IsEmpty() && a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
 
 // A 2D affine transform in cairo's order: x' = xx x + xy y + x0, y' = yx x + yy y + y0.
 struct Affine {

@@ -408,4 +408,6 @@ bool FramePaneOwner::SelectMaterialSubset(uint16_t subset) {
   return frame_.ObjectEdits().SelectMaterialSubset(frame_.EditTarget(), subset);
 }
 
+wxWindow* FramePaneOwner::KeyboardHome() { return frame_.CanvasOwner().Canvas(); }
+
 }  // namespace studio::shell

@@ -89,6 +89,7 @@ class FramePaneOwner : public PropertyPaneOwner {
   explicit FramePaneOwner(MainFrame& frame) : frame_(frame) {}
   studio::document::PropertyEditTarget* ActiveDocument() override;
   bool SelectMaterialSubset(uint16_t subset) override;
+  wxWindow* KeyboardHome() override;
 
  private:
   MainFrame& frame_;

@@ -302,8 +302,13 @@ void EditingCanvas::OnKeyDown(wxKeyEvent& event) {
     case WXK_DELETE: key = kKeyDelete; break;
     default: break;
   }
-  if (key) view_.OnKeyDown(key, ModifiersOf(event));
-  event.Skip();
+  if (!key) {
+    event.Skip();
+    return;
+  }
+  // The view's key, handled: skipped, the toolkit would move the keyboard on
+  // to the next pane after the first arrow.
+  view_.OnKeyDown(key, ModifiersOf(event));
 }
 
 void EditingCanvas::OnContextMenu(wxContextMenuEvent& event) {

@@ -259,9 +259,13 @@ void PropertyPane::LoadObject(const CdxDataScene* scene, const CdxDataFile* docu
     }
     ShowObjectName(nullptr);
     ResetToCreationValues();
+    bool gridHadKeyboard = false;
+    for (wxWindow* w = wxWindow::FindFocus(); w && !gridHadKeyboard; w = w->GetParent()) gridHadKeyboard = w == grid_;
     grid_->Hide();
     placeholder_->Show();
     LayOutGrids();
+    // A hidden grid would keep the keyboard, and Ctrl+Z and Ctrl+Y with it.
+    if (wxWindow* home = gridHadKeyboard && owner_ ? owner_->KeyboardHome() : nullptr) home->SetFocus();
     return;
   }
   ShowObjectName(&object->name);

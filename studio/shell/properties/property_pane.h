@@ -35,6 +35,8 @@ class PropertyPaneOwner {
   virtual studio::document::PropertyEditTarget* ActiveDocument() = 0;
   // Makes a material subset current (creating its material); false when refused.
   virtual bool SelectMaterialSubset(uint16_t subset) = 0;
+  // The window that takes the keyboard when the grid holding it goes (null: none).
+  virtual wxWindow* KeyboardHome() { return nullptr; }
 };
 
 class PropertyPane : public wxPanel, public studio::document::PropertyValueSink {

@@ -1,5 +1,5 @@
 // A small HTTP/1.1 server on 127.0.0.1 for tests: fixed routes, one connection
-// at a time, and the faults downloads must survive (a body cut short, a slow
+// at a time (or each on its own thread, for clients that ask side by side), and the faults downloads must survive (a body cut short, a slow
 // body, an announced body far above any cap, redirects, a server that never
 // answers).
 #pragma once
@@ -40,7 +40,8 @@ struct Route {
 
 class LoopbackHttpServer {
  public:
-  LoopbackHttpServer() {
+  enum class Serving { OneAtATime, SideBySide };
+  explicit LoopbackHttpServer(Serving serving = Serving::OneAtATime) : serving_(serving) {
     // A proxy from the environment would carry the requests elsewhere.
     for (const char* var : {"http_proxy", "https_proxy", "all_proxy", "HTTP_PROXY", "HTTPS_PROXY", "ALL_PROXY"}) {
       ::unsetenv(var);
@@ -60,6 +61,7 @@ class LoopbackHttpServer {
   ~LoopbackHttpServer() {
     stop_ = true;
     thread_.join();
+    for (std::thread& t : connections_) t.join();
     ::close(listen_);
   }
 
@@ -93,10 +95,18 @@ class LoopbackHttpServer {
       if (::poll(&p, 1, 50) <= 0) continue;
       const int fd = ::accept4(listen_, nullptr, nullptr, SOCK_CLOEXEC);
       if (fd < 0) continue;
-      Serve(fd);
-      ::close(fd);
-      ++finished_;
+      if (serving_ == Serving::SideBySide) {
+        connections_.emplace_back([this, fd] { ServeAndClose(fd); });
+      } else {
+        ServeAndClose(fd);
+      }
     }
+  }
+
+  void ServeAndClose(int fd) {
+    Serve(fd);
+    ::close(fd);
+    ++finished_;
   }
 
   bool SendAll(int fd, const char* data, size_t size) {
@@ -159,6 +169,7 @@ class LoopbackHttpServer {
     }
   }
 
+  const Serving serving_;
   int listen_ = -1;
   int port_ = 0;
   std::atomic<bool> stop_{false};
@@ -167,6 +178,7 @@ class LoopbackHttpServer {
   std::map<std::string, Route> routes_;
   std::vector<std::string> requests_;
   std::thread thread_;
+  std::vector<std::thread> connections_;  // SideBySide: touched by the accepting thread, then the destructor
 };
 
 }  // namespace testing_net

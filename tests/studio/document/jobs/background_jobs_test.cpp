@@ -468,3 +468,52 @@ TEST(UpgradeCheckOverTheNetwork, BadAnswersReportNothing) {
     EXPECT_FALSE(ReadUpgradeNotice(env.info, none));
   }
 }
+
+// The upgrade check and the chooser's downloads on one server that trickles
+// the answer of one of them (80 s at its pace): the other is asked at once and
+// its report arrives while the slow one still waits, whichever it is.
+TEST(UpgradeCheckOverTheNetwork, ASlowUpgradeCheckAndTheChoosersDownloadsNeverWaitOnEachOther) {
+  struct Case {
+    const char* name;
+    ScheduledEventId slow, quick;
+    uint32_t quickReport;
+  } cases[] = {{"upgrade check trickles", UpgradeCheck, DownloadTemplateIndex, WM_APP_TEMPLATE_INDEX_DOWNLOADED},
+               {"template list trickles", DownloadTemplateIndex, UpgradeCheck, WM_APP_UPGRADE_AVAILABLE},
+               {"single file trickles", DownloadFile, UpgradeCheck, WM_APP_UPGRADE_AVAILABLE}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    JobsEnvironment env;
+    testing_net::LoopbackHttpServer server(testing_net::LoopbackHttpServer::Serving::SideBySide);
+    const std::u16string base = platform::Utf8ToUtf16(server.Url(""));
+    ASSERT_EQ(nsTolvar::WriteSettingString(base.c_str(), HKEY_CURRENT_USER, env.Maker().c_str(), env.Product().c_str(),
+                                           u"Studio\\Settings", u"ServerAddress"),
+              S_OK);
+    const auto address = [&](ScheduledEventId id) {
+      return id == UpgradeCheck ? UpgradeCheckAddress(base, env.info.ProductName())
+             : id == DownloadTemplateIndex ? TemplateIndexAddress(base, env.info.ProductName())
+                                           : base + u"/files/one.pmdlit";
+    };
+    testing_net::Route trickle;
+    trickle.body = std::string(2000, 'x');
+    trickle.slowMsPerByte = 40;
+    testing_net::Route quick;
+    quick.body = c.quick == UpgradeCheck ? kNewer : kMarker + "\n";
+    server.Set(platform::Utf16ToUtf8(address(c.slow).substr(base.size())), trickle);
+    server.Set(platform::Utf16ToUtf8(address(c.quick).substr(base.size())), quick);
+    QueueReports reports;
+    CThreadScheduledEvents jobs(env.info, &reports);
+    jobs.SetDownload(address(DownloadFile), platform::Utf8ToUtf16((env.root / "one.pmdlit").string()), u"group");
+    jobs.ScheduleNow(c.slow);
+    for (int i = 0; i < 400 && server.RequestCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    ASSERT_EQ(server.RequestCount(), 1);
+    jobs.ScheduleNow(c.quick);
+    // Well within the slow answer's 80 s, on a busy machine too.
+    for (int i = 0; i < 1200 && reports.Messages().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+    EXPECT_EQ(server.RequestCount(), 2);
+    ASSERT_EQ(reports.Messages(), Messages{c.quickReport});
+    EXPECT_TRUE(reports.reports[0].succeeded);
+    EXPECT_LT(server.FinishedCount(), 2) << "the slow answer was still under way";
+    jobs.Stop(false);
+    EXPECT_EQ(reports.Messages(), Messages{c.quickReport}) << "the slow job, stopped, reports nothing";
+  }
+}

@@ -696,6 +696,50 @@ TEST_F(EditingViewTest, TheNextPaintShowsEveryChange) {
   }
 }
 
+void Shift(ValueRange& r, float d) { r = ValueRange::Of(r.minimum + d, r.maximum + d); }
+
+// What the view shows after a paint, against a new view's whole drawing of the
+// same document: the number of differing pixels and where they lie.
+struct PixelDifference {
+  int count = 0;
+  int left = 1 << 20, top = 1 << 20, right = -1, bottom = -1;
+  uint32_t firstShown = 0, firstWhole = 0;  // the first differing pixel, shown and drawn whole
+};
+std::ostream& operator<<(std::ostream& out, const PixelDifference& d) {
+  return out << d.count << " pixels differ between (" << d.left << ", " << d.top << ") and (" << d.right << ", "
+             << d.bottom << "), the first " << std::hex << d.firstShown << " instead of " << d.firstWhole << std::dec;
+}
+
+PixelDifference DifferenceFromAWholeDrawing(cairo_surface_t* shown, ViewHost& host, PictureCache& pictures,
+                                            StudioDocument& doc, bool ruler) {
+  const int width = cairo_image_surface_get_width(shown), height = cairo_image_surface_get_height(shown);
+  EditingView whole(host, pictures, ViewSettings{ruler, std::nullopt, 0xABABAB});
+  whole.SetDocument(&doc);
+  whole.RecalcLayout(width, height);
+  cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  cairo_t* cr = cairo_create(drawn);
+  whole.Paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(shown);
+  cairo_surface_flush(drawn);
+  PixelDifference d;
+  for (int y = 0; y < height; ++y) {
+    const unsigned char* a = cairo_image_surface_get_data(shown) + size_t(y) * cairo_image_surface_get_stride(shown);
+    const unsigned char* b = cairo_image_surface_get_data(drawn) + size_t(y) * cairo_image_surface_get_stride(drawn);
+    for (int x = 0; x < width; ++x) {
+      if (std::memcmp(a + size_t(x) * 4, b + size_t(x) * 4, 4) == 0) continue;
+      if (d.count++ == 0) {
+        std::memcpy(&d.firstShown, a + size_t(x) * 4, 4);
+        std::memcpy(&d.firstWhole, b + size_t(x) * 4, 4);
+      }
+      d.left = std::min(d.left, x), d.top = std::min(d.top, y), d.right = std::max(d.right, x);
+      d.bottom = std::max(d.bottom, y);
+    }
+  }
+  cairo_surface_destroy(drawn);
+  return d;
+}
+
 // An edit of the selected object alone draws the kept scene again only where
 // the object stood and stands: what the view then shows is what a view drawing
 // everything would show, the objects below and above it included.
@@ -712,11 +756,6 @@ TEST_F(EditingViewTest, AnEditOfTheSelectedObjectShowsWhatAWholeDrawingWould) {
       {"hidden", [](CdxDataObject& o) { o.ModifyFlags(0, kObjectFlagHidden); }},
       {"turned", [](CdxDataObject& o) { o.values.orientation[2] = ValueRange::Of(0.7f, 0.7f); }},
   };
-  const auto bytes = [](cairo_surface_t* s) {
-    cairo_surface_flush(s);
-    const unsigned char* data = cairo_image_surface_get_data(s);
-    return std::vector<unsigned char>(data, data + cairo_image_surface_get_stride(s) * cairo_image_surface_get_height(s));
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(doc.NewDocument({}));
@@ -727,29 +766,78 @@ TEST_F(EditingViewTest, AnEditOfTheSelectedObjectShowsWhatAWholeDrawingWould) {
     doc.SetSelection(doc.CurrentScene(), &selected);
     Paint();
     c.change(selected);
-    const std::vector<unsigned char> kept = bytes(Paint());
+    Paint();
+    EXPECT_EQ(DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false).count, 0)
+        << DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false);
+  }
+}
 
-    EditingView whole(viewHost, pictures, ViewSettings{false, std::nullopt, 0xABABAB});
-    whole.SetDocument(&doc);
-    whole.RecalcLayout(1000, 548);
-    cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
-    cairo_t* cr = cairo_create(drawn);
-    whole.Paint(cr);
-    cairo_destroy(cr);
-    const std::vector<unsigned char> expected = bytes(drawn);
-    cairo_surface_destroy(drawn);
-    // Where they differ, to tell a missed old place from a missed new one.
-    int differing = 0, left = 1000, top = 548, right = -1, bottom = -1;
-    for (int y = 0; y < 548; ++y) {
-      for (int x = 0; x < 1000; ++x) {
-        const size_t at = size_t(y) * 4000 + size_t(x) * 4;
-        if (std::memcmp(&kept[at], &expected[at], 4) == 0) continue;
-        ++differing;
-        left = std::min(left, x), top = std::min(top, y), right = std::max(right, x), bottom = std::max(bottom, y);
-      }
+// The same over many edits one after another among 200 overlapping objects of
+// every shape family, with the ruler shown: outlines, dashed guides, gradients,
+// pictures and text of the objects around cross the edges of each redrawn area,
+// and the kept drawing never drifts from a whole one, edit after edit.
+TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDrawingWould) {
+  TempFolder dir;
+  WritePng(dir / "picture.png", 40, 30, 0xFF30A050);
+  const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
+  static const std::u16string kText = u"Prices";
+  constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
+                                  0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
+  view.ToggleRuler();
+  std::vector<CdxDataObject*> objects;
+  for (int i = 0; i < 200; ++i) {
+    const float x = 0.02f + 0.96f * float((i * 37) % 100) / 100, y = 0.02f + 0.96f * float((i * 61) % 100) / 100;
+    const float size = 0.06f + 0.003f * float(i % 50);
+    CdxDataObject* o = nullptr;
+    if (i % 40 == 39) {
+      doc.InsertObject2D(0xF0000000);
+      o = doc.SelectedObject();
+      o->mesh.SetText(&kText);
+      o->values.position[0] = ValueRange::Of(x, x);
+      o->values.position[1] = ValueRange::Of(y, y);
+    } else {
+      o = &AddShape(kShapes[i % std::size(kShapes)], x, y, size, size * 1.3f, 0xFF000000u | (i * 2654435761u >> 8));
     }
-    EXPECT_EQ(differing, 0) << "pixels differ between (" << left << ", " << top << ") and (" << right << ", "
-                            << bottom << ")";
+    o->values.orientation[2] = ValueRange::Of(0.13f * float(i % 9), 0.13f * float(i % 9));
+    const uint8_t fill = i % 5 == 1 ? 0x80 : i % 5 == 2 ? 0x81 : 0;
+    const uint32_t c1 = 0xFF000000u | (i * 40503u), c2 = 0xFFFFFF00u;
+    const float angle = 0.3f * float(i % 4);
+    o->SetMaterialFill(kOwnMaterialKey, &fill, &c1, &c2, &angle);
+    if (i % 50 == 7) o->SetMaterialPicture(kOwnMaterialKey, &picture, uint16_t(SourceKind::File));
+    objects.push_back(o);
+  }
+  // Edits of every kind, small and large, the way drags, nudges and the grid make them.
+  const std::function<void(CdxDataObject&, int)> edits[] = {
+      [](CdxDataObject& o, int n) { Shift(o.values.position[0], n % 2 ? 0.01f : -0.013f); },
+      [](CdxDataObject& o, int n) { Shift(o.values.position[1], n % 3 ? 0.007f : -0.05f); },
+      [](CdxDataObject& o, int n) {
+        const float v = 0.3f + 0.4f * float(n % 5) / 4;
+        o.values.position[0] = ValueRange::Of(v, v);
+      },
+      [](CdxDataObject& o, int n) { Shift(o.values.scale[0], n % 2 ? 0.011f : -0.009f); },
+      [](CdxDataObject& o, int n) { Shift(o.values.scale[1], n % 2 ? -0.017f : 0.023f); },
+      [](CdxDataObject& o, int n) { Shift(o.values.orientation[2], 0.05f * float(n % 7 + 1)); },
+      [](CdxDataObject& o, int n) { o.SetMaterialColor(kOwnMaterialKey, 0xFF000000u | (n * 2246822519u >> 8)); },
+      [](CdxDataObject& o, int n) {
+        const uint8_t fill = uint8_t(n % 3 == 0 ? 0 : 0x7F + n % 3);
+        o.SetMaterialFill(kOwnMaterialKey, &fill, nullptr, nullptr, nullptr);
+      },
+      [](CdxDataObject& o, int) { o.ModifyFlags(0, kObjectFlagHidden); },
+      [](CdxDataObject& o, int) { o.ModifyFlags(kObjectFlagHidden, 0); },
+  };
+  int edit = 0;
+  for (int round = 0; round < 12; ++round) {
+    CdxDataObject& selected = *objects[size_t(round * 71 + 13) % objects.size()];
+    doc.SetSelection(doc.CurrentScene(), &selected);
+    Paint();
+    for (int n = 0; n < 17; ++n, ++edit) {
+      SCOPED_TRACE("edit " + std::to_string(edit));
+      edits[size_t(n * 3 + round) % std::size(edits)](selected, n + round);
+      Paint();
+      const PixelDifference d = DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, true);
+      if (d.count && std::getenv("STUDIO_VIEW_PNG")) cairo_surface_write_to_png(surface, std::getenv("STUDIO_VIEW_PNG"));
+      ASSERT_EQ(d.count, 0) << d;
+    }
   }
 }
 
