@@ -4,6 +4,8 @@
 // document is open.
 #include "main_frame_fixture.h"
 
+#include <sys/stat.h>
+
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/choice.h>
@@ -265,12 +267,15 @@ TEST_F(MainFrameTest, RefusedFilesKeepTheCurrentDocument) {
     bytes[4] = static_cast<char>(bytes[4] + 1);
     std::ofstream(newer, std::ios::binary) << bytes;
   }
+  // A pipe where a document should be would keep the window waiting for ever.
+  const std::string pipe = root_ + "/pipe.pmdli";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   struct Case {
     std::string path;
     const char* says;
   };
   for (const Case& c : {Case{damaged, "Failed to open document."}, Case{missing, "does not exist"},
-                        Case{newer, "newer version of this product"}}) {
+                        Case{newer, "newer version of this product"}, Case{pipe, "Failed to open document."}}) {
     const std::string& path = c.path;
     prompts_->errors.clear();
     EXPECT_FALSE(manager_->OpenPath(wxString::FromUTF8(path))) << path;

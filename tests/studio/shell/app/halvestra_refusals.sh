@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# What the studio refuses at its start, each named and the program ended, never
+# a crash nor a wait: a damaged options library beside it (a copy cut short into
+# its loadable segments, as a broken copy or a full disk leaves it), without a
+# display and with one (where the message also shows in a box, closed here with
+# Return); and a pipe given where a document should be.
+#   halvestra_refusals.sh HALVESTRA LIBMENDRIX      (on an X display)
+set -uo pipefail
+program=$1 library=$2
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/home"
+cp "$program" "$work/bin/halvestra"
+head -c $(($(stat -c %s "$library") / 3)) "$library" >"$work/bin/libmendrix.so"
+export HOME=$work/home PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config \
+  XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common NO_AT_BRIDGE=1
+failed=0
+# Ended by itself (not by the time limit, not by a signal), with the words expected.
+check() {
+  local what=$1 code=$2 says=$3
+  if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || { [ "$code" -gt 128 ] && [ "$code" -lt 160 ]; } ||
+    ! grep -q "^halvestra: " "$work/out.txt" || ! grep -qF "$says" "$work/out.txt"; then
+    echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1
+  fi
+}
+# Runs the studio on the display and closes the message box it shows.
+run_with_box() {
+  local what=$1
+  shift
+  timeout 60 "$@" >"$work/out.txt" 2>&1 &
+  local pid=$! studio="" box
+  for _ in $(seq 1 100); do studio=$(pgrep -P "$pid" -n) && break; sleep 0.1; done
+  box=$(timeout 30 xdotool search --sync --onlyvisible --pid "${studio:-0}" 2>/dev/null | head -1)
+  if [ -z "$box" ]; then
+    echo "FAIL ($what): no message box"; failed=1
+  else
+    xdotool windowfocus --sync "$box" key Return
+  fi
+  wait "$pid"
+}
+damaged="($work/bin/libmendrix.so: the file is"
+env -u DISPLAY timeout 60 "$work/bin/halvestra" >"$work/out.txt" 2>&1
+check "no display" $? "$damaged"
+run_with_box "display" "$work/bin/halvestra"
+check "display" $? "$damaged"
+
+# The whole library beside it, and a pipe for the document.
+mkdir -p "$work/whole"
+cp "$program" "$work/whole/halvestra"
+cp "$library" "$work/whole/libmendrix.so"
+mkfifo "$work/home/pipe.pmdli"
+run_with_box "pipe" "$work/whole/halvestra" "$work/home/pipe.pmdli"
+check "pipe" $? "'$work/home/pipe.pmdli' cannot be opened: it is a pipe, not a file."
+[ "$failed" -eq 0 ] && echo "ok: the damaged library and the pipe are named and the studio ends"
+exit "$failed"
