@@ -9,6 +9,7 @@
 // ("Tracer caught signal 11") whenever the GL driver's block happens to land
 // there, which the number of processors and the shader cache decide. Without the
 // bookkeeping nothing is lost to the leak check: the blocks are ordinary heap
-// blocks, reached from each thread's own static TLS as any allocation is.
+// blocks, reached from the thread's block table, itself reached from the
+// thread's static TLS, as any allocation is (the same leaks are reported).
 const char* __asan_default_options(void);
 const char* __asan_default_options(void) { return "intercept_tls_get_addr=0"; }
