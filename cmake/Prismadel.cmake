@@ -12,6 +12,22 @@ function(prismadel_add_subfolders)
   endforeach()
 endfunction()
 
+# prismadel_add_to_programs(<folder> <source>...): adds the sources to every
+# program (executable) defined in <folder> and the folders below it.
+function(prismadel_add_to_programs folder)
+  get_property(targets DIRECTORY ${folder} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${ARGN})
+    endif()
+  endforeach()
+  get_property(folders DIRECTORY ${folder} PROPERTY SUBDIRECTORIES)
+  foreach(sub ${folders})
+    prismadel_add_to_programs(${sub} ${ARGN})
+  endforeach()
+endfunction()
+
 # prismadel_xvfb_run(<var>): sets <var> to the command line a test runs under to
 # have an X server of its own (tests/support/xvfb_run.sh; "-s ARGS" may follow).
 function(prismadel_xvfb_run var)

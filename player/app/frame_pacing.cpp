@@ -1,8 +1,5 @@
 #include "player/app/frame_pacing.h"
 
-#include <string>
-
-#include "platform/core/clock.h"
 #include "player/app/player_app_state.h"
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
@@ -15,12 +12,6 @@ namespace {
 
 constexpr uint8_t kBatteryFlagLow = 2;
 constexpr int kLowBatteryInterval = 1000;
-
-std::string NowText() {
-  std::tm tm{};
-  platform::LocalTime64(platform::Time64(), tm);
-  return platform::FormatTime("%x %X", tm);
-}
 
 int IntervalFromEcoDelay(uint32_t delayMs) {
   const int64_t interval = static_cast<int64_t>(delayMs) - 4;
@@ -43,7 +34,7 @@ void UpdateFramePacing(PlayerAppState& app, const PlayerState& runtime, FramePac
     } else if (power.BatteryFlag & kBatteryFlagLow) {
       if (slowOnLowBattery) {
         if (runtime.logOn && app.frameInterval != kLowBatteryInterval) {
-          WriteLog(S_OK, "SystemPowerStatus BATTERY LOW at %s (SLOWING)", NowText());
+          WriteLog(S_OK, "SystemPowerStatus BATTERY LOW at %s (SLOWING)", LogTimeText());
         }
         app.frameInterval = kLowBatteryInterval;
         wantTimer = true;

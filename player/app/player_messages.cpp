@@ -1,8 +1,5 @@
 #include "player/app/player_messages.h"
 
-#include <string>
-
-#include "platform/core/clock.h"
 #include "player/app/player_app_state.h"
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"
@@ -16,12 +13,6 @@ namespace {
 // The smallest window a person may size the player to.
 constexpr int32_t kMinimumClientWidth = 160;
 constexpr int32_t kMinimumClientHeight = 120;
-
-std::string NowText() {
-  std::tm tm{};
-  platform::LocalTime64(platform::Time64(), tm);
-  return platform::FormatTime("%x %X", tm);
-}
 
 }  // namespace
 
@@ -56,19 +47,19 @@ platform::gfx::LRESULT OnPlayerMessage(PlayerAppState& app, const PlayerState& r
     case platform::gfx::WM_SYSCOMMAND:
       if (wParam == platform::gfx::SC_MONITORPOWER && lParam != -1) {
         host.PauseAndAllowSleep();
-        if (runtime.logOn) WriteLog(S_OK, "SC_MONITORPOWER PAUSED at %s\t(LP=%d)", NowText(), static_cast<int>(lParam));
+        if (runtime.logOn) WriteLog(S_OK, "SC_MONITORPOWER PAUSED at %s\t(LP=%d)", LogTimeText(), static_cast<int>(lParam));
       }
       break;
     case platform::gfx::WM_POWERBROADCAST:
       if (runtime.logOn) {
-        WriteLog(S_OK, "WM_POWERBROADCAST DETECTED at %s\t(PBT=%d, L=%d)", NowText(), static_cast<int>(wParam),
+        WriteLog(S_OK, "WM_POWERBROADCAST DETECTED at %s\t(PBT=%d, L=%d)", LogTimeText(), static_cast<int>(wParam),
                  static_cast<int>(lParam));
       }
       if (wParam == platform::gfx::PBT_APMBATTERYLOW) {
         host.PauseAndAllowSleep();
-        if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST PAUSED at %s\t(PBT=%d)", NowText(), 9);
+        if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST PAUSED at %s\t(PBT=%d)", LogTimeText(), 9);
       } else if (wParam == platform::gfx::PBT_APMPOWERSTATUSCHANGE) {
-        if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST STATUS CHANGED at %s", NowText());
+        if (runtime.logOn) WriteLog(S_OK, "WM_POWERBROADCAST STATUS CHANGED at %s", LogTimeText());
         host.UpdateFramePacing();
       }
       break;

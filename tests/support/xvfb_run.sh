@@ -51,14 +51,20 @@ for attempt in 1 2 3 4 5; do
   if [ -n "$number" ] && kill -0 "$server" 2>/dev/null; then
     export DISPLAY=:$number
     xauth -q add "$DISPLAY" . "$cookie"
-    if xdpyinfo >/dev/null 2>&1; then
+    # A server that takes the connection but never answers counts as not answering.
+    if timeout 60 xdpyinfo >/dev/null 2>&1; then
       break
     fi
   fi
   echo "xvfb_run.sh: the server (attempt $attempt) did not answer${number:+ on :$number}:" >&2
   cat "$dir/server.log" >&2
   stop_server
-  [ "$attempt" -eq 5 ] && exit 1
+  if [ "$attempt" -eq 5 ]; then
+    # One line that says what gave up: the test never ran, so no fault of what
+    # it tests is shown.
+    echo "xvfb_run.sh: gave up: no X server of its own answered in 5 attempts; the test did not run" >&2
+    exit 1
+  fi
   sleep 1
 done
 

@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "platform/core/blanks.h"
+#include "platform/core/clock.h"
 #include "platform/core/folders.h"
 #include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
@@ -50,6 +51,12 @@ int OpenLog(const std::string& path) {
 }
 
 }  // namespace
+
+std::string LogTimeText() {
+  std::tm tm{};
+  platform::LocalTime64(platform::Time64(), tm);
+  return platform::FormatTime("%x %X", tm);
+}
 
 const char* LogLabel(HRESULT code) {
   for (const LabelRow& row : kLabels) {

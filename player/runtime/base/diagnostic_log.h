@@ -29,6 +29,9 @@ void WriteLog(HRESULT code, std::string_view format, const Args&... args) {
   WriteLogLine(code, fmt::sprintf(format, args...));
 }
 
+// The local date and time as the log's event lines give it ("%x %X").
+std::string LogTimeText();
+
 // The 10-character label of a well-known code, or null.
 const char* LogLabel(HRESULT code);
 
