@@ -13,6 +13,7 @@
 #include <wx/textctrl.h>
 #include <wx/uiaction.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -220,13 +221,17 @@ TEST_F(FrameKeyboardTest, EveryArrowNudgesWhileTheCanvasHasTheKeyboard) {
   }
 }
 
-// Three edits made from three places, in each order; then Ctrl+Z three times
+// Three edits made from three places, in each order, and three grid edits in
+// a row (past the ten states the stack keeps); then Ctrl+Z three times
 // restores each earlier document in turn, and Ctrl+Y three times each later
 // one, from wherever the keyboard was left.
 TEST_F(FrameKeyboardTest, CtrlZAndCtrlYStepThroughEveryEditWhereverTheKeyboardWas) {
   enum Kind { InGrid, OnCanvas, InRibbon };
   const char* const kNames[] = {"grid", "nudge", "ribbon"};
-  const Kind orders[][3] = {{InRibbon, InGrid, OnCanvas}, {InGrid, OnCanvas, InRibbon}, {OnCanvas, InRibbon, InGrid}};
+  const Kind orders[][3] = {{InRibbon, InGrid, OnCanvas},
+                            {InGrid, OnCanvas, InRibbon},
+                            {OnCanvas, InRibbon, InGrid},
+                            {InGrid, InGrid, InGrid}};
   int value = 10;
   for (const auto& order : orders) {
     std::string name;
@@ -243,7 +248,11 @@ TEST_F(FrameKeyboardTest, CtrlZAndCtrlYStepThroughEveryEditWhereverTheKeyboardWa
       if (kind == InGrid) GridEdit(typed);
       if (kind == OnCanvas) Nudge();
       if (kind == InRibbon) RibbonEdit(typed);
-      ASSERT_TRUE(WaitFor([&] { return Core().UndoStack().Position() == undoSteps + 1; })) << "the edit made no step";
+      // The stack keeps the last ten states: once full, a step drops the
+      // oldest and the position stays at the top. Ctrl+Z below shows each step.
+      const int stepped = std::min(undoSteps + 1, UndoSnapshotStack::kDepth);
+      ASSERT_TRUE(WaitFor([&] { return Core().UndoStack().Position() == stepped && Bytes() != documents.back(); }))
+          << "the edit made no step";
       documents.push_back(Bytes());
       ASSERT_NE(documents.back(), documents[documents.size() - 2]);
     }
