@@ -18,13 +18,7 @@ set -uo pipefail
 orvanta=$1 reg=$2 demo=$3 mode=$4 when=$5
 work=$(mktemp -d)
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
-export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
-  XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_PLAYER_TRACE=1 \
-  PRISMADEL_NO_MESSAGE_BOXES=1
-mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel" "$work/out"
-unset XSCREENSAVER_WINDOW
-cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
-cp "$demo" "$work/cache/Vexmora/Prismadel/Preview.dat"
+. "$(dirname "$0")/private_player_env.sh"
 log=$work/stderr.txt
 movie=$work/out/demo.wmv
 fail() { echo "FAIL ($mode, $when): $*"; echo "--- orvanta's output:"; cat "$log"; exit 1; }
