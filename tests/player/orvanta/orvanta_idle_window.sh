@@ -21,15 +21,9 @@ log=$work/stderr.txt events=$work/events.txt
 
 fail() { echo "FAIL ($mode): $*"; echo "--- orvanta's output:"; cat "$log"; exit 1; }
 
+. "$(dirname "$0")/../../support/processor_wait.sh"
 # Waits up to $2 seconds for the pattern $1 in orvanta's output.
-wait_for() {
-  for _ in $(seq 1 $(($2 * 10))); do
-    grep -q "$1" "$log" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+wait_for() { wait_for_player "$@"; }
 
 # Every window made on the root from here on, with its size when it was made;
 # a property set on the root shows when the listener is in place.

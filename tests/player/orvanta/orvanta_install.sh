@@ -19,14 +19,25 @@ for f in bin/orvanta lib/prismadel/orvanta lib/prismadel/libprismadel-movie.so \
   [ -e "$installed/$f" ] || { echo "FAIL: $f is not installed"; exit 1; }
 done
 demo=$installed/lib/prismadel/Templates/Demos/Test.pmdlit
-status=0
+# A step that gave up (its player got no processor, see processor_wait.sh)
+# makes the test give up, unless another step failed.
+status=0 gave_up=0
+step() {
+  "$@"
+  case $? in
+    0) ;;
+    77) gave_up=1 ;;
+    *) status=1 ;;
+  esac
+}
 reg=$work/prismadel-reg
 cp "$build/tools/prismadel-reg/prismadel-reg" "$reg"
 # From a folder of its own: the program finds its files beside itself.
 cd "$work"
-ORVANTA_KEEP_LOG=$work/movie.log bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" headless || status=1
+ORVANTA_KEEP_LOG=$work/movie.log step bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" headless
 # The demo's picture came from the installed gallery.
-grep -q "$installed/lib/prismadel/Gallery/" "$work/movie.log" || { echo "FAIL: the installed gallery was not used"; status=1; }
+[ "$gave_up" = 1 ] || grep -q "$installed/lib/prismadel/Gallery/" "$work/movie.log" ||
+  { echo "FAIL: the installed gallery was not used"; status=1; }
 grep "$build" "$work/movie.log" && { echo "FAIL: the installed program read the build tree"; status=1; }
 # The movie encoder's libraries come with the module, never with the program.
 ldd "$installed/lib/prismadel/orvanta" | grep -E 'libav(codec|format|util)|libswscale' &&
@@ -39,18 +50,20 @@ ldd "$installed/lib/prismadel/orvanta" | grep -E 'libcurl|libcrypto|libxml2|libi
 module=$installed/lib/prismadel/libprismadel-movie.so
 mv "$module" "$work/module.so"
 echo "not a library" >"$module"
-bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module || status=1
+step bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module
 rm "$module"
-bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module || status=1
+step bash "$movie" "$installed/bin/orvanta" "$reg" "$demo" bad-module
 mv "$work/module.so" "$module"
 if [ -n "${DISPLAY:-}" ]; then
-  bash "$smoke" "$installed/bin/orvanta" "$demo" play || status=1
+  step bash "$smoke" "$installed/bin/orvanta" "$demo" play
   shows=$work/shows
   mkdir -p "$shows/sub"
   cp "$demo" "$shows/show.pmdli"
   "$writer" "$shows/sub/list.pmdliq" "$shows/show.pmdli" || { echo "FAIL: no playlist written"; exit 1; }
+  play_from_shows() { (cd "$shows" && bash "$smoke" "$installed/bin/orvanta" "$1" play-start); }
   for name in show.pmdli sub/list.pmdliq ./show.pmdli; do
-    (cd "$shows" && bash "$smoke" "$installed/bin/orvanta" "$name" play-start) || status=1
+    step play_from_shows "$name"
   done
 fi
+[ "$status" = 0 ] && [ "$gave_up" = 1 ] && exit 77
 exit $status

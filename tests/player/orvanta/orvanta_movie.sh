@@ -27,12 +27,16 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 "$reg" set "$key" Smoothing "dword:$(printf %08x "$smoothing")" >/dev/null
 
 fail() { echo "FAIL: $*"; echo "--- orvanta's output:"; cat "$work/stderr.txt"; exit 1; }
+# The movie renders at idle priority: on a machine whose processors are all
+# busy it may get none, and the run gives up (77) rather than fail.
+run=$(dirname "$0")/../../support/run_or_give_up.sh
 if [ "$where" = headless ] || [ "$where" = bad-folder ] || [ "$where" = bad-module ]; then
-  env -u DISPLAY -u WAYLAND_DISPLAY timeout 120 "$orvanta" /movie 2>"$work/stderr.txt"
+  env -u DISPLAY -u WAYLAND_DISPLAY bash "$run" 120 "$orvanta" /movie 2>"$work/stderr.txt"
 else
-  timeout 120 "$orvanta" /movie 2>"$work/stderr.txt"
+  bash "$run" 120 "$orvanta" /movie 2>"$work/stderr.txt"
 fi
 code=$?
+[ "$code" -eq 77 ] && exit 77
 if [ "$where" = bad-folder ]; then
   [ "$code" -ne 0 ] || fail "a movie that cannot be written ended with exit code 0"
   grep -q "There was a problem creating the movie file:" "$work/stderr.txt" || fail "no message about the movie file"

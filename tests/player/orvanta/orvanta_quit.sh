@@ -39,15 +39,15 @@ case $mode in
 esac
 pid=$!
 
+. "$(dirname "$0")/../../support/processor_wait.sh"
 # Waits up to $2 seconds for the pattern $1 in orvanta's output; fails when the
-# player ends first or the time runs out.
+# player ends first or the time runs out (gives up when it got no processor).
 wait_for() {
-  for _ in $(seq 1 $(($2 * 10))); do
-    grep -q "$1" "$log" && return 0
-    kill -0 "$pid" 2>/dev/null || fail "ended before '$1'"
-    sleep 0.1
-  done
-  fail "no '$1' within $2 s"
+  wait_for_player "$1" "$2"
+  case $? in
+    1) fail "ended before '$1'" ;;
+    2) fail "no '$1' within $2 s" ;;
+  esac
 }
 
 # start: what to show is loaded, the window, the device and the first frame are to come.

@@ -23,15 +23,9 @@ log=$work/stderr.txt
 
 fail() { echo "FAIL ($mode): $*"; echo "--- orvanta's output:"; cat "$log"; exit 1; }
 
+. "$(dirname "$0")/../../support/processor_wait.sh"
 # Waits up to $2 seconds for the pattern $1 in orvanta's output.
-wait_for() {
-  for _ in $(seq 1 $(($2 * 10))); do
-    grep -q "$1" "$log" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
-    sleep 0.1
-  done
-  return 1
-}
+wait_for() { wait_for_player "$@"; }
 
 # A window of another program to play inside (xmessage of x11-utils).
 parent="" parent_pid=""
@@ -67,25 +61,11 @@ wait_for "first frame drawn" 90 || fail "no frame was drawn"
 if [ "$mode" = play ] || [ "$mode" = play-start ] || [ "$mode" = play-glued ]; then
   grep -q "mode PlayFile: loaded \"/.*\" (0x00000000)" "$log" || fail "the file was not played"
 fi
-# Nanoseconds the player's threads have spent ready to run while waiting for a
-# processor, and the clock's nanoseconds.
-waited_ns() { cat /proc/"$pid"/task/*/schedstat 2>/dev/null | awk '{ s += $2 } END { printf "%d", s }'; }
+# After its first frame the player draws at idle priority; wait_for gives up
+# when it got no processor meanwhile.
 case $mode in
   play-start | play-glued) ;;
-  *)
-    waited=$(waited_ns) since=$(date +%s%N)
-    if ! wait_for ": 3 frames drawn" 90; then
-      # After its first frame the player draws at idle priority, so on a machine
-      # whose processors are all busy it may get none: that is no fault, and its
-      # frames cannot be counted here. A player that stopped drawing does not
-      # wait for a processor, so that still fails.
-      if kill -0 "$pid" 2>/dev/null &&
-        [ $(($(waited_ns) - waited)) -gt $((($(date +%s%N) - since) / 2)) ]; then
-        echo "orvanta_smoke.sh: gave up ($mode): the player, at idle priority, waited for a processor most of 90 s (every processor busy); its frames were not counted"
-        exit 77
-      fi
-      fail "no frames after the first"
-    fi ;;
+  *) wait_for ": 3 frames drawn" 90 || fail "no frames after the first" ;;
 esac
 
 # End the run as its user or host would.

@@ -1,5 +1,7 @@
 #include "movie_fakes.h"
 
+#include <sys/wait.h>
+
 #include <cstdlib>
 
 #include "options_library/mendrix.h"
@@ -40,9 +42,14 @@ class MovieServices : public StudioServices {
   HRESULT Spawn(const std::vector<std::string>& argv) override {
     r_.spawned.push_back(argv);
     if (!r_.runPlayer) return platform::SpawnDetached(argv);
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PRISMADEL_NO_MESSAGE_BOXES=1 timeout 180";
+    // The movie renders at idle priority: the runner gives up (77) when the
+    // player got no processor because every one was busy.
+    const char* runner = std::getenv("STUDIO_TEST_RUN_OR_GIVE_UP");
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PRISMADEL_NO_MESSAGE_BOXES=1 ";
+    command += runner ? "bash '" + std::string(runner) + "' 180" : "timeout 180";
     for (const std::string& arg : argv) command += " '" + arg + "'";
-    r_.playerExit = std::system((command + " 2>" + r_.playerLog).c_str());
+    const int status = std::system((command + " 2>" + r_.playerLog).c_str());
+    r_.playerExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return S_OK;
   }
   HRESULT OpenFolder(const std::string& folder) override {

@@ -21,6 +21,7 @@ struct MovieFakeRecord {
   std::vector<int> hints;
   std::vector<std::vector<std::string>> spawned;
   std::vector<std::string> opened;
+  // The player's exit code; 77 when it gave up, starved of processors.
   bool runPlayer = false;
   int playerExit = -1;
   std::string playerLog = "/dev/null";
