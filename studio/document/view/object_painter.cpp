@@ -311,6 +311,11 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   const Pen inner{kInnerLineColour, 1, Dash::Solid};
   if (selected && ctx.markers) (*ctx.markers)[MarkerKind::Position].SetPosition(p.position.x, p.position.y);
 
+  DrawnPixelCache::Drawing* kept = nullptr;
+  if (ctx.pixels && ctx.mode == DrawMode::Screen)
+    kept = ctx.pixels->Begin(cr, &object,
+                             {DrawnStateDigest(object), selected, ctx.unselectedOutline, ctx.layout->Screen(),
+                              ctx.layout->Client()});
   cairo_save(cr);
   cairo_matrix_t world;
   cairo_matrix_init(&world, p.transform.xx, p.transform.yx, p.transform.xy, p.transform.yy, p.transform.x0,
@@ -349,18 +354,51 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
   const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  // Solid colours, linear gradients and gradient tiles cover the same pixels
+  // whatever lies below; a picture's clip, a text's glyphs and a mesh stay
+  // with cairo.
+  const bool keptFill = kept && !pictureFill &&
+                        (!fill || cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR ||
+                         (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_SURFACE &&
+                          cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
   const std::vector<DrawStep>& steps = drawing.steps;
-  for (size_t i = 0; i < steps.size(); ++i) {
+  size_t operation = 0;
+  for (size_t i = 0; i < steps.size(); ++i, ++operation) {
     const DrawStep& step = steps[i];
-    cairo_new_path(cr);
-    if (step.figure.kind == Figure::Kind::Text && step.op == DrawStep::Op::Fill && ctx.text)
-      ctx.text->AppendTextPath(cr, *p.textFont, p.text, step.figure.rect);
-    else
-      AppendFigurePath(cr, step.figure);
+    const size_t first = i;
     // Strokes of one pen in a row (spokes, crosshairs) go out as one path.
     while (step.op == DrawStep::Op::Stroke && i + 1 < steps.size() && steps[i + 1].op == DrawStep::Op::Stroke &&
            steps[i + 1].pen == step.pen)
-      AppendFigurePath(cr, steps[++i].figure);
+      ++i;
+    const bool text = step.figure.kind == Figure::Kind::Text && step.op == DrawStep::Op::Fill && ctx.text;
+    bool joins = false;
+    for (size_t k = first; k <= i; ++k) joins = joins || steps[k].figure.kind != Figure::Kind::Line;
+    const size_t last = i;
+    auto path = [&](cairo_t* c) {
+      if (text) ctx.text->AppendTextPath(c, *p.textFont, p.text, step.figure.rect);
+      else AppendFigurePath(c, step.figure);
+      for (size_t k = first + 1; k <= last; ++k) AppendFigurePath(c, steps[k].figure);
+    };
+    const Pen& pen = step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner;
+    const uint32_t tag = uint32_t(step.op) | uint32_t(step.pen) << 2 | uint32_t(step.figure.kind) << 4 |
+                         uint32_t(last - first) << 8 | (fill ? uint32_t(cairo_pattern_get_type(fill.get())) + 1 : 0) << 24;
+    if (step.op == DrawStep::Op::Fill && keptFill && !text) {
+      ctx.pixels->Draw(*kept, operation, cr, {tag, false, joins, [&](cairo_t* c) {
+                                                path(c);
+                                                if (fill) cairo_set_source(c, fill.get());
+                                                else SetSourceArgb(c, colours.colour1);
+                                              }});
+      continue;
+    }
+    if (step.op == DrawStep::Op::Stroke && kept) {
+      ctx.pixels->Draw(*kept, operation, cr, {tag, true, joins, [&](cairo_t* c) {
+                                                path(c);
+                                                SetPen(c, pen);
+                                              }});
+      continue;
+    }
+    cairo_new_path(cr);
+    path(cr);
     if (step.op == DrawStep::Op::Fill) {
       if (pictureFill) {
         cairo_save(cr);
@@ -374,7 +412,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_fill(cr);
       }
     } else {
-      SetPen(cr, step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner);
+      SetPen(cr, pen);
       cairo_stroke(cr);
     }
   }

@@ -1,0 +1,89 @@
+// The pixels each drawing operation of an object (a fill or a stroke with its
+// source) put into the view's kept drawing, kept while the object draws the
+// same. Cairo finds them once, drawing the operation alone with the same
+// state onto a cleared scratch image of the same size; every later drawing
+// composites them over what lies below exactly as cairo composites a shape
+// without smoothing (over, rounded the same way), so a drawing made from them
+// equals one cairo makes, pixel for pixel. Outlines of many dashes and fills
+// of a translucent colour, which cairo draws run by run, then cost a copy.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "studio/document/view/cairo_handles.h"
+#include "studio/document/view/view_geometry.h"
+
+namespace studio::document {
+
+class DrawnPixelCache {
+ public:
+  // What an object's drawing depends on besides its operations' own state.
+  struct Key {
+    uint64_t digest = 0;  // DrawnStateDigest
+    bool selected = false;
+    uint32_t outline = 0;
+    IntRect screen;
+    IntRect client;
+    bool operator==(const Key&) const = default;
+  };
+
+  // What one operation drew: runs of pixels along rows.
+  struct Run {
+    int32_t y = 0, x = 0, length = 0;
+    uint32_t first = 0;  // index of its first pixel in `pixels`
+  };
+  struct Operation {
+    bool found = false;
+    uint32_t tag = 0;
+    bool uniform = false;  // every pixel is `colour`
+    uint32_t colour = 0;
+    std::vector<Run> runs;
+    std::vector<uint32_t> pixels;  // premultiplied, one per run pixel unless uniform
+    IntRect area;
+  };
+
+  // One object's kept operations, in the order it draws them.
+  struct Drawing {
+    Key key;
+    bool used = false;
+    std::vector<Operation> operations;
+  };
+
+  // What an operation draws: `path` builds its path and sets its source (and
+  // pen) on the context given; `stroke` strokes it (else it is filled);
+  // `joins`: a stroke with corners, whose miters reach farther.
+  struct Shape {
+    uint32_t tag = 0;  // what kind of operation; a different one is found again
+    bool stroke = false;
+    bool joins = false;
+    std::function<void(cairo_t*)> path;
+  };
+
+  // Starts an object's drawing onto `cr`; null when `cr` draws into no image
+  // this cache can composite into (then cairo draws the object as usual).
+  Drawing* Begin(cairo_t* cr, const void* object, const Key& key);
+  // The object's operation number `index`, drawn onto `cr` (whose matrix,
+  // smoothing, tolerance and fill rule it is drawn with).
+  void Draw(Drawing& drawing, size_t index, cairo_t* cr, const Shape& shape);
+
+  // Marks every object unused; PurgeUnused then drops those no drawing used.
+  void ResetUse();
+  void PurgeUnused();
+  void Clear();
+  size_t Size() const { return drawings_.size(); }
+
+ private:
+  void Find(Operation& operation, cairo_t* cr, const Shape& shape);
+  static void Composite(const Operation& operation, cairo_surface_t* target);
+
+  std::unordered_map<const void*, Drawing> drawings_;
+  SurfacePtr scratch_;  // cleared between operations
+  ContextPtr scratchCr_;
+};
+
+}  // namespace studio::document
