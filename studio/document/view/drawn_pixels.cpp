@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace studio::document {
 
 namespace {
@@ -20,6 +24,35 @@ inline uint32_t Over(uint32_t s, uint32_t d) {
   ag += (s >> 8) & 0xFF00FFu;
   ag |= 0x10000100u - ((ag >> 8) & 0xFF00FFu);
   return (rb & 0xFF00FFu) | ((ag & 0xFF00FFu) << 8);
+}
+
+#if defined(__SSE2__)
+// Over for four pixels at once, with the same rounding: (d * (255 - a) + 128)
+// * 257 >> 16 per channel is the division above, then a saturated add.
+inline __m128i Over4(__m128i s, __m128i d) {
+  const __m128i zero = _mm_setzero_si128(), half = _mm_set1_epi16(0x80), scale = _mm_set1_epi16(0x101);
+  const __m128i full = _mm_set1_epi16(0xFF);
+  __m128i sl = _mm_unpacklo_epi8(s, zero), sh = _mm_unpackhi_epi8(s, zero);
+  __m128i il = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(sl, 0xFF), 0xFF), full);
+  __m128i ih = _mm_xor_si128(_mm_shufflehi_epi16(_mm_shufflelo_epi16(sh, 0xFF), 0xFF), full);
+  __m128i dl = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), il), half), scale);
+  __m128i dh = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), ih), half), scale);
+  return _mm_adds_epu8(s, _mm_packus_epi16(dl, dh));
+}
+#endif
+
+// `source` over `count` pixels of `d`: one colour when `step` is 0, else a pixel each.
+void OverRun(uint32_t* d, const uint32_t* source, int32_t step, int32_t count) {
+  int32_t i = 0;
+#if defined(__SSE2__)
+  const __m128i uniform = _mm_set1_epi32(int(*source));
+  for (; i + 4 <= count; i += 4) {
+    const __m128i s = step ? _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)) : uniform;
+    __m128i* p = reinterpret_cast<__m128i*>(d + i);
+    _mm_storeu_si128(p, Over4(s, _mm_loadu_si128(p)));
+  }
+#endif
+  for (; i < count; ++i) d[i] = Over(source[i * step], d[i]);
 }
 
 // Whether `cr` draws straight into the whole of an ARGB image, unclipped and
@@ -161,14 +194,9 @@ void DrawnPixelCache::Composite(const Operation& operation, cairo_surface_t* tar
   const bool opaque = operation.uniform && (operation.colour >> 24) == 0xFF;
   for (const Run& run : operation.runs) {
     uint32_t* d = reinterpret_cast<uint32_t*>(data + size_t(run.y) * size_t(stride)) + run.x;
-    if (opaque) {
-      std::fill_n(d, run.length, operation.colour);
-    } else if (operation.uniform) {
-      for (int32_t i = 0; i < run.length; ++i) d[i] = Over(operation.colour, d[i]);
-    } else {
-      const uint32_t* s = operation.pixels.data() + run.first;
-      for (int32_t i = 0; i < run.length; ++i) d[i] = (s[i] >> 24) == 0xFF ? s[i] : Over(s[i], d[i]);
-    }
+    if (opaque) std::fill_n(d, run.length, operation.colour);
+    else if (operation.uniform) OverRun(d, &operation.colour, 0, run.length);
+    else OverRun(d, operation.pixels.data() + run.first, 1, run.length);
   }
   const IntRect& a = operation.area;
   cairo_surface_mark_dirty_rectangle(target, a.left, a.top, a.Width(), a.Height());
