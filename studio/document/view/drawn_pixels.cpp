@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -11,8 +12,8 @@ namespace studio::document {
 
 namespace {
 
-// `s` over `d`, both premultiplied, each channel rounded as pixman rounds a
-// shape's source over its destination (and its vector code likewise).
+// `s` over `d`, both premultiplied, each channel rounded as pixman rounds
+// when cairo composites a source over its destination.
 inline uint32_t Over(uint32_t s, uint32_t d) {
   const uint32_t inverse = 255 - (s >> 24);
   uint32_t rb = (d & 0xFF00FFu) * inverse + 0x800080u;
@@ -55,6 +56,21 @@ void OverRun(uint32_t* d, const uint32_t* source, int32_t step, int32_t count) {
   for (; i < count; ++i) d[i] = Over(source[i * step], d[i]);
 }
 
+// The first pixel from `x` on (before `end`) that is clear when `covered`,
+// covered otherwise; `end` when none is.
+int32_t Skip(const unsigned char* row, int32_t x, int32_t end, bool covered) {
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 16 <= end; x += 16) {
+    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x)), zero));
+    const int found = covered ? clear : ~clear & 0xFFFF;
+    if (found) return x + __builtin_ctz(unsigned(found));
+  }
+#endif
+  while (x < end && (row[x] != 0) == covered) ++x;
+  return x;
+}
+
 // Whether `cr` draws straight into the whole of an ARGB image, unclipped and
 // unshifted.
 bool DrawsIntoWholeImage(cairo_t* cr) {
@@ -82,25 +98,40 @@ DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const void* object
   if (!DrawsIntoWholeImage(cr)) return nullptr;
   cairo_surface_t* target = cairo_get_target(cr);
   const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-  if (!scratch_ || cairo_image_surface_get_width(scratch_.get()) != width ||
-      cairo_image_surface_get_height(scratch_.get()) != height) {
+  if (width != width_ || height != height_) {
     // Pixels found on an image of another size may be cut elsewhere.
     Clear();
+    maskCr_.reset();
+    mask_.reset();
+    scratchCr_.reset();
+    scratch_.reset();
+    width_ = width;
+    height_ = height;
+  }
+  Drawing& drawing = drawings_[object];
+  drawing.used = true;
+  if (!drawing.known || !(drawing.key == key)) {
+    // Drawn once, by cairo: a resize or a scene shown once costs no more than
+    // before. Drawn the same again, it is kept.
+    drawing.known = true;
+    drawing.key = key;
+    drawing.operations.clear();
+    return nullptr;
+  }
+  if (!mask_) {
+    mask_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    maskCr_.reset(cairo_create(mask_.get()));
     scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     scratchCr_.reset(cairo_create(scratch_.get()));
   }
-  if (cairo_status(scratchCr_.get()) != CAIRO_STATUS_SUCCESS) {
-    // Without memory for the scratch image: cairo draws.
+  if (cairo_status(scratchCr_.get()) != CAIRO_STATUS_SUCCESS || cairo_status(maskCr_.get()) != CAIRO_STATUS_SUCCESS) {
+    // Without memory for the scratch images: cairo draws.
+    maskCr_.reset();
+    mask_.reset();
     scratchCr_.reset();
     scratch_.reset();
     return nullptr;
   }
-  Drawing& drawing = drawings_[object];
-  if (!(drawing.key == key)) {
-    drawing.key = key;
-    drawing.operations.clear();
-  }
-  drawing.used = true;
   return &drawing;
 }
 
@@ -111,36 +142,66 @@ void DrawnPixelCache::Draw(Drawing& drawing, size_t index, cairo_t* cr, const Sh
   Composite(operation, cairo_get_target(cr));
 }
 
+namespace {
+
+// `target`'s matrix, smoothing, tolerance and fill rule on `c`.
+void CopyDrawingState(cairo_t* target, cairo_t* c) {
+  cairo_matrix_t matrix;
+  cairo_get_matrix(target, &matrix);
+  cairo_set_matrix(c, &matrix);
+  cairo_set_antialias(c, cairo_get_antialias(target));
+  cairo_set_tolerance(c, cairo_get_tolerance(target));
+  cairo_set_fill_rule(c, cairo_get_fill_rule(target));
+}
+
+}  // namespace
+
+uint32_t DrawnPixelCache::PixelOf(cairo_pattern_t* solid) {
+  double r = 0, g = 0, b = 0, a = 0;
+  cairo_pattern_get_rgba(solid, &r, &g, &b, &a);
+  const std::array<double, 4> colour{r, g, b, a};
+  auto known = pixels_.find(colour);
+  if (known != pixels_.end()) return known->second;
+  // The pixel cairo makes of the colour, premultiplied and rounded its way.
+  SurfacePtr one(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1));
+  {
+    ContextPtr c(cairo_create(one.get()));
+    cairo_set_operator(c.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source(c.get(), solid);
+    cairo_paint(c.get());
+  }
+  cairo_surface_flush(one.get());
+  const unsigned char* data = cairo_image_surface_get_data(one.get());
+  const uint32_t pixel = data ? *reinterpret_cast<const uint32_t*>(data) : 0;
+  if (pixels_.size() > 4096) pixels_.clear();
+  pixels_.emplace(colour, pixel);
+  return pixel;
+}
+
 void DrawnPixelCache::Find(Operation& operation, cairo_t* cr, const Shape& shape) {
   operation = Operation{};
   operation.tag = shape.tag;
-  cairo_t* s = scratchCr_.get();
-  cairo_surface_t* scratch = scratch_.get();
-  const int width = cairo_image_surface_get_width(scratch), height = cairo_image_surface_get_height(scratch);
-  cairo_save(s);
-  cairo_matrix_t matrix;
-  cairo_get_matrix(cr, &matrix);
-  cairo_set_matrix(s, &matrix);
-  cairo_set_antialias(s, cairo_get_antialias(cr));
-  cairo_set_tolerance(s, cairo_get_tolerance(cr));
-  cairo_set_fill_rule(s, cairo_get_fill_rule(cr));
-  // The source itself, not over anything: the scratch image is clear.
-  cairo_set_operator(s, CAIRO_OPERATOR_SOURCE);
-  cairo_new_path(s);
-  shape.path(s);
+  cairo_t* m = maskCr_.get();
+  cairo_surface_t* mask = mask_.get();
+  const int width = cairo_image_surface_get_width(mask), height = cairo_image_surface_get_height(mask);
+  cairo_save(m);
+  CopyDrawingState(cr, m);
+  cairo_new_path(m);
+  shape.path(m);
+  PatternPtr source(cairo_pattern_reference(cairo_get_source(m)));
   // Where the operation can reach: the path, the pen's half width (a miter's
   // reach at corners) around it, and a pixel more on each side.
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  cairo_path_extents(s, &x1, &y1, &x2, &y2);
+  cairo_path_extents(m, &x1, &y1, &x2, &y2);
   if (shape.stroke) {
-    const double reach = cairo_get_line_width(s) / 2 * (shape.joins ? std::max(1.0, cairo_get_miter_limit(s)) : 1.0);
+    const double reach = cairo_get_line_width(m) / 2 * (shape.joins ? std::max(1.0, cairo_get_miter_limit(m)) : 1.0);
     x1 -= reach, y1 -= reach, x2 += reach, y2 += reach;
   }
   double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
   for (double cx : {x1, x2})
     for (double cy : {y1, y2}) {
       double dx = cx, dy = cy;
-      cairo_user_to_device(s, &dx, &dy);
+      cairo_user_to_device(m, &dx, &dy);
       left = std::min(left, dx), right = std::max(right, dx);
       top = std::min(top, dy), bottom = std::max(bottom, dy);
     }
@@ -153,37 +214,57 @@ void DrawnPixelCache::Find(Operation& operation, cairo_t* cr, const Shape& shape
   } else {
     area = {0, 0, width, height};
   }
+  // Which pixels: the same shape, opaque, on the clear mask.
+  cairo_set_source_rgba(m, 0, 0, 0, 1);
+  if (shape.stroke) cairo_stroke(m);
+  else cairo_fill(m);
+  cairo_restore(m);
+
+  // Taken out of the mask row by row, so it is clear again.
+  cairo_surface_flush(mask);
+  unsigned char* data = cairo_image_surface_get_data(mask);
+  const int stride = cairo_image_surface_get_stride(mask);
+  uint32_t count = 0;
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    unsigned char* row = data + size_t(y) * size_t(stride);
+    for (int32_t x = area.left; x < area.right;) {
+      x = Skip(row, x, area.right, false);
+      if (x == area.right) break;
+      const int32_t start = x;
+      x = Skip(row, x, area.right, true);
+      operation.runs.push_back({y, start, x - start, count});
+      count += uint32_t(x - start);
+      std::memset(row + start, 0, size_t(x - start));
+    }
+  }
+  cairo_surface_mark_dirty_rectangle(mask, area.left, area.top, area.Width(), area.Height());
+  operation.found = true;
+  if (cairo_pattern_get_type(source.get()) == CAIRO_PATTERN_TYPE_SOLID) {
+    operation.uniform = true;
+    operation.colour = PixelOf(source.get());
+    return;
+  }
+
+  // What the source puts there: the shape drawn again with it, alone, over
+  // the clear colour scratch image (over nothing, a pixel is the source's own).
+  cairo_t* s = scratchCr_.get();
+  cairo_save(s);
+  CopyDrawingState(cr, s);
+  cairo_new_path(s);
+  shape.path(s);
   if (shape.stroke) cairo_stroke(s);
   else cairo_fill(s);
   cairo_restore(s);
-
-  // The pixels drawn, taken out of the scratch image so it is clear again.
-  cairo_surface_flush(scratch);
-  unsigned char* data = cairo_image_surface_get_data(scratch);
-  const int stride = cairo_image_surface_get_stride(scratch);
-  for (int32_t y = area.top; y < area.bottom; ++y) {
-    uint32_t* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
-    for (int32_t x = area.left; x < area.right;) {
-      if (!row[x]) {
-        ++x;
-        continue;
-      }
-      const int32_t start = x;
-      while (x < area.right && row[x]) ++x;
-      operation.runs.push_back({y, start, x - start, uint32_t(operation.pixels.size())});
-      operation.pixels.insert(operation.pixels.end(), row + start, row + x);
-      std::fill(row + start, row + x, 0u);
-    }
+  cairo_surface_flush(scratch_.get());
+  unsigned char* colours = cairo_image_surface_get_data(scratch_.get());
+  const int colourStride = cairo_image_surface_get_stride(scratch_.get());
+  operation.pixels.reserve(count);
+  for (const Run& run : operation.runs) {
+    uint32_t* row = reinterpret_cast<uint32_t*>(colours + size_t(run.y) * size_t(colourStride)) + run.x;
+    operation.pixels.insert(operation.pixels.end(), row, row + run.length);
+    std::fill_n(row, run.length, 0u);
   }
-  cairo_surface_mark_dirty_rectangle(scratch, area.left, area.top, area.Width(), area.Height());
-  if (!operation.pixels.empty() &&
-      std::all_of(operation.pixels.begin(), operation.pixels.end(),
-                  [&](uint32_t p) { return p == operation.pixels.front(); })) {
-    operation.uniform = true;
-    operation.colour = operation.pixels.front();
-    operation.pixels = {};
-  }
-  operation.found = true;
+  cairo_surface_mark_dirty_rectangle(scratch_.get(), area.left, area.top, area.Width(), area.Height());
 }
 
 void DrawnPixelCache::Composite(const Operation& operation, cairo_surface_t* target) {

@@ -10,8 +10,10 @@
 
 #include <cairo.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -50,6 +52,7 @@ class DrawnPixelCache {
   // One object's kept operations, in the order it draws them.
   struct Drawing {
     Key key;
+    bool known = false;  // drawn once with this key
     bool used = false;
     std::vector<Operation> operations;
   };
@@ -79,11 +82,17 @@ class DrawnPixelCache {
 
  private:
   void Find(Operation& operation, cairo_t* cr, const Shape& shape);
+  // The premultiplied pixel of a solid source.
+  uint32_t PixelOf(cairo_pattern_t* solid);
   static void Composite(const Operation& operation, cairo_surface_t* target);
 
   std::unordered_map<const void*, Drawing> drawings_;
-  SurfacePtr scratch_;  // cleared between operations
+  int width_ = 0, height_ = 0;  // of the images drawn into
+  SurfacePtr mask_;  // which pixels an operation covers; clear between operations
+  ContextPtr maskCr_;
+  SurfacePtr scratch_;  // what a pattern puts on them
   ContextPtr scratchCr_;
+  std::map<std::array<double, 4>, uint32_t> pixels_;
 };
 
 }  // namespace studio::document
