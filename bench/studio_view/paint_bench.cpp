@@ -149,6 +149,27 @@ void BM_PaintSceneResized(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSceneResized)->Unit(benchmark::kMillisecond);
 
+// Another object selected right after a resize: the second whole drawing at
+// that size, which begins to keep what the objects draw.
+void BM_PaintSceneWholeAfterResize(benchmark::State& state) {
+  Scene scene;
+  scene.Paint();
+  int width = 1280;
+  const auto& objects = scene.doc.CurrentScene()->ObjectList();
+  CdxDataObject* const pair[] = {objects[10].get(), objects[110].get()};
+  size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    width = width == 1280 ? 1264 : 1280;
+    scene.view.RecalcLayout(width, 720);
+    scene.Paint();
+    state.ResumeTiming();
+    scene.doc.SetSelection(scene.doc.CurrentScene(), pair[next ^= 1]);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_PaintSceneWholeAfterResize)->Unit(benchmark::kMillisecond);
+
 // The selected object's colour changes between paints: the kept drawing is made
 // anew where that object stands.
 void BM_PaintSceneAfterEdit(benchmark::State& state) {

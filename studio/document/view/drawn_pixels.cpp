@@ -118,6 +118,12 @@ DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const void* object
     drawing.operations.clear();
     return nullptr;
   }
+  if (drawing.operations.empty()) {
+    // Finding an object's pixels costs about half again what drawing it does:
+    // a few objects a drawing, so no single paint takes much longer.
+    if (findsLeft_ <= 0) return nullptr;
+    --findsLeft_;
+  }
   if (!mask_) {
     mask_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
     maskCr_.reset(cairo_create(mask_.get()));
@@ -284,6 +290,7 @@ void DrawnPixelCache::Composite(const Operation& operation, cairo_surface_t* tar
 }
 
 void DrawnPixelCache::ResetUse() {
+  findsLeft_ = kFindsPerDrawing;
   for (auto& [object, drawing] : drawings_) drawing.used = false;
 }
 

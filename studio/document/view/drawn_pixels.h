@@ -74,7 +74,11 @@ class DrawnPixelCache {
   // smoothing, tolerance and fill rule it is drawn with).
   void Draw(Drawing& drawing, size_t index, cairo_t* cr, const Shape& shape);
 
-  // Marks every object unused; PurgeUnused then drops those no drawing used.
+  // Objects whose pixels are found in one drawing (from ResetUse to ResetUse).
+  static constexpr int kFindsPerDrawing = 50;
+
+  // Marks every object unused and starts a drawing; PurgeUnused then drops
+  // the objects it did not use.
   void ResetUse();
   void PurgeUnused();
   void Clear();
@@ -88,6 +92,7 @@ class DrawnPixelCache {
 
   std::unordered_map<const void*, Drawing> drawings_;
   int width_ = 0, height_ = 0;  // of the images drawn into
+  int findsLeft_ = kFindsPerDrawing;
   SurfacePtr mask_;  // which pixels an operation covers; clear between operations
   ContextPtr maskCr_;
   SurfacePtr scratch_;  // what a pattern puts on them
