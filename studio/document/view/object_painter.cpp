@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/core/angles.h"
@@ -463,14 +464,21 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
 
 namespace {
 
-// FNV-1a over the bytes of each part in turn.
+// The bytes of each part in turn, eight at a time (every paint digests every
+// object), each word multiplied in and folded down.
 class Digest {
  public:
   template <typename T>
   void Bytes(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
     const auto* p = reinterpret_cast<const unsigned char*>(&value);
-    for (size_t i = 0; i < sizeof(T); ++i) Byte(p[i]);
+    size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      Word(word);
+    }
+    for (; i < sizeof(T); ++i) Word(p[i]);
   }
   void Text(const std::u16string& text) {
     Bytes(text.size());
@@ -485,7 +493,10 @@ class Digest {
   uint64_t Value() const { return value_; }
 
  private:
-  void Byte(unsigned char b) { value_ = (value_ ^ b) * 0x100000001B3ull; }
+  void Word(uint64_t w) {
+    value_ = (value_ ^ w) * 0x9E3779B97F4A7C15ull;
+    value_ ^= value_ >> 32;
+  }
   uint64_t value_ = 0xCBF29CE484222325ull;
 };
 
