@@ -94,7 +94,18 @@ bool DrawsIntoWholeImage(cairo_t* cr) {
 
 }  // namespace
 
-DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const void* object, const Key& key) {
+size_t DrawnPixelCache::KeyHash::operator()(const Key& key) const {
+  uint64_t h = key.digest;
+  for (int64_t part : {int64_t(key.selected), int64_t(key.outline), int64_t(key.screen.left), int64_t(key.screen.top),
+                       int64_t(key.screen.right), int64_t(key.screen.bottom), int64_t(key.client.right),
+                       int64_t(key.client.bottom)}) {
+    h = (h ^ uint64_t(part)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 32;
+  }
+  return size_t(h);
+}
+
+DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const Key& key) {
   if (!DrawsIntoWholeImage(cr)) return nullptr;
   cairo_surface_t* target = cairo_get_target(cr);
   const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
@@ -108,21 +119,17 @@ DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const void* object
     width_ = width;
     height_ = height;
   }
-  Drawing& drawing = drawings_[object];
+  auto [found, added] = drawings_.try_emplace(key);
+  Drawing& drawing = found->second;
   drawing.used = true;
-  if (!drawing.known || !(drawing.key == key)) {
-    // Drawn once, by cairo: a resize or a scene shown once costs no more than
-    // before. Drawn the same again, it is kept.
-    drawing.known = true;
-    drawing.key = key;
-    drawing.operations.clear();
-    return nullptr;
-  }
-  if (drawing.operations.empty()) {
+  // Drawn once, by cairo; drawn the same again, it is kept.
+  if (added) return nullptr;
+  if (!drawing.finding) {
     // Finding an object's pixels costs about half again what drawing it does:
     // a few objects a drawing, so no single paint takes much longer.
     if (findsLeft_ <= 0) return nullptr;
     --findsLeft_;
+    drawing.finding = true;
   }
   if (!mask_) {
     mask_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));

@@ -24,7 +24,8 @@ namespace studio::document {
 
 class DrawnPixelCache {
  public:
-  // What an object's drawing depends on besides its operations' own state.
+  // Everything an object's drawing depends on: objects with equal keys draw
+  // the same, so the copies an undo puts back find what the originals drew.
   struct Key {
     uint64_t digest = 0;  // DrawnStateDigest
     bool selected = false;
@@ -32,6 +33,9 @@ class DrawnPixelCache {
     IntRect screen;
     IntRect client;
     bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    size_t operator()(const Key& key) const;
   };
 
   // What one operation drew: runs of pixels along rows.
@@ -51,9 +55,8 @@ class DrawnPixelCache {
 
   // One object's kept operations, in the order it draws them.
   struct Drawing {
-    Key key;
-    bool known = false;  // drawn once with this key
     bool used = false;
+    bool finding = false;  // its operations are kept as they are drawn
     std::vector<Operation> operations;
   };
 
@@ -67,9 +70,10 @@ class DrawnPixelCache {
     std::function<void(cairo_t*)> path;
   };
 
-  // Starts an object's drawing onto `cr`; null when `cr` draws into no image
-  // this cache can composite into (then cairo draws the object as usual).
-  Drawing* Begin(cairo_t* cr, const void* object, const Key& key);
+  // Starts an object's drawing onto `cr`; null when cairo draws it as usual:
+  // the first time the key is drawn (a resize or a scene shown once costs what
+  // cairo costs), or when `cr` draws into no image this cache can composite into.
+  Drawing* Begin(cairo_t* cr, const Key& key);
   // The object's operation number `index`, drawn onto `cr` (whose matrix,
   // smoothing, tolerance and fill rule it is drawn with).
   void Draw(Drawing& drawing, size_t index, cairo_t* cr, const Shape& shape);
@@ -90,7 +94,7 @@ class DrawnPixelCache {
   uint32_t PixelOf(cairo_pattern_t* solid);
   static void Composite(const Operation& operation, cairo_surface_t* target);
 
-  std::unordered_map<const void*, Drawing> drawings_;
+  std::unordered_map<Key, Drawing, KeyHash> drawings_;
   int width_ = 0, height_ = 0;  // of the images drawn into
   int findsLeft_ = kFindsPerDrawing;
   SurfacePtr mask_;  // which pixels an operation covers; clear between operations

@@ -314,9 +314,8 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
 
   DrawnPixelCache::Drawing* kept = nullptr;
   if (ctx.pixels && ctx.mode == DrawMode::Screen)
-    kept = ctx.pixels->Begin(cr, &object,
-                             {DrawnStateDigest(object), selected, ctx.unselectedOutline, ctx.layout->Screen(),
-                              ctx.layout->Client()});
+    kept = ctx.pixels->Begin(
+        cr, {DrawnStateDigest(object), selected, ctx.unselectedOutline, ctx.layout->Screen(), ctx.layout->Client()});
   cairo_save(cr);
   cairo_matrix_t world;
   cairo_matrix_init(&world, p.transform.xx, p.transform.yx, p.transform.xy, p.transform.yy, p.transform.x0,
