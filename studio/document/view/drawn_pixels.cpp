@@ -127,7 +127,7 @@ DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const Key& key) {
   if (!drawing.finding) {
     // Finding an object's pixels costs about half again what drawing it does:
     // a few objects a drawing, so no single paint takes much longer.
-    if (findsLeft_ <= 0) return nullptr;
+    if (findsLeft_ <= 0 || bytes_ > kMaxBytes) return nullptr;
     --findsLeft_;
     drawing.finding = true;
   }
@@ -151,7 +151,13 @@ DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const Key& key) {
 void DrawnPixelCache::Draw(Drawing& drawing, size_t index, cairo_t* cr, const Shape& shape) {
   if (drawing.operations.size() <= index) drawing.operations.resize(index + 1);
   Operation& operation = drawing.operations[index];
-  if (!operation.found || operation.tag != shape.tag) Find(operation, cr, shape);
+  if (!operation.found || operation.tag != shape.tag) {
+    const size_t before = operation.runs.capacity() * sizeof(Run) + operation.pixels.capacity() * sizeof(uint32_t);
+    Find(operation, cr, shape);
+    const size_t after = operation.runs.capacity() * sizeof(Run) + operation.pixels.capacity() * sizeof(uint32_t);
+    drawing.bytes += after - before;
+    bytes_ += after - before;
+  }
   Composite(operation, cairo_get_target(cr));
 }
 
@@ -302,9 +308,16 @@ void DrawnPixelCache::ResetUse() {
 }
 
 void DrawnPixelCache::PurgeUnused() {
-  std::erase_if(drawings_, [](const auto& item) { return !item.second.used; });
+  std::erase_if(drawings_, [this](const auto& item) {
+    if (item.second.used) return false;
+    bytes_ -= item.second.bytes;
+    return true;
+  });
 }
 
-void DrawnPixelCache::Clear() { drawings_.clear(); }
+void DrawnPixelCache::Clear() {
+  drawings_.clear();
+  bytes_ = 0;
+}
 
 }  // namespace studio::document

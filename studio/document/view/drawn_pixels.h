@@ -57,6 +57,7 @@ class DrawnPixelCache {
   struct Drawing {
     bool used = false;
     bool finding = false;  // its operations are kept as they are drawn
+    size_t bytes = 0;      // held by its operations
     std::vector<Operation> operations;
   };
 
@@ -80,6 +81,8 @@ class DrawnPixelCache {
 
   // Objects whose pixels are found in one drawing (from ResetUse to ResetUse).
   static constexpr int kFindsPerDrawing = 50;
+  // Beyond this many bytes kept, further objects are left to cairo.
+  static constexpr size_t kMaxBytes = size_t(96) << 20;
 
   // Marks every object unused and starts a drawing; PurgeUnused then drops
   // the objects it did not use.
@@ -87,6 +90,7 @@ class DrawnPixelCache {
   void PurgeUnused();
   void Clear();
   size_t Size() const { return drawings_.size(); }
+  size_t Bytes() const { return bytes_; }
 
  private:
   void Find(Operation& operation, cairo_t* cr, const Shape& shape);
@@ -97,6 +101,7 @@ class DrawnPixelCache {
   std::unordered_map<Key, Drawing, KeyHash> drawings_;
   int width_ = 0, height_ = 0;  // of the images drawn into
   int findsLeft_ = kFindsPerDrawing;
+  size_t bytes_ = 0;
   SurfacePtr mask_;  // which pixels an operation covers; clear between operations
   ContextPtr maskCr_;
   SurfacePtr scratch_;  // what a pattern puts on them

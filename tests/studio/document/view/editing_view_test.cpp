@@ -916,6 +916,7 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
     cairo_surface_destroy(drawn);
   }
   EXPECT_EQ(kept.Size(), objects.size());
+  EXPECT_GT(kept.Bytes(), 0u);
   cairo_surface_destroy(reference);
 }
 
