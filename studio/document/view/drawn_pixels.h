@@ -80,7 +80,7 @@ class DrawnPixelCache {
   void Draw(Drawing& drawing, size_t index, cairo_t* cr, const Shape& shape);
 
   // Objects whose pixels are found in one drawing (from ResetUse to ResetUse).
-  static constexpr int kFindsPerDrawing = 50;
+  static constexpr int kFindsPerDrawing = 32;
   // Beyond this many bytes kept, further objects are left to cairo.
   static constexpr size_t kMaxBytes = size_t(96) << 20;
 

@@ -845,8 +845,8 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
 // What the view keeps of each object's fills and strokes and composites again
 // is what cairo draws, pixel for pixel: every shape family over the others,
 // opaque, translucent and gradient fills, pictures, text, turned and mirrored
-// objects, and the selected one with its wide dashed outline. Drawn three
-// times: by cairo, then kept, then from what was kept.
+// objects, and the selected one with its wide dashed outline. Drawn by cairo,
+// then kept (a limited number of objects a drawing), then from what was kept.
 TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xC030A050);
@@ -906,7 +906,9 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   };
   cairo_surface_t* reference = draw(nullptr);
   DrawnPixelCache kept;
-  for (const char* pass : {"drawn by cairo", "kept", "from what was kept"}) {
+  ASSERT_LE(objects.size(), size_t(2 * DrawnPixelCache::kFindsPerDrawing));  // all kept by the last pass
+  for (const char* pass : {"drawn by cairo", "kept", "the rest kept", "from what was kept"}) {
+    kept.ResetUse();
     cairo_surface_t* drawn = draw(&kept);
     int differing = 0, firstX = -1, firstY = -1;
     for (int y = 0; y < height; ++y)
