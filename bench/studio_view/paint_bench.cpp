@@ -1,8 +1,9 @@
 // One paint of the editing view at 1280 x 720 with 200 objects of every shape
 // family (gradients, path gradients, a picture, text among them) and the
 // selected object's markers: as the window repaints it unchanged (the kept
-// drawing copied), drawn whole (as after a selection change, undo, a resize or
-// the first paint), and after an edit of one object; and one object dragged
+// drawing copied), drawn whole (as after a selection change or undo), drawn
+// whole at another width (as after a resize or on the first paint), and after
+// an edit of one object; and one object dragged
 // among the 200, frame after frame, each frame painting the area the view asks
 // for. The goals: a whole paint under 12 ms, a drag frame under 4 ms.
 #include <benchmark/benchmark.h>
@@ -133,6 +134,41 @@ void BM_PaintSceneWhole(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintSceneWhole)->Unit(benchmark::kMillisecond);
+
+// The window's width changes between paints: every object is placed and
+// drawn anew, as after a resize or on the first paint.
+void BM_PaintSceneResized(benchmark::State& state) {
+  Scene scene;
+  scene.Paint();
+  int width = 1280;
+  for (auto _ : state) {
+    width = width == 1280 ? 1264 : 1280;
+    scene.view.RecalcLayout(width, 720);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_PaintSceneResized)->Unit(benchmark::kMillisecond);
+
+// Another object selected right after a resize: the second whole drawing at
+// that size, which begins to keep what the objects draw.
+void BM_PaintSceneWholeAfterResize(benchmark::State& state) {
+  Scene scene;
+  scene.Paint();
+  int width = 1280;
+  const auto& objects = scene.doc.CurrentScene()->ObjectList();
+  CdxDataObject* const pair[] = {objects[10].get(), objects[110].get()};
+  size_t next = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    width = width == 1280 ? 1264 : 1280;
+    scene.view.RecalcLayout(width, 720);
+    scene.Paint();
+    state.ResumeTiming();
+    scene.doc.SetSelection(scene.doc.CurrentScene(), pair[next ^= 1]);
+    scene.Paint();
+  }
+}
+BENCHMARK(BM_PaintSceneWholeAfterResize)->Unit(benchmark::kMillisecond);
 
 // The selected object's colour changes between paints: the kept drawing is made
 // anew where that object stands.

@@ -197,7 +197,10 @@ DrawContext EditingView::SceneContext(bool printing) {
 void EditingView::DrawScene(cairo_t* cr, bool printing, const IntRect* only) {
   if (!document_ || !layout_.Valid() || !document_->CurrentScene()) return;
   markers_.HideAll();
-  const DrawContext context = SceneContext(printing);
+  DrawContext context = SceneContext(printing);
+  // The kept drawing (or its scratch copy) is drawn again and again; a page or a window once.
+  if (!printing && cairo_get_target(cr) && (cairo_get_target(cr) == layer_.get() || cairo_get_target(cr) == scratch_.get()))
+    context.pixels = &drawnPixels_;
   cairo_save(cr);
   cairo_set_antialias(cr, printing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   // Whole pixels without smoothing on screen: curves need no finer steps.
@@ -337,12 +340,14 @@ void EditingView::RefreshLayer() {
     // whose pictures and gradients are still shown.
     pictures_.ResetUse();
     gradientTiles_.ResetUse();
+    drawnPixels_.ResetUse();
     ContextPtr cr(cairo_create(layer_.get()));
     DrawBackground(cr.get());
     DrawScene(cr.get(), false);
     DrawRuler(cr.get());
     pictures_.PurgeUnused();
     gradientTiles_.PurgeUnused();
+    drawnPixels_.PurgeUnused();
   } else if (!damage.IsEmpty()) {
     RedrawLayerArea(damage);
   }

@@ -195,6 +195,8 @@ class EditingView {
   ViewHost& host_;
   PictureCache& pictures_;
   GradientTileCache gradientTiles_;
+  // What each object drew into the kept drawing, for drawing it again.
+  DrawnPixelCache drawnPixels_;
   std::unique_ptr<ViewText> text_;
   StudioDocument* document_ = nullptr;
   ViewLayout layout_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <type_traits>
 
 #include "platform/core/angles.h"
@@ -311,6 +312,10 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   const Pen inner{kInnerLineColour, 1, Dash::Solid};
   if (selected && ctx.markers) (*ctx.markers)[MarkerKind::Position].SetPosition(p.position.x, p.position.y);
 
+  DrawnPixelCache::Drawing* kept = nullptr;
+  if (ctx.pixels && ctx.mode == DrawMode::Screen)
+    kept = ctx.pixels->Begin(
+        cr, {DrawnStateDigest(object), selected, ctx.unselectedOutline, ctx.layout->Screen(), ctx.layout->Client()});
   cairo_save(cr);
   cairo_matrix_t world;
   cairo_matrix_init(&world, p.transform.xx, p.transform.yx, p.transform.xy, p.transform.yy, p.transform.x0,
@@ -349,18 +354,51 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
   const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  // Solid colours, linear gradients and gradient tiles cover the same pixels
+  // whatever lies below; a picture's clip, a text's glyphs and a mesh stay
+  // with cairo.
+  const bool keptFill = kept && !pictureFill &&
+                        (!fill || cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR ||
+                         (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_SURFACE &&
+                          cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
   const std::vector<DrawStep>& steps = drawing.steps;
-  for (size_t i = 0; i < steps.size(); ++i) {
+  size_t operation = 0;
+  for (size_t i = 0; i < steps.size(); ++i, ++operation) {
     const DrawStep& step = steps[i];
-    cairo_new_path(cr);
-    if (step.figure.kind == Figure::Kind::Text && step.op == DrawStep::Op::Fill && ctx.text)
-      ctx.text->AppendTextPath(cr, *p.textFont, p.text, step.figure.rect);
-    else
-      AppendFigurePath(cr, step.figure);
+    const size_t first = i;
     // Strokes of one pen in a row (spokes, crosshairs) go out as one path.
     while (step.op == DrawStep::Op::Stroke && i + 1 < steps.size() && steps[i + 1].op == DrawStep::Op::Stroke &&
            steps[i + 1].pen == step.pen)
-      AppendFigurePath(cr, steps[++i].figure);
+      ++i;
+    const bool text = step.figure.kind == Figure::Kind::Text && step.op == DrawStep::Op::Fill && ctx.text;
+    bool joins = false;
+    for (size_t k = first; k <= i; ++k) joins = joins || steps[k].figure.kind != Figure::Kind::Line;
+    const size_t last = i;
+    auto path = [&](cairo_t* c) {
+      if (text) ctx.text->AppendTextPath(c, *p.textFont, p.text, step.figure.rect);
+      else AppendFigurePath(c, step.figure);
+      for (size_t k = first + 1; k <= last; ++k) AppendFigurePath(c, steps[k].figure);
+    };
+    const Pen& pen = step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner;
+    const uint32_t tag = uint32_t(step.op) | uint32_t(step.pen) << 2 | uint32_t(step.figure.kind) << 4 |
+                         uint32_t(last - first) << 8 | (fill ? uint32_t(cairo_pattern_get_type(fill.get())) + 1 : 0) << 24;
+    if (step.op == DrawStep::Op::Fill && keptFill && !text) {
+      ctx.pixels->Draw(*kept, operation, cr, {tag, false, joins, [&](cairo_t* c) {
+                                                path(c);
+                                                if (fill) cairo_set_source(c, fill.get());
+                                                else SetSourceArgb(c, colours.colour1);
+                                              }});
+      continue;
+    }
+    if (step.op == DrawStep::Op::Stroke && kept) {
+      ctx.pixels->Draw(*kept, operation, cr, {tag, true, joins, [&](cairo_t* c) {
+                                                path(c);
+                                                SetPen(c, pen);
+                                              }});
+      continue;
+    }
+    cairo_new_path(cr);
+    path(cr);
     if (step.op == DrawStep::Op::Fill) {
       if (pictureFill) {
         cairo_save(cr);
@@ -374,7 +412,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_fill(cr);
       }
     } else {
-      SetPen(cr, step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner);
+      SetPen(cr, pen);
       cairo_stroke(cr);
     }
   }
@@ -425,14 +463,21 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
 
 namespace {
 
-// FNV-1a over the bytes of each part in turn.
+// The bytes of each part in turn, eight at a time (every paint digests every
+// object), each word multiplied in and folded down.
 class Digest {
  public:
   template <typename T>
   void Bytes(const T& value) {
     static_assert(std::is_trivially_copyable_v<T>);
     const auto* p = reinterpret_cast<const unsigned char*>(&value);
-    for (size_t i = 0; i < sizeof(T); ++i) Byte(p[i]);
+    size_t i = 0;
+    for (; i + 8 <= sizeof(T); i += 8) {
+      uint64_t word;
+      std::memcpy(&word, p + i, 8);
+      Word(word);
+    }
+    for (; i < sizeof(T); ++i) Word(p[i]);
   }
   void Text(const std::u16string& text) {
     Bytes(text.size());
@@ -447,7 +492,10 @@ class Digest {
   uint64_t Value() const { return value_; }
 
  private:
-  void Byte(unsigned char b) { value_ = (value_ ^ b) * 0x100000001B3ull; }
+  void Word(uint64_t w) {
+    value_ = (value_ ^ w) * 0x9E3779B97F4A7C15ull;
+    value_ ^= value_ >> 32;
+  }
   uint64_t value_ = 0xCBF29CE484222325ull;
 };
 

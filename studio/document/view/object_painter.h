@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "studio/document/view/cairo_handles.h"
+#include "studio/document/view/drawn_pixels.h"
 #include "studio/document/view/object_placement.h"
 #include "studio/document/view/shape_outline.h"
 #include "studio/document/view/view_layout.h"
@@ -70,6 +71,9 @@ struct DrawContext {
   MarkerSet* markers = nullptr;             // placed on the selected object
   PointF* centreOut = nullptr;              // the object's centre, for picking
   GradientTileCache* gradientTiles = nullptr;  // null: path gradients drawn directly
+  // Screen drawing onto the view's kept drawing: what each object's fills and
+  // strokes put there is kept and composited again while it draws the same.
+  DrawnPixelCache* pixels = nullptr;
 };
 
 // The fill colours after the view's alpha rules: the selected object on

@@ -15,6 +15,7 @@
 #include "studio/document/studio_fixture.h"
 #include "studio/document/view/editing_view.h"
 #include "studio/document/view/picture_cache.h"
+#include "studio/document/view/view_text.h"
 #include "studio/document/view/view_test_support.h"
 
 using namespace scene_model;
@@ -839,6 +840,86 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
       ASSERT_EQ(d.count, 0) << d;
     }
   }
+}
+
+// What the view keeps of each object's fills and strokes and composites again
+// is what cairo draws, pixel for pixel: every shape family over the others,
+// opaque, translucent and gradient fills, pictures, text, turned and mirrored
+// objects, and the selected one with its wide dashed outline. Drawn by cairo,
+// then kept (a limited number of objects a drawing), then from what was kept.
+TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
+  TempFolder dir;
+  WritePng(dir / "picture.png", 40, 30, 0xC030A050);
+  const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
+  static const std::u16string kText = u"Prices";
+  constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
+                                  0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
+  std::vector<CdxDataObject*> objects;
+  for (int i = 0; i < 48; ++i) {
+    const float x = 0.1f + 0.8f * float((i * 37) % 48) / 48, y = 0.1f + 0.8f * float((i * 29) % 48) / 48;
+    const float size = (i % 11 == 4 ? -1.0f : 1.0f) * (0.08f + 0.005f * float(i % 13));
+    CdxDataObject* o = nullptr;
+    if (i % 16 == 15) {
+      doc.InsertObject2D(0xF0000000);
+      o = doc.SelectedObject();
+      o->mesh.SetText(&kText);
+      o->values.position[0] = ValueRange::Of(x, x);
+      o->values.position[1] = ValueRange::Of(y, y);
+    } else {
+      o = &AddShape(kShapes[i % std::size(kShapes)], x, y, size, std::fabs(size) * 1.2f);
+    }
+    o->values.orientation[2] = ValueRange::Of(0.37f * float(i % 6), 0.37f * float(i % 6));
+    const uint8_t fill = i % 4 == 1 ? 0x80 : i % 4 == 2 ? 0x81 : 0;
+    const uint32_t c1 = (i % 3 == 0 ? 0xFF000000u : 0x90000000u) | (i * 2654435761u >> 8), c2 = 0xB0FFFF00u;
+    const float angle = 0.4f * float(i % 5);
+    o->SetMaterialFill(kOwnMaterialKey, &fill, &c1, &c2, &angle);
+    if (i % 9 == 4) o->SetMaterialPicture(kOwnMaterialKey, &picture, uint16_t(SourceKind::File));
+    pictures.Load(PictureSourceOf(*o, u""));
+    objects.push_back(o);
+  }
+  doc.SetSelection(doc.CurrentScene(), objects[20]);
+
+  ViewText text;
+  GradientTileCache tiles;
+  MarkerSet markers;
+  DrawContext context;
+  context.layout = &view.Layout();
+  context.selected = objects[20];
+  context.pictures = &pictures;
+  context.text = &text;
+  context.markers = &markers;
+  context.gradientTiles = &tiles;
+  const int width = view.Layout().Client().Width(), height = view.Layout().Client().Height();
+  auto draw = [&](DrawnPixelCache* kept) {
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(s);
+    cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+    cairo_paint(cr);
+    // As the view draws its scene: whole pixels, no smoothing.
+    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+    cairo_set_tolerance(cr, 0.5);
+    context.pixels = kept;
+    for (CdxDataObject* o : objects) DrawObject(cr, *o, context);
+    cairo_destroy(cr);
+    cairo_surface_flush(s);
+    return s;
+  };
+  cairo_surface_t* reference = draw(nullptr);
+  DrawnPixelCache kept;
+  ASSERT_LE(objects.size(), size_t(2 * DrawnPixelCache::kFindsPerDrawing));  // all kept by the last pass
+  for (const char* pass : {"drawn by cairo", "kept", "the rest kept", "from what was kept"}) {
+    kept.ResetUse();
+    cairo_surface_t* drawn = draw(&kept);
+    int differing = 0, firstX = -1, firstY = -1;
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x)
+        if (PixelAt(drawn, x, y) != PixelAt(reference, x, y) && differing++ == 0) firstX = x, firstY = y;
+    EXPECT_EQ(differing, 0) << pass << ": the first at (" << firstX << ", " << firstY << ")";
+    cairo_surface_destroy(drawn);
+  }
+  EXPECT_EQ(kept.Size(), objects.size());
+  EXPECT_GT(kept.Bytes(), 0u);
+  cairo_surface_destroy(reference);
 }
 
 }  // namespace
