@@ -130,9 +130,17 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   Fit();
   SetMinSize(GetSize());
   CentreOnParent();
+#ifdef __WXGTK__
+  // Moved into their places in the layout, the two lists would be shown only
+  // at the first idle time after the window: until then the templates, which
+  // have the keyboard, are not realised, and the keys still on their way (the
+  // release of the shortcut that opened the chooser) reached them there. They
+  // are shown with the window instead.
+  groups_->GTKShowFromOnIdle();
+  tiles_->GTKShowFromOnIdle();
+#endif
   // The templates take the keys first, so Enter creates from the selected one
-  // instead of pressing whichever button the toolkit focused; only once the
-  // window is shown, as a window not yet realised cannot take them.
+  // instead of pressing whichever button the toolkit focused.
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
     tiles_->SetFocus();
     event.Skip();
