@@ -21,8 +21,10 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <string>
 
+#include "bench/studio_templates/template_trees.h"
 #include "foundation/product_info.h"
 #include "studio/dialogs/new_document/template_chooser_dialog.h"
 #include "studio/document/templates/template_catalogue.h"
@@ -39,47 +41,28 @@ class NoJobs : public studio::dialogs::TemplateChooserJobs {
   void StartDownload(const t::TemplateDownload&) override {}
 };
 
-// A scratch tree below /tmp: the settings store and the templates, 20 local
-// ones in "Demos" and an empty "Nature"; removed at the end.
-class Scratch {
+// The scratch trees with an empty "Nature" beside "Demos", and the settings
+// store below them.
+class Scratch : public bench_templates::Trees {
  public:
   Scratch() {
-    char tmpl[] = "/tmp/prismadel-chooser-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) return;
-    root_ = tmpl;
-    setenv("PRISMADEL_REGISTRY_ROOT", (root_ / "registry").c_str(), 1);
+    if (!ok()) return;
+    setenv("PRISMADEL_REGISTRY_ROOT", (root() / "registry").c_str(), 1);
     for (const char* v : {"XDG_DATA_HOME", "XDG_CACHE_HOME", "XDG_CONFIG_HOME", "PRISMADEL_COMMON_DATA"}) {
-      fs::create_directories(root_ / v);
-      setenv(v, (root_ / v).c_str(), 1);
+      fs::create_directories(root() / v);
+      setenv(v, (root() / v).c_str(), 1);
     }
-    folders.installed = (root_ / "installed").string() + "/";
-    folders.user = (root_ / "user").string() + "/";
-    fs::create_directories(root_ / "installed" / "Demos");
-    fs::create_directories(root_ / "installed" / "Nature");
-    for (int i = 0; i < 20; ++i)
-      std::ofstream(root_ / "installed" / "Demos" / ("Local" + std::to_string(i) + ".pmdlit")) << "x";
+    fs::create_directories(root() / "installed" / "Nature");
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
   }
-  ~Scratch() {
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-  bool ok() const { return !root_.empty(); }
-  void ClearUser() { fs::remove_all(root_ / "user"); }
   // `entries` new templates in "Demos".
   std::string WriteCatalogue(int entries) {
-    std::string text = std::string(t::kCatalogueMarker) + "\n";
-    for (int i = 0; i < entries; ++i)
-      text += "+\"Demos\\Template " + std::to_string(i) + "\" remote" + std::to_string(i) + "\n";
-    const fs::path path = root_ / "templates.dat";
-    std::ofstream(path) << text;
+    const fs::path path = root() / "templates.dat";
+    std::ofstream(path) << bench_templates::Catalogue(entries, 1);
     return path.string();
   }
 
-  t::TemplateFolders folders;
   nsTolvar::ProductInfo info;
-
- private:
-  fs::path root_;
 };
 
 // The window's event loop run pass by pass: the longest pass so far.
@@ -119,29 +102,27 @@ class Loop {
   wxEventLoopActivator activate_;
 };
 
-void ChooserTakesCatalogueShown(benchmark::State& state) {
-  const int entries = static_cast<int>(state.range(0));
-  Scratch scratch;
-  if (!scratch.ok()) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string catalogue = scratch.WriteCatalogue(entries);
+// Each iteration: a new chooser shown on "Demos" (`prepare` ready, untimed),
+// then `act` and the passes of the event loop until `done`, the window then
+// left alone for a second. Checks that all `entries` templates and the 20
+// local ones were shown.
+void TimeChooser(benchmark::State& state, Scratch& scratch, int entries,
+                 const std::function<void(studio::dialogs::CdlgFileNewTemplate&)>& prepare,
+                 const std::function<void(studio::dialogs::CdlgFileNewTemplate&)>& act,
+                 const std::function<bool(studio::dialogs::CdlgFileNewTemplate&)>& done) {
   NoJobs jobs;
   Loop loop;
   double longest = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    scratch.ClearUser();
     auto* dialog = new studio::dialogs::CdlgFileNewTemplate(nullptr, scratch.info, scratch.folders,
                                                             "https://www.vexmora.example", jobs);
     dialog->Show();
-    dialog->SelectGroup("Demos");
+    prepare(*dialog);
     loop.Drain();
     state.ResumeTiming();
-    dialog->CatalogueDownloaded(true, S_OK, catalogue);
-    loop.Run([&] { return !dialog->ApplyingCatalogue() && dialog->TemplateList()->Count() >= size_t(entries); },
-             std::chrono::seconds(1));
+    act(*dialog);
+    loop.Run([&] { return done(*dialog) && dialog->TemplateList()->Count() >= size_t(entries); }, std::chrono::seconds(1));
     state.PauseTiming();
     if (dialog->TemplateList()->Count() != static_cast<size_t>(entries) + 20) state.SkipWithError("tiles missing");
     longest = std::max(longest, loop.longest);
@@ -152,6 +133,24 @@ void ChooserTakesCatalogueShown(benchmark::State& state) {
   state.counters["longest_hold_ms"] = longest;
 }
 
+void ChooserTakesCatalogueShown(benchmark::State& state) {
+  const int entries = static_cast<int>(state.range(0));
+  Scratch scratch;
+  if (!scratch.ok()) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string catalogue = scratch.WriteCatalogue(entries);
+  TimeChooser(
+      state, scratch, entries,
+      [&](studio::dialogs::CdlgFileNewTemplate& dialog) {
+        scratch.ClearUser();
+        dialog.SelectGroup("Demos");
+      },
+      [&](studio::dialogs::CdlgFileNewTemplate& dialog) { dialog.CatalogueDownloaded(true, S_OK, catalogue); },
+      [](studio::dialogs::CdlgFileNewTemplate& dialog) { return !dialog.ApplyingCatalogue(); });
+}
+
 void ChooserShowsLargeGroup(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));
   Scratch scratch;
@@ -159,44 +158,25 @@ void ChooserShowsLargeGroup(benchmark::State& state) {
     state.SkipWithError("no temporary folder");
     return;
   }
-  scratch.ClearUser();
-  t::ApplyTemplateCatalogue(t::ParseTemplateCatalogue([&] {
-                              std::ifstream in(scratch.WriteCatalogue(entries));
-                              return std::string(std::istreambuf_iterator<char>(in), {});
-                            }()),
-                            scratch.folders);
-  NoJobs jobs;
-  Loop loop;
-  double longest = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto* dialog = new studio::dialogs::CdlgFileNewTemplate(nullptr, scratch.info, scratch.folders,
-                                                            "https://www.vexmora.example", jobs);
-    dialog->Show();
-    dialog->SelectGroup("Nature");
-    loop.Drain();
-    state.ResumeTiming();
-    // As a click on the group does it, from the event loop.
-    studio::dialogs::TemplateGroupList* groups = dialog->GroupList();
-    for (size_t i = 0; i < groups->Groups().size(); ++i) {
-      if (groups->Groups()[i].name != "Demos") continue;
-      dialog->CallAfter([groups, i] {
-        groups->SetSelection(static_cast<int>(i));
-        wxCommandEvent click(wxEVT_LISTBOX, groups->GetId());
-        click.SetEventObject(groups);
-        click.SetInt(static_cast<int>(i));
-        groups->GetEventHandler()->ProcessEvent(click);
-      });
-    }
-    loop.Run([&] { return dialog->TemplateList()->Count() >= size_t(entries); }, std::chrono::seconds(1));
-    state.PauseTiming();
-    if (dialog->TemplateList()->Count() != static_cast<size_t>(entries) + 20) state.SkipWithError("tiles missing");
-    longest = std::max(longest, loop.longest);
-    dialog->Destroy();
-    loop.Drain();
-    state.ResumeTiming();
-  }
-  state.counters["longest_hold_ms"] = longest;
+  t::ApplyTemplateCatalogue(t::ParseTemplateCatalogue(bench_templates::Catalogue(entries, 1)), scratch.folders);
+  TimeChooser(
+      state, scratch, entries,
+      [](studio::dialogs::CdlgFileNewTemplate& dialog) { dialog.SelectGroup("Nature"); },
+      // As a click on the group does it, from the event loop.
+      [](studio::dialogs::CdlgFileNewTemplate& dialog) {
+        studio::dialogs::TemplateGroupList* groups = dialog.GroupList();
+        for (size_t i = 0; i < groups->Groups().size(); ++i) {
+          if (groups->Groups()[i].name != "Demos") continue;
+          dialog.CallAfter([groups, i] {
+            groups->SetSelection(static_cast<int>(i));
+            wxCommandEvent click(wxEVT_LISTBOX, groups->GetId());
+            click.SetEventObject(groups);
+            click.SetInt(static_cast<int>(i));
+            groups->GetEventHandler()->ProcessEvent(click);
+          });
+        }
+      },
+      [](studio::dialogs::CdlgFileNewTemplate& dialog) { return !dialog.ListingGroup(); });
 }
 
 }  // namespace
