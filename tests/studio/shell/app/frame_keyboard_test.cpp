@@ -41,11 +41,7 @@
 #include "studio/shell/properties/property_pane.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
-#include "support/modal_closer.h"
-#include "support/studio_prompt_fakes.h"
-#include "support/studio_test_root.h"
-#include "frame_test_support.h"
-#include "wx_test_app.h"
+#include "main_frame_fixture.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -114,24 +110,17 @@ void ExpectNoComplaint(const std::string& text) {
   }
 }
 
-class FrameKeyboardTest : public ::testing::Test {
+class FrameKeyboardTest : public SizedFrameTest {
  protected:
+  FrameKeyboardTest() : SizedFrameTest("studio-frame-keyboard") {}
+
   void SetUp() override {
-    wxSetAssertHandler(&FailOnAssert);
-    root_ = test_support::MakeStudioTestRoot("studio-frame-keyboard");
-    ASSERT_FALSE(root_.empty());
-    manager_ = new DocManagerPlus;
-    manager_->RegisterTemplates();
-    frame_ = new MainFrame(manager_, "Prismadel Studio");
-    prompts_.yes = true;
-    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
+    SizedFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     frame_->SetWebLauncher([this](const std::string& address) {
       launched_.push_back(address);
       return S_OK;
     });
-    frame_->SetClientSize(1200, 900);
-    frame_->Show();
-    PumpEvents();
     ASSERT_TRUE(manager_->FileNew());
     PumpEvents();
     // A shape to work on, selected everywhere as a click selects it.
@@ -147,23 +136,8 @@ class FrameKeyboardTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Canvas(); })) << "the display gives the frame no keyboard";
   }
 
-  void TearDown() override {
-    if (frame_) {
-      frame_->Close(true);
-      PumpEvents();
-    }
-    delete manager_;
-    fs::remove_all(root_);
-  }
-
-  StudioDocument& Core() { return frame_->ActiveDocument()->Core(); }
   wxWindow* Canvas() { return frame_->CanvasOwner().Canvas(); }
   std::vector<uint8_t> Bytes() { return DocumentBytes(Core().Record()); }
-  void Select(CdxDataObject* object) {
-    Core().SetSelection(Core().CurrentScene(), object);
-    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
-    PumpEvents();
-  }
 
   // One key with its modifiers, through the X server.
   void Press(int key, int modifiers = wxMOD_NONE) {
@@ -202,11 +176,7 @@ class FrameKeyboardTest : public ::testing::Test {
     Type(edit->edit(), value);
   }
 
-  std::string root_;
-  DocManagerPlus* manager_ = nullptr;
-  MainFrame* frame_ = nullptr;
   CdxDataObject* object_ = nullptr;
-  test_support::FramePromptLog prompts_;
   std::vector<std::string> launched_;
 };
 
