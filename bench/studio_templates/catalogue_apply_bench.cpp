@@ -9,56 +9,18 @@
 //   ChooserListsGroup         that group's N templates listed, as when it is chosen
 #include <benchmark/benchmark.h>
 
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 #include <optional>
 #include <string>
 
+#include "bench/studio_templates/template_trees.h"
 #include "studio/document/templates/template_catalogue.h"
 #include "studio/document/templates/template_chooser_session.h"
 #include "studio/document/templates/template_folders.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-// A scratch installed tree with 20 local templates in "Demos", removed at the end.
-class Trees {
- public:
-  Trees() {
-    char tmpl[] = "/tmp/prismadel-catalogue-bench-XXXXXX";
-    if (!::mkdtemp(tmpl)) return;
-    root_ = tmpl;
-    folders.installed = (root_ / "installed").string() + "/";
-    folders.user = (root_ / "user").string() + "/";
-    fs::create_directories(root_ / "installed" / "Demos");
-    for (int i = 0; i < 20; ++i)
-      std::ofstream(root_ / "installed" / "Demos" / ("Local" + std::to_string(i) + ".pmdlit")) << "x";
-  }
-  ~Trees() {
-    if (!root_.empty()) fs::remove_all(root_);
-  }
-  bool ok() const { return !root_.empty(); }
-  void ClearUser() { fs::remove_all(root_ / "user"); }
-  fs::path root() const { return root_; }
-
-  studio::document::templates::TemplateFolders folders;
-
- private:
-  fs::path root_;
-};
-
-// `entries` entries, entry i in group i % groups.
-std::string Catalogue(int entries, int groups) {
-  std::string text = std::string(studio::document::templates::kCatalogueMarker) + "\n";
-  for (int i = 0; i < entries; ++i) {
-    const std::string group = groups == 1 ? "Demos" : "Group " + std::to_string(i % groups);
-    text += "+\"" + group + "\\Template " + std::to_string(i) + "\" remote" + std::to_string(i) + "\n";
-  }
-  return text;
-}
+using bench_templates::Catalogue;
+using bench_templates::Trees;
 
 void ApplyCatalogue(benchmark::State& state) {
   const int entries = static_cast<int>(state.range(0));

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 #include <wx/xrc/xmlres.h>
 
+#include <algorithm>
 #include <ctime>
 
 #include "foundation/product_info.h"
@@ -109,6 +110,7 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   stock_ = LoadStrip(kTemplateImagesBitmap, studio::document::templates::kPictureWidth, studio::document::templates::kPictureHeight, kStockImages);
 
   groups_->Bind(wxEVT_LISTBOX, [this](wxCommandEvent&) { OnGroupSelected(); });
+  tiles_->tileAt = [this](size_t item) { return TileOf(item); };
   tiles_->onSelect = [this] { UpdateButtons(); };
   tiles_->onActivate = [this] {
     if (ok_->IsEnabled()) PressOk();
@@ -130,9 +132,17 @@ CdlgFileNewTemplate::CdlgFileNewTemplate(wxWindow* parent, const nsTolvar::Produ
   Fit();
   SetMinSize(GetSize());
   CentreOnParent();
+#ifdef __WXGTK__
+  // Moved into their places in the layout, the two lists would be shown only
+  // at the first idle time after the window: until then the templates, which
+  // have the keyboard, are not realised, and the keys still on their way (the
+  // release of the shortcut that opened the chooser) reached them there. They
+  // are shown with the window instead.
+  groups_->GTKShowFromOnIdle();
+  tiles_->GTKShowFromOnIdle();
+#endif
   // The templates take the keys first, so Enter creates from the selected one
-  // instead of pressing whichever button the toolkit focused; only once the
-  // window is shown, as a window not yet realised cannot take them.
+  // instead of pressing whichever button the toolkit focused.
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
     tiles_->SetFocus();
     event.Skip();
@@ -144,19 +154,18 @@ CdlgFileNewTemplate::~CdlgFileNewTemplate() {
   // goes with the dialog's pending events.
   applier_.request_stop();
   if (applier_.joinable()) applier_.join();
+  if (lister_.joinable()) lister_.join();
   pictures_.Stop();
 }
 
 void CdlgFileNewTemplate::FillGroups() { groups_->SetGroups(session_.Groups(), session_.ShownGroupIndex()); }
 
 void CdlgFileNewTemplate::FillTemplates() {
-  wxBusyCursor wait;
   pictures_.Stop();
   withPicture_.clear();
-  std::vector<TemplateTileView::Tile> tiles;
-  for (const ChooserItem& item : session_.Items())
-    tiles.push_back({Utf8(item.label), StockImage(item.image, item.overlay)});
-  tiles_->SetTiles(std::move(tiles));
+  shownImages_.clear();
+  // Nothing a tile: a group may hold thousands, and the view asks for those in sight.
+  tiles_->SetCount(session_.Items().size());
   if (tiles_->Count() > 0) tiles_->Select(0);
   UpdateButtons();
   StartPictures(kFirstPictureDelayMs);
@@ -177,18 +186,26 @@ wxBitmap CdlgFileNewTemplate::StockImage(int image, int overlay) {
   return bitmap;
 }
 
+TemplateTileView::Tile CdlgFileNewTemplate::TileOf(size_t item) {
+  if (item >= session_.Items().size()) return {};
+  const ChooserItem& it = session_.Items()[item];
+  const auto shown = shownImages_.find(item);
+  return {Utf8(it.label), shown != shownImages_.end() ? shown->second : StockImage(it.image, it.overlay)};
+}
+
 void CdlgFileNewTemplate::ShowItemImage(size_t item, int stockImage, const wxImage* picture) {
   if (item >= session_.Items().size() || item >= tiles_->Count()) return;
   const ChooserItem& it = session_.Items()[item];
   if (picture) {
     const wxImage* top = it.overlay == studio::document::templates::kOverlayDownloadable ? &stock_[studio::document::templates::kImageDownloadable]
                                                                        : &stock_[studio::document::templates::kImageLoading];
-    tiles_->SetPicture(item, wxBitmap(Flatten(*picture, top, tiles_->GetBackgroundColour())));
+    shownImages_[item] = wxBitmap(Flatten(*picture, top, tiles_->GetBackgroundColour()));
     withPicture_.insert(item);
   } else {
-    tiles_->SetPicture(item, StockImage(stockImage, it.overlay));
+    shownImages_[item] = StockImage(stockImage, it.overlay);
     withPicture_.erase(item);
   }
+  tiles_->RefreshTile(item);
 }
 
 void CdlgFileNewTemplate::ShowPictureFile(size_t item, const std::string& path) {
@@ -268,9 +285,41 @@ bool CdlgFileNewTemplate::DownloadIconShown() const { return icon_->IsShown(); }
 
 void CdlgFileNewTemplate::OnGroupSelected() {
   const int n = groups_->GetSelection();
-  if (n < 0) return;
-  session_.ShowGroup(static_cast<size_t>(n));
-  FillTemplates();
+  if (n < 0 || static_cast<size_t>(n) >= session_.Groups().size()) return;
+  // A group may hold thousands of templates: listed off the window's thread.
+  wantedGroup_ = session_.Groups()[static_cast<size_t>(n)].name;
+  if (!lister_.joinable()) ListWantedGroup();
+}
+
+void CdlgFileNewTemplate::ListWantedGroup() {
+  const std::vector<studio::document::templates::ChooserGroup>& groups = session_.Groups();
+  const auto group = std::ranges::find(groups, *wantedGroup_, &studio::document::templates::ChooserGroup::name);
+  wantedGroup_.reset();
+  if (group == groups.end()) return;
+  lister_ = std::jthread([this, folders = session_.Folders(), group = *group, catalogues = catalogues_,
+                          selections = selections_] {
+    std::vector<ChooserItem> items = studio::document::templates::ChooserItems(folders, group);
+    CallAfter([this, name = group.name, items = std::move(items), catalogues, selections]() mutable {
+      if (lister_.joinable()) lister_.join();
+      if (selections != selections_) {
+        if (wantedGroup_) ListWantedGroup();
+        return;
+      }
+      // A catalogue taken meanwhile may have changed the group: listed again.
+      if (!wantedGroup_ && catalogues != catalogues_) wantedGroup_ = name;
+      if (!wantedGroup_) {
+        const std::vector<studio::document::templates::ChooserGroup>& now = session_.Groups();
+        const auto at = std::ranges::find(now, name, &studio::document::templates::ChooserGroup::name);
+        if (at != now.end()) {
+          const size_t index = static_cast<size_t>(at - now.begin());
+          session_.ShowGroup(index, std::move(items));
+          groups_->SetSelection(static_cast<int>(index));
+          FillTemplates();
+        }
+      }
+      if (wantedGroup_) ListWantedGroup();
+    });
+  });
 }
 
 bool CdlgFileNewTemplate::SelectGroup(const std::string& name) {
@@ -278,7 +327,11 @@ bool CdlgFileNewTemplate::SelectGroup(const std::string& name) {
   for (size_t i = 0; i < groups.size(); ++i) {
     if (groups[i].name != name) continue;
     groups_->SetSelection(static_cast<int>(i));
-    OnGroupSelected();
+    // What a click still waits for is passed by.
+    wantedGroup_.reset();
+    ++selections_;
+    session_.ShowGroup(i);
+    FillTemplates();
     groups_->Refresh();
     return true;
   }
@@ -376,16 +429,22 @@ void CdlgFileNewTemplate::CatalogueDownloaded(bool succeeded, HRESULT hr, const 
     for (const studio::document::templates::ChooserGroup& group : groups) {
       if (group.name == shown) listed = {shown, studio::document::templates::ChooserItems(folders, group)};
     }
+    // The catalogue is applied whole: its stamp is renewed here too, as the
+    // settings store waits for the disk.
+    studio::document::templates::WriteTemplateCheckStamp(info_, static_cast<int64_t>(std::time(nullptr)));
     CallAfter([this, changes = std::move(changes), groups = std::move(groups), listed = std::move(listed)]() mutable {
       if (applier_.joinable()) applier_.join();
       progress_->Hide();
-      FinishCatalogue(session_.CatalogueApplied(true, S_OK, std::move(changes), std::move(groups), std::move(listed)));
+      FinishCatalogue(session_.CatalogueApplied(true, S_OK, std::move(changes), std::move(groups), std::move(listed)),
+                      true);
     });
   });
 }
 
-void CdlgFileNewTemplate::FinishCatalogue(const studio::document::templates::TemplateChooserSession::CatalogueOutcome& outcome) {
-  if (outcome.renewStamp) studio::document::templates::WriteTemplateCheckStamp(info_, static_cast<int64_t>(std::time(nullptr)));
+void CdlgFileNewTemplate::FinishCatalogue(const studio::document::templates::TemplateChooserSession::CatalogueOutcome& outcome,
+                                          bool stampRenewed) {
+  ++catalogues_;
+  if (outcome.renewStamp && !stampRenewed) studio::document::templates::WriteTemplateCheckStamp(info_, static_cast<int64_t>(std::time(nullptr)));
   if (outcome.statusStringId != 0) {
     ShowStatus(outcome.statusStringId, false);
   } else {

@@ -15,6 +15,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/core/hresult.h"
@@ -67,6 +68,8 @@ class CdlgFileNewTemplate : public wxDialog {
 
   // As the user does it: show a group, select a template by its label, press
   // Create (or double-click). PressOk is true when the dialog closed with OK.
+  // SelectGroup lists the group at once; a click on it lists it on a thread
+  // of the dialog's own (ListingGroup meanwhile) and shows it once listed.
   bool SelectGroup(const std::string& name);
   bool SelectTemplate(const std::string& label);
   bool PressOk();
@@ -83,6 +86,7 @@ class CdlgFileNewTemplate : public wxDialog {
   wxString StatusText() const;
   bool DownloadIconShown() const;
   bool ApplyingCatalogue() const { return applier_.joinable(); }
+  bool ListingGroup() const { return lister_.joinable(); }
   // The labels shown, in list order.
   std::vector<std::string> TemplateLabels() const;
   // Whether the item of that label shows a picture of its own (not a stock image).
@@ -93,6 +97,7 @@ class CdlgFileNewTemplate : public wxDialog {
   void FillTemplates();
   void StartPictures(int delayMs);
   void OnPictureTimer(wxTimerEvent& event);
+  TemplateTileView::Tile TileOf(size_t item);
   void ShowItemImage(size_t item, int stockImage, const wxImage* picture);
   void ShowPictureFile(size_t item, const std::string& path);
   wxBitmap StockImage(int image, int overlay);
@@ -101,8 +106,11 @@ class CdlgFileNewTemplate : public wxDialog {
   void HandOver(const std::optional<studio::document::templates::TemplateDownload>& start);
   void ShowStatus(uint32_t textId, bool icon);
   void HideStatus();
-  void FinishCatalogue(const studio::document::templates::TemplateChooserSession::CatalogueOutcome& outcome);
+  // `stampRenewed`: the applying thread renewed the catalogue's stamp already.
+  void FinishCatalogue(const studio::document::templates::TemplateChooserSession::CatalogueOutcome& outcome,
+                       bool stampRenewed = false);
   void OnGroupSelected();
+  void ListWantedGroup();
   void OnOk(wxCommandEvent& event);
   void Finish(int code);
 
@@ -120,11 +128,19 @@ class CdlgFileNewTemplate : public wxDialog {
   std::vector<wxImage> stock_;                       // the strip's six images
   std::map<std::pair<int, int>, wxBitmap> shown_;    // (image, overlay) as drawn
   std::set<size_t> withPicture_;                     // items showing a picture of their own
+  std::unordered_map<size_t, wxBitmap> shownImages_;  // what the picture timer and downloads gave items
   wxTimer pictures_;
   wxGauge* progress_ = nullptr;  // the catalogue's application
   // Applies a downloaded catalogue. A closing dialog stops it between two
   // entries rather than waiting for the whole catalogue.
   std::jthread applier_;
+  // Lists the group the user clicked, one at a time; the last click wins. A
+  // listing made before a catalogue was taken is made again; one made before
+  // SelectGroup showed a group is dropped.
+  std::jthread lister_;
+  std::optional<std::string> wantedGroup_;
+  uint64_t catalogues_ = 0;
+  uint64_t selections_ = 0;
 };
 
 }  // namespace studio::dialogs

@@ -79,21 +79,20 @@ TemplateTileView::TemplateTileView(wxWindow* parent)
   Bind(wxEVT_KEY_DOWN, &TemplateTileView::OnKey, this);
 }
 
-void TemplateTileView::SetTiles(std::vector<Tile> tiles) {
-  tiles_ = std::move(tiles);
+void TemplateTileView::SetCount(size_t count) {
+  count_ = count;
   selected_.reset();
   Relayout();
   ScrollToRow(0);
 }
 
-void TemplateTileView::SetPicture(size_t index, const wxBitmap& picture) {
-  if (index >= tiles_.size()) return;
-  tiles_[index].picture = picture;
-  Refresh();
+void TemplateTileView::RefreshTile(size_t index) {
+  const size_t row = index / static_cast<size_t>(Columns());
+  if (index < count_ && IsRowVisible(row)) RefreshRow(row);
 }
 
 void TemplateTileView::Select(std::optional<size_t> index) {
-  selected_ = index && *index < tiles_.size() ? index : std::nullopt;
+  selected_ = index && *index < count_ ? index : std::nullopt;
   if (selected_) {
     const size_t row = *selected_ / static_cast<size_t>(Columns());
     if (!IsRowVisible(row)) ScrollToRow(row);
@@ -116,7 +115,7 @@ int TemplateTileView::Columns() const { return std::max(1, GetClientSize().x / S
 
 void TemplateTileView::Relayout() {
   const size_t columns = static_cast<size_t>(Columns());
-  SetRowCount((tiles_.size() + columns - 1) / columns);
+  SetRowCount((count_ + columns - 1) / columns);
   Refresh();
 }
 
@@ -128,7 +127,7 @@ std::optional<size_t> TemplateTileView::TileAt(const wxPoint& point) const {
   const int rowHeight = OnGetRowHeight(0);
   const size_t row = first + static_cast<size_t>(std::max(0, point.y) / rowHeight);
   const size_t index = row * static_cast<size_t>(Columns()) + static_cast<size_t>(column);
-  if (index >= tiles_.size()) return std::nullopt;
+  if (index >= count_) return std::nullopt;
   return index;
 }
 
@@ -152,8 +151,8 @@ void TemplateTileView::OnPaint(wxPaintEvent&) {
     const int y = static_cast<int>(row - first) * rowHeight;
     for (size_t column = 0; column < columns; ++column) {
       const size_t index = row * columns + column;
-      if (index >= tiles_.size()) break;
-      const Tile& tile = tiles_[index];
+      if (index >= count_) break;
+      const Tile tile = At(index);
       const bool selected = selected_ == index;
       const int x = static_cast<int>(column) * spacing;
       const wxRect picture(x + (spacing - studio::document::templates::kPictureWidth) / 2, y + kMargin, studio::document::templates::kPictureWidth,
@@ -185,12 +184,12 @@ void TemplateTileView::OnMouse(wxMouseEvent& event) {
 }
 
 void TemplateTileView::OnKey(wxKeyEvent& event) {
-  if (tiles_.empty()) {
+  if (count_ == 0) {
     event.Skip();
     return;
   }
   const long columns = Columns();
-  const long last = static_cast<long>(tiles_.size()) - 1;
+  const long last = static_cast<long>(count_) - 1;
   const long at = selected_ ? static_cast<long>(*selected_) : -1;
   long next = at;
   switch (event.GetKeyCode()) {

@@ -1,7 +1,8 @@
 // The template chooser's two lists. The groups: tooltip colours, a selected
 // group in swapped colours and a group with new downloadable templates black
 // on yellow with its mark. The templates: 160 x 120 pictures with their
-// labels below, three to a row.
+// labels below, three to a row; a group may hold thousands, so the view asks
+// its owner only for the tiles in sight.
 #pragma once
 
 #include <wx/bitmap.h>
@@ -40,17 +41,19 @@ class TemplateTileView : public wxVScrolledWindow {
   };
 
   explicit TemplateTileView(wxWindow* parent);
-  // New tiles; nothing is selected.
-  void SetTiles(std::vector<Tile> tiles);
-  void SetPicture(size_t index, const wxBitmap& picture);
-  size_t Count() const { return tiles_.size(); }
-  const Tile& At(size_t index) const { return tiles_.at(index); }
+  // `count` new tiles, drawn as tileAt gives them; nothing is selected.
+  void SetCount(size_t count);
+  // Tile `index` shows something else now.
+  void RefreshTile(size_t index);
+  size_t Count() const { return count_; }
+  Tile At(size_t index) const { return tileAt ? tileAt(index) : Tile{}; }
   std::optional<size_t> Selection() const { return selected_; }
   // Selects without telling onSelect.
   void Select(std::optional<size_t> index);
 
-  std::function<void()> onSelect;    // the user changed the selection
-  std::function<void()> onActivate;  // a double click or Enter on a tile
+  std::function<Tile(size_t index)> tileAt;  // what a tile shows, asked as it comes in sight
+  std::function<void()> onSelect;            // the user changed the selection
+  std::function<void()> onActivate;          // a double click or Enter on a tile
 
  private:
   wxCoord OnGetRowHeight(size_t row) const override;
@@ -63,7 +66,7 @@ class TemplateTileView : public wxVScrolledWindow {
   void OnMouse(wxMouseEvent& event);
   void OnKey(wxKeyEvent& event);
 
-  std::vector<Tile> tiles_;
+  size_t count_ = 0;
   std::optional<size_t> selected_;
 };
 

@@ -30,10 +30,10 @@ std::optional<size_t> TemplateChooserSession::ShownGroupIndex() const {
   return std::nullopt;
 }
 
-void TemplateChooserSession::ShowGroup(size_t index) {
+void TemplateChooserSession::ShowGroup(size_t index, std::optional<std::vector<ChooserItem>> listed) {
   if (index >= groups_.size()) return;
   shownGroup_ = groups_[index].name;
-  ReloadItems();
+  ReloadItems(std::move(listed));
 }
 
 void TemplateChooserSession::ReloadItems(std::optional<std::vector<ChooserItem>> listed) {

@@ -39,7 +39,9 @@ class TemplateChooserSession {
   const TemplateFolders& Folders() const { return folders_; }
 
   // Shows another group: its items from the first picture on; waiting downloads are dropped.
-  void ShowGroup(size_t index);
+  // `listed`: its items as ChooserItems listed them on another thread (a group
+  // may hold thousands); without them they are listed here.
+  void ShowGroup(size_t index, std::optional<std::vector<ChooserItem>> listed = std::nullopt);
 
   // The picture timer's next item (blanks are passed over); nothing when all were tried.
   std::optional<size_t> NextPictureItem();

@@ -182,6 +182,71 @@ TEST_F(ChooserWindow, KeysMoveThroughTheTilesAndEnterCreates) {
   d->Destroy();
 }
 
+// A group of hundreds clicked as the user clicks it: listed off the window's
+// thread (the old group stays until then), the last of quick clicks wins, and
+// every tile is reached from the keyboard, the last one scrolled into sight
+// and created from.
+TEST_F(ChooserWindow, AClickedGroupIsListedAsideAndEveryTileIsReached) {
+  constexpr int kTemplates = 300;
+  for (int i = 0; i < kTemplates; ++i) WriteText(Installed("Nature/Lake " + std::to_string(1000 + i) + ".pmdlit"), "t");
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs);
+  ASSERT_EQ(d->TemplateLabels(), (std::vector<std::string>{"Test"}));
+  TemplateGroupList* groups = d->GroupList();
+  const auto click = [&](const std::string& name) {
+    const auto at = std::ranges::find(groups->Groups(), name, &studio::document::templates::ChooserGroup::name);
+    ASSERT_NE(at, groups->Groups().end()) << name;
+    const int index = static_cast<int>(at - groups->Groups().begin());
+    groups->SetSelection(index);
+    wxCommandEvent event(wxEVT_LISTBOX, groups->GetId());
+    event.SetEventObject(groups);
+    event.SetInt(index);
+    groups->GetEventHandler()->ProcessEvent(event);
+  };
+  const auto listed = [&] {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (d->ListingGroup() && std::chrono::steady_clock::now() < end) {
+      wxYield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return !d->ListingGroup();
+  };
+
+  click("Backgrounds");
+  click("Nature");
+  EXPECT_TRUE(d->ListingGroup());
+  EXPECT_EQ(d->TemplateLabels(), (std::vector<std::string>{"Test"}));
+  ASSERT_TRUE(listed());
+  EXPECT_EQ(d->Session().ShownGroupName(), "Nature");
+  EXPECT_EQ(groups->Groups()[static_cast<size_t>(groups->GetSelection())].name, "Nature");
+  std::vector<std::string> labels;
+  for (const studio::document::templates::ChooserItem& item : d->Session().Items()) labels.push_back(item.label);
+  ASSERT_EQ(labels.size(), static_cast<size_t>(kTemplates));
+  EXPECT_EQ(d->TemplateLabels(), labels);
+
+  TemplateTileView* tiles = d->TemplateList();
+  const auto press = [&](int key) {
+    wxKeyEvent event(wxEVT_KEY_DOWN);
+    event.m_keyCode = key;
+    tiles->GetEventHandler()->ProcessEvent(event);
+  };
+  EXPECT_EQ(tiles->Selection(), 0u);
+  EXPECT_TRUE(tiles->IsRowVisible(0));
+  press(WXK_END);
+  ASSERT_EQ(tiles->Selection(), static_cast<size_t>(kTemplates - 1));
+  EXPECT_TRUE(tiles->IsRowVisible(tiles->GetRowCount() - 1));
+  EXPECT_FALSE(tiles->IsRowVisible(0));
+  EXPECT_EQ(Utf8(tiles->At(kTemplates - 1).label), labels.back());
+  EXPECT_TRUE(tiles->At(kTemplates - 1).picture.IsOk());
+  press(WXK_LEFT);
+  EXPECT_EQ(tiles->Selection(), static_cast<size_t>(kTemplates - 2));
+  press(WXK_RIGHT);
+  press(WXK_RETURN);
+  EXPECT_EQ(d->GetReturnCode(), wxID_OK);
+  EXPECT_EQ(d->m_strTemplatePath, Installed("Nature/" + labels.back() + ".pmdlit").string());
+  d->Destroy();
+}
+
 TEST_F(ChooserWindow, PicturesShowOnlyAtTheirSizeAndMissingOnesOfDownloadsAreFetched) {
   WritePicture(Installed("Demos/Test.jpg"), 160, 120);
   WriteText(Installed("Demos/Big.pmdlit"), "t");

@@ -4,13 +4,15 @@
 // while the canvas has the keyboard; Ctrl+Z and Ctrl+Y step through the undo
 // steps wherever the keyboard was when the edits were made (the property grid,
 // the canvas, a ribbon edit); every shortcut of the frame does its work without
-// a complaint of the toolkit on standard error.
+// a complaint of the toolkit on standard error, File New's template chooser
+// among them, opened by Ctrl+N and closed by Escape press after press.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include <algorithm>
@@ -23,24 +25,23 @@
 #include <string>
 #include <vector>
 
+#include "foundation/product_info.h"
 #include "scene_model/data_file.h"
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 #include "scene_model/scene_record.h"
 #include "studio/document/properties/property_groups.h"
 #include "studio/document/properties/ribbon_edits.h"
+#include "studio/dialogs/new_document/template_chooser_dialog.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/template_choice.h"
 #include "studio/shell/canvas/editing_canvas.h"
 #include "studio/shell/properties/property_pane.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
-#include "support/modal_closer.h"
-#include "support/studio_prompt_fakes.h"
-#include "support/studio_test_root.h"
-#include "frame_test_support.h"
-#include "wx_test_app.h"
+#include "main_frame_fixture.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -99,24 +100,27 @@ class StandardErrorCapture {
   std::FILE* file_ = nullptr;
 };
 
-class FrameKeyboardTest : public ::testing::Test {
+// Fails the test on each line of the toolkit's complaints in `text`.
+void ExpectNoComplaint(const std::string& text) {
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    EXPECT_EQ(line.find("Gtk-"), std::string::npos) << line;
+    EXPECT_EQ(line.find("GLib"), std::string::npos) << line;
+    EXPECT_EQ(line.find("Gdk-"), std::string::npos) << line;
+  }
+}
+
+class FrameKeyboardTest : public SizedFrameTest {
  protected:
+  FrameKeyboardTest() : SizedFrameTest("studio-frame-keyboard") {}
+
   void SetUp() override {
-    wxSetAssertHandler(&FailOnAssert);
-    root_ = test_support::MakeStudioTestRoot("studio-frame-keyboard");
-    ASSERT_FALSE(root_.empty());
-    manager_ = new DocManagerPlus;
-    manager_->RegisterTemplates();
-    frame_ = new MainFrame(manager_, "Prismadel Studio");
-    prompts_.yes = true;
-    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
+    SizedFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     frame_->SetWebLauncher([this](const std::string& address) {
       launched_.push_back(address);
       return S_OK;
     });
-    frame_->SetClientSize(1200, 900);
-    frame_->Show();
-    PumpEvents();
     ASSERT_TRUE(manager_->FileNew());
     PumpEvents();
     // A shape to work on, selected everywhere as a click selects it.
@@ -132,23 +136,8 @@ class FrameKeyboardTest : public ::testing::Test {
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Canvas(); })) << "the display gives the frame no keyboard";
   }
 
-  void TearDown() override {
-    if (frame_) {
-      frame_->Close(true);
-      PumpEvents();
-    }
-    delete manager_;
-    fs::remove_all(root_);
-  }
-
-  StudioDocument& Core() { return frame_->ActiveDocument()->Core(); }
   wxWindow* Canvas() { return frame_->CanvasOwner().Canvas(); }
   std::vector<uint8_t> Bytes() { return DocumentBytes(Core().Record()); }
-  void Select(CdxDataObject* object) {
-    Core().SetSelection(Core().CurrentScene(), object);
-    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
-    PumpEvents();
-  }
 
   // One key with its modifiers, through the X server.
   void Press(int key, int modifiers = wxMOD_NONE) {
@@ -187,11 +176,7 @@ class FrameKeyboardTest : public ::testing::Test {
     Type(edit->edit(), value);
   }
 
-  std::string root_;
-  DocManagerPlus* manager_ = nullptr;
-  MainFrame* frame_ = nullptr;
   CdxDataObject* object_ = nullptr;
-  test_support::FramePromptLog prompts_;
   std::vector<std::string> launched_;
 };
 
@@ -282,8 +267,7 @@ TEST_F(FrameKeyboardTest, EveryShortcutWorksWithoutAComplaintOfTheToolkit) {
   // The file questions go to the test's prompts (Ctrl+O asks for a path
   // there); File New leaves the changed document unsaved.
   prompts_.saveAnswer = StudioPrompts::SaveAnswer::Discard;
-  // Ctrl+N is not among them yet: the template chooser it opens still draws
-  // GTK's complaint about an unrealised widget now and then.
+  // Ctrl+N opens the template chooser: a test of its own below.
   const Shortcut shortcuts[] = {
       {"F2", WXK_F2, wxMOD_NONE, true},
       {"Ctrl+O", 'O', wxMOD_CONTROL, false},  {"Ctrl+Z", 'Z', wxMOD_CONTROL, false},
@@ -310,12 +294,68 @@ TEST_F(FrameKeyboardTest, EveryShortcutWorksWithoutAComplaintOfTheToolkit) {
     if (shortcut.opensDialog) {
       EXPECT_GT(closer.opened, 0) << "no dialog opened";
     }
-    std::istringstream lines(complaints);
-    for (std::string line; std::getline(lines, line);) {
-      EXPECT_EQ(line.find("Gtk-"), std::string::npos) << line;
-      EXPECT_EQ(line.find("GLib"), std::string::npos) << line;
-      EXPECT_EQ(line.find("Gdk-"), std::string::npos) << line;
+    ExpectNoComplaint(complaints);
+  }
+}
+
+// Ctrl+N as the studio runs it once started: the template chooser opens over
+// the frame with the keyboard on its templates, Escape closes it and leaves
+// the document as it was, and the toolkit complains of nothing, press after
+// press (its complaint about a window not yet realised came now and then).
+TEST_F(FrameKeyboardTest, CtrlNOpensTheTemplateChooserAndEscapeClosesIt) {
+  nsTolvar::ProductInfo info;
+  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  const studio::document::templates::TemplateFolders folders{root_ + "/install/Templates/", root_ + "/user/Templates/"};
+  fs::create_directories(folders.installed + "Demos");
+  manager_->chooseTemplateOnNew = true;
+  manager_->chooseTemplate = [&] { return ChooseNewDocumentTemplate(*frame_, info, folders); };
+  ConfigDoc* const document = frame_->ActiveDocument();
+
+  for (int press = 1; press <= 6; ++press) {
+    SCOPED_TRACE("Ctrl+N press " + std::to_string(press));
+    frame_->Raise();
+    Canvas()->SetFocus();
+    ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Canvas(); }));
+    // The user: once the chooser shows with the keyboard on its templates,
+    // Escape; a chooser that never takes the keyboard is cancelled.
+    int opened = 0, ticks = 0;
+    bool keyboardOnTemplates = false, escaped = false;
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* chooser = dynamic_cast<studio::dialogs::CdlgFileNewTemplate*>(window);
+        if (!chooser || !chooser->IsModal()) continue;
+        if (opened == 0) opened = 1;
+        if (escaped) return;
+        if (wxWindow::FindFocus() == chooser->TemplateList()) {
+          keyboardOnTemplates = true;
+          escaped = true;
+          chooser->CallAfter([] { wxUIActionSimulator().Char(WXK_ESCAPE); });
+        } else if (++ticks > 250) {
+          chooser->EndModal(wxID_CANCEL);
+        }
+      }
+    });
+    user.Start(20);
+    std::string complaints;
+    {
+      StandardErrorCapture capture;
+      Press('N', wxMOD_CONTROL);
+      WaitFor([&] {
+        if (opened == 0) return false;
+        for (wxWindow* window : wxTopLevelWindows)
+          if (dynamic_cast<studio::dialogs::CdlgFileNewTemplate*>(window)) return false;
+        return true;
+      });
+      // The keys' releases and what else the display still sends.
+      WaitFor([] { return false; }, 10);
+      complaints = capture.Text();
     }
+    user.Stop();
+    EXPECT_EQ(opened, 1) << "Ctrl+N opened no chooser";
+    EXPECT_TRUE(keyboardOnTemplates) << "the chooser's templates never had the keyboard";
+    EXPECT_EQ(frame_->ActiveDocument(), document) << "Escape made a new document";
+    ExpectNoComplaint(complaints);
   }
 }
 

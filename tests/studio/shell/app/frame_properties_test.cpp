@@ -38,10 +38,7 @@
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/dialogs/kit/grid_properties.h"
 #include "studio/shell/properties/property_pane.h"
-#include "support/studio_prompt_fakes.h"
-#include "support/studio_test_root.h"
-#include "frame_test_support.h"
-#include "wx_test_app.h"
+#include "main_frame_fixture.h"
 
 using namespace scene_model;
 using namespace studio::dialogs;
@@ -60,21 +57,13 @@ std::vector<uint8_t> BytesOf(CdxDataObject& object) {
   return stream.Bytes();
 }
 
-class FramePropertiesTest : public ::testing::Test {
+class FramePropertiesTest : public SizedFrameTest {
  protected:
+  FramePropertiesTest() : SizedFrameTest("studio-frame-properties") {}
+
   void SetUp() override {
-    wxSetAssertHandler(&FailOnAssert);
-    root_ = test_support::MakeStudioTestRoot("studio-frame-properties");
-    ASSERT_FALSE(root_.empty());
-    manager_ = new DocManagerPlus;
-    manager_->RegisterTemplates();
-    frame_ = new MainFrame(manager_, "Prismadel Studio");
-    // Errors are kept; questions are answered yes.
-    prompts_.yes = true;
-    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
-    frame_->SetClientSize(1200, 900);
-    frame_->Show();
-    PumpEvents();
+    SizedFrameTest::SetUp();
+    if (HasFatalFailure()) return;
     const char* demo = std::getenv("STUDIO_TEST_DEMO");
     ASSERT_TRUE(demo && *demo);
     ASSERT_TRUE(manager_->OpenPath(wxString::FromUTF8(demo)));
@@ -82,22 +71,7 @@ class FramePropertiesTest : public ::testing::Test {
     PumpEvents();
   }
 
-  void TearDown() override {
-    if (frame_) {
-      frame_->Close(true);
-      PumpEvents();
-    }
-    delete manager_;
-    fs::remove_all(root_);
-  }
-
-  StudioDocument& Core() { return frame_->ActiveDocument()->Core(); }
   CdxDataObject* FirstObject() { return Core().CurrentScene()->ObjectList().front().get(); }
-  void Select(CdxDataObject* object) {
-    Core().SetSelection(Core().CurrentScene(), object);
-    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
-    PumpEvents();
-  }
 
   // Picks "Edit..." from the item's drop-down as a user does: the item's
   // editor control reports the new selection to the grid.
@@ -147,11 +121,6 @@ class FramePropertiesTest : public ::testing::Test {
     box->GetEventHandler()->ProcessEvent(click);
     PumpEvents();
   }
-
-  std::string root_;
-  DocManagerPlus* manager_ = nullptr;
-  MainFrame* frame_ = nullptr;
-  test_support::FramePromptLog prompts_;
 };
 
 // Every list item with "Edit..." in every pane, answered OK and Cancel: the

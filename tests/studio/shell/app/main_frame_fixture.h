@@ -1,5 +1,6 @@
 // The main frame's test fixtures: the frame with its prompts answered
-// (MainFrameTest), with the demo document open for the ribbon
+// (MainFrameTest), at a fixed size for the panes and the keyboard
+// (SizedFrameTest), with the demo document open for the ribbon
 // (RibbonFrameTest), and with a red square on its canvas (FrameViewsTest).
 #pragma once
 
@@ -98,6 +99,53 @@ class MainFrameTest : public ::testing::Test {
   test_support::FramePromptLog record_;
   test_support::FramePromptLog* prompts_ = &record_;
   test_support::EditorPromptLog editor_;
+};
+
+// The frame at 1200 x 900 in a private studio named after the test program,
+// its errors kept and its questions answered yes: for the tests that work its
+// panes and press keys in it.
+class SizedFrameTest : public ::testing::Test {
+ protected:
+  explicit SizedFrameTest(const char* rootName) : rootName_(rootName) {}
+
+  void SetUp() override {
+    wxSetAssertHandler(&FailOnAssert);
+    root_ = test_support::MakeStudioTestRoot(rootName_);
+    ASSERT_FALSE(root_.empty());
+    manager_ = new DocManagerPlus;
+    manager_->RegisterTemplates();
+    frame_ = new MainFrame(manager_, "Prismadel Studio");
+    prompts_.yes = true;
+    frame_->SetPrompts(std::make_unique<test_support::FakeStudioPrompts>(prompts_));
+    frame_->SetClientSize(1200, 900);
+    frame_->Show();
+    PumpEvents();
+  }
+
+  void TearDown() override {
+    if (frame_) {
+      frame_->Close(true);
+      PumpEvents();
+    }
+    delete manager_;
+    fs::remove_all(root_);
+  }
+
+  studio::document::StudioDocument& Core() { return frame_->ActiveDocument()->Core(); }
+  // Selected everywhere, as a click selects it.
+  void Select(scene_model::CdxDataObject* object) {
+    Core().SetSelection(Core().CurrentScene(), object);
+    frame_->SelectObject(object, Core().CurrentScene(), &Core().Record());
+    PumpEvents();
+  }
+
+  std::string root_;
+  DocManagerPlus* manager_ = nullptr;
+  MainFrame* frame_ = nullptr;
+  test_support::FramePromptLog prompts_;
+
+ private:
+  const char* rootName_;
 };
 
 // The frame with the demo document open and one of its objects or lights selected.
