@@ -247,7 +247,8 @@ def move_mouse(x, y):
 def user_end(name, errpath, child):
     deadline = time.monotonic() + 60
     while "first frame drawn" not in open(errpath).read():
-        if child.poll() is not None or time.monotonic() > deadline:
+        ended = os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+        if ended or time.monotonic() > deadline:
             return None, time.monotonic()
         time.sleep(0.02)
     time.sleep(user_rng.uniform(0.0, 1.0))
@@ -292,12 +293,12 @@ try:
             if ":" in name and not name.startswith("peer:"):
                 count, sent = user_end(name, f"{work}/{name}.err", child)
                 if count is None:
-                    child.send_signal(signal.SIGTERM)
+                    os.kill(child.pid, signal.SIGTERM)
                     print(f"{name}: no first frame within 60 s", file=sys.stderr)
             else:
                 time.sleep(delay)
                 count, sent = AfterSignal(child.pid), time.monotonic()
-                child.send_signal(signal.SIGTERM)
+                os.kill(child.pid, signal.SIGTERM)  # not send_signal: it would reap a player that failed
             deadline = sent + 30
             status, usage = None, None
             while time.monotonic() < deadline:
