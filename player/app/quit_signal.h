@@ -7,8 +7,9 @@
 // that thread ends the process: on a machine where every CPU is busy the
 // player's other threads run at idle priority, so a frame, a teardown or a
 // scene release the system does anyway would take seconds. What must not be lost holds it back
-// (platform/core/quit_hold.h): a log line, a settings write, a movie being put
-// in place. A movie cut short is removed with its temporary file.
+// (platform/core/quit_hold.h): a log line, a movie being put in place. A
+// settings value or a cached program being written is left: the file keeps
+// its old content. A movie cut short is removed with its temporary file.
 #pragma once
 
 #include <sys/types.h>
