@@ -32,6 +32,11 @@ void CatchTermination();
 // normal priority.
 pid_t QuitWatchThreadId();
 
+// Asks the scheduler for the shortest time slice for the calling thread, at
+// its own niceness, so that it runs at once when it wakes on a busy machine:
+// the thread that takes the signals and the one that hears the user's end.
+void AskForShortSlices();
+
 // While one is alive, a process forked meanwhile (a message box the toolkit
 // shows from a child) ends when the player does.
 class ChildrenEndWithPlayer {
