@@ -10,9 +10,11 @@
 # mouse (s:mouse); their time runs from the input's delivery to the X server.
 # Figures per mode: the time from the signal to the exit (median, maximum),
 # the CPU the process spent after the signal (a task clock on each of its
-# threads from the signal to the exit), and the exit statuses. MODES (default all) picks modes by name, e.g. MODES="play movie";
-# VERBOSE=1 prints every run. A run that spent more than 20 ms of CPU after
-# the signal is always printed, with the threads that used it.
+# threads from the signal to the exit: perf, so run it as root or with
+# perf_event_paranoid at most 1), and the exit statuses. MODES (default all)
+# picks modes by name, e.g. MODES="play movie"; VERBOSE=1 prints every run. A
+# run that spent more than 20 ms of CPU after the signal is always printed,
+# with the threads that used it.
 # Goals: in every mode a median and a maximum at most the lowered drawing
 # peers' (the faster one's); at most 20 ms of CPU after the signal.
 # The CPU after the signal includes the memory releaser's (the player's child
