@@ -3,15 +3,18 @@
 # other programs (one endless loop at normal priority per CPU, pinned beside
 # it): the play, full-screen preview, test, preview-in-window and screen-saver
 # modes under Xvfb and the headless movie, ROUNDS (8) runs each, the signal at
-# a random moment between 0.1 s and 3 s after the start (start-up included).
+# a random moment between 0.1 s and 3 s after the start (start-up included),
+# the same for every mode and peer in a round.
 # Two more end as their user does, at a random moment up to 1 s after the
 # first frame: a played file by Escape (play:Escape), the screen saver by the
 # mouse (s:mouse); their time runs from the input's delivery to the X server.
 # Figures per mode: the time from the signal to the exit (median, maximum),
-# the CPU the process spent after the signal (its CPU clock just before the
-# signal against the exit's rusage, both over every thread), and the exit
-# statuses. MODES (default all) picks modes by name, e.g. MODES="play movie";
-# VERBOSE=1 prints every run.
+# the CPU the process spent after the signal (a task clock on each of its
+# threads from the signal to the exit: perf, so run it as root or with
+# perf_event_paranoid at most 1), and the exit statuses. MODES (default all)
+# picks modes by name, e.g. MODES="play movie"; VERBOSE=1 prints every run. A
+# run that spent more than 20 ms of CPU after the signal is always printed,
+# with the threads that used it.
 # Goals: in every mode a median and a maximum at most the lowered drawing
 # peers' (the faster one's); at most 20 ms of CPU after the signal.
 # The CPU after the signal includes the memory releaser's (the player's child
@@ -27,7 +30,7 @@
 #   bash bench/orvanta/quit_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
 # CPUS (default 6,7) are the CPUs the player and the load share ("all": every
 # CPU of the machine, each loaded). Defaults come from the release build tree
-# (build/release). Needs Xvfb (xvfb-run), x11-utils and xdotool; not run in CI.
+# (build/release). Needs Xvfb (xvfb-run), x11-utils, libxtst6 and xdotool; not run in CI.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$root/build/release
@@ -89,7 +92,7 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 "$reg" set "$key" Length dword:0000012c >/dev/null
 
 cat >"$work/run.py" <<'PY'
-import ctypes, os, random, signal, statistics, subprocess, sys, time
+import ctypes, os, random, signal, statistics, struct, subprocess, sys, time
 
 # The memory releaser comes back to this process when the player ends.
 ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
@@ -121,6 +124,73 @@ def cpu_list(text):
         out += range(int(a), int(b or a) + 1)
     return out
 
+# The CPU after the signal, counted by a task clock (perf) on each thread of
+# the process, opened just before the signal and read at the exit: exact,
+# also for a thread on a CPU at that moment, whose time the process's CPU
+# clock and /proc show only up to the last scheduler tick (4 ms here), and
+# with the threads that used it. A thread started later is counted from when
+# the wait sees it. The task clock stops before a thread's own exit frees the
+# memory: the player's memory releaser frees it and counts whole (its rusage);
+# a peer frees its own, so a peer's figure is its exit's rusage against its
+# CPU clock before the signal, which may include up to a tick of each thread
+# then on a CPU. Where perf is refused the player's figure is taken so too.
+libc = ctypes.CDLL(None, use_errno=True)
+PERF_EVENT_OPEN = {"x86_64": 298, "aarch64": 241}.get(os.uname().machine, -1)
+
+def task_clock(tid):
+    attr = bytearray(128)  # struct perf_event_attr: software event, its size, the task clock
+    struct.pack_into("IIQ", attr, 0, 1, len(attr), 1)
+    return libc.syscall(PERF_EVENT_OPEN, ctypes.create_string_buffer(bytes(attr), len(attr)), int(tid), -1, -1,
+                        8) if PERF_EVENT_OPEN > 0 else -1  # PERF_FLAG_FD_CLOEXEC
+
+class AfterSignal:
+    def __init__(self, pid):
+        self.pid, self.counters, self.exact = pid, {}, True
+        self.before = None
+        self.watch(new=False)
+        self.exact = bool(self.counters)
+        self.before = process_cpu_seconds(pid)
+
+    # Opens a counter on each thread not counted yet.
+    def watch(self, new=True):
+        if not self.exact:
+            return
+        try:
+            tids = os.listdir(f"/proc/{self.pid}/task")
+        except OSError:
+            return
+        for tid in tids:
+            if tid in self.counters:
+                continue
+            fd = task_clock(tid)
+            if fd >= 0:
+                try:
+                    comm = open(f"/proc/{self.pid}/task/{tid}/comm").read().strip()
+                except OSError:
+                    comm = "?"
+                self.counters[tid] = (f"{comm}[{tid}]{' (new)' if new else ''}", fd)
+
+    # The process's CPU seconds after the signal, and its threads' part, once it has ended with `usage`.
+    def close(self):
+        for _, fd in self.counters.values():
+            os.close(fd)
+        self.counters = {}
+
+    def finish(self, usage, frees_own_memory):
+        if not self.exact or frees_own_memory:
+            self.close()
+            stale = max(0.0, usage.ru_utime + usage.ru_stime - self.before) if self.before is not None else 0.0
+            return stale, [("the process (exit rusage against the CPU clock before)", stale)]
+        used = [(name, struct.unpack("Q", os.read(fd, 8))[0] / 1e9) for name, fd in self.counters.values()]
+        self.close()
+        used.sort(key=lambda u: -u[1])
+        return sum(s for _, s in used), used
+
+def after_signal_trace(used, releaser):
+    parts = [f"{name} {s * 1000:.1f}" for name, s in used if s >= 0.0001]
+    parts.append(f"releaser {releaser * 1000:.1f}")
+    return "  after the signal (ms): " + ", ".join(parts)
+
 def process_cpu_seconds(pid):
     # The process's own CPU clock: every thread, those already ended included,
     # as the exit's rusage counts them (a sum over /proc/PID/task would leave
@@ -148,27 +218,57 @@ modes = [("play", [orvanta, demo], True), ("previewFS", [orvanta, "/previewFS"],
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split("\n")[0].strip()
 
-# Ends a run as its user does once its first frame is shown. Returns the
-# process's CPU clock just before the ending input, or None when it never
-# showed a frame.
+# The user's input is given from here, through XTest: a program started for
+# it would take tens of milliseconds between the CPU reading before it and
+# the input itself, while the player still draws.
+x11, xtst = ctypes.CDLL("libX11.so.6"), ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XStringToKeysym.restype = ctypes.c_ulong
+x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+x_display = x11.XOpenDisplay(None)
+escape = x11.XKeysymToKeycode(x_display, x11.XStringToKeysym(b"Escape"))
+
+def press_escape():
+    xtst.XTestFakeKeyEvent(x_display, escape, 1, 0)
+    xtst.XTestFakeKeyEvent(x_display, escape, 0, 0)
+    x11.XSync(x_display, 0)
+
+def move_mouse(x, y):
+    xtst.XTestFakeMotionEvent(x_display, -1, x, y, 0)
+    x11.XSync(x_display, 0)
+
+# Ends a run as its user does once its first frame is shown. Returns the CPU
+# count started and the time just before the ending input, or None when it
+# never showed a frame.
 def user_end(name, errpath, child):
     deadline = time.monotonic() + 60
     while "first frame drawn" not in open(errpath).read():
-        if child.poll() is not None or time.monotonic() > deadline:
-            return None
+        ended = os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
+        if ended or time.monotonic() > deadline:
+            return None, time.monotonic()
         time.sleep(0.02)
-    time.sleep(rng.uniform(0.0, 1.0))
+    time.sleep(user_rng.uniform(0.0, 1.0))
     if name == "play:Escape":
         window = xdotool("search", "--pid", str(child.pid))
         xdotool("windowfocus", "--sync", window)
-        before = process_cpu_seconds(child.pid)
-        xdotool("key", "Escape")
+        count, sent = AfterSignal(child.pid), time.monotonic()
+        press_escape()
     else:  # the first move is only remembered; the second goes beyond the tolerance
-        xdotool("mousemove", "100", "100")
+        count, sent = AfterSignal(child.pid), time.monotonic()
+        move_mouse(100, 100)
         time.sleep(0.3)
-        before = process_cpu_seconds(child.pid)
-        xdotool("mousemove", "400", "400")
-    return before
+        # The first move ends the run where the saver saw the pointer elsewhere at its start.
+        if os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is None:
+            count.close()
+            count, sent = AfterSignal(child.pid), time.monotonic()
+            move_mouse(400, 400)
+    return count, sent
 only = os.environ.get("BENCH_MODES", "").split()
 hacks = os.environ["BENCH_HACKS"]
 lowered = ["env", f"PATH={hacks}:{os.environ['PATH']}", f"LD_PRELOAD={work}/lower.so"]
@@ -179,28 +279,28 @@ modes = [m for m in modes if not only or m[0] in only] + peers
 load = [subprocess.Popen(["taskset", "-c", str(c), "sh", "-c", "while :; do :; done"]) for c in cpu_list(cpus)]
 time.sleep(1)
 results = {name: [] for name, _, _ in modes}
-rng = random.Random(7)
+rng, user_rng = random.Random(7), random.Random(8)
 try:
     for r in range(rounds):
+        # Every mode and peer of a round gets the same moment, so the
+        # figures compare like with like.
+        delay = rng.uniform(0.1, 3.0)
         for name, argv, display in modes:
             env = dict(os.environ)
             if not display:
                 env.pop("DISPLAY", None)
                 env.pop("WAYLAND_DISPLAY", None)
-            delay = rng.uniform(0.1, 3.0)
             err = open(f"{work}/{name}.err", "w")
             child = subprocess.Popen(["taskset", "-c", cpus] + argv, env=env, stderr=err)
             if ":" in name and not name.startswith("peer:"):
-                before = user_end(name, f"{work}/{name}.err", child)
-                sent = time.monotonic()
-                if before is None:
-                    child.send_signal(signal.SIGTERM)
+                count, sent = user_end(name, f"{work}/{name}.err", child)
+                if count is None:
+                    os.kill(child.pid, signal.SIGTERM)
                     print(f"{name}: no first frame within 60 s", file=sys.stderr)
             else:
                 time.sleep(delay)
-                before = process_cpu_seconds(child.pid)
-                sent = time.monotonic()
-                child.send_signal(signal.SIGTERM)
+                count, sent = AfterSignal(child.pid), time.monotonic()
+                os.kill(child.pid, signal.SIGTERM)  # not send_signal: it would reap a player that failed
             deadline = sent + 30
             status, usage = None, None
             while time.monotonic() < deadline:
@@ -208,6 +308,8 @@ try:
                 if pid == child.pid:
                     status, usage = os.waitstatus_to_exitcode(st), ru
                     break
+                if count:
+                    count.watch()
                 time.sleep(0.002)
             took = time.monotonic() - sent
             if status is None:
@@ -216,13 +318,15 @@ try:
                 status = "killed"
             child.returncode = 0  # reaped here
             err.close()
-            spent = max(0.0, usage.ru_utime + usage.ru_stime - before) if before is not None else 0.0
-            if not name.startswith("peer:"):
-                spent += reap_releaser()
+            spent, used = count.finish(usage, name.startswith("peer:")) if count else (0.0, [])
+            released = 0.0 if name.startswith("peer:") else reap_releaser()
+            trace = after_signal_trace(used, released)
+            spent += released
             results[name].append((delay, took, spent, status))
-            if os.environ.get("VERBOSE"):
+            # Every run over the CPU goal says which threads used it.
+            if os.environ.get("VERBOSE") or (spent > 0.020 and not name.startswith("peer:")):
                 print(f"{name}: signal at {delay:.2f} s, exit {took:.3f} s later, {spent * 1000:.1f} ms CPU after, "
-                      f"status {status}", flush=True)
+                      f"status {status}\n{trace}", flush=True)
             for f in os.listdir(f"{work}/out"):
                 os.remove(f"{work}/out/{f}")
 finally:

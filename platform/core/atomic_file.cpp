@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <set>
 #include <vector>
@@ -292,8 +293,9 @@ void AtomicFile::Discard() {
 
 HRESULT WriteFileAtomically(const std::string& target, std::string_view bytes, const AtomicFileOptions& options,
                             int* failedErrno) {
-  // A settings value or a small file is written whole even when the program is quitting.
-  const QuitHold hold;
+  // A small file is written whole even when the program is quitting, unless its writer can do without it.
+  std::optional<QuitHold> hold;
+  if (options.finishOnQuit) hold.emplace();
   AtomicFile file;
   HRESULT hr = file.Begin(target, options);
   if (SUCCEEDED(hr)) hr = file.Write(bytes.data(), bytes.size());

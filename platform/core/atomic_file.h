@@ -28,6 +28,11 @@ struct AtomicFileOptions {
   // for files that can be made again and come in numbers (a flush each would
   // take seconds); their writer flushes once when done.
   bool flush = true;
+  // A quit waits until the file is in place. Off where a lost write is made
+  // again later (a cache, a settings value a later start writes anew): a quit
+  // then leaves at once, the target keeps its old content and a later writer
+  // removes the temporary file.
+  bool finishOnQuit = true;
 };
 
 // One replacement. Results are HRESULTs through HrFromErrno: a missing folder

@@ -138,8 +138,10 @@ void RemoveLeftovers(const std::string& tmpDir) {
 int WriteFileAtomically(Hive hive, const std::string& target, const std::string& bytes) {
   if (!g_writable[static_cast<int>(hive)]) return EACCES;
   // The writer removes what earlier writers of this value left when they died.
+  // So a quit need not wait for a value: readers see the old one or the new.
   int err = 0;
-  const HRESULT hr = platform::WriteFileAtomically(target, bytes, {.newMode = FileMode(hive)}, &err);
+  const HRESULT hr =
+      platform::WriteFileAtomically(target, bytes, {.newMode = FileMode(hive), .finishOnQuit = false}, &err);
   if (SUCCEEDED(hr)) return 0;
   return err != 0 ? err : EIO;
 }

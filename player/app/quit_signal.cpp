@@ -5,6 +5,7 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <ucontext.h>
 #include <unistd.h>
@@ -133,6 +134,7 @@ void StopOtherThreads() {
 // idle priority, never run a handler of their own.
 void WatchQuitSignals() {
   pthread_setname_np(pthread_self(), "orvanta-quit");
+  AskForShortSlices();
   g_watchThread.store(::gettid());
   g_watchThread.notify_all();
   for (;;) {
@@ -232,6 +234,31 @@ void CatchTermination() {
 }
 
 pid_t QuitWatchThreadId() { return g_watchThread.load(); }
+
+// Where every CPU is busy a thread that wakes runs ahead of the one on the CPU
+// only with a shorter slice than that one's; otherwise the other finishes its
+// slice first, milliseconds in which a start-up at normal priority goes on
+// working after the signal. Kernels without slices of their own (before 6.12)
+// take the call and change nothing.
+void AskForShortSlices() {
+  errno = 0;
+  const int nice = ::getpriority(PRIO_PROCESS, 0);
+  if (nice == -1 && errno != 0) return;
+  // The system call's argument (glibc has no declaration of it yet).
+  struct {
+    uint32_t size, sched_policy;
+    uint64_t sched_flags;
+    int32_t sched_nice;
+    uint32_t sched_priority;
+    uint64_t sched_runtime, sched_deadline, sched_period;
+  } attr{};
+  static_assert(sizeof attr == 48, "the first version of the kernel's struct sched_attr");
+  attr.size = sizeof attr;
+  attr.sched_policy = SCHED_OTHER;
+  attr.sched_nice = nice;
+  attr.sched_runtime = 100 * 1000;  // nanoseconds: the shortest slice there is
+  ::syscall(SYS_sched_setattr, 0, &attr, 0);
+}
 
 ChildrenEndWithPlayer::ChildrenEndWithPlayer() { g_childrenEnd.fetch_add(1); }
 ChildrenEndWithPlayer::~ChildrenEndWithPlayer() { g_childrenEnd.fetch_sub(1); }

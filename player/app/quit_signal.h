@@ -7,8 +7,9 @@
 // that thread ends the process: on a machine where every CPU is busy the
 // player's other threads run at idle priority, so a frame, a teardown or a
 // scene release the system does anyway would take seconds. What must not be lost holds it back
-// (platform/core/quit_hold.h): a log line, a settings write, a movie being put
-// in place. A movie cut short is removed with its temporary file.
+// (platform/core/quit_hold.h): a log line, a movie being put in place. A
+// settings value or a cached program being written is left: the file keeps
+// its old content. A movie cut short is removed with its temporary file.
 #pragma once
 
 #include <sys/types.h>
@@ -30,6 +31,11 @@ void CatchTermination();
 // The id of the thread that takes the signals, for the scheduler: it keeps
 // normal priority.
 pid_t QuitWatchThreadId();
+
+// Asks the scheduler for the shortest time slice for the calling thread, at
+// its own niceness, so that it runs at once when it wakes on a busy machine:
+// the thread that takes the signals and the one that hears the user's end.
+void AskForShortSlices();
 
 // While one is alive, a process forked meanwhile (a message box the toolkit
 // shows from a child) ends when the player does.

@@ -11,6 +11,7 @@
 #include "platform/gfx/framework/framework.h"
 #include "player/app/input_rules.h"
 #include "player/app/player_app_state.h"
+#include "player/app/quit_signal.h"
 
 // Xlib's macros (None, Status, Bool) come last, after every header of ours.
 #include <X11/XKBlib.h>
@@ -138,6 +139,7 @@ bool InputWatch::Start(unsigned long window, const InputWatchRules& rules, void 
   }
   thread_ = std::thread([this, display, xinput, topLevel, wake = wake_, rules, quit] {
     pthread_setname_np(pthread_self(), "orvanta-input");
+    player::app::AskForShortSlices();
     tid_.store(::gettid());
     tid_.notify_one();
     Watch(display, xinput, topLevel, wake, rules, quit);

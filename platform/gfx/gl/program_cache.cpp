@@ -160,6 +160,7 @@ void ProgramCache::Store(GLuint program, std::string_view vs, std::string_view f
   options.newMode = 0600;
   options.forceMode = true;
   options.flush = false;  // made again by the next start if lost
+  options.finishOnQuit = false;
   WriteFileAtomically(PathOf(vs, fs), file, options);
 }
 

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -202,6 +203,63 @@ TEST(QuitSignals, AChildForkedWhileABoxShowsEndsWithThePlayerAndRunsNoPlan) {
     EXPECT_EQ(run.output, "orvanta: bye\n");
     ASSERT_GT(run.grandchild, 0);
     EXPECT_TRUE(run.allEnded) << "the box's child outlived the player";
+  }
+}
+
+// Whether SIGTERM waits, directed at thread `tid` of this process, in that
+// thread alone (what /proc shows of it).
+bool TermPendingInThread(pid_t tid) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/status";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char text[4096] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  const char* line = n > 0 ? std::strstr(text, "\nSigPnd:") : nullptr;
+  return line && (std::strtoull(line + 8, nullptr, 16) & (1ull << (SIGTERM - 1))) != 0;
+}
+
+// SIGTERM sent to one thread (tgkill) rather than to the process, as kill does:
+// one of the player's other threads blocks it, so it waits there as POSIX has
+// it, neither ending the player nor taken by a handler on an idle-priority
+// thread; the player still leaves at once on the process's SIGTERM. Sent to the
+// thread that takes the signals, it ends the player.
+TEST(QuitSignals, ASignalToOneOtherThreadWaitsThereAndTheQuitThreadStillLeaves) {
+  for (const bool toQuitThread : {false, true}) {
+    const PlayerRun run = RunPlayer(
+        [toQuitThread](int ready) {
+          CatchTermination();
+          ArmQuickQuit(Plan(3, "bye"));
+          Ready(ready);
+          std::atomic<pid_t> worker{0};
+          std::thread([&worker] {
+            worker.store(::gettid());
+            for (;;) ::pause();
+          }).detach();
+          while (worker.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          ::tgkill(::getpid(), worker.load(), SIGTERM);
+          ::tgkill(::getpid(), ::gettid(), SIGTERM);
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          sigset_t pending;
+          sigpending(&pending);
+          if (g_terminate.load() || !sigismember(&pending, SIGTERM) || !TermPendingInThread(worker.load())) {
+            ::_exit(5);
+          }
+          static constexpr char kLine[] = "pending\n";
+          (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+          if (toQuitThread) {
+            ::tgkill(::getpid(), QuitWatchThreadId(), SIGTERM);
+          } else {
+            ::kill(::getpid(), SIGTERM);
+          }
+          std::this_thread::sleep_for(std::chrono::seconds(30));
+          ::_exit(4);
+        },
+        {}, false);
+    SCOPED_TRACE(toQuitThread ? "then to the quit thread" : "then to the process");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 3);
+    EXPECT_EQ(run.output, "pending\norvanta: bye\n");
   }
 }
 

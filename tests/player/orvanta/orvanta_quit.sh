@@ -84,6 +84,18 @@ releaser=$(ps --ppid "$pid" -o pid=,comm= | awk '$2 == "orvanta-release" {print 
 [ "$(ps -o cls= -p "$releaser" | tr -d ' ')" = TS ] || fail "the memory releaser is not at normal priority"
 [ "$(ls "/proc/$releaser/fd" | wc -l)" -eq 1 ] || fail "the memory releaser holds files: $(ls -l "/proc/$releaser/fd")"
 
+# The thread that takes the signals, and the input watch once there is one,
+# ask for the shortest time slice, so they run at once on a busy machine:
+# seen where the kernel gives threads slices of their own (6.12 on).
+if [ "$(uname -r | awk -F. '{print $1 * 1000 + $2}')" -ge 6012 ] && [ -r "/proc/$pid/sched" ]; then
+  for name in orvanta-quit orvanta-input; do
+    tid=$(ps -L -o tid=,comm= -p "$pid" | awk -v name=$name '$2 == name {print $1}')
+    [ -n "$tid" ] || continue
+    slice=$(awk '$1 == "se.slice" {print $3}' "/proc/$pid/task/$tid/sched" 2>/dev/null)
+    [ -z "$slice" ] || [ "$slice" -le 100000 ] || fail "$name runs with a slice of $slice ns"
+  done
+fi
+
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
 if [ "$when" = input ] || [ "$when" = click ]; then
   # From the second frame on the drawing threads are at idle priority.
