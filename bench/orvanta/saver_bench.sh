@@ -17,7 +17,9 @@
 #      host window (the player and XScreenSaver's gears as the daemon runs
 #      them), with a warm shader cache and a cold one (empty at each start);
 #      the player with 4x multisampling and without; ROUNDS (5) starts each on
-#      the same cores: wall time and CPU time spent by then.
+#      the same cores: wall time and CPU time spent by then. The probe
+#      (first_pixel.c) agrees with an independent reading of the screen
+#      through XGetImage: first_pixel_check.sh.
 # Every program runs as the screen-saver daemon runs its display modes: with
 # the daemon's display-mode folder on PATH (gltext looks for helpers there and
 # draws a long "not found" text without it) and at its nice level (10).
