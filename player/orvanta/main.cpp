@@ -72,11 +72,13 @@ RECT CentredWindow(const platform::gfx::DisplayInfo& display, int width, int hei
 int RunWindowed(player::orvanta::Program& p) {
   PlayerAppState& app = App();
   platform::gfx::Framework& f = p.framework;
-  DefaultFaceWarmUp faceWarmUp;
   if (FAILED(f.Init(p.plan.vsync))) {
     std::fprintf(stderr, "orvanta: %s\n", f.FailureText().c_str());
     return platform::gfx::kExitNoDisplay;
   }
+  // Not sooner: the start of the video changes the environment, which
+  // fontconfig reads.
+  DefaultFaceWarmUp faceWarmUp;
   f.SetHotkeyHandling(false, true, false);
   f.SetCursorSettings(false, false);
   if (p.plan.blankWindows) player::orvanta::CreateBlankWindows(p);
