@@ -254,6 +254,7 @@ HRESULT Framework::CreateWindow(std::string_view title, WindowId parent, const R
       Fail(kExitNoDisplay, error);
       return E_FAIL;
     }
+    KeepGlLibraryLoaded();
   }
   impl_->context->DrawableSize(&impl_->boundWidth, &impl_->boundHeight);
   SendMessage(WM_CREATE, 0, 0);

@@ -59,6 +59,7 @@ class ComposeTableSkipped {
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 bool g_eglChosen = false;  // asked for by PreferEgl, not by the user
+bool g_glLibraryKept = false;  // for the present start of the video
 
 // SDL's GLX path makes an OpenGL context of its own on a window of its own,
 // and throws both away, to read the driver's extensions before it makes ours:
@@ -105,6 +106,7 @@ bool InitFrameworkVideo() {
     }
     return false;
   }
+  g_glLibraryKept = false;
   ApplyExecutionState();
   return true;
 }
@@ -118,8 +120,14 @@ bool RestartFrameworkVideoWithGlx() {
   // Without the compose table's detour through the environment: other
   // threads may read it by now.
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  g_glLibraryKept = false;
   ApplyExecutionState();
   return true;
+}
+
+void KeepGlLibraryLoaded() {
+  // With the library loaded already (by the window) this only counts one more user.
+  if (!g_glLibraryKept) g_glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
 std::vector<DisplayInfo> EnumerateDisplays() {
