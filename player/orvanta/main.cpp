@@ -17,6 +17,7 @@
 #include "platform/core/quit_hold.h"
 #include "platform/core/session_display.h"
 #include "platform/core/text.h"
+#include "platform/gfx/text/font_faces.h"
 #include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
 #include "player/app/player_app_state.h"
@@ -28,6 +29,30 @@ using namespace player::app;
 using namespace player::runtime;
 
 namespace {
+
+// The default face opened on another processor while this thread opens the
+// window and its OpenGL driver loads (most of a start's wall time, on one
+// processor): fontconfig's set-up otherwise held the first frame back by a
+// few milliseconds. Finished before the device is made, which uses the face.
+class DefaultFaceWarmUp {
+ public:
+  DefaultFaceWarmUp() {
+    std::u16string face = Player().defaultFontFace;
+    if (face.empty()) face = kDefaultTextFace;
+    // The weight and slant of the runtime's default fonts.
+    thread_ = std::thread([face = std::move(face)] {
+      platform::gfx::FontFile file;
+      (void)platform::gfx::FindFontFile(face, 400, false, &file);
+    });
+  }
+  void Finish() {
+    if (thread_.joinable()) thread_.join();
+  }
+  ~DefaultFaceWarmUp() { Finish(); }
+
+ private:
+  std::thread thread_;
+};
 
 // A window of the frame's size, centred on the display's usable area (held to
 // it unless the frame may be larger than the display, and then starting at its
@@ -51,6 +76,9 @@ int RunWindowed(player::orvanta::Program& p) {
     std::fprintf(stderr, "orvanta: %s\n", f.FailureText().c_str());
     return platform::gfx::kExitNoDisplay;
   }
+  // Not sooner: the start of the video changes the environment, which
+  // fontconfig reads.
+  DefaultFaceWarmUp faceWarmUp;
   f.SetHotkeyHandling(false, true, false);
   f.SetCursorSettings(false, false);
   if (p.plan.blankWindows) player::orvanta::CreateBlankWindows(p);
@@ -75,6 +103,7 @@ int RunWindowed(player::orvanta::Program& p) {
     }
     hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent, displays.empty() ? nullptr : &bounds);
   }
+  faceWarmUp.Finish();
   if (SUCCEEDED(hr)) {
     const D3DMULTISAMPLE_TYPE samples =
         p.plan.multisample ? D3DMULTISAMPLE_TYPE(app.multiSampleType) : D3DMULTISAMPLE_NONE;

@@ -227,26 +227,34 @@ HRESULT Framework::CreateWindow(std::string_view title, WindowId parent, const R
     impl_->context = std::move(child);
     parent_ = parent;
   } else {
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the device draws into a framebuffer of its own
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED, w = kDefaultWidth, h = kDefaultHeight;
     if (bounds && bounds->right > bounds->left && bounds->bottom > bounds->top) {
       x = bounds->left, y = bounds->top;
       w = bounds->right - bounds->left, h = bounds->bottom - bounds->top;
     }
-    impl_->window = SDL_CreateWindow(title_.c_str(), x, y, w, h,
-                                     SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
-    if (!impl_->window) {
-      Fail(kExitNoDisplay, std::string("no window: ") + SDL_GetError());
-      return E_FAIL;
-    }
-    impl_->context = CreateSdlContext(impl_->window, &error);
-    if (!impl_->context) {
+    const auto make = [&] {
+      SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+      SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);  // the device draws into a framebuffer of its own
+      SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+      SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+      impl_->window = SDL_CreateWindow(title_.c_str(), x, y, w, h,
+                                       SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+      if (!impl_->window) {
+        error = std::string("no window: ") + SDL_GetError();
+        return false;
+      }
+      impl_->context = CreateSdlContext(impl_->window, &error);
+      if (impl_->context) return true;
+      SDL_DestroyWindow(impl_->window);
+      impl_->window = nullptr;
+      return false;
+    };
+    // The popup windows would go with a restart of the video.
+    if (!make() && !(impl_->popups.empty() && RestartFrameworkVideoWithGlx() && make())) {
       Fail(kExitNoDisplay, error);
       return E_FAIL;
     }
+    KeepGlLibraryLoaded();
   }
   impl_->context->DrawableSize(&impl_->boundWidth, &impl_->boundHeight);
   SendMessage(WM_CREATE, 0, 0);

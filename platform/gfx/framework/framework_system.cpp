@@ -1,6 +1,7 @@
 // What the framework tells of the system: displays, power status, keep-awake,
 // and the start of SDL's video subsystem that these need.
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -57,6 +58,23 @@ class ComposeTableSkipped {
 
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
+bool g_eglChosen = false;  // asked for by PreferEgl, not by the user
+bool g_glLibraryKept = false;  // for the present start of the video
+
+// SDL's GLX path makes an OpenGL context of its own on a window of its own,
+// and throws both away, to read the driver's extensions before it makes ours:
+// at every start, a sixth of the time to the first frame with a software
+// renderer. Its EGL path needs none. EGL is asked for where its library
+// loads, unless the user chose (SDL_VIDEO_X11_FORCE_EGL in the environment).
+void PreferEgl() {
+  if (SDL_GetHint(SDL_HINT_VIDEO_X11_FORCE_EGL)) return;
+  // Kept loaded: SDL loads it again with the window.
+  static void* const egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_LOCAL);
+  if (!egl) return;
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+  g_eglChosen = true;
+}
+
 }  // namespace
 
 // SDL's video subsystem, shared by every framework of the process. The desktop's
@@ -67,6 +85,7 @@ bool InitFrameworkVideo() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+  PreferEgl();
   {
     const ComposeTableSkipped noComposeTable;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
@@ -87,8 +106,28 @@ bool InitFrameworkVideo() {
     }
     return false;
   }
+  g_glLibraryKept = false;
   ApplyExecutionState();
   return true;
+}
+
+bool RestartFrameworkVideoWithGlx() {
+  if (!g_eglChosen || !SDL_WasInit(SDL_INIT_VIDEO)) return false;
+  g_eglChosen = false;
+  // SDL takes its OpenGL path once per start of its video.
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+  // Without the compose table's detour through the environment: other
+  // threads may read it by now.
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  g_glLibraryKept = false;
+  ApplyExecutionState();
+  return true;
+}
+
+void KeepGlLibraryLoaded() {
+  // With the library loaded already (by the window) this only counts one more user.
+  if (!g_glLibraryKept) g_glLibraryKept = SDL_GL_LoadLibrary(nullptr) == 0;
 }
 
 std::vector<DisplayInfo> EnumerateDisplays() {

@@ -19,6 +19,17 @@ class ChildWindowContext : public GlContext {
 // Starts SDL's video subsystem once for the process (framework_system.cpp).
 bool InitFrameworkVideo();
 
+// When the video was started with EGL asked for by the framework (not by the
+// user) and EGL cannot make a window or context after all: starts the video
+// again with GLX and says so. Every SDL window of the process goes with it.
+bool RestartFrameworkVideoWithGlx();
+
+// Once an OpenGL window was made: SDL keeps its OpenGL library (and the driver
+// it started) until the video ends, not only while a window uses it, as GLX
+// keeps its driver. Another window then starts no driver again, and EGL's
+// driver, which goes with its library, is not loaded and dropped over and over.
+void KeepGlLibraryLoaded();
+
 // Makes a child window with a GL-capable visual inside `parent`, filling it, and
 // an OpenGL 3.3 core GLX context on it, current on return. Null (with `error`)
 // when there is no X display, the parent does not exist, or GLX lacks what we need.
