@@ -71,8 +71,8 @@ int32_t Skip(const unsigned char* row, int32_t x, int32_t end, bool covered) {
   return x;
 }
 
-// Whether `cr` draws straight into the whole of an ARGB image, unclipped and
-// unshifted.
+}  // namespace
+
 bool DrawsIntoWholeImage(cairo_t* cr) {
   cairo_surface_t* target = cairo_get_target(cr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
@@ -91,8 +91,6 @@ bool DrawsIntoWholeImage(cairo_t* cr) {
   cairo_rectangle_list_destroy(clip);
   return whole;
 }
-
-}  // namespace
 
 size_t DrawnPixelCache::KeyHash::operator()(const Key& key) const {
   uint64_t h = key.digest;

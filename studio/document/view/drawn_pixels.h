@@ -22,6 +22,11 @@
 
 namespace studio::document {
 
+// Whether `cr` draws straight into the whole of an ARGB image, unclipped and
+// unshifted, so its pixels can be written as cairo would write them. The
+// clip is read in user space: ask with the identity matrix.
+bool DrawsIntoWholeImage(cairo_t* cr);
+
 class DrawnPixelCache {
  public:
   // Everything an object's drawing depends on: objects with equal keys draw

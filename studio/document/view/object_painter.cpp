@@ -40,21 +40,101 @@ void SetCornerColour(cairo_pattern_t* mesh, unsigned corner, uint32_t argb) {
 }
 
 // Dash lengths are multiples of the pen's width, as the outline styles define them.
+void DashPattern(Dash dash, double width, double (&scaled)[4], int* count) {
+  static const double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1};
+  const double* pattern = nullptr;
+  *count = 0;
+  switch (dash) {
+    case Dash::Solid: break;
+    case Dash::Dash: pattern = kDash; *count = 2; break;
+    case Dash::Dot: pattern = kDot; *count = 2; break;
+    case Dash::DashDot: pattern = kDashDot; *count = 4; break;
+  }
+  for (int i = 0; i < *count; ++i) scaled[i] = pattern[i] * width;
+}
+
 void SetPen(cairo_t* cr, const Pen& pen) {
   SetSourceArgb(cr, pen.colour);
   cairo_set_line_width(cr, pen.width);
-  static const double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1};
-  const double* pattern = nullptr;
-  int count = 0;
-  switch (pen.dash) {
-    case Dash::Solid: break;
-    case Dash::Dash: pattern = kDash; count = 2; break;
-    case Dash::Dot: pattern = kDot; count = 2; break;
-    case Dash::DashDot: pattern = kDashDot; count = 4; break;
-  }
   double scaled[4];
-  for (int i = 0; i < count; ++i) scaled[i] = pattern[i] * pen.width;
+  int count = 0;
+  DashPattern(pen.dash, pen.width, scaled, &count);
   cairo_set_dash(cr, count ? scaled : nullptr, count, 0);
+}
+
+// Cairo strokes a dashed line dash by dash, each with its own caps and faces:
+// a star's dashed spokes cost more than the rest of the object. Drawn without
+// smoothing a pen one pixel wide covers one pixel a step along the line's
+// longer axis, the one its middle passes through, so the dashes of straight
+// guide lines are set pixel by pixel here: the same dashes (each pixel on or
+// off by where along the line it lies, the pattern restarting at the line's
+// start) and the same colour. False (nothing drawn) where cairo must draw: a
+// pen of another width or a translucent colour, a scaled or skewed matrix, a
+// target other than a whole unclipped image.
+bool SetDashedLinePixels(cairo_t* cr, const PointF& from, const PointF& to, const Pen& pen, const double* pattern,
+                         int count) {
+  if (pen.width != 1 || (pen.colour >> 24) != 0xFF) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (std::fabs(m.xx * m.xx + m.yx * m.yx - 1) > 1e-6 || std::fabs(m.xy * m.xy + m.yy * m.yy - 1) > 1e-6 ||
+      std::fabs(m.xx * m.xy + m.yx * m.yy) > 1e-6)
+    return false;
+  double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+  if (!std::isfinite(length) || std::fabs(x0) > 1e6 || std::fabs(y0) > 1e6 || std::fabs(x1) > 1e6 ||
+      std::fabs(y1) > 1e6)
+    return false;
+  if (!(length > 0)) return true;
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  double period = 0;
+  for (int i = 0; i < count; ++i) period += pattern[i];
+  const uint32_t pixel = pen.colour;  // opaque: premultiplied as it stands
+  const bool alongX = std::fabs(dx) >= std::fabs(dy);
+  // Steps along the longer axis through the pixel middles between the ends;
+  // a step moves less than a period along the line.
+  const double a0 = alongX ? x0 : y0, a1 = alongX ? x1 : y1, da = alongX ? dx : dy, db = alongX ? dy : dx;
+  const double b0 = alongX ? y0 : x0;
+  const int limit = alongX ? width : height, other = alongX ? height : width;
+  const int first = std::max(0, int(std::ceil(std::min(a0, a1) - 0.5)));
+  const int last = std::min(limit - 1, int(std::ceil(std::max(a0, a1) - 0.5)) - 1);
+  if (first > last) return true;
+  const double slope = db / da, stepAlong = length / da;
+  // Across the line the pen covers the pixel middles within half its width,
+  // measured square to the line: more than one pixel a step when slanted.
+  const double half = std::fabs(stepAlong) / 2;
+  double along = std::fmod((first + 0.5 - a0) * stepAlong, period);
+  if (along < 0) along += period;
+  double b = b0 + (first + 0.5 - a0) * slope;
+  // Whole pixel numbers from here on: the ends lie within a million pixels.
+  constexpr double kShift = 1 << 22;
+  auto ceiling = [&](double v) { return int(kShift) - int(kShift - v); };
+  // Each pixel is on or off by where its middle lies along the line: a dash
+  // ends square to the line, as the pen's flat end does.
+  const double acrossAlong = db / length;
+  for (int a = first; a <= last; ++a, b += slope) {
+    const int from = std::max(0, ceiling(b - half - 0.5)), to = std::min(other, ceiling(b + half - 0.5));
+    for (int across = from; across < to; ++across) {
+      double at = along + (across + 0.5 - b) * acrossAlong;
+      if (at < 0) at += period;
+      else if (at >= period) at -= period;
+      int i = 0;
+      while (i < count && at >= pattern[i]) at -= pattern[i++];
+      if (i % 2 != 0 || i == count) continue;
+      const size_t row = size_t(alongX ? across : a), column = size_t(alongX ? a : across);
+      reinterpret_cast<uint32_t*>(data + row * size_t(stride))[column] = pixel;
+    }
+    along += stepAlong;
+    if (along >= period) along -= period;
+    else if (along < 0) along += period;
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
 }
 
 // Part of an ellipse from parameter t0 to t1 as Bézier segments of at most a
@@ -362,6 +442,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
                          (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_SURFACE &&
                           cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
   const std::vector<DrawStep>& steps = drawing.steps;
+  int wholeImage = -1;  // found at the first dashed line
   size_t operation = 0;
   for (size_t i = 0; i < steps.size(); ++i, ++operation) {
     const DrawStep& step = steps[i];
@@ -380,6 +461,25 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       for (size_t k = first + 1; k <= last; ++k) AppendFigurePath(c, steps[k].figure);
     };
     const Pen& pen = step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner;
+    if (step.op == DrawStep::Op::Stroke && !joins && pen.dash != Dash::Solid && ctx.mode == DrawMode::Screen) {
+      if (wholeImage < 0) {
+        // The clip is looked at in device pixels.
+        cairo_matrix_t matrix;
+        cairo_get_matrix(cr, &matrix);
+        cairo_identity_matrix(cr);
+        wholeImage = DrawsIntoWholeImage(cr);
+        cairo_set_matrix(cr, &matrix);
+      }
+      double dashes[4];
+      int dashCount = 0;
+      DashPattern(pen.dash, pen.width, dashes, &dashCount);
+      bool set = wholeImage > 0;
+      for (size_t k = first; set && k <= last; ++k) {
+        const std::vector<PointF>& ends = steps[k].figure.points;
+        set = ends.size() == 2 && SetDashedLinePixels(cr, ends[0], ends[1], pen, dashes, dashCount);
+      }
+      if (set) continue;
+    }
     const uint32_t tag = uint32_t(step.op) | uint32_t(step.pen) << 2 | uint32_t(step.figure.kind) << 4 |
                          uint32_t(last - first) << 8 | (fill ? uint32_t(cairo_pattern_get_type(fill.get())) + 1 : 0) << 24;
     if (step.op == DrawStep::Op::Fill && keptFill && !text) {

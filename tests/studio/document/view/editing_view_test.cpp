@@ -922,5 +922,54 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   cairo_surface_destroy(reference);
 }
 
+// The dashes of straight guide lines are set pixel by pixel on the view's
+// drawing, not stroked by cairo: they must show what cairo's dashes show.
+TEST_F(EditingViewTest, GuideDashesAreWhereCairoPutsThem) {
+  const struct {
+    uint32_t code;
+    float turn;
+  } kCases[] = {{5, 0}, {6, 0.3f}, {0x10001001, 0}, {0x10001001, 0.7f}, {0x10001006, 1.1f}, {0x605, 2.0f}, {8, 0.5f}};
+  MarkerSet markers;
+  DrawContext context;
+  context.layout = &view.Layout();
+  context.markers = &markers;
+  const int width = view.Layout().Client().Width(), height = view.Layout().Client().Height();
+  constexpr uint32_t kGuide = 0xFF007FFF;
+  for (const auto& c : kCases) {
+    CdxDataObject& o = AddShape(c.code, 0.5f, 0.5f, 0.4f, 0.3f, 0x00000000);
+    o.values.orientation[2] = ValueRange::Of(c.turn, c.turn);
+    // Unclipped, the view's own dashes; inside a clip, cairo's.
+    auto draw = [&](bool clipped) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+      cairo_t* cr = cairo_create(s);
+      if (clipped) {
+        cairo_rectangle(cr, 1, 1, width - 2, height - 2);
+        cairo_clip(cr);
+      }
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_tolerance(cr, 0.5);
+      DrawObject(cr, o, context);
+      cairo_destroy(cr);
+      cairo_surface_flush(s);
+      return s;
+    };
+    cairo_surface_t* own = draw(false);
+    cairo_surface_t* cairo = draw(true);
+    int ownCount = 0, cairoCount = 0, same = 0;
+    for (int y = 1; y < height - 1; ++y)
+      for (int x = 1; x < width - 1; ++x) {
+        const bool a = PixelAt(own, x, y) == kGuide, b = PixelAt(cairo, x, y) == kGuide;
+        ownCount += a, cairoCount += b, same += a && b;
+      }
+    // Every pixel set is one cairo sets; cairo's mono rounding puts a few more
+    // at the slanted ends of dashes.
+    EXPECT_GT(cairoCount, 100) << std::hex << c.code;
+    EXPECT_GE(same, ownCount * 98 / 100) << std::hex << c.code << ": " << ownCount << " set, " << same << " as cairo";
+    EXPECT_GE(ownCount, cairoCount * 8 / 10) << std::hex << c.code << ": " << ownCount << " set, cairo " << cairoCount;
+    cairo_surface_destroy(own);
+    cairo_surface_destroy(cairo);
+  }
+}
+
 }  // namespace
 }  // namespace studio::document
