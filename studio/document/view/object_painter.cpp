@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 #include "platform/core/angles.h"
@@ -268,6 +269,141 @@ PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, 
   return pattern;
 }
 
+// A linear gradient over device pixels: each pixel the colour at its middle,
+// in 256 steps from the first colour to the second (finer than a channel
+// changes between them), repeating beyond the ends.
+class DeviceLinearGradient {
+ public:
+  // False when the ends coincide or `cr`'s matrix cannot be inverted.
+  bool Set(cairo_t* cr, const PointF& start, const PointF& end, uint32_t colour1, uint32_t colour2) {
+    cairo_matrix_t inverse;
+    cairo_get_matrix(cr, &inverse);
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+    const double dx = double(end.x) - start.x, dy = double(end.y) - start.y, length2 = dx * dx + dy * dy;
+    if (!(length2 > 0) || !std::isfinite(length2)) return false;
+    // t at device (x, y): the user point's projection onto start..end, in 1/256ths.
+    tx_ = (inverse.xx * dx + inverse.yx * dy) / length2 * 256;
+    ty_ = (inverse.xy * dx + inverse.yy * dy) / length2 * 256;
+    t0_ = ((inverse.x0 - start.x) * dx + (inverse.y0 - start.y) * dy) / length2 * 256;
+    if (!std::isfinite(tx_ + ty_ + t0_)) return false;
+    auto part = [](uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };
+    for (int i = 0; i < 256; ++i) {
+      const double f = (i + 0.5) / 256;
+      auto mix = [&](int shift) { return part(colour1, shift) * (1 - f) + part(colour2, shift) * f; };
+      const double a = mix(24);
+      auto channel = [&](double v) { return uint32_t(std::lround(v * a * 255)); };
+      steps_[i] = uint32_t(std::lround(a * 255)) << 24 | channel(mix(16)) << 16 | channel(mix(8)) << 8 | channel(mix(0));
+    }
+    return true;
+  }
+  // `count` pixels of row `y` from `x` on.
+  void Row(int32_t x, int32_t y, int32_t count, uint32_t* out) const {
+    double t = t0_ + tx_ * (x + 0.5) + ty_ * (y + 0.5);
+    t -= 256 * std::floor(t / 256);
+    for (int32_t i = 0; i < count; ++i, t += tx_) {
+      if (t >= 256) t -= 256 * std::floor(t / 256);
+      else if (t < 0) t -= 256 * std::floor(t / 256);
+      out[i] = steps_[int(t) & 0xFF];
+    }
+  }
+
+ private:
+  double t0_ = 0, tx_ = 0, ty_ = 0;
+  uint32_t steps_[256] = {};
+};
+
+// The device pixels a path on `cr` can cover within its target (of `width`
+// x `height`); empty when none.
+IntRect DevicePathArea(cairo_t* cr, int width, int height) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (double cx : {x1, x2})
+    for (double cy : {y1, y2}) {
+      double dx = cx, dy = cy;
+      cairo_user_to_device(cr, &dx, &dy);
+      left = std::min(left, dx), right = std::max(right, dx);
+      top = std::min(top, dy), bottom = std::max(bottom, dy);
+    }
+  if (!std::isfinite(left + top + right + bottom)) return {};
+  return {int32_t(std::clamp(std::floor(left) - 1, 0.0, double(width))),
+          int32_t(std::clamp(std::floor(top) - 1, 0.0, double(height))),
+          int32_t(std::clamp(std::ceil(right) + 1, 0.0, double(width))),
+          int32_t(std::clamp(std::ceil(bottom) + 1, 0.0, double(height)))};
+}
+
+// Cairo fills a shape without smoothing run by run and sets a gradient up
+// anew for every run, pixel by pixel. Here the shape goes onto the clear mask
+// as a colour (a fill of plain runs), and the gradient's pixels are
+// composited over the runs it covers, rounded as cairo composites them.
+// `path` builds the path on a context with `cr`'s matrix; `cr` draws into the
+// whole of an image (DrawsIntoWholeImage).
+bool FillLinearGradient(cairo_t* cr, const DeviceLinearGradient& gradient, GradientTileCache& tiles,
+                        const std::function<void(cairo_t*)>& path) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  if (!tiles.MakeCanvas(width, height)) return false;
+  cairo_t* m = tiles.Mask();
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_save(m);
+  cairo_set_matrix(m, &matrix);
+  cairo_set_antialias(m, cairo_get_antialias(cr));
+  cairo_set_tolerance(m, cairo_get_tolerance(cr));
+  cairo_set_fill_rule(m, cairo_get_fill_rule(cr));
+  cairo_new_path(m);
+  path(m);
+  const IntRect area = DevicePathArea(m, width, height);
+  cairo_set_source_rgba(m, 0, 0, 0, 1);
+  cairo_fill(m);
+  cairo_restore(m);
+  cairo_surface_t* mask = cairo_get_target(m);
+  cairo_surface_flush(mask);
+  cairo_surface_flush(target);
+  unsigned char* coverage = cairo_image_surface_get_data(mask);
+  const int maskStride = cairo_image_surface_get_stride(mask);
+  unsigned char* pixels = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  std::vector<uint32_t> row(size_t(std::max(area.Width(), 0)));
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    unsigned char* covered = coverage + size_t(y) * size_t(maskStride);
+    uint32_t* d = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+    for (int32_t x = area.left; x < area.right;) {
+      x = Skip(covered, x, area.right, false);
+      if (x == area.right) break;
+      const int32_t start = x;
+      x = Skip(covered, x, area.right, true);
+      gradient.Row(start, y, x - start, row.data());
+      OverRun(d + start, row.data(), 1, x - start);
+    }
+    // Cleared again for the next shape.
+    std::memset(covered + area.left, 0, size_t(area.Width()));
+  }
+  cairo_surface_mark_dirty_rectangle(mask, area.left, area.top, area.Width(), area.Height());
+  cairo_surface_mark_dirty_rectangle(target, area.left, area.top, area.Width(), area.Height());
+  return true;
+}
+
+// The gradient painted over the path's pixels onto the canvas, which becomes
+// `cr`'s source under the identity matrix: a fill with it puts there what
+// FillLinearGradient does. False (nothing changed) without a canvas.
+bool SetLinearGradientCanvas(cairo_t* cr, const DeviceLinearGradient& gradient, GradientTileCache& tiles) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  if (!tiles.MakeCanvas(width, height)) return false;
+  const IntRect area = DevicePathArea(cr, width, height);
+  cairo_surface_t* canvas = tiles.Canvas();
+  cairo_surface_flush(canvas);
+  unsigned char* data = cairo_image_surface_get_data(canvas);
+  const int stride = cairo_image_surface_get_stride(canvas);
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    gradient.Row(area.left, y, area.Width(), reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)) + area.left);
+  cairo_surface_mark_dirty_rectangle(canvas, area.left, area.top, area.Width(), area.Height());
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, canvas, 0, 0);
+  return true;
+}
+
 PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box) {
   if (colours.fillType == kLinearGradient) {
     PointF a, b;
@@ -316,6 +452,22 @@ cairo_surface_t* GradientTileCache::Store(const Key& key, SurfacePtr tile) {
   entry.surface = std::move(tile);
   entry.used = true;
   return entry.surface.get();
+}
+
+bool GradientTileCache::MakeCanvas(int width, int height) {
+  if (canvas_ && cairo_image_surface_get_width(canvas_.get()) == width &&
+      cairo_image_surface_get_height(canvas_.get()) == height)
+    return true;
+  maskCr_.reset();
+  canvas_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  mask_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+  maskCr_.reset(cairo_create(mask_.get()));
+  if (cairo_surface_status(canvas_.get()) == CAIRO_STATUS_SUCCESS && cairo_status(maskCr_.get()) == CAIRO_STATUS_SUCCESS)
+    return true;
+  maskCr_.reset();
+  mask_.reset();
+  canvas_.reset();
+  return false;
 }
 
 void GradientTileCache::ResetUse() {
@@ -433,6 +585,19 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   if (!std::isfinite(variable)) variable = 1;
   const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
   const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
+  // Whether `cr` draws into the whole of an image, found when first asked (its
+  // clip looked at in device pixels).
+  int wholeImage = -1;
+  auto WholeImage = [&](cairo_t* c) {
+    if (wholeImage < 0) {
+      cairo_matrix_t matrix;
+      cairo_get_matrix(c, &matrix);
+      cairo_identity_matrix(c);
+      wholeImage = DrawsIntoWholeImage(c);
+      cairo_set_matrix(c, &matrix);
+    }
+    return wholeImage > 0;
+  };
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   // Solid colours, linear gradients and gradient tiles cover the same pixels
   // whatever lies below; a picture's clip, a text's glyphs and a mesh stay
@@ -441,8 +606,15 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
                         (!fill || cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR ||
                          (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_SURFACE &&
                           cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
+  // On the view's drawing a linear gradient's pixels are set here.
+  DeviceLinearGradient linear;
+  const bool ownLinear = fill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles &&
+                         cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR && WholeImage(cr) && [&] {
+                           PointF a, b;
+                           LinearGradientEnds(p.drawBox, platform::RadiansToDegrees(fillAngle) - 90, &a, &b);
+                           return linear.Set(cr, a, b, colours.colour1, colours.colour2);
+                         }();
   const std::vector<DrawStep>& steps = drawing.steps;
-  int wholeImage = -1;  // found at the first dashed line
   size_t operation = 0;
   for (size_t i = 0; i < steps.size(); ++i, ++operation) {
     const DrawStep& step = steps[i];
@@ -462,18 +634,10 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
     };
     const Pen& pen = step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner;
     if (step.op == DrawStep::Op::Stroke && !joins && pen.dash != Dash::Solid && ctx.mode == DrawMode::Screen) {
-      if (wholeImage < 0) {
-        // The clip is looked at in device pixels.
-        cairo_matrix_t matrix;
-        cairo_get_matrix(cr, &matrix);
-        cairo_identity_matrix(cr);
-        wholeImage = DrawsIntoWholeImage(cr);
-        cairo_set_matrix(cr, &matrix);
-      }
       double dashes[4];
       int dashCount = 0;
       DashPattern(pen.dash, pen.width, dashes, &dashCount);
-      bool set = wholeImage > 0;
+      bool set = WholeImage(cr);
       for (size_t k = first; set && k <= last; ++k) {
         const std::vector<PointF>& ends = steps[k].figure.points;
         set = ends.size() == 2 && SetDashedLinePixels(cr, ends[0], ends[1], pen, dashes, dashCount);
@@ -485,8 +649,9 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
     if (step.op == DrawStep::Op::Fill && keptFill && !text) {
       ctx.pixels->Draw(*kept, operation, cr, {tag, false, joins, [&](cairo_t* c) {
                                                 path(c);
-                                                if (fill) cairo_set_source(c, fill.get());
-                                                else SetSourceArgb(c, colours.colour1);
+                                                if (!fill) SetSourceArgb(c, colours.colour1);
+                                                else if (!ownLinear || !SetLinearGradientCanvas(c, linear, *ctx.gradientTiles))
+                                                  cairo_set_source(c, fill.get());
                                               }});
       continue;
     }
@@ -506,7 +671,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_set_source(cr, fill.get());
         cairo_paint_with_alpha(cr, pictureAlpha);
         cairo_restore(cr);
-      } else {
+      } else if (!ownLinear || !FillLinearGradient(cr, linear, *ctx.gradientTiles, path)) {
         if (fill) cairo_set_source(cr, fill.get());
         else SetSourceArgb(cr, colours.colour1);
         cairo_fill(cr);
