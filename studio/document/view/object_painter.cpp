@@ -269,13 +269,14 @@ PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, 
   return pattern;
 }
 
-// A linear gradient over device pixels: each pixel the colour at its middle,
-// in 256 steps from the first colour to the second (finer than a channel
-// changes between them), repeating beyond the ends.
-class DeviceLinearGradient {
+// A gradient over device pixels: each pixel the colour at its middle, in 256
+// steps from the first colour to the second (finer than a channel changes
+// between them).
+class DeviceGradient {
  public:
-  // False when the ends coincide or `cr`'s matrix cannot be inverted.
-  bool Set(cairo_t* cr, const PointF& start, const PointF& end, uint32_t colour1, uint32_t colour2) {
+  // A linear one, repeating beyond the ends; false when they coincide or
+  // `cr`'s matrix cannot be inverted.
+  bool SetLinear(cairo_t* cr, const PointF& start, const PointF& end, uint32_t colour1, uint32_t colour2) {
     cairo_matrix_t inverse;
     cairo_get_matrix(cr, &inverse);
     if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
@@ -286,18 +287,35 @@ class DeviceLinearGradient {
     ty_ = (inverse.xy * dx + inverse.yy * dy) / length2 * 256;
     t0_ = ((inverse.x0 - start.x) * dx + (inverse.y0 - start.y) * dy) / length2 * 256;
     if (!std::isfinite(tx_ + ty_ + t0_)) return false;
-    auto part = [](uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };
-    for (int i = 0; i < 256; ++i) {
-      const double f = (i + 0.5) / 256;
-      auto mix = [&](int shift) { return part(colour1, shift) * (1 - f) + part(colour2, shift) * f; };
-      const double a = mix(24);
-      auto channel = [&](double v) { return uint32_t(std::lround(v * a * 255)); };
-      steps_[i] = uint32_t(std::lround(a * 255)) << 24 | channel(mix(16)) << 16 | channel(mix(8)) << 8 | channel(mix(0));
-    }
+    path_ = false;
+    SetSteps(colour1, colour2, 0.5);
+    return true;
+  }
+  // A path gradient over `box`: the first colour at its middle, the second
+  // on its edge and beyond, each side's triangle shaded from the middle out.
+  bool SetPath(cairo_t* cr, const RectF& box, uint32_t colour1, uint32_t colour2) {
+    cairo_matrix_t inverse;
+    cairo_get_matrix(cr, &inverse);
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+    const double hw = std::fabs(box.width) / 2, hh = std::fabs(box.height) / 2;
+    if (!(hw > 0) || !(hh > 0)) return false;
+    const PointF c = box.Centre();
+    // The user point from the box's middle at device (x, y), in half sizes.
+    ux_ = inverse.xx / hw, uy_ = inverse.xy / hw, u0_ = (inverse.x0 - c.x) / hw;
+    vx_ = inverse.yx / hh, vy_ = inverse.yy / hh, v0_ = (inverse.y0 - c.y) / hh;
+    if (!std::isfinite(ux_ + uy_ + u0_ + vx_ + vy_ + v0_)) return false;
+    path_ = true;
+    SetSteps(colour1, colour2, 0);
     return true;
   }
   // `count` pixels of row `y` from `x` on.
   void Row(int32_t x, int32_t y, int32_t count, uint32_t* out) const {
+    if (path_) {
+      double u = u0_ + ux_ * (x + 0.5) + uy_ * (y + 0.5), v = v0_ + vx_ * (x + 0.5) + vy_ * (y + 0.5);
+      for (int32_t i = 0; i < count; ++i, u += ux_, v += vx_)
+        out[i] = steps_[int(std::min(1.0, std::max(std::fabs(u), std::fabs(v))) * 255 + 0.5)];
+      return;
+    }
     double t = t0_ + tx_ * (x + 0.5) + ty_ * (y + 0.5);
     t -= 256 * std::floor(t / 256);
     for (int32_t i = 0; i < count; ++i, t += tx_) {
@@ -308,7 +326,21 @@ class DeviceLinearGradient {
   }
 
  private:
+  // Step i is the colour at (i + offset) / (256 - 1 + 2 offset) of the way.
+  void SetSteps(uint32_t colour1, uint32_t colour2, double offset) {
+    auto part = [](uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };
+    for (int i = 0; i < 256; ++i) {
+      const double f = (i + offset) / (255 + 2 * offset);
+      auto mix = [&](int shift) { return part(colour1, shift) * (1 - f) + part(colour2, shift) * f; };
+      const double a = mix(24);
+      auto channel = [&](double v) { return uint32_t(std::lround(v * a * 255)); };
+      steps_[i] = uint32_t(std::lround(a * 255)) << 24 | channel(mix(16)) << 16 | channel(mix(8)) << 8 | channel(mix(0));
+    }
+  }
+
+  bool path_ = false;
   double t0_ = 0, tx_ = 0, ty_ = 0;
+  double u0_ = 0, ux_ = 0, uy_ = 0, v0_ = 0, vx_ = 0, vy_ = 0;
   uint32_t steps_[256] = {};
 };
 
@@ -338,7 +370,7 @@ IntRect DevicePathArea(cairo_t* cr, int width, int height) {
 // composited over the runs it covers, rounded as cairo composites them.
 // `path` builds the path on a context with `cr`'s matrix; `cr` draws into the
 // whole of an image (DrawsIntoWholeImage).
-bool FillLinearGradient(cairo_t* cr, const DeviceLinearGradient& gradient, GradientTileCache& tiles,
+bool FillGradient(cairo_t* cr, const DeviceGradient& gradient, GradientTileCache& tiles,
                         const std::function<void(cairo_t*)>& path) {
   cairo_surface_t* target = cairo_get_target(cr);
   const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
@@ -386,8 +418,8 @@ bool FillLinearGradient(cairo_t* cr, const DeviceLinearGradient& gradient, Gradi
 
 // The gradient painted over the path's pixels onto the canvas, which becomes
 // `cr`'s source under the identity matrix: a fill with it puts there what
-// FillLinearGradient does. False (nothing changed) without a canvas.
-bool SetLinearGradientCanvas(cairo_t* cr, const DeviceLinearGradient& gradient, GradientTileCache& tiles) {
+// FillGradient does. False (nothing changed) without a canvas.
+bool SetGradientCanvas(cairo_t* cr, const DeviceGradient& gradient, GradientTileCache& tiles) {
   cairo_surface_t* target = cairo_get_target(cr);
   const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
   if (!tiles.MakeCanvas(width, height)) return false;
@@ -606,14 +638,20 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
                         (!fill || cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR ||
                          (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_SURFACE &&
                           cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
-  // On the view's drawing a linear gradient's pixels are set here.
-  DeviceLinearGradient linear;
-  const bool ownLinear = fill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles &&
-                         cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR && WholeImage(cr) && [&] {
-                           PointF a, b;
-                           LinearGradientEnds(p.drawBox, platform::RadiansToDegrees(fillAngle) - 90, &a, &b);
-                           return linear.Set(cr, a, b, colours.colour1, colours.colour2);
-                         }();
+  // On the view's drawing the pixels of a linear gradient, and of a path
+  // gradient within its box, are set here.
+  DeviceGradient gradient;
+  const bool ownGradient =
+      fill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles && WholeImage(cr) && [&] {
+        if (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR) {
+          PointF a, b;
+          LinearGradientEnds(p.drawBox, platform::RadiansToDegrees(fillAngle) - 90, &a, &b);
+          return gradient.SetLinear(cr, a, b, colours.colour1, colours.colour2);
+        }
+        return colours.fillType == kSphericalGradient &&
+               ShapeFamilyOf(p.shapeCode, p.textFont.has_value()) != ShapeFamily::Slice &&
+               gradient.SetPath(cr, p.drawBox, colours.colour1, colours.colour2);
+      }();
   const std::vector<DrawStep>& steps = drawing.steps;
   size_t operation = 0;
   for (size_t i = 0; i < steps.size(); ++i, ++operation) {
@@ -650,7 +688,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       ctx.pixels->Draw(*kept, operation, cr, {tag, false, joins, [&](cairo_t* c) {
                                                 path(c);
                                                 if (!fill) SetSourceArgb(c, colours.colour1);
-                                                else if (!ownLinear || !SetLinearGradientCanvas(c, linear, *ctx.gradientTiles))
+                                                else if (!ownGradient || !SetGradientCanvas(c, gradient, *ctx.gradientTiles))
                                                   cairo_set_source(c, fill.get());
                                               }});
       continue;
@@ -671,7 +709,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_set_source(cr, fill.get());
         cairo_paint_with_alpha(cr, pictureAlpha);
         cairo_restore(cr);
-      } else if (!ownLinear || !FillLinearGradient(cr, linear, *ctx.gradientTiles, path)) {
+      } else if (!ownGradient || !FillGradient(cr, gradient, *ctx.gradientTiles, path)) {
         if (fill) cairo_set_source(cr, fill.get());
         else SetSourceArgb(cr, colours.colour1);
         cairo_fill(cr);

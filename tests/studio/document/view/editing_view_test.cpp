@@ -971,15 +971,22 @@ TEST_F(EditingViewTest, GuideDashesAreWhereCairoPutsThem) {
   }
 }
 
-// Linear gradient fills are composited here on the view's drawing, not by
-// cairo: each pixel must be within a step of what cairo gives it.
-TEST_F(EditingViewTest, LinearGradientsAreTheColoursCairoGives) {
+// Gradient fills are composited here on the view's drawing, not by cairo:
+// each pixel must be within a step of what cairo gives it.
+TEST_F(EditingViewTest, GradientsAreTheColoursCairoGives) {
+  constexpr uint8_t kLinear = 0x80, kPath = 0x81;
   const struct {
+    uint8_t fill;
     uint32_t code;
     float turn, angle;
     uint32_t colour1, colour2;
-  } kCases[] = {{1, 0, 0, 0xFFFF0000, 0xFF0000FF},      {5, 0.4f, 1.2f, 0x90102030, 0xB0FFFF00},
-                {0x10001001, 1.0f, 3.0f, 0xFF00FF00, 0x40FFFFFF}, {0x605, 2.0f, 5.5f, 0xC0804020, 0xFF204080}};
+  } kCases[] = {{kLinear, 1, 0, 0, 0xFFFF0000, 0xFF0000FF},
+                {kLinear, 5, 0.4f, 1.2f, 0x90102030, 0xB0FFFF00},
+                {kLinear, 0x10001001, 1.0f, 3.0f, 0xFF00FF00, 0x40FFFFFF},
+                {kLinear, 0x605, 2.0f, 5.5f, 0xC0804020, 0xFF204080},
+                {kPath, 1, 0, 0, 0xFFFF0000, 0xFF0000FF},
+                {kPath, 5, 0.4f, 0, 0x90102030, 0xB0FFFF00},
+                {kPath, 0x10001001, 1.0f, 0, 0xFF00FF00, 0x40FFFFFF}};
   MarkerSet markers;
   DrawContext context;
   context.layout = &view.Layout();
@@ -990,8 +997,7 @@ TEST_F(EditingViewTest, LinearGradientsAreTheColoursCairoGives) {
   for (const auto& c : kCases) {
     CdxDataObject& o = AddShape(c.code, 0.5f, 0.5f, 0.4f, 0.3f);
     o.values.orientation[2] = ValueRange::Of(c.turn, c.turn);
-    const uint8_t fill = 0x80;
-    o.SetMaterialFill(kOwnMaterialKey, &fill, &c.colour1, &c.colour2, &c.angle);
+    o.SetMaterialFill(kOwnMaterialKey, &c.fill, &c.colour1, &c.colour2, &c.angle);
     // Unclipped, the view's own; inside a clip, cairo's.
     auto draw = [&](bool clipped) {
       cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
@@ -1011,17 +1017,21 @@ TEST_F(EditingViewTest, LinearGradientsAreTheColoursCairoGives) {
     };
     cairo_surface_t* own = draw(false);
     cairo_surface_t* cairo = draw(true);
-    int changed = 0, far = 0;
+    int changed = 0, far = 0, most = 0;
     for (int y = 1; y < height - 1; ++y)
       for (int x = 1; x < width - 1; ++x) {
         const uint32_t a = PixelAt(own, x, y), b = PixelAt(cairo, x, y);
         // Guide dashes are drawn on their own (see above).
         if (a == 0xFF007FFF || b == 0xFF007FFF) continue;
         changed += b != 0xFF334C66;
-        for (int shift : {0, 8, 16, 24}) far += std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 2;
+        for (int shift : {0, 8, 16, 24}) {
+          const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+          far += d > 2;
+          most = std::max(most, d);
+        }
       }
     EXPECT_GT(changed, 10000) << std::hex << c.code;
-    EXPECT_EQ(far, 0) << std::hex << c.code;
+    EXPECT_EQ(far, 0) << std::hex << c.code << " " << int(c.fill) << std::dec << ": " << most;
     cairo_surface_destroy(own);
     cairo_surface_destroy(cairo);
   }
