@@ -333,8 +333,9 @@ class DeviceGradient {
       const double f = (i + offset) / (255 + 2 * offset);
       auto mix = [&](int shift) { return part(colour1, shift) * (1 - f) + part(colour2, shift) * f; };
       const double a = mix(24);
-      auto channel = [&](double v) { return uint32_t(std::lround(v * a * 255)); };
-      steps_[i] = uint32_t(std::lround(a * 255)) << 24 | channel(mix(16)) << 16 | channel(mix(8)) << 8 | channel(mix(0));
+      // Rounded to the nearest level (all values are positive).
+      auto level = [](double v) { return uint32_t(v * 255 + 0.5); };
+      steps_[i] = level(a) << 24 | level(mix(16) * a) << 16 | level(mix(8) * a) << 8 | level(mix(0) * a);
     }
   }
 
