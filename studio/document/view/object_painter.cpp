@@ -641,9 +641,12 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
                           cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
   // On the view's drawing the pixels of a linear gradient, and of a path
   // gradient within its box, are set here.
+  // Worked out when first needed: a kept fill needs none.
   DeviceGradient gradient;
-  const bool ownGradient =
-      fill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles && WholeImage(cr) && [&] {
+  int gradientState = -1;
+  auto ownGradient = [&] {
+    if (gradientState < 0)
+      gradientState = fill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles && WholeImage(cr) && [&] {
         if (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR) {
           PointF a, b;
           LinearGradientEnds(p.drawBox, platform::RadiansToDegrees(fillAngle) - 90, &a, &b);
@@ -653,6 +656,8 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
                ShapeFamilyOf(p.shapeCode, p.textFont.has_value()) != ShapeFamily::Slice &&
                gradient.SetPath(cr, p.drawBox, colours.colour1, colours.colour2);
       }();
+    return gradientState > 0;
+  };
   const std::vector<DrawStep>& steps = drawing.steps;
   size_t operation = 0;
   for (size_t i = 0; i < steps.size(); ++i, ++operation) {
@@ -689,7 +694,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       ctx.pixels->Draw(*kept, operation, cr, {tag, false, joins, [&](cairo_t* c) {
                                                 path(c);
                                                 if (!fill) SetSourceArgb(c, colours.colour1);
-                                                else if (!ownGradient || !SetGradientCanvas(c, gradient, *ctx.gradientTiles))
+                                                else if (!ownGradient() || !SetGradientCanvas(c, gradient, *ctx.gradientTiles))
                                                   cairo_set_source(c, fill.get());
                                               }});
       continue;
@@ -710,7 +715,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_set_source(cr, fill.get());
         cairo_paint_with_alpha(cr, pictureAlpha);
         cairo_restore(cr);
-      } else if (!ownGradient || !FillGradient(cr, gradient, *ctx.gradientTiles, path)) {
+      } else if (!ownGradient() || !FillGradient(cr, gradient, *ctx.gradientTiles, path)) {
         if (fill) cairo_set_source(cr, fill.get());
         else SetSourceArgb(cr, colours.colour1);
         cairo_fill(cr);
