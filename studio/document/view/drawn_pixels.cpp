@@ -42,7 +42,8 @@ inline __m128i Over4(__m128i s, __m128i d) {
 }
 #endif
 
-// `source` over `count` pixels of `d`: one colour when `step` is 0, else a pixel each.
+}  // namespace
+
 void OverRun(uint32_t* d, const uint32_t* source, int32_t step, int32_t count) {
   int32_t i = 0;
 #if defined(__SSE2__)
@@ -56,8 +57,6 @@ void OverRun(uint32_t* d, const uint32_t* source, int32_t step, int32_t count) {
   for (; i < count; ++i) d[i] = Over(source[i * step], d[i]);
 }
 
-// The first pixel from `x` on (before `end`) that is clear when `covered`,
-// covered otherwise; `end` when none is.
 int32_t Skip(const unsigned char* row, int32_t x, int32_t end, bool covered) {
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
@@ -71,8 +70,6 @@ int32_t Skip(const unsigned char* row, int32_t x, int32_t end, bool covered) {
   return x;
 }
 
-// Whether `cr` draws straight into the whole of an ARGB image, unclipped and
-// unshifted.
 bool DrawsIntoWholeImage(cairo_t* cr) {
   cairo_surface_t* target = cairo_get_target(cr);
   if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE ||
@@ -91,8 +88,6 @@ bool DrawsIntoWholeImage(cairo_t* cr) {
   cairo_rectangle_list_destroy(clip);
   return whole;
 }
-
-}  // namespace
 
 size_t DrawnPixelCache::KeyHash::operator()(const Key& key) const {
   uint64_t h = key.digest;

@@ -22,6 +22,20 @@
 
 namespace studio::document {
 
+// Whether `cr` draws straight into the whole of an ARGB image, unclipped and
+// unshifted, so its pixels can be written as cairo would write them. The
+// clip is read in user space: ask with the identity matrix.
+bool DrawsIntoWholeImage(cairo_t* cr);
+
+// `source` over `count` pixels of `d`, both premultiplied, rounded as cairo
+// composites a shape without smoothing: one colour when `step` is 0, else a
+// pixel each.
+void OverRun(uint32_t* d, const uint32_t* source, int32_t step, int32_t count);
+
+// The first pixel of an A8 `row` from `x` on (before `end`) that is clear when
+// `covered`, covered otherwise; `end` when none is.
+int32_t Skip(const unsigned char* row, int32_t x, int32_t end, bool covered);
+
 class DrawnPixelCache {
  public:
   // Everything an object's drawing depends on: objects with equal keys draw

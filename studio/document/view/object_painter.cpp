@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <type_traits>
 
 #include "platform/core/angles.h"
@@ -40,21 +41,101 @@ void SetCornerColour(cairo_pattern_t* mesh, unsigned corner, uint32_t argb) {
 }
 
 // Dash lengths are multiples of the pen's width, as the outline styles define them.
+void DashPattern(Dash dash, double width, double (&scaled)[4], int* count) {
+  static const double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1};
+  const double* pattern = nullptr;
+  *count = 0;
+  switch (dash) {
+    case Dash::Solid: break;
+    case Dash::Dash: pattern = kDash; *count = 2; break;
+    case Dash::Dot: pattern = kDot; *count = 2; break;
+    case Dash::DashDot: pattern = kDashDot; *count = 4; break;
+  }
+  for (int i = 0; i < *count; ++i) scaled[i] = pattern[i] * width;
+}
+
 void SetPen(cairo_t* cr, const Pen& pen) {
   SetSourceArgb(cr, pen.colour);
   cairo_set_line_width(cr, pen.width);
-  static const double kDash[] = {3, 1}, kDot[] = {1, 1}, kDashDot[] = {3, 1, 1, 1};
-  const double* pattern = nullptr;
-  int count = 0;
-  switch (pen.dash) {
-    case Dash::Solid: break;
-    case Dash::Dash: pattern = kDash; count = 2; break;
-    case Dash::Dot: pattern = kDot; count = 2; break;
-    case Dash::DashDot: pattern = kDashDot; count = 4; break;
-  }
   double scaled[4];
-  for (int i = 0; i < count; ++i) scaled[i] = pattern[i] * pen.width;
+  int count = 0;
+  DashPattern(pen.dash, pen.width, scaled, &count);
   cairo_set_dash(cr, count ? scaled : nullptr, count, 0);
+}
+
+// Cairo strokes a dashed line dash by dash, each with its own caps and faces:
+// a star's dashed spokes cost more than the rest of the object. Drawn without
+// smoothing a pen one pixel wide covers one pixel a step along the line's
+// longer axis, the one its middle passes through, so the dashes of straight
+// guide lines are set pixel by pixel here: the same dashes (each pixel on or
+// off by where along the line it lies, the pattern restarting at the line's
+// start) and the same colour. False (nothing drawn) where cairo must draw: a
+// pen of another width or a translucent colour, a scaled or skewed matrix, a
+// target other than a whole unclipped image.
+bool SetDashedLinePixels(cairo_t* cr, const PointF& from, const PointF& to, const Pen& pen, const double* pattern,
+                         int count) {
+  if (pen.width != 1 || (pen.colour >> 24) != 0xFF) return false;
+  cairo_matrix_t m;
+  cairo_get_matrix(cr, &m);
+  if (std::fabs(m.xx * m.xx + m.yx * m.yx - 1) > 1e-6 || std::fabs(m.xy * m.xy + m.yy * m.yy - 1) > 1e-6 ||
+      std::fabs(m.xx * m.xy + m.yx * m.yy) > 1e-6)
+    return false;
+  double x0 = from.x, y0 = from.y, x1 = to.x, y1 = to.y;
+  cairo_user_to_device(cr, &x0, &y0);
+  cairo_user_to_device(cr, &x1, &y1);
+  const double dx = x1 - x0, dy = y1 - y0, length = std::hypot(dx, dy);
+  if (!std::isfinite(length) || std::fabs(x0) > 1e6 || std::fabs(y0) > 1e6 || std::fabs(x1) > 1e6 ||
+      std::fabs(y1) > 1e6)
+    return false;
+  if (!(length > 0)) return true;
+  cairo_surface_t* target = cairo_get_target(cr);
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  double period = 0;
+  for (int i = 0; i < count; ++i) period += pattern[i];
+  const uint32_t pixel = pen.colour;  // opaque: premultiplied as it stands
+  const bool alongX = std::fabs(dx) >= std::fabs(dy);
+  // Steps along the longer axis through the pixel middles between the ends;
+  // a step moves less than a period along the line.
+  const double a0 = alongX ? x0 : y0, a1 = alongX ? x1 : y1, da = alongX ? dx : dy, db = alongX ? dy : dx;
+  const double b0 = alongX ? y0 : x0;
+  const int limit = alongX ? width : height, other = alongX ? height : width;
+  const int first = std::max(0, int(std::ceil(std::min(a0, a1) - 0.5)));
+  const int last = std::min(limit - 1, int(std::ceil(std::max(a0, a1) - 0.5)) - 1);
+  if (first > last) return true;
+  const double slope = db / da, stepAlong = length / da;
+  // Across the line the pen covers the pixel middles within half its width,
+  // measured square to the line: more than one pixel a step when slanted.
+  const double half = std::fabs(stepAlong) / 2;
+  double along = std::fmod((first + 0.5 - a0) * stepAlong, period);
+  if (along < 0) along += period;
+  double b = b0 + (first + 0.5 - a0) * slope;
+  // Whole pixel numbers from here on: the ends lie within a million pixels.
+  constexpr double kShift = 1 << 22;
+  auto ceiling = [&](double v) { return int(kShift) - int(kShift - v); };
+  // Each pixel is on or off by where its middle lies along the line: a dash
+  // ends square to the line, as the pen's flat end does.
+  const double acrossAlong = db / length;
+  for (int a = first; a <= last; ++a, b += slope) {
+    const int from = std::max(0, ceiling(b - half - 0.5)), to = std::min(other, ceiling(b + half - 0.5));
+    for (int across = from; across < to; ++across) {
+      double at = along + (across + 0.5 - b) * acrossAlong;
+      if (at < 0) at += period;
+      else if (at >= period) at -= period;
+      int i = 0;
+      while (i < count && at >= pattern[i]) at -= pattern[i++];
+      if (i % 2 != 0 || i == count) continue;
+      const size_t row = size_t(alongX ? across : a), column = size_t(alongX ? a : across);
+      reinterpret_cast<uint32_t*>(data + row * size_t(stride))[column] = pixel;
+    }
+    along += stepAlong;
+    if (along >= period) along -= period;
+    else if (along < 0) along += period;
+  }
+  cairo_surface_mark_dirty(target);
+  return true;
 }
 
 // Part of an ellipse from parameter t0 to t1 as Bézier segments of at most a
@@ -188,6 +269,174 @@ PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, 
   return pattern;
 }
 
+// A gradient over device pixels: each pixel the colour at its middle, in 256
+// steps from the first colour to the second (finer than a channel changes
+// between them).
+class DeviceGradient {
+ public:
+  // A linear one, repeating beyond the ends; false when they coincide or
+  // `cr`'s matrix cannot be inverted.
+  bool SetLinear(cairo_t* cr, const PointF& start, const PointF& end, uint32_t colour1, uint32_t colour2) {
+    cairo_matrix_t inverse;
+    cairo_get_matrix(cr, &inverse);
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+    const double dx = double(end.x) - start.x, dy = double(end.y) - start.y, length2 = dx * dx + dy * dy;
+    if (!(length2 > 0) || !std::isfinite(length2)) return false;
+    // t at device (x, y): the user point's projection onto start..end, in 1/256ths.
+    tx_ = (inverse.xx * dx + inverse.yx * dy) / length2 * 256;
+    ty_ = (inverse.xy * dx + inverse.yy * dy) / length2 * 256;
+    t0_ = ((inverse.x0 - start.x) * dx + (inverse.y0 - start.y) * dy) / length2 * 256;
+    if (!std::isfinite(tx_ + ty_ + t0_)) return false;
+    path_ = false;
+    SetSteps(colour1, colour2, 0.5);
+    return true;
+  }
+  // A path gradient over `box`: the first colour at its middle, the second
+  // on its edge and beyond, each side's triangle shaded from the middle out.
+  bool SetPath(cairo_t* cr, const RectF& box, uint32_t colour1, uint32_t colour2) {
+    cairo_matrix_t inverse;
+    cairo_get_matrix(cr, &inverse);
+    if (cairo_matrix_invert(&inverse) != CAIRO_STATUS_SUCCESS) return false;
+    const double hw = std::fabs(box.width) / 2, hh = std::fabs(box.height) / 2;
+    if (!(hw > 0) || !(hh > 0)) return false;
+    const PointF c = box.Centre();
+    // The user point from the box's middle at device (x, y), in half sizes.
+    ux_ = inverse.xx / hw, uy_ = inverse.xy / hw, u0_ = (inverse.x0 - c.x) / hw;
+    vx_ = inverse.yx / hh, vy_ = inverse.yy / hh, v0_ = (inverse.y0 - c.y) / hh;
+    if (!std::isfinite(ux_ + uy_ + u0_ + vx_ + vy_ + v0_)) return false;
+    path_ = true;
+    SetSteps(colour1, colour2, 0);
+    return true;
+  }
+  // `count` pixels of row `y` from `x` on.
+  void Row(int32_t x, int32_t y, int32_t count, uint32_t* out) const {
+    if (path_) {
+      double u = u0_ + ux_ * (x + 0.5) + uy_ * (y + 0.5), v = v0_ + vx_ * (x + 0.5) + vy_ * (y + 0.5);
+      for (int32_t i = 0; i < count; ++i, u += ux_, v += vx_)
+        out[i] = steps_[int(std::min(1.0, std::max(std::fabs(u), std::fabs(v))) * 255 + 0.5)];
+      return;
+    }
+    double t = t0_ + tx_ * (x + 0.5) + ty_ * (y + 0.5);
+    t -= 256 * std::floor(t / 256);
+    for (int32_t i = 0; i < count; ++i, t += tx_) {
+      if (t >= 256) t -= 256 * std::floor(t / 256);
+      else if (t < 0) t -= 256 * std::floor(t / 256);
+      out[i] = steps_[int(t) & 0xFF];
+    }
+  }
+
+ private:
+  // Step i is the colour at (i + offset) / (256 - 1 + 2 offset) of the way.
+  void SetSteps(uint32_t colour1, uint32_t colour2, double offset) {
+    auto part = [](uint32_t c, int shift) { return ((c >> shift) & 0xFF) / 255.0; };
+    for (int i = 0; i < 256; ++i) {
+      const double f = (i + offset) / (255 + 2 * offset);
+      auto mix = [&](int shift) { return part(colour1, shift) * (1 - f) + part(colour2, shift) * f; };
+      const double a = mix(24);
+      // Rounded to the nearest level (all values are positive).
+      auto level = [](double v) { return uint32_t(v * 255 + 0.5); };
+      steps_[i] = level(a) << 24 | level(mix(16) * a) << 16 | level(mix(8) * a) << 8 | level(mix(0) * a);
+    }
+  }
+
+  bool path_ = false;
+  double t0_ = 0, tx_ = 0, ty_ = 0;
+  double u0_ = 0, ux_ = 0, uy_ = 0, v0_ = 0, vx_ = 0, vy_ = 0;
+  uint32_t steps_[256] = {};
+};
+
+// The device pixels a path on `cr` can cover within its target (of `width`
+// x `height`); empty when none.
+IntRect DevicePathArea(cairo_t* cr, int width, int height) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (double cx : {x1, x2})
+    for (double cy : {y1, y2}) {
+      double dx = cx, dy = cy;
+      cairo_user_to_device(cr, &dx, &dy);
+      left = std::min(left, dx), right = std::max(right, dx);
+      top = std::min(top, dy), bottom = std::max(bottom, dy);
+    }
+  if (!std::isfinite(left + top + right + bottom)) return {};
+  return {int32_t(std::clamp(std::floor(left) - 1, 0.0, double(width))),
+          int32_t(std::clamp(std::floor(top) - 1, 0.0, double(height))),
+          int32_t(std::clamp(std::ceil(right) + 1, 0.0, double(width))),
+          int32_t(std::clamp(std::ceil(bottom) + 1, 0.0, double(height)))};
+}
+
+// Cairo fills a shape without smoothing run by run and sets a gradient up
+// anew for every run, pixel by pixel. Here the shape goes onto the clear mask
+// as a colour (a fill of plain runs), and the gradient's pixels are
+// composited over the runs it covers, rounded as cairo composites them.
+// `path` builds the path on a context with `cr`'s matrix; `cr` draws into the
+// whole of an image (DrawsIntoWholeImage).
+bool FillGradient(cairo_t* cr, const DeviceGradient& gradient, GradientTileCache& tiles,
+                        const std::function<void(cairo_t*)>& path) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  if (!tiles.MakeCanvas(width, height)) return false;
+  cairo_t* m = tiles.Mask();
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_save(m);
+  cairo_set_matrix(m, &matrix);
+  cairo_set_antialias(m, cairo_get_antialias(cr));
+  cairo_set_tolerance(m, cairo_get_tolerance(cr));
+  cairo_set_fill_rule(m, cairo_get_fill_rule(cr));
+  cairo_new_path(m);
+  path(m);
+  const IntRect area = DevicePathArea(m, width, height);
+  cairo_set_source_rgba(m, 0, 0, 0, 1);
+  cairo_fill(m);
+  cairo_restore(m);
+  cairo_surface_t* mask = cairo_get_target(m);
+  cairo_surface_flush(mask);
+  cairo_surface_flush(target);
+  unsigned char* coverage = cairo_image_surface_get_data(mask);
+  const int maskStride = cairo_image_surface_get_stride(mask);
+  unsigned char* pixels = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  std::vector<uint32_t> row(size_t(std::max(area.Width(), 0)));
+  for (int32_t y = area.top; y < area.bottom; ++y) {
+    unsigned char* covered = coverage + size_t(y) * size_t(maskStride);
+    uint32_t* d = reinterpret_cast<uint32_t*>(pixels + size_t(y) * size_t(stride));
+    for (int32_t x = area.left; x < area.right;) {
+      x = Skip(covered, x, area.right, false);
+      if (x == area.right) break;
+      const int32_t start = x;
+      x = Skip(covered, x, area.right, true);
+      gradient.Row(start, y, x - start, row.data());
+      OverRun(d + start, row.data(), 1, x - start);
+    }
+    // Cleared again for the next shape.
+    std::memset(covered + area.left, 0, size_t(area.Width()));
+  }
+  cairo_surface_mark_dirty_rectangle(mask, area.left, area.top, area.Width(), area.Height());
+  cairo_surface_mark_dirty_rectangle(target, area.left, area.top, area.Width(), area.Height());
+  return true;
+}
+
+// The gradient painted over the path's pixels onto the canvas, which becomes
+// `cr`'s source under the identity matrix: a fill with it puts there what
+// FillGradient does. False (nothing changed) without a canvas.
+bool SetGradientCanvas(cairo_t* cr, const DeviceGradient& gradient, GradientTileCache& tiles) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  if (!tiles.MakeCanvas(width, height)) return false;
+  const IntRect area = DevicePathArea(cr, width, height);
+  cairo_surface_t* canvas = tiles.Canvas();
+  cairo_surface_flush(canvas);
+  unsigned char* data = cairo_image_surface_get_data(canvas);
+  const int stride = cairo_image_surface_get_stride(canvas);
+  for (int32_t y = area.top; y < area.bottom; ++y)
+    gradient.Row(area.left, y, area.Width(), reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)) + area.left);
+  cairo_surface_mark_dirty_rectangle(canvas, area.left, area.top, area.Width(), area.Height());
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, canvas, 0, 0);
+  return true;
+}
+
 PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box) {
   if (colours.fillType == kLinearGradient) {
     PointF a, b;
@@ -236,6 +485,22 @@ cairo_surface_t* GradientTileCache::Store(const Key& key, SurfacePtr tile) {
   entry.surface = std::move(tile);
   entry.used = true;
   return entry.surface.get();
+}
+
+bool GradientTileCache::MakeCanvas(int width, int height) {
+  if (canvas_ && cairo_image_surface_get_width(canvas_.get()) == width &&
+      cairo_image_surface_get_height(canvas_.get()) == height)
+    return true;
+  maskCr_.reset();
+  canvas_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  mask_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+  maskCr_.reset(cairo_create(mask_.get()));
+  if (cairo_surface_status(canvas_.get()) == CAIRO_STATUS_SUCCESS && cairo_status(maskCr_.get()) == CAIRO_STATUS_SUCCESS)
+    return true;
+  maskCr_.reset();
+  mask_.reset();
+  canvas_.reset();
+  return false;
 }
 
 void GradientTileCache::ResetUse() {
@@ -353,6 +618,19 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   if (!std::isfinite(variable)) variable = 1;
   const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
   const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
+  // Whether `cr` draws into the whole of an image, found when first asked (its
+  // clip looked at in device pixels).
+  int wholeImage = -1;
+  auto WholeImage = [&](cairo_t* c) {
+    if (wholeImage < 0) {
+      cairo_matrix_t matrix;
+      cairo_get_matrix(c, &matrix);
+      cairo_identity_matrix(c);
+      wholeImage = DrawsIntoWholeImage(c);
+      cairo_set_matrix(c, &matrix);
+    }
+    return wholeImage > 0;
+  };
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
   // Solid colours, linear gradients and gradient tiles cover the same pixels
   // whatever lies below; a picture's clip, a text's glyphs and a mesh stay
@@ -361,6 +639,25 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
                         (!fill || cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR ||
                          (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_SURFACE &&
                           cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
+  // On the view's drawing the pixels of a linear gradient, and of a path
+  // gradient within its box, are set here.
+  // Worked out when first needed: a kept fill needs none.
+  DeviceGradient gradient;
+  int gradientState = -1;
+  auto ownGradient = [&] {
+    if (gradientState < 0)
+      gradientState = fill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles && WholeImage(cr) && [&] {
+        if (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR) {
+          PointF a, b;
+          LinearGradientEnds(p.drawBox, platform::RadiansToDegrees(fillAngle) - 90, &a, &b);
+          return gradient.SetLinear(cr, a, b, colours.colour1, colours.colour2);
+        }
+        return colours.fillType == kSphericalGradient &&
+               ShapeFamilyOf(p.shapeCode, p.textFont.has_value()) != ShapeFamily::Slice &&
+               gradient.SetPath(cr, p.drawBox, colours.colour1, colours.colour2);
+      }();
+    return gradientState > 0;
+  };
   const std::vector<DrawStep>& steps = drawing.steps;
   size_t operation = 0;
   for (size_t i = 0; i < steps.size(); ++i, ++operation) {
@@ -380,13 +677,25 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       for (size_t k = first + 1; k <= last; ++k) AppendFigurePath(c, steps[k].figure);
     };
     const Pen& pen = step.pen == ViewPen::Outline ? outline : step.pen == ViewPen::Guide ? guide : inner;
+    if (step.op == DrawStep::Op::Stroke && !joins && pen.dash != Dash::Solid && ctx.mode == DrawMode::Screen) {
+      double dashes[4];
+      int dashCount = 0;
+      DashPattern(pen.dash, pen.width, dashes, &dashCount);
+      bool set = WholeImage(cr);
+      for (size_t k = first; set && k <= last; ++k) {
+        const std::vector<PointF>& ends = steps[k].figure.points;
+        set = ends.size() == 2 && SetDashedLinePixels(cr, ends[0], ends[1], pen, dashes, dashCount);
+      }
+      if (set) continue;
+    }
     const uint32_t tag = uint32_t(step.op) | uint32_t(step.pen) << 2 | uint32_t(step.figure.kind) << 4 |
                          uint32_t(last - first) << 8 | (fill ? uint32_t(cairo_pattern_get_type(fill.get())) + 1 : 0) << 24;
     if (step.op == DrawStep::Op::Fill && keptFill && !text) {
       ctx.pixels->Draw(*kept, operation, cr, {tag, false, joins, [&](cairo_t* c) {
                                                 path(c);
-                                                if (fill) cairo_set_source(c, fill.get());
-                                                else SetSourceArgb(c, colours.colour1);
+                                                if (!fill) SetSourceArgb(c, colours.colour1);
+                                                else if (!ownGradient() || !SetGradientCanvas(c, gradient, *ctx.gradientTiles))
+                                                  cairo_set_source(c, fill.get());
                                               }});
       continue;
     }
@@ -406,7 +715,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_set_source(cr, fill.get());
         cairo_paint_with_alpha(cr, pictureAlpha);
         cairo_restore(cr);
-      } else {
+      } else if (!ownGradient() || !FillGradient(cr, gradient, *ctx.gradientTiles, path)) {
         if (fill) cairo_set_source(cr, fill.get());
         else SetSourceArgb(cr, colours.colour1);
         cairo_fill(cr);

@@ -44,8 +44,17 @@ class GradientTileCache {
   void ResetUse();
   void PurgeUnused();
   size_t Size() const { return tiles_.size(); }
+  // A picture of `width` x `height` pixels to paint a fill into, and a clear
+  // mask of the same size (with a context) to draw a shape into, kept clear
+  // between uses; false without memory for them.
+  bool MakeCanvas(int width, int height);
+  cairo_surface_t* Canvas() const { return canvas_.get(); }
+  cairo_t* Mask() const { return maskCr_.get(); }
 
  private:
+  SurfacePtr canvas_;
+  SurfacePtr mask_;
+  ContextPtr maskCr_;
   struct Tile {
     SurfacePtr surface;
     bool used = false;

@@ -922,5 +922,120 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   cairo_surface_destroy(reference);
 }
 
+// The dashes of straight guide lines are set pixel by pixel on the view's
+// drawing, not stroked by cairo: they must show what cairo's dashes show.
+TEST_F(EditingViewTest, GuideDashesAreWhereCairoPutsThem) {
+  const struct {
+    uint32_t code;
+    float turn;
+  } kCases[] = {{5, 0}, {6, 0.3f}, {0x10001001, 0}, {0x10001001, 0.7f}, {0x10001006, 1.1f}, {0x605, 2.0f}, {8, 0.5f}};
+  MarkerSet markers;
+  DrawContext context;
+  context.layout = &view.Layout();
+  context.markers = &markers;
+  const int width = view.Layout().Client().Width(), height = view.Layout().Client().Height();
+  constexpr uint32_t kGuide = 0xFF007FFF;
+  for (const auto& c : kCases) {
+    CdxDataObject& o = AddShape(c.code, 0.5f, 0.5f, 0.4f, 0.3f, 0x00000000);
+    o.values.orientation[2] = ValueRange::Of(c.turn, c.turn);
+    // Unclipped, the view's own dashes; inside a clip, cairo's.
+    auto draw = [&](bool clipped) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+      cairo_t* cr = cairo_create(s);
+      if (clipped) {
+        cairo_rectangle(cr, 1, 1, width - 2, height - 2);
+        cairo_clip(cr);
+      }
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_tolerance(cr, 0.5);
+      DrawObject(cr, o, context);
+      cairo_destroy(cr);
+      cairo_surface_flush(s);
+      return s;
+    };
+    cairo_surface_t* own = draw(false);
+    cairo_surface_t* cairo = draw(true);
+    int ownCount = 0, cairoCount = 0, same = 0;
+    for (int y = 1; y < height - 1; ++y)
+      for (int x = 1; x < width - 1; ++x) {
+        const bool a = PixelAt(own, x, y) == kGuide, b = PixelAt(cairo, x, y) == kGuide;
+        ownCount += a, cairoCount += b, same += a && b;
+      }
+    // Every pixel set is one cairo sets; cairo's mono rounding puts a few more
+    // at the slanted ends of dashes.
+    EXPECT_GT(cairoCount, 100) << std::hex << c.code;
+    EXPECT_GE(same, ownCount * 98 / 100) << std::hex << c.code << ": " << ownCount << " set, " << same << " as cairo";
+    EXPECT_GE(ownCount, cairoCount * 8 / 10) << std::hex << c.code << ": " << ownCount << " set, cairo " << cairoCount;
+    cairo_surface_destroy(own);
+    cairo_surface_destroy(cairo);
+  }
+}
+
+// Gradient fills are composited here on the view's drawing, not by cairo:
+// each pixel must be within a step of what cairo gives it.
+TEST_F(EditingViewTest, GradientsAreTheColoursCairoGives) {
+  constexpr uint8_t kLinear = 0x80, kPath = 0x81;
+  const struct {
+    uint8_t fill;
+    uint32_t code;
+    float turn, angle;
+    uint32_t colour1, colour2;
+  } kCases[] = {{kLinear, 1, 0, 0, 0xFFFF0000, 0xFF0000FF},
+                {kLinear, 5, 0.4f, 1.2f, 0x90102030, 0xB0FFFF00},
+                {kLinear, 0x10001001, 1.0f, 3.0f, 0xFF00FF00, 0x40FFFFFF},
+                {kLinear, 0x605, 2.0f, 5.5f, 0xC0804020, 0xFF204080},
+                {kPath, 1, 0, 0, 0xFFFF0000, 0xFF0000FF},
+                {kPath, 5, 0.4f, 0, 0x90102030, 0xB0FFFF00},
+                {kPath, 0x10001001, 1.0f, 0, 0xFF00FF00, 0x40FFFFFF}};
+  MarkerSet markers;
+  DrawContext context;
+  context.layout = &view.Layout();
+  context.markers = &markers;
+  GradientTileCache tiles;
+  context.gradientTiles = &tiles;
+  const int width = view.Layout().Client().Width(), height = view.Layout().Client().Height();
+  for (const auto& c : kCases) {
+    CdxDataObject& o = AddShape(c.code, 0.5f, 0.5f, 0.4f, 0.3f);
+    o.values.orientation[2] = ValueRange::Of(c.turn, c.turn);
+    o.SetMaterialFill(kOwnMaterialKey, &c.fill, &c.colour1, &c.colour2, &c.angle);
+    // Unclipped, the view's own; inside a clip, cairo's.
+    auto draw = [&](bool clipped) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+      cairo_t* cr = cairo_create(s);
+      cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+      cairo_paint(cr);
+      if (clipped) {
+        cairo_rectangle(cr, 1, 1, width - 2, height - 2);
+        cairo_clip(cr);
+      }
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_tolerance(cr, 0.5);
+      DrawObject(cr, o, context);
+      cairo_destroy(cr);
+      cairo_surface_flush(s);
+      return s;
+    };
+    cairo_surface_t* own = draw(false);
+    cairo_surface_t* cairo = draw(true);
+    int changed = 0, far = 0, most = 0;
+    for (int y = 1; y < height - 1; ++y)
+      for (int x = 1; x < width - 1; ++x) {
+        const uint32_t a = PixelAt(own, x, y), b = PixelAt(cairo, x, y);
+        // Guide dashes are drawn on their own (see above).
+        if (a == 0xFF007FFF || b == 0xFF007FFF) continue;
+        changed += b != 0xFF334C66;
+        for (int shift : {0, 8, 16, 24}) {
+          const int d = std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF));
+          far += d > 2;
+          most = std::max(most, d);
+        }
+      }
+    EXPECT_GT(changed, 10000) << std::hex << c.code;
+    EXPECT_EQ(far, 0) << std::hex << c.code << " " << int(c.fill) << std::dec << ": " << most;
+    cairo_surface_destroy(own);
+    cairo_surface_destroy(cairo);
+  }
+}
+
 }  // namespace
 }  // namespace studio::document
