@@ -94,7 +94,7 @@ class DrawnPixelCache {
   void Draw(Drawing& drawing, size_t index, cairo_t* cr, const Shape& shape);
 
   // Objects whose pixels are found in one drawing (from ResetUse to ResetUse).
-  static constexpr int kFindsPerDrawing = 32;
+  static constexpr int kFindsPerDrawing = 16;
   // Beyond this many bytes kept, further objects are left to cairo.
   static constexpr size_t kMaxBytes = size_t(96) << 20;
 

@@ -906,8 +906,11 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   };
   cairo_surface_t* reference = draw(nullptr);
   DrawnPixelCache kept;
-  ASSERT_LE(objects.size(), size_t(2 * DrawnPixelCache::kFindsPerDrawing));  // all kept by the last pass
-  for (const char* pass : {"drawn by cairo", "kept", "the rest kept", "from what was kept"}) {
+  // Drawn by cairo first, then kept a share a drawing, then all from what was kept.
+  const size_t keeping = (objects.size() + DrawnPixelCache::kFindsPerDrawing - 1) / DrawnPixelCache::kFindsPerDrawing;
+  ASSERT_GE(keeping, 2u);  // some drawings mix kept and freshly drawn objects
+  for (size_t n = 0; n < keeping + 2; ++n) {
+    const std::string pass = n == 0 ? "drawn by cairo" : n <= keeping ? "keeping, drawing " + std::to_string(n) : "from what was kept";
     kept.ResetUse();
     cairo_surface_t* drawn = draw(&kept);
     int differing = 0, firstX = -1, firstY = -1;
