@@ -3,11 +3,14 @@
 # other programs (one endless loop at normal priority per CPU, pinned beside
 # it): the play, full-screen preview, test, preview-in-window and screen-saver
 # modes under Xvfb and the headless movie, ROUNDS (8) runs each, the signal at
-# a random moment between 0.1 s and 3 s after the start (start-up included),
-# the same for every mode and peer in a round.
-# Two more end as their user does, at a random moment up to 1 s after the
-# first frame: a played file by Escape (play:Escape), the screen saver by the
-# mouse (s:mouse); their time runs from the input's delivery to the X server.
+# a random moment between 0.1 s and 3 s after the program has shown its first
+# frame and lowered itself (its main thread at idle priority: the player from
+# its second frame on, a peer after its first swap), the same for every mode
+# and peer in a round: every program is signalled at the same stage, none in
+# its start-up, which at normal priority would end sooner.
+# Two more end as their user does, at a random moment up to 1 s after that
+# stage: a played file by Escape (play:Escape), the screen saver by the mouse
+# (s:mouse); their time runs from the input's delivery to the X server.
 # Figures per mode: the time from the signal to the exit (median, maximum),
 # the CPU the process spent after the signal (a task clock on each of its
 # threads from the signal to the exit: perf, so run it as root or with
@@ -243,16 +246,30 @@ def move_mouse(x, y):
     xtst.XTestFakeMotionEvent(x_display, -1, x, y, 0)
     x11.XSync(x_display, 0)
 
-# Ends a run as its user does once its first frame is shown. Returns the CPU
-# count started and the time just before the ending input, or None when it
-# never showed a frame.
-def user_end(name, errpath, child):
-    deadline = time.monotonic() + 60
-    while "first frame drawn" not in open(errpath).read():
-        ended = os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None
-        if ended or time.monotonic() > deadline:
-            return None, time.monotonic()
-        time.sleep(0.02)
+# Waits until a program has shown its first frame and lowered itself: its main
+# thread at idle priority, seen the same way for the player and a peer. Returns
+# the seconds from the start, or None when it ended or never got there in 60 s.
+def lowered_after_first_frame(child, started):
+    deadline = started + 60
+    while True:
+        try:
+            if os.sched_getscheduler(child.pid) == os.SCHED_IDLE:
+                return time.monotonic() - started
+        except OSError:
+            return None
+        if os.waitid(os.P_PID, child.pid, os.WEXITED | os.WNOHANG | os.WNOWAIT) is not None:
+            return None
+        if time.monotonic() > deadline:
+            return None
+        time.sleep(0.005)
+
+# Ends a run as its user does once the program is at that stage. Returns the
+# CPU count started, the time just before the ending input and the stage's
+# time, or None when it never got there.
+def user_end(name, child, started):
+    stage = lowered_after_first_frame(child, started)
+    if stage is None:
+        return None, time.monotonic(), None
     time.sleep(user_rng.uniform(0.0, 1.0))
     if name == "play:Escape":
         window = xdotool("search", "--pid", str(child.pid))
@@ -268,7 +285,7 @@ def user_end(name, errpath, child):
             count.close()
             count, sent = AfterSignal(child.pid), time.monotonic()
             move_mouse(400, 400)
-    return count, sent
+    return count, sent, stage
 only = os.environ.get("BENCH_MODES", "").split()
 hacks = os.environ["BENCH_HACKS"]
 lowered = ["env", f"PATH={hacks}:{os.environ['PATH']}", f"LD_PRELOAD={work}/lower.so"]
@@ -291,13 +308,17 @@ try:
                 env.pop("DISPLAY", None)
                 env.pop("WAYLAND_DISPLAY", None)
             err = open(f"{work}/{name}.err", "w")
+            started = time.monotonic()
             child = subprocess.Popen(["taskset", "-c", cpus] + argv, env=env, stderr=err)
             if ":" in name and not name.startswith("peer:"):
-                count, sent = user_end(name, f"{work}/{name}.err", child)
+                count, sent, stage = user_end(name, child, started)
                 if count is None:
                     os.kill(child.pid, signal.SIGTERM)
-                    print(f"{name}: no first frame within 60 s", file=sys.stderr)
+                    print(f"{name}: not lowered after a first frame within 60 s", file=sys.stderr)
             else:
+                stage = lowered_after_first_frame(child, started)
+                if stage is None:
+                    print(f"{name}: not lowered after a first frame within 60 s", file=sys.stderr)
                 time.sleep(delay)
                 count, sent = AfterSignal(child.pid), time.monotonic()
                 os.kill(child.pid, signal.SIGTERM)  # not send_signal: it would reap a player that failed
@@ -325,8 +346,9 @@ try:
             results[name].append((delay, took, spent, status))
             # Every run over the CPU goal says which threads used it.
             if os.environ.get("VERBOSE") or (spent > 0.020 and not name.startswith("peer:")):
-                print(f"{name}: signal at {delay:.2f} s, exit {took:.3f} s later, {spent * 1000:.1f} ms CPU after, "
-                      f"status {status}\n{trace}", flush=True)
+                lowered = f"lowered {stage:.2f} s after the start" if stage is not None else "never lowered"
+                print(f"{name}: {lowered}, signal {delay:.2f} s later, exit {took:.3f} s after it, "
+                      f"{spent * 1000:.1f} ms CPU after, status {status}\n{trace}", flush=True)
             for f in os.listdir(f"{work}/out"):
                 os.remove(f"{work}/out/{f}")
 finally:
@@ -338,24 +360,30 @@ finally:
 drawing = [rows for name, rows in results.items() if name in ("peer:gltext", "peer:glslideshow") and rows]
 peer_median = min(statistics.median([t for _, t, _, _ in rows]) for rows in drawing) if drawing else 0.3
 peer_max = min(max(t for _, t, _, _ in rows) for rows in drawing) if drawing else 1.0
-worst = True
-print(f"SIGTERM to exit, {rounds} runs a mode, signal 0.1-3 s after start, CPUs {cpus} each loaded by a busy loop")
+exit_ok, cpu_ok = True, True
+print(f"SIGTERM to exit, {rounds} runs a mode, signal 0.1-3 s after the first frame and the lowering, CPUs {cpus} "
+      "each loaded by a busy loop")
 print("CPU after the signal: the player's and its memory releaser's")
-print(f"{'mode':10} {'median s':>9} {'max s':>7} {'CPU after median ms':>20} {'max ms':>7}  statuses")
+print(f"{'mode':16} {'median s':>9} {'max s':>7} {'CPU after median ms':>20} {'max ms':>7}  statuses")
 for name, rows in results.items():
     took = [t for _, t, _, _ in rows]
     spent = [s * 1000 for _, _, s, _ in rows]
     statuses = sorted({str(s) for _, _, _, s in rows})
-    ok = statistics.median(took) <= peer_median and max(took) <= peer_max and max(spent) <= 20
-    if name.startswith("peer:"):
-        ok = True
-    worst = worst and ok
-    print(f"{name:10} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
-          f"{max(spent):7.1f}  {','.join(statuses)}{'' if ok else '  (goal missed)'}")
-print(f"goals: median at most {peer_median:.3f} s and maximum at most {peer_max:.3f} s (the faster lowered "
-      "drawing peer's), at most 20 ms of CPU after the signal")
-print("goals met" if worst else "goals missed")
-sys.exit(0 if worst else 1)
+    missed = []
+    if not name.startswith("peer:"):
+        if statistics.median(took) > peer_median or max(took) > peer_max:
+            missed.append("exit time")
+        if max(spent) > 20:
+            missed.append("CPU")
+    exit_ok = exit_ok and "exit time" not in missed
+    cpu_ok = cpu_ok and "CPU" not in missed
+    print(f"{name:16} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
+          f"{max(spent):7.1f}  {','.join(statuses)}{'  (goal missed: ' + ', '.join(missed) + ')' if missed else ''}")
+print(f"exit time: median at most {peer_median:.3f} s and maximum at most {peer_max:.3f} s in every mode (the "
+      f"faster lowered drawing peer's): {'goals met' if exit_ok else 'goals missed'}")
+print(f"CPU after the signal: at most 20 ms in every run: {'goals met' if cpu_ok else 'goals missed'}")
+print("goals met" if exit_ok and cpu_ok else "goals missed")
+sys.exit(0 if exit_ok and cpu_ok else 1)
 PY
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a program started during the reset finds no display.
