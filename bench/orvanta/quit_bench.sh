@@ -343,7 +343,7 @@ try:
             released = 0.0 if name.startswith("peer:") else reap_releaser()
             trace = after_signal_trace(used, released)
             spent += released
-            results[name].append((delay, took, spent, status))
+            results[name].append((stage, took, spent, status))
             # Every run over the CPU goal says which threads used it.
             if os.environ.get("VERBOSE") or (spent > 0.020 and not name.startswith("peer:")):
                 lowered = f"lowered {stage:.2f} s after the start" if stage is not None else "never lowered"
@@ -357,18 +357,24 @@ finally:
     host.kill()
 
 # The lowered drawing peers' figures: the player's goal is to end at least as soon.
+# A run signalled without having got to the stage (never lowered) compares
+# nothing: it misses the goal, for a peer too.
 drawing = [rows for name, rows in results.items() if name in ("peer:gltext", "peer:glslideshow") and rows]
 peer_median = min(statistics.median([t for _, t, _, _ in rows]) for rows in drawing) if drawing else 0.3
 peer_max = min(max(t for _, t, _, _ in rows) for rows in drawing) if drawing else 1.0
+stage_ok = all(stage is not None for rows in results.values() for stage, _, _, _ in rows)
 exit_ok, cpu_ok = True, True
 print(f"SIGTERM to exit, {rounds} runs a mode, signal 0.1-3 s after the first frame and the lowering, CPUs {cpus} "
       "each loaded by a busy loop")
 print("CPU after the signal: the player's and its memory releaser's")
-print(f"{'mode':16} {'median s':>9} {'max s':>7} {'CPU after median ms':>20} {'max ms':>7}  statuses")
+print(f"{'mode':16} {'lowered s':>9} {'median s':>9} {'max s':>7} {'CPU after median ms':>20} {'max ms':>7}  statuses")
 for name, rows in results.items():
     took = [t for _, t, _, _ in rows]
     spent = [s * 1000 for _, _, s, _ in rows]
     statuses = sorted({str(s) for _, _, _, s in rows})
+    stages = [st for st, _, _, _ in rows if st is not None]
+    if len(stages) < len(rows):
+        statuses.append(f"{len(rows) - len(stages)} never lowered")
     missed = []
     if not name.startswith("peer:"):
         if statistics.median(took) > peer_median or max(took) > peer_max:
@@ -377,13 +383,17 @@ for name, rows in results.items():
             missed.append("CPU")
     exit_ok = exit_ok and "exit time" not in missed
     cpu_ok = cpu_ok and "CPU" not in missed
-    print(f"{name:16} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
+    lowered = f"{statistics.median(stages):9.2f}" if stages else f"{'-':>9}"
+    print(f"{name:16} {lowered} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
           f"{max(spent):7.1f}  {','.join(statuses)}{'  (goal missed: ' + ', '.join(missed) + ')' if missed else ''}")
 print(f"exit time: median at most {peer_median:.3f} s and maximum at most {peer_max:.3f} s in every mode (the "
       f"faster lowered drawing peer's): {'goals met' if exit_ok else 'goals missed'}")
 print(f"CPU after the signal: at most 20 ms in every run: {'goals met' if cpu_ok else 'goals missed'}")
-print("goals met" if exit_ok and cpu_ok else "goals missed")
-sys.exit(0 if exit_ok and cpu_ok else 1)
+if not stage_ok:
+    print("a program was signalled without having lowered itself after a first frame: the figures compare nothing")
+met = exit_ok and cpu_ok and stage_ok
+print("goals met" if met else "goals missed")
+sys.exit(0 if met else 1)
 PY
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a program started during the reset finds no display.
