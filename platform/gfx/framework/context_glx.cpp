@@ -1,10 +1,15 @@
-// A GLX child window inside a foreign X window (a screen saver's host or a
-// settings preview). SDL's foreign-window support draws into the host's own
-// window, which fails when the host has a visual OpenGL cannot use (a 32-bit
-// ARGB visual); a child window of our own, with the visual of a GLX framebuffer
-// configuration and its own colormap, works inside any host.
+// A child window inside a foreign X window (a screen saver's host or a
+// settings preview), drawn with EGL on the X11 platform (GLX where EGL cannot).
+// SDL's foreign-window support draws into the host's own window, which fails
+// when the host has a visual OpenGL cannot use (a 32-bit ARGB visual); a child
+// window of our own, with the visual of an OpenGL configuration and its own
+// colormap, works inside any host. EGL first: GLX's start matches every
+// server configuration against every driver one (a tenth of a host-window
+// start to the first frame with the software renderer), EGL's looks at the
+// screen's visuals only, and the full-screen window goes through EGL too.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <epoxy/egl.h>
 #include <epoxy/glx.h>
 
 #include <algorithm>
@@ -44,10 +49,20 @@ void RemoveDisplay(Display* display) {
   }
 }
 
-class GlxChildWindow : public ChildWindowContext {
+class XChildWindow : public ChildWindowContext {
  public:
-  ~GlxChildWindow() override {
+  ~XChildWindow() override {
     if (!display_) return;
+    if (eglDisplay_ != EGL_NO_DISPLAY) {
+      if (eglGetCurrentContext() == eglContext_) {
+        eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      }
+      if (eglSurface_ != EGL_NO_SURFACE) eglDestroySurface(eglDisplay_, eglSurface_);
+      if (eglContext_ != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay_, eglContext_);
+      // Before the X connection closes: the display still uses it.
+      KeepDriverModuleMapped();
+      eglTerminate(eglDisplay_);
+    }
     if (context_) {
       if (glXGetCurrentContext() == context_) glXMakeCurrent(display_, None, nullptr);
       glXDestroyContext(display_, context_);
@@ -59,11 +74,20 @@ class GlxChildWindow : public ChildWindowContext {
     XCloseDisplay(display_);
   }
   bool MakeCurrent() override {
-    return !closed_ && glXMakeCurrent(display_, child_, context_) && glXGetCurrentContext() == context_;
+    if (closed_) return false;
+    if (eglContext_ != EGL_NO_CONTEXT) {
+      return eglMakeCurrent(eglDisplay_, eglSurface_, eglSurface_, eglContext_) &&
+             eglGetCurrentContext() == eglContext_;
+    }
+    return glXMakeCurrent(display_, child_, context_) && glXGetCurrentContext() == context_;
   }
   void SwapBuffers() override {
     if (closed_) return;
-    glXSwapBuffers(display_, child_);
+    if (eglContext_ != EGL_NO_CONTEXT) {
+      eglSwapBuffers(eglDisplay_, eglSurface_);
+    } else {
+      glXSwapBuffers(display_, child_);
+    }
     // The frame is in the window once this returns (readers on other
     // connections see it), and an error of a vanished host shows up now.
     XSync(display_, False);
@@ -75,6 +99,10 @@ class GlxChildWindow : public ChildWindowContext {
   }
   bool HasWindow() const override { return true; }
   void SetSwapInterval(int interval) override {
+    if (eglContext_ != EGL_NO_CONTEXT) {
+      eglSwapInterval(eglDisplay_, std::max(interval, 0));
+      return;
+    }
     const int screen = DefaultScreen(display_);
     if (epoxy_has_glx_extension(display_, screen, "GLX_EXT_swap_control")) {
       glXSwapIntervalEXT(display_, child_, std::max(interval, 0));
@@ -107,6 +135,9 @@ class GlxChildWindow : public ChildWindowContext {
   ::Window parent_ = 0, child_ = 0;
   Colormap colormap_ = 0;
   GLXContext context_ = nullptr;
+  EGLDisplay eglDisplay_ = EGL_NO_DISPLAY;
+  EGLContext eglContext_ = EGL_NO_CONTEXT;
+  EGLSurface eglSurface_ = EGL_NO_SURFACE;
   int width_ = 0, height_ = 0;
   bool closed_ = false;
 };
@@ -143,10 +174,77 @@ bool ChooseConfig(Display* d, int screen, VisualID hostVisual, GLXFBConfig* out)
   return best >= 0;
 }
 
+// The same choice among EGL's configurations with a TrueColor window visual.
+bool ChooseEglConfig(Display* d, EGLDisplay display, VisualID hostVisual, EGLConfig* out, VisualID* visualOut) {
+  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_WINDOW_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                               EGL_RED_SIZE,     8,              EGL_GREEN_SIZE,      8,
+                               EGL_BLUE_SIZE,    8,              EGL_NONE};
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count <= 0) return false;
+  std::vector<EGLConfig> configs(static_cast<size_t>(count));
+  if (!eglChooseConfig(display, attributes, configs.data(), count, &count)) return false;
+  int best = -1, bestScore = -1;
+  VisualID bestVisual = 0;
+  for (int i = 0; i < count; ++i) {
+    EGLint id = 0, depth = 0, stencil = 0, samples = 0;
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_NATIVE_VISUAL_ID, &id);
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_DEPTH_SIZE, &depth);
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_STENCIL_SIZE, &stencil);
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_SAMPLES, &samples);
+    XVisualInfo wanted{};
+    wanted.visualid = VisualID(id);
+    wanted.c_class = TrueColor;
+    int found = 0;
+    XVisualInfo* info = id ? XGetVisualInfo(d, VisualIDMask | VisualClassMask, &wanted, &found) : nullptr;
+    if (!info) continue;
+    const bool bare = depth == 0 && stencil == 0 && samples == 0;
+    const int score = (bare ? 4 : 0) + (info->visualid == hostVisual ? 2 : (info->depth == 24 ? 1 : 0));
+    XFree(info);
+    if (score > bestScore) best = i, bestScore = score, bestVisual = VisualID(id);
+  }
+  if (best < 0) return false;
+  *out = configs[size_t(best)];
+  *visualOut = bestVisual;
+  return true;
+}
+
+// An EGL display on our X connection with a configuration and a 3.3 core
+// context; false (nothing kept) where EGL cannot give all three.
+bool StartEgl(XChildWindow* w, int screen, VisualID hostVisual, EGLConfig* config, VisualID* visual) {
+  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_x11") ||
+      !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) {
+    return false;
+  }
+  const EGLint displayAttributes[] = {EGL_PLATFORM_X11_SCREEN_EXT, screen, EGL_NONE};
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_EXT, w->display_, displayAttributes);
+  if (display == EGL_NO_DISPLAY) return false;
+  EGLint major = 0, minor = 0;
+  if (!eglInitialize(display, &major, &minor)) return false;
+  w->eglDisplay_ = display;  // ended with the window from here on
+  if (!eglBindAPI(EGL_OPENGL_API) || !ChooseEglConfig(w->display_, display, hostVisual, config, visual)) {
+    return false;
+  }
+  const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
+                                      EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                                      EGL_NONE};
+  w->eglContext_ = eglCreateContext(display, *config, EGL_NO_CONTEXT, contextAttributes);
+  return w->eglContext_ != EGL_NO_CONTEXT;
+}
+
+// Ends what StartEgl began, when it could not finish: GLX takes over.
+void EndEgl(XChildWindow* w) {
+  if (w->eglDisplay_ == EGL_NO_DISPLAY) return;
+  if (w->eglContext_ != EGL_NO_CONTEXT) eglDestroyContext(w->eglDisplay_, w->eglContext_);
+  KeepDriverModuleMapped();
+  eglTerminate(w->eglDisplay_);
+  w->eglDisplay_ = EGL_NO_DISPLAY;
+  w->eglContext_ = EGL_NO_CONTEXT;
+}
+
 }  // namespace
 
 std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error) {
-  auto result = std::make_unique<GlxChildWindow>();
+  auto result = std::make_unique<XChildWindow>();
   auto fail = [&](const char* what) -> std::unique_ptr<ChildWindowContext> {
     if (error) *error = what;
     return nullptr;
@@ -162,12 +260,24 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
   // Size changes and the end of the host come as events from here on.
   XSelectInput(d, parent, StructureNotifyMask);
   const int screen = XScreenNumberOfScreen(host.screen);
+  const VisualID hostVisual = XVisualIDFromVisual(host.visual);
+  EGLConfig eglConfig{};
+  VisualID eglVisual = 0;
   GLXFBConfig config{};
-  if (!ChooseConfig(d, screen, XVisualIDFromVisual(host.visual), &config)) {
-    return fail("no GLX framebuffer configuration with a window visual");
+  XVisualInfo* visual = nullptr;
+  if (StartEgl(result.get(), screen, hostVisual, &eglConfig, &eglVisual)) {
+    XVisualInfo wanted{};
+    wanted.visualid = eglVisual;
+    int found = 0;
+    visual = XGetVisualInfo(d, VisualIDMask, &wanted, &found);
+  } else {
+    EndEgl(result.get());
+    if (!ChooseConfig(d, screen, hostVisual, &config)) {
+      return fail("no GLX framebuffer configuration with a window visual");
+    }
+    visual = glXGetVisualFromFBConfig(d, config);
   }
-  XVisualInfo* visual = glXGetVisualFromFBConfig(d, config);
-  if (!visual) return fail("no visual for the GLX configuration");
+  if (!visual) return fail("no visual for the OpenGL configuration");
   result->colormap_ = XCreateColormap(d, RootWindow(d, screen), visual->visual, AllocNone);
   XSetWindowAttributes set{};
   set.colormap = result->colormap_;
@@ -183,15 +293,21 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
   XMapWindow(d, result->child_);
   XSync(d, False);
   if (g_lastError || !result->child_) return fail("the child window could not be made");
-  if (!epoxy_has_glx_extension(d, screen, "GLX_ARB_create_context") ||
-      !epoxy_has_glx_extension(d, screen, "GLX_ARB_create_context_profile")) {
-    return fail("GLX cannot make a core-profile context");
+  if (result->eglContext_ != EGL_NO_CONTEXT) {
+    result->eglSurface_ =
+        eglCreatePlatformWindowSurfaceEXT(result->eglDisplay_, eglConfig, &result->child_, nullptr);
+    if (result->eglSurface_ == EGL_NO_SURFACE) return fail("no EGL surface on the child window");
+  } else {
+    if (!epoxy_has_glx_extension(d, screen, "GLX_ARB_create_context") ||
+        !epoxy_has_glx_extension(d, screen, "GLX_ARB_create_context_profile")) {
+      return fail("GLX cannot make a core-profile context");
+    }
+    const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 3,
+                                     GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
+    result->context_ = glXCreateContextAttribsARB(d, config, nullptr, True, contextAttributes);
+    XSync(d, False);
+    if (!result->context_ || g_lastError) return fail("no OpenGL 3.3 core context");
   }
-  const int contextAttributes[] = {GLX_CONTEXT_MAJOR_VERSION_ARB, 3, GLX_CONTEXT_MINOR_VERSION_ARB, 3,
-                                   GLX_CONTEXT_PROFILE_MASK_ARB, GLX_CONTEXT_CORE_PROFILE_BIT_ARB, None};
-  result->context_ = glXCreateContextAttribsARB(d, config, nullptr, True, contextAttributes);
-  XSync(d, False);
-  if (!result->context_ || g_lastError) return fail("no OpenGL 3.3 core context");
   if (!result->MakeCurrent()) return fail("the context did not become current");
   return result;
 }

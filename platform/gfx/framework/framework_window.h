@@ -31,8 +31,9 @@ bool RestartFrameworkVideoWithGlx();
 void KeepGlLibraryLoaded();
 
 // Makes a child window with a GL-capable visual inside `parent`, filling it, and
-// an OpenGL 3.3 core GLX context on it, current on return. Null (with `error`)
-// when there is no X display, the parent does not exist, or GLX lacks what we need.
+// an OpenGL 3.3 core context on it (EGL, GLX where EGL cannot), current on
+// return. Null (with `error`) when there is no X display, the parent does not
+// exist, or neither EGL nor GLX has what we need.
 std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error);
 
 }  // namespace platform::gfx

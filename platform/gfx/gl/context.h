@@ -33,6 +33,10 @@ std::unique_ptr<GlContext> CreateHeadlessContext(std::string* error);
 // calls it last exits with none of them running. A later
 // CreateHeadlessContext starts the display afresh.
 void EndHeadlessDisplay();
+// Keeps the loaded driver module mapped for the rest of the process, before an
+// EGL display ends: what the driver keeps for the process stays reachable, and
+// a leak check at exit can still name it.
+void KeepDriverModuleMapped();
 
 // An OpenGL 3.3 core context on an SDL2 window (an SDL_Window*, created with
 // SDL_WINDOW_OPENGL); the window stays the caller's.

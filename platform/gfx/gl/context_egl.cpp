@@ -63,12 +63,7 @@ std::unique_ptr<GlContext> CreateHeadlessContext(std::string* error) {
   return result;
 }
 
-void EndHeadlessDisplay() {
-  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
-  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
-  if (display == EGL_NO_DISPLAY) return;
-  // The driver module stays mapped after the display ends: what it keeps for
-  // the process stays reachable, and a leak check at exit can still name it.
+void KeepDriverModuleMapped() {
   dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
         if (info->dlpi_name && std::strstr(info->dlpi_name, "_dri.so")) {
@@ -77,6 +72,13 @@ void EndHeadlessDisplay() {
         return 0;
       },
       nullptr);
+}
+
+void EndHeadlessDisplay() {
+  if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_MESA_platform_surfaceless")) return;
+  EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display == EGL_NO_DISPLAY) return;
+  KeepDriverModuleMapped();
   eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
   eglTerminate(display);
   eglReleaseThread();
