@@ -50,22 +50,25 @@ FreshMemoryWarmUp::FreshMemoryWarmUp(size_t most, std::function<size_t()> bytes)
   std::sort(order.begin(), order.end());
   // Without a helper thread the device faults the memory in itself.
   try {
-    thread_ = std::thread([order = std::move(order), bytes = std::move(bytes)] {
-    const size_t page = size_t(sysconf(_SC_PAGESIZE));
-    size_t left = bytes ? bytes() : 0;
-    for (char* block : order) {
-      if (left == 0) break;
-      const size_t here = std::min(left, kBlockBytes);
-      // A write each page: the kernel gives the page now, on this processor.
-      for (size_t at = 0; at < here; at += page) *static_cast<volatile char*>(block + at) = 0;
-      left -= here;
-    }
-  });
+    thread_ = std::thread([this, order = std::move(order), bytes = std::move(bytes)] {
+      const size_t page = size_t(sysconf(_SC_PAGESIZE));
+      size_t left = bytes ? bytes() : 0;
+      for (char* block : order) {
+        if (left == 0) break;
+        const size_t here = std::min(left, kBlockBytes);
+        // A write each page: the kernel gives the page now, on this processor.
+        for (size_t at = 0; at < here && !stop_.load(std::memory_order_relaxed); at += page) {
+          *static_cast<volatile char*>(block + at) = 0;
+        }
+        left -= here;
+      }
+    });
   } catch (const std::system_error&) {
   }
 }
 
 void FreshMemoryWarmUp::Finish() {
+  stop_.store(true, std::memory_order_relaxed);
   if (thread_.joinable()) thread_.join();
   for (void* block : blocks_) std::free(block);
   blocks_.clear();

@@ -7,6 +7,7 @@
 // the heap gave memory back after each one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -39,7 +40,9 @@ class FreshMemoryWarmUp {
   // allocations after Finish land there); `bytes`, called on the helper
   // thread, says how many of them to fault in (it may ask the display server).
   FreshMemoryWarmUp(size_t most, std::function<size_t()> bytes);
-  // Waits for the helper and gives the memory back to the heap, faulted in.
+  // Stops the helper at the next page (on a busy machine the device then
+  // faults the rest in itself, as without a warm-up), waits for it and gives
+  // the memory back to the heap.
   void Finish();
   ~FreshMemoryWarmUp() { Finish(); }
   FreshMemoryWarmUp(const FreshMemoryWarmUp&) = delete;
@@ -47,6 +50,7 @@ class FreshMemoryWarmUp {
 
  private:
   std::vector<void*> blocks_;
+  std::atomic<bool> stop_{false};
   std::thread thread_;
 };
 

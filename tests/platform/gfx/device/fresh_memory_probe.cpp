@@ -5,6 +5,7 @@
 // library's heap.
 //   fresh_memory_probe warm|none|unsized
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,15 @@ long ThreadFaults() {
   rusage usage{};
   getrusage(RUSAGE_THREAD, &usage);
   return usage.ru_minflt;
+}
+
+long ResidentPages() {
+  long size = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
+  }
+  return resident * (sysconf(_SC_PAGESIZE) >> 12);
 }
 
 // Keeps the compiler from dropping memory that is only written and freed.
@@ -42,7 +52,11 @@ int main(int argc, char** argv) {
   if (mode != "none") {
     // "unsized": the size asked on the helper is not known there.
     const size_t wanted = mode == "warm" ? 2 * kTarget : 0;
+    const long resident = ResidentPages();
     platform::gfx::FreshMemoryWarmUp warmUp(2 * kTarget, [wanted] { return wanted; });
+    // Finish stops the helper where it is: here it is given the time to end.
+    const long wantedPages = long(wanted >> 12);
+    for (int i = 0; i < 1000 && ResidentPages() - resident < wantedPages; ++i) usleep(10000);
     warmUp.Finish();
   }
   const long warmed = ThreadFaults();
