@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "platform/core/quit_hold.h"
 #include "platform/core/session_display.h"
 #include "platform/core/text.h"
+#include "platform/gfx/gl/fresh_memory.h"
 #include "platform/gfx/text/font_faces.h"
 #include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
@@ -53,6 +55,34 @@ class DefaultFaceWarmUp {
  private:
   std::thread thread_;
 };
+
+// The device's targets faulted in on another processor while this thread
+// opens the window and the driver loads; null when their size is not known
+// before the window, or the heap does not serve them.
+std::unique_ptr<platform::gfx::FreshMemoryWarmUp> WarmUpTargets(const player::orvanta::Program& p,
+                                                                platform::gfx::WindowId parent, const RECT& bounds) {
+  using platform::gfx::FreshMemoryWarmUp;
+  using platform::gfx::HeapBytesOfTargets;
+  const PlayerAppState& app = App();
+  const uint32_t samples = p.plan.multisample ? app.multiSampleType : 0;
+  if (p.plan.childOfParent) {
+    if (parent == 0) return nullptr;
+    // The host's window: its size is asked on the helper, off this thread's way.
+    return std::make_unique<FreshMemoryWarmUp>(2 * platform::gfx::kMappedAllocationBytes, [parent, samples] {
+      uint32_t width = 0, height = 0;
+      return player::orvanta::WindowSizeOf(parent, &width, &height) ? HeapBytesOfTargets(width, height, samples) : 0;
+    });
+  }
+  size_t bytes = 0;
+  if (!p.plan.windowed) {
+    bytes = HeapBytesOfTargets(uint32_t(std::max(bounds.right - bounds.left, 0)),
+                               uint32_t(std::max(bounds.bottom - bounds.top, 0)), samples);
+  } else if (p.plan.renderSize) {
+    bytes = HeapBytesOfTargets(app.renderWidth, app.renderHeight, samples);
+  }
+  if (bytes == 0) return nullptr;
+  return std::make_unique<FreshMemoryWarmUp>(bytes, [bytes] { return bytes; });
+}
 
 // A window of the frame's size, centred on the display's usable area (held to
 // it unless the frame may be larger than the display, and then starting at its
@@ -101,6 +131,7 @@ int RunWindowed(player::orvanta::Program& p) {
                                                p.plan.allowLargerThanDisplay)
                                : displays[0].bounds;
     }
+    const std::unique_ptr<platform::gfx::FreshMemoryWarmUp> targets = WarmUpTargets(p, parent, bounds);
     hr = f.CreateWindow(platform::Utf16ToUtf8(app.windowTitle), parent, displays.empty() ? nullptr : &bounds);
   }
   faceWarmUp.Finish();

@@ -162,6 +162,9 @@ void SetUpMovie(Program& p);
 // The root window of the default screen, for a host that says -root without a
 // window of its own; 0 when the display cannot be opened.
 platform::gfx::WindowId DefaultRootWindowId();
+// The size of a window on its own connection to the display, safe on any
+// thread; false when the display or the window is not there.
+bool WindowSizeOf(platform::gfx::WindowId window, uint32_t* width, uint32_t* height);
 
 // The trace line at the end of a run (PRISMADEL_PLAYER_TRACE).
 void TraceRunEnd(Program& p, int exitCode);

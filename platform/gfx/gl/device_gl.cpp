@@ -1001,18 +1001,6 @@ class GlDevice : public DeviceBackend {
 
 }  // namespace
 
-namespace {
-
-// What a new device takes of fresh memory: colour and depth at the sample
-// count, and the first frames' binned scenes.
-size_t FreshBytesOfDevice(const Device::Settings& settings) {
-  constexpr size_t kFirstFramesBytes = size_t(16) << 20;
-  const size_t frame = size_t(settings.width) * size_t(settings.height) * 4;
-  return 2 * frame * std::max<size_t>(settings.samples, 1) + kFirstFramesBytes;
-}
-
-}  // namespace
-
 HRESULT CreateGlDevice(const Device::Settings& settings, Device** out) {
   if (!out) return E_POINTER;
   *out = nullptr;
@@ -1023,7 +1011,6 @@ HRESULT CreateGlDevice(const Device::Settings& settings, Device** out) {
     Log("OpenGL device: no current context");
     return E_FAIL;
   }
-  OfferHugePages(FreshBytesOfDevice(settings));
   return HrGuard([&]() -> HRESULT {
     auto device = ComPtr<GlDevice>::Attach(new GlDevice(settings));
     std::string error;

@@ -1,21 +1,19 @@
 #include "platform/gfx/gl/fresh_memory.h"
 
 #include <malloc.h>
-#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdlib>
 #include <mutex>
-#include <vector>
+#include <system_error>
+#include <utility>
 
 namespace platform::gfx {
 
 namespace {
 
-constexpr size_t kBlockBytes = size_t(8) << 20;  // below the mapping threshold: from the top
-constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
-constexpr uintptr_t kChunkHeader = 64;  // the allocator's bookkeeping between neighbours
+constexpr size_t kBlockBytes = size_t(8) << 20;  // below the mapping threshold: from the heap
 
 }  // namespace
 
@@ -27,30 +25,53 @@ void KeepFrameMemoryMapped() {
   });
 }
 
-void OfferHugePages(size_t bytes) {
-  // Above the trim threshold the heap would give the stretch back at once.
-  bytes = std::min(bytes, kKeptTopBytes - kBlockBytes);
-  std::vector<void*> blocks;
-  for (size_t taken = 0; taken < bytes; taken += kBlockBytes) {
+size_t HeapBytesOfTargets(uint32_t width, uint32_t height, uint32_t samples) {
+  const size_t target = size_t(width) * size_t(height) * 4 * std::max<uint32_t>(samples, 1);
+  return target < kMappedAllocationBytes ? 2 * target : 0;
+}
+
+FreshMemoryWarmUp::FreshMemoryWarmUp(size_t most, std::function<size_t()> bytes) {
+  // Freed, the stretch must stay with the heap, not go back to the kernel.
+  KeepFrameMemoryMapped();
+  most = std::min(most, kKeptTopBytes - kBlockBytes);
+  // Reserved first: the list's own growth between the blocks would keep them
+  // from joining into one stretch when freed, and a target larger than a block
+  // would then land above them.
+  blocks_.reserve((most + kBlockBytes - 1) / kBlockBytes);
+  for (size_t taken = 0; taken < most; taken += kBlockBytes) {
     void* block = std::malloc(kBlockBytes);
     if (!block) break;
-    blocks.push_back(block);
+    blocks_.push_back(block);
   }
-  std::vector<uintptr_t> starts;
-  for (void* block : blocks) starts.push_back(reinterpret_cast<uintptr_t>(block));
-  std::sort(starts.begin(), starts.end());
-  bool oneStretch = !starts.empty();
-  for (size_t i = 1; i < starts.size() && oneStretch; ++i) {
-    const uintptr_t end = starts[i - 1] + kBlockBytes;
-    oneStretch = starts[i] >= end && starts[i] - end <= kChunkHeader;
+  if (blocks_.empty()) return;
+  // From the lowest address up: a large allocation takes a free stretch from its start.
+  std::vector<char*> order;
+  for (void* block : blocks_) order.push_back(static_cast<char*>(block));
+  std::sort(order.begin(), order.end());
+  // Without a helper thread the device faults the memory in itself.
+  try {
+    thread_ = std::thread([this, order = std::move(order), bytes = std::move(bytes)] {
+      const size_t page = size_t(sysconf(_SC_PAGESIZE));
+      size_t left = bytes ? bytes() : 0;
+      for (char* block : order) {
+        if (left == 0) break;
+        const size_t here = std::min(left, kBlockBytes);
+        // A write each page: the kernel gives the page now, on this processor.
+        for (size_t at = 0; at < here && !stop_.load(std::memory_order_relaxed); at += page) {
+          *static_cast<volatile char*>(block + at) = 0;
+        }
+        left -= here;
+      }
+    });
+  } catch (const std::system_error&) {
   }
-  if (oneStretch) {
-    const uintptr_t first = (starts.front() + kHugePage - 1) & ~(kHugePage - 1);
-    const uintptr_t last = (starts.back() + kBlockBytes) & ~(kHugePage - 1);
-    // A kernel without transparent huge pages refuses; the pages stay small.
-    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-  }
-  for (void* block : blocks) std::free(block);
+}
+
+void FreshMemoryWarmUp::Finish() {
+  stop_.store(true, std::memory_order_relaxed);
+  if (thread_.joinable()) thread_.join();
+  for (void* block : blocks_) std::free(block);
+  blocks_.clear();
 }
 
 }  // namespace platform::gfx

@@ -7,7 +7,12 @@
 // the heap gave memory back after each one.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <thread>
+#include <vector>
 
 namespace platform::gfx {
 
@@ -17,11 +22,36 @@ inline constexpr size_t kKeptTopBytes = size_t(64) << 20;
 inline constexpr size_t kMappedAllocationBytes = size_t(16) << 20;
 void KeepFrameMemoryMapped();
 
-// Grows the heap's top by `bytes` (at most kKeptTopBytes less one block), asks
-// for transparent huge pages on that stretch (2 MiB a fault, where the kernel
-// gives them on request) and gives it back to the heap, where the next large
-// allocations land. Only a stretch that grew in one piece is asked for: any
-// other allocation inside the range stays as it was.
-void OfferHugePages(size_t bytes);
+// The heap memory a device's colour and depth targets of this size take; 0
+// when each is larger than the heap serves (the C library maps those apart,
+// fresh at every allocation).
+size_t HeapBytesOfTargets(uint32_t width, uint32_t height, uint32_t samples);
+
+// Faults in, on a thread of its own, memory that the next large allocations of
+// the thread that makes it will take: a device's targets, made once the window
+// and the driver are there. The driver's load keeps one processor busy for
+// tens of milliseconds, during which the faults cost nothing on the other;
+// taken while the targets are cleared they held the first frame back by more
+// than ten. (Huge pages instead made one start in three wait half a second
+// where the kernel had to find and clear them.)
+class FreshMemoryWarmUp {
+ public:
+  // Takes up to `most` bytes from this thread's heap (the first large
+  // allocations after Finish land there); `bytes`, called on the helper
+  // thread, says how many of them to fault in (it may ask the display server).
+  FreshMemoryWarmUp(size_t most, std::function<size_t()> bytes);
+  // Stops the helper at the next page (on a busy machine the device then
+  // faults the rest in itself, as without a warm-up), waits for it and gives
+  // the memory back to the heap.
+  void Finish();
+  ~FreshMemoryWarmUp() { Finish(); }
+  FreshMemoryWarmUp(const FreshMemoryWarmUp&) = delete;
+  FreshMemoryWarmUp& operator=(const FreshMemoryWarmUp&) = delete;
+
+ private:
+  std::vector<void*> blocks_;
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
 
 }  // namespace platform::gfx

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <climits>
 #include <string>
+#include <vector>
 
 #include "platform/core/angles.h"
 #include "platform/core/crt_rand.h"
@@ -307,6 +308,62 @@ int32_t BytesPerPixelOf(D3DFORMAT format) {
   }
 }
 
+// The rainbow room's colour is the texel's direction, and across a face each
+// of its channels follows the column, the row or neither: worked out once per
+// column and row, with the arithmetic of FillReflectionCube and the rounding
+// of D3DXFillCubeTexture (the same bytes), the faces are then only written.
+// False for a cube this does not fill (another format, more levels).
+bool FillRainbowRoom(IDirect3DCubeTexture9* cube) {
+  const D3DFORMAT format = cube->Format();
+  if (cube->GetLevelCount() != 1 || (format != D3DFMT_R8G8B8 && format != D3DFMT_X8R8G8B8 && format != D3DFMT_A8R8G8B8))
+    return false;
+  const UINT size = cube->LevelWidth(0);
+  const size_t bpp = platform::gfx::BytesPerPixel(format);
+  auto byte = [](float v) { return uint8_t(double(std::clamp(v, 0.0f, 1.0f) * 255.0f) + 0.5); };
+  // Texel centres across a face, as the fill walks them: s by column, t by row.
+  std::vector<float> centre(size);
+  for (UINT i = 0; i < size; ++i) centre[i] = (float(i) + 0.5f) / float(size) * 2.0f - 1.0f;
+  // Per face, the direction's x, y and z: from the column (s), the row (t) or
+  // a constant 1, with a sign (the fill's +X, -X, +Y, -Y, +Z, -Z faces).
+  enum From { kOne, kColumn, kRow };
+  struct Axis {
+    From from;
+    float sign;
+  };
+  static constexpr Axis kFaces[6][3] = {
+      {{kOne, 1}, {kRow, -1}, {kColumn, -1}},  {{kOne, -1}, {kRow, -1}, {kColumn, 1}},
+      {{kColumn, 1}, {kOne, 1}, {kRow, 1}},    {{kColumn, 1}, {kOne, -1}, {kRow, -1}},
+      {{kColumn, 1}, {kRow, -1}, {kOne, 1}},   {{kColumn, -1}, {kRow, -1}, {kOne, -1}}};
+  std::vector<uint8_t> columnBytes(size_t(size) * 3), rowBytes(size_t(size) * 3);
+  for (UINT face = 0; face < 6; ++face) {
+    // Channel c (0 red from x, 1 green from y, 2 blue from z) of column or row i.
+    for (int c = 0; c < 3; ++c) {
+      const Axis& axis = kFaces[face][c];
+      for (UINT i = 0; i < size; ++i) {
+        const float v = axis.sign * (axis.from == kOne ? 1.0f : centre[i]);
+        const uint8_t b = byte(v * 0.5f + 0.5f);
+        if (axis.from != kRow) columnBytes[size_t(i) * 3 + size_t(c)] = b;
+        if (axis.from != kColumn) rowBytes[size_t(i) * 3 + size_t(c)] = b;
+      }
+    }
+    const bool fromRow[3] = {kFaces[face][0].from == kRow, kFaces[face][1].from == kRow, kFaces[face][2].from == kRow};
+    uint8_t* bits = cube->Bits(face, 0);
+    for (UINT y = 0; y < size; ++y) {
+      const uint8_t* row = &rowBytes[size_t(y) * 3];
+      uint8_t* p = bits + size_t(y) * size * bpp;
+      for (UINT x = 0; x < size; ++x, p += bpp) {
+        const uint8_t* column = &columnBytes[size_t(x) * 3];
+        p[0] = fromRow[2] ? row[2] : column[2];
+        p[1] = fromRow[1] ? row[1] : column[1];
+        p[2] = fromRow[0] ? row[0] : column[0];
+        if (bpp == 4) p[3] = 255;
+      }
+    }
+  }
+  cube->MarkChanged();
+  return true;
+}
+
 // A cube of `edge` filled by `context`; null when it cannot be made.
 platform::gfx::ComPtr<IDirect3DCubeTexture9> FilledCube(IDirect3DDevice9* device, uint32_t edge, D3DFORMAT format,
                                               CubeFillContext* context) {
@@ -318,6 +375,7 @@ platform::gfx::ComPtr<IDirect3DCubeTexture9> FilledCube(IDirect3DDevice9* device
   if (FAILED(D3DXCreateCubeTexture(device, edge, 1, 0, format, D3DPOOL_MANAGED, cube.ReleaseAndGetAddressOf())))
     return nullptr;
   PrepareCubeFill(context);
+  if (context->mode == Cube::kModeRainbowRoom && FillRainbowRoom(cube.Get())) return cube;
   if (FAILED(D3DXFillCubeTexture(cube.Get(), FillReflectionCube, context))) return nullptr;
   return cube;
 }

@@ -1,14 +1,15 @@
-// Takes memory as a new device does, after the heap's top was offered huge
-// pages or not, and prints whether the memory taken lies in a stretch asked for
-// huge pages ("hg" among the kernel's flags of its mapping). Built without the
-// sanitizers: their allocators are not the C library's heap.
-//   fresh_memory_probe offer|none|pieces
-#include <cstdint>
+// Takes memory as a new device does, after a warm-up of its targets' memory
+// or not, and prints whether this thread took the page faults: of the
+// warm-up (the helper thread should) and of the target (nobody should, after
+// a warm-up). Built without the sanitizers: their allocators are not the C
+// library's heap.
+//   fresh_memory_probe warm|none|unsized
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "platform/gfx/gl/fresh_memory.h"
@@ -16,27 +17,21 @@
 namespace {
 
 constexpr size_t kTarget = size_t(14) << 20;  // a multisampled colour target at 1280 x 720
+constexpr long kTargetPages = long(kTarget >> 12);
 
-// Whether the mapping holding `address` (any mapping, for 0) is asked for huge pages.
-bool Advised(uintptr_t address) {
-  std::ifstream smaps("/proc/self/smaps");
-  std::string line;
-  bool inside = false;
-  while (std::getline(smaps, line)) {
-    uintptr_t from = 0, to = 0;
-    if (std::sscanf(line.c_str(), "%lx-%lx ", &from, &to) == 2) {  // a mapping's first line
-      inside = address == 0 || (address >= from && address < to);
-      continue;
-    }
-    if (inside && line.rfind("VmFlags:", 0) == 0) {
-      std::istringstream flags(line.substr(8));
-      std::string flag;
-      while (flags >> flag) {
-        if (flag == "hg") return true;
-      }
-    }
+long ThreadFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+long ResidentPages() {
+  long size = 0, resident = 0;
+  if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(statm, "%ld %ld", &size, &resident) != 2) resident = 0;
+    std::fclose(statm);
   }
-  return false;
+  return resident * (sysconf(_SC_PAGESIZE) >> 12);
 }
 
 // Keeps the compiler from dropping memory that is only written and freed.
@@ -45,27 +40,30 @@ void Touch(void* p, size_t bytes) {
   asm volatile("" : : "r"(p) : "memory");
 }
 
+// "yes" when this thread took most of the target's pages' faults.
+const char* Most(long faults) { return faults > kTargetPages / 2 ? "yes" : "no"; }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
   platform::gfx::KeepFrameMemoryMapped();
-  if (mode == "pieces") {
-    // A large free chunk inside the heap: the first block offered comes from there.
-    void* earlier = std::malloc(size_t(10) << 20);
-    void* kept = std::malloc(4096);
-    Touch(earlier, size_t(10) << 20);
-    Touch(kept, 4096);
-    std::free(earlier);
-    platform::gfx::OfferHugePages(size_t(24) << 20);
-    std::printf("advised=%d\n", Advised(0) ? 1 : 0);
-    std::free(kept);
-    return 0;
+  const long before = ThreadFaults();
+  if (mode != "none") {
+    // "unsized": the size asked on the helper is not known there.
+    const size_t wanted = mode == "warm" ? 2 * kTarget : 0;
+    const long resident = ResidentPages();
+    platform::gfx::FreshMemoryWarmUp warmUp(2 * kTarget, [wanted] { return wanted; });
+    // Finish stops the helper where it is: here it is given the time to end.
+    const long wantedPages = long(wanted >> 12);
+    for (int i = 0; i < 1000 && ResidentPages() - resident < wantedPages; ++i) usleep(10000);
+    warmUp.Finish();
   }
-  if (mode == "offer") platform::gfx::OfferHugePages(size_t(40) << 20);
+  const long warmed = ThreadFaults();
   auto* target = static_cast<char*>(std::malloc(kTarget));
   Touch(target, kTarget);
-  std::printf("advised=%d\n", Advised(reinterpret_cast<uintptr_t>(target)) ? 1 : 0);
+  const long taken = ThreadFaults();
+  std::printf("warm-up here=%s target here=%s\n", Most(warmed - before), Most(taken - warmed));
   std::free(target);
   return 0;
 }

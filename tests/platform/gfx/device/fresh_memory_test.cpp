@@ -1,10 +1,7 @@
-// The heap's top offered huge pages: memory taken after the offer lies in a
-// stretch asked for them, memory taken without it does not, and a heap that
-// did not grow in one piece is left as it was (the range would hold another
-// allocation). Run in a probe built without the sanitizers, whose allocators
-// are not the C library's heap.
-#include <sys/stat.h>
-
+// A device's targets faulted in ahead on a helper thread: a target taken after
+// the warm-up costs the taking thread no faults, the warm-up costs it none
+// either, and a warm-up that learns no size faults nothing in. Run in a probe
+// built without the sanitizers, whose allocators are not the C library's heap.
 #include <cstdio>
 #include <string>
 
@@ -22,13 +19,13 @@ std::string Probe(const char* mode) {
   return line;
 }
 
-TEST(FreshMemory, OnlyAStretchTheHeapGrewInOnePieceIsAskedForHugePages) {
-  struct stat st;
-  if (::stat("/sys/kernel/mm/transparent_hugepage", &st) != 0) GTEST_SKIP() << "no transparent huge pages here";
+TEST(FreshMemory, AWarmedUpTargetCostsTheDrawingThreadNoFaults) {
   const struct {
     const char* mode;
     const char* seen;
-  } cases[] = {{"offer", "advised=1\n"}, {"none", "advised=0\n"}, {"pieces", "advised=0\n"}};
+  } cases[] = {{"warm", "warm-up here=no target here=no\n"},
+               {"none", "warm-up here=no target here=yes\n"},
+               {"unsized", "warm-up here=no target here=yes\n"}};
   for (const auto& c : cases) EXPECT_EQ(Probe(c.mode), c.seen) << c.mode;
 }
 

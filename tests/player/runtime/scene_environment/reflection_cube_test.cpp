@@ -13,6 +13,7 @@
 #include "platform/gfx/device/effect.h"
 #include "platform/gfx/device/gl_fixture.h"
 #include "platform/gfx/device/picture_files.h"
+#include "platform/gfx/pictures/texture_loader.h"
 #include "player/runtime/base/player_state.h"
 #include "player/runtime/scene_environment/scene_environment.h"
 #include "scene_model/embedded_data_map.h"
@@ -157,6 +158,31 @@ TEST_F(ReflectionCubePixels, RainbowAndBackgroundCubesWithoutPicture) {
     EXPECT_EQ(cube.samplerFilterMip, -1);  // no face picture: left as it was
     EXPECT_FLOAT_EQ(cube.reflectionSize, 1.5f);
     EXPECT_TRUE(Matches(cube, c.want, 2)) << std::hex << c.mode;
+  }
+}
+
+// The rainbow room is filled a face at a time, not through the fill
+// callback: every texel of every face must still be the callback's.
+TEST_F(ReflectionCubePixels, TheRainbowRoomHasTheTexelsOfTheFillCallback) {
+  for (const uint32_t size : {1u, 3u, 0u, 0x1000001u}) {
+    const ReflectionCube cube = Make(CdxDataTextureCube::kModeRainbowRoom, size);
+    ASSERT_TRUE(cube.texture);
+    const UINT edge = cube.texture->Width();
+    ComPtr<IDirect3DCubeTexture9> filled;
+    ASSERT_EQ(D3DXCreateCubeTexture(device_.Get(), edge, 1, 0, D3DFMT_R8G8B8, D3DPOOL_MANAGED,
+                                    filled.ReleaseAndGetAddressOf()),
+              S_OK);
+    CubeFillContext context;
+    InitCubeFillContext(&context);
+    context.mode = CdxDataTextureCube::kModeRainbowRoom;
+    PrepareCubeFill(&context);
+    ASSERT_EQ(D3DXFillCubeTexture(filled.Get(), FillReflectionCube, &context), S_OK);
+    ASSERT_EQ(cube.texture->Format(), filled->Format());
+    const size_t bytes = size_t(edge) * edge * 3;
+    for (UINT face = 0; face < 6; ++face) {
+      EXPECT_EQ(std::memcmp(cube.texture->Bits(face, 0), filled->Bits(face, 0), bytes), 0)
+          << "edge " << edge << ", face " << face;
+    }
   }
 }
 
