@@ -6,8 +6,13 @@
 #include <X11/Xlib.h>
 #include <epoxy/gl.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 
 #include "platform/gfx/backend/device_backend.h"
 #include "platform/gfx/framework/framework_window.h"
@@ -96,6 +101,57 @@ void SwapBlackFrame(GlContext* context) {
 constexpr int kDefaultWidth = 640, kDefaultHeight = 480;
 constexpr Uint32 kIdleMs = 20;  // a turn of the loop while nothing is drawn
 
+// SDL's video start asks for the session's message bus (its input-method
+// support). Given no address of it, libdbus forks to run dbus-launch, which
+// finds the bus of the X display or starts one. Where it cannot (no address,
+// no bus socket of the user's, no dbus-launch installed) that fork cost each
+// start a millisecond or more for nothing: the address is then set to one that
+// fails at once while the video starts, and taken away again. SDL goes on
+// without the bus, as after the launch that failed. (The environment is
+// changed before the threads that read it start, as for the compose table.)
+class HopelessBusLaunchSkipped {
+ public:
+  HopelessBusLaunchSkipped() {
+    if (!Hopeless()) return;
+    wasEmpty_ = std::getenv(kName) != nullptr;
+    setenv(kName, "disabled:", 1);
+    set_ = true;
+  }
+  ~HopelessBusLaunchSkipped() {
+    if (!set_) return;
+    if (wasEmpty_) {
+      setenv(kName, "", 1);
+    } else {
+      unsetenv(kName);
+    }
+  }
+  HopelessBusLaunchSkipped(const HopelessBusLaunchSkipped&) = delete;
+  HopelessBusLaunchSkipped& operator=(const HopelessBusLaunchSkipped&) = delete;
+
+ private:
+  static constexpr const char* kName = "DBUS_SESSION_BUS_ADDRESS";
+
+  static bool Hopeless() {
+    if (const char* address = std::getenv(kName); address && *address) return false;
+    struct stat st {};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return false;
+    // libdbus runs its own build's dbus-launch, else the first on the PATH.
+    if (::access("/usr/bin/dbus-launch", X_OK) == 0) return false;
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path ? path : "";
+    for (size_t pos = 0; pos <= dirs.size();) {
+      const size_t end = std::min(dirs.find(':', pos), dirs.size());
+      const std::string dir = end > pos ? dirs.substr(pos, end - pos) : ".";
+      if (::access((dir + "/dbus-launch").c_str(), X_OK) == 0) return false;
+      pos = end + 1;
+    }
+    return true;
+  }
+
+  bool set_ = false, wasEmpty_ = false;
+};
+
 }  // namespace
 
 Framework::Framework() : impl_(std::make_unique<Impl>()) {
@@ -124,7 +180,12 @@ HRESULT Framework::Init(std::string_view extraCommandLine) {
     }
     pos = end + 1;
   }
-  if (!InitFrameworkVideo()) {
+  bool video = false;
+  {
+    const HopelessBusLaunchSkipped noBusLaunch;
+    video = InitFrameworkVideo();
+  }
+  if (!video) {
     Fail(kExitNoDisplay, std::string("no window system could be opened: ") + SDL_GetError());
     return E_FAIL;
   }

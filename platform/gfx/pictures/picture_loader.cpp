@@ -1,10 +1,15 @@
 // Picture headers are read by our own code (size caps, formats, palettes); the
 // pixels of BMP, JPEG, PNG and TGA come from SDL2_image, those of GIF from our own reader.
+// SDL2_image is loaded when the first such picture is decoded: with it come
+// libtiff, libwebp and their libraries, which every start of the player would
+// otherwise map and relocate, while most pictures (PNG, JPEG) are decoded
+// straight through libpng and libjpeg.
 #include "platform/gfx/pictures/picture_loader.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,8 +17,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 
+#include "platform/core/shared_module.h"
 #include "platform/core/text.h"
+#include "platform/gfx/device/device.h"
 #include "platform/gfx/pictures/byte_order.h"
 #include "platform/gfx/pictures/dds_reader.h"
 #include "platform/gfx/pictures/picture_loader_gif.h"
@@ -186,15 +194,51 @@ bool ReadTga(const uint8_t* d, size_t n, PictureHeader* h) {
   return true;
 }
 
+// The name Debian's SDL2_image package gives the library this layer is built against.
+constexpr char kSdlImageLibrary[] = "libSDL2_image-2.0.so.0";
+
+struct SdlImage {
+  decltype(&::IMG_LoadBMP_RW) loadBmp;
+  decltype(&::IMG_LoadJPG_RW) loadJpg;
+  decltype(&::IMG_LoadPNG_RW) loadPng;
+  decltype(&::IMG_LoadTGA_RW) loadTga;
+};
+
+const SdlImage* LoadSdlImage() {
+  static SdlImage image{};
+  void* library = OpenSystemLibrary(kSdlImageLibrary);
+  if (!library) {
+    const char* why = dlerror();
+    Log(std::string("pictures: ") + kSdlImageLibrary + " cannot be loaded (" + (why ? why : "not found") +
+        "): BMP, TGA and CMYK JPEG pictures are not shown");
+    return nullptr;
+  }
+  if (!FindFunction(library, "IMG_LoadBMP_RW", image.loadBmp) ||
+      !FindFunction(library, "IMG_LoadJPG_RW", image.loadJpg) ||
+      !FindFunction(library, "IMG_LoadPNG_RW", image.loadPng) ||
+      !FindFunction(library, "IMG_LoadTGA_RW", image.loadTga)) {
+    Log(std::string("pictures: ") + kSdlImageLibrary +
+        " lacks a picture decoder: BMP, TGA and CMYK JPEG pictures are not shown");
+    return nullptr;
+  }
+  return &image;
+}
+
+// Loaded once (thread-safe), said once in the log when it cannot be.
+const SdlImage* TheSdlImage() {
+  static const SdlImage* const image = LoadSdlImage();
+  return image;
+}
+
 // The decoder of exactly the format the header names: SDL2_image's general
 // loader guesses the format from the bytes and would also try SVG, XCF, PCX
 // and the rest on data that only looks like them.
-SDL_Surface* DecodeWithSdl(D3DXIMAGE_FILEFORMAT format, SDL_RWops* rw) {
+SDL_Surface* DecodeWithSdl(const SdlImage& image, D3DXIMAGE_FILEFORMAT format, SDL_RWops* rw) {
   switch (format) {
-    case D3DXIFF_BMP: return IMG_LoadBMP_RW(rw);
-    case D3DXIFF_JPG: return IMG_LoadJPG_RW(rw);
-    case D3DXIFF_PNG: return IMG_LoadPNG_RW(rw);
-    case D3DXIFF_TGA: return IMG_LoadTGA_RW(rw);
+    case D3DXIFF_BMP: return image.loadBmp(rw);
+    case D3DXIFF_JPG: return image.loadJpg(rw);
+    case D3DXIFF_PNG: return image.loadPng(rw);
+    case D3DXIFF_TGA: return image.loadTga(rw);
     default: return nullptr;
   }
 }
@@ -251,9 +295,11 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uin
       DecodeGif(g, &out->faces[0]);
     });
   }
+  const SdlImage* image = TheSdlImage();
+  if (!image) return E_FAIL;
   SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, 0x7FFFFFFF)));
   if (!rw) return E_OUTOFMEMORY;
-  SDL_Surface* surface = DecodeWithSdl(header.info.ImageFileFormat, rw);
+  SDL_Surface* surface = DecodeWithSdl(*image, header.info.ImageFileFormat, rw);
   SDL_RWclose(rw);
   if (!surface) return D3DXERR_INVALIDDATA;
   // The decoder must agree with the header we capped by.

@@ -47,7 +47,8 @@ inline constexpr uint64_t kDecodeBudgetBytes = uint64_t(64) << 20;
 inline constexpr uint32_t kLargestDecodedSide = 2048;
 
 // D3DXERR_INVALIDDATA for pictures that do not decode or cost too much;
-// E_OUTOFMEMORY when memory runs out. out->width and height are the header's,
+// E_OUTOFMEMORY when memory runs out; E_FAIL (said once in the log) for a
+// picture SDL2_image decodes when that library cannot be loaded. out->width and height are the header's,
 // or smaller where the picture was decoded scaled down; 0 for largestSide asks
 // only for the budget.
 HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out,

@@ -43,8 +43,9 @@ grep "$build" "$work/movie.log" && { echo "FAIL: the installed program read the 
 ldd "$installed/lib/prismadel/orvanta" | grep -E 'libav(codec|format|util)|libswscale' &&
   { echo "FAIL: the player links the movie encoder's libraries"; status=1; }
 # Nor does it start with the libraries few runs need: downloads load libcurl,
-# the download cache libcrypto and news feeds libxml2 when they first need them.
-ldd "$installed/lib/prismadel/orvanta" | grep -E 'libcurl|libcrypto|libxml2|libicu' &&
+# the download cache libcrypto, news feeds libxml2 and BMP and TGA pictures
+# SDL2_image (with libtiff and libwebp) when they first need them.
+ldd "$installed/lib/prismadel/orvanta" | grep -E 'libcurl|libcrypto|libxml2|libicu|libSDL2_image|libtiff|libwebp' &&
   { echo "FAIL: the player links a library only some runs need"; status=1; }
 # A damaged, then a missing module: a clear message, no crash, no movie.
 module=$installed/lib/prismadel/libprismadel-movie.so
