@@ -1,9 +1,9 @@
 // Picture headers are read by our own code (size caps, formats, palettes); the
-// pixels of BMP, JPEG, PNG and TGA come from SDL2_image, those of GIF from our own reader.
-// SDL2_image is loaded when the first such picture is decoded: with it come
-// libtiff, libwebp and their libraries, which every start of the player would
-// otherwise map and relocate, while most pictures (PNG, JPEG) are decoded
-// straight through libpng and libjpeg.
+// pixels of PNG and JPEG come from libpng and libjpeg (scaled as they are
+// decoded), those of BMP, TGA and four-colour JPEG from SDL2_image, those of
+// GIF and DDS from our own readers. SDL2_image is loaded when the first such
+// picture is decoded: with it come libtiff, libwebp and their libraries, which
+// every start of the player would otherwise map and relocate.
 #include "platform/gfx/pictures/picture_loader.h"
 
 #include <SDL2/SDL.h>

@@ -192,6 +192,24 @@ uint32_t DrawnPixelCache::PixelOf(cairo_pattern_t* solid) {
   return pixel;
 }
 
+bool DeviceArea(cairo_t* cr, double x1, double y1, double x2, double y2, int margin, int width, int height,
+                IntRect* area) {
+  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
+  for (double cx : {x1, x2})
+    for (double cy : {y1, y2}) {
+      double dx = cx, dy = cy;
+      cairo_user_to_device(cr, &dx, &dy);
+      left = std::min(left, dx), right = std::max(right, dx);
+      top = std::min(top, dy), bottom = std::max(bottom, dy);
+    }
+  if (!std::isfinite(left + top + right + bottom)) return false;
+  *area = {int32_t(std::clamp(std::floor(left) - margin, 0.0, double(width))),
+           int32_t(std::clamp(std::floor(top) - margin, 0.0, double(height))),
+           int32_t(std::clamp(std::ceil(right) + margin, 0.0, double(width))),
+           int32_t(std::clamp(std::ceil(bottom) + margin, 0.0, double(height)))};
+  return true;
+}
+
 void DrawnPixelCache::Find(Operation& operation, cairo_t* cr, const Shape& shape) {
   operation = Operation{};
   operation.tag = shape.tag;
@@ -211,23 +229,8 @@ void DrawnPixelCache::Find(Operation& operation, cairo_t* cr, const Shape& shape
     const double reach = cairo_get_line_width(m) / 2 * (shape.joins ? std::max(1.0, cairo_get_miter_limit(m)) : 1.0);
     x1 -= reach, y1 -= reach, x2 += reach, y2 += reach;
   }
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  for (double cx : {x1, x2})
-    for (double cy : {y1, y2}) {
-      double dx = cx, dy = cy;
-      cairo_user_to_device(m, &dx, &dy);
-      left = std::min(left, dx), right = std::max(right, dx);
-      top = std::min(top, dy), bottom = std::max(bottom, dy);
-    }
   IntRect& area = operation.area;
-  if (std::isfinite(left + top + right + bottom)) {
-    area = {int32_t(std::clamp(std::floor(left) - 2, 0.0, double(width))),
-            int32_t(std::clamp(std::floor(top) - 2, 0.0, double(height))),
-            int32_t(std::clamp(std::ceil(right) + 2, 0.0, double(width))),
-            int32_t(std::clamp(std::ceil(bottom) + 2, 0.0, double(height)))};
-  } else {
-    area = {0, 0, width, height};
-  }
+  if (!DeviceArea(m, x1, y1, x2, y2, 2, width, height, &area)) area = {0, 0, width, height};
   // Which pixels: the same shape, opaque, on the clear mask.
   cairo_set_source_rgba(m, 0, 0, 0, 1);
   if (shape.stroke) cairo_stroke(m);

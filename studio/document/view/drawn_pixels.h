@@ -22,6 +22,12 @@
 
 namespace studio::document {
 
+// The device pixels, `margin` more on each side and held to a target of
+// `width` x `height`, of the user-space box (x1, y1)-(x2, y2) on `cr`; false
+// (and `area` untouched) when the box does not map to finite coordinates.
+bool DeviceArea(cairo_t* cr, double x1, double y1, double x2, double y2, int margin, int width, int height,
+                IntRect* area);
+
 // Whether `cr` draws straight into the whole of an ARGB image, unclipped and
 // unshifted, so its pixels can be written as cairo would write them. The
 // clip is read in user space: ask with the identity matrix.

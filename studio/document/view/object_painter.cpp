@@ -350,19 +350,9 @@ class DeviceGradient {
 IntRect DevicePathArea(cairo_t* cr, int width, int height) {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-  double left = INFINITY, top = INFINITY, right = -INFINITY, bottom = -INFINITY;
-  for (double cx : {x1, x2})
-    for (double cy : {y1, y2}) {
-      double dx = cx, dy = cy;
-      cairo_user_to_device(cr, &dx, &dy);
-      left = std::min(left, dx), right = std::max(right, dx);
-      top = std::min(top, dy), bottom = std::max(bottom, dy);
-    }
-  if (!std::isfinite(left + top + right + bottom)) return {};
-  return {int32_t(std::clamp(std::floor(left) - 1, 0.0, double(width))),
-          int32_t(std::clamp(std::floor(top) - 1, 0.0, double(height))),
-          int32_t(std::clamp(std::ceil(right) + 1, 0.0, double(width))),
-          int32_t(std::clamp(std::ceil(bottom) + 1, 0.0, double(height)))};
+  IntRect area{};
+  DeviceArea(cr, x1, y1, x2, y2, 1, width, height, &area);
+  return area;
 }
 
 // Cairo fills a shape without smoothing run by run and sets a gradient up
