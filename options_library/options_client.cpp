@@ -5,6 +5,7 @@
 
 #include <mutex>
 
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/shared_module.h"
 
@@ -36,7 +37,7 @@ HRESULT LoadFrom(const std::vector<std::string>& folders, Entries* entries, std:
   for (const std::string& folder : folders) {
     const std::string path = folder + "/" + kLibraryName;
     tried += "\n  " + path;
-    if (::access(path.c_str(), F_OK) != 0) continue;
+    if (!platform::Exists(path)) continue;
     std::string error;
     void* handle = platform::OpenSharedModule(path, &error);
     if (!handle) {

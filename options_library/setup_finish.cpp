@@ -11,6 +11,7 @@
 #include "options_library/replace_file.h"
 #include "options_library/screen_saver_install.h"
 #include "options_library/shell.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
@@ -22,7 +23,7 @@ using platform::Utf16ToUtf8;
 std::string StudioPath(const nsTolvar::ProductInfo& info) { return Utf16ToUtf8(info.InstallFolder()) + "halvestra"; }
 std::string PlayerPath(const nsTolvar::ProductInfo& info) { return Utf16ToUtf8(info.InstallFolder()) + "orvanta"; }
 
-bool StudioInstalled(const nsTolvar::ProductInfo& info) { return ::access(StudioPath(info).c_str(), F_OK) == 0; }
+bool StudioInstalled(const nsTolvar::ProductInfo& info) { return platform::IsRegularFile(StudioPath(info)); }
 
 SetupChoices InitialSetupChoices(bool studioInstalled) {
   SetupChoices choices;

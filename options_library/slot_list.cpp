@@ -4,6 +4,7 @@
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 
@@ -13,7 +14,7 @@ namespace mendrix {
 
 std::u16string ReadDocumentTitle(const std::u16string& path, bool* exists, bool* loaded) {
   const std::string utf8 = platform::Utf16ToUtf8(path);
-  *exists = ::access(utf8.c_str(), F_OK) == 0;
+  *exists = platform::Exists(utf8);
   *loaded = false;
   if (!*exists) return {};
   CdxDataFile document;

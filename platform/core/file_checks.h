@@ -10,6 +10,10 @@ bool IsRegularFile(const std::string& path);
 // A regular file under the name itself, not a link to one: a file of a
 // private folder, where a link someone planted is no file of ours.
 bool IsRegularFileItself(const std::string& path);
+// Anything under the name, through links (a dangling link is nothing): where a
+// name is only looked for and whatever is found is opened, and reported, by
+// the code that goes on. When false, errno says why (ENOENT, EACCES...).
+bool Exists(const std::string& path);
 // Any entry under the name itself, links not followed (a dangling link counts):
 // the check before a name is replaced or removed, where a link must not pass
 // for nothing.

@@ -173,6 +173,11 @@ bool IsRegularFileItself(const std::string& path) {
   return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
 bool EntryExists(const std::string& path) {
   struct stat st{};
   return ::lstat(path.c_str(), &st) == 0;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <mutex>
 
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/shared_module.h"
 #include "platform/media/movie_module.h"
@@ -31,7 +32,7 @@ HRESULT LoadMovieModule(const std::vector<std::string>& folders, const Prismadel
   for (const std::string& folder : folders) {
     const std::string path = folder + "/" + kMovieModuleName;
     tried += "\n  " + path;
-    if (::access(path.c_str(), F_OK) != 0) continue;
+    if (!platform::Exists(path)) continue;
     // The first module found is the one: a damaged one is reported, not passed over.
     std::string error;
     void* handle = OpenSharedModule(path, &error);

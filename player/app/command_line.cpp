@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/core/blanks.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "player/app/movie_job.h"
 #include "player/app/player_app_state.h"
@@ -140,7 +141,7 @@ void SetWordFlags(PlayerMode mode, PlayerAppState& state) {
   }
 }
 
-bool FileSystemHas(const std::string& path) { return !path.empty() && access(path.c_str(), F_OK) == 0; }
+bool FileSystemHas(const std::string& path) { return !path.empty() && platform::Exists(path); }
 
 bool IsSwitchCandidate(const std::string& arg) { return arg.find_first_of("/-") != std::string::npos; }
 

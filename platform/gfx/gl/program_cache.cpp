@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/core/atomic_file.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 
 namespace platform::gfx {
@@ -91,7 +92,7 @@ std::string ProgramCache::PathOf(std::string_view vs, std::string_view fs) const
 bool ProgramCache::EnsureFolderOnce() {
   if (folderState_ == FolderState::Unknown) {
     std::error_code error;
-    const bool fresh = !std::filesystem::exists(folder_, error);
+    const bool fresh = !EntryExists(folder_);
     folderState_ = SUCCEEDED(EnsureFolder(folder_, 0700, true)) ? FolderState::Ready : FolderState::Failed;
     if (folderState_ == FolderState::Ready && fresh) {
       // A new driver: the programs of the one before are of no more use.

@@ -92,8 +92,8 @@ void ListFolder(const std::u16string& folder, FolderPictureList& list) {
   while (dirent* e = ::readdir(dir)) {
     const std::u16string name = platform::Utf8ToUtf16(e->d_name);
     const std::u16string full = folder + name;
-    struct stat st;
-    if (::stat(U8(full).c_str(), &st) != 0 || S_ISDIR(st.st_mode)) continue;
+    // Files only: a pipe or device among the pictures would hold the loader.
+    if (!platform::IsRegularFile(U8(full))) continue;
     if (!IsPictureFileName(name)) continue;
     auto at = list.paths.begin();
     if (count > 0) std::advance(at, platform::CrtRand() % static_cast<int>(count));

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 
+#include "platform/core/file_checks.h"
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
 #include "scene_model/value_names_records.h"
@@ -76,7 +77,7 @@ HRESULT MaterialMechanicChecks::Check(uint16_t key, const std::u16string& name) 
   if (kind == KindBit(SourceKind::File)) {
     std::u16string path = text;
     GalleryPathFromPlaceholder(path, galleryFolder_);
-    if (access(StoredPathToDisk(path).c_str(), F_OK) != 0) {
+    if (!platform::Exists(StoredPathToDisk(path))) {
       Add(key, name, errno == EACCES ? MaterialIssue::PictureUnreadable : MaterialIssue::PictureMissing);
     }
   }

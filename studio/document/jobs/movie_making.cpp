@@ -14,6 +14,7 @@
 #include "foundation/progress_dialog_worker.h"
 #include "foundation/settings.h"
 #include "platform/core/crt_rand.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "studio/document/studio_document.h"
@@ -59,12 +60,11 @@ void DrawPicture(std::vector<uint32_t>& frame, uint32_t width, uint32_t height, 
 // A movie file can be made there: an existing writable regular file, or a
 // writable folder for a new one.
 bool CanWriteMovieFile(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path file(path);
-  const std::filesystem::file_status status = std::filesystem::status(file, ec);
-  if (std::filesystem::exists(status)) return std::filesystem::is_regular_file(status) && ::access(path.c_str(), W_OK) == 0;
-  const std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
-  return std::filesystem::is_directory(folder, ec) && ::access(folder.c_str(), W_OK | X_OK) == 0;
+  if (platform::Exists(path)) return platform::IsRegularFile(path) && ::access(path.c_str(), W_OK) == 0;
+  const std::string folder = std::filesystem::path(path).parent_path().empty()
+                                 ? std::string(".")
+                                 : std::filesystem::path(path).parent_path().string();
+  return platform::IsFolder(folder) && ::access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 std::u16string FileNameOf(const std::u16string& path) {

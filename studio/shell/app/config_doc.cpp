@@ -8,6 +8,7 @@
 
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
+#include "platform/core/file_checks.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
 #include "scene_model/data_file.h"
@@ -135,7 +136,7 @@ bool ConfigDoc::SaveAs() {
   // The dialog asked about the name as typed; the name with its type's
   // extension may be another file.
   auto* studioManager = dynamic_cast<DocManagerPlus*>(manager);
-  if (path != picked && wxFileExists(path) && studioManager && studioManager->Frame() &&
+  if (path != picked && platform::IsRegularFile(ToUtf8(path)) && studioManager && studioManager->Frame() &&
       !studioManager->Frame()->Prompts().AskYesNo(wxFileNameFromPath(path) +
                                                   " already exists.\nDo you want to replace it?"))
     return false;

@@ -1,13 +1,13 @@
 #include "studio/shell/app/frame_slots.h"
 
-#include <wx/filename.h>
-
 #include <optional>
 #include <string>
 
 #include "foundation/product_info.h"
 #include "foundation/settings_keys.h"
 #include "foundation/ui/wx_text.h"
+#include "platform/core/file_checks.h"
+#include "platform/core/text.h"
 #include "scene_model/screen_saver_slots.h"
 #include "studio/dialogs/effects/wx/slot_dialog.h"
 #include "studio/shell/app/config_doc.h"
@@ -26,9 +26,9 @@ bool OpenScreenSaverSlot(MainFrame& frame) {
   const std::u16string folder = ScreenSaverSlotFolder(info, SlotScope::User);
   const std::optional<int> slot = studio::dialogs::ChooseSlotToOpen(&frame, folder, frame.EditorPrompts());
   if (!slot || *slot < 1 || *slot > kScreenSaverSlotCount) return false;
-  const wxString path = ToWx(ScreenSaverSlotPath(folder, *slot));
-  if (!wxFileName::FileExists(path)) return false;
-  return frame.Manager()->OpenPath(path);
+  const std::u16string path = ScreenSaverSlotPath(folder, *slot);
+  if (!platform::IsRegularFile(platform::Utf16ToUtf8(path))) return false;
+  return frame.Manager()->OpenPath(ToWx(path));
 }
 
 }  // namespace studio::shell

@@ -44,6 +44,10 @@ namespace keys = nsTolvar::settings_keys;
 namespace studio::shell {
 namespace {
 
+// The profile's values: the release that last ran, and when the studio was first started.
+constexpr const char16_t* kProfileVersion = u"Version";
+constexpr const char16_t* kProfileWelcome = u"Welcome";
+
 std::optional<std::vector<uint8_t>> ReadProfileBinary(const char16_t* name) {
   std::vector<uint8_t> bytes(64);
   DWORD size = static_cast<DWORD>(bytes.size());
@@ -179,7 +183,7 @@ int ConfigApp::OnExit() {
 void ConfigApp::ReadProfile() {
   // A damaged profile never stops the studio: it starts with the defaults.
   try {
-    const VersionCheck check = DecideVersionCheck(ReadProfileBinary(u"Version"));
+    const VersionCheck check = DecideVersionCheck(ReadProfileBinary(kProfileVersion));
     std::u16string workspace;
     if (check.deleteWorkspace &&
         nsTolvar::BuildSettingsKeyPath(false, keys::kMaker, keys::kProduct, keys::kStudioWorkspace, workspace))
@@ -187,15 +191,15 @@ void ConfigApp::ReadProfile() {
     if (check.writeVersion) {
       const std::vector<uint8_t> bytes = CurrentVersionBytes();
       nsTolvar::WriteSetting64(bytes.data(), HKEY_CURRENT_USER, keys::kMaker, keys::kProduct, keys::kStudioSettings,
-                               u"Version");
+                               kProfileVersion);
     }
-    if (!ReadProfileBinary(u"Welcome")) {
+    if (!ReadProfileBinary(kProfileWelcome)) {
       chooseTemplateOnNew_ = true;
       const int64_t now = std::time(nullptr);
       uint8_t bytes[8];
       for (int i = 0; i < 8; ++i) bytes[i] = static_cast<uint8_t>(static_cast<uint64_t>(now) >> (8 * i));
       nsTolvar::WriteSetting64(bytes, HKEY_CURRENT_USER, keys::kMaker, keys::kProduct, keys::kStudioSettings,
-                               u"Welcome");
+                               kProfileWelcome);
     }
     showStartupTasks_ = ShowTasksSetting(studio::document::templates::kStartShowTasks);
   } catch (...) {

@@ -89,14 +89,18 @@ HRESULT SaveAppOptions(const AppOptionsValues& values) {
 
 namespace {
 constexpr uint32_t kMostQuickAccess = 64;
+constexpr const char16_t* kQuickAccessCount = u"QuickAccessCount";
+
+// The value that holds the quick access bar's button at `place` (from 1).
+std::u16string QuickAccessName(size_t place) { return u"QuickAccess" + platform::Utf8ToUtf16(std::to_string(place)); }
 }  // namespace
 
 std::optional<std::vector<uint32_t>> LoadQuickAccess() {
-  const uint32_t count = ReadStudioSetting(u"QuickAccessCount", kMostQuickAccess + 1);
+  const uint32_t count = ReadStudioSetting(kQuickAccessCount, kMostQuickAccess + 1);
   if (count > kMostQuickAccess) return std::nullopt;
   std::vector<uint32_t> commands;
   for (uint32_t i = 1; i <= count; ++i) {
-    const std::u16string name = u"QuickAccess" + platform::Utf8ToUtf16(std::to_string(i));
+    const std::u16string name = QuickAccessName(i);
     // A value lost on the way drops its button, not the rest.
     if (const uint32_t command = ReadStudioSetting(name.c_str(), 0); command != 0) commands.push_back(command);
   }
@@ -107,10 +111,10 @@ HRESULT SaveQuickAccess(const std::vector<uint32_t>& commands) {
   if (commands.size() > kMostQuickAccess) return E_INVALIDARG;
   // The buttons first, the count last: a save cut short keeps the earlier count's buttons readable.
   for (size_t i = 0; i < commands.size(); ++i) {
-    const std::u16string name = u"QuickAccess" + platform::Utf8ToUtf16(std::to_string(i + 1));
+    const std::u16string name = QuickAccessName(i + 1);
     if (HRESULT hr = WriteStudioSetting(name.c_str(), commands[i]); FAILED(hr)) return hr;
   }
-  return WriteStudioSetting(u"QuickAccessCount", static_cast<uint32_t>(commands.size()));
+  return WriteStudioSetting(kQuickAccessCount, static_cast<uint32_t>(commands.size()));
 }
 
 std::optional<std::u16string> TextTagFor(uint32_t commandId, bool valueOnly, int year) {
