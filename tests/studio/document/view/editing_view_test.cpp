@@ -12,7 +12,9 @@
 #include "scene_model/format_constants.h"
 #include "scene_model/scene_record.h"
 #include "scene_model/studio_texts.h"
+#include "scene_model/text_fields.h"
 #include "studio/document/studio_fixture.h"
+#include "studio/document/template_variables.h"
 #include "studio/document/view/editing_view.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_text.h"
@@ -771,6 +773,63 @@ TEST_F(EditingViewTest, AnEditOfTheSelectedObjectShowsWhatAWholeDrawingWould) {
     EXPECT_EQ(DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false).count, 0)
         << DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false);
   }
+}
+
+// A template variable's new value is drawn in every object that shows it, the
+// objects the view keeps from earlier paints included, and so is its undo.
+TEST_F(EditingViewTest, ANewTemplateValueIsDrawnInEveryObjectThatShowsIt) {
+  TempFolder dir;
+  WritePng(dir / "blue.png", 16, 16, 0xFF0000FF);
+  WritePng(dir / "green.png", 16, 16, 0xFF00FF00);
+  const std::u16string blue = platform::Utf8ToUtf16((dir / "blue.png").string());
+  const std::u16string green = platform::Utf8ToUtf16((dir / "green.png").string());
+
+  // A 3D text showing the variable "Name" and a square showing the picture "Pic".
+  const std::u16string line = std::u16string(kFieldMarkerPrefix) + u"?$Name=Ann>";
+  doc.InsertObject2D(kShapeText3D);
+  CdxDataObject& text = *doc.SelectedObject();
+  text.mesh.SetText(&line);
+  text.values.position[0] = ValueRange::Of(0.7f, 0.7f);
+  text.SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFF);
+  CdxDataObject& square = AddShape(1, 0.3f, 0.5f, 0.1f, 0.1f, 0xFFFFFFFF);
+  square.MaterialForEdit(kOwnMaterialKey).Picture().SetTemplateVariable(1, u"Pic");
+  square.SetMaterialPicture(kOwnMaterialKey, &blue, uint16_t(SourceKind::File));
+  CdxDataObject& plain = AddShape(1, 0.5f, 0.2f, 0.05f, 0.05f, 0xFFFF0000);  // shows no variable
+  ASSERT_EQ(text.mesh.hasTemplateVariables, 1);
+
+  // Drawn whole often enough (another selection each time) for the view to
+  // keep every object's pixels.
+  for (CdxDataObject* selected : {&plain, &square, static_cast<CdxDataObject*>(nullptr)}) {
+    doc.SetSelection(doc.CurrentScene(), selected);
+    Paint();
+  }
+  const auto shown = [&] {
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    return std::vector<unsigned char>(data, data + size_t(cairo_image_surface_get_stride(surface)) * 548);
+  };
+  const std::vector<unsigned char> before = shown();
+  EXPECT_NEAR(int(PixelAt(surface, 308, 274) & 0xFF), 63, 2) << "the blue picture at a quarter over black";
+
+  TemplateVariableMap map = GatherTemplateVariables(doc.Record());
+  ASSERT_EQ(map.count(u"?$Name"), 1u);
+  ASSERT_EQ(map.count(u"Pic"), 1u);
+  map.at(u"?$Name").value = u"Bartholomew";
+  map.at(u"Pic").value = green;
+  ASSERT_EQ(ApplyTemplateVariableValues(doc.Record(), map, &doc.UndoStack()), S_OK);
+  ASSERT_NE(text.mesh.displayText.find(u"Bartholomew"), std::u16string::npos);
+
+  Paint();
+  EXPECT_EQ(DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false).count, 0)
+      << DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false);
+  EXPECT_NE(shown(), before);
+  EXPECT_NEAR(int((PixelAt(surface, 308, 274) >> 8) & 0xFF), 63, 2) << "the green picture";
+  EXPECT_EQ(PixelAt(surface, 308, 274) & 0xFF, 0u);
+
+  // Undo brings the old values back, drawn as they were.
+  doc.StepUndo(true);
+  Paint();
+  EXPECT_EQ(shown(), before);
 }
 
 // The same over many edits one after another among 200 overlapping objects of
