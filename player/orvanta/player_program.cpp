@@ -18,6 +18,7 @@
 #include "platform/core/crt_rand.h"
 #include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
+#include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
 #include "player/app/display_capabilities.h"
 #include "player/app/frame_rows.h"
@@ -392,6 +393,12 @@ void CaptureHost::Quit() { p_.PostQuit(0); }
 Program::Program() : startTicks(platform::GetTickCount()), startSeconds(Seconds()) {
   const char* trace = std::getenv("PRISMADEL_PLAYER_TRACE");
   traceFrames = trace && *trace && std::strcmp(trace, "0") != 0;
+  // What the graphics layer has to say (a picture refused or shrunk for its
+  // size, a shader that did not compile) goes to the log as well as stderr.
+  platform::gfx::SetLogSink([](std::string_view line) {
+    std::fprintf(stderr, "gfx: %.*s\n", static_cast<int>(line.size()), line.data());
+    WriteLogLine(S_OK, line);
+  });
 }
 
 Program& TheProgram() {
