@@ -297,7 +297,9 @@ void OnQuit(int exitCode, void* context) {
 void SequencerHost::SetExecutionState(uint32_t state) { platform::gfx::SetThreadExecutionState(state); }
 
 HRESULT SequencerHost::LoadDocument(const std::u16string& path) {
-  return App().document.Load(StoredPathToDisk(path).c_str());
+  const HRESULT hr = LoadPlaylistItem(App().document, path, &App().itemProblem);
+  if (FAILED(hr)) Trace(p_, "%s", App().itemProblem.c_str());
+  return hr;
 }
 
 void SequencerHost::ShowLoadError() {
@@ -454,6 +456,7 @@ void TraceRunStart(Program& p, PlayerMode mode) {
   }
   Trace(p, "mode %s: loaded \"%s\" (0x%08X)", PlayerModeName(mode), Utf16ToUtf8(App().commandLinePath).c_str(),
         static_cast<unsigned>(Player().lastLoadResult));
+  if (!App().itemProblem.empty()) Trace(p, "%s", App().itemProblem.c_str());
 }
 
 void TraceRunEnd(Program& p, int exitCode) {
