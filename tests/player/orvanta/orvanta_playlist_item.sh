@@ -23,7 +23,10 @@ for row in "$work/pipe.pmdli $work/show.pmdli|at start-up" "$work/show.pmdli@1 $
   "$writer" "$work/list.pmdliq" $items || { echo "FAIL: no playlist written"; exit 1; }
   "$orvanta" "$work/list.pmdliq" 2>"$log" &
   pid=$!
-  if ! wait_for "first frame drawn" 90 || ! wait_for "$expected" 90; then
+  # The first item's failure is traced before the first frame; a later one's
+  # once the frames have reached it.
+  if ! wait_for "first frame drawn" 90 || { [ "$when" = "at start-up" ] && ! grep -qF "$expected" "$log"; } ||
+    ! wait_for "$expected" 90; then
     echo "FAIL (pipe $when): the item was not named; orvanta's output:"; cat "$log"; status=1
   fi
   kill -TERM "$pid"
