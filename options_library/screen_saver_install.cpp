@@ -365,7 +365,7 @@ HRESULT SelectAsScreenSaver(const std::string& playerPath) {
                           PromptStyle::OkWarning);
     return hr;
   }
-  if (HRESULT hr = CurrentShell().Spawn({"xscreensaver-settings"}); FAILED(hr)) {
+  if (HRESULT hr = CurrentShell().SpawnWindowProgram({"xscreensaver-settings"}); FAILED(hr)) {
     PromptString(40701, PromptStyle::OkInformation);
     return hr;
   }

@@ -34,6 +34,10 @@ int ConsoleShell::Prompt(const std::u16string& text, PromptStyle style) {
 
 HRESULT ConsoleShell::Spawn(const std::vector<std::string>& argv) { return platform::SpawnDetached(argv); }
 
+HRESULT ConsoleShell::SpawnWindowProgram(const std::vector<std::string>& argv) {
+  return platform::SpawnDetached(argv, true);
+}
+
 HRESULT ConsoleShell::OpenWithDesktop(const std::string& target) { return platform::OpenWithDesktop(target); }
 
 int PromptString(uint32_t stringId, PromptStyle style) {

@@ -24,6 +24,10 @@ class Shell {
   virtual int Prompt(const std::u16string& text, PromptStyle style) = 0;
   // Starts a program with an argument vector; it runs on its own.
   virtual HRESULT Spawn(const std::vector<std::string>& argv) = 0;
+  // The same for a program with a window of its own that may stay open long
+  // after the call: it gets no part of the caller's standard streams, so a
+  // caller read through a pipe is not held until that window closes.
+  virtual HRESULT SpawnWindowProgram(const std::vector<std::string>& argv) { return Spawn(argv); }
   // Opens an http(s) address or an existing file with the desktop's handler.
   virtual HRESULT OpenWithDesktop(const std::string& target) = 0;
 };
@@ -39,6 +43,7 @@ class ConsoleShell : public Shell {
  public:
   int Prompt(const std::u16string& text, PromptStyle style) override;
   HRESULT Spawn(const std::vector<std::string>& argv) override;
+  HRESULT SpawnWindowProgram(const std::vector<std::string>& argv) override;
   HRESULT OpenWithDesktop(const std::string& target) override;
 };
 

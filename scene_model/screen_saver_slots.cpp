@@ -5,7 +5,6 @@
 #include "foundation/paths.h"
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
-#include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
 #include "platform/core/text.h"
 
@@ -20,14 +19,11 @@ std::u16string ScreenSaverSlotFolder(const ProductInfo& info, SlotScope scope) {
   folder += info.RelativeDataPath();
   nsTolvar::NormalizePath(folder, 0xFFFF);
   // The user's slots are private whichever program makes the folder (a fresh
-  // account may not have its data folder yet); the all-users folder belongs to
-  // the installer and is only made where the caller may. A folder that cannot
-  // be made only means its slots are not in use.
-  if (scope == SlotScope::User) {
-    platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0700, true);
-  } else if (platform::IsFolder(base)) {
-    platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0755);
-  }
+  // account may not have its data folder yet). The all-users folder belongs to
+  // the installer: nothing here writes into it, so it is never made here (a
+  // player run by root would leave a machine-wide folder behind). A folder
+  // that is missing or cannot be made only means its slots are not in use.
+  if (scope == SlotScope::User) platform::EnsureFolder(platform::Utf16ToUtf8(folder), 0700, true);
   return folder;
 }
 

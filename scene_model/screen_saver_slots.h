@@ -29,8 +29,8 @@ std::u16string ScreenSaverSlotTitle(bool loaded, const std::u16string& documentT
 // The settings section that holds the active flags.
 inline constexpr char16_t kScreenSaverActiveSection[] = u"Settings\\ScreenSaver\\Active";
 
-// The slot folder of a scope (ending with a separator); creates the product's
-// folder below the base folder where it is missing.
+// The slot folder of a scope (ending with a separator); creates the user's
+// (private) where it is missing, never the all-users one.
 std::u16string ScreenSaverSlotFolder(const nsTolvar::ProductInfo& info, SlotScope scope);
 // slot folder + "ScreenSaver" + n + ".pmdli", for n = 1..3.
 std::u16string ScreenSaverSlotPath(const std::u16string& slotFolder, int n);

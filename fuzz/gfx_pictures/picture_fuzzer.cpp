@@ -4,10 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string_view>
 
+#include "platform/gfx/device/device.h"
 #include "platform/gfx/pictures/picture_loader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // Pictures refused or shrunk for their size are said in the layer's log: not here.
+  static const bool quiet = [] {
+    platform::gfx::SetLogSink([](std::string_view) {});
+    return true;
+  }();
+  (void)quiet;
   platform::gfx::PictureHeader header;
   if (FAILED(platform::gfx::ReadPictureHeader(data, size, &header))) return 0;
   platform::gfx::DecodedPicture picture;

@@ -126,6 +126,11 @@ HRESULT SpawnProcess(const SpawnOptions& options, ChildProcess& child) {
   posix_spawn_file_actions_init(&actions);
   if (options.pipeStdin) posix_spawn_file_actions_adddup2(&actions, inPipe[0], STDIN_FILENO);
   if (options.pipeStdout) posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
+  if (options.nullStdio) {
+    if (!options.pipeStdin) posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    if (!options.pipeStdout) posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
 
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -158,9 +163,10 @@ HRESULT SpawnProcess(const SpawnOptions& options, ChildProcess& child) {
   return S_OK;
 }
 
-HRESULT SpawnDetached(const std::vector<std::string>& argv) {
+HRESULT SpawnDetached(const std::vector<std::string>& argv, bool ownOutput) {
   SpawnOptions options;
   options.argv = argv;
+  options.nullStdio = ownOutput;
   auto child = std::make_shared<ChildProcess>();
   const HRESULT hr = SpawnProcess(options, *child);
   if (FAILED(hr)) return hr;

@@ -15,6 +15,9 @@ struct SpawnOptions {
   bool pipeStdin = false;         // give the parent a pipe to the child's standard input
   bool pipeStdout = false;        // ... and from its standard output
   std::vector<std::string> env;   // NAME=value entries on top of the parent's environment (replacing its own)
+  // Standard input, output and error (where not piped) on /dev/null instead of
+  // the parent's: a child that outlives the call holds none of the caller's pipes.
+  bool nullStdio = false;
 };
 
 // A started child. The destructor closes the pipes but neither waits nor kills:
@@ -53,8 +56,9 @@ class ChildProcess {
 // found or executed, E_INVALIDARG for an empty argv.
 HRESULT SpawnProcess(const SpawnOptions& options, ChildProcess& child);
 
-// Starts the program and lets it run on its own (it is reaped in the background).
-HRESULT SpawnDetached(const std::vector<std::string>& argv);
+// Starts the program and lets it run on its own (it is reaped in the background);
+// with ownOutput, on /dev/null instead of the caller's standard streams.
+HRESULT SpawnDetached(const std::vector<std::string>& argv, bool ownOutput = false);
 
 // Opens a web address (http or https only) or an existing file with the desktop's
 // handler (xdg-open). E_INVALIDARG for anything else.

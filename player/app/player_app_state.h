@@ -59,6 +59,7 @@ struct PlayerAppState {
   bool playlistSkip = false;                     // the user asked for another item now
   CPlaylistFile* playlist = nullptr;             // the playing playlist, or null
   size_t playlistItem = 0;                       // index of the item now showing
+  std::string itemProblem;                       // why the last item did not load (for the trace), or empty
   scene_model::CdxDataFile document;                          // the document playing
 
   // Device.

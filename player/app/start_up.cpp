@@ -178,7 +178,7 @@ HRESULT LoadChoice(const DocumentChoice& choice, PlayerAppState& app, CPlaylistF
       if (!playlist.items.empty()) {
         CPlaylistItem& first = *playlist.items.front();
         const std::u16string path = ResolvePlaylistItemPath(playlist.baseFolder, playlist.playlistFolder, first);
-        hr = app.document.Load(StoredPathToDisk(path).c_str());
+        hr = LoadPlaylistItem(app.document, path, &app.itemProblem);
         app.switchTime = SUCCEEDED(hr) ? static_cast<double>(first.displayTime) : kErrorItemSeconds;
       }
     } else {

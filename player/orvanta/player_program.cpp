@@ -18,6 +18,7 @@
 #include "platform/core/crt_rand.h"
 #include "platform/core/quit_hold.h"
 #include "platform/core/text.h"
+#include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
 #include "player/app/display_capabilities.h"
 #include "player/app/frame_rows.h"
@@ -296,7 +297,9 @@ void OnQuit(int exitCode, void* context) {
 void SequencerHost::SetExecutionState(uint32_t state) { platform::gfx::SetThreadExecutionState(state); }
 
 HRESULT SequencerHost::LoadDocument(const std::u16string& path) {
-  return App().document.Load(StoredPathToDisk(path).c_str());
+  const HRESULT hr = LoadPlaylistItem(App().document, path, &App().itemProblem);
+  if (FAILED(hr)) Trace(p_, "%s", App().itemProblem.c_str());
+  return hr;
 }
 
 void SequencerHost::ShowLoadError() {
@@ -392,6 +395,12 @@ void CaptureHost::Quit() { p_.PostQuit(0); }
 Program::Program() : startTicks(platform::GetTickCount()), startSeconds(Seconds()) {
   const char* trace = std::getenv("PRISMADEL_PLAYER_TRACE");
   traceFrames = trace && *trace && std::strcmp(trace, "0") != 0;
+  // What the graphics layer has to say (a picture refused or shrunk for its
+  // size, a shader that did not compile) goes to the log as well as stderr.
+  platform::gfx::SetLogSink([](std::string_view line) {
+    std::fprintf(stderr, "gfx: %.*s\n", static_cast<int>(line.size()), line.data());
+    WriteLogLine(S_OK, line);
+  });
 }
 
 Program& TheProgram() {
@@ -447,6 +456,7 @@ void TraceRunStart(Program& p, PlayerMode mode) {
   }
   Trace(p, "mode %s: loaded \"%s\" (0x%08X)", PlayerModeName(mode), Utf16ToUtf8(App().commandLinePath).c_str(),
         static_cast<unsigned>(Player().lastLoadResult));
+  if (!App().itemProblem.empty()) Trace(p, "%s", App().itemProblem.c_str());
 }
 
 void TraceRunEnd(Program& p, int exitCode) {

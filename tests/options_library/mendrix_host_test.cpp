@@ -43,8 +43,10 @@ class DisplayFor {
   std::string saved_;
 };
 
+// Reads the host's output until its end, waiting at most `readLimitMs` for
+// each piece; `ended` tells whether the end came.
 Outcome RunHost(const char* hostVariable, const std::vector<std::string>& calls, const std::string& display,
-                const std::vector<std::string>& env) {
+                const std::vector<std::string>& env, int readLimitMs = 60000, bool* ended = nullptr) {
   DisplayFor scoped(display);
   platform::SpawnOptions options;
   options.argv.push_back(std::getenv(hostVariable));
@@ -55,11 +57,15 @@ Outcome RunHost(const char* hostVariable, const std::vector<std::string>& calls,
   Outcome outcome;
   if (FAILED(platform::SpawnProcess(options, child))) return outcome;
   char buffer[4096];
+  if (ended) *ended = false;
   for (;;) {
     pollfd p{child.StdoutFd(), POLLIN, 0};
-    if (::poll(&p, 1, 60000) <= 0) break;
+    if (::poll(&p, 1, readLimitMs) <= 0) break;
     const ssize_t n = ::read(child.StdoutFd(), buffer, sizeof buffer);
-    if (n <= 0) break;
+    if (n <= 0) {
+      if (ended) *ended = n == 0;
+      break;
+    }
     outcome.output.append(buffer, static_cast<size_t>(n));
   }
   outcome.exitCode = child.Wait(60000);
@@ -155,6 +161,41 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
     EXPECT_EQ(outcome.exitCode, 0);
     EXPECT_EQ(outcome.output, c.expected);
   }
+}
+
+// "Select as my screen saver" ends by opening the screen-saver settings, a
+// window the user may keep open for as long as they like: it gets none of the
+// host's output, so a caller reading the host through a pipe sees its end as
+// soon as the host ends. Were the settings given the host's output, the read
+// would wait for them (a minute here) and give up without the end.
+TEST_F(LibraryHosts, TheSettingsOpenedBySelectionDoNotHoldTheCallersOutput) {
+  ASSERT_FALSE(kDisplay.empty()) << "runs under xvfb-run";
+  const fs::path bin = root_ / "bin", home = root_ / "home", pidFile = root_ / "settings.pid";
+  fs::create_directories(bin);
+  fs::create_directories(home);
+  std::ofstream(bin / "xscreensaver") << "#!/bin/sh\nexit 0\n";
+  std::ofstream(bin / "xscreensaver-settings")
+      << "#!/bin/sh\necho $$ >'" << pidFile.string() << ".new' && mv '" << pidFile.string() << ".new' '"
+      << pidFile.string() << "'\necho settings on standard output\necho settings on standard error >&2\n"
+      << "exec sleep 60\n";
+  fs::permissions(bin / "xscreensaver", fs::perms::owner_all);
+  fs::permissions(bin / "xscreensaver-settings", fs::perms::owner_all);
+  std::vector<std::string> env = base_;
+  env.push_back("PATH=" + bin.string() + ":" + (std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin"));
+  env.push_back("HOME=" + home.string());
+  bool ended = false;
+  const Outcome outcome = RunHost("MENDRIX_TEST_HOST", {"X:/opt/prismadel/bin/orvanta"}, kDisplay, env, 20000, &ended);
+  // The settings were started (they are ended here, by their own id).
+  pid_t settings = 0;
+  for (int i = 0; i < 2000 && settings <= 0; ++i) {
+    std::ifstream(pidFile) >> settings;
+    if (settings <= 0) ::usleep(10 * 1000);
+  }
+  if (settings > 0) ::kill(settings, SIGTERM);
+  EXPECT_GT(settings, 0) << "the selection did not open the settings";
+  EXPECT_TRUE(ended) << "the host's output stayed open after it ended";
+  EXPECT_EQ(outcome.exitCode, 0);
+  EXPECT_EQ(outcome.output, "result X:/opt/prismadel/bin/orvanta 0x00000000\n");
 }
 
 // A host killed while its display check waits on a display that never answers

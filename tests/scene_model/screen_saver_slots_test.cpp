@@ -32,7 +32,11 @@ class ScreenSaverSlots : public ::testing::Test {
   std::string Slot(SlotScope scope, int n) {
     return Utf16ToUtf8(ScreenSaverSlotPath(ScreenSaverSlotFolder(info_, scope), n));
   }
-  void MakeSlot(SlotScope scope, int n) { std::ofstream(Slot(scope, n)) << "x"; }
+  // The all-users folder is the installer's to make.
+  void MakeSlot(SlotScope scope, int n) {
+    fs::create_directories(fs::path(Slot(scope, n)).parent_path());
+    std::ofstream(Slot(scope, n)) << "x";
+  }
   void SetFlag(SlotScope scope, int n, DWORD value) {
     nsTolvar::WriteSettingDword(HKEY_CURRENT_USER, maker().c_str(), product().c_str(), kScreenSaverActiveSection,
                                 ScreenSaverSlotFlagName(scope, n).c_str(), value);
@@ -52,12 +56,15 @@ TEST_F(ScreenSaverSlots, NamesAreBuiltByConcatenation) {
 }
 
 TEST_F(ScreenSaverSlots, NoDocumentsCountNothingButMakeTheUserFolder) {
-  uint32_t active = 9, inactive = 9;
-  ASSERT_EQ(CountScreenSaverSlots(info_, &active, false, &inactive), S_OK);
-  EXPECT_EQ(active, 0u);
-  EXPECT_EQ(inactive, 0u);
-  EXPECT_TRUE(fs::is_directory(root_ / "data" / "Vexmora" / "Prismadel"));
-  EXPECT_FALSE(fs::exists(root_ / "common" / "Vexmora"));  // common slots not asked for
+  for (const bool common : {false, true}) {
+    uint32_t active = 9, inactive = 9;
+    ASSERT_EQ(CountScreenSaverSlots(info_, &active, common, &inactive), S_OK);
+    EXPECT_EQ(active, 0u);
+    EXPECT_EQ(inactive, 0u);
+    EXPECT_TRUE(fs::is_directory(root_ / "data" / "Vexmora" / "Prismadel"));
+    // Counted or not, the all-users folder is left to the installer.
+    EXPECT_FALSE(fs::exists(root_ / "common" / "Vexmora")) << common;
+  }
 }
 
 TEST_F(ScreenSaverSlots, FlagsDecideActiveOnlyForDocumentsThatExist) {

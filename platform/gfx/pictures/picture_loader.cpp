@@ -1,7 +1,7 @@
 // Picture headers are read by our own code (size caps, formats, palettes); the
 // pixels of PNG and JPEG come from libpng and libjpeg (scaled as they are
-// decoded), those of BMP, TGA and four-colour JPEG from SDL2_image, those of
-// GIF and DDS from our own readers. SDL2_image is loaded when the first such
+// decoded), those of BMP and TGA from SDL2_image, those of GIF and DDS from
+// our own readers. SDL2_image is loaded when the first such
 // picture is decoded: with it come libtiff, libwebp and their libraries, which
 // every start of the player would otherwise map and relocate.
 #include "platform/gfx/pictures/picture_loader.h"
@@ -199,8 +199,6 @@ constexpr char kSdlImageLibrary[] = "libSDL2_image-2.0.so.0";
 
 struct SdlImage {
   decltype(&::IMG_LoadBMP_RW) loadBmp;
-  decltype(&::IMG_LoadJPG_RW) loadJpg;
-  decltype(&::IMG_LoadPNG_RW) loadPng;
   decltype(&::IMG_LoadTGA_RW) loadTga;
 };
 
@@ -210,15 +208,13 @@ const SdlImage* LoadSdlImage() {
   if (!library) {
     const char* why = dlerror();
     Log(std::string("pictures: ") + kSdlImageLibrary + " cannot be loaded (" + (why ? why : "not found") +
-        "): BMP, TGA and CMYK JPEG pictures are not shown");
+        "): BMP and TGA pictures are not shown");
     return nullptr;
   }
   if (!FindFunction(library, "IMG_LoadBMP_RW", image.loadBmp) ||
-      !FindFunction(library, "IMG_LoadJPG_RW", image.loadJpg) ||
-      !FindFunction(library, "IMG_LoadPNG_RW", image.loadPng) ||
       !FindFunction(library, "IMG_LoadTGA_RW", image.loadTga)) {
     Log(std::string("pictures: ") + kSdlImageLibrary +
-        " lacks a picture decoder: BMP, TGA and CMYK JPEG pictures are not shown");
+        " lacks a picture decoder: BMP and TGA pictures are not shown");
     return nullptr;
   }
   return &image;
@@ -236,14 +232,84 @@ const SdlImage* TheSdlImage() {
 SDL_Surface* DecodeWithSdl(const SdlImage& image, D3DXIMAGE_FILEFORMAT format, SDL_RWops* rw) {
   switch (format) {
     case D3DXIFF_BMP: return image.loadBmp(rw);
-    case D3DXIFF_JPG: return image.loadJpg(rw);
-    case D3DXIFF_PNG: return image.loadPng(rw);
     case D3DXIFF_TGA: return image.loadTga(rw);
     default: return nullptr;
   }
 }
 
+const char* PictureFormatName(D3DXIMAGE_FILEFORMAT format) {
+  switch (format) {
+    case D3DXIFF_BMP: return "BMP";
+    case D3DXIFF_JPG: return "JPEG";
+    case D3DXIFF_TGA: return "TGA";
+    case D3DXIFF_PNG: return "PNG";
+    case D3DXIFF_DDS: return "DDS";
+    case D3DXIFF_GIF: return "GIF";
+    default: return "picture";
+  }
+}
+
+void LogRefused(std::string_view name, size_t size, const PictureHeader& header, uint64_t cost) {
+  Log("pictures: " + PictureLogName(name, size, header) + " is refused for its size: decoding it would take " +
+      std::to_string((cost + (1 << 20) - 1) >> 20) + " MB, more than " + std::to_string(kDecodeBudgetBytes >> 20) +
+      " MB");
+}
+
+void LogShrunk(std::string_view name, size_t size, const PictureHeader& header, uint32_t width, uint32_t height) {
+  Log("pictures: " + PictureLogName(name, size, header) + " is decoded at " + std::to_string(width) + " x " +
+      std::to_string(height) + " for its size");
+}
+
+// Bytes a picture decoded whole holds at its peak: the texels of the result
+// and the decoder's own copy (SDL2_image's surface at the file's depth, the
+// GIF reader's indices); the DDS reader writes straight into the result.
+uint64_t WholeDecodingCost(const PictureHeader& header) {
+  const uint64_t faces = header.info.ResourceType == D3DRTYPE_CUBETEXTURE ? 6 : 1;
+  const uint64_t texels = uint64_t(header.info.Width) * header.info.Height * faces;
+  uint64_t own = 0;
+  switch (header.info.ImageFileFormat) {
+    case D3DXIFF_GIF:
+      own = texels;
+      break;
+    case D3DXIFF_BMP:
+    case D3DXIFF_TGA: {
+      const D3DFORMAT f = header.info.Format;
+      const uint64_t bytes = f == D3DFMT_P8 || f == D3DFMT_L8 ? 1 : f == D3DFMT_R8G8B8 ? 3
+                             : f == D3DFMT_X8R8G8B8 || f == D3DFMT_A8R8G8B8 ? 4 : 2;
+      own = (uint64_t(header.info.Width) * bytes + 3) / 4 * 4 * header.info.Height;
+      break;
+    }
+    default:
+      break;
+  }
+  return texels * 4 + own;
+}
+
+// An 8-bit palette surface into B, G, R, A texels, rows width * 4 apart.
+void PaletteToBgra(const SDL_Surface& surface, uint8_t* out) {
+  const SDL_Palette& palette = *surface.format->palette;
+  uint32_t colours[256];
+  for (int i = 0; i < 256; ++i) {
+    const SDL_Color c = i < palette.ncolors ? palette.colors[i] : SDL_Color{0, 0, 0, 255};
+    colours[i] = uint32_t(c.b) | uint32_t(c.g) << 8 | uint32_t(c.r) << 16 | uint32_t(c.a) << 24;
+  }
+  // A colour key (a TGA's transparent index) is a texel of no alpha.
+  Uint32 key = 0;
+  if (SDL_GetColorKey(const_cast<SDL_Surface*>(&surface), &key) == 0 && key < 256) colours[key] &= 0x00FFFFFFu;
+  for (int y = 0; y < surface.h; ++y) {
+    const auto* row = static_cast<const uint8_t*>(surface.pixels) + size_t(y) * size_t(surface.pitch);
+    for (int x = 0; x < surface.w; ++x, out += 4) std::memcpy(out, &colours[row[x]], 4);
+  }
+}
+
 }  // namespace
+
+std::string PictureLogName(std::string_view name, size_t size, const PictureHeader& header) {
+  std::string text = name.empty() ? "a picture of " + std::to_string(size) + " bytes" : "\"" + std::string(name) + "\"";
+  text += std::string(" (") + PictureFormatName(header.info.ImageFileFormat) + ", " +
+          std::to_string(header.info.Width) + " x " + std::to_string(header.info.Height) + ")";
+  return text;
+}
 
 HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) {
   if (!out) return E_POINTER;
@@ -261,7 +327,8 @@ HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) 
   return D3DXERR_INVALIDDATA;
 }
 
-HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uint32_t largestSide) {
+HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uint32_t largestSide,
+                      std::string_view name) {
   if (!out) return E_POINTER;
   PictureHeader header;
   HRESULT hr = ReadPictureHeader(data, size, &header);
@@ -271,16 +338,27 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uin
   if (format == D3DXIFF_PNG || format == D3DXIFF_JPG) {
     uint32_t factor = ShrinkFactor(width, height, largestSide);
     while (uint64_t(ScaledSide(width, factor)) * ScaledSide(height, factor) * 4 > kDecodeBudgetBytes) ++factor;
-    hr = format == D3DXIFF_PNG ? DecodePngScaled(data, size, width, height, factor, out)
-                               : DecodeJpegScaled(data, size, width, height, factor, out);
-    if (hr != E_NOTIMPL) {
-      if (SUCCEEDED(hr)) out->header = header;
-      return hr;
+    // An interlaced PNG is decoded whole before it is scaled.
+    const bool interlaced = format == D3DXIFF_PNG && data[28] != 0;
+    if (interlaced && uint64_t(width) * height * 4 > kDecodeBudgetBytes) {
+      LogRefused(name, size, header, uint64_t(width) * height * 4);
+      return D3DXERR_INVALIDDATA;
     }
+    uint64_t tooCostly = 0;
+    hr = format == D3DXIFF_PNG ? DecodePngScaled(data, size, width, height, factor, out)
+                               : DecodeJpegScaled(data, size, width, height, factor, out, &tooCostly);
+    if (tooCostly > 0) LogRefused(name, size, header, tooCostly);
+    if (SUCCEEDED(hr)) {
+      out->header = header;
+      if (factor > 1) LogShrunk(name, size, header, out->width, out->height);
+    }
+    return hr;
   }
   // Decoded whole: within the budget, or not much more than the file itself.
-  const uint64_t faces = header.info.ResourceType == D3DRTYPE_CUBETEXTURE ? 6 : 1;
-  if (uint64_t(width) * height * 4 * faces > std::max<uint64_t>(kDecodeBudgetBytes, uint64_t(size) * 4)) {
+  // The decoder's own copy of the picture counts with the result.
+  const uint64_t cost = WholeDecodingCost(header);
+  if (cost > std::max<uint64_t>(kDecodeBudgetBytes, uint64_t(size) * 4)) {
+    LogRefused(name, size, header, cost);
     return D3DXERR_INVALIDDATA;
   }
   if (format == D3DXIFF_DDS) return DecodeDds(data, size, out);
@@ -314,7 +392,14 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uin
     out->faces.assign(1, std::vector<uint8_t>(size_t(surface->w) * size_t(surface->h) * 4));
     // ARGB8888 words are B, G, R, A bytes on a little-endian machine: A8R8G8B8
     // as is. Converted straight into the result, without a converted copy of
-    // the whole picture; a palette picture needs SDL's own conversion.
+    // the whole picture (the decoders give palette pictures one byte a texel);
+    // another palette layout needs SDL's own conversion.
+    if (surface->format->format == SDL_PIXELFORMAT_INDEX8 && surface->format->palette) {
+      SDL_LockSurface(surface);
+      PaletteToBgra(*surface, out->faces[0].data());
+      SDL_UnlockSurface(surface);
+      return S_OK;
+    }
     if (!SDL_ISPIXELFORMAT_INDEXED(surface->format->format)) {
       SDL_LockSurface(surface);
       const int converted = SDL_ConvertPixels(surface->w, surface->h, surface->format->format, surface->pixels,

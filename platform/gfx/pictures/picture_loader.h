@@ -1,11 +1,12 @@
-// Pictures from files or memory: BMP, JPEG, PNG and TGA through SDL2_image, GIF
-// and DDS through our own readers. The header is read first, so the size is known
+// Pictures from files or memory: JPEG and PNG through libjpeg and libpng, BMP
+// and TGA through SDL2_image, GIF and DDS through our own readers. The header is read first, so the size is known
 // (and capped) before anything is decoded.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -39,8 +40,8 @@ struct DecodedPicture {
 // million pixels (a quarter of a gigabyte decoded, more while converted):
 // PNG and JPEG pictures beyond the budget, or beyond the largest side asked
 // for, are decoded straight into a picture scaled down by a whole factor; a
-// picture of another format whose texels cost more than the budget and far
-// more than its file is refused.
+// picture of another format whose texels and the decoder's own copy of them
+// cost more than the budget and far more than its file is refused.
 inline constexpr uint64_t kDecodeBudgetBytes = uint64_t(64) << 20;
 // A decoded picture's largest side unless the caller asks for another: what a
 // texture for a screen of up to 2048 texels across needs.
@@ -50,9 +51,14 @@ inline constexpr uint32_t kLargestDecodedSide = 2048;
 // E_OUTOFMEMORY when memory runs out; E_FAIL (said once in the log) for a
 // picture SDL2_image decodes when that library cannot be loaded. out->width and height are the header's,
 // or smaller where the picture was decoded scaled down; 0 for largestSide asks
-// only for the budget.
+// only for the budget. A picture refused or decoded smaller for its size is
+// said in the layer's log (Log) with `name` (a path) and its size in the file.
 HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out,
-                      uint32_t largestSide = kLargestDecodedSide);
+                      uint32_t largestSide = kLargestDecodedSide, std::string_view name = {});
+
+// How the log names a picture: "name" (or its byte count without a name),
+// its format and its size in the file.
+std::string PictureLogName(std::string_view name, size_t size, const PictureHeader& header);
 
 // Reads a whole regular file (at most 512 MB) without ever waiting on it.
 // D3DXERR_INVALIDDATA when it cannot be read, is larger, or is not a regular file.

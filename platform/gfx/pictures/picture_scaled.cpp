@@ -155,16 +155,52 @@ struct JpegError {
 [[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->failed, 1); }
 void JpegMessage(j_common_ptr) {}
 
+// A row of C, M, Y, K texels into B, G, R, A in place: each colour is what its
+// own ink and the black leave of the light, (255 - ink) * (255 - black) / 255.
+void InksToBgra(uint8_t* texels, uint32_t count, bool inverted) {
+  for (uint32_t i = 0; i < count; ++i, texels += 4) {
+    uint32_t c = texels[0], m = texels[1], y = texels[2], k = texels[3];
+    if (!inverted) c = 255 - c, m = 255 - m, y = 255 - y, k = 255 - k;
+    // x * k / 255, rounded, without a division.
+    auto times = [k](uint32_t x) {
+      const uint32_t t = x * k + 128;
+      return uint8_t((t + (t >> 8)) >> 8);
+    };
+    texels[0] = times(y);
+    texels[1] = times(m);
+    texels[2] = times(c);
+    texels[3] = 255;
+  }
+}
+
 HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uint8_t* data, size_t size,
                        uint32_t width, uint32_t height, uint32_t factor, std::vector<uint8_t>& row,
-                       uint32_t* outWidth, uint32_t* outHeight, BlockSampler& shrink) {
+                       uint32_t* outWidth, uint32_t* outHeight, BlockSampler& shrink, uint64_t* tooCostly) {
   if (setjmp(error.failed)) return D3DXERR_INVALIDDATA;
   jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return D3DXERR_INVALIDDATA;
   if (jpeg.image_width != width || jpeg.image_height != height) return D3DXERR_INVALIDDATA;
-  // Four-colour pictures go the general way.
-  if (jpeg.num_components != 1 && jpeg.num_components != 3) return E_NOTIMPL;
-  jpeg.out_color_space = JCS_EXT_BGRA;
+  // A picture of several scans (progressive) keeps all its coefficients, two
+  // bytes for each texel of each component at full size, whatever the scale.
+  if (jpeg_has_multiple_scans(&jpeg)) {
+    uint64_t coefficients = 0;
+    for (int i = 0; i < jpeg.num_components; ++i) {
+      coefficients += uint64_t(jpeg.comp_info[i].width_in_blocks) * jpeg.comp_info[i].height_in_blocks * DCTSIZE2 *
+                      sizeof(JCOEF);
+    }
+    if (coefficients > kDecodeBudgetBytes) {
+      *tooCostly = coefficients;
+      return D3DXERR_INVALIDDATA;
+    }
+  }
+  // Four-colour pictures (CMYK, or YCCK which the decoder turns into CMYK)
+  // come as ink amounts and are turned into light here. Files with an Adobe
+  // marker store them inverted (0 full ink), as that maker's programs write them.
+  const bool inks = jpeg.num_components == 4;
+  if (!inks && jpeg.num_components != 1 && jpeg.num_components != 3) return D3DXERR_INVALIDDATA;
+  if (inks && jpeg.jpeg_color_space != JCS_CMYK && jpeg.jpeg_color_space != JCS_YCCK) return D3DXERR_INVALIDDATA;
+  const bool inverted = inks && jpeg.saw_Adobe_marker;
+  jpeg.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRA;
   // The decoder scales by 1/2, 1/4 or 1/8 itself (at a fraction of the work);
   // the rest of the factor is averaged here.
   uint32_t denominator = 1;
@@ -179,7 +215,12 @@ HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uin
   while (jpeg.output_scanline < h) {
     JSAMPROW rows[1] = {row.data()};
     if (jpeg_read_scanlines(&jpeg, rows, 1) != 1) return D3DXERR_INVALIDDATA;
-    shrink.AddRow(shrink.Wanted() ? row.data() : nullptr);
+    if (!shrink.Wanted()) {
+      shrink.AddRow(nullptr);
+      continue;
+    }
+    if (inks) InksToBgra(row.data(), w, inverted);
+    shrink.AddRow(row.data());
   }
   jpeg_finish_decompress(&jpeg);
   *outWidth = ScaledSide(w, rest);
@@ -227,7 +268,8 @@ HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32
 }
 
 HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
-                         DecodedPicture* out) {
+                         DecodedPicture* out, uint64_t* tooCostly) {
+  *tooCostly = 0;
   jpeg_decompress_struct jpeg{};
   JpegError error{};
   jpeg.err = jpeg_std_error(&error.manager);
@@ -239,7 +281,8 @@ HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint3
   BlockSampler shrink(&out->faces[0]);
   HRESULT hr = E_OUTOFMEMORY;
   try {
-    hr = DecodeJpegRows(jpeg, error, data, size, width, height, factor, row, &out->width, &out->height, shrink);
+    hr = DecodeJpegRows(jpeg, error, data, size, width, height, factor, row, &out->width, &out->height, shrink,
+                        tooCostly);
   } catch (const std::bad_alloc&) {
     hr = E_OUTOFMEMORY;
   }

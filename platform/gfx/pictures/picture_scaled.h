@@ -18,10 +18,13 @@ uint32_t ShrinkFactor(uint32_t width, uint32_t height, uint32_t largestSide);
 // whole factor (each texel the average of the four at the centre of its
 // factor x factor block) into out->faces[0], setting out->width and height.
 // D3DXERR_INVALIDDATA for a damaged file (or an interlaced PNG beyond the
-// decoding budget); the JPEG reader gives E_NOTIMPL for four-colour pictures.
+// decoding budget). JPEG pictures of four colours (CMYK, YCCK) come as their
+// colours on screen; a JPEG of several scans whose coefficients alone cost more
+// than the decoding budget is D3DXERR_INVALIDDATA with that cost in *tooCostly
+// (0 for every other result).
 HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
                         DecodedPicture* out);
 HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
-                         DecodedPicture* out);
+                         DecodedPicture* out, uint64_t* tooCostly);
 
 }  // namespace platform::gfx

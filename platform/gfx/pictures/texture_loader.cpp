@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
+
+#include "platform/core/text.h"
 
 using platform::gfx::BaseTexture;
 using platform::gfx::ComPtr;
@@ -137,10 +140,12 @@ HRESULT D3DXGetImageInfoFromFileW(std::u16string_view path, D3DXIMAGE_INFO* info
   return FromFile(path, [&](const uint8_t* data, UINT size) { return D3DXGetImageInfoFromFileInMemory(data, size, info); });
 }
 
-HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UINT size, UINT width, UINT height,
-                                            UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                            DWORD /*filter*/, DWORD /*mipFilter*/, D3DCOLOR colourKey,
-                                            D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY* palette, Texture** out) {
+namespace {
+
+// `name` is the picture's path for the log, empty for a picture in memory.
+HRESULT TextureFromBytes(Device* device, const void* data, UINT size, UINT width, UINT height, UINT mipLevels,
+                      DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
+                      PALETTEENTRY* palette, Texture** out, std::string_view name) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
   if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
@@ -164,8 +169,15 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UI
   if (FAILED(hr)) return hr;
   // Decoded no larger than the texture needs (within a whole factor of it).
   DecodedPicture picture;
-  hr = platform::gfx::DecodePicture(bytes, size, &picture, std::max(w, h));
+  hr = platform::gfx::DecodePicture(bytes, size, &picture, std::max(w, h), name);
   if (FAILED(hr)) return hr;
+  // A picture brought within the screen's size here (the decoder said so
+  // where it decoded it smaller itself).
+  if (picture.width == header.info.Width && picture.height == header.info.Height && OwnSize(width) &&
+      OwnSize(height) && (w < header.info.Width || h < header.info.Height)) {
+    platform::gfx::Log("pictures: " + platform::gfx::PictureLogName(name, size, header) + " is shown at " +
+                       std::to_string(w) + " x " + std::to_string(h) + " for its size");
+  }
   return HrGuard([&] {
     std::vector<uint8_t> texels = Resample(picture.faces[0], picture.width, picture.height, w, h);
     if (colourKey) {
@@ -181,15 +193,26 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UI
   });
 }
 
+}  // namespace
+
+HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UINT size, UINT width, UINT height,
+                                            UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
+                                            DWORD /*filter*/, DWORD /*mipFilter*/, D3DCOLOR colourKey,
+                                            D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY* palette, Texture** out) {
+  return TextureFromBytes(device, data, size, width, height, mipLevels, usage, format, pool, colourKey, sourceInfo,
+                          palette, out, {});
+}
+
 HRESULT D3DXCreateTextureFromFileExW(Device* device, std::u16string_view path, UINT width, UINT height,
-                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD filter,
-                                     DWORD mipFilter, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
+                                     UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, DWORD /*filter*/,
+                                     DWORD /*mipFilter*/, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
                                      PALETTEENTRY* palette, Texture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
+  const std::string name = platform::Utf16ToUtf8(path);
   return FromFile(path, [&](const uint8_t* data, UINT size) {
-    return D3DXCreateTextureFromFileInMemoryEx(device, data, size, width, height, mipLevels, usage, format, pool,
-                                               filter, mipFilter, colourKey, sourceInfo, palette, out);
+    return TextureFromBytes(device, data, size, width, height, mipLevels, usage, format, pool, colourKey, sourceInfo,
+                            palette, out, name);
   });
 }
 

@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <mutex>
@@ -204,6 +205,7 @@ class StartUp : public PlayerAppTest {
   }
   void MakeSlot(SlotScope scope, int n, bool active) {
     const std::u16string path = ScreenSaverSlotPath(ScreenSaverSlotFolder(info_, scope), n);
+    std::filesystem::create_directories(std::filesystem::path(Utf16ToUtf8(path)).parent_path());
     std::ofstream(Utf16ToUtf8(path)) << "x";
     if (!active) SetDword(kScreenSaverActiveSection, ScreenSaverSlotFlagName(scope, n).c_str(), 0);
   }

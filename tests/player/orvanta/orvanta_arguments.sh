@@ -65,5 +65,10 @@ for args in "demo.pmdli" "/s"; do
     failed=1
   fi
 done
+# Nothing of the machine's is made by a run that could not even start: the
+# all-users slot folder is the installer's.
+if [ -e "$work/common/Vexmora" ]; then
+  echo "FAIL: a run without its display made $(find "$work/common" -mindepth 1 | head -1)"; failed=1
+fi
 [ "$failed" -eq 0 ] && echo "ok: missing files named, no display reported"
 exit "$failed"

@@ -1,6 +1,7 @@
 // Writes a playlist for the end-to-end tests: write_playlist OUT.pmdliq ITEM...
-// Each item is stored as given (with 60 seconds); the base folder is the
-// playlist's own, so relative resolution works when the files move together.
+// Each item is stored as given (with 60 seconds, or the N seconds of an ITEM
+// written PATH@N); the base folder is the playlist's own, so relative
+// resolution works when the files move together.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,7 +24,12 @@ int main(int argc, char** argv) {
   playlist.baseFolder = platform::Utf8ToUtf16(slash == std::string::npos ? std::string() : out.substr(0, slash + 1));
   for (int i = 2; i < argc; ++i) {
     auto item = std::make_unique<CPlaylistItem>();
-    item->path = platform::Utf8ToUtf16(argv[i]);
+    std::string path = argv[i];
+    if (const size_t at = path.rfind('@'); at != std::string::npos) {
+      item->displayTime = static_cast<uint32_t>(std::stoul(path.substr(at + 1)));
+      path.resize(at);
+    }
+    item->path = platform::Utf8ToUtf16(path);
     playlist.items.push_back(std::move(item));
   }
   FileStream file;

@@ -4,8 +4,14 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 #include <gtest/gtest.h>
+#include <stdio.h>  // jpeglib.h needs FILE and size_t first
 #include <stdlib.h>
 
+#include <jpeglib.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -27,6 +33,8 @@ using testing_net::Route;
 
 constexpr uint32_t kFlatSquare = 0x10000000;  // a cube seen face on
 constexpr uint32_t kBackground = 0xFF000040u;
+// Half the side in pixels of a flat square of scale 0.25 in a 320 x 240 frame.
+constexpr int kSquareHalf = 20;
 
 class Folder {
  public:
@@ -49,6 +57,61 @@ void WritePicture(const std::string& path, uint32_t rgb) {
   SDL_FillRect(s, nullptr, 0xFF000000u | rgb);
   ASSERT_EQ(IMG_SavePNG(s, path.c_str()), 0) << IMG_GetError();
   SDL_FreeSurface(s);
+}
+
+// How a test JPEG stores its colours: as RGB, as amounts of ink (CMYK, 255 is
+// full ink) or as inverted amounts, as an Adobe marker says.
+enum class JpegColours { Rgb, Cmyk, InvertedCmyk };
+
+// A width x height JPEG of the highest quality without subsampling: `field`
+// (0xRRGGBB) with a disc of `disc` in the middle, a quarter of the width across.
+void WriteJpeg(const std::string& path, JpegColours colours, uint32_t field, uint32_t disc, int width = 64,
+               int height = 64) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, file);
+  const bool inks = colours != JpegColours::Rgb;
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = inks ? 4 : 3;
+  c.in_color_space = inks ? JCS_CMYK : JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  if (inks) {
+    jpeg_set_colorspace(&c, JCS_CMYK);
+    c.write_Adobe_marker = colours == JpegColours::InvertedCmyk;
+  }
+  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(size_t(width) * size_t(c.input_components));
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int dx = x - width / 2, dy = y - height / 2, r = width / 8;
+      const uint32_t rgb = dx * dx + dy * dy <= r * r ? disc : field;
+      const int red = int(rgb >> 16), green = int((rgb >> 8) & 0xFF), blue = int(rgb & 0xFF);
+      uint8_t* p = row.data() + size_t(x) * size_t(c.input_components);
+      if (!inks) {
+        p[0] = uint8_t(red), p[1] = uint8_t(green), p[2] = uint8_t(blue);
+        continue;
+      }
+      // Black takes the darkness all three share; each ink the rest of its colour's.
+      const int light = std::max({red, green, blue}), black = 255 - light;
+      const auto ink = [light](int v) { return light == 0 ? 0 : int(std::lround(255.0 * (light - v) / light)); };
+      const int amounts[4] = {ink(red), ink(green), ink(blue), black};
+      for (int i = 0; i < 4; ++i) {
+        p[i] = uint8_t(colours == JpegColours::InvertedCmyk ? 255 - amounts[i] : amounts[i]);
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(file);
 }
 
 struct Frame {
@@ -301,6 +364,115 @@ TEST_F(RenderDocuments, EmbeddedReflectionPictureIsReflected) {
     EXPECT_GT(green, 0x60) << std::hex << centre;
     EXPECT_GT(green, red + 0x40) << std::hex << centre;
     EXPECT_GT(green, blue + 0x40) << std::hex << centre;
+  }
+}
+
+// Unlit squares three a row, each showing one picture file.
+std::string SaveSquaresDocument(const std::string& path, const std::vector<std::string>& pictures) {
+  auto scene = std::make_unique<CdxDataScene>();
+  scene->backgroundColour = kBackground;
+  const uint8_t unlit = 0;
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    auto square = std::make_unique<CdxDataObject>(kFlatSquare);
+    square->values.position = {Fixed(0.2f + 0.3f * float(i % 3)), Fixed(i < 3 ? 0.5f : 0.15f), Fixed(0)};
+    square->SetScale(Fixed(0.25f), Fixed(0.25f), Fixed(0.01f));
+    square->SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFFu);
+    square->SetMaterialLighting(kOwnMaterialKey, &unlit, nullptr);
+    const std::u16string picture = platform::Utf8ToUtf16(pictures[i]);
+    square->SetMaterialPicture(kOwnMaterialKey, &picture, 2);
+    EXPECT_EQ(scene->AddObject(std::move(square), false), S_OK);
+  }
+  CdxDataFile document;
+  EXPECT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
+  EXPECT_EQ(document.Save(path.c_str(), 0), S_OK);
+  return path;
+}
+
+int Level(uint32_t rgb, int shift) { return int((rgb >> shift) & 0xFF); }
+
+// A JPEG that stores its colours as ink (CMYK), plain or inverted as an Adobe
+// marker says, draws as its RGB twin.
+TEST_F(RenderDocuments, FourColourJpegPicturesDrawInTheirColours) {
+  constexpr uint32_t kField = 0x2030A0, kDisc = 0xF08010;  // a dark blue field, an orange disc
+  const std::string rgb = folder_ / "rgb.jpg", cmyk = folder_ / "cmyk.jpg", inverted = folder_ / "adobe.jpg";
+  WriteJpeg(rgb, JpegColours::Rgb, kField, kDisc);
+  WriteJpeg(cmyk, JpegColours::Cmyk, kField, kDisc);
+  WriteJpeg(inverted, JpegColours::InvertedCmyk, kField, kDisc);
+  const Frame frame = Render(SaveSquaresDocument(folder_ / "inks.pmdli", {rgb, cmyk, inverted}), 1.0,
+                             folder_ / "inks.png");
+  ASSERT_FALSE(frame.rgb.empty());
+  // Each square's centre shows the disc, a point towards its corner the field.
+  const int centres[3] = {64, 160, 256}, y = 120, off = kSquareHalf * 3 / 4;
+  struct Spot {
+    const char* what;
+    int dx, dy;
+    uint32_t colour;
+  } spots[] = {{"disc", 0, 0, kDisc}, {"field", -off, -off, kField}, {"field", off, off, kField}};
+  for (const Spot& spot : spots) {
+    SCOPED_TRACE(spot.what);
+    const uint32_t twin = frame.At(centres[0] + spot.dx, y + spot.dy);
+    for (int shift : {16, 8, 0}) EXPECT_NEAR(Level(twin, shift), Level(spot.colour, shift), 4) << std::hex << twin;
+    for (int i : {1, 2}) {
+      const uint32_t drawn = frame.At(centres[i] + spot.dx, y + spot.dy);
+      for (int shift : {16, 8, 0}) {
+        EXPECT_NEAR(Level(drawn, shift), Level(twin, shift), 2) << (i == 1 ? "CMYK " : "inverted CMYK ") << std::hex
+                                                                  << drawn << " against " << twin;
+      }
+    }
+  }
+}
+
+std::string Le(uint32_t v, int bytes) {
+  std::string out;
+  for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+  return out;
+}
+
+// A BMP of `bits` per texel and `compression` with a palette of `colours` entries.
+std::string Bmp(int width, int height, int bits, int compression, int colours, const std::string& texels) {
+  const std::string palette(size_t(colours) * 4, '\x40');
+  const uint32_t offset = 14 + 40 + uint32_t(palette.size());
+  return "BM" + Le(offset + uint32_t(texels.size()), 4) + Le(0, 4) + Le(offset, 4) + Le(40, 4) +
+         Le(uint32_t(width), 4) + Le(uint32_t(height), 4) + Le(1, 2) + Le(uint32_t(bits), 2) +
+         Le(uint32_t(compression), 4) + Le(uint32_t(texels.size()), 4) + Le(2835, 4) + Le(2835, 4) +
+         Le(uint32_t(colours), 4) + Le(0, 4) + palette + texels;
+}
+
+// Each picture refused or decoded smaller for its size is said on render-scene's
+// standard error (the player's log), with its path and its size in the file.
+TEST_F(RenderDocuments, PicturesRefusedOrShrunkForTheirSizeAreNamed) {
+  // 4096 x 4096 in 4-bit runs whose end comes first: 120 bytes.
+  const std::string runs = Bmp(4096, 4096, 4, 2, 16, std::string("\x00\x01", 2));
+  ASSERT_EQ(runs.size(), 120u);
+  // 4000 x 4000 whose picture data ends at once: a clear code, then the end.
+  const std::string gif = std::string("GIF89a") + Le(4000, 2) + Le(4000, 2) + std::string("\x80\x00\x00", 3) +
+                          std::string(6, '\0') + "," + Le(0, 4) + Le(4000, 2) + Le(4000, 2) +
+                          std::string("\x00\x02\x02\x2C\x00\x00;", 8);
+  struct Case {
+    std::string file, content, said;
+  } cases[] = {
+      {"runs.bmp", runs, "(BMP, 4096 x 4096) is refused for its size: decoding it would take 80 MB, more than 64 MB"},
+      {"huge.gif", gif, "(GIF, 4000 x 4000) is refused for its size: decoding it would take 77 MB, more than 64 MB"},
+      {"wide.bmp", Bmp(2100, 8, 24, 0, 0, std::string(2100 * 3 * 8, '\x7F')),
+       "(BMP, 2100 x 8) is shown at 2048 x 7 for its size"},
+      {"large.jpg", "", "(JPEG, 3000 x 3000) is decoded at 1500 x 1500 for its size"},
+  };
+  std::vector<std::string> pictures;
+  for (const Case& c : cases) {
+    pictures.push_back(folder_ / c.file);
+    if (c.content.empty()) {
+      WriteJpeg(pictures.back(), JpegColours::Rgb, 0x2030A0, 0xF08010, 3000, 3000);
+    } else {
+      std::ofstream(pictures.back(), std::ios::binary) << c.content;
+    }
+  }
+  const std::string png = folder_ / "sizes.png";
+  ASSERT_FALSE(Render(SaveSquaresDocument(folder_ / "sizes.pmdli", pictures), 1.0, png).rgb.empty());
+  std::ifstream in(png + ".log");
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const std::string line = "pictures: \"" + pictures[i] + "\" " + cases[i].said;
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
   }
 }
 

@@ -60,7 +60,7 @@ TEST(PictureCodec, DamagedLibraryRefusesThosePicturesOnceInTheLog) {
   ASSERT_EQ(lines.size(), 1u);
   EXPECT_NE(lines[0].find(std::string(kLibrary) + " cannot be loaded"), std::string::npos) << lines[0];
   EXPECT_NE(lines[0].find("file too short"), std::string::npos) << lines[0];
-  EXPECT_NE(lines[0].find("BMP, TGA"), std::string::npos) << lines[0];
+  EXPECT_NE(lines[0].find("BMP and TGA pictures are not shown"), std::string::npos) << lines[0];
 }
 
 }  // namespace

@@ -172,6 +172,93 @@ TEST_F(Textures, GifTexelsMatchAnotherDecoder) {
   }
 }
 
+// Palette pictures decoded by SDL2_image are looked up into texels by our own
+// code (no converted copy of the whole picture): the same texels as SDL's own
+// conversion, for BMP of 1, 4 and 8 bits and runs, and colour-mapped TGA with
+// and without alpha in the map.
+TEST_F(Textures, PaletteTexelsMatchSdlsConversion) {
+  const uint16_t w = 13, h = 5;
+  // A BMP of `bits` (0, or 1 for 8-bit runs) whose texels cycle through its entries.
+  const auto bmp = [&](uint16_t bits, uint32_t compression) {
+    const uint32_t entries = 1u << bits, stride = (uint32_t(w) * bits + 31) / 32 * 4;
+    Bytes texels;
+    if (compression == 1) {
+      for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) texels.insert(texels.end(), {1, uint8_t((x * 3 + y) % entries)});
+        texels.insert(texels.end(), {0, 0});
+      }
+      texels.insert(texels.end(), {0, 1});
+    } else {
+      texels.assign(size_t(stride) * h, 0);
+      for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+          const uint32_t index = (x * 3 + y) % entries, bit = x * bits;
+          texels[y * stride + bit / 8] |= uint8_t(index << (8 - bits - bit % 8));
+        }
+      }
+    }
+    Bytes file = {'B', 'M'};
+    const uint32_t offset = 14 + 40 + entries * 4;
+    PutLe32(file, offset + uint32_t(texels.size()));
+    PutLe32(file, 0);
+    PutLe32(file, offset);
+    for (uint32_t v : {40u, uint32_t(w), uint32_t(h)}) PutLe32(file, v);
+    PutLe16(file, 1);
+    PutLe16(file, bits);
+    for (uint32_t v : {compression, uint32_t(texels.size()), 2835u, 2835u, entries, 0u}) PutLe32(file, v);
+    for (uint32_t i = 0; i < entries; ++i) {
+      file.insert(file.end(), {uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5), 0});
+    }
+    file.insert(file.end(), texels.begin(), texels.end());
+    return file;
+  };
+  // A colour-mapped TGA whose map has entries of `mapBits` (24 or 32).
+  const auto tga = [&](uint8_t mapBits) {
+    Bytes file = {0, 1, 1, 0, 0, 16, 0, mapBits, 0, 0, 0, 0};
+    PutLe16(file, w);
+    PutLe16(file, h);
+    file.insert(file.end(), {8, 0x20});
+    for (uint32_t i = 0; i < 16; ++i) {
+      file.insert(file.end(), {uint8_t(i * 13), uint8_t(200 - i * 7), uint8_t(i * 16)});
+      if (mapBits == 32) file.push_back(uint8_t(i * 17));
+    }
+    for (uint32_t i = 0; i < uint32_t(w) * h; ++i) file.push_back(uint8_t(i % 16));
+    return file;
+  };
+  struct Case {
+    const char* name;
+    const char* type;
+    Bytes file;
+  } cases[] = {{"bmp 1", "BMP", bmp(1, 0)},        {"bmp 4", "BMP", bmp(4, 0)}, {"bmp 8", "BMP", bmp(8, 0)},
+               {"bmp 8 runs", "BMP", bmp(8, 1)}, {"tga 24", "TGA", tga(24)},  {"tga 32", "TGA", tga(32)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    DecodedPicture ours;
+    ASSERT_EQ(DecodePicture(c.file.data(), c.file.size(), &ours), S_OK);
+    SDL_Surface* theirs = IMG_LoadTyped_RW(SDL_RWFromConstMem(c.file.data(), int(c.file.size())), 1, c.type);
+    ASSERT_NE(theirs, nullptr) << SDL_GetError();
+    EXPECT_EQ(theirs->format->format, SDL_PIXELFORMAT_INDEX8);
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(theirs, SDL_PIXELFORMAT_ARGB8888, 0);
+    ASSERT_EQ(ours.width, uint32_t(argb->w));
+    ASSERT_EQ(ours.height, uint32_t(argb->h));
+    int differences = 0;
+    std::set<uint32_t> colours;
+    for (int y = 0; y < argb->h; ++y) {
+      for (int x = 0; x < argb->w; ++x) {
+        uint32_t a, b;
+        std::memcpy(&a, static_cast<uint8_t*>(argb->pixels) + y * argb->pitch + x * 4, 4);
+        std::memcpy(&b, ours.faces[0].data() + (size_t(y) * w + x) * 4, 4);
+        differences += a != b;
+        colours.insert(b);
+      }
+    }
+    EXPECT_EQ(differences, 0);
+    EXPECT_GE(colours.size(), 2u);  // the texels differ: a lookup that did nothing would show
+    SDL_FreeSurface(argb);
+    SDL_FreeSurface(theirs);
+  }
+}
+
 TEST_F(Textures, RequestedSizesAndOwnSizes) {
   const Bytes png = MakePng(6, 3, 2, Bytes(54, 100));
   struct Case {
