@@ -7,11 +7,19 @@
 // among the 200, frame after frame, each frame painting the area the view asks
 // for. The goals: a whole paint under 12 ms, a drag frame under 4 ms.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "bench/studio_document/quiet_host.h"
 #include "platform/core/text.h"
@@ -49,7 +57,7 @@ constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x1
                                 0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
 
 struct Scene {
-  Scene() : doc(host, dialogs, {1920, 1080}), view(viewHost, pictures, ViewSettings{}) {
+  explicit Scene(int count = 200) : doc(host, dialogs, {1920, 1080}), view(viewHost, pictures, ViewSettings{}) {
     folder = fs::temp_directory_path() / ("studio_view_bench_" + std::to_string(::getpid()));
     fs::create_directories(folder);
     const fs::path picture = folder / "picture.png";
@@ -63,7 +71,7 @@ struct Scene {
 
     doc.NewDocument({});
     const std::u16string path = platform::Utf8ToUtf16(picture.string());
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < count; ++i) {
       if (i % 40 == 39) {
         doc.InsertObject2D(0xF0000000);
         doc.SelectedObject()->mesh.SetText(&kText);
@@ -184,6 +192,218 @@ void BM_PaintSceneAfterEdit(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintSceneAfterEdit)->Unit(benchmark::kMillisecond);
+
+// ---- paints through paths never painted before ---------------------------------------
+// Each case below times one paint the user waits for (with the document
+// step that asks for it), each time through a path the view has not drawn
+// before: the first paint of a new view, an object never selected before,
+// a window size never painted, the paint after a resize, an undo, a paste.
+// Argument: the number of objects. Each paint's time goes into the counters
+// (median, tenth and ninetieth percentile) and, when PAINT_SAMPLES names a
+// file, one line per paint is appended to it for comparing builds.
+class PaintTimes {
+ public:
+  PaintTimes(benchmark::State& state, const char* name)
+      : state_(state), name_(std::string(name) + "/" + std::to_string(state.range(0))) {}
+  ~PaintTimes() {
+    if (paints_.empty()) return;
+    auto median = [&](double Paint::*field, double f = 0.5) {
+      std::vector<double> sorted;
+      for (const Paint& p : paints_) sorted.push_back(p.*field);
+      std::sort(sorted.begin(), sorted.end());
+      return sorted[size_t(f * double(sorted.size() - 1) + 0.5)];
+    };
+    state_.counters["median_ms"] = median(&Paint::ms);
+    state_.counters["p10_ms"] = median(&Paint::ms, 0.1);
+    state_.counters["p90_ms"] = median(&Paint::ms, 0.9);
+    state_.counters["cpu_ms"] = median(&Paint::cpuMs);
+    state_.counters["faults"] = median(&Paint::faults);
+    if (const char* file = std::getenv("PAINT_SAMPLES")) {
+      if (FILE* f = std::fopen(file, "a")) {
+        for (const Paint& p : paints_)
+          std::fprintf(f, "%s %.3f %.3f %.0f\n", name_.c_str(), p.ms, p.cpuMs, p.faults);
+        std::fclose(f);
+      }
+    }
+  }
+  // Times `step` as one paint: its wall time, the processor time of all the
+  // process's threads, and the page faults it took (memory first touched).
+  template <typename F>
+  void Time(F&& step) {
+    const double cpu = ProcessCpuMs(), faults = Faults();
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    paints_.push_back({ms, ProcessCpuMs() - cpu, Faults() - faults});
+  }
+
+ private:
+  struct Paint {
+    double ms, cpuMs, faults;
+  };
+  static double ProcessCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+  }
+  static double Faults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_minflt + usage.ru_majflt);
+  }
+  benchmark::State& state_;
+  std::string name_;
+  std::vector<Paint> paints_;
+};
+
+// The whole view painted as after a size change or a selection.
+void PaintWhole(Scene& scene) {
+  scene.viewHost.area.reset();
+  scene.Paint();
+}
+
+// The first paint of a new view of the document: nothing is kept yet.
+void BM_FirstPaint(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  PaintTimes times(state, "BM_FirstPaint");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto pictures = std::make_unique<PictureCache>();
+    auto view = std::make_unique<EditingView>(scene.viewHost, *pictures, ViewSettings{});
+    state.ResumeTiming();
+    times.Time([&] {
+      view->SetDocument(&scene.doc);
+      view->RecalcLayout(1280, 720);
+      cairo_t* cr = cairo_create(scene.surface);
+      view->Paint(cr);
+      cairo_destroy(cr);
+    });
+    state.PauseTiming();
+    view.reset();
+    pictures.reset();
+    state.ResumeTiming();
+  }
+}
+
+// Each paint selects an object not selected before.
+void BM_SelectNewObject(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  PaintWhole(scene);
+  PaintWhole(scene);
+  const auto& objects = scene.doc.CurrentScene()->ObjectList();
+  size_t next = 0;
+  PaintTimes times(state, "BM_SelectNewObject");
+  for (auto _ : state) {
+    CdxDataObject* object = objects[(next++ * 7 + 3) % objects.size()].get();
+    times.Time([&] {
+      scene.doc.SetSelection(scene.doc.CurrentScene(), object);
+      PaintWhole(scene);
+    });
+  }
+}
+
+// Each step of a resize drag: a window size never painted before (narrower
+// and lower at every step, so every object's size changes).
+void BM_ResizeDragStep(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  PaintWhole(scene);
+  PaintWhole(scene);
+  int step = 0;
+  PaintTimes times(state, "BM_ResizeDragStep");
+  for (auto _ : state) {
+    ++step;
+    const int width = 1280 - 3 * step, height = 720 - step;
+    times.Time([&] {
+      scene.view.RecalcLayout(width, height);
+      PaintWhole(scene);
+    });
+  }
+}
+
+// The paint after a resize: the drag has settled at a size painted once, and
+// the user selects an object not selected before.
+void BM_PaintAfterResize(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  PaintWhole(scene);
+  PaintWhole(scene);
+  const auto& objects = scene.doc.CurrentScene()->ObjectList();
+  size_t next = 0;
+  int step = 0;
+  PaintTimes times(state, "BM_PaintAfterResize");
+  for (auto _ : state) {
+    state.PauseTiming();
+    ++step;
+    scene.view.RecalcLayout(1280 - 3 * step, 720 - step);
+    PaintWhole(scene);
+    CdxDataObject* object = objects[(next++ * 7 + 3) % objects.size()].get();
+    state.ResumeTiming();
+    times.Time([&] {
+      scene.doc.SetSelection(scene.doc.CurrentScene(), object);
+      PaintWhole(scene);
+    });
+  }
+}
+
+// An undo of a move of an object not edited before: every object of the
+// scene comes back as a copy.
+void BM_Undo(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  PaintWhole(scene);
+  PaintWhole(scene);
+  size_t next = 0;
+  PaintTimes times(state, "BM_Undo");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto& objects = scene.doc.CurrentScene()->ObjectList();
+    scene.doc.SetSelection(scene.doc.CurrentScene(), objects[(next++ * 7 + 3) % objects.size()].get());
+    PaintWhole(scene);
+    const ValueRange x = ValueRange::Of(0.5f, 0.5f);
+    scene.doc.SetObjectPosition(&x, nullptr);
+    PaintWhole(scene);
+    state.ResumeTiming();
+    times.Time([&] {
+      scene.doc.StepUndo(true);
+      PaintWhole(scene);
+    });
+  }
+}
+
+// A paste of a copy of an object not copied before; undone between paints
+// (untimed) so the scene keeps its size.
+void BM_Paste(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  PaintWhole(scene);
+  PaintWhole(scene);
+  size_t next = 0;
+  PaintTimes times(state, "BM_Paste");
+  for (auto _ : state) {
+    state.PauseTiming();
+    const auto& objects = scene.doc.CurrentScene()->ObjectList();
+    scene.doc.SetSelection(scene.doc.CurrentScene(), objects[(next++ * 7 + 3) % objects.size()].get());
+    PaintWhole(scene);
+    scene.doc.EditCopy();
+    state.ResumeTiming();
+    times.Time([&] {
+      scene.doc.EditPaste();
+      PaintWhole(scene);
+    });
+    state.PauseTiming();
+    scene.doc.StepUndo(true);
+    PaintWhole(scene);
+    state.ResumeTiming();
+  }
+}
+
+// A fixed number of paints a run, so runs of two builds time the same paths.
+#define UNSEEN_PATH_BENCHMARK(name)                                                              \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(200)->Iterations(15);    \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Arg(2000)->Iterations(5)
+UNSEEN_PATH_BENCHMARK(BM_FirstPaint);
+UNSEEN_PATH_BENCHMARK(BM_SelectNewObject);
+UNSEEN_PATH_BENCHMARK(BM_ResizeDragStep);
+UNSEEN_PATH_BENCHMARK(BM_PaintAfterResize);
+UNSEEN_PATH_BENCHMARK(BM_Undo);
+UNSEEN_PATH_BENCHMARK(BM_Paste);
 
 void BM_PaintDragPreview(benchmark::State& state) {
   Scene scene;
