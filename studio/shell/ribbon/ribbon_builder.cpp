@@ -130,7 +130,12 @@ StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, Ribbon
   }
   KeepThemeAttributes(bar_);
   bar_->Realize();
-  // Measured with every panel open, then folded to the bar's width.
+  // Measured with every panel open, then folded to the bar's width. The bar
+  // lays out only the shown pages: the contextual pages' button rows are
+  // laid out here, or their panels would measure too narrow.
+  for (size_t i = 0; i < bar_->GetPageCount(); ++i) {
+    for (FoldingPanel* panel : PanelsOf(bar_->GetPage(i))) panel->Realize();
+  }
   if (FoldPanels()) bar_->Realize();
   sizer->Add(bar_, 0, wxEXPAND);
   SetSizer(sizer);

@@ -27,6 +27,10 @@ class OpenedPanelFrame : public wxFrame {
                 wxFRAME_NO_TASKBAR | wxFRAME_FLOAT_ON_PARENT | wxFRAME_TOOL_WINDOW | wxBORDER_NONE),
         origin_(origin) {}
 
+  // The panel is closing it: nothing goes to the panel any more (the window
+  // is deleted later, perhaps with the frame, after the panel).
+  void Forget() { origin_ = nullptr; }
+
  protected:
   bool TryAfter(wxEvent& event) override {
     if (origin_ && event.IsCommandEvent() && event.ShouldPropagate() && event.GetEventType() != wxEVT_CHILD_FOCUS) {
@@ -169,6 +173,7 @@ void FoldingPanel::Close() {
   frame_->Insert(0, content_, 1, wxEXPAND);
   frame_->Show(content_, !folded_);
   // Unmapped now, not at the next idle time when the window is deleted.
+  static_cast<OpenedPanelFrame*>(opened)->Forget();
   opened->Hide();
   opened->Destroy();
   Layout();
