@@ -34,11 +34,13 @@ function(prismadel_xvfb_run var)
   set(${var} bash ${PROJECT_SOURCE_DIR}/tests/support/xvfb_run.sh PARENT_SCOPE)
 endfunction()
 
-# prismadel_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [LABELS threads ...] [ENV VAR=value ...] [XVFB])
+# prismadel_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [LABELS threads ...] [ENV VAR=value ...] [XVFB]
+#                    [XVFB_SERVER "SERVER ARGUMENTS"])
 # One test executable, registered with CTest as one test. Tests labelled "threads"
-# also join the ThreadSanitizer tree. XVFB runs the test on an X server of its own.
+# also join the ThreadSanitizer tree. XVFB runs the test on an X server of its own,
+# XVFB_SERVER on one started with those arguments (a larger screen).
 function(prismadel_add_gtest name)
-  cmake_parse_arguments(T "XVFB" "" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "XVFB_SERVER" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(in_tree FALSE)
   if(PRISMADEL_TREE STREQUAL "full")
     set(in_tree TRUE)
@@ -57,8 +59,11 @@ function(prismadel_add_gtest name)
   if(TARGET prismadel_test_code)
     target_link_libraries(${name} PRIVATE prismadel_test_code)
   endif()
-  if(T_XVFB)
+  if(T_XVFB OR T_XVFB_SERVER)
     prismadel_xvfb_run(xvfb)
+    if(T_XVFB_SERVER)
+      list(APPEND xvfb -s "${T_XVFB_SERVER}")
+    endif()
     add_test(NAME ${name} COMMAND ${xvfb} $<TARGET_FILE:${name}>)
   else()
     add_test(NAME ${name} COMMAND ${name})

@@ -48,8 +48,14 @@ void StudioRibbonArt::SetPageTint(const wxRibbonPage* page, const wxColour& colo
   else tints_.erase(page);
 }
 
+wxRect StudioRibbonArt::TabRect(const wxRibbonPage* page) const {
+  const auto found = tabs_.find(page);
+  return found == tabs_.end() ? wxRect() : found->second;
+}
+
 void StudioRibbonArt::DrawTab(wxDC& dc, wxWindow* wnd, const wxRibbonPageTabInfo& tab) {
   wxRibbonMSWArtProvider::DrawTab(dc, wnd, tab);
+  tabs_[tab.page] = tab.rect;
   const auto found = tints_.find(tab.page);
   if (found == tints_.end() || tab.rect.height <= 0) return;
   const wxColour& colour = found->second;

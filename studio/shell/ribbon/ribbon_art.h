@@ -23,9 +23,12 @@ class StudioRibbonArt : public wxRibbonMSWArtProvider {
   wxRibbonArtProvider* Clone() const override;
   void SetPageTint(const wxRibbonPage* page, const wxColour& colour);
   void DrawTab(wxDC& dc, wxWindow* wnd, const wxRibbonPageTabInfo& tab) override;
+  // Where a page's tab was last drawn (empty before that).
+  wxRect TabRect(const wxRibbonPage* page) const;
 
  private:
   std::map<const wxRibbonPage*, wxColour> tints_;
+  std::map<const wxRibbonPage*, wxRect> tabs_;
 };
 
 }  // namespace studio::shell::ribbon

@@ -26,6 +26,7 @@
 #include "studio/shell/ribbon/ribbon_art.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "studio/shell/ribbon/ribbon_edit_values.h"
+#include "studio/shell/ribbon/ribbon_folding_panel.h"
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
 
@@ -129,12 +130,31 @@ StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, Ribbon
   }
   KeepThemeAttributes(bar_);
   bar_->Realize();
+  // Measured with every panel open, then folded to the bar's width. The bar
+  // lays out only the shown pages: the contextual pages' button rows are
+  // laid out here, or their panels would measure too narrow.
+  for (size_t i = 0; i < bar_->GetPageCount(); ++i) {
+    for (FoldingPanel* panel : PanelsOf(bar_->GetPage(i))) panel->Realize();
+  }
+  if (FoldPanels()) bar_->Realize();
   sizer->Add(bar_, 0, wxEXPAND);
   SetSizer(sizer);
+  // A new width folds or opens panels before the bar lays its pages out again.
+  bar_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+    event.Skip();
+    CloseOpenedPanels();
+    if (FoldPanels()) bar_->Realize();
+  });
+  bar_->Bind(wxEVT_RIBBONBAR_PAGE_CHANGING, [this](wxRibbonBarEvent& event) {
+    event.Skip();
+    CloseOpenedPanels();
+  });
 
   // A menu or dialog a button opens holds the pointer, so its bar never sees
   // the pointer leave; without help the button would stay lit afterwards.
   Bind(wxEVT_RIBBONBUTTONBAR_CLICKED, [this](wxRibbonButtonBarEvent& event) {
+    // A press on the bar that opened a gallery leaves the gallery to the bar.
+    if (gallery_) gallery_->CloseGallery();
     const wxWeakRef<wxRibbonButtonBar> bar(event.GetBar());
     OnButtonClicked(event);
     LetGoOfHoverIfLeft(bar);
@@ -294,16 +314,15 @@ void StudioRibbon::BuildPage(const RibbonCategory& category) {
 
 void StudioRibbon::BuildPanel(wxRibbonPage* page, const RibbonPanel& panel) {
   // A tab too narrow for all its panels folds some into a button, pictured by
-  // the panel's first command, that opens the panel whole in one click.
+  // the panel's first command, that opens the panel whole in one click
+  // (FoldPanels).
   uint32_t pictured = 0;
   for (const RibbonElement& element : panel.elements) {
     for (uint32_t command : {element.command, element.menu.empty() ? 0u : element.menu.front().command}) {
       if (pictured == 0 && command != 0) pictured = command;
     }
   }
-  auto* ribbonPanel = new wxRibbonPanel(page, wxID_ANY, Text(panel.label),
-                                        MakeCommandIcon(pictured, panel.label, kLargeIcon), wxDefaultPosition,
-                                        wxDefaultSize, wxRIBBON_PANEL_DEFAULT_STYLE);
+  auto* ribbonPanel = new FoldingPanel(page, Text(panel.label), MakeCommandIcon(pictured, panel.label, kLargeIcon));
   auto* sizer = new wxBoxSizer(wxHORIZONTAL);
   wxRibbonButtonBar* buttons = nullptr;
   wxFlexGridSizer* column = nullptr;
@@ -357,13 +376,13 @@ void StudioRibbon::BuildPanel(wxRibbonPage* page, const RibbonPanel& panel) {
   int captionWidth = 0;
   const wxFont captionFont = art_->GetFont(wxRIBBON_ART_PANEL_LABEL_FONT);
   ribbonPanel->GetTextExtent(Text(panel.label), &captionWidth, nullptr, nullptr, nullptr, &captionFont);
-  // The panel sizes itself from its sizer's CalcMin(), which leaves out a
+  // The panel sizes itself from its content's CalcMin(), which leaves out a
   // sizer's own minimum: a strip as wide as the caption under the content
   // makes the panel at least that wide, the content centred above it.
   auto* outer = new wxBoxSizer(wxVERTICAL);
   outer->Add(sizer, 1, wxALIGN_CENTER_HORIZONTAL);
   outer->Add(captionWidth + FromDIP(16), 0);
-  ribbonPanel->SetSizer(outer);
+  ribbonPanel->SetContent(outer);
 }
 
 void StudioRibbon::AddButton(wxRibbonButtonBar* bar, const RibbonElement& element, bool small) {
@@ -498,6 +517,7 @@ void StudioRibbon::OnDropDown(wxRibbonButtonBarEvent& event) {
   const ButtonRef* ref = FindButton(event.GetBar(), event.GetId());
   if (!ref) return;
   const RibbonElement& element = *ref->element;
+  if (gallery_ && element.command != galleryCommand_) gallery_->CloseGallery();
   if (element.kind == ElementKind::GalleryButton) {
     ShowGallery(element.command, event.GetBar());
     return;
@@ -660,6 +680,12 @@ void StudioRibbon::ShowGallery(uint32_t gallery, wxRibbonButtonBar* from) {
       break;
     }
   }
+  // The button that opened a gallery closes it.
+  if (gallery_) {
+    const bool same = galleryCommand_ == gallery;
+    gallery_->CloseGallery();
+    if (same) return;
+  }
   static const std::vector<RibbonElement> none;
   auto* popup = new RibbonGalleryPopup(
       this, *found, menu ? *menu : none, [this, gallery](int index) { PickGalleryItem(gallery, index); },
@@ -670,7 +696,9 @@ void StudioRibbon::ShowGallery(uint32_t gallery, wxRibbonButtonBar* from) {
       });
   if (from) popup->SetOnClosed([bar = wxWeakRef<wxRibbonButtonBar>(from)] { LetGoOfHover(bar); });
   popup->Position(wxGetMousePosition(), wxSize(0, 0));
-  popup->Popup();
+  popup->Popup(this, from);
+  gallery_ = popup;
+  galleryCommand_ = gallery;
 }
 
 void StudioRibbon::PickGalleryItem(uint32_t gallery, int index) {
@@ -678,6 +706,59 @@ void StudioRibbon::PickGalleryItem(uint32_t gallery, int index) {
   command.galleryIndex = index;
   Send(command);
 }
+
+std::vector<FoldingPanel*> StudioRibbon::PanelsOf(const wxRibbonPage* page) {
+  std::vector<FoldingPanel*> panels;
+  if (!page) return panels;
+  for (wxWindow* child : page->GetChildren()) {
+    if (auto* panel = dynamic_cast<FoldingPanel*>(child)) panels.push_back(panel);
+  }
+  return panels;
+}
+
+void StudioRibbon::CloseOpenedPanels() {
+  for (size_t i = 0; i < bar_->GetPageCount(); ++i) {
+    for (FoldingPanel* panel : PanelsOf(bar_->GetPage(i))) panel->Close();
+  }
+}
+
+bool StudioRibbon::FoldPanels() {
+  // Each page spans the bar; its panels stand in a row between the page's
+  // borders, a gap apart.
+  const int available = bar_->GetSize().x - art_->GetMetric(wxRIBBON_ART_PAGE_BORDER_LEFT_SIZE) -
+                        art_->GetMetric(wxRIBBON_ART_PAGE_BORDER_RIGHT_SIZE);
+  const int gap = art_->GetMetric(wxRIBBON_ART_PANEL_X_SEPARATION_SIZE);
+  bool changed = false;
+  for (size_t i = 0; i < bar_->GetPageCount(); ++i) {
+    const std::vector<FoldingPanel*> panels = PanelsOf(bar_->GetPage(i));
+    if (panels.empty()) continue;
+    std::vector<int> full;
+    std::vector<int> folded;
+    int width = gap * static_cast<int>(panels.size() - 1);
+    for (FoldingPanel* panel : panels) {
+      full.push_back(panel->FullWidth());
+      folded.push_back(panel->FoldedWidth());
+      width += full.back();
+    }
+    // The panel that gives back the most room folds first, the rightmost of
+    // equals, until the row fits; the rest stay open.
+    std::vector<bool> fold(panels.size(), false);
+    while (width > available) {
+      int best = -1;
+      for (int k = static_cast<int>(panels.size()) - 1; k >= 0; --k) {
+        if (fold[k] || full[k] <= folded[k]) continue;
+        if (best < 0 || full[k] - folded[k] > full[best] - folded[best]) best = k;
+      }
+      if (best < 0) break;
+      fold[best] = true;
+      width -= full[best] - folded[best];
+    }
+    for (size_t k = 0; k < panels.size(); ++k) changed |= panels[k]->SetFolded(fold[k]);
+  }
+  return changed;
+}
+
+wxRect StudioRibbon::TabRect(const wxRibbonPage* page) const { return art_->TabRect(page); }
 
 void StudioRibbon::ShowContext(uint32_t context, bool show) {
   const auto found = contextPages_.find(context);
@@ -700,6 +781,9 @@ void StudioRibbon::ShowContext(uint32_t context, bool show) {
     const int active = bar_->GetActivePage();
     if (active < 0 || !bar_->IsPageShown(active)) bar_->SetActivePage(static_cast<size_t>(0));
   }
+  // The shown pages are folded again for the bar's width before they are laid out.
+  CloseOpenedPanels();
+  FoldPanels();
   bar_->Realize();
   bar_->Refresh();
 }

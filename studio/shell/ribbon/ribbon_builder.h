@@ -13,6 +13,7 @@
 #include <wx/accel.h>
 #include <wx/panel.h>
 #include <wx/stopwatch.h>
+#include <wx/weakref.h>
 
 #include "studio/shell/ribbon/gallery_shape_map.h"
 #include "studio/shell/ribbon/ribbon_commands.h"
@@ -31,6 +32,8 @@ class RibbonEditHolder;
 class RibbonImageCombo;
 class RibbonMaterialCombo;
 class RibbonTimeEdit;
+class FoldingPanel;
+class RibbonGalleryPopup;
 class StudioRibbonArt;
 
 class StudioRibbon : public wxPanel {
@@ -48,6 +51,12 @@ class StudioRibbon : public wxPanel {
   void ActivateContext(uint32_t context);
   // The label of the active tab.
   std::string ActivePageLabel() const;
+  // A page's panels in order; where its tab was last drawn, in the bar's
+  // coordinates (empty before that).
+  static std::vector<FoldingPanel*> PanelsOf(const wxRibbonPage* page);
+  wxRect TabRect(const wxRibbonPage* page) const;
+  // Closes the window a folded panel opened, if any.
+  void CloseOpenedPanels();
 
   // Controls by command id; occurrence 0 is the first in tab order.
   wxWindow* FindControl(uint32_t command, int occurrence = 0) const;  // edits, combos, check boxes
@@ -124,6 +133,9 @@ class StudioRibbon : public wxPanel {
   void BuildHeader(wxSizer* sizer);
   void BuildPage(const RibbonCategory& category);
   void BuildPanel(wxRibbonPage* page, const RibbonPanel& panel);
+  // Folds panels of every page into their buttons until each page's row fits
+  // the bar's width, and opens the others; true when any panel changed.
+  bool FoldPanels();
   void AddButton(wxRibbonButtonBar* bar, const RibbonElement& element, bool small);
   wxWindow* AddControl(wxWindow* parent, const RibbonElement& element);
   int WindowId(uint32_t command);
@@ -159,6 +171,8 @@ class StudioRibbon : public wxPanel {
   std::map<int, uint32_t> windowCommands_;
   wxFileHistory* recentDocuments_ = nullptr;
   uint32_t menuSource_ = 0;  // the button whose drop-down is open
+  wxWeakRef<RibbonGalleryPopup> gallery_;  // the open gallery, if any
+  uint32_t galleryCommand_ = 0;
   wxStopWatch sinceRefresh_;
 };
 

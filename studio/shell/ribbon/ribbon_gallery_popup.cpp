@@ -7,11 +7,13 @@
 #include <wx/settings.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
+#include <wx/weakref.h>
 
 #include "foundation/ui/wx_text.h"
 #include "scene_model/value_names.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
+#include "studio/shell/ribbon/ribbon_popup_closer.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -118,8 +120,21 @@ class RibbonGalleryPopup::Canvas : public wxScrolled<wxWindow> {
   int hot_ = -1;
 };
 
-void RibbonGalleryPopup::OnDismiss() {
-  wxPopupTransientWindow::OnDismiss();
+RibbonGalleryPopup::~RibbonGalleryPopup() = default;
+
+void RibbonGalleryPopup::Popup(wxWindow* owner, wxWindow* from) {
+  Show();
+  closer_ = std::make_unique<PopupCloser>(this, owner, [popup = wxWeakRef<RibbonGalleryPopup>(this)] {
+    if (popup) popup->CloseGallery();
+  });
+  closer_->Ignore(from);
+}
+
+void RibbonGalleryPopup::CloseGallery() {
+  if (closed_) return;
+  closed_ = true;
+  closer_.reset();
+  Hide();
   if (onClosed_) onClosed_();
   if (wxTheApp) wxTheApp->ScheduleForDestruction(this);
 }
@@ -127,7 +142,7 @@ void RibbonGalleryPopup::OnDismiss() {
 RibbonGalleryPopup::RibbonGalleryPopup(wxWindow* parent, const RibbonGallery& gallery,
                                        const std::vector<RibbonElement>& menu, std::function<void(int)> onItem,
                                        std::function<void(uint32_t)> onCommand)
-    : wxPopupTransientWindow(parent, wxBORDER_SIMPLE),
+    : wxPopupWindow(parent, wxBORDER_SIMPLE),
       layout_(LayoutGallery(gallery, kShapeColumns, kCell, kCaption)) {
   SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_WINDOW));
   auto* sizer = new wxBoxSizer(wxVERTICAL);

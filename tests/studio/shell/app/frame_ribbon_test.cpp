@@ -2,6 +2,7 @@
 // every command's handler or state rule, a ribbon edit as one undo step, the
 // File menu's recent documents and the application commands.
 #include "main_frame_fixture.h"
+#include "studio/shell/ribbon/ribbon_folding_panel.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -54,13 +55,22 @@ TEST_F(RibbonFrameTest, RibbonShowsItsTabsAndTheSelectionsContextualTabs) {
 
 // On a 1024 x 768 screen every panel of every tab, the object's and the
 // light's included, is on the tab as it shows or folded into a button that
-// opens it whole: none waits behind the tab's scroll arrows.
+// opens it whole, also after the contextual tabs swapped: none waits behind
+// the tab's scroll arrows. (Real clicks on the buttons: frame_ribbon_folding_test.)
 TEST_F(RibbonFrameTest, EveryPanelIsOneClickAwayAt1024x768) {
   frame_->SetSize(1024, 768);
   wxRibbonBar* bar = Ribbon().bar();
+  // The toolkit sizes the bar, and the ribbon folds its panels, in its own time.
+  for (int i = 0; i < 500 && (frame_->GetSize() != wxSize(1024, 768) || bar->GetSize().x > 1024); ++i) {
+    wxYield();
+    PumpEvents();
+    wxMilliSleep(20);
+  }
+  ASSERT_LE(bar->GetSize().x, 1024);
   int folded = 0;
   for (const auto& pick : {std::function<scene_model::CdxDataObject*()>([this] { return FirstObject(); }),
-                           std::function<scene_model::CdxDataObject*()>([this] { return FirstLight(); })}) {
+                           std::function<scene_model::CdxDataObject*()>([this] { return FirstLight(); }),
+                           std::function<scene_model::CdxDataObject*()>([this] { return FirstObject(); })}) {
     Select(pick());
     for (size_t i = 0; i < bar->GetPageCount(); ++i) {
       if (!bar->IsPageShown(i)) continue;
@@ -69,24 +79,23 @@ TEST_F(RibbonFrameTest, EveryPanelIsOneClickAwayAt1024x768) {
       PumpEvents();
       const int width = page->GetClientSize().x;
       ASSERT_GT(width, 0);
-      for (wxWindow* child : page->GetChildren()) {
-        auto* panel = dynamic_cast<wxRibbonPanel*>(child);
-        if (!panel) continue;
+      for (ribbon::FoldingPanel* panel : ribbon::StudioRibbon::PanelsOf(page)) {
         const std::string what = page->GetLabel().utf8_string() + ": " + panel->GetLabel().utf8_string();
         const wxRect rect = panel->GetRect();
         EXPECT_TRUE(panel->IsShown()) << what;
         EXPECT_GE(rect.GetLeft(), 0) << what;
         EXPECT_LE(rect.GetRight(), width) << what;
-        if (!panel->IsMinimised()) continue;
-        // A folded panel opens whole: every control it holds is on the opened copy.
+        if (!panel->IsFolded()) continue;
+        // A folded panel opens whole: every control it holds is on the opened window.
         ++folded;
         const size_t controls = panel->GetChildren().size();
-        ASSERT_TRUE(panel->ShowExpanded()) << what;
+        ASSERT_TRUE(panel->Open()) << what;
         PumpEvents();
-        ASSERT_NE(panel->GetExpandedPanel(), nullptr) << what;
-        EXPECT_EQ(panel->GetExpandedPanel()->GetChildren().size(), controls) << what;
-        EXPECT_TRUE(panel->GetExpandedPanel()->IsShownOnScreen()) << what;
-        panel->HideExpanded();
+        ASSERT_NE(panel->opened(), nullptr) << what;
+        wxWindow* opened = panel->opened()->GetChildren().front();
+        EXPECT_EQ(opened->GetChildren().size() + 1, controls) << what;
+        EXPECT_TRUE(opened->IsShownOnScreen()) << what;
+        panel->Close();
         PumpEvents();
         EXPECT_EQ(panel->GetChildren().size(), controls) << what << ": the controls came back";
       }
