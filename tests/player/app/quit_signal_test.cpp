@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -260,6 +261,62 @@ TEST(QuitSignals, ASignalToOneOtherThreadWaitsThereAndTheQuitThreadStillLeaves) 
     ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 3);
     EXPECT_EQ(run.output, "pending\norvanta: bye\n");
+  }
+}
+
+// The signals `tid` of this process blocks and those waiting in it alone, as
+// /proc shows them (bit n-1 for signal n).
+struct ThreadSignals {
+  uint64_t blocked = 0, pending = 0;
+};
+ThreadSignals SignalsOfThread(pid_t tid) {
+  const std::string path = "/proc/self/task/" + std::to_string(tid) + "/status";
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ThreadSignals out;
+  if (fd < 0) return out;
+  char text[4096] = {};
+  const ssize_t n = ::read(fd, text, sizeof text - 1);
+  ::close(fd);
+  if (n <= 0) return out;
+  if (const char* line = std::strstr(text, "\nSigBlk:")) out.blocked = std::strtoull(line + 8, nullptr, 16);
+  if (const char* line = std::strstr(text, "\nSigPnd:")) out.pending = std::strtoull(line + 8, nullptr, 16);
+  return out;
+}
+
+// A library's thread that unblocked both signals for itself passes the first
+// one it is given on to the process (the quit thread takes it) and blocks both
+// from then on: the next ones wait in it, no handler runs on it again.
+TEST(QuitSignals, ALibrarysThreadPassesOneSignalOnAndThenTakesNoMore) {
+  for (const int first : {SIGTERM, SIGINT}) {
+    const PlayerRun run = RunPlayer(
+        [first](int ready) {
+          CatchTermination();
+          Ready(ready);
+          std::atomic<pid_t> library{0};
+          std::thread([&library] {
+            pthread_sigmask(SIG_UNBLOCK, &QuitSignalSet(), nullptr);
+            library.store(::gettid());
+            for (;;) ::pause();
+          }).detach();
+          while (library.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          const uint64_t both = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1));
+          if ((SignalsOfThread(library.load()).blocked & both) != 0) ::_exit(5);
+          ::tgkill(::getpid(), library.load(), first);
+          if (!QuitSeen()) ::_exit(6);
+          const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+          while ((SignalsOfThread(library.load()).blocked & both) != both && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          if ((SignalsOfThread(library.load()).blocked & both) != both) ::_exit(7);
+          ::tgkill(::getpid(), library.load(), SIGTERM);
+          ::tgkill(::getpid(), library.load(), SIGINT);
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          ::_exit((SignalsOfThread(library.load()).pending & both) == both ? 8 : 9);
+        },
+        {}, false);
+    SCOPED_TRACE(first == SIGTERM ? "SIGTERM first" : "SIGINT first");
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 8);
+    EXPECT_EQ(run.output, "");
   }
 }
 

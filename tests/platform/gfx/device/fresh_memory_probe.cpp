@@ -1,9 +1,12 @@
 // Takes memory as a new device does, after a warm-up of its targets' memory
 // or not, and prints whether this thread took the page faults: of the
 // warm-up (the helper thread should) and of the target (nobody should, after
-// a warm-up). Built without the sanitizers: their allocators are not the C
-// library's heap.
-//   fresh_memory_probe warm|none|unsized
+// a warm-up). Built without the sanitizers, whose allocators are not the C
+// library's heap, for the faults; and built with them as its twin, which runs
+// the same steps for what the sanitizers see of the helper thread (the faults
+// it prints then mean nothing).
+//   fresh_memory_probe warm|none|unsized|stop
+// "stop": the device is there while the helper is still at work (Finish stops it).
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,12 +54,18 @@ int main(int argc, char** argv) {
   const long before = ThreadFaults();
   if (mode != "none") {
     // "unsized": the size asked on the helper is not known there.
-    const size_t wanted = mode == "warm" ? 2 * kTarget : 0;
+    const size_t wanted = mode == "warm" || mode == "stop" ? 2 * kTarget : 0;
     const long resident = ResidentPages();
     platform::gfx::FreshMemoryWarmUp warmUp(2 * kTarget, [wanted] { return wanted; });
-    // Finish stops the helper where it is: here it is given the time to end.
+    // Finish stops the helper where it is: here it is given the time to end,
+    // or, with "stop", to get half way.
     const long wantedPages = long(wanted >> 12);
-    for (int i = 0; i < 1000 && ResidentPages() - resident < wantedPages; ++i) usleep(10000);
+    if (mode == "stop") {
+      for (int i = 0; i < 1000000 && ResidentPages() - resident < wantedPages / 2; ++i) {
+      }
+    } else {
+      for (int i = 0; i < 1000 && ResidentPages() - resident < wantedPages; ++i) usleep(10000);
+    }
     warmUp.Finish();
   }
   const long warmed = ThreadFaults();

@@ -519,6 +519,41 @@ TEST_F(ChooserWindow, ACatalogueAppliedOffTheWindowThreadGivesTheSameResult) {
   EXPECT_EQ(Listing(closed.user), expected);
 }
 
+// A catalogue that arrives while a clicked group is listed off the window's
+// thread, and is applied before the listing ends: the group, once shown,
+// holds what the catalogue brought to it, not the listing taken before.
+TEST_F(ChooserWindow, ACatalogueArrivingWhileAGroupIsListedShowsInThatGroup) {
+  constexpr int kTemplates = 3000;  // a listing that takes longer than the catalogue
+  for (int i = 0; i < kTemplates; ++i) WriteText(Installed("Nature/Lake " + std::to_string(10000 + i) + ".pmdlit"), "t");
+  const fs::path catalogue = root_ / "templates.dat";
+  WriteText(catalogue, std::string(kMarker) + "\n+\"Nature\\Lake From The Catalogue\" remote1\n");
+  RecordingJobs jobs;
+  CdlgFileNewTemplate* d = Open(jobs);
+  TemplateGroupList* groups = d->GroupList();
+  const auto at = std::ranges::find(groups->Groups(), "Nature", &studio::document::templates::ChooserGroup::name);
+  ASSERT_NE(at, groups->Groups().end());
+  const int index = static_cast<int>(at - groups->Groups().begin());
+  groups->SetSelection(index);
+  wxCommandEvent click(wxEVT_LISTBOX, groups->GetId());
+  click.SetEventObject(groups);
+  click.SetInt(index);
+  groups->GetEventHandler()->ProcessEvent(click);
+  ASSERT_TRUE(d->ListingGroup());
+  d->CatalogueDownloaded(true, S_OK, catalogue.string());
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while ((d->ListingGroup() || d->ApplyingCatalogue()) && std::chrono::steady_clock::now() < end) {
+    wxYield();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(d->ListingGroup());
+  ASSERT_FALSE(d->ApplyingCatalogue());
+  EXPECT_EQ(d->Session().ShownGroupName(), "Nature");
+  const std::vector<std::string> labels = d->TemplateLabels();
+  EXPECT_EQ(labels.size(), static_cast<size_t>(kTemplates + 1));
+  EXPECT_NE(std::ranges::find(labels, "Lake From The Catalogue"), labels.end());
+  d->Destroy();
+}
+
 // Closing the chooser while a catalogue at the cap is applied stops the
 // application instead of waiting for all of it; the check stamp stays old so
 // the next chooser checks again.
