@@ -42,10 +42,13 @@ for attempt in 1 2 3 4 5; do
   Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset $server_args 3>"$dir/display" 2>"$dir/server.log" &
   server=$!
   number=""
-  for _ in $(seq 1 600); do
+  # Up to 60 s by the clock (a count of rounds stretches with the machine's load).
+  deadline=$((${EPOCHREALTIME%[.,]*} + 60))
+  while :; do
     number=$(tr -dc 0-9 <"$dir/display")
     [ -n "$number" ] && break
     kill -0 "$server" 2>/dev/null || break
+    [ "${EPOCHREALTIME%[.,]*}" -lt "$deadline" ] || break
     sleep 0.1
   done
   if [ -n "$number" ] && kill -0 "$server" 2>/dev/null; then
