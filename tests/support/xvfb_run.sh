@@ -73,8 +73,9 @@ done
 
 "$@"
 status=$?
-# A failed command may have failed on the server: say how the server is.
-if [ "$status" -ne 0 ]; then
+# A failed command may have failed on the server: say how the server is (77
+# is a skip, which says its own cause).
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
   if kill -0 "$server" 2>/dev/null; then
     echo "xvfb_run.sh: the command failed ($status); the server on $DISPLAY still runs. Its log:" >&2
   else

@@ -130,8 +130,10 @@ else
   kill -TERM "$pid"
 fi
 # Generous: the run shares the machine with other tests under the sanitizers.
-# The signal and the input are taken at normal priority: no giving up here.
-wait_until 10 player_ended || fail "still running 10 s after it was asked to end"
+# The signal and the input are taken at normal priority, but the process is
+# taken down by its last thread, at idle priority once the drawing is: where
+# other processes hold every processor that may starve as the drawing does.
+wait_for_player_end 10 || fail "still running 10 s after it was asked to end"
 wait "$pid"
 code=$?
 # The releaser ends with the player, once it has freed the memory.
