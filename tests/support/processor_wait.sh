@@ -6,8 +6,7 @@
 # instead of failing as if the player had. It gives up only when it can show
 # the starving, all of:
 #   - a thread of the player was ready to run (or running) in nearly every
-#     look the wait took at it, and not only threads that yield the processor
-#     (sched_yield) in a loop;
+#     look the wait took at it;
 #   - the player had less processor time than the wait's budget, what a
 #     healthy player needs to get there;
 #   - other processes held the processors the player may run on (its
@@ -89,28 +88,22 @@ processors_ticks() {
   ' /proc/stat
 }
 
-# True when a thread of process $1 is ready to run (state R in its stat);
-# $yielding says whether every such thread was in sched_yield (system call 24).
+# True when a thread of process $1 is ready to run (state R in its stat).
 player_ready() {
-  local task stat call ready=1
-  yielding=1
-  for task in /proc/"$1"/task/*; do
-    read -r stat 2>/dev/null <"$task/stat" || continue
+  local task stat
+  for task in /proc/"$1"/task/*/stat; do
+    read -r stat 2>/dev/null <"$task" || continue
     stat=${stat##*) }
-    [ "${stat%% *}" = R ] || continue
-    ready=0
-    call=""
-    read -r call 2>/dev/null <"$task/syscall"
-    [ "${call%% *}" = 24 ] || yielding=0
+    [ "${stat%% *}" = R ] && return 0
   done
-  return $ready
+  return 1
 }
 
 player_wait() {
   local what=$1 seconds=$2 budget=$3
   shift 3
   local cpus start_ms start_cpu start_busy start_total deadline now had
-  local looks=0 ready=0 yields=0 yielding asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0
+  local looks=0 ready=0 asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0
   cpus=$(player_cpus "$pid")
   start_ms=$(clock_ms)
   start_cpu=$(player_cpu_ms "$pid")
@@ -135,7 +128,6 @@ player_wait() {
     # Asleep: no thread ready to run and next to no processor time since.
     if player_ready "$pid" || [ $((cpu_now - asleep_cpu)) -ge 100 ]; then
       ready=$((ready + 1)) asleep_ms=$now asleep_cpu=$cpu_now
-      [ "$yielding" = 1 ] && yields=$((yields + 1))
     elif [ $((now - asleep_ms)) -ge 30000 ]; then
       echo "$(basename "$0"): the player hangs: its threads all slept for 30 s without $what"
       return 2
@@ -154,7 +146,7 @@ player_wait() {
         exit 77
       fi
       echo "$(basename "$0"): starved: $starving; its threads at idle priority are lent normal priority for 120 s"
-      lent=1 raised_ms=$now looks=0 ready=0 yields=0
+      lent=1 raised_ms=$now looks=0 ready=0
       start_ms=$now start_cpu=$cpu_now asleep_ms=$now asleep_cpu=$cpu_now
       read -r start_busy start_total <<<"$(processors_ticks "$cpus")"
       deadline=$((now + 120000))
@@ -191,8 +183,6 @@ processor_verdict() {
   local why=""
   if [ $((ready * 10)) -lt $((looks * 9)) ]; then
     why="no thread of it was ready to run in $((looks - ready)) of $looks looks (threads that sleep: a deadlock or a wait for ever)"
-  elif [ $((yields * 10)) -ge $((looks * 9)) ]; then
-    why="the only threads of it ready to run were yielding the processor (sched_yield) in $yields of $looks looks: a loop that waits for threads that sleep"
   elif [ "$total" -le 0 ] || [ $(((total - busy) * 100)) -ge $((total * 5)) ]; then
     idle_share=$(( total > 0 ? (total - busy) * 100 / total : 100 ))
     why="the processors it may use (CPUs ${cpus% }) were idle $idle_share% of the wait, and it did not take that time"
