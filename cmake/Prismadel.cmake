@@ -39,6 +39,9 @@ endfunction()
 # One test executable, registered with CTest as one test. Tests labelled "threads"
 # also join the ThreadSanitizer tree. XVFB runs the test on an X server of its own,
 # XVFB_SERVER on one started with those arguments (a larger screen).
+# A run with a skipped test (GTEST_SKIP) and no failure ends with 77 (its main is
+# tests/support/gtest_main.cpp), a skip to CTest: a test that registers the
+# program again sets SKIP_RETURN_CODE 77 too.
 function(prismadel_add_gtest name)
   cmake_parse_arguments(T "XVFB" "XVFB_SERVER" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(in_tree FALSE)
@@ -51,7 +54,7 @@ function(prismadel_add_gtest name)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock prismadel_gtest_main)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
   if(TARGET prismadel_gtest_pch)
     target_precompile_headers(${name} REUSE_FROM prismadel_gtest_pch)
@@ -72,7 +75,7 @@ function(prismadel_add_gtest name)
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
           ${T_ENV})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
   if(T_LABELS)
     set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
   endif()

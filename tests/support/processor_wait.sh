@@ -1,56 +1,225 @@
 # Sourced by tests that start the player. After its first frame the player
 # draws with every thread at idle priority, so on a machine whose processors
-# are all busy it may get no processor for minutes. That is no fault of the
-# player, and what the test waits for cannot be seen: the test gives up in one
-# line that names the cause (status 77, a skip to CTest) instead of failing as
-# if the player had. A player that hangs or stopped drawing is not waiting for
-# a processor, so it still fails.
+# are all busy it may get next to no processor time for minutes. That is no
+# fault of the player, and what the test waits for cannot be seen: the test
+# gives up in one line that names the cause (status 77, a skip to CTest)
+# instead of failing as if the player had. It gives up only when it can show
+# the starving, all of:
+#   - a thread of the player was ready to run (or running) in nearly every
+#     look the wait took at it;
+#   - the player had less processor time than the wait's budget, what a
+#     healthy player needs to get there;
+#   - other processes held the processors the player may run on (its
+#     Cpus_allowed_list) at least 90% of the wait, and they were idle under
+#     5% of it, as /proc/stat counts them.
+# Before it gives up, where it may (as root), the test lends the player's idle
+# threads normal priority for two more minutes, raising them again as the
+# player lowers them: at idle priority a thread that spins gets as little as
+# a starved one that draws, at normal priority it soon uses up its budget.
+# Otherwise the player hangs and the test fails: a thread that had processor
+# time and drew nothing (spinning, or yielding beside a deadlock) uses up the
+# budget, and threads that all sleep (30 s on end, or most of the wait) leave
+# the processors to others or idle. Every wait is measured by the clock; as
+# the budgets decide whether the player hangs, the waits are long enough for
+# a machine whose every processor is shared by a dozen programs.
 #
-#   processor_wait_mark PID     notes the processor time PID's threads have
-#                               had so far, and the clock
-#   processor_give_up PID WHAT  when PID lives, has a thread ready to run and
-#                               had less than a quarter of one processor since
-#                               the mark, says so (naming WHAT was awaited) and
-#                               exits 77; otherwise returns
-# (The scheduler adds a thread's wait for a processor to its figures only once
-# it runs again, so a starved thread is seen by its state and its little time.)
+#   player_wait WHAT SECONDS BUDGET_MS COMMAND...
+#       runs COMMAND every tenth of a second until it succeeds (0), the player
+#       ($pid) has ended (1: COMMAND was checked once more), the player had
+#       BUDGET_MS of processor time without it or slept 30 s (2, with a line
+#       that says so) or SECONDS ran out (2 when the player was not starved, with a line that
+#       says why; gives up, status 77, when it was). WHAT names the awaited
+#       thing in those lines.
+#   wait_for_player PATTERN SECONDS [BUDGET_MS]
+#       player_wait for PATTERN in the player's output ($log)
+#   wait_for_player_end SECONDS [BUDGET_MS]
+#       player_wait for the player ($pid) to end: 0 when it did, 2 when not
 
-# Nanoseconds of processor time the threads of process $1 have had (the first
-# field of each thread's schedstat).
-processor_time_ns() {
-  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%d", s }'
+# The budgets, in milliseconds of the player's processor time (every thread),
+# several times what the demo takes at 1280x800 under the sanitizers: its
+# start-up to the first frame (about 9 s: the GL driver compiles its programs),
+# the next two frames (2.5 s, the driver compiling more), its end (the
+# leak check included).
+processor_budget_start_ms=60000
+processor_budget_frames_ms=5000
+processor_budget_end_ms=30000
+
+# Milliseconds since the epoch, from bash's own clock.
+clock_ms() {
+  local us=${EPOCHREALTIME//[!0-9]/}
+  echo $((10#$us / 1000))
 }
 
-processor_wait_mark() {
-  processor_mark_time=$(processor_time_ns "$1")
-  processor_mark_clock=$(date +%s%N)
+# Milliseconds of processor time process $1 has had, every thread's, those
+# that ended too (utime and stime of /proc/PID/stat).
+player_cpu_ms() {
+  local stat fields
+  read -r stat 2>/dev/null </proc/"$1"/stat || { echo 0; return; }
+  # The name in parentheses may hold spaces: the fields follow the last ")".
+  read -ra fields <<<"${stat##*) }"
+  echo $(((fields[11] + fields[12]) * 1000 / processor_ticks))
+}
+processor_ticks=$(getconf CLK_TCK 2>/dev/null || echo 100)
+
+# The processors process $1 may run on, as a space-separated list.
+player_cpus() {
+  local list part first last cpu out=""
+  list=$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/"$1"/status 2>/dev/null)
+  [ -n "$list" ] || list=$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status)
+  IFS=, read -ra parts <<<"$list"
+  for part in "${parts[@]}"; do
+    first=${part%-*} last=${part#*-}
+    for ((cpu = first; cpu <= last; cpu++)); do out+="$cpu "; done
+  done
+  echo "$out"
 }
 
-processor_give_up() {
-  kill -0 "$1" 2>/dev/null || return 0
-  local had=$(($(processor_time_ns "$1") - processor_mark_time))
-  local elapsed=$(($(date +%s%N) - processor_mark_clock))
-  [ "$had" -lt $((elapsed / 4)) ] || return 0
-  # The third field of a thread's stat is its state: R, ready to run.
-  cat /proc/"$1"/task/*/stat 2>/dev/null | awk '{ sub(/.*\) /, ""); if ($1 == "R") r = 1 } END { exit !r }' ||
-    return 0
-  echo "$(basename "$0"): gave up: the player, at idle priority and ready to run, had" \
-    "$((had / 1000000)) ms of processor time in the $((elapsed / 1000000)) ms it was given for $2" \
-    "(every processor busy); the test did not run"
-  exit 77
+# "BUSY TOTAL": ticks the processors $1 (a list) have been busy and in all,
+# from /proc/stat (busy: user, nice, system, irq, softirq, steal; the rest is
+# idle and iowait).
+processors_ticks() {
+  awk -v cpus="$1" '
+    BEGIN { n = split(cpus, c, " "); for (i = 1; i <= n; i++) want["cpu" c[i]] = 1 }
+    $1 in want {
+      busy += $2 + $3 + $4 + $7 + $8 + $9
+      total += $2 + $3 + $4 + $5 + $6 + $7 + $8 + $9
+    }
+    END { printf "%d %d\n", busy, total }
+  ' /proc/stat
 }
 
-# Waits up to $2 seconds for the pattern $1 in the player's output ($log) while
-# the player ($pid) runs: 0 when it came, 1 when the player ended first, 2 when
-# the time ran out; gives up as above when the player was starved meanwhile.
-wait_for_player() {
-  processor_wait_mark "$pid"
-  for _ in $(seq 1 $(($2 * 10))); do
-    grep -q "$1" "$log" && return 0
-    kill -0 "$pid" 2>/dev/null || return 1
+# True when a thread of process $1 is ready to run (state R in its stat).
+player_ready() {
+  local task stat
+  for task in /proc/"$1"/task/*/stat; do
+    read -r stat 2>/dev/null <"$task" || continue
+    stat=${stat##*) }
+    [ "${stat%% *}" = R ] && return 0
+  done
+  return 1
+}
+
+player_wait() {
+  local what=$1 seconds=$2 budget=$3
+  shift 3
+  local cpus start_ms start_cpu start_busy start_total deadline now had
+  local looks=0 ready=0 asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0
+  cpus=$(player_cpus "$pid")
+  start_ms=$(clock_ms)
+  start_cpu=$(player_cpu_ms "$pid")
+  read -r start_busy start_total <<<"$(processors_ticks "$cpus")"
+  deadline=$((start_ms + seconds * 1000))
+  asleep_ms=$start_ms asleep_cpu=$start_cpu
+  while :; do
+    "$@" && return 0
+    if ! kill -0 "$pid" 2>/dev/null; then
+      "$@" && return 0
+      return 1
+    fi
+    cpu_now=$(player_cpu_ms "$pid")
+    had=$((cpu_now - start_cpu))
+    if [ "$had" -ge "$budget" ]; then
+      echo "$(basename "$0"): the player hangs: it had $had ms of processor time, more than the $budget ms" \
+        "it needs, without $what"
+      return 2
+    fi
+    looks=$((looks + 1))
+    now=$(clock_ms)
+    # Asleep: no thread ready to run and next to no processor time since.
+    if player_ready "$pid" || [ $((cpu_now - asleep_cpu)) -ge 100 ]; then
+      ready=$((ready + 1)) asleep_ms=$now asleep_cpu=$cpu_now
+    elif [ $((now - asleep_ms)) -ge 30000 ]; then
+      echo "$(basename "$0"): the player hangs: its threads all slept for 30 s without $what"
+      return 2
+    fi
+    if [ "$lent" = 1 ] && [ $((now - raised_ms)) -ge 1000 ]; then
+      raise_player_threads
+      raised_ms=$now
+    fi
+    if [ "$now" -ge "$deadline" ]; then
+      "$@" && return 0
+      kill -0 "$pid" 2>/dev/null || return 1
+      processor_verdict || return 2
+      # Starved: lend normal priority once, and wait afresh.
+      if [ "$lent" = 1 ] || ! raise_player_threads; then
+        echo "$(basename "$0"): gave up: $starving; the test did not run"
+        exit 77
+      fi
+      echo "$(basename "$0"): starved: $starving; its threads at idle priority are lent normal priority for 120 s"
+      lent=1 raised_ms=$now looks=0 ready=0
+      start_ms=$now start_cpu=$cpu_now asleep_ms=$now asleep_cpu=$cpu_now
+      read -r start_busy start_total <<<"$(processors_ticks "$cpus")"
+      deadline=$((now + 120000))
+    fi
     sleep 0.1
   done
-  grep -q "$1" "$log" && return 0
-  processor_give_up "$pid" "'$1'"
-  return 2
+}
+
+# Gives every thread of the player at idle priority normal priority (SCHED_OTHER):
+# false when none could be raised (only root may).
+raise_player_threads() {
+  local task tid raised=1
+  for task in /proc/"$pid"/task/*; do
+    tid=${task##*/}
+    case $(chrt -p "$tid" 2>/dev/null) in
+      *SCHED_IDLE*) ;;
+      *) continue ;;
+    esac
+    chrt -o -p 0 "$tid" 2>/dev/null && raised=0
+  done
+  return $raised
+}
+
+# After a wait that ran out: true when the player was starved (how, in
+# $starving), else says why it was not. Reads the wait's locals.
+processor_verdict() {
+  local busy total elapsed others idle_share
+  elapsed=$(($(clock_ms) - start_ms))
+  had=$(($(player_cpu_ms "$pid") - start_cpu))
+  read -r busy total <<<"$(processors_ticks "$cpus")"
+  busy=$((busy - start_busy)) total=$((total - start_total))
+  # Ticks of other processes: the player's own come off the busy ones.
+  others=$((busy - had * processor_ticks / 1000))
+  local why=""
+  if [ $((ready * 10)) -lt $((looks * 9)) ]; then
+    why="no thread of it was ready to run in $((looks - ready)) of $looks looks (threads that sleep: a deadlock or a wait for ever)"
+  elif [ "$total" -le 0 ] || [ $(((total - busy) * 100)) -ge $((total * 5)) ]; then
+    idle_share=$(( total > 0 ? (total - busy) * 100 / total : 100 ))
+    why="the processors it may use (CPUs ${cpus% }) were idle $idle_share% of the wait, and it did not take that time"
+  elif [ $((others * 100)) -lt $((total * 90)) ]; then
+    why="other processes held its processors (CPUs ${cpus% }) only $((others * 100 / total))% of the wait"
+  elif [ "$had" -ge "$budget" ]; then
+    why="it had $had ms of processor time, more than the $budget ms it needs"
+  fi
+  if [ -n "$why" ]; then
+    echo "$(basename "$0"): the player hangs: no $what in $((elapsed / 1000)) s, and it was not starved: $why"
+    return 1
+  fi
+  starving="the player, ready to run$([ "$lent" = 1 ] && echo " at normal priority"), had $had ms of processor"
+  starving+=" time in the $((elapsed / 1000)) s it was given for $what (a healthy one needs under $budget ms):"
+  starving+=" other processes held its processors (CPUs ${cpus% }) $((others * 100 / total))% of that time"
+}
+
+wait_for_player() {
+  local budget=${3:-$processor_budget_frames_ms}
+  player_wait "'$1'" "$2" "$budget" grep -q "$1" "$log"
+}
+
+player_ended() { ! kill -0 "$pid" 2>/dev/null; }
+wait_for_player_end() {
+  player_wait "its end" "$1" "${2:-$processor_budget_end_ms}" player_ended
+}
+
+# Runs COMMAND every tenth of a second until it succeeds (0) or SECONDS have
+# passed by the clock (1): for waits on what is not the player.
+#   wait_until SECONDS COMMAND...
+wait_until() {
+  local deadline=$(($(clock_ms) + $1 * 1000))
+  shift
+  while :; do
+    "$@" && return 0
+    [ "$(clock_ms)" -lt "$deadline" ] || break
+    sleep 0.1
+  done
+  "$@"
 }

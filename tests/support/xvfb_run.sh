@@ -42,10 +42,13 @@ for attempt in 1 2 3 4 5; do
   Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset $server_args 3>"$dir/display" 2>"$dir/server.log" &
   server=$!
   number=""
-  for _ in $(seq 1 600); do
+  # Up to 60 s by the clock (a count of rounds stretches with the machine's load).
+  deadline=$((${EPOCHREALTIME%[.,]*} + 60))
+  while :; do
     number=$(tr -dc 0-9 <"$dir/display")
     [ -n "$number" ] && break
     kill -0 "$server" 2>/dev/null || break
+    [ "${EPOCHREALTIME%[.,]*}" -lt "$deadline" ] || break
     sleep 0.1
   done
   if [ -n "$number" ] && kill -0 "$server" 2>/dev/null; then
@@ -70,8 +73,9 @@ done
 
 "$@"
 status=$?
-# A failed command may have failed on the server: say how the server is.
-if [ "$status" -ne 0 ]; then
+# A failed command may have failed on the server: say how the server is (77
+# is a skip, which says its own cause).
+if [ "$status" -ne 0 ] && [ "$status" -ne 77 ]; then
   if kill -0 "$server" 2>/dev/null; then
     echo "xvfb_run.sh: the command failed ($status); the server on $DISPLAY still runs. Its log:" >&2
   else

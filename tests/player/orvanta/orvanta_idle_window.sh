@@ -29,12 +29,11 @@ wait_for() { wait_for_player "$@"; }
 # a property set on the root shows when the listener is in place.
 # A machine busy with other tests can take many seconds to start it.
 stdbuf -oL xev -root -event substructure -event property >"$events" 2>"$work/xev.err" &
-for _ in $(seq 1 600); do
+listening() {
   xprop -root -f ORVANTA_TEST_PROBE 8s -set ORVANTA_TEST_PROBE ready
-  grep -q PropertyNotify "$events" && break
-  sleep 0.1
-done
-grep -q PropertyNotify "$events" || {
+  grep -q PropertyNotify "$events"
+}
+wait_until 60 listening || {
   echo "FAIL ($mode): the event listener did not start"; cat "$work/xev.err"; exit 1
 }
 screen=$(xwininfo -root | awk '/Width:/ {w = $2} /Height:/ {h = $2} END {print w "x" h}')
@@ -44,20 +43,16 @@ case $mode in
   saver) "$orvanta" /s 2>"$log" & ;;
   host)
     xmessage -geometry 400x300+50+50 -name orvanta-host "host window" &
-    for _ in $(seq 1 50); do
-      parent=$(xdotool search --classname orvanta-host 2>/dev/null | head -n 1)
-      [ -n "$parent" ] && break
-      sleep 0.1
-    done
-    [ -n "${parent:-}" ] || { echo "FAIL ($mode): no host window"; exit 1; }
+    host_window() { parent=$(xdotool search --classname orvanta-host 2>/dev/null | head -n 1); [ -n "$parent" ]; }
+    wait_until 5 host_window || { echo "FAIL ($mode): no host window"; exit 1; }
     XSCREENSAVER_WINDOW=$parent "$orvanta" --root 2>"$log" & ;;
   *) echo "unknown mode $mode"; exit 2 ;;
 esac
 pid=$!
 
 # A loaded machine under the sanitizers can take many seconds a frame.
-wait_for "first frame drawn" 120 || fail "no frame was drawn"
-wait_for ": 3 frames drawn" 120 || fail "no frames after the first"
+wait_for "first frame drawn" 150 "$processor_budget_start_ms" || fail "no frame was drawn"
+wait_for ": 3 frames drawn" 90 || fail "no frames after the first"
 
 # Threads the GL driver starts late are lowered within a second or so. The
 # input watch of a window of the player's own sleeps until input comes and
@@ -65,13 +60,12 @@ wait_for ": 3 frames drawn" 120 || fail "no frames after the first"
 # so does the thread that sleeps until a quit signal comes.
 threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-input" && $2 != "orvanta-quit" {print $1}'; }
 classes=""
-for _ in $(seq 1 200); do
+all_idle() {
   classes=$(threads | sort | uniq -c | tr -s ' \n' ' ')
   [ -n "$classes" ] || fail "no threads listed"
-  threads | grep -qv IDL || break
-  sleep 0.1
-done
-threads | grep -qv IDL && fail "threads above idle priority: $classes"
+  ! threads | grep -qv IDL
+}
+wait_until 20 all_idle || fail "threads above idle priority: $classes"
 watch=$(ps -L -o cls=,comm= -p "$pid" | awk '$2 == "orvanta-input" {print $1}')
 case $mode in
   host) [ -z "$watch" ] || fail "an input watch inside the host's window, whose input is the host's" ;;
@@ -95,8 +89,7 @@ fi
 
 # The end runs at idle priority too, on a machine the other tests keep busy.
 kill -TERM "$pid"
-for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running 60 s after SIGTERM"
+wait_for_player_end 60 || fail "still running 60 s after SIGTERM"
 wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"

@@ -28,12 +28,13 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 
 fail() { echo "FAIL: $*"; echo "--- orvanta's output:"; cat "$work/stderr.txt"; exit 1; }
 # The movie renders at idle priority: on a machine whose processors are all
-# busy it may get none, and the run gives up (77) rather than fail.
+# held by other processes it may get next to none, and the run gives up (77)
+# rather than fail; a movie that hangs fails.
 run=$(dirname "$0")/../../support/run_or_give_up.sh
 if [ "$where" = headless ] || [ "$where" = bad-folder ] || [ "$where" = bad-module ]; then
-  env -u DISPLAY -u WAYLAND_DISPLAY bash "$run" 120 "$orvanta" /movie 2>"$work/stderr.txt"
+  env -u DISPLAY -u WAYLAND_DISPLAY bash "$run" 180 "$orvanta" /movie 2>"$work/stderr.txt"
 else
-  bash "$run" 120 "$orvanta" /movie 2>"$work/stderr.txt"
+  bash "$run" 180 "$orvanta" /movie 2>"$work/stderr.txt"
 fi
 code=$?
 [ "$code" -eq 77 ] && exit 77

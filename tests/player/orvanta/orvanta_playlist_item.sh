@@ -25,12 +25,12 @@ for row in "$work/pipe.pmdli $work/show.pmdli|at start-up" "$work/show.pmdli@1 $
   pid=$!
   # The first item's failure is traced before the first frame; a later one's
   # once the frames have reached it.
-  if ! wait_for "first frame drawn" 90 || { [ "$when" = "at start-up" ] && ! grep -qF "$expected" "$log"; } ||
-    ! wait_for "$expected" 90; then
+  if ! wait_for "first frame drawn" 150 "$processor_budget_start_ms" ||
+    { [ "$when" = "at start-up" ] && ! grep -qF "$expected" "$log"; } || ! wait_for "$expected" 90; then
     echo "FAIL (pipe $when): the item was not named; orvanta's output:"; cat "$log"; status=1
   fi
   kill -TERM "$pid"
-  for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait_for_player_end 60 || { echo "FAIL (pipe $when): still running 60 s after it was asked to end"; status=1; }
   wait "$pid" || { echo "FAIL (pipe $when): exit code $?"; cat "$log"; status=1; }
 done
 [ "$status" -eq 0 ] && echo "ok: the pipe item is named with its reason"

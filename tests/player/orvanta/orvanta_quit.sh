@@ -40,10 +40,11 @@ esac
 pid=$!
 
 . "$(dirname "$0")/../../support/processor_wait.sh"
-# Waits up to $2 seconds for the pattern $1 in orvanta's output; fails when the
-# player ends first or the time runs out (gives up when it got no processor).
+# Waits up to $2 seconds for the pattern $1 in orvanta's output (with the
+# processor budget $3, see processor_wait.sh); fails when the player ends first
+# or the time runs out (gives up when it was starved).
 wait_for() {
-  wait_for_player "$1" "$2"
+  wait_for_player "$@"
   case $? in
     1) fail "ended before '$1'" ;;
     2) fail "no '$1' within $2 s" ;;
@@ -53,27 +54,28 @@ wait_for() {
 # start: what to show is loaded, the window, the device and the first frame are to come.
 signal_at="first frame drawn"
 [ "$when" = start ] && signal_at="orvanta: mode "
-wait_for "$signal_at" 90
+wait_for "$signal_at" 150 "$processor_budget_start_ms"
 [ "$when" = start ] && grep -q "first frame drawn" "$log" && echo "note: the first frame came before the signal"
+# The signal after the first frame comes while the drawing goes on at idle
+# priority, which a player that hangs after its first frame never gets to.
+[ "$when" = start ] || wait_for ": 3 frames drawn" 90
 
 # A movie, like every playing mode, starts at normal priority (a quit during
 # start-up is not held back on a busy machine) and draws from its second frame
 # on with every thread at idle priority, the encoder's and the GL driver's too.
 if [ "$mode" = movie ] && [ "$when" = frame ]; then
-  wait_for ": 3 frames drawn" 30
   # Threads that the encoder or the GL driver start late are lowered a second
   # later, which a busy machine can stretch.
   # The thread that sleeps until a quit signal comes keeps normal priority.
   threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-quit" {print $1}'; }
-  seen=""
-  for _ in $(seq 1 200); do
+  seen="" classes=""
+  all_idle() {
     classes=$(threads | sort | uniq -c | tr -s ' \n' ' ')
     [ -n "$classes" ] || fail "ended with threads above idle priority: $seen"
     seen=$classes
-    threads | grep -qv IDL || break
-    sleep 0.1
-  done
-  threads | grep -qv IDL && fail "threads above idle priority: $classes"
+    ! threads | grep -qv IDL
+  }
+  wait_until 20 all_idle || fail "threads above idle priority: $classes"
   [ "$(ps -L -o cls=,comm= -p "$pid" | awk '$2 == "orvanta-quit" {print $1}')" = TS ] ||
     fail "the quit signals' thread is not at normal priority"
 fi
@@ -99,12 +101,13 @@ fi
 kill -0 "$pid" 2>/dev/null || fail "ended before the signal"
 if [ "$when" = input ] || [ "$when" = click ]; then
   # From the second frame on the drawing threads are at idle priority.
-  wait_for ": 3 frames drawn" 60
   grep -q "input watch on window" "$log" || fail "no input watch"
   # The input comes while the player is stopped; it goes on with every thread,
   # and a busy loop at normal priority, on one CPU.
   kill -STOP "$pid"
-  cpu=$(($(nproc) - 1))
+  # The last of the processors the test may use (taskset -c 2,3 gives 2 and
+  # 3, where nproc counts 2 and CPU 1 lies outside the set).
+  cpu=$(player_cpus $$) cpu=${cpu% } cpu=${cpu##* }
   taskset -c "$cpu" sh -c 'while :; do :; done' &
   taskset -apc "$cpu" "$pid" >/dev/null || fail "cannot pin the player to CPU $cpu"
   threads=$(ps -L -o tid=,cls=,comm= -p "$pid" | tr -s ' \n' ' ')
@@ -127,12 +130,15 @@ else
   kill -TERM "$pid"
 fi
 # Generous: the run shares the machine with other tests under the sanitizers.
-for _ in $(seq 1 200); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
-kill -0 "$pid" 2>/dev/null && fail "still running 10 s after it was asked to end"
+# The signal and the input are taken at normal priority, but the process is
+# taken down by its last thread, at idle priority once the drawing is: where
+# other processes hold every processor that may starve as the drawing does.
+wait_for_player_end 10 || fail "still running 10 s after it was asked to end"
 wait "$pid"
 code=$?
 # The releaser ends with the player, once it has freed the memory.
-for _ in $(seq 1 100); do kill -0 "$releaser" 2>/dev/null || break; sleep 0.05; done
+releaser_ended() { ! kill -0 "$releaser" 2>/dev/null; }
+wait_until 5 releaser_ended
 [ "$(ps -o stat= -p "$releaser" | cut -c1)" = Z ] || ! kill -0 "$releaser" 2>/dev/null ||
   fail "the memory releaser outlived the player by 5 s"
 

@@ -28,7 +28,9 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 "$reg" set "$key" SizeHeight dword:000000f0 >/dev/null
 "$reg" set "$key" Length dword:0000012c >/dev/null  # 300 s: never done before the signals
 
-cpu=$(($(nproc) - 1))
+# The last processor the test may use (nproc counts them: under taskset -c 2,3
+# it says 2, and CPU 1 lies outside the set).
+cpu=$(awk '/^Cpus_allowed_list:/ {print $2}' /proc/self/status) cpu=${cpu##*[,-]}
 if [ "${LOAD:-0}" = 1 ]; then
   taskset -c "$cpu" sh -c 'while :; do :; done' &
   load=$!

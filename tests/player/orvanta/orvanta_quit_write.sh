@@ -4,13 +4,14 @@
 # the player leaves at once instead of waiting for the write; no value is half
 # written (each reads whole or not at all, whatever the write left is a
 # temporary file), and the next run records the values.
-#   orvanta_quit_write.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT
+#   orvanta_quit_write.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT SLOW_FSYNC
+# SLOW_FSYNC: the library whose fsync takes 30 s (slow_fsync.c, built with the tree)
 set -uo pipefail
-orvanta=$1 reg=$2 demo=$3
-command -v cc >/dev/null || { echo "skipped: no C compiler for the flush's stand-in"; exit 77; }
+orvanta=$1 reg=$2 demo=$3 slow_fsync=$4
 work=$(mktemp -d)
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/private_player_env.sh"
+. "$(dirname "$0")/../../support/processor_wait.sh"
 log=$work/stderr.txt
 fail() { echo "FAIL: $*"; echo "--- orvanta's output:"; cat "$log"; exit 1; }
 key='HKCU\Software\Vexmora\Prismadel\Settings'
@@ -30,32 +31,21 @@ values_whole() {
 }
 
 # Every flush to disk takes 30 s.
-cc -shared -fPIC -o "$work/slow_fsync.so" -x c - -ldl <<'C' || fail "cannot build the slow flush"
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <unistd.h>
-int fsync(int fd) {
-  static int (*real)(int);
-  if (!real) real = (int (*)(int))dlsym(RTLD_NEXT, "fsync");
-  sleep(30);
-  return real(fd);
-}
-C
 # (The sanitizers' runtime then comes second in the list of libraries.)
-LD_PRELOAD=$work/slow_fsync.so ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
+LD_PRELOAD=$slow_fsync ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 \
   "$orvanta" "$demo" 2>"$log" &
 pid=$!
 # The first write of a value is under way once its temporary file is there.
-for _ in $(seq 1 900); do
-  [ -n "$(find "$work/registry" -name '*.tmp' 2>/dev/null)" ] && break
-  kill -0 "$pid" 2>/dev/null || fail "ended before a settings write"
-  sleep 0.1
-done
-[ -n "$(find "$work/registry" -name '*.tmp' 2>/dev/null)" ] || fail "no settings write within 90 s"
+writing() { [ -n "$(find "$work/registry" -name '*.tmp' 2>/dev/null)" ]; }
+# The write comes during start-up, at normal priority.
+player_wait "a settings write" 150 "$processor_budget_start_ms" writing
+case $? in
+  1) fail "ended before a settings write" ;;
+  2) fail "no settings write within 150 s" ;;
+esac
 kill -TERM "$pid"
 # Generous, but well within the flush's 30 s.
-for _ in $(seq 1 150); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running 15 s after SIGTERM: the quit waited for the settings write"
+wait_until 15 player_ended || fail "still running 15 s after SIGTERM: the quit waited for the settings write"
 wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"
@@ -65,12 +55,11 @@ values_whole absent-allowed
 # A run of its own records the values, the leftover of the abandoned write notwithstanding.
 "$orvanta" "$demo" 2>"$log" &
 pid=$!
-for _ in $(seq 1 900); do
-  grep -q "first frame drawn" "$log" && break
-  kill -0 "$pid" 2>/dev/null || fail "the next run ended before its first frame"
-  sleep 0.1
-done
-grep -q "first frame drawn" "$log" || fail "the next run drew no frame within 90 s"
+wait_for_player "first frame drawn" 150 "$processor_budget_start_ms"
+case $? in
+  1) fail "the next run ended before its first frame" ;;
+  2) fail "the next run drew no frame within 150 s" ;;
+esac
 kill -TERM "$pid"
 wait "$pid"
 code=$?

@@ -24,7 +24,8 @@ log=$work/stderr.txt
 fail() { echo "FAIL ($mode): $*"; echo "--- orvanta's output:"; cat "$log"; exit 1; }
 
 . "$(dirname "$0")/../../support/processor_wait.sh"
-# Waits up to $2 seconds for the pattern $1 in orvanta's output.
+# Waits up to $2 seconds for the pattern $1 in orvanta's output (with the
+# processor budget $3, see processor_wait.sh).
 wait_for() { wait_for_player "$@"; }
 
 # A window of another program to play inside (xmessage of x11-utils).
@@ -32,12 +33,8 @@ parent="" parent_pid=""
 start_parent() {
   xmessage -geometry 400x300+50+50 -name orvanta-host "host window" &
   parent_pid=$!
-  for _ in $(seq 1 50); do
-    parent=$(xdotool search --classname orvanta-host 2>/dev/null | head -n 1)
-    [ -n "$parent" ] && break
-    sleep 0.1
-  done
-  [ -n "$parent" ] || { echo "FAIL ($mode): no parent window"; exit 1; }
+  host_window() { parent=$(xdotool search --classname orvanta-host 2>/dev/null | head -n 1); [ -n "$parent" ]; }
+  wait_until 5 host_window || { echo "FAIL ($mode): no parent window"; exit 1; }
 }
 
 case $mode in
@@ -56,7 +53,7 @@ esac
 pid=$!
 
 # A loaded machine under the sanitizers can take many seconds a frame.
-wait_for "first frame drawn" 90 || fail "no frame was drawn"
+wait_for "first frame drawn" 150 "$processor_budget_start_ms" || fail "no frame was drawn"
 # A played file is loaded as itself: not the settings dialog, not a slot.
 if [ "$mode" = play ] || [ "$mode" = play-start ] || [ "$mode" = play-glued ]; then
   grep -q "mode PlayFile: loaded \"/.*\" (0x00000000)" "$log" || fail "the file was not played"
@@ -89,8 +86,7 @@ case $mode in
 esac
 
 # At idle priority the end waits for whatever CPU the other tests leave.
-for _ in $(seq 1 600); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-kill -0 "$pid" 2>/dev/null && fail "still running 60 s after it was asked to end"
+wait_for_player_end 60 || fail "still running 60 s after it was asked to end"
 wait "$pid"
 code=$?
 [ "$code" -eq 0 ] || fail "exit code $code"

@@ -10,6 +10,7 @@
 #include "studio/dialogs/effects/material_mechanic.h"
 #include "studio/dialogs/effects/material_selection.h"
 #include "studio/document/properties/material_subsets.h"
+#include "support/other_user.h"
 
 using namespace scene_model;
 using namespace studio::dialogs;
@@ -147,7 +148,6 @@ TEST_F(MaterialMechanicTest, IssuesFound) {
 }
 
 TEST_F(MaterialMechanicTest, UnreadablePictureFolder) {
-  if (geteuid() == 0) GTEST_SKIP() << "the super-user reads everything";
   fs::create_directories(dir_ / "locked");
   std::ofstream(dir_ / "locked" / "p.png") << "x";
   fs::permissions(dir_ / "locked", fs::perms::none);
@@ -156,10 +156,13 @@ TEST_F(MaterialMechanicTest, UnreadablePictureFolder) {
   const std::string p = (dir_ / "locked" / "p.png").string();
   const std::u16string path(p.begin(), p.end());
   object.SetMaterialPicture(kBase, &path, 2);
-  MaterialMechanicChecks mechanic(object, Gallery());
+  // The super-user reads every folder: the check runs as another user.
+  const int32_t issue = test_support::RunAsOtherUser([&] {
+    MaterialMechanicChecks mechanic(object, Gallery());
+    return mechanic.Rows().size() == 1 ? int32_t(mechanic.Rows()[0].issue) : int32_t(-1);
+  });
   fs::permissions(dir_ / "locked", fs::perms::owner_all);
-  ASSERT_EQ(mechanic.Rows().size(), 1u);
-  EXPECT_EQ(mechanic.Rows()[0].issue, MaterialIssue::PictureUnreadable);
+  EXPECT_EQ(issue, int32_t(MaterialIssue::PictureUnreadable));
 }
 
 TEST_F(MaterialMechanicTest, FixesApplyToTheirSubsetsLastFirst) {

@@ -3,6 +3,12 @@
 #include <cfloat>
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <stdlib.h>
 
 #include "platform/core/angles.h"
 #include "studio/document/range_text.h"
@@ -169,12 +175,30 @@ TEST(RangeText, ReadsBackInStoredUnits) {
 TEST(RangeText, IgnoresTheUsersDecimalComma) {
   const char* previous = std::setlocale(LC_ALL, nullptr);
   const std::string saved = previous ? previous : "C";
-  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  std::string built;
+  if (!std::setlocale(LC_ALL, "de_DE.UTF-8") && !std::setlocale(LC_ALL, "fr_FR.UTF-8")) {
+    // Build the locale beside the test when the system has none installed.
+    char folder[] = "/tmp/range-text-locale.XXXXXX";
+    if (::mkdtemp(folder)) {
+      built = folder;
+      const std::string cmd = "localedef -i de_DE -f UTF-8 '" + built + "/de_DE.UTF-8' >/dev/null 2>&1";
+      if (std::system(cmd.c_str()) == 0) {
+        ::setenv("LOCPATH", built.c_str(), 1);
+        std::setlocale(LC_ALL, "de_DE.UTF-8");
+      }
+    }
+  }
+  const bool comma = std::string(std::localeconv()->decimal_point) == ",";
   RangeTextValue item(RangeValueType::Float);
   const bool parsed = !item.ParseRangeText(u"0.25 < 1.5");
   const std::u16string text = item.Text();
   std::setlocale(LC_ALL, saved.c_str());
+  if (!built.empty()) {
+    ::unsetenv("LOCPATH");
+    std::error_code ignored;
+    std::filesystem::remove_all(built, ignored);
+  }
+  if (!comma) GTEST_SKIP() << "no locale with a decimal comma installed, nor localedef to build one";
   EXPECT_TRUE(parsed);
   EXPECT_EQ(text, u"0.25 < 1.5");
 }

@@ -261,7 +261,9 @@ TEST_F(FrameMovieTest, MakeMovieHandsTheJobToThePlayerWhichWritesTheMovie) {
     while (std::fgets(buffer, sizeof buffer, f)) log += buffer;
     std::fclose(f);
   }
-  if (record_.playerExit == 77) GTEST_SKIP() << "gave up: the player got no processor (every one busy)";
+  if (record_.playerExit == 77) {
+    GTEST_SKIP() << "gave up: other processes held every processor the movie's player may use (the runner's line says how)";
+  }
   EXPECT_EQ(record_.playerExit, 0) << log;
   EXPECT_EQ(ProbeMovie(movie, "stream=codec_name,width,height,nb_read_frames"), "wmv2,320,240,30") << log;
   // The document went to the player as the preview document; its own file and

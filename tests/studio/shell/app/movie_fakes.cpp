@@ -42,8 +42,8 @@ class MovieServices : public StudioServices {
   HRESULT Spawn(const std::vector<std::string>& argv) override {
     r_.spawned.push_back(argv);
     if (!r_.runPlayer) return platform::SpawnDetached(argv);
-    // The movie renders at idle priority: the runner gives up (77) when the
-    // player got no processor because every one was busy.
+    // The movie renders at idle priority: the runner gives up (77) when other
+    // processes held every processor the player may use, and fails one that hangs.
     const char* runner = std::getenv("STUDIO_TEST_RUN_OR_GIVE_UP");
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PRISMADEL_NO_MESSAGE_BOXES=1 ";
     command += runner ? "bash '" + std::string(runner) + "' 180" : "timeout 180";
