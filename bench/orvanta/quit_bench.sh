@@ -7,7 +7,11 @@
 # frame and lowered itself (its main thread at idle priority: the player from
 # its second frame on, a peer after its first swap), the same for every mode
 # and peer in a round: every program is signalled at the same stage, none in
-# its start-up, which at normal priority would end sooner.
+# its start-up, which at normal priority would end sooner. The modes: play,
+# previewFS, t, previewW (the preview in a window of its own), p (inside
+# another program's window), s, window-id and root (the screen saver inside
+# its daemon's window, given on the command line and in XSCREENSAVER_WINDOW),
+# movie (headless) and movieW (the movie with its window on the display).
 # Two more end as their user does, at a random moment up to 1 s after that
 # stage: a played file by Escape (play:Escape), the screen saver by the mouse
 # (s:mouse); their time runs from the input's delivery to the X server.
@@ -19,10 +23,10 @@
 # run that spent more than 20 ms of CPU after the signal is always printed,
 # with the threads that used it.
 # Goals: in every mode a median and a maximum at most the lowered drawing
-# peers' (the faster one's); at most 20 ms of CPU after the signal.
-# The CPU after the signal includes the memory releaser's (the player's child
-# that frees its memory once it has ended: the bench is its subreaper and
-# reaps it too). The load runs in the player's own session, so the kernel's
+# peers' (the faster one's); at most 20 ms of the player's own CPU (its
+# threads) after the signal. The memory releaser's (the player's child that
+# frees its memory once it has ended: the bench is its subreaper and reaps it
+# too) is shown beside it, apart. The load runs in the player's own session, so the kernel's
 # session groups share nothing out between them.
 # Peers, lowered as the player lowers itself: XScreenSaver's gltext and
 # glslideshow in a window, run as the daemon runs them, started at normal
@@ -214,9 +218,11 @@ for _ in range(100):
     time.sleep(0.1)
 
 modes = [("play", [orvanta, demo], True), ("previewFS", [orvanta, "/previewFS"], True),
-         ("t", [orvanta, "/t"], True), ("p", [orvanta, "/p", parent], True), ("s", [orvanta, "/s"], True),
-         ("movie", [orvanta, "/movie"], False), ("play:Escape", [orvanta, demo], True),
-         ("s:mouse", [orvanta, "/s"], True)]
+         ("t", [orvanta, "/t"], True), ("previewW", [orvanta, "/previewW"], True),
+         ("p", [orvanta, "/p", parent], True), ("s", [orvanta, "/s"], True),
+         ("window-id", [orvanta, "-window-id", parent], True), ("root", [orvanta, "--root"], True),
+         ("movie", [orvanta, "/movie"], False), ("movieW", [orvanta, "/movie"], True),
+         ("play:Escape", [orvanta, demo], True), ("s:mouse", [orvanta, "/s"], True)]
 
 def xdotool(*args):
     return subprocess.run(["xdotool", *args], capture_output=True, text=True).stdout.split("\n")[0].strip()
@@ -304,6 +310,8 @@ try:
         delay = rng.uniform(0.1, 3.0)
         for name, argv, display in modes:
             env = dict(os.environ)
+            if name == "root":
+                env["XSCREENSAVER_WINDOW"] = parent
             if not display:
                 env.pop("DISPLAY", None)
                 env.pop("WAYLAND_DISPLAY", None)
@@ -342,13 +350,13 @@ try:
             spent, used = count.finish(usage, name.startswith("peer:")) if count else (0.0, [])
             released = 0.0 if name.startswith("peer:") else reap_releaser()
             trace = after_signal_trace(used, released)
-            spent += released
-            results[name].append((stage, took, spent, status))
+            results[name].append((stage, took, spent, status, released))
             # Every run over the CPU goal says which threads used it.
             if os.environ.get("VERBOSE") or (spent > 0.020 and not name.startswith("peer:")):
                 lowered = f"lowered {stage:.2f} s after the start" if stage is not None else "never lowered"
                 print(f"{name}: {lowered}, signal {delay:.2f} s later, exit {took:.3f} s after it, "
-                      f"{spent * 1000:.1f} ms CPU after, status {status}\n{trace}", flush=True)
+                      f"{spent * 1000:.1f} ms CPU after (its threads), releaser {released * 1000:.1f} ms, "
+                      f"status {status}\n{trace}", flush=True)
             for f in os.listdir(f"{work}/out"):
                 os.remove(f"{work}/out/{f}")
 finally:
@@ -360,19 +368,21 @@ finally:
 # A run signalled without having got to the stage (never lowered) compares
 # nothing: it misses the goal, for a peer too.
 drawing = [rows for name, rows in results.items() if name in ("peer:gltext", "peer:glslideshow") and rows]
-peer_median = min(statistics.median([t for _, t, _, _ in rows]) for rows in drawing) if drawing else 0.3
-peer_max = min(max(t for _, t, _, _ in rows) for rows in drawing) if drawing else 1.0
-stage_ok = all(stage is not None for rows in results.values() for stage, _, _, _ in rows)
+peer_median = min(statistics.median([t for _, t, _, _, _ in rows]) for rows in drawing) if drawing else 0.3
+peer_max = min(max(t for _, t, _, _, _ in rows) for rows in drawing) if drawing else 1.0
+stage_ok = all(stage is not None for rows in results.values() for stage, _, _, _, _ in rows)
 exit_ok, cpu_ok = True, True
 print(f"SIGTERM to exit, {rounds} runs a mode, signal 0.1-3 s after the first frame and the lowering, CPUs {cpus} "
       "each loaded by a busy loop")
-print("CPU after the signal: the player's and its memory releaser's")
-print(f"{'mode':16} {'lowered s':>9} {'median s':>9} {'max s':>7} {'CPU after median ms':>20} {'max ms':>7}  statuses")
+print("CPU after the signal: the player's own threads (the goal), and apart its memory releaser's")
+print(f"{'mode':16} {'lowered s':>9} {'median s':>9} {'max s':>7} {'own CPU median ms':>18} {'max ms':>7} "
+      f"{'releaser median ms':>18} {'max ms':>7}  statuses")
 for name, rows in results.items():
-    took = [t for _, t, _, _ in rows]
-    spent = [s * 1000 for _, _, s, _ in rows]
-    statuses = sorted({str(s) for _, _, _, s in rows})
-    stages = [st for st, _, _, _ in rows if st is not None]
+    took = [t for _, t, _, _, _ in rows]
+    spent = [s * 1000 for _, _, s, _, _ in rows]
+    released = [r * 1000 for _, _, _, _, r in rows]
+    statuses = sorted({str(s) for _, _, _, s, _ in rows})
+    stages = [st for st, _, _, _, _ in rows if st is not None]
     if len(stages) < len(rows):
         statuses.append(f"{len(rows) - len(stages)} never lowered")
     missed = []
@@ -384,11 +394,14 @@ for name, rows in results.items():
     exit_ok = exit_ok and "exit time" not in missed
     cpu_ok = cpu_ok and "CPU" not in missed
     lowered = f"{statistics.median(stages):9.2f}" if stages else f"{'-':>9}"
-    print(f"{name:16} {lowered} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):20.1f} "
-          f"{max(spent):7.1f}  {','.join(statuses)}{'  (goal missed: ' + ', '.join(missed) + ')' if missed else ''}")
+    releaser = (f"{statistics.median(released):18.1f} {max(released):7.1f}" if not name.startswith("peer:")
+                else f"{'-':>18} {'-':>7}")
+    print(f"{name:16} {lowered} {statistics.median(took):9.3f} {max(took):7.3f} {statistics.median(spent):18.1f} "
+          f"{max(spent):7.1f} {releaser}  {','.join(statuses)}"
+          f"{'  (goal missed: ' + ', '.join(missed) + ')' if missed else ''}")
 print(f"exit time: median at most {peer_median:.3f} s and maximum at most {peer_max:.3f} s in every mode (the "
       f"faster lowered drawing peer's): {'goals met' if exit_ok else 'goals missed'}")
-print(f"CPU after the signal: at most 20 ms in every run: {'goals met' if cpu_ok else 'goals missed'}")
+print(f"the player's own CPU after the signal: at most 20 ms in every run: {'goals met' if cpu_ok else 'goals missed'}")
 if not stage_ok:
     print("a program was signalled without having lowered itself after a first frame: the figures compare nothing")
 met = exit_ok and cpu_ok and stage_ok

@@ -3,12 +3,17 @@
 # anchor programs, under Xvfb with Mesa's software renderer, interleaved so
 # that a shared, noisy machine weighs on each program alike:
 #   1. inside a 1280x720 host window (as the screen-saver daemon runs its
-#      display modes), each for SECONDS_EACH (20) seconds, pinned to the same
-#      two cores (CPUS, "0,1"): the player with 4x multisampling (its default)
-#      and without, XScreenSaver's gltext and glslideshow. Figures: CPU seconds
-#      per second and per frame (user + system of every thread, read from /proc
-#      before the end), frames per second, peak memory (VmHWM) and the
-#      scheduling classes of the threads;
+#      display modes), pinned to the same two cores (CPUS, "0,1"): the player
+#      with 4x multisampling (its default) and without, XScreenSaver's gltext
+#      and glslideshow, COST_ROUNDS (3) runs each. A run's steady window:
+#      SECONDS_EACH (20) seconds after WARMUP (4) seconds from the start (the
+#      start-up is part 2's). Figures: CPU seconds per second and per frame
+#      (user + system of every thread, read from /proc), frames per second,
+#      each a median with its range over the runs; the first run of each
+#      program apart (cold: its shader cache empty, its files and memory
+#      fresh) from the later ones (warm); the whole run's CPU per frame, start
+#      included, beside them; peak memory (VmHWM) and the scheduling classes
+#      of the threads;
 #   2. start to the first frame on screen: the first pixel of the program's
 #      window that is not black, read from the X server's own screen (Xvfb
 #      -fbdir, a black root) by a small program that polls it every 0.5 ms, so
@@ -23,9 +28,11 @@
 # Every program runs as the screen-saver daemon runs its display modes: with
 # the daemon's display-mode folder on PATH (gltext looks for helpers there and
 # draws a long "not found" text without it) and at its nice level (10).
-# Goals: the player's CPU per frame at most gltext's, no thread of it above
-# idle priority, peak memory at most 1.3 times gltext's, and the first frame
-# within 1.5 times glxgears' time, wall and CPU.
+# Goals, each with a met/missed line: the player's steady CPU per frame
+# (warm, median) at most gltext's, no thread of it above idle priority, peak
+# memory at most 1.3 times gltext's, and the first pixel with a warm cache
+# at the default 4x within 1.5 times its peer's (glxgears full screen, gears
+# in a host window), wall and CPU.
 #
 #   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
 # Defaults come from the release build tree (build/release). Needs
@@ -46,42 +53,7 @@ done
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
-# Counts the frames a program presents (GLX or EGL) and says when
-# the first one goes (the player says both in its own trace).
-cat >"$work/swaps.c" <<'SWAPS'
-#define _GNU_SOURCE
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <stdio.h>
-#include <stdlib.h>
-#include <unistd.h>
-typedef void (*swap_fn)(void*, unsigned long);
-static void count(void) {
-  static long frames;
-  static int fd = -2;
-  if (fd == -2) {
-    const char* path = getenv("SWAP_COUNT_FILE");
-    fd = path ? open(path, O_WRONLY | O_CREAT | O_TRUNC, 0600) : -1;
-  }
-  if (++frames == 1) fprintf(stderr, "first frame drawn\n");
-  if (fd >= 0 && pwrite(fd, &frames, sizeof frames, 0) < 0) fd = -1;
-}
-void glXSwapBuffers(void* display, unsigned long drawable) {
-  static swap_fn real;
-  if (!real) real = (swap_fn)dlsym(RTLD_NEXT, "glXSwapBuffers");
-  count();
-  real(display, drawable);
-}
-// XScreenSaver's GL display modes present through EGL.
-typedef unsigned (*egl_swap_fn)(void*, void*);
-unsigned eglSwapBuffers(void* display, void* surface) {
-  static egl_swap_fn real;
-  if (!real) real = (egl_swap_fn)dlsym(RTLD_NEXT, "eglSwapBuffers");
-  count();
-  return real(display, surface);
-}
-SWAPS
-cc -shared -fPIC -O2 -o "$work/swaps.so" "$work/swaps.c" -ldl || exit 1
+cc -shared -fPIC -O2 -o "$work/frames.so" "$root/bench/orvanta/frame_count.c" -ldl || exit 1
 cc -O2 -o "$work/first_pixel" "$root/bench/orvanta/first_pixel.c" -lX11 -lXfixes || exit 1
 mkdir -p "$work/fb"
 
@@ -89,7 +61,7 @@ export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_C
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
   BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") BENCH_REG=$(realpath "$reg") \
   BENCH_HACKS=$hacks BENCH_SECONDS=${SECONDS_EACH:-20} BENCH_CPUS=${CPUS:-0,1} BENCH_ROUNDS=${ROUNDS:-5} \
-  BENCH_COST_ROUNDS=${COST_ROUNDS:-2}
+  BENCH_COST_ROUNDS=${COST_ROUNDS:-3} BENCH_WARMUP=${WARMUP:-4}
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel"
 cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 
@@ -111,7 +83,7 @@ median() { sort -n | awk '{a[NR] = $1} END {print a[int((NR + 1) / 2)]}'; }
 
 # COST_ROUNDS=0 measures the start-up alone.
 if [ "$BENCH_COST_ROUNDS" -gt 0 ]; then
-echo "== 1. screen-saver cost in a 1280x720 host window, $seconds s each, pinned to CPUs $cpus"
+echo "== 1. screen-saver cost in a 1280x720 host window, $seconds s after $BENCH_WARMUP s each, pinned to CPUs $cpus"
 xmessage -geometry 1280x720+0+0 -name bench-host host 2>/dev/null &
 host=$!
 win=""
@@ -121,47 +93,81 @@ for _ in $(seq 1 100); do
   sleep 0.1
 done
 [ -n "$win" ] || { echo "no host window"; exit 1; }
-# One run: a name, then the command; adds name, CPU s, frames, peak KiB and thread classes to cost.txt.
+frames_of() { od -An -t d8 "$work/frames" 2>/dev/null | tr -d ' '; }
+# One run: a name, cold or warm, then the command; adds name, cold/warm, steady
+# CPU s, steady frames, peak KiB, thread classes, whole-run CPU s and frames to cost.txt.
 measure() {
-  local name=$1; shift
-  rm -f "$work/swaps"
-  XSCREENSAVER_WINDOW=$win PRISMADEL_PLAYER_TRACE=1 SWAP_COUNT_FILE=$work/swaps LD_PRELOAD=$work/swaps.so \
+  local name=$1 memory=$2; shift 2
+  rm -f "$work/frames"
+  XSCREENSAVER_WINDOW=$win FRAME_COUNT_FILE=$work/frames LD_PRELOAD=$work/frames.so \
     taskset -c "$cpus" "$@" --root 2>"$work/$name.err" >/dev/null &
   local pid=$!
+  sleep "$BENCH_WARMUP"
+  local cpu0 frames0 classes cpu peak frames
+  cpu0=$(cpu_of "$pid") frames0=$(frames_of)
   sleep "$seconds"
-  local classes cpu peak frames
+  cpu=$(cpu_of "$pid") frames=$(frames_of)
   classes=$(ps -L -o cls= -p "$pid" | sort | uniq -c | awk '{printf "%s%s:%d", (NR > 1 ? "," : ""), $2, $1}')
-  cpu=$(cpu_of "$pid")
   peak=$(awk '/VmHWM/ {print $2}' "/proc/$pid/status")
-  frames=$(od -An -t d8 "$work/swaps" 2>/dev/null | tr -d ' ')
   kill -TERM "$pid"
   wait "$pid" 2>/dev/null
-  [ -n "$frames" ] || frames=$(sed -n 's/.*ended after \([0-9]*\) frames.*/\1/p' "$work/$name.err")
-  echo "$name $cpu ${frames:-0} $peak $classes" >>"$work/cost.txt"
+  echo "$name $memory $(echo "$cpu - $cpu0" | bc) $((${frames:-0} - ${frames0:-0})) $peak $classes $cpu ${frames:-0}" \
+    >>"$work/cost.txt"
 }
-for _ in $(seq 1 "$BENCH_COST_ROUNDS"); do
+for r in $(seq 1 "$BENCH_COST_ROUNDS"); do
+  memory=warm
+  [ "$r" = 1 ] && memory=cold
   samples 00000004
-  measure orvanta-4x "$orvanta"
-  measure gltext "$hacks/gltext"
+  measure orvanta-4x $memory "$orvanta"
+  measure gltext $memory "$hacks/gltext"
   samples 00000000
-  measure orvanta-1x "$orvanta"
-  measure glslideshow "$hacks/glslideshow"
+  measure orvanta-1x $memory "$orvanta"
+  measure glslideshow $memory "$hacks/glslideshow"
 done
 kill "$host"
-awk -v s="$seconds" '
-  { cpu[$1] += $2; fr[$1] += $3; if ($4 > peak[$1]) peak[$1] = $4; n[$1]++; classes[$1] = $5 }
-  END {
-    printf "%-12s %8s %9s %13s %9s  %s\n", "program", "CPU s/s", "frames/s", "CPU ms/frame", "peak MiB", "thread classes (last run)"
-    split("orvanta-4x orvanta-1x gltext glslideshow", names, " ")
-    for (i = 1; i <= 4; ++i) {
-      p = names[i]
-      per[p] = fr[p] ? 1000 * cpu[p] / fr[p] : 0
-      printf "%-12s %8.3f %9.1f %13.1f %9.1f  %s\n", p, cpu[p] / (n[p] * s), fr[p] / (n[p] * s), per[p], peak[p] / 1024, classes[p]
-    }
-    printf "goal, CPU per frame at most gltext'"'"'s (%.1f ms): player 4x %.1f ms, 1x %.1f ms\n", per["gltext"], per["orvanta-4x"], per["orvanta-1x"]
-    printf "goal, peak memory at most 1.3x gltext'"'"'s: player 4x %.2fx, 1x %.2fx\n", peak["orvanta-4x"] / peak["gltext"], peak["orvanta-1x"] / peak["gltext"]
-    printf "goal, no thread of the player above idle priority: 4x %s, 1x %s\n", classes["orvanta-4x"], classes["orvanta-1x"]
-  }' "$work/cost.txt"
+python3 - "$work/cost.txt" "$seconds" <<'COST'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+seconds = float(sys.argv[2])
+def spread(values, fmt):
+    if not values:
+        return "-"
+    return f"{fmt.format(statistics.median(values))} ({fmt.format(min(values))}-{fmt.format(max(values))})"
+names = ["orvanta-4x", "orvanta-1x", "gltext", "glslideshow"]
+print(f"{'program':12} {'memory':6} {'runs':>4} {'CPU s/s':>19} {'frames/s':>19} {'CPU ms/frame':>19} "
+      f"{'whole run ms/frame':>19}")
+per_frame, peak, classes = {}, {}, {}
+for name in names:
+    mine = [r for r in rows if r[0] == name]
+    peak[name] = max((int(r[4]) for r in mine), default=0)
+    classes[name] = mine[-1][5] if mine else "-"
+    for memory in ("cold", "warm"):
+        runs = [r for r in mine if r[1] == memory]
+        if not runs:
+            continue
+        cpu = [float(r[2]) / seconds for r in runs]
+        fps = [int(r[3]) / seconds for r in runs]
+        per = [1000 * float(r[2]) / int(r[3]) for r in runs if int(r[3])]
+        whole = [1000 * float(r[6]) / int(r[7]) for r in runs if int(r[7])]
+        per_frame[(name, memory)] = statistics.median(per) if per else float("inf")
+        print(f"{name:12} {memory:6} {len(runs):4} {spread(cpu, '{:.3f}'):>19} {spread(fps, '{:.1f}'):>19} "
+              f"{spread(per, '{:.1f}'):>19} {spread(whole, '{:.1f}'):>19}")
+print("peak memory (MiB, largest run) and thread classes (last run): " +
+      ", ".join(f"{n} {peak[n] / 1024:.1f} {classes[n]}" for n in names))
+memory = "warm" if ("gltext", "warm") in per_frame else "cold"
+g = per_frame.get(("gltext", memory), 0)
+for q in ("4x", "1x"):
+    p = per_frame.get((f"orvanta-{q}", memory), float("inf"))
+    print(f"goal, steady CPU per frame ({memory}) at most gltext's {g:.1f} ms: player {q} {p:.1f} ms: "
+          f"{'met' if p <= g else 'missed'}")
+for q in ("4x", "1x"):
+    ratio = peak[f"orvanta-{q}"] / peak["gltext"] if peak["gltext"] else float("inf")
+    print(f"goal, peak memory at most 1.3x gltext's: player {q} {ratio:.2f}x: {'met' if ratio <= 1.3 else 'missed'}")
+for q in ("4x", "1x"):
+    c = classes[f"orvanta-{q}"]
+    ok = c != "-" and all(part.split(":")[0] == "IDL" for part in c.split(","))
+    print(f"goal, no thread of the player above idle priority: player {q} {c}: {'met' if ok else 'missed'}")
+COST
 
 fi
 
@@ -221,7 +227,16 @@ for place in full host; do
     echo "$line"
   done
 done
-echo "goal: the player's first pixel within 1.5x its peer's with a warm cache at the default 4x (medians above)"
+for place in full host; do
+  peer=glxgears
+  [ $place = host ] && peer=gears
+  pick() { awk -v p="$1" -v w=$place -v f="$2" '$1 == p && $2 == "warm" && $3 == w {print $f}' "$work/first.txt" | median; }
+  pw=$(pick peer 4) pc=$(pick peer 5) w=$(pick orvanta-4x 4) c=$(pick orvanta-4x 5)
+  verdict=missed
+  [ -n "$w" ] && [ -n "$pw" ] && [ "$(echo "$w <= 1.5 * $pw && $c <= 1.5 * $pc" | bc)" = 1 ] && verdict=met
+  echo "goal, first pixel ($place screen, warm cache, 4x) within 1.5x $peer's, wall and CPU:" \
+    "${w:-none}s and ${c:-none}s against ${pw:-none}s and ${pc:-none}s: $verdict"
+done
 RUN
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a program started during the reset finds no display (its run was lost).

@@ -30,9 +30,9 @@ bool RestartFrameworkVideoWithGlx();
 // driver, which goes with its library, is not loaded and dropped over and over.
 void KeepGlLibraryLoaded();
 
-// Makes a child window with a GL-capable visual inside `parent`, filling it, and
-// an OpenGL 3.3 core context on it (EGL, GLX where EGL cannot), current on
-// return. Null (with `error`) when there is no X display, the parent does not
+// Makes a child window inside `parent`, filling it, and an OpenGL 3.3 core
+// context whose frames it shows (EGL, GLX where EGL cannot), current on
+// return (x11_child_window.cpp). Null (with `error`) when there is no X display, the parent does not
 // exist, or neither EGL nor GLX has what we need.
 std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error);
 

@@ -1,7 +1,8 @@
 // Drawing inside a foreign X window, as a screen saver's host or a settings
 // preview hands one over: a parent with the default visual and one with a
 // 32-bit ARGB visual (where drawing into the host's own window would fail), the
-// parent's resize, the parent going away, and a parent that does not exist.
+// parent's resize, the parent going away, and a parent that does not exist;
+// the frame stands upright in the child, with and without multisampling.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -97,6 +98,38 @@ TEST_F(ForeignParentTest, DrawsIntoAChildOfParentsOfEitherDepth) {
     parent_ = 0;
     if (colormap_) XFreeColormap(x_, colormap_);
     colormap_ = 0;
+  }
+}
+
+// A band along the top of the frame (D3D's row 0) in another colour: the frame
+// reaches the window top row first, whichever way the context hands it over.
+TEST_F(ForeignParentTest, TheFrameStandsUprightInTheChild) {
+  constexpr D3DCOLOR kBand = 0xFF30C050;
+  for (D3DMULTISAMPLE_TYPE samples : {D3DMULTISAMPLE_NONE, D3DMULTISAMPLE_TYPE(4)}) {
+    SCOPED_TRACE(samples);
+    ASSERT_TRUE(MakeParent(24, 120, 90));
+    Framework fw;
+    Recorder r;
+    r.Attach(fw);
+    fw.SetCallbackFrameRender(
+        [](Device* d, double, float, void*) {
+          EXPECT_EQ(d->BeginScene(), S_OK);
+          d->Clear(0, nullptr, D3DCLEAR_TARGET, kClearColour, 1.0f, 0);
+          const D3DRECT top{0, 0, 120, 10};
+          d->Clear(1, &top, D3DCLEAR_TARGET, kBand, 1.0f, 0);
+          EXPECT_EQ(d->EndScene(), S_OK);
+        },
+        nullptr);
+    ASSERT_EQ(fw.CreateWindow("preview", parent_), S_OK);
+    ASSERT_EQ(fw.CreateDevice(true, 0, 0, false, samples), S_OK);
+    ASSERT_TRUE(fw.Step());
+    EXPECT_EQ(Pixel(fw.GetWindow(), 5, 2), kBand & 0x00FFFFFFu);
+    EXPECT_EQ(Pixel(fw.GetWindow(), 115, 9), kBand & 0x00FFFFFFu);
+    EXPECT_EQ(Pixel(fw.GetWindow(), 5, 10), kDrawnRgb);
+    EXPECT_EQ(Pixel(fw.GetWindow(), 60, 87), kDrawnRgb);
+    fw.Shutdown();
+    XDestroyWindow(x_, parent_);
+    parent_ = 0;
   }
 }
 

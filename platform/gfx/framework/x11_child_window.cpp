@@ -2,17 +2,30 @@
 // settings preview), drawn with EGL on the X11 platform (GLX where EGL cannot).
 // SDL's foreign-window support draws into the host's own window, which fails
 // when the host has a visual OpenGL cannot use (a 32-bit ARGB visual); a child
-// window of our own, with the visual of an OpenGL configuration and its own
-// colormap, works inside any host. EGL first: GLX's start matches every
-// server configuration against every driver one (a tenth of a host-window
-// start to the first frame with the software renderer), EGL's looks at the
-// screen's visuals only, and the full-screen window goes through EGL too.
+// window of our own, with its own visual and colormap, works inside any host.
+// EGL first: GLX's start matches every server configuration against every
+// driver one (a tenth of a host-window start to the first frame with the
+// software renderer), EGL's looks at the screen's visuals only, and the
+// full-screen window goes through EGL too.
+// With the software renderer EGL's window surface sends every frame through
+// the X connection's socket, a few hundred kilobytes a write, each write
+// waiting for the server to read the one before: on a busy machine, with the
+// player at idle priority, a frame waits for dozens of turns of the scheduler.
+// There the frame is drawn into an off-screen surface and put into the window
+// through shared memory (MIT-SHM, as GLX's software path does): one request a
+// frame, and the server copies the pixels from memory.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <epoxy/egl.h>
+#include <epoxy/gl.h>
 #include <epoxy/glx.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/gfx/framework/framework_window.h"
@@ -53,6 +66,8 @@ class XChildWindow : public ChildWindowContext {
  public:
   ~XChildWindow() override {
     if (!display_) return;
+    DropImage();
+    if (gc_) XFreeGC(display_, gc_);
     if (eglDisplay_ != EGL_NO_DISPLAY) {
       if (eglGetCurrentContext() == eglContext_) {
         eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -83,7 +98,9 @@ class XChildWindow : public ChildWindowContext {
   }
   void SwapBuffers() override {
     if (closed_) return;
-    if (eglContext_ != EGL_NO_CONTEXT) {
+    if (copied_) {
+      PutFrame();
+    } else if (eglContext_ != EGL_NO_CONTEXT) {
       eglSwapBuffers(eglDisplay_, eglSurface_);
     } else {
       glXSwapBuffers(display_, child_);
@@ -99,6 +116,7 @@ class XChildWindow : public ChildWindowContext {
   }
   bool HasWindow() const override { return true; }
   void SetSwapInterval(int interval) override {
+    if (copied_) return;  // no vertical blank to wait for: the frame is put as it is ready
     if (eglContext_ != EGL_NO_CONTEXT) {
       eglSwapInterval(eglDisplay_, std::max(interval, 0));
       return;
@@ -124,12 +142,140 @@ class XChildWindow : public ChildWindowContext {
         height_ = e.xconfigure.height;
         XResizeWindow(display_, child_, unsigned(std::max(width_, 1)), unsigned(std::max(height_, 1)));
         XSync(display_, False);  // before GL asks the window for its size
+        if (copied_ && !FitSurface()) closed_ = true;
       }
     }
     if (g_lastError == BadWindow || g_lastError == BadDrawable) closed_ = true;
     return closed_;
   }
   unsigned long Window() const override { return child_; }
+
+  // The off-screen surface of the window's size, current where the context
+  // was; false when it cannot be made.
+  bool FitSurface() {
+    const int w = std::max(width_, 1), h = std::max(height_, 1);
+    if (eglSurface_ != EGL_NO_SURFACE && w == surfaceWidth_ && h == surfaceHeight_) return true;
+    const bool current = eglSurface_ != EGL_NO_SURFACE && eglGetCurrentContext() == eglContext_;
+    const EGLint attributes[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(eglDisplay_, eglConfig_, attributes);
+    if (surface == EGL_NO_SURFACE) return false;
+    if (current) eglMakeCurrent(eglDisplay_, surface, surface, eglContext_);
+    if (eglSurface_ != EGL_NO_SURFACE) eglDestroySurface(eglDisplay_, eglSurface_);
+    eglSurface_ = surface;
+    surfaceWidth_ = w;
+    surfaceHeight_ = h;
+    return true;
+  }
+
+  // An image of w x h for the window's visual: in memory shared with the
+  // server where it takes it, else an ordinary one that goes through the socket.
+  bool MakeImage(int w, int h) {
+    DropImage();
+    if (shmUsable_ && MakeSharedImage(w, h)) return true;
+    shmUsable_ = false;
+    image_ = XCreateImage(display_, visual_, unsigned(depth_), ZPixmap, 0, nullptr, unsigned(w), unsigned(h), 32, 0);
+    if (!image_) return false;
+    // XDestroyImage frees it.
+    image_->data = static_cast<char*>(std::malloc(size_t(image_->bytes_per_line) * size_t(h)));
+    if (!image_->data) {
+      DropImage();
+      return false;
+    }
+    return true;
+  }
+  bool MakeSharedImage(int w, int h) {
+    image_ = XShmCreateImage(display_, visual_, unsigned(depth_), ZPixmap, nullptr, &segment_, unsigned(w),
+                             unsigned(h));
+    if (!image_) return false;
+    segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(h), IPC_CREAT | 0600);
+    if (segment_.shmid < 0) {
+      DropImage();
+      return false;
+    }
+    segment_.shmaddr = image_->data = static_cast<char*>(shmat(segment_.shmid, nullptr, 0));
+    segment_.readOnly = False;
+    if (segment_.shmaddr == reinterpret_cast<char*>(-1)) {
+      shmctl(segment_.shmid, IPC_RMID, nullptr);
+      segment_.shmaddr = image_->data = nullptr;
+      DropImage();
+      return false;
+    }
+    const int earlier = g_lastError;
+    g_lastError = 0;
+    const bool attached = XShmAttach(display_, &segment_);
+    XSync(display_, False);  // a server on another machine refuses it here
+    // Removed now: the segment goes once both sides have let go, also when the process ends abruptly.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    const bool refused = !attached || g_lastError;
+    g_lastError = earlier;
+    if (refused) {
+      DropImage();
+      return false;
+    }
+    attached_ = true;
+    return true;
+  }
+  void DropImage() {
+    if (attached_) {
+      XShmDetach(display_, &segment_);
+      XSync(display_, False);
+      attached_ = false;
+    }
+    if (segment_.shmaddr) {
+      shmdt(segment_.shmaddr);
+      if (image_) image_->data = nullptr;  // not XDestroyImage's to free
+    }
+    segment_ = XShmSegmentInfo{};
+    segment_.shmid = -1;
+    if (image_) {
+      XDestroyImage(image_);
+      image_ = nullptr;
+    }
+  }
+
+  // The frame, read from the off-screen surface top row first, into the
+  // window through the shared image. The caller's pixel-store and read
+  // bindings are put back as they were.
+  void PutFrame() {
+    const int w = surfaceWidth_, h = surfaceHeight_;
+    if (!image_ || image_->width != w || image_->height != h) {
+      if (!MakeImage(w, h)) return;  // no memory for it: this frame is not shown
+    }
+    GLint readFbo = 0, packBuffer = 0, rowLength = 0, alignment = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, image_->bytes_per_line / 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image_->data);
+    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+    if (!packInvert_) {
+      // GL's rows run bottom up, the window's top down.
+      const size_t stride = size_t(image_->bytes_per_line);
+      row_.resize(stride);
+      for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+        char* a = image_->data + size_t(top) * stride;
+        char* b = image_->data + size_t(bottom) * stride;
+        std::memcpy(row_.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row_.data(), stride);
+      }
+    }
+    // The caller's XSync follows: the server has read the memory before the next frame writes it.
+    if (attached_) {
+      XShmPutImage(display_, child_, gc_, image_, 0, 0, 0, 0, unsigned(w), unsigned(h), False);
+    } else {
+      XPutImage(display_, child_, gc_, image_, 0, 0, 0, 0, unsigned(w), unsigned(h));
+    }
+  }
 
   Display* display_ = nullptr;
   ::Window parent_ = 0, child_ = 0;
@@ -138,8 +284,21 @@ class XChildWindow : public ChildWindowContext {
   EGLDisplay eglDisplay_ = EGL_NO_DISPLAY;
   EGLContext eglContext_ = EGL_NO_CONTEXT;
   EGLSurface eglSurface_ = EGL_NO_SURFACE;
+  EGLConfig eglConfig_{};
   int width_ = 0, height_ = 0;
   bool closed_ = false;
+  // The software renderer's frames: an off-screen surface read into a shared image.
+  bool copied_ = false;
+  bool packInvert_ = false;  // GL_MESA_pack_invert reads the rows top down
+  int surfaceWidth_ = 0, surfaceHeight_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  GC gc_ = nullptr;
+  XImage* image_ = nullptr;
+  XShmSegmentInfo segment_{0, -1, nullptr, False};
+  bool attached_ = false;
+  bool shmUsable_ = false;  // the server has MIT-SHM, and took our memory the last time
+  std::vector<char> row_;
 };
 
 // A double-buffered RGB configuration with a window visual. The device draws
@@ -208,9 +367,84 @@ bool ChooseEglConfig(Display* d, EGLDisplay display, VisualID hostVisual, EGLCon
   return true;
 }
 
-// An EGL display on our X connection with a configuration and a 3.3 core
-// context; false (nothing kept) where EGL cannot give all three.
-bool StartEgl(XChildWindow* w, int screen, VisualID hostVisual, EGLConfig* config, VisualID* visual) {
+// The software renderer's own configuration for the off-screen surface:
+// 8-bit RGBA, which reads into the window's pixels as they are, none with
+// depth, stencil or samples first (the device draws into framebuffers of its own).
+bool ChooseCopiedConfig(EGLDisplay display, EGLConfig* out) {
+  const EGLint attributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT,
+                               EGL_RED_SIZE,     8,               EGL_GREEN_SIZE,      8,
+                               EGL_BLUE_SIZE,    8,               EGL_ALPHA_SIZE,      8,
+                               EGL_NONE};
+  EGLint count = 0;
+  if (!eglChooseConfig(display, attributes, nullptr, 0, &count) || count <= 0) return false;
+  std::vector<EGLConfig> configs(static_cast<size_t>(count));
+  if (!eglChooseConfig(display, attributes, configs.data(), count, &count)) return false;
+  int best = -1, bestScore = -1;
+  for (int i = 0; i < count; ++i) {
+    EGLint red = 0, alpha = 0, depth = 0, stencil = 0, samples = 0;
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_RED_SIZE, &red);
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_ALPHA_SIZE, &alpha);
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_DEPTH_SIZE, &depth);
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_STENCIL_SIZE, &stencil);
+    eglGetConfigAttrib(display, configs[size_t(i)], EGL_SAMPLES, &samples);
+    if (red != 8 || alpha != 8) continue;
+    const int score = depth == 0 && stencil == 0 && samples == 0 ? 1 : 0;
+    if (score > bestScore) best = i, bestScore = score;
+  }
+  if (best < 0) return false;
+  *out = configs[size_t(best)];
+  return true;
+}
+
+// A visual whose 32-bit pixels are the bytes GL reads as BGRA in this
+// machine's order: the host's own where it is one, else a 24-bit TrueColor one.
+bool ChooseCopiedVisual(Display* d, int screen, VisualID hostVisual, XVisualInfo* out) {
+  XVisualInfo wanted{};
+  wanted.screen = screen;
+  wanted.c_class = TrueColor;
+  int count = 0;
+  XVisualInfo* infos = XGetVisualInfo(d, VisualScreenMask | VisualClassMask, &wanted, &count);
+  if (!infos) return false;
+  int bitsPerPixel24 = 0;
+  int formats = 0;
+  if (XPixmapFormatValues* values = XListPixmapFormats(d, &formats)) {
+    for (int i = 0; i < formats; ++i) {
+      if (values[i].depth == 24) bitsPerPixel24 = values[i].bits_per_pixel;
+    }
+    XFree(values);
+  }
+  const int hostOrder = [] {
+    const uint16_t one = 1;
+    uint8_t first = 0;
+    std::memcpy(&first, &one, 1);
+    return first ? LSBFirst : MSBFirst;
+  }();
+  int best = -1;
+  for (int i = 0; i < count; ++i) {
+    const XVisualInfo& v = infos[i];
+    if (v.depth != 24 || v.red_mask != 0xff0000 || v.green_mask != 0xff00 || v.blue_mask != 0xff) continue;
+    if (best < 0 || v.visualid == hostVisual) best = i;
+  }
+  const bool usable = best >= 0 && bitsPerPixel24 == 32 && ImageByteOrder(d) == hostOrder;
+  if (usable) *out = infos[best];
+  XFree(infos);
+  return usable;
+}
+
+// Whether EGL draws with the software renderer, which puts every frame
+// through the X connection's socket.
+bool SoftwareDriver(EGLDisplay display) {
+  if (!epoxy_has_egl_extension(display, "EGL_MESA_query_driver")) return false;
+  // Through EGL itself: libepoxy offers an extension's function only once some display is current.
+  using DriverName = const char* (*)(EGLDisplay);
+  const auto driverName = reinterpret_cast<DriverName>(eglGetProcAddress("eglGetDisplayDriverName"));
+  const char* name = driverName ? driverName(display) : nullptr;
+  return name && std::strcmp(name, "swrast") == 0;
+}
+
+// An EGL display on our X connection; false (nothing kept) where EGL cannot
+// start on it.
+bool StartEgl(XChildWindow* w, int screen) {
   if (!epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_x11") ||
       !epoxy_has_egl_extension(EGL_NO_DISPLAY, "EGL_EXT_platform_base")) {
     return false;
@@ -221,13 +455,16 @@ bool StartEgl(XChildWindow* w, int screen, VisualID hostVisual, EGLConfig* confi
   EGLint major = 0, minor = 0;
   if (!eglInitialize(display, &major, &minor)) return false;
   w->eglDisplay_ = display;  // ended with the window from here on
-  if (!eglBindAPI(EGL_OPENGL_API) || !ChooseEglConfig(w->display_, display, hostVisual, config, visual)) {
-    return false;
-  }
+  return eglBindAPI(EGL_OPENGL_API);
+}
+
+// A 3.3 core context of `config` on the window's EGL display.
+bool MakeEglContext(XChildWindow* w, EGLConfig config) {
   const EGLint contextAttributes[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 3,
                                       EGL_CONTEXT_OPENGL_PROFILE_MASK, EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                       EGL_NONE};
-  w->eglContext_ = eglCreateContext(display, *config, EGL_NO_CONTEXT, contextAttributes);
+  w->eglConfig_ = config;
+  w->eglContext_ = eglCreateContext(w->eglDisplay_, config, EGL_NO_CONTEXT, contextAttributes);
   return w->eglContext_ != EGL_NO_CONTEXT;
 }
 
@@ -239,6 +476,7 @@ void EndEgl(XChildWindow* w) {
   eglTerminate(w->eglDisplay_);
   w->eglDisplay_ = EGL_NO_DISPLAY;
   w->eglContext_ = EGL_NO_CONTEXT;
+  w->copied_ = false;
 }
 
 }  // namespace
@@ -261,17 +499,28 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
   XSelectInput(d, parent, StructureNotifyMask);
   const int screen = XScreenNumberOfScreen(host.screen);
   const VisualID hostVisual = XVisualIDFromVisual(host.visual);
-  EGLConfig eglConfig{};
-  VisualID eglVisual = 0;
   GLXFBConfig config{};
   XVisualInfo* visual = nullptr;
-  if (StartEgl(result.get(), screen, hostVisual, &eglConfig, &eglVisual)) {
-    XVisualInfo wanted{};
-    wanted.visualid = eglVisual;
-    int found = 0;
-    visual = XGetVisualInfo(d, VisualIDMask, &wanted, &found);
-  } else {
-    EndEgl(result.get());
+  if (StartEgl(result.get(), screen)) {
+    EGLConfig eglConfig{};
+    VisualID eglVisual = 0;
+    XVisualInfo copiedVisual{};
+    if (SoftwareDriver(result->eglDisplay_) && ChooseCopiedVisual(d, screen, hostVisual, &copiedVisual) &&
+        ChooseCopiedConfig(result->eglDisplay_, &eglConfig) && MakeEglContext(result.get(), eglConfig)) {
+      result->copied_ = true;
+      int found = 0;
+      visual = XGetVisualInfo(d, VisualIDMask, &copiedVisual, &found);
+    } else if (ChooseEglConfig(d, result->eglDisplay_, hostVisual, &eglConfig, &eglVisual) &&
+               MakeEglContext(result.get(), eglConfig)) {
+      XVisualInfo wanted{};
+      wanted.visualid = eglVisual;
+      int found = 0;
+      visual = XGetVisualInfo(d, VisualIDMask, &wanted, &found);
+    } else {
+      EndEgl(result.get());
+    }
+  }
+  if (result->eglContext_ == EGL_NO_CONTEXT) {
     if (!ChooseConfig(d, screen, hostVisual, &config)) {
       return fail("no GLX framebuffer configuration with a window visual");
     }
@@ -289,13 +538,18 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
   result->child_ = XCreateWindow(d, parent, 0, 0, unsigned(result->width_), unsigned(result->height_), 0,
                                  visual->depth, InputOutput, visual->visual,
                                  CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &set);
+  result->visual_ = visual->visual;
+  result->depth_ = visual->depth;
   XFree(visual);
   XMapWindow(d, result->child_);
   XSync(d, False);
   if (g_lastError || !result->child_) return fail("the child window could not be made");
-  if (result->eglContext_ != EGL_NO_CONTEXT) {
+  if (result->copied_) {
+    result->gc_ = XCreateGC(d, result->child_, 0, nullptr);
+    if (!result->FitSurface()) return fail("no EGL surface for the child window's frames");
+  } else if (result->eglContext_ != EGL_NO_CONTEXT) {
     result->eglSurface_ =
-        eglCreatePlatformWindowSurfaceEXT(result->eglDisplay_, eglConfig, &result->child_, nullptr);
+        eglCreatePlatformWindowSurfaceEXT(result->eglDisplay_, result->eglConfig_, &result->child_, nullptr);
     if (result->eglSurface_ == EGL_NO_SURFACE) return fail("no EGL surface on the child window");
   } else {
     if (!epoxy_has_glx_extension(d, screen, "GLX_ARB_create_context") ||
@@ -309,6 +563,10 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
     if (!result->context_ || g_lastError) return fail("no OpenGL 3.3 core context");
   }
   if (!result->MakeCurrent()) return fail("the context did not become current");
+  if (result->copied_) {
+    result->packInvert_ = epoxy_has_gl_extension("GL_MESA_pack_invert");
+    result->shmUsable_ = XShmQueryExtension(d);
+  }
   return result;
 }
 
