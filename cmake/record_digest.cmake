@@ -7,7 +7,8 @@
 file(SHA256 "${LIBRARY}" digest)
 get_filename_component(name "${LIBRARY}" NAME)
 if(CHECK)
-  file(READ "${LIBRARY}.sha256" recorded LIMIT 64)
+  file(READ "${LIBRARY}.sha256" recorded)
+  string(SUBSTRING "${recorded}" 0 64 recorded)
   if(NOT recorded STREQUAL digest)
     message(FATAL_ERROR "${LIBRARY} differs from the digest recorded when it was built (${LIBRARY}.sha256): "
       "it was damaged since; build it again")
