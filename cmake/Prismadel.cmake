@@ -158,3 +158,34 @@ function(prismadel_install_program target)
     file(CREATE_LINK \"../lib/prismadel/$<TARGET_FILE_NAME:${target}>\" \"\${bin}/$<TARGET_FILE_NAME:${target}>\" SYMBOLIC)
   " COMPONENT programs)
 endfunction()
+
+# prismadel_record_digest(<target> [DESTINATION <dir> [COMPONENT <component>]]): a
+# shared library the programs load at run time gets its SHA-256 digest beside
+# it (<file>.sha256), written by each build, so that the loader names a damaged
+# file instead of crashing in it (platform/core/shared_module.h). With a
+# DESTINATION the library is installed there, after its build's digest is
+# checked, and the digest is recorded again for the installed file (the install
+# may rewrite its run path or strip it).
+function(prismadel_record_digest target)
+  cmake_parse_arguments(D "" "DESTINATION;COMPONENT" "" ${ARGN})
+  set(script ${PROJECT_SOURCE_DIR}/cmake/record_digest.cmake)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DLIBRARY=$<TARGET_FILE:${target}> -P ${script}
+    VERBATIM)
+  if(NOT D_DESTINATION)
+    return()
+  endif()
+  set(component)
+  if(D_COMPONENT)
+    set(component COMPONENT ${D_COMPONENT})
+  endif()
+  install(CODE "execute_process(COMMAND \"${CMAKE_COMMAND}\" -DLIBRARY=$<TARGET_FILE:${target}> -DCHECK=ON
+    -P \"${script}\" COMMAND_ERROR_IS_FATAL ANY)" ${component})
+  install(TARGETS ${target} LIBRARY DESTINATION ${D_DESTINATION} ${component})
+  install(CODE "
+    set(installed \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${D_DESTINATION}/$<TARGET_FILE_NAME:${target}>\")
+    execute_process(COMMAND \"${CMAKE_COMMAND}\" \"-DLIBRARY=\${installed}\" -P \"${script}\" COMMAND_ERROR_IS_FATAL ANY)
+    list(APPEND CMAKE_INSTALL_MANIFEST_FILES \"\${installed}.sha256\")
+    message(STATUS \"Recorded: \${installed}.sha256\")
+  " ${component})
+endfunction()

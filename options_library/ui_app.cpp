@@ -40,6 +40,11 @@ WindowSystem& SystemState() {
   return state;
 }
 
+HRESULT& UnavailableBecause() {
+  static HRESULT why = kNoDisplay;
+  return why;
+}
+
 WxShell& WindowShell() {
   static WxShell shell;
   return shell;
@@ -50,16 +55,21 @@ WxShell& WindowShell() {
 HRESULT EnsureWindowSystem() {
   WindowSystem& state = SystemState();
   if (state == WindowSystem::Own || state == WindowSystem::Host) return S_OK;
-  if (state == WindowSystem::Unavailable) return kNoDisplay;
+  if (state == WindowSystem::Unavailable) return UnavailableBecause();
   if (wxTheApp) {
     state = WindowSystem::Host;
   } else {
     // Asked through Xlib in a child: GTK is started once, by wx, which keeps it
     // from switching the process to the user's locale (a start of our own before
     // it would, and would make GTK warn at wx's start).
-    if (!DisplayAnswers(kDisplayProbeMs)) {
-      state = WindowSystem::Unavailable;
-      return kNoDisplay;
+    switch (AskDisplay(kDisplayAnswerMs)) {
+      case DisplayAnswer::Answers: break;
+      case DisplayAnswer::Refused: state = WindowSystem::Unavailable; return kNoDisplay;
+      case DisplayAnswer::Silent:
+        state = WindowSystem::Unavailable;
+        return UnavailableBecause() = kDisplaySilent;
+      // Nothing known of the display: a later call asks again.
+      case DisplayAnswer::QuitAsked: return kQuitBeforeWindows;
     }
     wxApp::SetInstance(new LibraryApp);
     // A window log target flushed without a display would abort the process.

@@ -18,23 +18,35 @@ class wxXmlResource;
 
 namespace mendrix {
 
-// No dialog can be shown: no DISPLAY, or an X server that does not answer.
+// No dialog can be shown: no DISPLAY, or an X server that refuses the
+// connection (not running, or this user may not use it).
 inline constexpr HRESULT kNoDisplay = HRESULT_FROM_WIN32(1400);  // ERROR_INVALID_WINDOW_HANDLE
+// An X server that took the connection but did not answer within kDisplayAnswerMs.
+inline constexpr HRESULT kDisplaySilent = HRESULT_FROM_WIN32(1460);  // ERROR_TIMEOUT
+// The host asked to quit while the display was asked: nothing was started.
+inline constexpr HRESULT kQuitBeforeWindows = HRESULT_FROM_WIN32(1223);  // ERROR_CANCELLED
 
-// How long a display may take to accept a first connection.
-inline constexpr int kDisplayProbeMs = 5000;
+// How long a display that took the connection may take to answer it: a busy
+// server answers late (seconds on a loaded machine) and is waited for; one
+// silent this long is taken as never answering.
+inline constexpr int kDisplayAnswerMs = 30000;
 
-// False when $DISPLAY names a display that does not open within timeoutMs (a
-// display that takes the connection but never answers would hold GTK's start for
-// ever), or when the host asks to quit meanwhile. A child process makes the
-// attempt and dies with this one. Without DISPLAY, whether a Wayland display is
-// named: the toolkit then decides.
-bool DisplayAnswers(int timeoutMs);
+enum class DisplayAnswer { Answers, Refused, Silent, QuitAsked };
+
+// Whether $DISPLAY names a display that opens: Refused at once when it is
+// not there or turns the connection away (asked again briefly: a server
+// starting up may), Silent when it takes the connection but does not answer
+// within timeoutMs (GTK's start would wait for ever), QuitAsked as soon as the
+// host asks to quit meanwhile. A child process makes the attempt and dies with
+// this one. Without DISPLAY, whether a Wayland display is named: the toolkit
+// then decides.
+DisplayAnswer AskDisplay(int timeoutMs);
 
 // Makes sure wx runs: the host's application when it has one, otherwise one
 // started here on first use and kept for the life of the process (never cleaned
-// up: GTK cannot be started twice). kNoDisplay when there is no display; later
-// calls give the same answer. The host says so in its own words: the library
+// up: GTK cannot be started twice). kNoDisplay when there is no display,
+// kDisplaySilent when it never answers (later calls give the same answer);
+// kQuitBeforeWindows when the host asked to quit meanwhile. The host says so in its own words: the library
 // writes nothing on standard error.
 HRESULT EnsureWindowSystem();
 

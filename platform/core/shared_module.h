@@ -1,21 +1,31 @@
 // Loading a shared library the program ships (the options library, the movie
-// module). The dynamic loader maps a library's segments as its headers say and
-// touches them at once: a file cut short by a broken copy or a full disk would
-// end the program with a bus error instead of an error message. The file's ELF
-// headers are checked against its length first.
+// module). The dynamic loader maps a library's segments as its headers say,
+// trusts the tables they hold and runs its code at once: a file cut short by a
+// broken copy or a full disk would end the program with a bus error, one
+// damaged inside with a crash in the loader, neither with a word. So the file's
+// ELF headers are checked against its length (a clear reason for a file cut
+// short or meant for another machine), then the whole file against the SHA-256
+// digest that the build records beside it (`<library>.sha256`, as sha256sum
+// writes it; the install records it for the installed file).
 #pragma once
 
 #include <string>
 
 namespace platform {
 
-// dlopen(path, RTLD_NOW | RTLD_LOCAL) of a library whose headers fit the file.
-// Null with *error set (a sentence without a full stop) when the file is not
-// there, is not a whole library for this machine, or the loader refuses it.
+// The digest file's name beside the library ("libx.so" -> "libx.so.sha256").
+inline constexpr char kDigestSuffix[] = ".sha256";
+
+// dlopen(path, RTLD_NOW | RTLD_LOCAL) of a library whose headers fit the file
+// and whose content is the digest's beside it (beside the file a link leads
+// to). Null with *error set (a sentence without a full stop) when the file is
+// not there, is not a whole library for this machine, has no digest beside it
+// (the build and the install put one there: without it damage cannot be told,
+// and a damaged library would crash the program), or the loader refuses it.
 void* OpenSharedModule(const std::string& path, std::string* error);
 
 // Only the check: empty when the file at `path` is a whole shared library for
-// this machine, else what is wrong with it.
+// this machine, as built, else what is wrong with it.
 std::string SharedModuleProblem(const std::string& path);
 
 // dlsym, or null.

@@ -46,15 +46,26 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   } else {
     answer = entry.doOption(code);
   }
+  // A quit while the library started ends the run as Cancel does, whatever the
+  // library had got to.
+  if (PlayerQuitRequested()) return true;
   // The run must not end as if the dialog had been shown; the library writes
   // nothing itself, so this is the one line that says why.
+  const char* display = std::getenv("DISPLAY");
+  const bool named = display && *display;
   if (answer == kOptionAnswerNoDisplay) {
-    const char* display = std::getenv("DISPLAY");
-    if (error && display && *display) {
+    if (error && named) {
       *error = std::string("the window system could not be started on the display ") + display +
                " (it is not running, or this user may not use it), so nothing could be shown";
     } else if (error) {
       *error = "the window system could not be started: no display is set (DISPLAY), so nothing could be shown";
+    }
+    return false;
+  }
+  if (answer == kOptionAnswerDisplaySilent) {
+    if (error) {
+      *error = std::string("the display ") + (named ? display : "") + " took the connection but did not answer within " +
+               std::to_string(kOptionDisplayWaitSeconds) + " seconds, so nothing could be shown";
     }
     return false;
   }

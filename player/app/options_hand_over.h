@@ -18,8 +18,12 @@ enum OptionCode : int {
   kOptionUpgradeWizard = 2001,
   kOptionImportPackage = 2002,
 };
-// The library's answer when the window system cannot be started (0x80070578).
+// The library's answers when the window system cannot be started: the display
+// refused it (0x80070578) or took the connection and never answered (0x800705B4).
 inline constexpr int kOptionAnswerNoDisplay = static_cast<int>(0x80070578u);
+inline constexpr int kOptionAnswerDisplaySilent = static_cast<int>(0x800705B4u);
+// How long the library waits for a display that does not answer, for the words.
+inline constexpr int kOptionDisplayWaitSeconds = 30;
 
 // The library's entry points as the player calls them; text is UTF-8.
 struct OptionsEntryPoints {
@@ -36,9 +40,11 @@ bool LoadOptionsLibrary(OptionsEntryPoints* entry, std::string* error);
 using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
 
 // Runs the hand-over of `mode` (Configure, Setup, Upgrade or ImportPackage):
-// the library is given the player's quit request, so SIGTERM and SIGINT close
+// the library is given the player's quit request, so the quit signals close
 // its dialogs as Cancel would; then the stand-alone host code, then the mode's
-// own code. Of the library's answers only "no display" is examined. False,
+// own code. Of the library's answers only "no display" and "the display did
+// not answer" are examined, and neither once a quit was asked (the run ends as
+// by Cancel). False,
 // with `error` set, when the library could not be loaded or could show
 // nothing; true for the silent modes, which do nothing.
 bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string* error,

@@ -65,15 +65,18 @@ char* FormatNumber(uint64_t value, char* end) {
   return end;
 }
 
-const sigset_t& QuitSignals() {
-  static const sigset_t set = [] {
-    sigset_t s;
-    sigemptyset(&s);
-    sigaddset(&s, SIGTERM);
-    sigaddset(&s, SIGINT);
-    return s;
-  }();
-  return set;
+// SIGHUP (the terminal or the ssh session closed) quits as SIGTERM does,
+// unless the player was started with it ignored (nohup).
+sigset_t g_quitSignals;
+
+const sigset_t& QuitSignals() { return g_quitSignals; }
+
+void ChooseQuitSignals() {
+  sigemptyset(&g_quitSignals);
+  sigaddset(&g_quitSignals, SIGTERM);
+  sigaddset(&g_quitSignals, SIGINT);
+  struct sigaction hangUp {};
+  if (::sigaction(SIGHUP, nullptr, &hangUp) != 0 || hangUp.sa_handler != SIG_IGN) sigaddset(&g_quitSignals, SIGHUP);
 }
 
 // The signal that stops a thread where it stands on the way out.
@@ -128,7 +131,7 @@ void StopOtherThreads() {
   }
 }
 
-// SIGTERM and SIGINT are blocked in every thread and taken here, on a thread
+// The quit signals are blocked in every thread and taken here, on a thread
 // that sleeps until one comes and keeps normal priority. However many come,
 // and from wherever, they only ask the one way out; the drawing threads, at
 // idle priority, never run a handler of their own.
@@ -151,8 +154,7 @@ void WatchQuitSignals() {
 void PassOn(int signal, siginfo_t*, void* context) {
   const int savedErrno = errno;
   auto* interrupted = static_cast<ucontext_t*>(context);
-  sigaddset(&interrupted->uc_sigmask, SIGTERM);
-  sigaddset(&interrupted->uc_sigmask, SIGINT);
+  sigorset(&interrupted->uc_sigmask, &interrupted->uc_sigmask, &QuitSignals());
   ::kill(::getpid(), signal);
   errno = savedErrno;
 }
@@ -166,8 +168,9 @@ void ResetForkedChild() {
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
   if (g_stopSignal > 0) ::sigaction(g_stopSignal, &byDefault, nullptr);
-  ::sigaction(SIGTERM, &byDefault, nullptr);
-  ::sigaction(SIGINT, &byDefault, nullptr);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    if (sigismember(&QuitSignals(), signal) == 1) ::sigaction(signal, &byDefault, nullptr);
+  }
   platform::SetQuitWayOut(nullptr);
   pthread_sigmask(SIG_UNBLOCK, &QuitSignals(), nullptr);
   if (g_childrenEnd.load() > 0) {
@@ -218,14 +221,16 @@ void WayOut() {
 void CatchTermination() {
   static_assert(std::atomic<bool>::is_always_lock_free, "set from another thread");
   g_stopSignal = SIGRTMAX - 1;
+  ChooseQuitSignals();
   const sigset_t quit = QuitSignals();
   pthread_sigmask(SIG_BLOCK, &quit, nullptr);
   struct sigaction passOn {};
   passOn.sa_sigaction = PassOn;
   passOn.sa_flags = SA_SIGINFO | SA_RESTART;
   sigfillset(&passOn.sa_mask);
-  ::sigaction(SIGTERM, &passOn, nullptr);
-  ::sigaction(SIGINT, &passOn, nullptr);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    if (sigismember(&quit, signal) == 1) ::sigaction(signal, &passOn, nullptr);
+  }
   static bool childrenReset = false;
   if (!std::exchange(childrenReset, true)) pthread_atfork(RememberParent, nullptr, ResetForkedChild);
   std::thread(WatchQuitSignals).detach();

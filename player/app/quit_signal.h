@@ -1,5 +1,6 @@
-// The player's quit request: SIGTERM (the screen-saver host's end) and SIGINT
-// (Ctrl+C) set it in every mode. Whatever waits polls it: the play loop, the
+// The player's quit request: SIGTERM (the screen-saver host's end), SIGINT
+// (Ctrl+C) and SIGHUP (its terminal or ssh session closed; not when started
+// with it ignored, as by nohup) set it in every mode. Whatever waits polls it: the play loop, the
 // headless movie, the options library's dialogs, downloads.
 //
 // The signals are taken by a thread of their own at normal priority, which
@@ -23,7 +24,7 @@ namespace player::app {
 // Set when a quit is asked (a signal, QuitNow); never cleared.
 extern std::atomic<bool> g_terminate;
 
-// Blocks SIGTERM and SIGINT in the calling thread and starts the thread that
+// Blocks the quit signals in the calling thread and starts the thread that
 // takes them. First thing in main: every thread started later, the libraries'
 // own too, inherits the block, so no other thread ever takes them.
 void CatchTermination();

@@ -133,7 +133,8 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
     std::string expected;
   };
   // A cancelled dialog gives 1; E_FAIL (0x80004005) for an unknown code needs no display;
-  // 0x80070578 says there is no display, on every call, without ending the host.
+  // 0x80070578 says there is no display, on every call, without ending the host;
+  // 0x800705B4 that one took the connection and did not answer (asked once, for 30 s).
   // The output holds the host's standard error too: the library and the toolkit
   // it starts write nothing there (the host says what failed, once).
   std::vector<Case> cases = {
@@ -154,7 +155,7 @@ TEST_F(LibraryHosts, EachHostGetsItsResultsAndEndsNormally) {
   SilentDisplay silent;
   ASSERT_FALSE(silent.name().empty());
   cases.push_back({"display that takes the connection but never answers", "MENDRIX_TEST_HOST", {"999", "1100", "1103"},
-                   silent.name(), "result 999 0x00000000\nresult 1100 0x80070578\nresult 1103 0x80070578\n"});
+                   silent.name(), "result 999 0x00000000\nresult 1100 0x800705B4\nresult 1103 0x800705B4\n"});
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const Outcome outcome = RunHost(c.host, c.calls, c.display, base_);

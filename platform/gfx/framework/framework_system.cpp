@@ -2,12 +2,18 @@
 // and the start of SDL's video subsystem that these need.
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
+#include <errno.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "platform/core/session_display.h"
 #include "platform/gfx/framework/framework.h"
@@ -56,6 +62,51 @@ class ComposeTableSkipped {
   std::optional<std::string> previous_;
 };
 
+// How long a display that took the connection may take to answer it (a busy
+// server answers seconds late and is waited for), as the options library waits.
+constexpr int kDisplayAnswerSeconds = 30;
+
+// Xlib waits for ever on a display that takes the connection and never
+// answers, and SDL's start of its video with it: past the limit the program
+// is ended from here, with the display named as any other start failure is
+// (exit code kExitNoDisplay). Nothing is written yet while the video starts.
+class SilentDisplayWatch {
+ public:
+  explicit SilentDisplayWatch(const std::string& name) : name_(name), thread_([this] { Watch(); }) {}
+  ~SilentDisplayWatch() {
+    {
+      const std::lock_guard lock(mutex_);
+      done_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+  }
+  SilentDisplayWatch(const SilentDisplayWatch&) = delete;
+  SilentDisplayWatch& operator=(const SilentDisplayWatch&) = delete;
+
+ private:
+  void Watch() {
+    std::unique_lock lock(mutex_);
+    if (changed_.wait_for(lock, std::chrono::seconds(kDisplayAnswerSeconds), [this] { return done_; })) return;
+    const std::string line = std::string(program_invocation_short_name) +
+                             ": no window system could be opened: the display " + name_ +
+                             " took the connection but did not answer within " +
+                             std::to_string(kDisplayAnswerSeconds) + " seconds\n";
+    for (size_t at = 0; at < line.size();) {
+      const ssize_t n = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+    ::_exit(kExitNoDisplay);
+  }
+
+  const std::string name_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
 bool g_eglChosen = false;  // asked for by PreferEgl, not by the user
@@ -86,25 +137,37 @@ bool InitFrameworkVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   PreferEgl();
-  {
-    const ComposeTableSkipped noComposeTable;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-  }
   // When no display can be opened (none running, or this user may not use
   // it), SDL settles on a driver that shows nothing. Only a user who names
-  // such a driver in SDL_VIDEODRIVER gets one; anyone else is told.
-  const char* driver = SDL_GetCurrentVideoDriver();
-  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-  if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-      !(asked && *asked)) {
+  // such a driver in SDL_VIDEODRIVER gets one; anyone else is told. A display
+  // that is named is asked twice more first: a server starting up, or one on
+  // a loaded machine, can turn a connection away and take the next. (One that
+  // takes the connection and answers late is waited for: Xlib waits.)
+  const std::string name = platform::SessionDisplay();
+  std::optional<SilentDisplayWatch> watch;
+  if (!name.empty()) watch.emplace(name);
+  for (int attempt = 0;; ++attempt) {
+    {
+      const ComposeTableSkipped noComposeTable;
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) ||
+        (asked && *asked)) {
+      break;
+    }
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
-    if (const std::string name = platform::SessionDisplay(); !name.empty()) {
+    if (name.empty()) {
+      SDL_SetError("no display to show a window on (DISPLAY is not set)");
+      return false;
+    }
+    if (attempt == 2) {
       SDL_SetError("the display %s could not be opened (it is not running, or this user may not use it)",
                    name.c_str());
-    } else {
-      SDL_SetError("no display to show a window on (DISPLAY is not set)");
+      return false;
     }
-    return false;
+    SDL_Delay(200);
   }
   g_glLibraryKept = false;
   ApplyExecutionState();

@@ -1,7 +1,7 @@
-// A shared library cut short is refused with a reason before the loader maps
-// it: mapped, it would end the program with a bus error.
+// A shared library cut short or damaged inside is refused with a reason before
+// the loader maps it: mapped, it would end the program with a bus error or a
+// crash in the loader. What is whole is what the digest beside it says.
 #include <dlfcn.h>
-#include <elf.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,8 @@
 #include <vector>
 #include <gtest/gtest.h>
 
+#include "library_damage.h"
+#include "platform/core/sha256.h"
 #include "platform/core/shared_module.h"
 
 namespace fs = std::filesystem;
@@ -28,6 +31,34 @@ std::string SystemLibrary() {
   double (*cosine)(double) = &std::cos;
   if (::dladdr(reinterpret_cast<void*>(cosine), &info) == 0 || !info.dli_fname) return {};
   return fs::canonical(info.dli_fname).string();
+}
+
+std::string Digest(const std::string& bytes) {
+  platform::Sha256 sha;
+  sha.Add(bytes.data(), bytes.size());
+  return platform::ToHex(sha.Finish());
+}
+
+// The digest file beside `library`, as the build writes it, of `bytes`.
+void RecordDigest(const fs::path& library, const std::string& bytes) {
+  std::ofstream(library.string() + ".sha256") << Digest(bytes) << "  " << library.filename().string() << "\n";
+}
+
+TEST(Sha256, KnownDigests) {
+  EXPECT_EQ(Digest(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+  EXPECT_EQ(Digest("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+  EXPECT_EQ(Digest("abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq"),
+            "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1");
+  // A million times "a", added in pieces of every size across block ends.
+  platform::Sha256 sha;
+  const std::string a(1000, 'a');
+  size_t added = 0;
+  for (size_t piece = 1; added < 1000000; piece = piece % 131 + 1) {
+    const size_t n = std::min(piece, 1000000 - added);
+    sha.Add(a.data(), n);
+    added += n;
+  }
+  EXPECT_EQ(platform::ToHex(sha.Finish()), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0");
 }
 
 TEST(SharedModule, ALibraryCutShortIsRefusedWithAReason) {
@@ -53,6 +84,7 @@ TEST(SharedModule, ALibraryCutShortIsRefusedWithAReason) {
     SCOPED_TRACE(c.length);
     const fs::path copy = dir / ("lib" + std::to_string(c.length) + ".so");
     std::ofstream(copy, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(c.length));
+    RecordDigest(copy, bytes);  // the whole library's
     const std::string problem = platform::SharedModuleProblem(copy.string());
     if (*c.problemHas == '\0') {
       EXPECT_EQ(problem, "");
@@ -93,29 +125,11 @@ int LoadInChild(const std::string& path) {
   return WIFSIGNALED(status) ? -WTERMSIG(status) : WEXITSTATUS(status);
 }
 
-template <typename T>
-T At(const std::string& bytes, uint64_t offset) {
-  T value{};
-  std::memcpy(&value, bytes.data() + offset, sizeof value);
-  return value;
-}
-template <typename T>
-void Put(std::string& bytes, uint64_t offset, const T& value) {
-  std::memcpy(bytes.data() + offset, &value, sizeof value);
-}
-
-// The file offset of an address the library loads from its file.
-uint64_t OffsetOf(const std::string& bytes, uint64_t address) {
-  const auto header = At<Elf64_Ehdr>(bytes, 0);
-  for (int i = 0; i < header.e_phnum; ++i) {
-    const auto s = At<Elf64_Phdr>(bytes, header.e_phoff + uint64_t(i) * sizeof(Elf64_Phdr));
-    if (s.p_type == PT_LOAD && address >= s.p_vaddr && address < s.p_vaddr + s.p_filesz) {
-      return s.p_offset + (address - s.p_vaddr);
-    }
-  }
-  return 0;
-}
-
+// Each kind of damage inside a library whose length is right, its digest
+// beside it: refused with a reason, never ended in the loader. The whole copy
+// loads; so does one reached through a link (its digest lies beside the file
+// the link leads to). A library without its digest, or with a digest file
+// that holds none, is refused: whether it is whole cannot be told.
 TEST(SharedModule, ALibraryDamagedInsideIsRefusedWithAReasonAndNeverEndsTheProgram) {
   const std::string library = SystemLibrary();
   ASSERT_FALSE(library.empty());
@@ -125,60 +139,36 @@ TEST(SharedModule, ALibraryDamagedInsideIsRefusedWithAReasonAndNeverEndsTheProgr
   ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
   const fs::path dir = pattern;
 
-  // The dynamic section and the relocations of the real library.
-  const auto header = At<Elf64_Ehdr>(bytes, 0);
-  uint64_t dynamic = 0, dynamicCount = 0;
-  for (int i = 0; i < header.e_phnum; ++i) {
-    const auto s = At<Elf64_Phdr>(bytes, header.e_phoff + uint64_t(i) * sizeof(Elf64_Phdr));
-    if (s.p_type == PT_DYNAMIC) dynamic = s.p_offset, dynamicCount = s.p_filesz / sizeof(Elf64_Dyn);
-  }
-  ASSERT_NE(dynamic, 0u);
-  uint64_t rela = 0;
-  for (uint64_t i = 0; i < dynamicCount; ++i) {
-    const auto d = At<Elf64_Dyn>(bytes, dynamic + i * sizeof(Elf64_Dyn));
-    if (d.d_tag == DT_RELA) rela = OffsetOf(bytes, d.d_un.d_ptr);
-  }
-  ASSERT_NE(rela, 0u);
+  const fs::path whole = dir / "whole.so";
+  std::ofstream(whole, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  RecordDigest(whole, bytes);
+  EXPECT_EQ(platform::SharedModuleProblem(whole.string()), "");
+  EXPECT_EQ(LoadInChild(whole.string()), kLoaded);
+  fs::create_directories(dir / "link");
+  fs::create_symlink(whole, dir / "link" / "whole.so");
+  EXPECT_EQ(LoadInChild((dir / "link" / "whole.so").string()), kLoaded);
 
-  int index = 0;
-  const auto check = [&](const std::string& damaged, bool mustRefuse, const std::string& what) {
-    SCOPED_TRACE(what);
-    const fs::path copy = dir / ("damaged" + std::to_string(index++) + ".so");
-    std::ofstream(copy, std::ios::binary).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
-    const int result = LoadInChild(copy.string());
-    EXPECT_TRUE(result == kRefused || result == kLoaded) << "the loader ended the program: " << result;
-    if (mustRefuse) {
-      EXPECT_EQ(result, kRefused);
-      EXPECT_NE(platform::SharedModuleProblem(copy.string()).find("damaged"), std::string::npos);
-    }
-    fs::remove(copy);
-  };
-  // Every entry of the dynamic section pointing far away: whatever the loader
-  // would do with it, the program goes on.
-  for (uint64_t i = 0; i < dynamicCount; ++i) {
+  for (const std::string& kind : library_damage::Kinds()) {
+    SCOPED_TRACE(kind);
     std::string damaged = bytes;
-    auto d = At<Elf64_Dyn>(damaged, dynamic + i * sizeof(Elf64_Dyn));
-    if (d.d_tag == DT_NULL) break;
-    const bool addressOrSize = d.d_tag == DT_STRTAB || d.d_tag == DT_SYMTAB || d.d_tag == DT_RELA ||
-                               d.d_tag == DT_RELASZ || d.d_tag == DT_JMPREL || d.d_tag == DT_GNU_HASH ||
-                               d.d_tag == DT_VERNEED || d.d_tag == DT_VERDEF || d.d_tag == DT_INIT_ARRAY ||
-                               d.d_tag == DT_STRSZ || d.d_tag == DT_NEEDED || d.d_tag == DT_SONAME;
-    d.d_un.d_val = 0x7fff00000000ull;
-    Put(damaged, dynamic + i * sizeof(Elf64_Dyn), d);
-    check(damaged, addressOrSize, "dynamic entry " + std::to_string(i) + " tag " + std::to_string(d.d_tag));
+    ASSERT_TRUE(library_damage::Damage(damaged, kind));
+    ASSERT_NE(damaged, bytes);
+    const fs::path copy = dir / ("damaged-" + kind + ".so");
+    std::ofstream(copy, std::ios::binary).write(damaged.data(), static_cast<std::streamsize>(damaged.size()));
+    RecordDigest(copy, bytes);
+    EXPECT_EQ(LoadInChild(copy.string()), kRefused);
+    EXPECT_NE(platform::SharedModuleProblem(copy.string()).find("damaged"), std::string::npos)
+        << platform::SharedModuleProblem(copy.string());
   }
-  // Relocations written outside the library, or pointing outside it.
-  for (int field = 0; field < 2; ++field) {
-    for (uint64_t n = 0; n < 3; ++n) {
-      std::string damaged = bytes;
-      auto r = At<Elf64_Rela>(damaged, rela + n * sizeof(Elf64_Rela));
-      const bool relative = ELF64_R_TYPE(r.r_info) == R_X86_64_RELATIVE;
-      if (field == 0) r.r_offset = 0x7fff00000000ull;
-      if (field == 1) r.r_addend = 0x7fff00000000ll;
-      Put(damaged, rela + n * sizeof(Elf64_Rela), r);
-      check(damaged, field == 0 || relative, "relocation " + std::to_string(n) + " field " + std::to_string(field));
-    }
-  }
+
+  const fs::path unrecorded = dir / "unrecorded.so";
+  fs::copy_file(whole, unrecorded);
+  EXPECT_EQ(LoadInChild(unrecorded.string()), kRefused);
+  EXPECT_NE(platform::SharedModuleProblem(unrecorded.string()).find("unrecorded.so.sha256 is missing"),
+            std::string::npos);
+  std::ofstream(unrecorded.string() + ".sha256") << "not a digest\n";
+  EXPECT_NE(platform::SharedModuleProblem(unrecorded.string()).find("unrecorded.so.sha256 is damaged"),
+            std::string::npos);
   fs::remove_all(dir);
 }
 

@@ -34,6 +34,7 @@ const sigset_t& QuitSignalSet() {
     sigemptyset(&s);
     sigaddset(&s, SIGTERM);
     sigaddset(&s, SIGINT);
+    sigaddset(&s, SIGHUP);
     return s;
   }();
   return set;
@@ -109,7 +110,9 @@ struct Burst {
 
 TEST(QuitSignals, AnyBurstEndsThePlayerOnceByItsPlanWhileItsThreadsWork) {
   const Burst bursts[] = {{{SIGTERM}, false},         {{SIGTERM, SIGTERM}, false}, {{SIGTERM, SIGTERM, SIGTERM}, true},
-                          {{SIGTERM, SIGINT}, false}, {{SIGINT, SIGTERM}, true},   {{SIGTERM, SIGTERM}, true}};
+                          {{SIGTERM, SIGINT}, false}, {{SIGINT, SIGTERM}, true},   {{SIGTERM, SIGTERM}, true},
+                          {{SIGHUP}, false},          {{SIGHUP, SIGTERM}, true},   {{SIGINT, SIGHUP}, false},
+                          {{SIGHUP, SIGHUP, SIGINT}, true}};
   for (const Burst& burst : bursts) {
     const PlayerRun run = RunPlayer(
         [](int ready) {
@@ -141,11 +144,36 @@ TEST(QuitSignals, AnyBurstEndsThePlayerOnceByItsPlanWhileItsThreadsWork) {
           ::_exit(4);
         },
         burst.signals, burst.toGroup);
-    SCOPED_TRACE(std::to_string(burst.signals.size()) + " signals" + (burst.toGroup ? " to the group" : ""));
+    std::string names;
+    for (const int s : burst.signals) names += std::string(sigabbrev_np(s)) + " ";
+    SCOPED_TRACE(names + (burst.toGroup ? "to the group" : "to the player"));
     ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
     EXPECT_EQ(WEXITSTATUS(run.status), 3);
     EXPECT_EQ(run.output, "orvanta: bye\n");
   }
+}
+
+// Started with SIGHUP ignored (nohup), the player stays when its terminal
+// closes; SIGTERM still ends it.
+TEST(QuitSignals, AHangUpIgnoredAtTheStartIsLeftIgnored) {
+  const PlayerRun run = RunPlayer(
+      [](int ready) {
+        ::signal(SIGHUP, SIG_IGN);
+        CatchTermination();
+        ArmQuickQuit(Plan(3, "bye"));
+        Ready(ready);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        if (g_terminate.load()) ::_exit(5);
+        static constexpr char kLine[] = "still here\n";
+        (void)!::write(STDERR_FILENO, kLine, sizeof kLine - 1);
+        ::kill(::getpid(), SIGTERM);
+        std::this_thread::sleep_for(std::chrono::seconds(30));
+        ::_exit(4);
+      },
+      {SIGHUP, SIGHUP}, true);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 3);
+  EXPECT_EQ(run.output, "still here\norvanta: bye\n");
 }
 
 TEST(QuitSignals, AQuitAskedBeforeThePlanLeavesOnceThePlanIsArmed) {

@@ -130,6 +130,35 @@ TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
     EXPECT_FALSE(RunOptionsHandOver(mode, u"/home/u/p.pmdlip", &noDisplayError, noDisplay));
     EXPECT_NE(noDisplayError.find("window system"), std::string::npos);
   }
+  // A display that took the connection and never answered has words of its own.
+  const OptionsLoader silent = [](OptionsEntryPoints* entry, std::string*) {
+    entry->doOption = [](int code) { return code == kOptionStandaloneHost ? 0 : kOptionAnswerDisplaySilent; };
+    return true;
+  };
+  std::string silentError;
+  EXPECT_FALSE(RunOptionsHandOver(PlayerMode::Configure, u"", &silentError, silent));
+  EXPECT_NE(silentError.find("did not answer within 30 seconds"), std::string::npos) << silentError;
+  // A quit while the library starts its windows ends the run as Cancel does,
+  // whatever the library answers. In a child: the quit request is never cleared.
+  for (const int answer : {kOptionAnswerNoDisplay, kOptionAnswerDisplaySilent, 1}) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const OptionsLoader quitMeanwhile = [answer](OptionsEntryPoints* entry, std::string*) {
+        entry->doOption = [answer](int code) {
+          if (code == kOptionStandaloneHost) return 0;
+          QuitNow();
+          return answer;
+        };
+        return true;
+      };
+      std::string quitError;
+      const bool ended = RunOptionsHandOver(PlayerMode::Configure, u"", &quitError, quitMeanwhile);
+      ::_exit(ended && quitError.empty() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "answer " << answer << ", status " << status;
+  }
 }
 
 // Lowering every thread would slow the rest of the tests: it runs in a child process.

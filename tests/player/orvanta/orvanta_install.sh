@@ -18,6 +18,9 @@ for f in bin/orvanta lib/prismadel/orvanta lib/prismadel/libprismadel-movie.so \
   lib/prismadel/Templates/Demos/Test.pmdlit lib/prismadel/Gallery share/xscreensaver/config/orvanta.xml; do
   [ -e "$installed/$f" ] || { echo "FAIL: $f is not installed"; exit 1; }
 done
+# The loaded libraries' digests, of the installed files (the install rewrites their run paths).
+(cd "$installed/lib/prismadel" && sha256sum --check --quiet libmendrix.so.sha256 libprismadel-movie.so.sha256) ||
+  { echo "FAIL: the installed libraries and their digests differ"; exit 1; }
 demo=$installed/lib/prismadel/Templates/Demos/Test.pmdlit
 # A step that gave up (its player got no processor, see processor_wait.sh)
 # makes the test give up, unless another step failed.

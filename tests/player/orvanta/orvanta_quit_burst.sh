@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Signals in quick succession, as when a screen-saver daemon and a session
 # manager both end the player, or a timeout signals the child and then its
-# group: two or three SIGTERMs, or SIGTERM then SIGINT, to the player or to its
+# group, or its terminal closes (SIGHUP) as it is ended: two or three SIGTERMs,
+# or SIGTERM, SIGINT and SIGHUP mixed, to the player or to its
 # process group, during start-up or after the first frame. However many come,
 # the player ends as for one signal: a played file, the screen saver and the
 # test mode with 0 and their end line, a movie cut short with 1 and one word of
@@ -12,7 +13,7 @@
 # the toolkit shows from a child process; the movie never began, so the quit
 # does not report it interrupted.
 #   orvanta_quit_burst.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT MODE [ROUNDS]
-# MODE: play, saver (/s), test (/t), movie (headless) or box. ROUNDS (default 6,
+# MODE: play, saver (/s), test (/t), movie (headless), movie-window or box. ROUNDS (default 6,
 # or $QUIT_BURST_ROUNDS) runs, each with the next kind of burst and gap
 # between its signals; LOAD=1 adds a busy loop beside the player on its one CPU.
 set -uo pipefail
@@ -39,7 +40,7 @@ fi
 pin=()
 [ "${LOAD:-0}" = 1 ] && pin=(taskset -c "$cpu")
 
-bursts=("TERM TERM" "TERM TERM TERM" "TERM INT")
+bursts=("TERM TERM" "TERM TERM TERM" "TERM INT" "HUP TERM" "INT HUP HUP")
 # Seconds between the signals: a signal that comes while the last is still
 # pending is merged with it, one that comes later finds the way out under way.
 gaps=(0 0.02 0.5 0.005 0.2 1 0.05)
@@ -62,7 +63,7 @@ wait_for() {
 }
 
 for ((round = 0; round < rounds; ++round)); do
-  burst=${bursts[round % 3]}
+  burst=${bursts[round % ${#bursts[@]}]}
   target=process
   ((round / 3 % 2)) && target=group
   when=frame
@@ -77,6 +78,7 @@ for ((round = 0; round < rounds; ++round)); do
     saver) setsid "${pin[@]}" "$orvanta" /s 2>"$log" & ;;
     test) setsid "${pin[@]}" "$orvanta" /t 2>"$log" & ;;
     movie) env -u DISPLAY -u WAYLAND_DISPLAY setsid "${pin[@]}" "$orvanta" /movie 2>"$log" & ;;
+    movie-window) setsid "${pin[@]}" "$orvanta" /movie 2>"$log" & ;;
     box)
       "$reg" set "$key" FileName "\"$work/missing/demo.wmv\"" >/dev/null
       # The toolkit shows its boxes through zenity where there is one: this one
@@ -122,7 +124,7 @@ for ((round = 0; round < rounds; ++round)); do
   # The box's message goes on over several lines.
   [ "$mode" = box ] && other=$(grep -v -e '^orvanta: ' -e '^"' -e '^$' -e '^The file or folder may be' "$log")
   [ -z "$other" ] || fail "stderr has more than the player's own lines: $other"
-  if [ "$mode" = movie ]; then
+  if [ "$mode" = movie ] || [ "$mode" = movie-window ]; then
     [ "$code" -eq 1 ] || fail "exit code $code, not 1 as for one signal"
     [ "$(grep -c "the movie was interrupted" "$log")" -eq 1 ] || fail "not one word of the interruption"
     [ -z "$(ls -A "$work/out")" ] || fail "left in the movie's folder: $(ls -A "$work/out")"

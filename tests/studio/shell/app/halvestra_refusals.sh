@@ -47,7 +47,7 @@ check "display" $? "$damaged"
 # The whole library beside it, and a pipe for the document.
 mkdir -p "$work/whole"
 cp "$program" "$work/whole/halvestra"
-cp "$library" "$work/whole/libmendrix.so"
+cp "$library" "$library.sha256" "$work/whole/"
 mkfifo "$work/home/pipe.pmdli"
 run_with_box "pipe" "$work/whole/halvestra" "$work/home/pipe.pmdli"
 check "pipe" $? "'$work/home/pipe.pmdli' cannot be opened: it is a pipe, not a file."

@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The display as a loaded machine has it: one that takes the connection and
+# answers 6 s late is waited for, by the settings (/c) and by a played file,
+# and a played file's display that turns the first connection away is asked again;
+# one that is not there fails at once with the display named; one that never
+# answers gets words of its own after a long wait (30 s), from the settings
+# and from a played file; SIGTERM while
+# the settings wait for their display ends them as Cancel does, status 0 and
+# no word. The late and the silent displays are slow_display_proxy's.
+#   orvanta_slow_display.sh ORVANTA LIBMENDRIX PROXY DEMO_DOCUMENT   (on an X display)
+set -uo pipefail
+program=$1 library=$2 proxy=$3 demo=$4
+work=$(mktemp -d)
+proxies=()
+trap 'kill ${proxies[*]} 2>/dev/null; rm -rf "$work"' EXIT
+mkdir -p "$work/bin" "$work/home"
+ln "$program" "$work/bin/orvanta" 2>/dev/null || cp "$program" "$work/bin/orvanta"
+ln -s "$library" "$work/bin/libmendrix.so"
+. "$(dirname "$0")/private_player_env.sh"
+export HOME=$work/home NO_AT_BRIDGE=1
+# The settings' runs say nothing when all goes well; a played file's trace tells its first frame.
+unset PRISMADEL_PLAYER_TRACE
+real=${DISPLAY#:}
+cookie=$(xauth list "$DISPLAY" | awk '{print $3; exit}')
+failed=0
+fail() { echo "FAIL ($1): $2, output:"; cat "$work/out.txt"; failed=1; }
+
+# A display number nobody uses, with this user's cookie for it.
+free_display() {
+  local n
+  for n in $(seq $((5000 + RANDOM % 1000)) 6999); do
+    [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] || { echo "$n"; return; }
+  done
+}
+# Starts a proxy as display $1 (delay $2 ms, upstream $3 or none, the first
+# $4 connections turned away); its input is a pipe that ends it when the script ends.
+start_proxy() {
+  mkfifo "$work/proxy-$1.in"
+  "$proxy" "$1" "$2" ${3:+"$3"} ${4:+"$4"} <"$work/proxy-$1.in" >"$work/proxy-$1.out" 2>&1 &
+  proxies+=($!)
+  exec {hold}>"$work/proxy-$1.in"
+  for _ in $(seq 1 100); do grep -q ready "$work/proxy-$1.out" && break; sleep 0.1; done
+  grep -q ready "$work/proxy-$1.out" || { echo "FAIL: the proxy :$1 did not start"; cat "$work/proxy-$1.out"; exit 1; }
+  xauth -q add ":$1" . "$cookie"
+}
+
+late=$(free_display)
+start_proxy "$late" 6000 "$real"
+# Plays until its first frame, then SIGTERM ends it with 0.
+play_until_first_frame() {
+  local what=$1 code
+  PRISMADEL_PLAYER_TRACE=1 DISPLAY=:$2 timeout 180 "$work/bin/orvanta" "$demo" >"$work/out.txt" 2>&1 &
+  pid=$!
+  for _ in $(seq 1 1800); do grep -q "first frame drawn" "$work/out.txt" && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  grep -q "first frame drawn" "$work/out.txt" || fail "$what" "no first frame"
+  kill -TERM "$pid" 2>/dev/null
+  wait "$pid"
+  code=$?
+  [ "$code" -eq 0 ] || fail "$what" "exit code $code"
+}
+# The settings on the late display: shown (and closed as by Cancel after 3 s).
+start=$(date +%s)
+DISPLAY=:$late MENDRIX_AUTOCLOSE_MS=3000 timeout 180 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+code=$?
+[ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "orvanta /c on a display that answers late" "exit code $code"
+[ $(($(date +%s) - start)) -ge 6 ] || fail "orvanta /c on a display that answers late" "it did not wait for it"
+play_until_first_frame "a played file on a display that answers late" "$late"
+# A display that turns the player's first connection away and takes the next.
+busy=$(free_display)
+start_proxy "$busy" 0 "$real" 1
+play_until_first_frame "a played file on a display that turned one connection away" "$busy"
+
+# No display at all there: said at once.
+absent=$(free_display)
+start=$(date +%s)
+DISPLAY=:$absent timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+code=$?
+if [ "$code" -ne 1 ] || ! grep -q "^orvanta: the window system could not be started on the display :$absent (it is not running" "$work/out.txt"; then
+  fail "orvanta /c without its display" "exit code $code"
+fi
+[ $(($(date +%s) - start)) -lt 15 ] || fail "orvanta /c without its display" "it waited $(($(date +%s) - start)) s"
+
+# A display that takes the connection and never answers: its own words after the long wait.
+silent=$(free_display)
+start_proxy "$silent" 0
+DISPLAY=:$silent timeout 120 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+code=$?
+if [ "$code" -ne 1 ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
+  ! grep -q "^orvanta: the display :$silent took the connection but did not answer within 30 seconds" "$work/out.txt"; then
+  fail "orvanta /c on a display that never answers" "exit code $code"
+fi
+# A played file on it: the same long wait, then the display named, status 2.
+DISPLAY=:$silent timeout 120 "$work/bin/orvanta" "$demo" >"$work/out.txt" 2>&1
+code=$?
+if [ "$code" -ne 2 ] ||
+  ! grep -q "^orvanta: no window system could be opened: the display :$silent took the connection but did not answer within 30 seconds" "$work/out.txt"; then
+  fail "a played file on a display that never answers" "exit code $code"
+fi
+# SIGTERM while the settings wait for it: ended as by Cancel.
+DISPLAY=:$silent timeout 120 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1 &
+pid=$!
+sleep 3
+kill -TERM "$pid"
+start=$(date +%s)
+wait "$pid"
+code=$?
+[ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "SIGTERM while orvanta /c waits for its display" "exit code $code"
+[ $(($(date +%s) - start)) -lt 10 ] || fail "SIGTERM while orvanta /c waits for its display" "it went on $(($(date +%s) - start)) s"
+[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a missing one named at once, a silent one named, SIGTERM obeyed"
+exit "$failed"
