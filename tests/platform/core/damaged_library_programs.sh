@@ -9,6 +9,7 @@ set -uo pipefail
 orvanta=$1 halvestra=$2 library=$3 damage=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../support/processor_wait.sh"
 mkdir -p "$work/bin" "$work/home"
 # Linked rather than copied where the file system allows: the programs are large.
 for program in "$orvanta" "$halvestra"; do
@@ -29,13 +30,14 @@ check() {
     echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 }
+find_studio() { studio=$(pgrep -P "$pid" -n); }
 # Runs the studio on the display and closes the message box it shows.
 run_with_box() {
   local what=$1
   shift
   timeout 60 "$@" >"$work/out.txt" 2>&1 &
   local pid=$! studio="" box
-  for _ in $(seq 1 100); do studio=$(pgrep -P "$pid" -n) && break; sleep 0.1; done
+  wait_until 10 find_studio
   box=$(timeout 30 xdotool search --sync --onlyvisible --pid "${studio:-0}" 2>/dev/null | head -1)
   if [ -z "$box" ]; then
     echo "FAIL ($what): no message box"; failed=1

@@ -17,6 +17,7 @@ mkdir -p "$work/bin" "$work/home"
 ln "$program" "$work/bin/orvanta" 2>/dev/null || cp "$program" "$work/bin/orvanta"
 ln -s "$library" "$work/bin/libmendrix.so"
 . "$(dirname "$0")/private_player_env.sh"
+. "$(dirname "$0")/../../support/processor_wait.sh"
 export HOME=$work/home NO_AT_BRIDGE=1
 # The settings' runs say nothing when all goes well; a played file's trace tells its first frame.
 unset PRISMADEL_PLAYER_TRACE
@@ -39,19 +40,20 @@ start_proxy() {
   "$proxy" "$1" "$2" ${3:+"$3"} ${4:+"$4"} <"$work/proxy-$1.in" >"$work/proxy-$1.out" 2>&1 &
   proxies+=($!)
   exec {hold}>"$work/proxy-$1.in"
-  for _ in $(seq 1 100); do grep -q ready "$work/proxy-$1.out" && break; sleep 0.1; done
+  wait_until 10 grep -q ready "$work/proxy-$1.out"
   grep -q ready "$work/proxy-$1.out" || { echo "FAIL: the proxy :$1 did not start"; cat "$work/proxy-$1.out"; exit 1; }
   xauth -q add ":$1" . "$cookie"
 }
 
 late=$(free_display)
 start_proxy "$late" 6000 "$real"
+first_frame_or_end() { grep -q "first frame drawn" "$work/out.txt" || ! kill -0 "$pid" 2>/dev/null; }
 # Plays until its first frame, then SIGTERM ends it with 0.
 play_until_first_frame() {
   local what=$1 code
   PRISMADEL_PLAYER_TRACE=1 DISPLAY=:$2 timeout 180 "$work/bin/orvanta" "$demo" >"$work/out.txt" 2>&1 &
   pid=$!
-  for _ in $(seq 1 1800); do grep -q "first frame drawn" "$work/out.txt" && break; kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+  wait_until 180 first_frame_or_end
   grep -q "first frame drawn" "$work/out.txt" || fail "$what" "no first frame"
   kill -TERM "$pid" 2>/dev/null
   wait "$pid"
