@@ -26,6 +26,16 @@ MessageBox::MessageBox(wxWindow* parent, const wxString& text, const wxString& c
     : wxGenericMessageDialog(parent, text, caption, style | wxCENTRE) {
   SetYesNoCancelLabels("&Yes", "&No", "&Cancel");
   SetOKCancelLabels("OK", "&Cancel");
+  // The keyboard goes to the box's default button as it opens, so the letters
+  // reach the box even where no window manager hands the keyboard to new windows.
+  Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {
+    event.Skip();
+    wxWindow* first = GetDefaultItem();
+    for (wxWindow* child : GetChildren()) {
+      if (!first && dynamic_cast<wxButton*>(child)) first = child;
+    }
+    if (first) first->SetFocus();
+  });
   Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
     const bool plain = !event.HasModifiers() || event.GetModifiers() == wxMOD_ALT || event.GetModifiers() == wxMOD_SHIFT;
     if (!plain || !PressLetter(event.GetKeyCode())) event.Skip();
