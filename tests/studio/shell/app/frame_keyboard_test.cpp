@@ -507,7 +507,7 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
   struct User {
     int key = 0, modifiers = 0;
     int tabs = 0, ticks = 0, settle = 0;
-    bool pressed = false;
+    bool pressed = false, ignored = false;
     wxWindow* focus = nullptr;
     std::vector<std::string> stops;  // the class of each window Tab went to
   } user;
@@ -517,7 +517,15 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
     for (wxWindow* window : wxTopLevelWindows) {
       if (auto* b = dynamic_cast<nsTolvar::MessageBox*>(window); b && b->IsModal()) box = b;
     }
-    if (!box || user.pressed) return;
+    if (!box) return;
+    if (user.pressed) {
+      // A letter that does nothing leaves the box open.
+      if (++user.ticks > 250) {
+        user.ignored = true;
+        box->EndModal(wxID_CANCEL);
+      }
+      return;
+    }
     wxWindow* focus = wxWindow::FindFocus();
     const bool inBox = focus && wxGetTopLevelParent(focus) == box;
     if (++user.ticks > 250) {
@@ -540,6 +548,7 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
       box->CallAfter([] { wxUIActionSimulator().Char(WXK_TAB); });
     } else {
       user.pressed = true;
+      user.ticks = 0;
       box->CallAfter([key = user.key, modifiers = user.modifiers] { wxUIActionSimulator().Char(key, modifiers); });
     }
   });
@@ -556,6 +565,7 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
       complaints = capture.Text();
     }
     EXPECT_EQ(user.stops, std::vector<std::string>(3, "button"));
+    EXPECT_FALSE(user.ignored) << "the letter did not answer the box";
     ExpectNoComplaint(complaints);
   };
   for (const Case& c : cases) {
