@@ -29,7 +29,10 @@ void RunWorker(ProgressDialogState* state, ProgressWindowFactory factory) {
   std::unique_ptr<ProgressWindow> window;
   struct Reference {
     ProgressDialogState* state;
-    ~Reference() { state->Release(); }
+    ~Reference() {
+      state->MarkWindowGone();
+      state->Release();
+    }
   } reference{state};
   try {
     window = factory ? factory() : nullptr;
@@ -49,11 +52,12 @@ void RunWorker(ProgressDialogState* state, ProgressWindowFactory factory) {
       if (!state->cancelled && window->HasUserCancelled()) state->cancelled = true;
       ForwardProgress(*state, *window, false);
       ForwardLines(*state, *window, false);
-      std::this_thread::sleep_for(kPollInterval);
+      state->WaitForStop(kPollInterval);
     }
     window->Hide();
   } catch (...) {
     // A window that fails leaves the job running without it.
+    window.reset();
   }
 }
 
@@ -130,6 +134,32 @@ void ProgressDialogState::GetStartTexts(std::u16string& title, std::u16string& c
   cancelMessage = cancelMessage_;
 }
 
+void ProgressDialogState::RequestStop() {
+  {
+    std::lock_guard lock(lock_);
+    stopRequested = true;
+  }
+  changed_.notify_all();
+}
+
+void ProgressDialogState::WaitForStop(std::chrono::milliseconds interval) {
+  std::unique_lock lock(lock_);
+  changed_.wait_for(lock, interval, [this] { return stopRequested.load(); });
+}
+
+void ProgressDialogState::MarkWindowGone() {
+  {
+    std::lock_guard lock(lock_);
+    windowGone_ = true;
+  }
+  changed_.notify_all();
+}
+
+bool ProgressDialogState::WaitWindowGone(std::chrono::milliseconds limit) {
+  std::unique_lock lock(lock_);
+  return changed_.wait_for(lock, limit, [this] { return windowGone_; });
+}
+
 ProgressDialogWorker::ProgressDialogWorker(ProgressDialogState* state, ProgressWindowFactory factory)
     : state_(state), factory_(std::move(factory)) {}
 
@@ -165,10 +195,18 @@ bool ProgressDialogWorker::IsCancelled() const { return !state_ || state_->cance
 
 void ProgressDialogWorker::Close() {
   if (!state_) return;
-  state_->stopRequested = true;
+  state_->RequestStop();
   state_->Release();
   state_ = nullptr;
   started_ = false;
+}
+
+void ProgressDialogWorker::CloseAndWaitForWindow(std::chrono::milliseconds limit) {
+  if (!state_) return;
+  state_->RequestStop();
+  // The caller's reference keeps the state alive while it waits.
+  if (started_) state_->WaitWindowGone(limit);
+  Close();
 }
 
 }  // namespace nsTolvar

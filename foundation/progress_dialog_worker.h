@@ -6,6 +6,8 @@
 #pragma once
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -68,10 +70,21 @@ class ProgressDialogState {
   std::atomic<bool> stopRequested{false};  // set by the caller's Close
   std::atomic<bool> cancelled{false};      // set by the worker when the user cancels
 
+  // The caller's Close: sets stopRequested and wakes the worker at once.
+  void RequestStop();
+  // The worker between polls: waits `interval` or until a stop is requested.
+  void WaitForStop(std::chrono::milliseconds interval);
+  // The worker, once its window is gone (or none was made).
+  void MarkWindowGone();
+  // True once the window is gone, waiting up to `limit` for it.
+  bool WaitWindowGone(std::chrono::milliseconds limit);
+
  private:
   ~ProgressDialogState() = default;
 
   std::mutex lock_;
+  std::condition_variable changed_;
+  bool windowGone_ = false;
   uintptr_t owner_ = 0;  // the caller's window; kept, the window is not parented
   std::u16string title_;
   std::u16string cancelMessage_;
@@ -106,6 +119,9 @@ class ProgressDialogWorker {
   // Asks the worker to remove the window and drops the caller's reference.
   // Does not wait for the worker.
   void Close();
+  // Close, returning once the window is off the screen (at most `limit`), so
+  // that what the caller shows next is not drawn over it.
+  void CloseAndWaitForWindow(std::chrono::milliseconds limit);
 
   ProgressDialogState* State() const { return state_; }
 

@@ -371,7 +371,9 @@ void CaptureHost::CloseWriter() {
 
 void CaptureHost::CloseProgress() {
   PlayerAppState& app = App();
-  if (app.movieProgress) app.movieProgress->Close();
+  // Gone from the screen before the completion box shows, not drawn under it.
+  constexpr std::chrono::seconds kWindowGoneLimit{6};
+  if (app.movieProgress) app.movieProgress->CloseAndWaitForWindow(kWindowGoneLimit);
   app.movieProgress.reset();
 }
 
@@ -388,7 +390,12 @@ void CaptureHost::SetCaption(const std::u16string& caption) {
 
 void CaptureHost::PauseAndAllowSleep() { ::PauseAndAllowSleep(App(), p_.pacingHost); }
 void CaptureHost::ShowMessage(const std::u16string& text, bool error) { ShowPlayerMessage(p_, text, error); }
-void CaptureHost::Quit() { p_.PostQuit(0); }
+void CaptureHost::Quit() {
+  // The movie is done: the window goes now, not after the shutdown, which would
+  // leave it showing what the completion box left drawn on it.
+  if (!p_.headless) p_.framework.HideWindow();
+  p_.PostQuit(0);
+}
 
 // ---- Program ---------------------------------------------------------------------------
 

@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "foundation/progress_helper_protocol.h"
@@ -27,6 +29,7 @@ struct WindowLog {
   std::vector<std::string> calls;
   bool userCancels = false;
   bool destroyed = false;
+  std::chrono::milliseconds hideTakes{0};  // as a window program that takes its time to go
 
   void Add(std::string call) {
     {
@@ -79,7 +82,10 @@ class FakeWindow : public ProgressWindow {
     std::lock_guard lock(log_->mutex);
     return log_->userCancels;
   }
-  void Hide() override { log_->Add("hide"); }
+  void Hide() override {
+    std::this_thread::sleep_for(log_->hideTakes);
+    log_->Add("hide");
+  }
 
  private:
   std::shared_ptr<WindowLog> log_;
@@ -175,6 +181,28 @@ TEST(ProgressDialogWorker, CancelIsReportedAndTheWindowStaysUntilClose) {
   worker.Close();
   ASSERT_TRUE(log->WaitForDestroyed());
   EXPECT_EQ(log->Calls().back(), "hide");
+}
+
+// What the caller shows after closing (the movie's completion box) comes after
+// the window has gone, however long the window takes to go; without a window
+// (or a worker) there is nothing to wait for.
+TEST(ProgressDialogWorker, CloseAndWaitReturnsOnceTheWindowIsGone) {
+  auto log = std::make_shared<WindowLog>();
+  log->hideTakes = std::chrono::milliseconds(400);
+  ProgressDialogWorker worker(MovieRunState(100), FakeFactory(log));
+  ASSERT_EQ(worker.Start(u"Studio", 0), S_OK);
+  ASSERT_TRUE(log->WaitForCall("show"));
+  worker.CloseAndWaitForWindow(std::chrono::seconds(20));
+  EXPECT_TRUE(log->Has("hide")) << "returned while the window was still there";
+  EXPECT_TRUE(worker.IsCancelled());  // closed: the handle is spent
+
+  const auto start = std::chrono::steady_clock::now();
+  ProgressDialogWorker noWindow(MovieRunState(10), [] { return std::unique_ptr<ProgressWindow>(); });
+  ASSERT_EQ(noWindow.Start(u"Studio", 0), S_OK);
+  noWindow.CloseAndWaitForWindow(std::chrono::seconds(20));
+  ProgressDialogWorker neverStarted(MovieRunState(10), FakeFactory(log));
+  neverStarted.CloseAndWaitForWindow(std::chrono::seconds(20));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 TEST(ProgressDialogWorker, WithoutAWindowOrAStateTheJobStillRuns) {

@@ -587,6 +587,10 @@ void Framework::SetWindowTitle(std::string_view title) {
   if (impl_->window) SDL_SetWindowTitle(impl_->window, title_.c_str());
 }
 
+void Framework::HideWindow() {
+  if (impl_->window) SDL_HideWindow(impl_->window);
+}
+
 void Framework::SetWindowClientSize(UINT width, UINT height) {
   if (!impl_->window || width == 0 || height == 0) return;
   SDL_SetWindowSize(impl_->window, int(width), int(height));

@@ -272,6 +272,8 @@ class Framework {
   void SetWindowTitle(std::string_view title);
   // The client size of the window (windowed mode; nothing in a foreign parent).
   void SetWindowClientSize(UINT width, UINT height);
+  // Takes the window off the screen at once (a run that has ended and only shuts down).
+  void HideWindow();
 
   // A borderless, always-on-top popup window (black) with its own procedure,
   // which gets WM_MOUSEMOVE (wParam 0, lParam x | y << 16) and the button and

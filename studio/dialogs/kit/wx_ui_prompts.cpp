@@ -4,8 +4,8 @@
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
 #include <wx/fontdlg.h>
-#include <wx/msgdlg.h>
 
+#include "foundation/ui/message_box.h"
 #include "foundation/ui/wx_font.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 
@@ -28,11 +28,10 @@ PromptAnswer WxUiPrompts::Ask(const std::u16string& text, PromptButtons buttons,
     case PromptIcon::Warning: style |= wxICON_WARNING; break;
     case PromptIcon::Error: style |= wxICON_ERROR; break;
   }
-  wxMessageDialog box(parent_, ToWx(text), SheetCaption(), style);
-  switch (box.ShowModal()) {
-    case wxID_YES: return PromptAnswer::Yes;
-    case wxID_NO: return PromptAnswer::No;
-    case wxID_OK: return PromptAnswer::Ok;
+  switch (nsTolvar::ShowMessageBox(ToWx(text), SheetCaption(), style, parent_)) {
+    case wxYES: return PromptAnswer::Yes;
+    case wxNO: return PromptAnswer::No;
+    case wxOK: return PromptAnswer::Ok;
     default: return PromptAnswer::Cancel;
   }
 }

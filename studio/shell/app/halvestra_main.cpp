@@ -5,7 +5,6 @@
 #include <wx/display.h>
 #include <wx/filename.h>
 #include <wx/log.h>
-#include <wx/msgdlg.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +13,7 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
+#include "foundation/ui/message_box.h"
 #include "foundation/ui/wizard_base.h"
 #include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
@@ -104,7 +104,7 @@ bool ConfigApp::OnInit() {
   SetVendorName(ToWx(keys::kMaker));
   // main() said on stderr what is wrong with the options library; the box says it too.
   if (std::string problem; !LoadOptionsLibrary(&problem)) {
-    wxMessageBox(wxString::FromUTF8(problem), appTitle, wxOK | wxICON_ERROR);
+    nsTolvar::ShowMessageBox(wxString::FromUTF8(problem), appTitle, wxOK | wxICON_ERROR);
     return false;
   }
 
@@ -114,7 +114,7 @@ bool ConfigApp::OnInit() {
   if (commandLine.error != CommandLineError::None) {
     const wxString text = CommandLineMessage(commandLine);
     std::fprintf(stderr, "halvestra: %s\n", static_cast<const char*>(text.utf8_str()));
-    wxMessageBox(text, appTitle, wxOK | wxICON_ERROR);
+    nsTolvar::ShowMessageBox(text, appTitle, wxOK | wxICON_ERROR);
     return false;
   }
 

@@ -4,10 +4,10 @@
 #include "studio/shell/app/main_frame.h"
 
 #include <wx/app.h>
-#include <wx/msgdlg.h>
 #include <wx/propgrid/manager.h>
 
 #include "foundation/product_info.h"
+#include "foundation/ui/message_box.h"
 #include "foundation/ui/wx_text.h"
 #include "options_library/message_format.h"
 #include "platform/core/process.h"
@@ -53,7 +53,7 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
       this, [this](const wxString& text) { Prompts().Error(text); },
       [this](const wxString& text, bool cancel) {
         if (!cancel) return Prompts().AskYesNo(text) ? 1 : 0;
-        const int answer = wxMessageBox(text, wxTheApp->GetAppDisplayName(), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
+        const int answer = nsTolvar::ShowMessageBox(text, wxTheApp->GetAppDisplayName(), wxYES_NO | wxCANCEL | wxICON_QUESTION, this);
         return answer == wxYES ? 1 : answer == wxNO ? 0 : -1;
       },
       [this]() -> UiPrompts& { return EditorPrompts(); });

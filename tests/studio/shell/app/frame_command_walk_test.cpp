@@ -80,6 +80,7 @@ using test_support::ModalCloser;
 struct PromptKinds {
   std::vector<std::string> kinds;
   bool answer = false;
+  std::optional<std::string> file;  // the file prompts' answer; unset cancels them
 };
 class KindStudioPrompts : public test_support::FakeStudioPrompts {
  public:
@@ -117,7 +118,8 @@ class KindUiPrompts : public test_support::FakeUiPrompts {
   }
   std::optional<std::string> PromptForFile(const FilePromptRequest& request) override {
     k_.kinds.push_back("file");
-    return FakeUiPrompts::PromptForFile(request);
+    const std::optional<std::string> cancelled = FakeUiPrompts::PromptForFile(request);
+    return k_.file ? k_.file : cancelled;
   }
   std::optional<std::string> PromptForFolder(const std::string& start) override {
     k_.kinds.push_back("folder");
@@ -439,6 +441,64 @@ TEST_F(FrameWalkTest, TheClipboardAndScreenShapeSurviveNewAndOpen) {
   EXPECT_TRUE(Core().ClipboardValid());
   EXPECT_EQ(Core().ScreenShape(), shape);
   EXPECT_EQ(Scene().ObjectList().size(), 3u);
+}
+
+// ---- the scene an added object lands in ----------------------------------------------------
+
+// Every command that adds an object or a light puts it into the current scene,
+// here the second of two, and leaves the first as it was: the ribbon's
+// inserts, both imports, and a paste of an object copied in the first scene.
+TEST_F(FrameWalkTest, EveryAddingCommandLandsInTheCurrentScene) {
+  Populate();
+  CdxDataScene* first = Core().CurrentScene();
+  Select(first->ObjectList().front().get());
+  ASSERT_TRUE(Send(cmd::kEditCopy));
+  ASSERT_TRUE(Core().ClipboardValid());
+  Core().Record().SceneList().push_back(std::make_unique<CdxDataScene>());
+  CdxDataScene* second = Core().Record().SceneList().back().get();
+  Core().SetSelection(second, nullptr);
+  frame_->SelectObject(nullptr, second, &Core().Record());
+  frame_->RefreshDocumentTree();
+  PumpEvents();
+  ASSERT_EQ(Core().CurrentScene(), second);
+  const std::string mesh = root_ + "/triangle.obj";
+  std::ofstream(mesh) << "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n";
+  prompts_.file = mesh;
+  struct Row {
+    const char* what;
+    uint32_t command;
+    int gallery;
+    bool light;
+  };
+  const Row rows[] = {
+      {"2D shape", cmd::kInsertObject2D, 0, false},
+      {"3D shape", cmd::kInsertObject3D, 0, false},
+      {"3D text", cmd::kInsertObject3DText, 0, false},
+      {"light", cmd::kSceneInsertLight, -1, true},
+      {"import", cmd::kInsertObjectImport, -1, false},
+      {"import shape only", cmd::kInsertObjectImportShapeOnly, -1, false},
+      {"paste", cmd::kEditPaste, -1, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const size_t firstObjects = first->ObjectList().size(), firstLights = first->LightList().size();
+    const size_t objects = second->ObjectList().size(), lights = second->LightList().size();
+    ribbon::RibbonCommand command;
+    command.id = row.command;
+    command.galleryIndex = row.gallery;
+    ModalCloser hints;  // the import's hint about materials
+    if (ribbon::FindCommand(row.command)) {
+      ASSERT_TRUE(frame_->SendRibbonCommand(command));
+    } else {
+      RunStudioCommand(*frame_, row.command);
+    }
+    PumpEvents();
+    ASSERT_EQ(Core().CurrentScene(), second);
+    EXPECT_EQ(second->ObjectList().size(), objects + (row.light ? 0 : 1));
+    EXPECT_EQ(second->LightList().size(), lights + (row.light ? 1 : 0));
+    EXPECT_EQ(first->ObjectList().size(), firstObjects);
+    EXPECT_EQ(first->LightList().size(), firstLights);
+  }
 }
 
 // ---- the objects pane's album items -------------------------------------------------------
@@ -1142,6 +1202,111 @@ TEST_F(FrameWalkTest, EachDialogFamilyWritesItsFieldOnOK) {
     EXPECT_TRUE(edited) << row.what << ": nothing to edit";
     EXPECT_TRUE(row.written()) << row.what;
     EXPECT_TRUE(SavedBytes(Core().Record()) != before) << row.what << ": the saved document is as it was";
+  }
+}
+
+// Every field an effect editor's grid lets the user change, typed or toggled
+// with a value of its own, is written on OK: the editor opened again shows
+// each as it was left (the stage's delay, duration, speed, ranges, offsets,
+// turns and cycles alike).
+TEST_F(FrameWalkTest, EveryEffectFieldIsWrittenOnOK) {
+  const Kinds k = Populate();
+  {
+    CdxDataText text;
+    const std::u16string title = u"Title", body = u"Body", footer = u"Footer";
+    text.SetLines(&title, &body, &footer);
+    k.shape2D->SetOverlayText(&text);
+  }
+  struct Row {
+    const char* what;
+    CdxDataObject* select;
+    uint32_t command;
+  };
+  const Row rows[] = {
+      {"motion intro", k.object3D, commands::kMotionIntro},
+      {"motion main", k.object3D, commands::kMotionMain},
+      {"motion outro", k.object3D, commands::kMotionOutro},
+      {"material intro", k.object3D, commands::kMaterialIntro},
+      {"material main", k.object3D, commands::kMaterialMain},
+      {"material outro", k.object3D, commands::kMaterialOutro},
+      {"base material intro", k.object3D, commands::kBaseMaterialIntro},
+      {"base material outro", k.object3D, commands::kBaseMaterialOutro},
+      {"overlay intro", k.shape2D, commands::kObjectTextEffectIntro},
+      {"overlay outro", k.shape2D, commands::kObjectTextEffectOutro},
+      {"styles", k.object3D, commands::kObjectStyles},
+      {"light motion intro", k.light, commands::kMotionIntro},
+  };
+  constexpr int kLastField = static_cast<int>(EffectField::CycleDelay);
+  // Opens the row's editor, runs `step` on its page and closes it with OK or Cancel.
+  const auto run = [&](const Row& row, const std::function<void(CppWizPropertyEffect&)>& step, bool ok) {
+    Select(row.select);
+    bool found = false;
+    ModalCloser modals;
+    modals.step = [&](wxDialog& d) {
+      auto* sheet = dynamic_cast<nsTolvar::CpsWizardBase*>(&d);
+      auto* page = sheet && sheet->PageCount() ? dynamic_cast<CppWizPropertyEffect*>(sheet->Page(0)) : nullptr;
+      if (page) {
+        found = true;
+        step(*page);
+      }
+      auto* finish = wxDynamicCast(d.FindWindow(wxID_APPLY), wxButton);
+      if (!ok || !page || !finish) {
+        d.EndModal(wxID_CANCEL);
+        return;
+      }
+      wxCommandEvent event(wxEVT_BUTTON, wxID_APPLY);
+      event.SetEventObject(finish);
+      finish->GetEventHandler()->ProcessEvent(event);
+    };
+    if (ribbon::FindCommand(row.command)) {
+      ASSERT_TRUE(Send(row.command));
+    } else {
+      RunStudioCommand(*frame_, row.command);
+      PumpEvents();
+    }
+    EXPECT_TRUE(found) << "no effect editor";
+  };
+  int value = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::map<int, wxString> typed;
+    run(row, [&](CppWizPropertyEffect& page) {
+      wxPropertyGrid* grid = page.Grid();
+      for (int f = 0; f <= kLastField; ++f) {
+        wxPGProperty* item = page.ItemOf(static_cast<EffectField>(f));
+        if (!item || !item->IsEnabled()) continue;
+        // An overlay that does not scroll keeps no duration (nothing lasts).
+        if (row.select == k.shape2D && static_cast<EffectField>(f) == EffectField::Duration &&
+            page.Page().Values().scrollMode <= 0xFFFF) {
+          continue;
+        }
+        const wxString before = item->GetValueAsString();
+        if (dynamic_cast<wxBoolProperty*>(item)) {
+          grid->SetPropertyValue(item, !item->GetValue().GetBool());
+        } else {
+          // Each field a value of its own, a quarter apart (whole numbers for counts).
+          for (int tries = 0; tries < 4 && item->GetValueAsString() == before; ++tries) {
+            ++value;
+            const wxString text = dynamic_cast<wxUIntProperty*>(item)
+                                      ? wxString::Format("%d", value % 7 + 2)
+                                      : wxString::FromCDouble(1.0 + (value % 12) * 0.25);
+            grid->SetPropertyValueString(item, text);
+          }
+        }
+        EXPECT_NE(item->GetValueAsString(), before) << item->GetLabel() << " took no other value";
+        typed[f] = item->GetValueAsString();
+      }
+    }, true);
+    EXPECT_FALSE(typed.empty()) << "no field to change";
+    std::map<int, wxString> shown;
+    run(row, [&](CppWizPropertyEffect& page) {
+      for (const auto& [f, text] : typed) {
+        if (wxPGProperty* item = page.ItemOf(static_cast<EffectField>(f))) shown[f] = item->GetValueAsString();
+      }
+    }, false);
+    for (const auto& [f, text] : typed) {
+      EXPECT_EQ(shown[f], text) << "field " << f << " was not written";
+    }
   }
 }
 

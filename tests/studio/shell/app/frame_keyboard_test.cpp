@@ -5,10 +5,12 @@
 // steps wherever the keyboard was when the edits were made (the property grid,
 // the canvas, a ribbon edit); every shortcut of the frame does its work without
 // a complaint of the toolkit on standard error, File New's template chooser
-// among them, opened by Ctrl+N and closed by Escape press after press.
+// among them, opened by Ctrl+N and closed by Escape press after press; a
+// message box answers the letters of its buttons and Tab stops on its buttons only.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <wx/button.h>
 #include <wx/propgrid/manager.h>
 #include <wx/propgrid/propgrid.h>
 #include <wx/textctrl.h>
@@ -26,6 +28,7 @@
 #include <vector>
 
 #include "foundation/product_info.h"
+#include "foundation/ui/message_box.h"
 #include "scene_model/data_file.h"
 #include "scene_model/object_record.h"
 #include "scene_model/record_stream.h"
@@ -33,13 +36,16 @@
 #include "studio/document/properties/property_groups.h"
 #include "studio/document/properties/ribbon_edits.h"
 #include "studio/dialogs/new_document/template_chooser_dialog.h"
+#include "studio/dialogs/startup/startup_dialogs.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/shell_services.h"
 #include "studio/shell/app/template_choice.h"
 #include "studio/shell/canvas/editing_canvas.h"
 #include "studio/shell/properties/property_pane.h"
 #include "studio/shell/ribbon/ribbon_builder.h"
+#include "studio/shell/ribbon/ribbon_command_ids.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "main_frame_fixture.h"
 
@@ -357,6 +363,225 @@ TEST_F(FrameKeyboardTest, CtrlNOpensTheTemplateChooserAndEscapeClosesIt) {
     EXPECT_EQ(frame_->ActiveDocument(), document) << "Escape made a new document";
     ExpectNoComplaint(complaints);
   }
+}
+
+// Whether `dialog` lies over the frame, within it and about its middle, and
+// (with `controls`) each of its controls has at least the height it asks for;
+// what is wrong if not.
+std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* frame, bool controls = true) {
+  std::vector<std::string> faults;
+  const wxRect box = dialog->GetScreenRect(), over = frame->GetScreenRect();
+  if (!over.Contains(box)) faults.push_back("not within the frame");
+  const wxPoint middle = box.GetPosition() + box.GetSize() / 2, frameMiddle = over.GetPosition() + over.GetSize() / 2;
+  if (std::abs(middle.x - frameMiddle.x) > 40 || std::abs(middle.y - frameMiddle.y) > 40) {
+    faults.push_back("not over the frame's middle");
+  }
+  std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (!child->IsShown()) continue;
+      if (dynamic_cast<wxControl*>(child) && child->GetSize().y < child->GetBestSize().y) {
+        faults.push_back(std::string(child->GetName().utf8_str()) + " squashed to " + std::to_string(child->GetSize().y) +
+                         " of " + std::to_string(child->GetBestSize().y) + " px");
+      }
+      visit(child);
+    }
+  };
+  if (controls) visit(dialog);
+  return faults;
+}
+
+// The getting-started tasks after each new document open whole over the frame,
+// with the keyboard on Done, and the toolkit complains of nothing, showing
+// after showing (they opened squashed in the screen's corner now and then).
+TEST_F(FrameKeyboardTest, GettingStartedOpensWholeOverTheFrame) {
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 1), S_OK);
+  prompts_.saveAnswer = StudioPrompts::SaveAnswer::Discard;
+  for (int showing = 1; showing <= 4; ++showing) {
+    SCOPED_TRACE("showing " + std::to_string(showing));
+    int shown = 0, ticks = 0, focusedAt = -1;
+    std::vector<std::string> faults;
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      for (wxWindow* window : wxTopLevelWindows) {
+        auto* tasks = dynamic_cast<studio::dialogs::CdlgNewPostTasks*>(window);
+        if (!tasks || !tasks->IsModal() || shown) continue;
+        // Looked at a little after it has the keyboard, as the user sees it.
+        ++ticks;
+        wxWindow* focus = wxWindow::FindFocus();
+        if (focusedAt < 0 && focus && wxGetTopLevelParent(focus) == tasks) focusedAt = ticks;
+        if ((focusedAt < 0 || ticks - focusedAt < 10) && ticks < 250) continue;
+        if (focusedAt < 0) faults.push_back("never had the keyboard");
+        shown = 1;
+        for (std::string& fault : PlacementFaults(tasks, frame_)) faults.push_back(std::move(fault));
+        tasks->EndModal(wxID_CANCEL);
+      }
+    });
+    user.Start(20);
+    std::string complaints;
+    {
+      StandardErrorCapture capture;
+      ASSERT_TRUE(manager_->FileNew());
+      WaitFor([&] { return shown != 0; });
+      WaitFor([] { return false; }, 10);
+      complaints = capture.Text();
+    }
+    user.Stop();
+    EXPECT_EQ(shown, 1) << "no getting-started tasks";
+    EXPECT_EQ(faults, std::vector<std::string>());
+    ExpectNoComplaint(complaints);
+  }
+}
+
+// The overlay text and material picture sheets open over the frame each time,
+// not only the first (a second one opened in the screen's corner).
+TEST_F(FrameKeyboardTest, TheOverlayTextAndPictureSheetsOpenOverTheFrameEachTime) {
+  const uint32_t commands[] = {studio::commands::kObjectTextEdit, studio::commands::kObjectMaterialPicture};
+  for (uint32_t command : commands) {
+    for (int showing = 1; showing <= 3; ++showing) {
+      SCOPED_TRACE("command " + std::to_string(command) + ", showing " + std::to_string(showing));
+      Select(object_);
+      int shown = 0, ticks = 0, focusedAt = -1;
+      std::vector<std::string> faults;
+      wxTimer user;
+      user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        for (wxWindow* window : wxTopLevelWindows) {
+          auto* sheet = dynamic_cast<wxDialog*>(window);
+          if (!sheet || !sheet->IsModal() || shown) continue;
+          ++ticks;
+          wxWindow* focus = wxWindow::FindFocus();
+          if (focusedAt < 0 && focus && wxGetTopLevelParent(focus) == sheet) focusedAt = ticks;
+          if ((focusedAt < 0 || ticks - focusedAt < 10) && ticks < 250) continue;
+          shown = 1;
+          faults = PlacementFaults(sheet, frame_, false);
+          sheet->EndModal(wxID_CANCEL);
+        }
+      });
+      user.Start(20);
+      std::string complaints;
+      {
+        StandardErrorCapture capture;
+        ribbon::RibbonCommand open;
+        open.id = command;
+        if (ribbon::FindCommand(command)) {
+          frame_->SendRibbonCommand(open);
+        } else {
+          RunStudioCommand(*frame_, command);
+        }
+        WaitFor([&] { return shown != 0; });
+        WaitFor([] { return false; }, 5);
+        complaints = capture.Text();
+      }
+      user.Stop();
+      EXPECT_EQ(shown, 1) << "no sheet";
+      EXPECT_EQ(faults, std::vector<std::string>());
+      ExpectNoComplaint(complaints);
+    }
+  }
+}
+
+// The message boxes of the frame's editors, as a user answers them from the
+// keyboard: the letter of a button (with or without Alt, either case) presses
+// it, and Tab goes from button to button, never to the text. The object's
+// Delete asks through the same box: N keeps the object, Y deletes it.
+TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButtons) {
+  using studio::document::PromptAnswer;
+  using studio::document::PromptButtons;
+  using studio::document::PromptIcon;
+  struct Case {
+    const char* name;
+    PromptButtons buttons;
+    int key, modifiers;
+    PromptAnswer answer;
+  };
+  const Case cases[] = {
+      {"Y of Yes/No/Cancel", PromptButtons::YesNoCancel, 'Y', wxMOD_NONE, PromptAnswer::Yes},
+      {"N of Yes/No/Cancel", PromptButtons::YesNoCancel, 'N', wxMOD_NONE, PromptAnswer::No},
+      {"C of Yes/No/Cancel", PromptButtons::YesNoCancel, 'C', wxMOD_NONE, PromptAnswer::Cancel},
+      {"Alt+N of Yes/No/Cancel", PromptButtons::YesNoCancel, 'N', wxMOD_ALT, PromptAnswer::No},
+      {"Shift+Y of Yes/No", PromptButtons::YesNo, 'Y', wxMOD_SHIFT, PromptAnswer::Yes},
+      {"N of Yes/No", PromptButtons::YesNo, 'N', wxMOD_NONE, PromptAnswer::No},
+      {"C of OK/Cancel", PromptButtons::OkCancel, 'C', wxMOD_NONE, PromptAnswer::Cancel},
+  };
+  // The user, step by step on a timer: waits for the box with the keyboard,
+  // presses Tab three times, each time noting where the keyboard went, then the letter.
+  struct User {
+    int key = 0, modifiers = 0;
+    int tabs = 0, ticks = 0, settle = 0;
+    bool pressed = false, ignored = false;
+    wxWindow* focus = nullptr;
+    std::vector<std::string> stops;  // the class of each window Tab went to
+  } user;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    nsTolvar::MessageBox* box = nullptr;
+    for (wxWindow* window : wxTopLevelWindows) {
+      if (auto* b = dynamic_cast<nsTolvar::MessageBox*>(window); b && b->IsModal()) box = b;
+    }
+    if (!box) return;
+    if (user.pressed) {
+      // A letter that does nothing leaves the box open.
+      if (++user.ticks > 250) {
+        user.ignored = true;
+        box->EndModal(wxID_CANCEL);
+      }
+      return;
+    }
+    wxWindow* focus = wxWindow::FindFocus();
+    const bool inBox = focus && wxGetTopLevelParent(focus) == box;
+    if (++user.ticks > 250) {
+      user.stops.push_back("(the keyboard never moved)");
+      box->EndModal(wxID_CANCEL);
+      return;
+    }
+    if (!inBox || focus == user.focus) return;
+    // The box settles on the screen before the first key.
+    if (!user.focus && ++user.settle < 5) return;
+    if (user.focus) {
+      user.stops.push_back(dynamic_cast<wxButton*>(focus) ? std::string("button")
+                                                         : wxString(focus->GetClassInfo()->GetClassName()).utf8_string());
+    }
+    user.focus = focus;
+    user.ticks = 0;
+    // Pressed after the timer's turn, as the keys of the other keyboard tests are.
+    if (user.tabs < 3) {
+      ++user.tabs;
+      box->CallAfter([] { wxUIActionSimulator().Char(WXK_TAB); });
+    } else {
+      user.pressed = true;
+      user.ticks = 0;
+      box->CallAfter([key = user.key, modifiers = user.modifiers] { wxUIActionSimulator().Char(key, modifiers); });
+    }
+  });
+  timer.Start(20);
+  const auto ask = [&](int key, int modifiers, const std::function<void()>& run) {
+    user = User();
+    user.key = key;
+    user.modifiers = modifiers;
+    std::string complaints;
+    {
+      StandardErrorCapture capture;
+      run();
+      WaitFor([] { return false; }, 10);
+      complaints = capture.Text();
+    }
+    EXPECT_EQ(user.stops, std::vector<std::string>(3, "button"));
+    EXPECT_FALSE(user.ignored) << "the letter did not answer the box";
+    ExpectNoComplaint(complaints);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PromptAnswer answer = PromptAnswer::Ok;
+    ask(c.key, c.modifiers, [&] { answer = frame_->EditorPrompts().Ask(u"Go on?", c.buttons, PromptIcon::Question); });
+    EXPECT_EQ(answer, c.answer);
+  }
+
+  Select(object_);
+  const size_t objects = Core().CurrentScene()->ObjectList().size();
+  const auto remove = [&] { RunStudioCommand(*frame_, studio::commands::kObjectDelete); };
+  ask('N', wxMOD_NONE, remove);
+  EXPECT_EQ(Core().CurrentScene()->ObjectList().size(), objects) << "N deleted the object";
+  ask('Y', wxMOD_NONE, remove);
+  EXPECT_EQ(Core().CurrentScene()->ObjectList().size(), objects - 1) << "Y kept the object";
 }
 
 }  // namespace
