@@ -80,10 +80,4 @@ void SplitItemPath(CPlaylistItem& item);
 std::u16string ResolvePlaylistItemPath(const std::u16string& baseFolder, const std::u16string& playlistFolder,
                                        CPlaylistItem& item);
 
-// Loads an item's document from the path ResolvePlaylistItemPath gave. The
-// error scene shows only a code: a failure is said in the log with the item's
-// path and why (what stands there when it is no file), and that line, code
-// included, is left in *problem for the trace; *problem is emptied on success.
-HRESULT LoadPlaylistItem(scene_model::CdxDataFile& document, const std::u16string& path, std::string* problem);
-
 }  // namespace player::app

@@ -19,6 +19,7 @@
 #include "player/app/player_app_state.h"
 #include "player/app/player_settings.h"
 #include "player/app/playlist_file.h"
+#include "player/app/playlist_item.h"
 #include "player/app/quit_signal.h"
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/player_state.h"

@@ -24,6 +24,7 @@
 #include "player/app/frame_rows.h"
 #include "player/app/load_error_texts.h"
 #include "player/app/player_app_state.h"
+#include "player/app/playlist_item.h"
 #include "player/app/quit_signal.h"
 #include "player/app/vsync_stand_in.h"
 #include "player/runtime/base/diagnostic_log.h"
