@@ -85,6 +85,17 @@ class EditingViewTest : public StudioTest {
     return o;
   }
 
+  // A text object showing "Prices" at (x, y).
+  CdxDataObject& AddText(float x, float y) {
+    static const std::u16string kText = u"Prices";
+    doc.InsertObject2D(0xF0000000);
+    CdxDataObject& o = *doc.SelectedObject();
+    o.mesh.SetText(&kText);
+    o.values.position[0] = ValueRange::Of(x, x);
+    o.values.position[1] = ValueRange::Of(y, y);
+    return o;
+  }
+
   // Paints the whole view into an image surface, as the window's paint does.
   cairo_surface_t* Paint() {
     if (!surface) surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
@@ -841,7 +852,6 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xFF30A050);
   const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
-  static const std::u16string kText = u"Prices";
   constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
                                   0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
   view.ToggleRuler();
@@ -851,11 +861,7 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
     const float size = 0.06f + 0.003f * float(i % 50);
     CdxDataObject* o = nullptr;
     if (i % 40 == 39) {
-      doc.InsertObject2D(0xF0000000);
-      o = doc.SelectedObject();
-      o->mesh.SetText(&kText);
-      o->values.position[0] = ValueRange::Of(x, x);
-      o->values.position[1] = ValueRange::Of(y, y);
+      o = &AddText(x, y);
     } else {
       o = &AddShape(kShapes[i % std::size(kShapes)], x, y, size, size * 1.3f, 0xFF000000u | (i * 2654435761u >> 8));
     }
@@ -911,7 +917,6 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xC030A050);
   const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
-  static const std::u16string kText = u"Prices";
   constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
                                   0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
   std::vector<CdxDataObject*> objects;
@@ -920,11 +925,7 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
     const float size = (i % 11 == 4 ? -1.0f : 1.0f) * (0.08f + 0.005f * float(i % 13));
     CdxDataObject* o = nullptr;
     if (i % 16 == 15) {
-      doc.InsertObject2D(0xF0000000);
-      o = doc.SelectedObject();
-      o->mesh.SetText(&kText);
-      o->values.position[0] = ValueRange::Of(x, x);
-      o->values.position[1] = ValueRange::Of(y, y);
+      o = &AddText(x, y);
     } else {
       o = &AddShape(kShapes[i % std::size(kShapes)], x, y, size, std::fabs(size) * 1.2f);
     }
@@ -1109,18 +1110,13 @@ TEST_F(EditingViewTest, ImagesOnMemoryAClosedViewLeftShowWhatFreshOnesShow) {
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xC030A050);
   const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
-  static const std::u16string kText = u"Prices";
   constexpr uint32_t kShapes[] = {1, 3, 5, 0x605, 0x10000304, 0x101, 0x10001001, 0x11000005, 0x2B4, 0x45A};
   std::vector<CdxDataObject*> objects;
   for (int i = 0; i < 30; ++i) {
     const float x = 0.1f + 0.8f * float((i * 37) % 30) / 30, y = 0.1f + 0.8f * float((i * 17) % 30) / 30;
     CdxDataObject* o = nullptr;
     if (i % 10 == 9) {
-      doc.InsertObject2D(0xF0000000);
-      o = doc.SelectedObject();
-      o->mesh.SetText(&kText);
-      o->values.position[0] = ValueRange::Of(x, x);
-      o->values.position[1] = ValueRange::Of(y, y);
+      o = &AddText(x, y);
     } else {
       o = &AddShape(kShapes[i % std::size(kShapes)], x, y, 0.15f, 0.2f);
     }
