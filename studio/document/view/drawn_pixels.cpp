@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "studio/document/view/kept_images.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -127,9 +129,9 @@ DrawnPixelCache::Drawing* DrawnPixelCache::Begin(cairo_t* cr, const Key& key) {
     drawing.finding = true;
   }
   if (!mask_) {
-    mask_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+    mask_ = CreateKeptImage(CAIRO_FORMAT_A8, width, height, true);
     maskCr_.reset(cairo_create(mask_.get()));
-    scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    scratch_ = CreateKeptImage(CAIRO_FORMAT_ARGB32, width, height, true);
     scratchCr_.reset(cairo_create(scratch_.get()));
   }
   if (cairo_status(scratchCr_.get()) != CAIRO_STATUS_SUCCESS || cairo_status(maskCr_.get()) != CAIRO_STATUS_SUCCESS) {

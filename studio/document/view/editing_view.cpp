@@ -12,6 +12,7 @@
 #include "studio/commands/command_ids.h"
 #include "studio/document/range_text.h"
 #include "studio/document/studio_document.h"
+#include "studio/document/view/kept_images.h"
 #include "studio/document/view/object_painter.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_text.h"
@@ -332,8 +333,10 @@ void EditingView::RefreshLayer() {
   const IntRect selectedNow = key.selected ? SelectedObjectArea() : IntRect{};
   if (partial) damage = selectedArea_.Union(selectedNow);
   if (!sameSize) {
-    layer_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+    // The old size's drawings go first, so the new one can take their memory.
+    layer_.reset();
     scratch_.reset();
+    layer_ = CreateKeptImage(CAIRO_FORMAT_ARGB32, width, height, true);
   }
   if (!partial) {
     // What this drawing does not use goes; a partial one leaves out objects
@@ -348,6 +351,8 @@ void EditingView::RefreshLayer() {
     pictures_.PurgeUnused();
     gradientTiles_.PurgeUnused();
     drawnPixels_.PurgeUnused();
+    // Memory kept for images of a size left behind goes.
+    TrimKeptImages(width, height);
   } else if (!damage.IsEmpty()) {
     RedrawLayerArea(damage);
   }
@@ -363,7 +368,8 @@ void EditingView::RedrawLayerArea(const IntRect& area) {
   // drawing gives.
   const int32_t width = cairo_image_surface_get_width(layer_.get());
   const int32_t height = cairo_image_surface_get_height(layer_.get());
-  if (!scratch_) scratch_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
+  // Of any content: only the area is copied back, and the background is drawn there first.
+  if (!scratch_) scratch_ = CreateKeptImage(CAIRO_FORMAT_ARGB32, width, height, false);
   const bool scratch = cairo_surface_status(scratch_.get()) == CAIRO_STATUS_SUCCESS;
   {
     // Without memory for the scratch drawing: everything again.

@@ -9,6 +9,7 @@
 #include "platform/core/angles.h"
 #include "scene_model/object_record.h"
 #include "studio/document/view/cairo_handles.h"
+#include "studio/document/view/kept_images.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_text.h"
 
@@ -481,9 +482,13 @@ bool GradientTileCache::MakeCanvas(int width, int height) {
   if (canvas_ && cairo_image_surface_get_width(canvas_.get()) == width &&
       cairo_image_surface_get_height(canvas_.get()) == height)
     return true;
+  // The old size's images go first, so the new ones can take their memory.
   maskCr_.reset();
-  canvas_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
-  mask_.reset(cairo_image_surface_create(CAIRO_FORMAT_A8, width, height));
+  mask_.reset();
+  canvas_.reset();
+  // The canvas is written where a fill reads it; the mask is kept clear.
+  canvas_ = CreateKeptImage(CAIRO_FORMAT_ARGB32, width, height, false);
+  mask_ = CreateKeptImage(CAIRO_FORMAT_A8, width, height, true);
   maskCr_.reset(cairo_create(mask_.get()));
   if (cairo_surface_status(canvas_.get()) == CAIRO_STATUS_SUCCESS && cairo_status(maskCr_.get()) == CAIRO_STATUS_SUCCESS)
     return true;

@@ -147,9 +147,15 @@ struct FrameMovie::Impl {
       movies.MakeMovie();
       return;
     }
-    ProgressDialogTestMovieProgress window;
-    RepaintingProgress shown(window);
-    movies.MakeTestMovie(shown);
+    {
+      ProgressDialogTestMovieProgress window;
+      RepaintingProgress shown(window);
+      movies.MakeTestMovie(shown);
+    }
+    // The progress window is gone: the frame is drawn again whole, so no
+    // window under it (the property grid's labels) keeps a stale strip of
+    // what it showed while the frames kept the thread busy.
+    parent->Refresh();
   }
 
   wxWindow* parent;

@@ -10,6 +10,7 @@
 #include "studio/commands/command_ids.h"
 #include "studio/commands/window_ids.h"
 #include "studio/document/document_editors.h"
+#include "studio/document/view/kept_images.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_commands.h"
 #include "studio/shell/app/main_frame.h"
@@ -138,7 +139,12 @@ FrameCanvasOwner::FrameCanvasOwner(MainFrame& frame, wxPanel& centre) : frame_(f
       kIdViewRulers);
 }
 
-FrameCanvasOwner::~FrameCanvasOwner() { Show(nullptr); }
+FrameCanvasOwner::~FrameCanvasOwner() {
+  Show(nullptr);
+  // A closed view's image memory waits for the next document's view (the
+  // old view goes before the new one comes); with the frame no view follows.
+  studio::document::ReleaseKeptImages();
+}
 
 void FrameCanvasOwner::Show(StudioDocument* document) {
   if (document == document_ && (canvas_ != nullptr) == (document != nullptr)) return;

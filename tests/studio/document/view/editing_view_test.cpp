@@ -16,6 +16,7 @@
 #include "studio/document/studio_fixture.h"
 #include "studio/document/template_variables.h"
 #include "studio/document/view/editing_view.h"
+#include "studio/document/view/kept_images.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_text.h"
 #include "studio/document/view/view_test_support.h"
@@ -81,6 +82,17 @@ class EditingViewTest : public StudioTest {
     o.values.scale[0] = ValueRange::Of(sx, sx);
     o.values.scale[1] = ValueRange::Of(sy, sy);
     o.SetMaterialColor(kOwnMaterialKey, argb);
+    return o;
+  }
+
+  // A text object showing "Prices" at (x, y).
+  CdxDataObject& AddText(float x, float y) {
+    static const std::u16string kText = u"Prices";
+    doc.InsertObject2D(0xF0000000);
+    CdxDataObject& o = *doc.SelectedObject();
+    o.mesh.SetText(&kText);
+    o.values.position[0] = ValueRange::Of(x, x);
+    o.values.position[1] = ValueRange::Of(y, y);
     return o;
   }
 
@@ -840,7 +852,6 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xFF30A050);
   const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
-  static const std::u16string kText = u"Prices";
   constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
                                   0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
   view.ToggleRuler();
@@ -850,11 +861,7 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
     const float size = 0.06f + 0.003f * float(i % 50);
     CdxDataObject* o = nullptr;
     if (i % 40 == 39) {
-      doc.InsertObject2D(0xF0000000);
-      o = doc.SelectedObject();
-      o->mesh.SetText(&kText);
-      o->values.position[0] = ValueRange::Of(x, x);
-      o->values.position[1] = ValueRange::Of(y, y);
+      o = &AddText(x, y);
     } else {
       o = &AddShape(kShapes[i % std::size(kShapes)], x, y, size, size * 1.3f, 0xFF000000u | (i * 2654435761u >> 8));
     }
@@ -910,7 +917,6 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xC030A050);
   const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
-  static const std::u16string kText = u"Prices";
   constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
                                   0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
   std::vector<CdxDataObject*> objects;
@@ -919,11 +925,7 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
     const float size = (i % 11 == 4 ? -1.0f : 1.0f) * (0.08f + 0.005f * float(i % 13));
     CdxDataObject* o = nullptr;
     if (i % 16 == 15) {
-      doc.InsertObject2D(0xF0000000);
-      o = doc.SelectedObject();
-      o->mesh.SetText(&kText);
-      o->values.position[0] = ValueRange::Of(x, x);
-      o->values.position[1] = ValueRange::Of(y, y);
+      o = &AddText(x, y);
     } else {
       o = &AddShape(kShapes[i % std::size(kShapes)], x, y, size, std::fabs(size) * 1.2f);
     }
@@ -1097,6 +1099,111 @@ TEST_F(EditingViewTest, GradientsAreTheColoursCairoGives) {
     cairo_surface_destroy(own);
     cairo_surface_destroy(cairo);
   }
+}
+
+// The view's images take the memory a closed view's images left, whatever
+// that memory holds: a new view's paints on it (the first, the ones that keep
+// and composite objects' pixels, an edit's partial drawing, a resize) show
+// what the same paints show on fresh memory. The memory is taken by the next
+// view and left for no size the view no longer has.
+TEST_F(EditingViewTest, ImagesOnMemoryAClosedViewLeftShowWhatFreshOnesShow) {
+  TempFolder dir;
+  WritePng(dir / "picture.png", 40, 30, 0xC030A050);
+  const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
+  constexpr uint32_t kShapes[] = {1, 3, 5, 0x605, 0x10000304, 0x101, 0x10001001, 0x11000005, 0x2B4, 0x45A};
+  std::vector<CdxDataObject*> objects;
+  for (int i = 0; i < 30; ++i) {
+    const float x = 0.1f + 0.8f * float((i * 37) % 30) / 30, y = 0.1f + 0.8f * float((i * 17) % 30) / 30;
+    CdxDataObject* o = nullptr;
+    if (i % 10 == 9) {
+      o = &AddText(x, y);
+    } else {
+      o = &AddShape(kShapes[i % std::size(kShapes)], x, y, 0.15f, 0.2f);
+    }
+    o->values.orientation[2] = ValueRange::Of(0.3f * float(i % 5), 0.3f * float(i % 5));
+    const uint8_t fill = i % 3 == 1 ? 0x80 : i % 3 == 2 ? 0x81 : 0;
+    const uint32_t c1 = (i % 2 ? 0xFF000000u : 0x90000000u) | (i * 2654435761u >> 8), c2 = 0xB0FFFF00u;
+    const float angle = 0.4f * float(i % 5);
+    o->SetMaterialFill(kOwnMaterialKey, &fill, &c1, &c2, &angle);
+    if (i % 9 == 4) o->SetMaterialPicture(kOwnMaterialKey, &picture, uint16_t(SourceKind::File));
+    objects.push_back(o);
+  }
+
+  // A new view's paints, each one's pixels: its first, two more selections
+  // (objects kept, then composited), an edit of the selected object, a resize.
+  using Pixels = std::vector<unsigned char>;
+  size_t takenByFirstPaint = 0;
+  const auto paints = [&] {
+    std::vector<Pixels> shown;
+    EditingView fresh(viewHost, pictures, ViewSettings{true, std::nullopt, 0xABABAB});
+    fresh.SetDocument(&doc);
+    fresh.RecalcLayout(1000, 548);
+    const auto paint = [&] {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1000, 548);
+      cairo_t* cr = cairo_create(s);
+      fresh.Paint(cr);
+      cairo_destroy(cr);
+      cairo_surface_flush(s);
+      const unsigned char* data = cairo_image_surface_get_data(s);
+      shown.emplace_back(data, data + size_t(cairo_image_surface_get_stride(s)) * 548);
+      cairo_surface_destroy(s);
+    };
+    for (CdxDataObject* selected : {objects[3], objects[10], objects[20], objects[3]}) {
+      doc.SetSelection(doc.CurrentScene(), selected);
+      const size_t waiting = KeptImageBytesWaiting();
+      paint();
+      if (shown.size() == 1) takenByFirstPaint = waiting - KeptImageBytesWaiting();
+    }
+    const ValueRange x = objects[3]->values.position[0];
+    Shift(objects[3]->values.position[0], 0.05f);
+    paint();
+    objects[3]->values.position[0] = x;
+    fresh.RecalcLayout(990, 540);
+    paint();
+    return shown;
+  };
+  ReleaseKeptImages();
+  const std::vector<Pixels> onFresh = paints();
+  EXPECT_GT(KeptImageBytesWaiting(), 0u) << "the closed view's memory waits for the next view";
+
+  // Memory of every size the view's images take, holding none of their pixels.
+  ReleaseKeptImages();
+  {
+    std::vector<SurfacePtr> left;
+    for (cairo_format_t format : {CAIRO_FORMAT_ARGB32, CAIRO_FORMAT_A8})
+      for (IntRect size : {IntRect{0, 0, 1000, 548}, IntRect{0, 0, 990, 540}})
+        for (int n = 0; n < 4; ++n) {
+          left.push_back(CreateKeptImage(format, size.right, size.bottom, false));
+          cairo_surface_t* s = left.back().get();
+          ASSERT_EQ(cairo_surface_status(s), CAIRO_STATUS_SUCCESS);
+          std::memset(cairo_image_surface_get_data(s), 0xA5,
+                      size_t(cairo_image_surface_get_stride(s)) * size_t(size.bottom));
+        }
+  }
+  ASSERT_GT(KeptImageBytesWaiting(), 0u);
+  const std::vector<Pixels> onLeftMemory = paints();
+  EXPECT_GE(takenByFirstPaint, size_t(1000 * 548 * 4)) << "the first paint took the memory left for it";
+  ASSERT_EQ(onLeftMemory.size(), onFresh.size());
+  for (size_t i = 0; i < onFresh.size(); ++i) EXPECT_TRUE(onLeftMemory[i] == onFresh[i]) << "paint " << i;
+
+  // Memory of a size the view left behind goes after its next whole drawing.
+  {
+    EditingView grown(viewHost, pictures, ViewSettings{true, std::nullopt, 0xABABAB});
+    grown.SetDocument(&doc);
+    grown.RecalcLayout(3000, 1000);
+    ASSERT_GT(KeptImageBytesWaiting(), 0u);
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3000, 1000);
+    cairo_t* cr = cairo_create(s);
+    grown.Paint(cr);
+    EXPECT_EQ(KeptImageBytesWaiting(), 0u) << "no memory left fits a view this large";
+    grown.RecalcLayout(400, 300);
+    grown.Paint(cr);
+    EXPECT_EQ(KeptImageBytesWaiting(), 0u) << "the large view's memory is more than twice what the small one takes";
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+  }
+  ReleaseKeptImages();
+  EXPECT_EQ(KeptImageBytesWaiting(), 0u);
 }
 
 }  // namespace

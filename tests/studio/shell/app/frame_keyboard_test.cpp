@@ -47,7 +47,7 @@
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
-#include "main_frame_fixture.h"
+#include "new_document_frame_fixture.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -61,18 +61,6 @@ std::vector<uint8_t> DocumentBytes(CdxDataFile& file) {
   MemoryStream stream;
   EXPECT_EQ(file.Write(&stream, 0, &file.Embedded()), S_OK);
   return stream.Bytes();
-}
-
-// Pumps events until `done` holds or `tries` times 20 ms went by (five seconds
-// by default, for a busy machine).
-bool WaitFor(const std::function<bool()>& done, int tries = 250) {
-  for (int i = 0; i < tries; ++i) {
-    wxYield();
-    PumpEvents();
-    if (done()) return true;
-    wxMilliSleep(20);
-  }
-  return false;
 }
 
 // Standard error while it lives, read back by Text().
@@ -116,19 +104,17 @@ void ExpectNoComplaint(const std::string& text) {
   }
 }
 
-class FrameKeyboardTest : public SizedFrameTest {
+class FrameKeyboardTest : public NewDocumentFrameTest {
  protected:
-  FrameKeyboardTest() : SizedFrameTest("studio-frame-keyboard") {}
+  FrameKeyboardTest() : NewDocumentFrameTest("studio-frame-keyboard") {}
 
   void SetUp() override {
-    SizedFrameTest::SetUp();
+    NewDocumentFrameTest::SetUp();
     if (HasFatalFailure()) return;
     frame_->SetWebLauncher([this](const std::string& address) {
       launched_.push_back(address);
       return S_OK;
     });
-    ASSERT_TRUE(manager_->FileNew());
-    PumpEvents();
     // A shape to work on, selected everywhere as a click selects it.
     ribbon::RibbonCommand insert;
     insert.id = studio::commands::kInsertObject2D;

@@ -10,10 +10,8 @@
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
-#include <wx/utils.h>
 
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +20,7 @@
 #include "studio/shell/ribbon/ribbon_builder.h"
 #include "studio/shell/ribbon/ribbon_folding_panel.h"
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
-#include "main_frame_fixture.h"
+#include "new_document_frame_fixture.h"
 
 using namespace scene_model;
 
@@ -30,17 +28,6 @@ namespace studio::shell {
 namespace {
 
 using ribbon::FoldingPanel;
-
-// Pumps events until `done` holds or about ten seconds went by.
-bool WaitFor(const std::function<bool()>& done, int tries = 500) {
-  for (int i = 0; i < tries; ++i) {
-    wxYield();
-    PumpEvents();
-    if (done()) return true;
-    wxMilliSleep(20);
-  }
-  return false;
-}
 
 std::string Output(const std::string& command) {
   std::string out;
@@ -83,15 +70,13 @@ std::vector<wxWindow*> Controls(FoldingPanel* panel) {
   return controls;
 }
 
-class RibbonFoldingTest : public SizedFrameTest {
+class RibbonFoldingTest : public NewDocumentFrameTest {
  protected:
-  RibbonFoldingTest() : SizedFrameTest("studio-ribbon-folding") {}
+  RibbonFoldingTest() : NewDocumentFrameTest("studio-ribbon-folding") {}
 
   void SetUp() override {
-    SizedFrameTest::SetUp();
+    NewDocumentFrameTest::SetUp();
     if (HasFatalFailure()) return;
-    ASSERT_TRUE(manager_->FileNew());
-    PumpEvents();
     Core().InsertObject2D(1);
     object_ = Core().SelectedObject();
     Core().InsertObject3D(kShapeText3D);
