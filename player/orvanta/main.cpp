@@ -19,11 +19,11 @@
 #include "platform/core/session_display.h"
 #include "platform/core/text.h"
 #include "platform/gfx/gl/fresh_memory.h"
-#include "platform/gfx/text/font_faces.h"
 #include "platform/net/http_get.h"
 #include "player/app/options_hand_over.h"
 #include "player/app/player_app_state.h"
 #include "player/app/quit_signal.h"
+#include "player/orvanta/default_face_warm_up.h"
 #include "player/orvanta/player_program.h"
 #include "player/runtime/base/player_state.h"
 
@@ -31,30 +31,6 @@ using namespace player::app;
 using namespace player::runtime;
 
 namespace {
-
-// The default face opened on another processor while this thread opens the
-// window and its OpenGL driver loads (most of a start's wall time, on one
-// processor): fontconfig's set-up otherwise held the first frame back by a
-// few milliseconds. Finished before the device is made, which uses the face.
-class DefaultFaceWarmUp {
- public:
-  DefaultFaceWarmUp() {
-    std::u16string face = Player().defaultFontFace;
-    if (face.empty()) face = kDefaultTextFace;
-    // The weight and slant of the runtime's default fonts.
-    thread_ = std::thread([face = std::move(face)] {
-      platform::gfx::FontFile file;
-      (void)platform::gfx::FindFontFile(face, 400, false, &file);
-    });
-  }
-  void Finish() {
-    if (thread_.joinable()) thread_.join();
-  }
-  ~DefaultFaceWarmUp() { Finish(); }
-
- private:
-  std::thread thread_;
-};
 
 // The device's targets faulted in on another processor while this thread
 // opens the window and the driver loads; null when their size is not known
@@ -108,7 +84,8 @@ int RunWindowed(player::orvanta::Program& p) {
   }
   // Not sooner: the start of the video changes the environment, which
   // fontconfig reads.
-  DefaultFaceWarmUp faceWarmUp;
+  const std::u16string& face = Player().defaultFontFace;
+  player::orvanta::DefaultFaceWarmUp faceWarmUp(face.empty() ? std::u16string(kDefaultTextFace) : face);
   f.SetHotkeyHandling(false, true, false);
   f.SetCursorSettings(false, false);
   if (p.plan.blankWindows) player::orvanta::CreateBlankWindows(p);

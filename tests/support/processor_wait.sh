@@ -5,8 +5,11 @@
 # gives up in one line that names the cause (status 77, a skip to CTest)
 # instead of failing as if the player had. It gives up only when it can show
 # the starving, all of:
-#   - a thread of the player was ready to run (or running) in nearly every
-#     look the wait took at it;
+#   - a thread of the player (or of a process it started, such as the leak
+#     check's tracer at its end) was ready to run, or running, in nearly every
+#     look the wait took at it, and not merely ready to give the processor
+#     away again: a thread taken off the processor inside sched_yield, as its
+#     kernel stack shows (only root may read that), is yielding, not held back;
 #   - the player had less processor time than the wait's budget, what a
 #     healthy player needs to get there;
 #   - other processes held the processors the player may run on (its
@@ -17,11 +20,14 @@
 # player lowers them: at idle priority a thread that spins gets as little as
 # a starved one that draws, at normal priority it soon uses up its budget.
 # Otherwise the player hangs and the test fails: a thread that had processor
-# time and drew nothing (spinning, or yielding beside a deadlock) uses up the
-# budget, and threads that all sleep (30 s on end, or most of the wait) leave
-# the processors to others or idle. Every wait is measured by the clock; as
-# the budgets decide whether the player hangs, the waits are long enough for
-# a machine whose every processor is shared by a dozen programs.
+# time and drew nothing spins through the budget; threads that yield in a loop
+# beside a deadlock hand their processor to others at once, so the others'
+# share of it proves nothing: more than a tenth of the looks seeing only such
+# threads ready fails the test; threads that all sleep (30 s on end, or most
+# of the wait) leave the processors to others or idle. Every wait is measured
+# by the clock; as the budgets decide whether the player hangs, the waits are
+# long enough for a machine whose every processor is shared by a dozen
+# programs.
 #
 #   player_wait WHAT SECONDS BUDGET_MS COMMAND...
 #       runs COMMAND every tenth of a second until it succeeds (0), the player
@@ -88,22 +94,38 @@ processors_ticks() {
   ' /proc/stat
 }
 
-# True when a thread of process $1 is ready to run (state R in its stat).
+# True when a thread of process $1, or of a child process of it, is ready to
+# run (state R in its stat). $held_back says whether one of them (1) was held
+# back for another cause than its own sched_yield: the kernel stack of a
+# thread taken off the processor shows the call it was in (its syscall file
+# says only "running" for a ready thread). Where the stacks cannot be read
+# (not root), every ready thread counts as held back.
 player_ready() {
-  local task stat
-  for task in /proc/"$1"/task/*/stat; do
-    read -r stat 2>/dev/null <"$task" || continue
-    stat=${stat##*) }
-    [ "${stat%% *}" = R ] && return 0
+  local task stat stack children child ready=1
+  local tasks=(/proc/"$1"/task/*)
+  for task in "${tasks[@]}"; do
+    children=""
+    read -r children 2>/dev/null <"$task/children"
+    for child in $children; do tasks+=(/proc/"$child"/task/*); done
   done
-  return 1
+  held_back=0
+  for task in "${tasks[@]}"; do
+    read -r stat 2>/dev/null <"$task/stat" || continue
+    stat=${stat##*) }
+    [ "${stat%% *}" = R ] || continue
+    ready=0
+    stack=""
+    read -rd '' stack 2>/dev/null <"$task/stack"
+    [[ $stack == *sched_yield* ]] || held_back=1
+  done
+  return $ready
 }
 
 player_wait() {
   local what=$1 seconds=$2 budget=$3
   shift 3
   local cpus start_ms start_cpu start_busy start_total deadline now had
-  local looks=0 ready=0 asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0
+  local looks=0 ready=0 held=0 held_back asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0
   cpus=$(player_cpus "$pid")
   start_ms=$(clock_ms)
   start_cpu=$(player_cpu_ms "$pid")
@@ -126,8 +148,11 @@ player_wait() {
     looks=$((looks + 1))
     now=$(clock_ms)
     # Asleep: no thread ready to run and next to no processor time since.
-    if player_ready "$pid" || [ $((cpu_now - asleep_cpu)) -ge 100 ]; then
-      ready=$((ready + 1)) asleep_ms=$now asleep_cpu=$cpu_now
+    # A tenth of a second of it since is not yielding either.
+    if player_ready "$pid"; then
+      ready=$((ready + 1)) held=$((held + held_back)) asleep_ms=$now asleep_cpu=$cpu_now
+    elif [ $((cpu_now - asleep_cpu)) -ge 100 ]; then
+      ready=$((ready + 1)) held=$((held + 1)) asleep_ms=$now asleep_cpu=$cpu_now
     elif [ $((now - asleep_ms)) -ge 30000 ]; then
       echo "$(basename "$0"): the player hangs: its threads all slept for 30 s without $what"
       return 2
@@ -146,7 +171,7 @@ player_wait() {
         exit 77
       fi
       echo "$(basename "$0"): starved: $starving; its threads at idle priority are lent normal priority for 120 s"
-      lent=1 raised_ms=$now looks=0 ready=0
+      lent=1 raised_ms=$now looks=0 ready=0 held=0
       start_ms=$now start_cpu=$cpu_now asleep_ms=$now asleep_cpu=$cpu_now
       read -r start_busy start_total <<<"$(processors_ticks "$cpus")"
       deadline=$((now + 120000))
@@ -183,6 +208,8 @@ processor_verdict() {
   local why=""
   if [ $((ready * 10)) -lt $((looks * 9)) ]; then
     why="no thread of it was ready to run in $((looks - ready)) of $looks looks (threads that sleep: a deadlock or a wait for ever)"
+  elif [ $((held * 10)) -lt $((looks * 9)) ]; then
+    why="in $((ready - held)) of $looks looks the only threads of it ready to run were giving the processor away (sched_yield): a loop that waits for threads that sleep"
   elif [ "$total" -le 0 ] || [ $(((total - busy) * 100)) -ge $((total * 5)) ]; then
     idle_share=$(( total > 0 ? (total - busy) * 100 / total : 100 ))
     why="the processors it may use (CPUs ${cpus% }) were idle $idle_share% of the wait, and it did not take that time"

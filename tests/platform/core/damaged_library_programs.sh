@@ -9,7 +9,7 @@ set -uo pipefail
 orvanta=$1 halvestra=$2 library=$3 damage=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-. "$(dirname "$0")/../../support/processor_wait.sh"
+. "$(dirname "$0")/../../support/message_box.sh"
 mkdir -p "$work/bin" "$work/home"
 # Linked rather than copied where the file system allows: the programs are large.
 for program in "$orvanta" "$halvestra"; do
@@ -30,22 +30,6 @@ check() {
     echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 }
-find_studio() { studio=$(pgrep -P "$pid" -n); }
-# Runs the studio on the display and closes the message box it shows.
-run_with_box() {
-  local what=$1
-  shift
-  timeout 60 "$@" >"$work/out.txt" 2>&1 &
-  local pid=$! studio="" box
-  wait_until 10 find_studio
-  box=$(timeout 30 xdotool search --sync --onlyvisible --pid "${studio:-0}" 2>/dev/null | head -1)
-  if [ -z "$box" ]; then
-    echo "FAIL ($what): no message box"; failed=1
-  else
-    xdotool windowfocus --sync "$box" key Return
-  fi
-  wait "$pid"
-}
 cp "$library.sha256" "$work/bin/libmendrix.so.sha256" || { echo "FAIL: the build left no digest beside $library"; exit 1; }
 kinds=$("$damage" --kinds) || exit 1
 for kind in $kinds; do
@@ -59,7 +43,7 @@ for kind in $kinds; do
     env -u DISPLAY timeout 60 "$work/bin/halvestra" >"$work/out.txt" 2>&1
     check "halvestra without a display, $kind" $? halvestra
   else
-    run_with_box "halvestra, $kind" "$work/bin/halvestra"
+    run_with_box "halvestra, $kind" "$work/out.txt" "$work/bin/halvestra"
     check "halvestra, $kind" $? halvestra
   fi
 done

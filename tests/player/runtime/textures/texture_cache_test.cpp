@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "foundation/settings.h"
 #include "platform/core/resources.h"
 #include "platform/gfx/device/device_types.h"
+#include "platform/net/http_get.h"
 #include "platform/net/loopback_http_server.h"
 #include "player/runtime/media/download_cache.h"
 #include "player/runtime/media/media_utils.h"
@@ -260,4 +265,50 @@ TEST_F(TextureTest, DeadAddressesShareOneLimitForTheWholeBuild) {
   EXPECT_LE(server.RequestCount(), static_cast<int>(kSceneDownloadSeconds / 2) + 1);
   EXPECT_NE(FindLine(LogLines(), {"0x80072EE2", "Picture::Download FAILED download", "dead19.bmp"}), -1);
   ReleaseAllTextures();
+}
+
+namespace {
+std::atomic<bool> g_quitAsked{false};
+bool QuitAsked() { return g_quitAsked.load(); }
+}  // namespace
+
+// The player's download abort (the hook a quit or the input that ends the run
+// raises) cuts a picture's download where it stands: called while the body
+// trickles in, the download ends with the abort's status, not the one of the
+// scene build's low-speed limit three seconds on, nor a finished transfer;
+// nothing is left in the cache in the picture's name.
+TEST_F(TextureTest, TheAbortCutsAPictureDownloadMidTransfer) {
+  LoopbackHttpServer server;
+  Route trickle{200, Bmp(64, 64), {}};
+  trickle.slowMsPerByte = 5;
+  server.Set("/trickle.bmp", trickle);
+  const std::u16string url = server.Url16("/trickle.bmp");
+  CdxDataTexture source;
+  source.SetSourceUrl(url);
+
+  platform::net::SetAbortHook(&QuitAsked);
+  std::thread quit([&] {
+    while (server.RequestCount() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // The head and the first bytes of the body are there by then.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    g_quitAsked = true;
+  });
+  CdxTexture* entry = nullptr;
+  {
+    const SceneDownloadTime build;
+    EXPECT_EQ(AcquireTexture(&entry, Device(), source), E_UNEXPECTED);
+  }
+  quit.join();
+  platform::net::SetAbortHook(nullptr);
+  g_quitAsked = false;
+  EXPECT_EQ(entry, nullptr);
+  EXPECT_EQ(server.RequestCount(), 1);
+  EXPECT_NE(FindLine(LogLines(), {"0x80072EF1", "Picture::Download FAILED download", "trickle.bmp"}), -1);
+  std::u16string base;
+  ASSERT_EQ(DownloadCache::BaseName(url, base), S_OK);
+  const std::string name = platform::Utf16ToUtf8(base);
+  for (const auto& file : std::filesystem::directory_iterator(
+           platform::Utf16ToUtf8(DownloadCache::TempFolder() + DownloadCache::RelativeDataPath()))) {
+    EXPECT_EQ(file.path().filename().string().find(name), std::string::npos) << file.path();
+  }
 }

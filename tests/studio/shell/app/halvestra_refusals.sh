@@ -9,6 +9,7 @@ set -uo pipefail
 program=$1 library=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+. "$(dirname "$0")/../../../support/message_box.sh"
 mkdir -p "$work/bin" "$work/home"
 cp "$program" "$work/bin/halvestra"
 head -c $(($(stat -c %s "$library") / 3)) "$library" >"$work/bin/libmendrix.so"
@@ -23,25 +24,10 @@ check() {
     echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 }
-# Runs the studio on the display and closes the message box it shows.
-run_with_box() {
-  local what=$1
-  shift
-  timeout 60 "$@" >"$work/out.txt" 2>&1 &
-  local pid=$! studio="" box
-  for _ in $(seq 1 100); do studio=$(pgrep -P "$pid" -n) && break; sleep 0.1; done
-  box=$(timeout 30 xdotool search --sync --onlyvisible --pid "${studio:-0}" 2>/dev/null | head -1)
-  if [ -z "$box" ]; then
-    echo "FAIL ($what): no message box"; failed=1
-  else
-    xdotool windowfocus --sync "$box" key Return
-  fi
-  wait "$pid"
-}
 damaged="($work/bin/libmendrix.so: the file is"
 env -u DISPLAY timeout 60 "$work/bin/halvestra" >"$work/out.txt" 2>&1
 check "no display" $? "$damaged"
-run_with_box "display" "$work/bin/halvestra"
+run_with_box "display" "$work/out.txt" "$work/bin/halvestra"
 check "display" $? "$damaged"
 
 # The whole library beside it, and a pipe for the document.
@@ -49,7 +35,7 @@ mkdir -p "$work/whole"
 cp "$program" "$work/whole/halvestra"
 cp "$library" "$library.sha256" "$work/whole/"
 mkfifo "$work/home/pipe.pmdli"
-run_with_box "pipe" "$work/whole/halvestra" "$work/home/pipe.pmdli"
+run_with_box "pipe" "$work/out.txt" "$work/whole/halvestra" "$work/home/pipe.pmdli"
 check "pipe" $? "'$work/home/pipe.pmdli' cannot be opened: it is a pipe, not a file."
 [ "$failed" -eq 0 ] && echo "ok: the damaged library and the pipe are named and the studio ends"
 exit "$failed"
