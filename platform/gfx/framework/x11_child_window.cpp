@@ -99,7 +99,7 @@ class XChildWindow : public ChildWindowContext {
   void SwapBuffers() override {
     if (closed_) return;
     if (copied_) {
-      PutFrame();
+      PutFrame(0, false);
     } else if (eglContext_ != EGL_NO_CONTEXT) {
       eglSwapBuffers(eglDisplay_, eglSurface_);
     } else {
@@ -108,6 +108,13 @@ class XChildWindow : public ChildWindowContext {
     // The frame is in the window once this returns (readers on other
     // connections see it), and an error of a vanished host shows up now.
     XSync(display_, False);
+    if (g_lastError) closed_ = true;
+  }
+  bool ReadsFrames() const override { return copied_; }
+  void ShowFrame(unsigned framebuffer) override {
+    if (closed_) return;
+    PutFrame(framebuffer, true);
+    XSync(display_, False);  // as SwapBuffers
     if (g_lastError) closed_ = true;
   }
   void DrawableSize(int* width, int* height) const override {
@@ -233,10 +240,11 @@ class XChildWindow : public ChildWindowContext {
     }
   }
 
-  // The frame, read from the off-screen surface top row first, into the
-  // window through the shared image. The caller's pixel-store and read
-  // bindings are put back as they were.
-  void PutFrame() {
+  // The frame, read from `framebuffer` (0: the off-screen surface, whose
+  // rows run bottom up; else one whose rows run top down) into the window
+  // through the shared image. The caller's pixel-store and read bindings are
+  // put back as they were.
+  void PutFrame(unsigned framebuffer, bool topDown) {
     const int w = surfaceWidth_, h = surfaceHeight_;
     if (!image_ || image_->width != w || image_->height != h) {
       if (!MakeImage(w, h)) return;  // no memory for it: this frame is not shown
@@ -246,18 +254,19 @@ class XChildWindow : public ChildWindowContext {
     glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
     glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
     glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
     glPixelStorei(GL_PACK_ROW_LENGTH, image_->bytes_per_line / 4);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    const bool invert = !topDown && packInvert_;
+    if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image_->data);
-    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
     glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
     glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
-    if (!packInvert_) {
+    if (!topDown && !packInvert_) {
       // GL's rows run bottom up, the window's top down.
       const size_t stride = size_t(image_->bytes_per_line);
       row_.resize(stride);
