@@ -53,7 +53,7 @@ cpus=${CPUS:-6,7}
 
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
-  PRISMADEL_PLAYER_TRACE=1 BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") \
+  PRISMADEL_PLAYER_TRACE=1 BENCH_WORK=$work BENCH_LIB=$root/bench/orvanta BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") \
   BENCH_CPUS=$cpus BENCH_ROUNDS=${ROUNDS:-8} BENCH_MODES=${MODES:-} BENCH_HACKS=/usr/libexec/xscreensaver
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel" "$work/out"
 # Lowers every thread of a peer to idle priority after its first presented
@@ -100,6 +100,8 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 
 cat >"$work/run.py" <<'PY'
 import ctypes, os, random, signal, statistics, struct, subprocess, sys, time
+sys.path.insert(0, os.environ["BENCH_LIB"])
+from host_window import open_host
 
 # The memory releaser comes back to this process when the player ends.
 ctypes.CDLL(None, use_errno=True).prctl(36, 1, 0, 0, 0)  # PR_SET_CHILD_SUBREAPER
@@ -208,14 +210,7 @@ def process_cpu_seconds(pid):
         return None
 
 # A window of another program for /p.
-host = subprocess.Popen(["xmessage", "-geometry", "400x300+50+50", "-name", "orvanta-bench-host", "host"])
-parent = ""
-for _ in range(100):
-    parent = subprocess.run(["xdotool", "search", "--classname", "orvanta-bench-host"], capture_output=True,
-                            text=True).stdout.split("\n")[0].strip()
-    if parent:
-        break
-    time.sleep(0.1)
+host, parent = open_host("400x300+50+50", "orvanta-bench-host")
 
 modes = [("play", [orvanta, demo], True), ("previewFS", [orvanta, "/previewFS"], True),
          ("t", [orvanta, "/t"], True), ("previewW", [orvanta, "/previewW"], True),

@@ -60,7 +60,7 @@ cc -shared -fPIC -O2 -o "$work/frames.so" "$root/bench/orvanta/frame_count.c" -l
 
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
-  BENCH_WORK=$work BENCH_NEW=$(realpath "$orvanta") BENCH_BASE=$(realpath "$base") BENCH_REG=$(realpath "$reg") \
+  BENCH_WORK=$work BENCH_LIB=$root/bench/orvanta BENCH_NEW=$(realpath "$orvanta") BENCH_BASE=$(realpath "$base") BENCH_REG=$(realpath "$reg") \
   BENCH_PLAYER_CPUS=$player_cpus BENCH_SERVER_CPUS=$server_cpus BENCH_BUSY_LOOPS=${BUSY_LOOPS:-6} \
   BENCH_ROUNDS=${ROUNDS:-7} BENCH_WARMUP=${WARMUP:-4} BENCH_STEADY=${STEADY:-16} \
   BENCH_LOADS=${LOADS:-calm busy} BENCH_PLACES=${PLACES:-host full} BENCH_QUALITIES=${QUALITIES:-4x 1x}
@@ -71,6 +71,8 @@ echo "base:   $base"
 
 cat >"$work/run.py" <<'PY'
 import os, statistics, subprocess, sys, time
+sys.path.insert(0, os.environ["BENCH_LIB"])
+from host_window import open_host
 
 env = os.environ
 work, player_cpus, server_cpus = env["BENCH_WORK"], env["BENCH_PLAYER_CPUS"], env["BENCH_SERVER_CPUS"]
@@ -121,15 +123,7 @@ for pid in os.listdir("/proc"):
         if cmd and os.path.basename(cmd[0]) == "Xvfb" and f":{display}" in cmd:
             xserver = int(pid)
 
-host = subprocess.Popen(["xmessage", "-geometry", "1280x720+0+0", "-name", "bench-host", "host"],
-                        stderr=subprocess.DEVNULL)
-win = ""
-for _ in range(100):
-    win = subprocess.run(["xdotool", "search", "--classname", "bench-host"], capture_output=True,
-                         text=True).stdout.split("\n")[0].strip()
-    if win:
-        break
-    time.sleep(0.1)
+host, win = open_host("1280x720+0+0", "bench-host", quiet=True)
 if not win:
     sys.exit("no host window")
 

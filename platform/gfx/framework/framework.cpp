@@ -316,6 +316,15 @@ HRESULT Framework::CreateWindow(std::string_view title, WindowId parent, const R
       return E_FAIL;
     }
     KeepGlLibraryLoaded();
+    // With EGL's software renderer every swap sends the frame through the X
+    // connection's socket: the frames go through shared memory instead.
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE) && SDL_GetWindowWMInfo(impl_->window, &info) &&
+        info.subsystem == SDL_SYSWM_X11) {
+      impl_->context = PutFramesThroughSharedMemory(std::move(impl_->context), DisplayString(info.info.x11.display),
+                                                    info.info.x11.window);
+    }
   }
   impl_->context->DrawableSize(&impl_->boundWidth, &impl_->boundHeight);
   SendMessage(WM_CREATE, 0, 0);

@@ -36,6 +36,15 @@ void KeepGlLibraryLoaded();
 // exist, or neither EGL nor GLX has what we need.
 std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error);
 
+// Where `context` (an SDL window's, current) draws with EGL's software
+// renderer into the X window `window` (on the display named `displayName`)
+// whose visual takes GL's BGRA pixels as they are: a context that puts the
+// device's frames into that window through shared memory, as the child window
+// does (no copy pass into the window's surface, no frame through the socket),
+// holding `context` for the rest. Else `context` as it is.
+std::unique_ptr<GlContext> PutFramesThroughSharedMemory(std::unique_ptr<GlContext> context, const char* displayName,
+                                                        unsigned long window);
+
 }  // namespace platform::gfx
 
 namespace platform::gfx {

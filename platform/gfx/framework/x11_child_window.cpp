@@ -11,9 +11,12 @@
 // the X connection's socket, a few hundred kilobytes a write, each write
 // waiting for the server to read the one before: on a busy machine, with the
 // player at idle priority, a frame waits for dozens of turns of the scheduler.
-// There the frame is drawn into an off-screen surface and put into the window
-// through shared memory (MIT-SHM, as GLX's software path does): one request a
-// frame, and the server copies the pixels from memory.
+// There the device's own framebuffer is read into memory shared with the
+// server and put into the window (MIT-SHM, as GLX's software path does): one
+// request a frame, the server copies the pixels from memory, and no pass
+// copies the frame into a window surface first (with the software renderer
+// that pass took about half of an unmultisampled frame's processor time). The framework's
+// own SDL window (full screen) takes its frames the same way.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/framework/framework_window.h"
@@ -62,111 +66,86 @@ void RemoveDisplay(Display* display) {
   }
 }
 
-class XChildWindow : public ChildWindowContext {
+// The software renderer's frames put into an X window: read back from a
+// framebuffer into an image in memory shared with the server (MIT-SHM, as
+// GLX's software path does: one request a frame, the server copies the pixels
+// from memory), or an ordinary image through the socket where the server
+// cannot share. The window's visual has 32-bit pixels that are GL's BGRA bytes
+// (ChooseCopiedVisual).
+class SharedFrames {
  public:
-  ~XChildWindow() override {
+  SharedFrames() = default;
+  SharedFrames(const SharedFrames&) = delete;
+  SharedFrames& operator=(const SharedFrames&) = delete;
+  ~SharedFrames() { End(); }
+
+  // Starts putting frames into `window` (of `visual` and `depth`) on `display`,
+  // whose context is current.
+  void Start(Display* display, ::Window window, Visual* visual, int depth) {
+    display_ = display;
+    window_ = window;
+    visual_ = visual;
+    depth_ = depth;
+    gc_ = XCreateGC(display, window, 0, nullptr);
+    packInvert_ = epoxy_has_gl_extension("GL_MESA_pack_invert");
+    shmUsable_ = XShmQueryExtension(display);
+  }
+  // Lets go of the image and the GC, before the connection closes.
+  void End() {
     if (!display_) return;
     DropImage();
     if (gc_) XFreeGC(display_, gc_);
-    if (eglDisplay_ != EGL_NO_DISPLAY) {
-      if (eglGetCurrentContext() == eglContext_) {
-        eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    gc_ = nullptr;
+    display_ = nullptr;
+  }
+
+  // The frame, read from `framebuffer` (0: the off-screen surface, whose
+  // rows run bottom up; else one whose rows run top down) into the window
+  // through the shared image. The caller's pixel-store and read bindings are
+  // put back as they were.
+  void Put(unsigned framebuffer, bool topDown, int w, int h) {
+    if (!window_ || w <= 0 || h <= 0) return;
+    if (!image_ || image_->width != w || image_->height != h) {
+      if (!MakeImage(w, h)) return;  // no memory for it: this frame is not shown
+    }
+    GLint readFbo = 0, packBuffer = 0, rowLength = 0, alignment = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
+    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
+    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
+    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, image_->bytes_per_line / 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const bool invert = !topDown && packInvert_;
+    if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image_->data);
+    if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
+    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
+    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
+    if (!topDown && !packInvert_) {
+      // GL's rows run bottom up, the window's top down.
+      const size_t stride = size_t(image_->bytes_per_line);
+      row_.resize(stride);
+      for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+        char* a = image_->data + size_t(top) * stride;
+        char* b = image_->data + size_t(bottom) * stride;
+        std::memcpy(row_.data(), a, stride);
+        std::memcpy(a, b, stride);
+        std::memcpy(b, row_.data(), stride);
       }
-      if (eglSurface_ != EGL_NO_SURFACE) eglDestroySurface(eglDisplay_, eglSurface_);
-      if (eglContext_ != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay_, eglContext_);
-      // Before the X connection closes: the display still uses it.
-      KeepDriverModuleMapped();
-      eglTerminate(eglDisplay_);
     }
-    if (context_) {
-      if (glXGetCurrentContext() == context_) glXMakeCurrent(display_, None, nullptr);
-      glXDestroyContext(display_, context_);
-    }
-    if (child_) XDestroyWindow(display_, child_);
-    if (colormap_) XFreeColormap(display_, colormap_);
-    XSync(display_, False);
-    RemoveDisplay(display_);
-    XCloseDisplay(display_);
-  }
-  bool MakeCurrent() override {
-    if (closed_) return false;
-    if (eglContext_ != EGL_NO_CONTEXT) {
-      return eglMakeCurrent(eglDisplay_, eglSurface_, eglSurface_, eglContext_) &&
-             eglGetCurrentContext() == eglContext_;
-    }
-    return glXMakeCurrent(display_, child_, context_) && glXGetCurrentContext() == context_;
-  }
-  void SwapBuffers() override {
-    if (closed_) return;
-    if (copied_) {
-      PutFrame();
-    } else if (eglContext_ != EGL_NO_CONTEXT) {
-      eglSwapBuffers(eglDisplay_, eglSurface_);
+    // The caller's XSync follows: the server has read the memory before the next frame writes it.
+    if (attached_) {
+      XShmPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, unsigned(w), unsigned(h), False);
     } else {
-      glXSwapBuffers(display_, child_);
+      XPutImage(display_, window_, gc_, image_, 0, 0, 0, 0, unsigned(w), unsigned(h));
     }
-    // The frame is in the window once this returns (readers on other
-    // connections see it), and an error of a vanished host shows up now.
-    XSync(display_, False);
-    if (g_lastError) closed_ = true;
-  }
-  void DrawableSize(int* width, int* height) const override {
-    *width = width_;
-    *height = height_;
-  }
-  bool HasWindow() const override { return true; }
-  void SetSwapInterval(int interval) override {
-    if (copied_) return;  // no vertical blank to wait for: the frame is put as it is ready
-    if (eglContext_ != EGL_NO_CONTEXT) {
-      eglSwapInterval(eglDisplay_, std::max(interval, 0));
-      return;
-    }
-    const int screen = DefaultScreen(display_);
-    if (epoxy_has_glx_extension(display_, screen, "GLX_EXT_swap_control")) {
-      glXSwapIntervalEXT(display_, child_, std::max(interval, 0));
-    } else if (epoxy_has_glx_extension(display_, screen, "GLX_MESA_swap_control")) {
-      glXSwapIntervalMESA(unsigned(std::max(interval, 0)));
-    }
-  }
-  // Follows the host's size (from its ConfigureNotify events); true once the
-  // host window is gone.
-  bool Closed() override {
-    while (!closed_ && XPending(display_)) {
-      XEvent e;
-      XNextEvent(display_, &e);
-      if (e.type == DestroyNotify && (e.xdestroywindow.window == parent_ || e.xdestroywindow.window == child_)) {
-        closed_ = true;
-      } else if (e.type == ConfigureNotify && e.xconfigure.window == parent_ &&
-                 (e.xconfigure.width != width_ || e.xconfigure.height != height_)) {
-        width_ = e.xconfigure.width;
-        height_ = e.xconfigure.height;
-        XResizeWindow(display_, child_, unsigned(std::max(width_, 1)), unsigned(std::max(height_, 1)));
-        XSync(display_, False);  // before GL asks the window for its size
-        if (copied_ && !FitSurface()) closed_ = true;
-      }
-    }
-    if (g_lastError == BadWindow || g_lastError == BadDrawable) closed_ = true;
-    return closed_;
-  }
-  unsigned long Window() const override { return child_; }
-
-  // The off-screen surface of the window's size, current where the context
-  // was; false when it cannot be made.
-  bool FitSurface() {
-    const int w = std::max(width_, 1), h = std::max(height_, 1);
-    if (eglSurface_ != EGL_NO_SURFACE && w == surfaceWidth_ && h == surfaceHeight_) return true;
-    const bool current = eglSurface_ != EGL_NO_SURFACE && eglGetCurrentContext() == eglContext_;
-    const EGLint attributes[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
-    EGLSurface surface = eglCreatePbufferSurface(eglDisplay_, eglConfig_, attributes);
-    if (surface == EGL_NO_SURFACE) return false;
-    if (current) eglMakeCurrent(eglDisplay_, surface, surface, eglContext_);
-    if (eglSurface_ != EGL_NO_SURFACE) eglDestroySurface(eglDisplay_, eglSurface_);
-    eglSurface_ = surface;
-    surfaceWidth_ = w;
-    surfaceHeight_ = h;
-    return true;
   }
 
+ private:
   // An image of w x h for the window's visual: in memory shared with the
   // server where it takes it, else an ordinary one that goes through the socket.
   bool MakeImage(int w, int h) {
@@ -233,48 +212,128 @@ class XChildWindow : public ChildWindowContext {
     }
   }
 
-  // The frame, read from the off-screen surface top row first, into the
-  // window through the shared image. The caller's pixel-store and read
-  // bindings are put back as they were.
-  void PutFrame() {
-    const int w = surfaceWidth_, h = surfaceHeight_;
-    if (!image_ || image_->width != w || image_->height != h) {
-      if (!MakeImage(w, h)) return;  // no memory for it: this frame is not shown
+  Display* display_ = nullptr;
+  ::Window window_ = 0;
+  Visual* visual_ = nullptr;
+  int depth_ = 0;
+  GC gc_ = nullptr;
+  bool packInvert_ = false;  // GL_MESA_pack_invert reads the rows top down
+  XImage* image_ = nullptr;
+  XShmSegmentInfo segment_{0, -1, nullptr, False};
+  bool attached_ = false;
+  bool shmUsable_ = false;  // the server has MIT-SHM, and took our memory the last time
+  std::vector<char> row_;
+};
+
+class XChildWindow : public ChildWindowContext {
+ public:
+  ~XChildWindow() override {
+    if (!display_) return;
+    frames_.End();
+    if (eglDisplay_ != EGL_NO_DISPLAY) {
+      if (eglGetCurrentContext() == eglContext_) {
+        eglMakeCurrent(eglDisplay_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+      }
+      if (eglSurface_ != EGL_NO_SURFACE) eglDestroySurface(eglDisplay_, eglSurface_);
+      if (eglContext_ != EGL_NO_CONTEXT) eglDestroyContext(eglDisplay_, eglContext_);
+      // Before the X connection closes: the display still uses it.
+      KeepDriverModuleMapped();
+      eglTerminate(eglDisplay_);
     }
-    GLint readFbo = 0, packBuffer = 0, rowLength = 0, alignment = 0;
-    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFbo);
-    glGetIntegerv(GL_PIXEL_PACK_BUFFER_BINDING, &packBuffer);
-    glGetIntegerv(GL_PACK_ROW_LENGTH, &rowLength);
-    glGetIntegerv(GL_PACK_ALIGNMENT, &alignment);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
-    glPixelStorei(GL_PACK_ROW_LENGTH, image_->bytes_per_line / 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image_->data);
-    if (packInvert_) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
-    glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
-    glPixelStorei(GL_PACK_ALIGNMENT, alignment);
-    glBindBuffer(GL_PIXEL_PACK_BUFFER, GLuint(packBuffer));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFbo));
-    if (!packInvert_) {
-      // GL's rows run bottom up, the window's top down.
-      const size_t stride = size_t(image_->bytes_per_line);
-      row_.resize(stride);
-      for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
-        char* a = image_->data + size_t(top) * stride;
-        char* b = image_->data + size_t(bottom) * stride;
-        std::memcpy(row_.data(), a, stride);
-        std::memcpy(a, b, stride);
-        std::memcpy(b, row_.data(), stride);
+    if (context_) {
+      if (glXGetCurrentContext() == context_) glXMakeCurrent(display_, None, nullptr);
+      glXDestroyContext(display_, context_);
+    }
+    if (child_) XDestroyWindow(display_, child_);
+    if (colormap_) XFreeColormap(display_, colormap_);
+    XSync(display_, False);
+    RemoveDisplay(display_);
+    XCloseDisplay(display_);
+  }
+  bool MakeCurrent() override {
+    if (closed_) return false;
+    if (eglContext_ != EGL_NO_CONTEXT) {
+      return eglMakeCurrent(eglDisplay_, eglSurface_, eglSurface_, eglContext_) &&
+             eglGetCurrentContext() == eglContext_;
+    }
+    return glXMakeCurrent(display_, child_, context_) && glXGetCurrentContext() == context_;
+  }
+  void SwapBuffers() override {
+    if (closed_) return;
+    if (copied_) {
+      frames_.Put(0, false, surfaceWidth_, surfaceHeight_);
+    } else if (eglContext_ != EGL_NO_CONTEXT) {
+      eglSwapBuffers(eglDisplay_, eglSurface_);
+    } else {
+      glXSwapBuffers(display_, child_);
+    }
+    // The frame is in the window once this returns (readers on other
+    // connections see it), and an error of a vanished host shows up now.
+    XSync(display_, False);
+    if (g_lastError) closed_ = true;
+  }
+  bool ReadsFrames() const override { return copied_; }
+  void ShowFrame(unsigned framebuffer) override {
+    if (closed_) return;
+    frames_.Put(framebuffer, true, surfaceWidth_, surfaceHeight_);
+    XSync(display_, False);  // as SwapBuffers
+    if (g_lastError) closed_ = true;
+  }
+  void DrawableSize(int* width, int* height) const override {
+    *width = width_;
+    *height = height_;
+  }
+  bool HasWindow() const override { return true; }
+  void SetSwapInterval(int interval) override {
+    if (copied_) return;  // no vertical blank to wait for: the frame is put as it is ready
+    if (eglContext_ != EGL_NO_CONTEXT) {
+      eglSwapInterval(eglDisplay_, std::max(interval, 0));
+      return;
+    }
+    const int screen = DefaultScreen(display_);
+    if (epoxy_has_glx_extension(display_, screen, "GLX_EXT_swap_control")) {
+      glXSwapIntervalEXT(display_, child_, std::max(interval, 0));
+    } else if (epoxy_has_glx_extension(display_, screen, "GLX_MESA_swap_control")) {
+      glXSwapIntervalMESA(unsigned(std::max(interval, 0)));
+    }
+  }
+  // Follows the host's size (from its ConfigureNotify events); true once the
+  // host window is gone.
+  bool Closed() override {
+    while (!closed_ && XPending(display_)) {
+      XEvent e;
+      XNextEvent(display_, &e);
+      if (e.type == DestroyNotify && (e.xdestroywindow.window == parent_ || e.xdestroywindow.window == child_)) {
+        closed_ = true;
+      } else if (e.type == ConfigureNotify && e.xconfigure.window == parent_ &&
+                 (e.xconfigure.width != width_ || e.xconfigure.height != height_)) {
+        width_ = e.xconfigure.width;
+        height_ = e.xconfigure.height;
+        XResizeWindow(display_, child_, unsigned(std::max(width_, 1)), unsigned(std::max(height_, 1)));
+        XSync(display_, False);  // before GL asks the window for its size
+        if (copied_ && !FitSurface()) closed_ = true;
       }
     }
-    // The caller's XSync follows: the server has read the memory before the next frame writes it.
-    if (attached_) {
-      XShmPutImage(display_, child_, gc_, image_, 0, 0, 0, 0, unsigned(w), unsigned(h), False);
-    } else {
-      XPutImage(display_, child_, gc_, image_, 0, 0, 0, 0, unsigned(w), unsigned(h));
-    }
+    if (g_lastError == BadWindow || g_lastError == BadDrawable) closed_ = true;
+    return closed_;
+  }
+  unsigned long Window() const override { return child_; }
+
+  // The off-screen surface of the window's size, current where the context
+  // was; false when it cannot be made.
+  bool FitSurface() {
+    const int w = std::max(width_, 1), h = std::max(height_, 1);
+    if (eglSurface_ != EGL_NO_SURFACE && w == surfaceWidth_ && h == surfaceHeight_) return true;
+    const bool current = eglSurface_ != EGL_NO_SURFACE && eglGetCurrentContext() == eglContext_;
+    const EGLint attributes[] = {EGL_WIDTH, w, EGL_HEIGHT, h, EGL_NONE};
+    EGLSurface surface = eglCreatePbufferSurface(eglDisplay_, eglConfig_, attributes);
+    if (surface == EGL_NO_SURFACE) return false;
+    if (current) eglMakeCurrent(eglDisplay_, surface, surface, eglContext_);
+    if (eglSurface_ != EGL_NO_SURFACE) eglDestroySurface(eglDisplay_, eglSurface_);
+    eglSurface_ = surface;
+    surfaceWidth_ = w;
+    surfaceHeight_ = h;
+    return true;
   }
 
   Display* display_ = nullptr;
@@ -289,16 +348,8 @@ class XChildWindow : public ChildWindowContext {
   bool closed_ = false;
   // The software renderer's frames: an off-screen surface read into a shared image.
   bool copied_ = false;
-  bool packInvert_ = false;  // GL_MESA_pack_invert reads the rows top down
   int surfaceWidth_ = 0, surfaceHeight_ = 0;
-  Visual* visual_ = nullptr;
-  int depth_ = 0;
-  GC gc_ = nullptr;
-  XImage* image_ = nullptr;
-  XShmSegmentInfo segment_{0, -1, nullptr, False};
-  bool attached_ = false;
-  bool shmUsable_ = false;  // the server has MIT-SHM, and took our memory the last time
-  std::vector<char> row_;
+  SharedFrames frames_;
 };
 
 // A double-buffered RGB configuration with a window visual. The device draws
@@ -479,6 +530,43 @@ void EndEgl(XChildWindow* w) {
   w->copied_ = false;
 }
 
+// An SDL window's context whose frames go into its X window through
+// SharedFrames, on a connection of our own; SDL's context (and its swaps) for
+// the rest.
+class XWindowFrames : public GlContext {
+ public:
+  explicit XWindowFrames(std::unique_ptr<GlContext> inner) : inner_(std::move(inner)) {}
+  ~XWindowFrames() override {
+    if (!display_) return;
+    frames_.End();
+    XSync(display_, False);
+    RemoveDisplay(display_);
+    XCloseDisplay(display_);
+  }
+  bool MakeCurrent() override { return inner_->MakeCurrent(); }
+  void SwapBuffers() override { inner_->SwapBuffers(); }
+  void DrawableSize(int* width, int* height) const override { inner_->DrawableSize(width, height); }
+  bool HasWindow() const override { return inner_->HasWindow(); }
+  bool Closed() override { return inner_->Closed(); }
+  void SetSwapInterval(int interval) override { inner_->SetSwapInterval(interval); }
+  // Until the server refuses a frame: SDL's swaps from then on.
+  bool ReadsFrames() const override { return !refused_; }
+  void ShowFrame(unsigned framebuffer) override {
+    int w = 0, h = 0;
+    inner_->DrawableSize(&w, &h);
+    g_lastError = 0;
+    frames_.Put(framebuffer, true, w, h);
+    // The frame is in the window once this returns, as after a swap.
+    XSync(display_, False);
+    if (g_lastError) refused_ = true;
+  }
+
+  std::unique_ptr<GlContext> inner_;
+  Display* display_ = nullptr;
+  SharedFrames frames_;
+  bool refused_ = false;
+};
+
 }  // namespace
 
 std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std::string* error) {
@@ -538,14 +626,13 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
   result->child_ = XCreateWindow(d, parent, 0, 0, unsigned(result->width_), unsigned(result->height_), 0,
                                  visual->depth, InputOutput, visual->visual,
                                  CWColormap | CWBorderPixel | CWBackPixel | CWEventMask, &set);
-  result->visual_ = visual->visual;
-  result->depth_ = visual->depth;
+  Visual* const childVisual = visual->visual;
+  const int childDepth = visual->depth;
   XFree(visual);
   XMapWindow(d, result->child_);
   XSync(d, False);
   if (g_lastError || !result->child_) return fail("the child window could not be made");
   if (result->copied_) {
-    result->gc_ = XCreateGC(d, result->child_, 0, nullptr);
     if (!result->FitSurface()) return fail("no EGL surface for the child window's frames");
   } else if (result->eglContext_ != EGL_NO_CONTEXT) {
     result->eglSurface_ =
@@ -563,10 +650,32 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
     if (!result->context_ || g_lastError) return fail("no OpenGL 3.3 core context");
   }
   if (!result->MakeCurrent()) return fail("the context did not become current");
-  if (result->copied_) {
-    result->packInvert_ = epoxy_has_gl_extension("GL_MESA_pack_invert");
-    result->shmUsable_ = XShmQueryExtension(d);
+  if (result->copied_) result->frames_.Start(d, result->child_, childVisual, childDepth);
+  return result;
+}
+
+std::unique_ptr<GlContext> PutFramesThroughSharedMemory(std::unique_ptr<GlContext> context, const char* displayName,
+                                                        unsigned long window) {
+  EGLDisplay egl = eglGetCurrentDisplay();
+  if (!context || !window || egl == EGL_NO_DISPLAY || !SoftwareDriver(egl)) return context;
+  Display* d = XOpenDisplay(displayName);
+  if (!d) return context;
+  AddDisplay(d);
+  auto result = std::make_unique<XWindowFrames>(std::move(context));
+  result->display_ = d;
+  g_lastError = 0;
+  XWindowAttributes attributes{};
+  XVisualInfo visual{};
+  const bool fits = XGetWindowAttributes(d, window, &attributes) && !g_lastError &&
+                    ChooseCopiedVisual(d, XScreenNumberOfScreen(attributes.screen),
+                                       XVisualIDFromVisual(attributes.visual), &visual) &&
+                    visual.visualid == XVisualIDFromVisual(attributes.visual);
+  if (!fits) {
+    // SDL's context as it was, without our connection.
+    std::unique_ptr<GlContext> inner = std::move(result->inner_);
+    return inner;
   }
+  result->frames_.Start(d, window, attributes.visual, attributes.depth);
   return result;
 }
 

@@ -20,6 +20,13 @@ class GlContext {
   }
   // True when there is a window whose default framebuffer Present draws into.
   virtual bool HasWindow() const { return false; }
+  // True when the window shows frames read back into memory (the software
+  // renderer's shared-memory path): Present hands it the frame's own
+  // single-sample framebuffer through ShowFrame instead of drawing the
+  // default framebuffer, which would cost a pass and a copy more.
+  virtual bool ReadsFrames() const { return false; }
+  // Shows the frame held in `framebuffer`: the window's size, top row at GL row 0.
+  virtual void ShowFrame(unsigned /*framebuffer*/) {}
   // True once the window went away under us (a foreign parent closed).
   virtual bool Closed() { return false; }
   virtual void SetSwapInterval(int /*interval*/) {}

@@ -353,6 +353,10 @@ class GlDevice : public DeviceBackend {
       window_->DrawableSize(&w, &h);
       const GLint bw = GLint(settings_.width), bh = GLint(settings_.height);
       const bool sameSize = w == bw && h == bh;
+      if (sameSize && window_->ReadsFrames() && Resolve()) {
+        window_->ShowFrame(ReadFbo());
+        return D3D_OK;
+      }
       // A window of another size (until the device is reset) takes a scaled copy.
       if (!(sameSize && DrawFrameIntoWindow()) && Resolve()) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, ReadFbo());
