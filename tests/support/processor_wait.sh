@@ -19,6 +19,7 @@
 # threads normal priority for two more minutes, raising them again as the
 # player lowers them: at idle priority a thread that spins gets as little as
 # a starved one that draws, at normal priority it soon uses up its budget.
+# Once what it waited for has come, the lent threads go back to idle priority.
 # Otherwise the player hangs and the test fails: a thread that had processor
 # time and drew nothing spins through the budget; threads that yield in a loop
 # beside a deadlock hand their processor to others at once, so the others'
@@ -133,7 +134,7 @@ player_wait() {
   deadline=$((start_ms + seconds * 1000))
   asleep_ms=$start_ms asleep_cpu=$start_cpu
   while :; do
-    "$@" && return 0
+    "$@" && { return_lent_threads; return 0; }
     if ! kill -0 "$pid" 2>/dev/null; then
       "$@" && return 0
       return 1
@@ -162,7 +163,7 @@ player_wait() {
       raised_ms=$now
     fi
     if [ "$now" -ge "$deadline" ]; then
-      "$@" && return 0
+      "$@" && { return_lent_threads; return 0; }
       kill -0 "$pid" 2>/dev/null || return 1
       processor_verdict || return 2
       # Starved: lend normal priority once, and wait afresh.
@@ -182,6 +183,7 @@ player_wait() {
 
 # Gives every thread of the player at idle priority normal priority (SCHED_OTHER):
 # false when none could be raised (only root may).
+lent_tids=""
 raise_player_threads() {
   local task tid raised=1
   for task in /proc/"$pid"/task/*; do
@@ -190,9 +192,18 @@ raise_player_threads() {
       *SCHED_IDLE*) ;;
       *) continue ;;
     esac
-    chrt -o -p 0 "$tid" 2>/dev/null && raised=0
+    chrt -o -p 0 "$tid" 2>/dev/null && raised=0 lent_tids+=" $tid"
   done
   return $raised
+}
+
+# Hands the threads lent normal priority back to idle priority, where the
+# player had put them, once what was waited for has come: the priority checks
+# after a wait see the player's own choice, not the test's loan.
+return_lent_threads() {
+  local tid
+  for tid in $lent_tids; do chrt -i -p 0 "$tid" 2>/dev/null; done
+  lent_tids=""
 }
 
 # After a wait that ran out: true when the player was starved (how, in
