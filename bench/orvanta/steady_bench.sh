@@ -246,7 +246,7 @@ for key, by in results.items():
     fewest = min((g[3] for g in runs), default=0)
     cpu_ok = bool(cpu_ratio) and statistics.median(cpu_ratio) <= 1.0
     frames_ok = bool(frame_ratio) and statistics.median(frame_ratio) >= 1.0
-    stall_ok = bool(runs) and len(runs) == len(by.get("player", [])) and fewest >= median15 / 10
+    stall_ok = bool(runs) and len(runs) == len(by.get("player", [])) and median15 > 0 and fewest >= median15 / 10
     all_met = all_met and cpu_ok and frames_ok and stall_ok
     print(f"  player/base round by round: CPU per frame {spread(cpu_ratio)}x, frames {spread(frame_ratio)}x")
     print(f"  goal, CPU per frame at most the base's: {'met' if cpu_ok else 'missed'}")
