@@ -34,7 +34,14 @@
 # at the default 4x within 1.5 times its peer's (glxgears full screen, gears
 # in a host window), wall and CPU.
 #
-#   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
+# With BASE, part 2 also starts another build of the player (a commit, built
+# once, the player alone, into build/base-COMMIT with the release settings, as
+# steady_bench.sh does; or the path of another orvanta program) beside this
+# one, the two one after the other in each round (which one first alternates),
+# and compares them round by round: medians with their range, and a met/missed
+# line per case for the first pixel no later than the base's, wall and CPU.
+#
+#   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG] [BASE]
 # Defaults come from the release build tree (build/release). Needs
 # xscreensaver-gl, mesa-utils, x11-utils, xdotool, a C compiler and libx11-dev
 # and libxfixes-dev (a small counter of presented frames loaded into the anchor
@@ -50,6 +57,22 @@ for f in "$orvanta" "$reg" "$hacks/gltext" "$hacks/glslideshow" /usr/bin/glxgear
   [ -x "$f" ] || { echo "missing $f (build the release tree; apt-get install xscreensaver-gl mesa-utils)"; exit 1; }
 done
 [ -f "$demo" ] || { echo "no demo document $demo"; exit 1; }
+base=${4:-}
+if [ -n "$base" ] && [ ! -x "$base" ]; then
+  commit=$(git -C "$root" rev-parse --verify "$base^{commit}") || { echo "no commit or program $base"; exit 1; }
+  tree=$root/build/base-${commit:0:12}
+  if [ ! -x "$tree/release/player/orvanta/orvanta" ]; then
+    echo "== building the player of ${commit:0:12} in $tree"
+    rm -rf "$tree/src"
+    mkdir -p "$tree/src"
+    git -C "$root" archive "$commit" | tar -x -C "$tree/src" || exit 1
+    cmake -S "$tree/src" -B "$tree/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$tree/configure.log" 2>&1 ||
+      { cat "$tree/configure.log"; exit 1; }
+    cmake --build "$tree/release" --target orvanta >"$tree/build.log" 2>&1 || { tail -n 30 "$tree/build.log"; exit 1; }
+  fi
+  base=$tree/release/player/orvanta/orvanta
+fi
+[ -n "$base" ] && base=$(realpath "$base")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -59,7 +82,7 @@ mkdir -p "$work/fb"
 
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
-  BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") BENCH_REG=$(realpath "$reg") \
+  BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_BASE=$base BENCH_DEMO=$(realpath "$demo") BENCH_REG=$(realpath "$reg") \
   BENCH_HACKS=$hacks BENCH_SECONDS=${SECONDS_EACH:-20} BENCH_CPUS=${CPUS:-0,1} BENCH_ROUNDS=${ROUNDS:-5} \
   BENCH_COST_ROUNDS=${COST_ROUNDS:-3} BENCH_WARMUP=${WARMUP:-4}
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel"
@@ -68,7 +91,7 @@ cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 # What runs on the virtual display.
 cat >"$work/run.sh" <<'RUN'
 set -uo pipefail
-work=$BENCH_WORK orvanta=$BENCH_ORVANTA demo=$BENCH_DEMO reg=$BENCH_REG hacks=$BENCH_HACKS
+work=$BENCH_WORK orvanta=$BENCH_ORVANTA base=$BENCH_BASE demo=$BENCH_DEMO reg=$BENCH_REG hacks=$BENCH_HACKS
 seconds=$BENCH_SECONDS cpus=$BENCH_CPUS
 export PATH=$hacks:$PATH
 ticks=$(getconf CLK_TCK)
@@ -185,7 +208,7 @@ first() {
   local took
   if took=$(MESA_SHADER_CACHE_DIR=$dir "$work/first_pixel" "$work/fb/Xvfb_screen0" 0 0 1280 720 "$host" \
       nice -n 10 taskset -c "$cpus" "$@" 2>/dev/null); then
-    echo "$name $cache $place $took" >>"$work/first.txt"
+    echo "$name $cache $place $took $round" >>"$work/first.txt"
   else
     echo "$name ($cache, $place): no pixel within 60 s (run left out)"
   fi
@@ -193,15 +216,21 @@ first() {
 unset XSCREENSAVER_WINDOW
 for place in full host; do
   for cache in warm cold; do
-    for _ in $(seq 1 "$BENCH_ROUNDS"); do
+    for round in $(seq 1 "$BENCH_ROUNDS"); do
       for q in 4x 1x; do
         [ $q = 4x ] && samples 00000004 || samples 00000000
-        if [ $place = full ]; then
-          [ "$cache" = warm ] && [ ! -e "$work/warmed-$q" ] && first warmup warm full "$orvanta" "$demo" && touch "$work/warmed-$q"
-          first orvanta-$q $cache $place "$orvanta" "$demo"
-        else
-          first orvanta-$q $cache $place "$orvanta" --root
-        fi
+        # With a base, the two players one after the other, which one first alternating.
+        programs="orvanta:$orvanta"
+        [ -n "$base" ] && { [ $((round % 2)) = 1 ] && programs="$programs base:$base" || programs="base:$base $programs"; }
+        for entry in $programs; do
+          who=${entry%%:*} program=${entry#*:}
+          if [ $place = full ]; then
+            [ "$cache" = warm ] && [ ! -e "$work/warmed-$who-$q" ] && first warmup warm full "$program" "$demo" && touch "$work/warmed-$who-$q"
+            first $who-$q $cache $place "$program" "$demo"
+          else
+            first $who-$q $cache $place "$program" --root
+          fi
+        done
       done
       if [ $place = full ]; then
         [ "$cache" = warm ] && [ ! -e "$work/warmed-glxgears" ] && first warmup warm full glxgears -fullscreen && touch "$work/warmed-glxgears"
@@ -237,6 +266,34 @@ for place in full host; do
   echo "goal, first pixel ($place screen, warm cache, 4x) within 1.5x $peer's, wall and CPU:" \
     "${w:-none}s and ${c:-none}s against ${pw:-none}s and ${pc:-none}s: $verdict"
 done
+[ -z "$base" ] || python3 - "$work/first.txt" "$base" <<'BASE'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def spread(values):
+    if not values:
+        return "-"
+    return f"{statistics.median(values):.3f} ({min(values):.3f}-{max(values):.3f})"
+print(f"== the player against the base ({sys.argv[2]}): medians (range) over the rounds, seconds")
+for place in ("full", "host"):
+    for cache in ("warm", "cold"):
+        for q in ("4x", "1x"):
+            # The same round's two starts: wall and CPU of each.
+            runs = {who: {int(r[6]): (float(r[3]), float(r[4])) for r in rows
+                          if r[0] == f"{who}-{q}" and r[1] == cache and r[2] == place}
+                    for who in ("orvanta", "base")}
+            pairs = [(runs["orvanta"][k], runs["base"][k]) for k in sorted(runs["orvanta"]) if k in runs["base"]]
+            wall = [a[0] / b[0] for a, b in pairs if b[0] > 0]
+            cpu = [a[1] / b[1] for a, b in pairs if b[1] > 0]
+            mine = list(runs["orvanta"].values())
+            theirs = list(runs["base"].values())
+            print(f"{place} screen, {cache} cache, {q}: player wall {spread([m[0] for m in mine])} "
+                  f"CPU {spread([m[1] for m in mine])}; base wall {spread([t[0] for t in theirs])} "
+                  f"CPU {spread([t[1] for t in theirs])}; player/base round by round: wall {spread(wall)}x, "
+                  f"CPU {spread(cpu)}x")
+            ok = bool(wall) and bool(cpu) and statistics.median(wall) <= 1.0 and statistics.median(cpu) <= 1.0
+            print(f"goal, first pixel ({place} screen, {cache} cache, {q}) no later than the base's, wall and CPU "
+                  f"(median ratio): {'met' if ok else 'missed'}")
+BASE
 RUN
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a program started during the reset finds no display (its run was lost).
