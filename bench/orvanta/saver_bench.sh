@@ -58,21 +58,11 @@ for f in "$orvanta" "$reg" "$hacks/gltext" "$hacks/glslideshow" /usr/bin/glxgear
 done
 [ -f "$demo" ] || { echo "no demo document $demo"; exit 1; }
 base=${4:-}
-if [ -n "$base" ] && [ ! -x "$base" ]; then
-  commit=$(git -C "$root" rev-parse --verify "$base^{commit}") || { echo "no commit or program $base"; exit 1; }
-  tree=$root/build/base-${commit:0:12}
-  if [ ! -x "$tree/release/player/orvanta/orvanta" ]; then
-    echo "== building the player of ${commit:0:12} in $tree"
-    rm -rf "$tree/src"
-    mkdir -p "$tree/src"
-    git -C "$root" archive "$commit" | tar -x -C "$tree/src" || exit 1
-    cmake -S "$tree/src" -B "$tree/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$tree/configure.log" 2>&1 ||
-      { cat "$tree/configure.log"; exit 1; }
-    cmake --build "$tree/release" --target orvanta >"$tree/build.log" 2>&1 || { tail -n 30 "$tree/build.log"; exit 1; }
-  fi
-  base=$tree/release/player/orvanta/orvanta
+if [ -n "$base" ]; then
+  . "$root/bench/orvanta/base_player.sh"
+  base_player "$base" || exit 1
+  base=$base_program
 fi
-[ -n "$base" ] && base=$(realpath "$base")
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 

@@ -37,20 +37,9 @@ demo=${3:-$build/Templates/Demos/Test.pmdlit}
 reg=${4:-$build/tools/prismadel-reg/prismadel-reg}
 for f in "$orvanta" "$reg"; do [ -x "$f" ] || { echo "missing $f (build the release tree)"; exit 1; }; done
 [ -f "$demo" ] || { echo "no demo document $demo"; exit 1; }
-if [ ! -x "$base" ]; then
-  commit=$(git -C "$root" rev-parse --verify "$base^{commit}") || { echo "no commit or program $base"; exit 1; }
-  tree=$root/build/base-${commit:0:12}
-  if [ ! -x "$tree/release/player/orvanta/orvanta" ]; then
-    echo "== building the player of ${commit:0:12} in $tree"
-    rm -rf "$tree/src"
-    mkdir -p "$tree/src"
-    git -C "$root" archive "$commit" | tar -x -C "$tree/src" || exit 1
-    cmake -S "$tree/src" -B "$tree/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$tree/configure.log" 2>&1 ||
-      { cat "$tree/configure.log"; exit 1; }
-    cmake --build "$tree/release" --target orvanta >"$tree/build.log" 2>&1 || { tail -n 30 "$tree/build.log"; exit 1; }
-  fi
-  base=$tree/release/player/orvanta/orvanta
-fi
+. "$root/bench/orvanta/base_player.sh"
+base_player "$base" || exit 1
+base=$base_program
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 player_cpus=${PLAYER_CPUS:-4}
