@@ -41,6 +41,9 @@
 # and compares them round by round: medians with their range, and a met/missed
 # line per case for the first pixel no later than the base's, wall and CPU.
 #
+# QUALITIES ("4x 1x") picks the player's multisampling in part 2: "4x" or
+# "1x" alone starts only that one.
+#
 #   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG] [BASE]
 # Defaults come from the release build tree (build/release). Needs
 # xscreensaver-gl, mesa-utils, x11-utils, xdotool, a C compiler and libx11-dev
@@ -74,7 +77,7 @@ export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_C
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
   BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_BASE=$base BENCH_DEMO=$(realpath "$demo") BENCH_REG=$(realpath "$reg") \
   BENCH_HACKS=$hacks BENCH_SECONDS=${SECONDS_EACH:-20} BENCH_CPUS=${CPUS:-0,1} BENCH_ROUNDS=${ROUNDS:-5} \
-  BENCH_COST_ROUNDS=${COST_ROUNDS:-3} BENCH_WARMUP=${WARMUP:-4}
+  BENCH_COST_ROUNDS=${COST_ROUNDS:-3} BENCH_WARMUP=${WARMUP:-4} BENCH_QUALITIES=${QUALITIES:-4x 1x}
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel"
 cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 
@@ -207,7 +210,7 @@ unset XSCREENSAVER_WINDOW
 for place in full host; do
   for cache in warm cold; do
     for round in $(seq 1 "$BENCH_ROUNDS"); do
-      for q in 4x 1x; do
+      for q in $BENCH_QUALITIES; do
         [ $q = 4x ] && samples 00000004 || samples 00000000
         # With a base, the two players one after the other, which one first alternating.
         programs="orvanta:$orvanta"
@@ -239,7 +242,7 @@ for place in full host; do
     pick() { awk -v p="$1" -v c=$cache -v w=$place -v f="$2" '$1 == p && $2 == c && $3 == w {print $f}' "$work/first.txt" | median; }
     pw=$(pick peer 4) pc=$(pick peer 5)
     line="$place screen, $cache cache: $peer ${pw}s wall ${pc}s CPU"
-    for q in 4x 1x; do
+    for q in $BENCH_QUALITIES; do
       w=$(pick orvanta-$q 4) c=$(pick orvanta-$q 5)
       line="$line; player $q ${w}s ($(echo "scale=2; $w / $pw" | bc)x) wall ${c}s ($(echo "scale=2; $c / $pc" | bc)x) CPU"
     done
@@ -256,7 +259,7 @@ for place in full host; do
   echo "goal, first pixel ($place screen, warm cache, 4x) within 1.5x $peer's, wall and CPU:" \
     "${w:-none}s and ${c:-none}s against ${pw:-none}s and ${pc:-none}s: $verdict"
 done
-[ -z "$base" ] || python3 - "$work/first.txt" "$base" <<'BASE'
+[ -z "$base" ] || python3 - "$work/first.txt" "$base" $BENCH_QUALITIES <<'BASE'
 import statistics, sys
 rows = [line.split() for line in open(sys.argv[1])]
 def spread(values):
@@ -266,7 +269,7 @@ def spread(values):
 print(f"== the player against the base ({sys.argv[2]}): medians (range) over the rounds, seconds")
 for place in ("full", "host"):
     for cache in ("warm", "cold"):
-        for q in ("4x", "1x"):
+        for q in sys.argv[3:]:
             # The same round's two starts: wall and CPU of each.
             runs = {who: {int(r[6]): (float(r[3]), float(r[4])) for r in rows
                           if r[0] == f"{who}-{q}" and r[1] == cache and r[2] == place}
