@@ -97,6 +97,18 @@ processors_ticks() {
   ' /proc/stat
 }
 
+# The threads of process $1 and of its child processes (the leak check's
+# tracer, which stops the others at the end, is one), as /proc paths in $tasks.
+player_tasks() {
+  local task children child
+  tasks=(/proc/"$1"/task/*)
+  for task in "${tasks[@]}"; do
+    children=""
+    read -r children 2>/dev/null <"$task/children"
+    for child in $children; do tasks+=(/proc/"$child"/task/*); done
+  done
+}
+
 # True when a thread of process $1, or of a child process of it, is ready to
 # run (state R in its stat). $held_back says whether one of them (1) was held
 # back for another cause than its own sched_yield: the kernel stack of a
@@ -104,13 +116,8 @@ processors_ticks() {
 # says only "running" for a ready thread). Where the stacks cannot be read
 # (not root), every ready thread counts as held back.
 player_ready() {
-  local task stat stack children child ready=1
-  local tasks=(/proc/"$1"/task/*)
-  for task in "${tasks[@]}"; do
-    children=""
-    read -r children 2>/dev/null <"$task/children"
-    for child in $children; do tasks+=(/proc/"$child"/task/*); done
-  done
+  local task stat stack ready=1 tasks
+  player_tasks "$1"
   held_back=0
   for task in "${tasks[@]}"; do
     read -r stat 2>/dev/null <"$task/stat" || continue
@@ -169,8 +176,13 @@ player_wait() {
       kill -0 "$pid" 2>/dev/null || return 1
       processor_verdict || return 2
       # Starved: lend normal priority once, and wait afresh.
-      if [ "$lent" = 1 ] || ! raise_player_threads; then
+      if [ "$lent" = 1 ]; then
         echo "$(basename "$0"): gave up: $starving; the test did not run"
+        exit 77
+      fi
+      if ! raise_player_threads; then
+        echo "$(basename "$0"): gave up: $starving; none of its threads was below normal priority" \
+          "to be lent more ($(player_threads_said)); the test did not run"
         exit 77
       fi
       echo "$(basename "$0"): starved: $starving; its threads below normal priority are lent normal priority for 120 s"
@@ -183,14 +195,17 @@ player_wait() {
   done
 }
 
-# Gives every thread of the player below normal priority normal priority
-# (SCHED_OTHER at nice 0): those the player put at idle priority, and those
-# the program that started it made nicer (a screen-saver daemon starts its
-# display modes at nice 10). False when none could be raised (only root may).
+# Gives every thread of the player and of its child processes below normal
+# priority normal priority (SCHED_OTHER at nice 0): those the player put at
+# idle priority, the leak check's tracer that one of them started at its end,
+# and those the program that started it made nicer (a screen-saver daemon
+# starts its display modes at nice 10). False when none could be raised (only
+# root may).
 lent_tids=""
 raise_player_threads() {
-  local task tid stat fields policy raised=1
-  for task in /proc/"$pid"/task/*; do
+  local task tid stat fields policy raised=1 tasks
+  player_tasks "$pid"
+  for task in "${tasks[@]}"; do
     tid=${task##*/}
     read -r stat 2>/dev/null <"$task/stat" || continue
     read -ra fields <<<"${stat##*) }"
@@ -204,6 +219,20 @@ raise_player_threads() {
       raised=0 lent_tids+=" $tid:$policy:${fields[16]}"
   done
   return $raised
+}
+
+# The player's threads and its child processes' as "TID STATE POLICY nice N",
+# comma-separated: what a give-up says it found.
+player_threads_said() {
+  local task stat fields policy said="" tasks
+  player_tasks "$pid"
+  for task in "${tasks[@]}"; do
+    read -r stat 2>/dev/null <"$task/stat" || continue
+    read -ra fields <<<"${stat##*) }"
+    policy=$(chrt -p "${task##*/}" 2>/dev/null | sed -n 's/.*policy: SCHED_\([A-Z]*\).*/\1/p')
+    said+="${said:+, }${task##*/} ${fields[0]} ${policy:-?} nice ${fields[16]:-?}"
+  done
+  echo "$said"
 }
 
 # Hands the threads lent normal priority back to the priority they had (idle,
