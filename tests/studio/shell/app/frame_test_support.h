@@ -48,7 +48,10 @@ inline bool MessageBarShown(const wxWindow* window) {
 inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* frame, bool controls = true) {
   std::vector<std::string> faults;
   const wxRect box = dialog->GetScreenRect(), over = frame->GetScreenRect();
-  if (!over.Contains(box)) faults.push_back("not within the frame");
+  const auto text = [](const wxRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+  };
+  if (!over.Contains(box)) faults.push_back("not within the frame (" + text(box) + " beside " + text(over) + ")");
   const wxPoint middle = box.GetPosition() + box.GetSize() / 2, frameMiddle = over.GetPosition() + over.GetSize() / 2;
   if (std::abs(middle.x - frameMiddle.x) > 40 || std::abs(middle.y - frameMiddle.y) > 40) {
     faults.push_back("not over the frame's middle");
