@@ -110,7 +110,8 @@ wxXmlResource& Layouts() {
 
 wxWindow* DialogParent() {
   if (SystemState() != WindowSystem::Host || !wxTheApp) return nullptr;
-  return wxTheApp->GetTopWindow();
+  wxWindow* top = wxTheApp->GetTopWindow();
+  return top && top->IsShown() ? top : nullptr;
 }
 
 namespace {

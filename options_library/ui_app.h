@@ -53,7 +53,9 @@ HRESULT EnsureWindowSystem();
 // The library's own layouts (never the host's resource object).
 wxXmlResource& Layouts();
 
-// The parent of the library's dialogs: the host's main window, or none.
+// The parent of the library's dialogs: the host's main window once it is shown,
+// or none. Before the host shows it (a hint at its start) a dialog stands alone,
+// in the middle of the screen rather than of a window nobody sees.
 wxWindow* DialogParent();
 
 // Runs a dialog modally and maps its end to IDOK, IDCANCEL or the sheet's

@@ -61,6 +61,11 @@ void FillAlbumList(wxListCtrl* list, const std::vector<std::pair<uint8_t, std::u
     list->SetItemData(row, rows[i].first);
     if (selectId >= 0 && rows[i].first == selectId) list->SetItemState(row, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
   }
+  // The layout's height is the least: the list is as high as it asks to be, so its rows show under the header.
+  list->InvalidateBestSize();
+  wxSize least = list->GetMinSize();
+  least.IncTo(wxSize(-1, list->GetBestSize().y));
+  list->SetMinSize(least);
 }
 
 int SelectedAlbumId(const wxListCtrl* list) {

@@ -3,6 +3,8 @@
 #include <wx/fontdlg.h>
 #include <wx/propgrid/propgrid.h>
 
+#include <algorithm>
+
 #include "foundation/ui/wx_font.h"
 #include "platform/core/text.h"
 
@@ -13,6 +15,23 @@ namespace studio::dialogs {
 void GiveGridItsStyleOnceSized(wxPropertyGridManager* manager, long style) {
   manager->SendSizeEvent();
   manager->SetWindowStyleFlag(style);
+}
+
+void GiveGridRoomForItsItems(wxPropertyGridManager* manager) {
+  const int box = manager->GetCharHeight() * 4 + manager->FromDIP(8);
+  manager->SetDescBoxHeight(box, true);
+  // Told before the manager's own handling of each resize, which then sizes the box so.
+  manager->Bind(wxEVT_SIZE, [manager, box](wxSizeEvent& event) {
+    manager->SetDescBoxHeight(box, false);
+    event.Skip();
+  });
+  // The box, the splitter and the borders, as the manager has just laid them out.
+  wxPropertyGrid* grid = manager->GetGrid();
+  const int rest = std::max(0, manager->GetSize().y - grid->GetSize().y);
+  grid->InvalidateBestSize();
+  wxSize least = manager->GetMinSize();
+  least.IncTo(wxSize(-1, grid->GetBestSize().y + rest));
+  manager->SetMinSize(least);
 }
 
 using namespace scene_model;

@@ -24,6 +24,13 @@ wxDECLARE_EVENT(EVT_EDIT_PROPERTY_REQUEST, wxCommandEvent);
 // and, once placed, given its full style here, after a resize.
 constexpr long GridStyleBeforeSized(long style) { return style & ~static_cast<long>(wxPG_DESCRIPTION); }
 void GiveGridItsStyleOnceSized(wxPropertyGridManager* manager, long style);
+// Once the grid holds its items: the description box is given room for its
+// caption and three lines of help, which it keeps however the manager is
+// resized on the way to its final size (a window manager's framing left it too
+// low for its caption, or the first small sizes most of the manager), and the
+// manager is kept from less height than the grid asks for its items (as many
+// as it shows without scrolling) over that box.
+void GiveGridRoomForItsItems(wxPropertyGridManager* manager);
 
 using nsTolvar::FromWx;
 using nsTolvar::ToWx;

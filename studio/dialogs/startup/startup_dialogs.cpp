@@ -36,7 +36,13 @@ std::u16string OpenFilter() { return platform::Utf8ToUtf16(studio::document::Doc
 // White page, bold buttons and the banner along the top, as both dialogs look.
 void DressTasksDialog(wxDialog* dialog, const std::vector<wxButton*>& buttons) {
   dialog->SetBackgroundColour(*wxWHITE);
-  for (wxButton* button : buttons) button->SetFont(button->GetFont().Bold());
+  // The layout's button size is the least: a bold label with its picture may need more.
+  for (wxButton* button : buttons) {
+    button->SetFont(button->GetFont().Bold());
+    wxSize least = button->GetMinSize();
+    least.IncTo(button->GetBestSize());
+    button->SetMinSize(least);
+  }
   dialog->Layout();
   dialog->Fit();
   BindControl<wxStaticBitmap>(dialog, "ID_PICTURE")

@@ -106,6 +106,7 @@ bool CppWizPropertyEffect::OnInitDialog() {
   }
   ShowGridValues();
   grid_->ClearModifiedStatus();
+  GiveGridRoomForItsItems(static_cast<wxPropertyGridManager*>(grid_->GetParent()));
   grid_->GetParent()->Enable(page_->GridEnabled());
   BindEffectList(*list_, *page_);
   list_->SetToggleHandler([this](size_t item, bool checked) { OnToggle(item, checked); });

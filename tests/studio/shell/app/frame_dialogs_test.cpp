@@ -390,7 +390,7 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
       commands::kSceneReflections,    commands::kTextureAlbumManage, commands::kTextAlbumManage, commands::kFileProperties};
   std::vector<std::string> silent;
   const DialogSteps::Step lookAt = [&](wxDialog& dialog) {
-    for (const std::string& fault : PlacementFaults(&dialog, frame_, false)) {
+    for (const std::string& fault : PlacementFaults(&dialog, frame_)) {
       ADD_FAILURE() << dialog.GetTitle().utf8_string() << ": " << fault;
     }
   };

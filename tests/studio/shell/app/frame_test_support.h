@@ -43,12 +43,15 @@ inline bool MessageBarShown(const wxWindow* window) {
 }
 
 // Whether `dialog` lies over the frame, within it and about its middle, and
-// (with `controls`) each of its controls has at least the height it asks for;
-// what is wrong if not.
+// (with `controls`) each of its shown controls has at least the width and the
+// height it asks for; what is wrong if not.
 inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* frame, bool controls = true) {
   std::vector<std::string> faults;
   const wxRect box = dialog->GetScreenRect(), over = frame->GetScreenRect();
-  if (!over.Contains(box)) faults.push_back("not within the frame");
+  const auto text = [](const wxRect& r) {
+    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+  };
+  if (!over.Contains(box)) faults.push_back("not within the frame (" + text(box) + " beside " + text(over) + ")");
   const wxPoint middle = box.GetPosition() + box.GetSize() / 2, frameMiddle = over.GetPosition() + over.GetSize() / 2;
   if (std::abs(middle.x - frameMiddle.x) > 40 || std::abs(middle.y - frameMiddle.y) > 40) {
     faults.push_back("not over the frame's middle");
@@ -56,9 +59,15 @@ inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* fram
   std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
     for (wxWindow* child : parent->GetChildren()) {
       if (!child->IsShown()) continue;
-      if (dynamic_cast<wxControl*>(child) && child->GetSize().y < child->GetBestSize().y) {
-        faults.push_back(std::string(child->GetName().utf8_str()) + " squashed to " + std::to_string(child->GetSize().y) +
-                         " of " + std::to_string(child->GetBestSize().y) + " px");
+      if (dynamic_cast<wxControl*>(child)) {
+        const wxSize size = child->GetSize(), best = child->GetBestSize();
+        const std::string name(child->GetName().utf8_str());
+        if (size.y < best.y) {
+          faults.push_back(name + " squashed to " + std::to_string(size.y) + " of " + std::to_string(best.y) + " px");
+        }
+        if (size.x < best.x) {
+          faults.push_back(name + " narrowed to " + std::to_string(size.x) + " of " + std::to_string(best.x) + " px");
+        }
       }
       visit(child);
     }
