@@ -55,7 +55,8 @@ for ends in lf crlf mixed; do
   cp "$home/.xscreensaver" "$work/before-$ends"
   env_vars=(HOME="$home" XDG_CACHE_HOME="$home/cache" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data"
     PRISMADEL_REGISTRY_ROOT="$home/registry" PRISMADEL_COMMON_DATA="$home/common" DISPLAY="$DISPLAY"
-    MENDRIX_TEST_LIBDIR="$MENDRIX_TEST_LIBDIR" NO_AT_BRIDGE=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}")
+    MENDRIX_TEST_LIBDIR="$MENDRIX_TEST_LIBDIR" NO_AT_BRIDGE=1 ASAN_OPTIONS="${ASAN_OPTIONS:-}"
+    LSAN_OPTIONS="${LSAN_OPTIONS:-}")
   run=(env -i PATH="$work/bin:$PATH" "${env_vars[@]}")
   if [ "$(id -u)" -eq 0 ]; then
     chown -R nobody "$work"

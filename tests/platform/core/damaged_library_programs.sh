@@ -17,10 +17,10 @@ for program in "$orvanta" "$halvestra"; do
 done
 export HOME=$work/home PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config \
   XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common NO_AT_BRIDGE=1 \
-  MENDRIX_AUTOCLOSE_MS=20000 ASAN_OPTIONS=detect_leaks=0
+  MENDRIX_AUTOCLOSE_MS=20000
 failed=0
 # Ended by itself (not by the time limit, not by a signal, not by the
-# sanitizer's report of a crash), with the file named as damaged.
+# sanitizer's report of a crash or a leak), with the file named as damaged.
 check() {
   local what=$1 code=$2 program=$3
   if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || { [ "$code" -gt 128 ] && [ "$code" -lt 160 ]; } ||

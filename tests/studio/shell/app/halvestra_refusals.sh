@@ -16,10 +16,12 @@ head -c $(($(stat -c %s "$library") / 3)) "$library" >"$work/bin/libmendrix.so"
 export HOME=$work/home PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config \
   XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common NO_AT_BRIDGE=1
 failed=0
-# Ended by itself (not by the time limit, not by a signal), with the words expected.
+# Ended by itself (not by the time limit, not by a signal, not with a leak
+# report), with the words expected.
 check() {
   local what=$1 code=$2 says=$3
   if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || { [ "$code" -gt 128 ] && [ "$code" -lt 160 ]; } ||
+    grep -q "LeakSanitizer" "$work/out.txt" ||
     ! grep -q "^halvestra: " "$work/out.txt" || ! grep -qF "$says" "$work/out.txt"; then
     echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
