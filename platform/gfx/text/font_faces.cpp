@@ -9,10 +9,7 @@
 
 #include FT_TRUETYPE_TABLES_H
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
-
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/text.h"
 #include "platform/gfx/device/device_types.h"
 
@@ -28,12 +25,10 @@ std::mutex& FontMutex() {
 HRESULT MatchFontFile(std::u16string_view face, int weight, bool italic, FontFile* out) {
   std::lock_guard lock(FontMutex());
   static FcConfig* config = [] {
-#if defined(__SANITIZE_ADDRESS__)
     // Fontconfig keeps a pattern's values by their offset from the pattern, which
     // the leak check cannot follow: the configuration it loads here, kept until
     // exit, would be reported as lost block by block.
-    __lsan::ScopedDisabler configurationLoad;
-#endif
+    const platform::LeakCheckPause configurationLoad;
     FcInit();
     return FcConfigGetCurrent();
   }();
