@@ -24,6 +24,7 @@
 #include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/studio_fixture.h"
+#include "support/child_stacks.h"
 #include "wx_test_app.h"
 
 using namespace scene_model;
@@ -141,14 +142,9 @@ class TextMeshRender : public ::testing::Test {
 
   Picture Render(const std::string& document) {
     const std::string png = document + ".png", log = document + ".log";
-    // The renderer's leak check walks its stacks the fast way: the software GL
-    // driver allocates far too much for whole stacks (this test's are for wx's).
-    std::string lsan = std::getenv("LSAN_OPTIONS") ? std::getenv("LSAN_OPTIONS") : "";
-    const std::string wholeStacks = ":fast_unwind_on_malloc=0";
-    if (const auto at = lsan.find(wholeStacks); at != std::string::npos) lsan.erase(at, wholeStacks.size());
-    const std::string command = "LSAN_OPTIONS='" + lsan + "' " + std::string(RENDER_SCENE_TOOL) +
-                                " --width 320 --height 240 --samples 0 --time 5 '" + document + "' '" + png +
-                                "' >'" + log + "' 2>&1";
+    ChildrenWalkStacksFast();
+    const std::string command = std::string(RENDER_SCENE_TOOL) + " --width 320 --height 240 --samples 0 --time 5 '" +
+                                document + "' '" + png + "' >'" + log + "' 2>&1";
     Picture picture;
     if (const int rc = std::system(command.c_str()); rc != 0) {
       std::stringstream text;
