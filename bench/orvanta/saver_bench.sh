@@ -34,7 +34,17 @@
 # at the default 4x within 1.5 times its peer's (glxgears full screen, gears
 # in a host window), wall and CPU.
 #
-#   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG]
+# With BASE, part 2 also starts another build of the player (a commit, built
+# once, the player alone, into build/base-COMMIT with the release settings, as
+# steady_bench.sh does; or the path of another orvanta program) beside this
+# one, the two one after the other in each round (which one first alternates),
+# and compares them round by round: medians with their range, and a met/missed
+# line per case for the first pixel no later than the base's, wall and CPU.
+#
+# QUALITIES ("4x 1x") picks the player's multisampling in part 2: "4x" or
+# "1x" alone starts only that one.
+#
+#   bash bench/orvanta/saver_bench.sh [ORVANTA] [DEMO] [PRISMADEL_REG] [BASE]
 # Defaults come from the release build tree (build/release). Needs
 # xscreensaver-gl, mesa-utils, x11-utils, xdotool, a C compiler and libx11-dev
 # and libxfixes-dev (a small counter of presented frames loaded into the anchor
@@ -50,6 +60,12 @@ for f in "$orvanta" "$reg" "$hacks/gltext" "$hacks/glslideshow" /usr/bin/glxgear
   [ -x "$f" ] || { echo "missing $f (build the release tree; apt-get install xscreensaver-gl mesa-utils)"; exit 1; }
 done
 [ -f "$demo" ] || { echo "no demo document $demo"; exit 1; }
+base=${4:-}
+if [ -n "$base" ]; then
+  . "$root/bench/orvanta/base_player.sh"
+  base_player "$base" || exit 1
+  base=$base_program
+fi
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 
@@ -59,16 +75,16 @@ mkdir -p "$work/fb"
 
 export PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache \
   XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common PRISMADEL_NO_MESSAGE_BOXES=1 \
-  BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_DEMO=$(realpath "$demo") BENCH_REG=$(realpath "$reg") \
+  BENCH_WORK=$work BENCH_ORVANTA=$(realpath "$orvanta") BENCH_BASE=$base BENCH_DEMO=$(realpath "$demo") BENCH_REG=$(realpath "$reg") \
   BENCH_HACKS=$hacks BENCH_SECONDS=${SECONDS_EACH:-20} BENCH_CPUS=${CPUS:-0,1} BENCH_ROUNDS=${ROUNDS:-5} \
-  BENCH_COST_ROUNDS=${COST_ROUNDS:-3} BENCH_WARMUP=${WARMUP:-4}
+  BENCH_COST_ROUNDS=${COST_ROUNDS:-3} BENCH_WARMUP=${WARMUP:-4} BENCH_QUALITIES=${QUALITIES:-4x 1x}
 mkdir -p "$work/common" "$work/cache/Vexmora/Prismadel" "$work/data/Vexmora/Prismadel"
 cp "$demo" "$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli"
 
 # What runs on the virtual display.
 cat >"$work/run.sh" <<'RUN'
 set -uo pipefail
-work=$BENCH_WORK orvanta=$BENCH_ORVANTA demo=$BENCH_DEMO reg=$BENCH_REG hacks=$BENCH_HACKS
+work=$BENCH_WORK orvanta=$BENCH_ORVANTA base=$BENCH_BASE demo=$BENCH_DEMO reg=$BENCH_REG hacks=$BENCH_HACKS
 seconds=$BENCH_SECONDS cpus=$BENCH_CPUS
 export PATH=$hacks:$PATH
 ticks=$(getconf CLK_TCK)
@@ -185,7 +201,7 @@ first() {
   local took
   if took=$(MESA_SHADER_CACHE_DIR=$dir "$work/first_pixel" "$work/fb/Xvfb_screen0" 0 0 1280 720 "$host" \
       nice -n 10 taskset -c "$cpus" "$@" 2>/dev/null); then
-    echo "$name $cache $place $took" >>"$work/first.txt"
+    echo "$name $cache $place $took $round" >>"$work/first.txt"
   else
     echo "$name ($cache, $place): no pixel within 60 s (run left out)"
   fi
@@ -193,15 +209,21 @@ first() {
 unset XSCREENSAVER_WINDOW
 for place in full host; do
   for cache in warm cold; do
-    for _ in $(seq 1 "$BENCH_ROUNDS"); do
-      for q in 4x 1x; do
+    for round in $(seq 1 "$BENCH_ROUNDS"); do
+      for q in $BENCH_QUALITIES; do
         [ $q = 4x ] && samples 00000004 || samples 00000000
-        if [ $place = full ]; then
-          [ "$cache" = warm ] && [ ! -e "$work/warmed-$q" ] && first warmup warm full "$orvanta" "$demo" && touch "$work/warmed-$q"
-          first orvanta-$q $cache $place "$orvanta" "$demo"
-        else
-          first orvanta-$q $cache $place "$orvanta" --root
-        fi
+        # With a base, the two players one after the other, which one first alternating.
+        programs="orvanta:$orvanta"
+        [ -n "$base" ] && { [ $((round % 2)) = 1 ] && programs="$programs base:$base" || programs="base:$base $programs"; }
+        for entry in $programs; do
+          who=${entry%%:*} program=${entry#*:}
+          if [ $place = full ]; then
+            [ "$cache" = warm ] && [ ! -e "$work/warmed-$who-$q" ] && first warmup warm full "$program" "$demo" && touch "$work/warmed-$who-$q"
+            first $who-$q $cache $place "$program" "$demo"
+          else
+            first $who-$q $cache $place "$program" --root
+          fi
+        done
       done
       if [ $place = full ]; then
         [ "$cache" = warm ] && [ ! -e "$work/warmed-glxgears" ] && first warmup warm full glxgears -fullscreen && touch "$work/warmed-glxgears"
@@ -220,7 +242,7 @@ for place in full host; do
     pick() { awk -v p="$1" -v c=$cache -v w=$place -v f="$2" '$1 == p && $2 == c && $3 == w {print $f}' "$work/first.txt" | median; }
     pw=$(pick peer 4) pc=$(pick peer 5)
     line="$place screen, $cache cache: $peer ${pw}s wall ${pc}s CPU"
-    for q in 4x 1x; do
+    for q in $BENCH_QUALITIES; do
       w=$(pick orvanta-$q 4) c=$(pick orvanta-$q 5)
       line="$line; player $q ${w}s ($(echo "scale=2; $w / $pw" | bc)x) wall ${c}s ($(echo "scale=2; $c / $pc" | bc)x) CPU"
     done
@@ -237,6 +259,34 @@ for place in full host; do
   echo "goal, first pixel ($place screen, warm cache, 4x) within 1.5x $peer's, wall and CPU:" \
     "${w:-none}s and ${c:-none}s against ${pw:-none}s and ${pc:-none}s: $verdict"
 done
+[ -z "$base" ] || python3 - "$work/first.txt" "$base" $BENCH_QUALITIES <<'BASE'
+import statistics, sys
+rows = [line.split() for line in open(sys.argv[1])]
+def spread(values):
+    if not values:
+        return "-"
+    return f"{statistics.median(values):.3f} ({min(values):.3f}-{max(values):.3f})"
+print(f"== the player against the base ({sys.argv[2]}): medians (range) over the rounds, seconds")
+for place in ("full", "host"):
+    for cache in ("warm", "cold"):
+        for q in sys.argv[3:]:
+            # The same round's two starts: wall and CPU of each.
+            runs = {who: {int(r[6]): (float(r[3]), float(r[4])) for r in rows
+                          if r[0] == f"{who}-{q}" and r[1] == cache and r[2] == place}
+                    for who in ("orvanta", "base")}
+            pairs = [(runs["orvanta"][k], runs["base"][k]) for k in sorted(runs["orvanta"]) if k in runs["base"]]
+            wall = [a[0] / b[0] for a, b in pairs if b[0] > 0]
+            cpu = [a[1] / b[1] for a, b in pairs if b[1] > 0]
+            mine = list(runs["orvanta"].values())
+            theirs = list(runs["base"].values())
+            print(f"{place} screen, {cache} cache, {q}: player wall {spread([m[0] for m in mine])} "
+                  f"CPU {spread([m[1] for m in mine])}; base wall {spread([t[0] for t in theirs])} "
+                  f"CPU {spread([t[1] for t in theirs])}; player/base round by round: wall {spread(wall)}x, "
+                  f"CPU {spread(cpu)}x")
+            ok = bool(wall) and bool(cpu) and statistics.median(wall) <= 1.0 and statistics.median(cpu) <= 1.0
+            print(f"goal, first pixel ({place} screen, {cache} cache, {q}) no later than the base's, wall and CPU "
+                  f"(median ratio): {'met' if ok else 'missed'}")
+BASE
 RUN
 # -noreset: the server would otherwise reset whenever its last client leaves,
 # and a program started during the reset finds no display (its run was lost).

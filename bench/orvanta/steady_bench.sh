@@ -37,20 +37,9 @@ demo=${3:-$build/Templates/Demos/Test.pmdlit}
 reg=${4:-$build/tools/prismadel-reg/prismadel-reg}
 for f in "$orvanta" "$reg"; do [ -x "$f" ] || { echo "missing $f (build the release tree)"; exit 1; }; done
 [ -f "$demo" ] || { echo "no demo document $demo"; exit 1; }
-if [ ! -x "$base" ]; then
-  commit=$(git -C "$root" rev-parse --verify "$base^{commit}") || { echo "no commit or program $base"; exit 1; }
-  tree=$root/build/base-${commit:0:12}
-  if [ ! -x "$tree/release/player/orvanta/orvanta" ]; then
-    echo "== building the player of ${commit:0:12} in $tree"
-    rm -rf "$tree/src"
-    mkdir -p "$tree/src"
-    git -C "$root" archive "$commit" | tar -x -C "$tree/src" || exit 1
-    cmake -S "$tree/src" -B "$tree/release" -G Ninja -DCMAKE_BUILD_TYPE=Release >"$tree/configure.log" 2>&1 ||
-      { cat "$tree/configure.log"; exit 1; }
-    cmake --build "$tree/release" --target orvanta >"$tree/build.log" 2>&1 || { tail -n 30 "$tree/build.log"; exit 1; }
-  fi
-  base=$tree/release/player/orvanta/orvanta
-fi
+. "$root/bench/orvanta/base_player.sh"
+base_player "$base" || exit 1
+base=$base_program
 work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 player_cpus=${PLAYER_CPUS:-4}
@@ -127,6 +116,33 @@ host, win = open_host("1280x720+0+0", "bench-host", quiet=True)
 if not win:
     sys.exit("no host window")
 
+# A run that ended early or drew nothing in its steady window says what it saw:
+# the frames before and in the window, how the player ended, the host window's
+# state and the end of what the player wrote.
+def cpu_busy(cpus):
+    busy = 0
+    with open("/proc/stat") as f:
+        for line in f:
+            name, *fields = line.split()
+            if name in {f"cpu{c}" for c in cpus}:
+                busy += sum(int(v) for i, v in enumerate(fields[:8]) if i not in (3, 4))  # not idle, iowait
+    return busy / ticks
+
+def explain(program, place, trace, status, others):
+    state = subprocess.run(["xwininfo", "-id", win], capture_output=True, text=True).stdout
+    state = " ".join(l.strip() for l in state.splitlines() if "Map State" in l or "geometry" in l)
+    with open(f"{work}/run.err", errors="replace") as f:
+        said = f.read().strip().splitlines()[-5:]
+    print(f"  ! {program} {place}: {len(trace)} readings, frames at the start of the window "
+          f"{trace[0][0] if trace else '-'}, at its end {trace[-1][0] if trace else '-'}, "
+          f"ended with {status}; host window {win}: {state or 'gone'}", flush=True)
+    if len(trace) > 1:
+        # A player at idle priority gets nothing while another process wants its CPU.
+        print(f"  !   in the window the player had {trace[-1][1] - trace[0][1]:.2f} s of CPU; CPUs {player_cpus} "
+              f"were busy {others:.2f} s in all", flush=True)
+    for line in said:
+        print(f"  !   {line}", flush=True)
+
 # One run; returns (frames, player CPU s, X server CPU s, fewest frames in 15 s) of the steady window.
 def run(program, place, quality):
     count = f"{work}/frames"
@@ -134,10 +150,12 @@ def run(program, place, quality):
         os.remove(count)
     e = dict(env, FRAME_COUNT_FILE=count, LD_PRELOAD=f"{work}/frames.so", XSCREENSAVER_WINDOW=win)
     argv = [program, "--root"] if place == "host" else [program, "/s"]
-    child = subprocess.Popen(["taskset", "-c", player_cpus] + argv, env=e, stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+    with open(f"{work}/run.err", "wb") as err:
+        child = subprocess.Popen(["taskset", "-c", player_cpus] + argv, env=e, stdout=subprocess.DEVNULL,
+                                 stderr=err)
     time.sleep(warmup)
     trace = []
+    busy0 = cpu_busy(cpu_list(player_cpus))
     start = time.monotonic()
     for i in range(steady + 1):
         while time.monotonic() < start + i:
@@ -145,15 +163,18 @@ def run(program, place, quality):
         if child.poll() is not None:
             break
         trace.append((frames_of(count), cpu_of(child.pid), cpu_of(xserver) if xserver else 0.0))
+    busy = cpu_busy(cpu_list(player_cpus)) - busy0
     child.terminate()
     try:
         child.wait(10)
     except subprocess.TimeoutExpired:
         child.kill()
         child.wait()
+    frames = trace[-1][0] - trace[0][0] if trace else 0
+    if len(trace) < steady + 1 or frames == 0:
+        explain(program, place, trace, child.returncode, busy)
     if len(trace) < steady + 1:
         return None
-    frames = trace[-1][0] - trace[0][0]
     fewest = min(trace[i + 15][0] - trace[i][0] for i in range(len(trace) - 15)) if len(trace) > 15 else frames
     return frames, trace[-1][1] - trace[0][1], trace[-1][2] - trace[0][2], fewest
 
@@ -214,7 +235,7 @@ for key, by in results.items():
     fewest = min((g[3] for g in runs), default=0)
     cpu_ok = bool(cpu_ratio) and statistics.median(cpu_ratio) <= 1.0
     frames_ok = bool(frame_ratio) and statistics.median(frame_ratio) >= 1.0
-    stall_ok = bool(runs) and len(runs) == len(by.get("player", [])) and fewest >= median15 / 10
+    stall_ok = bool(runs) and len(runs) == len(by.get("player", [])) and median15 > 0 and fewest >= median15 / 10
     all_met = all_met and cpu_ok and frames_ok and stall_ok
     print(f"  player/base round by round: CPU per frame {spread(cpu_ratio)}x, frames {spread(frame_ratio)}x")
     print(f"  goal, CPU per frame at most the base's: {'met' if cpu_ok else 'missed'}")

@@ -4,6 +4,8 @@
 
 #include <cwctype>
 
+#include "foundation/ui/dialog_placement.h"
+
 namespace nsTolvar {
 namespace {
 
@@ -26,6 +28,7 @@ MessageBox::MessageBox(wxWindow* parent, const wxString& text, const wxString& c
     : wxGenericMessageDialog(parent, text, caption, style | wxCENTRE) {
   SetYesNoCancelLabels("&Yes", "&No", "&Cancel");
   SetOKCancelLabels("OK", "&Cancel");
+  KeepWholeOverParent(*this);
   // The keyboard goes to the box's default button as it opens, so the letters
   // reach the box even where no window manager hands the keyboard to new windows.
   Bind(wxEVT_INIT_DIALOG, [this](wxInitDialogEvent& event) {

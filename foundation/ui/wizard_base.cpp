@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include "foundation/ui/dialog_placement.h"
+
 namespace nsTolvar {
 
 namespace {
@@ -102,6 +104,7 @@ CpsWizardBase::CpsWizardBase(wxWindow* parent, const wxString& caption)
   row->Add(cancel_, 0, wxALL, 8);
   top->Add(row, 0, wxEXPAND);
   SetSizer(top);
+  KeepWholeOverParent(*this);
 
   back_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnBack(); });
   next_->Bind(wxEVT_BUTTON, [this](wxCommandEvent&) { OnNext(); });

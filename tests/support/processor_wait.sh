@@ -15,11 +15,13 @@
 #   - other processes held the processors the player may run on (its
 #     Cpus_allowed_list) at least 90% of the wait, and they were idle under
 #     5% of it, as /proc/stat counts them.
-# Before it gives up, where it may (as root), the test lends the player's idle
-# threads normal priority for two more minutes, raising them again as the
-# player lowers them: at idle priority a thread that spins gets as little as
-# a starved one that draws, at normal priority it soon uses up its budget.
-# Once what it waited for has come, the lent threads go back to idle priority.
+# Before it gives up, where it may (as root), the test lends the player's
+# threads below normal priority (idle, or niced by the program that started
+# it) normal priority for two more minutes, raising them again as the player
+# lowers them: at idle priority a thread that spins gets as little as a
+# starved one that draws, at normal priority it soon uses up its budget.
+# Once what it waited for has come, the lent threads go back to the priority
+# they had.
 # Otherwise the player hangs and the test fails: a thread that had processor
 # time and drew nothing spins through the budget; threads that yield in a loop
 # beside a deadlock hand their processor to others at once, so the others'
@@ -171,7 +173,7 @@ player_wait() {
         echo "$(basename "$0"): gave up: $starving; the test did not run"
         exit 77
       fi
-      echo "$(basename "$0"): starved: $starving; its threads at idle priority are lent normal priority for 120 s"
+      echo "$(basename "$0"): starved: $starving; its threads below normal priority are lent normal priority for 120 s"
       lent=1 raised_ms=$now looks=0 ready=0 held=0
       start_ms=$now start_cpu=$cpu_now asleep_ms=$now asleep_cpu=$cpu_now
       read -r start_busy start_total <<<"$(processors_ticks "$cpus")"
@@ -181,28 +183,40 @@ player_wait() {
   done
 }
 
-# Gives every thread of the player at idle priority normal priority (SCHED_OTHER):
-# false when none could be raised (only root may).
+# Gives every thread of the player below normal priority normal priority
+# (SCHED_OTHER at nice 0): those the player put at idle priority, and those
+# the program that started it made nicer (a screen-saver daemon starts its
+# display modes at nice 10). False when none could be raised (only root may).
 lent_tids=""
 raise_player_threads() {
-  local task tid raised=1
+  local task tid stat fields policy raised=1
   for task in /proc/"$pid"/task/*; do
     tid=${task##*/}
+    read -r stat 2>/dev/null <"$task/stat" || continue
+    read -ra fields <<<"${stat##*) }"
+    policy=other
     case $(chrt -p "$tid" 2>/dev/null) in
-      *SCHED_IDLE*) ;;
+      *SCHED_IDLE*) policy=idle ;;
+      *SCHED_OTHER*) [ "${fields[16]:-0}" -gt 0 ] || continue ;;
       *) continue ;;
     esac
-    chrt -o -p 0 "$tid" 2>/dev/null && raised=0 lent_tids+=" $tid"
+    chrt -o -p 0 "$tid" 2>/dev/null && renice -n 0 -p "$tid" >/dev/null 2>&1 &&
+      raised=0 lent_tids+=" $tid:$policy:${fields[16]}"
   done
   return $raised
 }
 
-# Hands the threads lent normal priority back to idle priority, where the
-# player had put them, once what was waited for has come: the priority checks
-# after a wait see the player's own choice, not the test's loan.
+# Hands the threads lent normal priority back to the priority they had (idle,
+# where the player had put them, or their niceness), once what was waited for
+# has come: the priority checks after a wait see the player's own choice, not
+# the test's loan.
 return_lent_threads() {
-  local tid
-  for tid in $lent_tids; do chrt -i -p 0 "$tid" 2>/dev/null; done
+  local lent tid policy nice
+  for lent in $lent_tids; do
+    IFS=: read -r tid policy nice <<<"$lent"
+    renice -n "$nice" -p "$tid" >/dev/null 2>&1
+    [ "$policy" = idle ] && chrt -i -p 0 "$tid" 2>/dev/null
+  done
   lent_tids=""
 }
 

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Runs a command on an Xvfb server of its own, as many tests do side by side.
-#   xvfb_run.sh [-s "SERVER ARGUMENTS"] COMMAND [ARGUMENT...]
+#   xvfb_run.sh [-s "SERVER ARGUMENTS"] [-w] COMMAND [ARGUMENT...]
+# -w also runs a window manager (openbox) on the server, as a user's desktop
+# has one: it places, frames and focuses new windows. The command starts once
+# the manager has claimed the screen.
 # The server picks its display number itself (-displayfd), which is atomic:
 # scanning for a free number and starting a server on it, as xvfb-run -a does,
 # lets two tests started together end up with one display between them. The
@@ -9,15 +12,29 @@
 # the script's.
 set -u
 server_args="-screen 0 1280x1024x24"
-if [ "${1:-}" = -s ]; then
-  server_args=$2
-  shift 2
+window_manager=0
+while [ $# -gt 0 ]; do
+  case $1 in
+    -s) [ $# -ge 2 ] || break; server_args=$2; shift 2 ;;
+    -w) window_manager=1; shift ;;
+    *) break ;;
+  esac
+done
+[ $# -gt 0 ] || { echo "usage: xvfb_run.sh [-s \"SERVER ARGUMENTS\"] [-w] COMMAND [ARGUMENT...]" >&2; exit 2; }
+if [ "$window_manager" = 1 ] && ! command -v openbox >/dev/null 2>&1; then
+  echo "xvfb_run.sh: -w needs the window manager openbox, which is not installed (scripts/install-deps installs it)" >&2
+  exit 1
 fi
-[ $# -gt 0 ] || { echo "usage: xvfb_run.sh [-s \"SERVER ARGUMENTS\"] COMMAND [ARGUMENT...]" >&2; exit 2; }
 
 dir=$(mktemp -d "${TMPDIR:-/tmp}/prismadel-xvfb.XXXXXX") || exit 1
 server=""
+manager=""
 stop_server() {
+  if [ -n "$manager" ]; then
+    kill "$manager" 2>/dev/null
+    wait "$manager" 2>/dev/null
+    manager=""
+  fi
   if [ -n "$server" ]; then
     kill "$server" 2>/dev/null
     wait "$server" 2>/dev/null
@@ -70,6 +87,25 @@ for attempt in 1 2 3 4 5; do
   fi
   sleep 1
 done
+
+# The window manager has claimed the screen once the root window names the
+# window of its check (a manager that started but is not yet managing would let
+# the command's first windows appear unmanaged).
+if [ "$window_manager" = 1 ]; then
+  # A configuration and cache of its own, not the user's.
+  mkdir -p "$dir/wm/config" "$dir/wm/cache"
+  XDG_CONFIG_HOME=$dir/wm/config XDG_CACHE_HOME=$dir/wm/cache openbox --sm-disable >"$dir/wm.log" 2>&1 &
+  manager=$!
+  deadline=$((${EPOCHREALTIME%[.,]*} + 60))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+    if ! kill -0 "$manager" 2>/dev/null || [ "${EPOCHREALTIME%[.,]*}" -ge "$deadline" ]; then
+      echo "xvfb_run.sh: gave up: the window manager did not start on $DISPLAY; the test did not run. Its log:" >&2
+      cat "$dir/wm.log" >&2
+      exit 1
+    fi
+    sleep 0.1
+  done
+fi
 
 "$@"
 status=$?

@@ -197,10 +197,12 @@ void main() {
 )";
 
 // The frame into the window in one pass: turned over (the frame's row 0 is
-// the window's top row) and, when multisampled, resolved on the way. A program
-// of our own, not a framebuffer copy: the driver keeps its compiled form
-// between runs like any other program's, where for a copy it generates shaders
-// afresh in every process (a tenth of a start's CPU, at the first frame).
+// the window's top row) and, when multisampled, resolved on the way; or, with
+// a height of 0, only resolved, as it is, into the frame's single-sample copy
+// a window that reads frames takes. A program of our own, not a framebuffer
+// copy: the driver keeps its compiled form between runs like any other
+// program's, where for a copy it generates shaders afresh in every process (a
+// tenth of a start's CPU, at the first frame).
 const char* kPresentVs = R"(#version 330 core
 void main() {
   // One triangle over the whole window.
@@ -212,7 +214,8 @@ const char* kPresentFs = R"(
 uniform int gfx_FrameHeight;
 out vec4 o_colour;
 void main() {
-  ivec2 p = ivec2(int(gl_FragCoord.x), gfx_FrameHeight - 1 - int(gl_FragCoord.y));
+  int y = int(gl_FragCoord.y);
+  ivec2 p = ivec2(int(gl_FragCoord.x), gfx_FrameHeight > 0 ? gfx_FrameHeight - 1 - y : y);
 #if SAMPLES > 1
   vec4 sum = vec4(0.0);
   for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(gfx_Frame, p, i);
@@ -353,7 +356,7 @@ class GlDevice : public DeviceBackend {
       window_->DrawableSize(&w, &h);
       const GLint bw = GLint(settings_.width), bh = GLint(settings_.height);
       const bool sameSize = w == bw && h == bh;
-      if (sameSize && window_->ReadsFrames() && Resolve()) {
+      if (sameSize && window_->ReadsFrames() && ResolveForWindow()) {
         window_->ShowFrame(ReadFbo());
         return D3D_OK;
       }
@@ -690,11 +693,15 @@ class GlDevice : public DeviceBackend {
   }
 
   // The frame drawn into the window (of the frame's size) by PresentProgram.
-  bool DrawFrameIntoWindow() {
+  bool DrawFrameIntoWindow() { return DrawFrameWithProgram(0, true); }
+
+  // The frame drawn by PresentProgram into `fbo` (of the frame's size),
+  // turned over for a window or as it is.
+  bool DrawFrameWithProgram(GLuint fbo, bool turnOver) {
     GlProgram* program = PresentProgram();
     if (!program) return false;
     const GLenum target = settings_.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -706,7 +713,7 @@ class GlDevice : public DeviceBackend {
     glBindTexture(target, drawColour_);
     glUseProgram(program->program);
     glUniform1i(presentFrame_, presentUnit_);
-    glUniform1i(presentHeight_, GLint(settings_.height));
+    glUniform1i(presentHeight_, turnOver ? GLint(settings_.height) : 0);
     DisableAttributes();
     boundLayout_ = {};
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -717,16 +724,32 @@ class GlDevice : public DeviceBackend {
     return true;
   }
 
+  // The single-sample copy of a multisampled back buffer, made on first use.
+  bool MakeResolveTarget() {
+    if (resolveFbo_ || MakeFramebuffer(&resolveFbo_, &resolveColour_, nullptr, 0)) return true;
+    glDeleteFramebuffers(1, &resolveFbo_);
+    glDeleteRenderbuffers(1, &resolveColour_);
+    resolveFbo_ = resolveColour_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    return false;
+  }
+
+  // The multisampled back buffer resolved for a window that reads frames, by
+  // the window copy's program (whose compiled form the driver keeps between
+  // runs, where a framebuffer copy's is made again at each start's first
+  // frame); by a framebuffer copy where the program cannot be made.
+  bool ResolveForWindow() {
+    if (settings_.samples <= 1) return true;
+    if (!MakeResolveTarget()) return false;
+    const bool drawn = DrawFrameWithProgram(resolveFbo_, false);
+    glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
+    return drawn || Resolve();
+  }
+
   // The multisampled back buffer resolved into its single-sample copy (made on first use).
   bool Resolve() {
     if (settings_.samples <= 1) return true;
-    if (!resolveFbo_ && !MakeFramebuffer(&resolveFbo_, &resolveColour_, nullptr, 0)) {
-      glDeleteFramebuffers(1, &resolveFbo_);
-      glDeleteRenderbuffers(1, &resolveColour_);
-      resolveFbo_ = resolveColour_ = 0;
-      glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-      return false;
-    }
+    if (!MakeResolveTarget()) return false;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
     const GLint w = GLint(settings_.width), h = GLint(settings_.height);

@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/xrc/xmlres.h>
 
+#include "foundation/ui/dialog_placement.h"
 #include "platform/core/text.h"
 
 void InitStudioDialogsXmlResource();
@@ -32,6 +33,7 @@ void LoadDialogLayout(wxDialog* dialog, wxWindow* parent, const char* name) {
   if (!StudioLayouts().LoadDialog(dialog, parent, name)) {
     throw DialogLayoutError(std::string("studio dialogs: no dialog layout ") + name);
   }
+  nsTolvar::KeepWholeOverParent(*dialog);
 }
 
 void LoadPanelLayout(wxPanel* panel, wxWindow* parent, const char* name) {
@@ -105,6 +107,7 @@ PropertySheet::PropertySheet(wxWindow* parent, const wxString& caption)
   row->Realize();
   top->Add(row, 0, wxEXPAND | wxLEFT | wxRIGHT | wxBOTTOM, 8);
   SetSizer(top);
+  nsTolvar::KeepWholeOverParent(*this);
   Bind(wxEVT_BUTTON, [this](wxCommandEvent&) {
     if (ApplyPages()) EndModal(wxID_OK);
   }, wxID_OK);

@@ -158,11 +158,7 @@ bool ConfigApp::OnInit() {
     frame_->Destroy();
     return false;
   }
-  // Without a window manager a maximised window keeps its size: start at the
-  // size of the screen's work area.
-  frame_->SetSize(wxGetClientDisplayRect());
-  frame_->Maximize();
-  frame_->Show();
+  ShowStartedFrame(*frame_);
   // The banner of an upgrade the user's last check found.
   if (nsTolvar::UpgradeInfo upgrade; ReadUpgradeNotice(info_, upgrade)) {
     frame_->SetUpgradeInfo(upgrade);

@@ -1,6 +1,7 @@
 #include "studio/shell/app/startup_windows.h"
 
 #include <wx/filefn.h>
+#include <wx/gdicmn.h>
 
 #include "foundation/product_info.h"
 #include "foundation/settings_keys.h"
@@ -69,6 +70,14 @@ void RunGettingStartedDialog(MainFrame& frame) {
   auto* dialog = new studio::dialogs::CdlgNewPostTasks(&frame, info, customisable, blank, frame.EditorPrompts(), hooks);
   dialog->DoModal();
   dialog->Destroy();
+}
+
+void ShowStartedFrame(MainFrame& frame) {
+  // Without a window manager a maximised window keeps its size: start at the
+  // size of the screen's work area.
+  frame.SetSize(wxGetClientDisplayRect());
+  frame.Maximize();
+  frame.Show();
 }
 
 }  // namespace studio::shell

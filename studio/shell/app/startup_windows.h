@@ -24,4 +24,7 @@ std::optional<studio::document::StartupTaskChoice> RunStartupTasksDialog(MainFra
 // The getting-started tasks for the active document (none without one).
 void RunGettingStartedDialog(MainFrame& frame);
 
+// Shows the frame as the studio starts: maximised over the screen's work area.
+void ShowStartedFrame(MainFrame& frame);
+
 }  // namespace studio::shell

@@ -24,7 +24,7 @@ failed=0
 check() {
   local what=$1 code=$2 program=$3
   if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || { [ "$code" -gt 128 ] && [ "$code" -lt 160 ]; } ||
-    grep -q "AddressSanitizer" "$work/out.txt" ||
+    grep -qE "AddressSanitizer|LeakSanitizer" "$work/out.txt" ||
     ! grep -q "^$program: " "$work/out.txt" ||
     ! grep -qF "$work/bin/libmendrix.so: the file is damaged" "$work/out.txt"; then
     echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1

@@ -21,6 +21,7 @@
 #include "platform/net/loopback_http_server.h"
 #include "platform/registry/registry_fixture.h"
 #include "scene_model/data_file.h"
+#include "support/picture_squares.h"
 
 using namespace scene_model;
 
@@ -32,7 +33,7 @@ using testing_net::LoopbackHttpServer;
 using testing_net::Route;
 
 constexpr uint32_t kFlatSquare = 0x10000000;  // a cube seen face on
-constexpr uint32_t kBackground = 0xFF000040u;
+constexpr uint32_t kBackground = test_support::kPictureSquaresBackground;
 // Half the side in pixels of a flat square of scale 0.25 in a 320 x 240 frame.
 constexpr int kSquareHalf = 20;
 
@@ -369,22 +370,7 @@ TEST_F(RenderDocuments, EmbeddedReflectionPictureIsReflected) {
 
 // Unlit squares three a row, each showing one picture file.
 std::string SaveSquaresDocument(const std::string& path, const std::vector<std::string>& pictures) {
-  auto scene = std::make_unique<CdxDataScene>();
-  scene->backgroundColour = kBackground;
-  const uint8_t unlit = 0;
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    auto square = std::make_unique<CdxDataObject>(kFlatSquare);
-    square->values.position = {Fixed(0.2f + 0.3f * float(i % 3)), Fixed(i < 3 ? 0.5f : 0.15f), Fixed(0)};
-    square->SetScale(Fixed(0.25f), Fixed(0.25f), Fixed(0.01f));
-    square->SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFFu);
-    square->SetMaterialLighting(kOwnMaterialKey, &unlit, nullptr);
-    const std::u16string picture = platform::Utf8ToUtf16(pictures[i]);
-    square->SetMaterialPicture(kOwnMaterialKey, &picture, 2);
-    EXPECT_EQ(scene->AddObject(std::move(square), false), S_OK);
-  }
-  CdxDataFile document;
-  EXPECT_EQ(document.AddFirstScene(std::move(scene)), S_OK);
-  EXPECT_EQ(document.Save(path.c_str(), 0), S_OK);
+  EXPECT_EQ(test_support::SavePictureSquares(path, pictures), S_OK);
   return path;
 }
 

@@ -11,6 +11,7 @@
 #include <wx/listctrl.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/utils.h>
 
 #include <deque>
 #include <filesystem>
@@ -35,6 +36,7 @@
 #include "studio/shell/panes/objects_pane.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
+#include "studio/shell/app/startup_windows.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "support/studio_prompt_fakes.h"
 #include "support/studio_test_root.h"
@@ -55,7 +57,8 @@ using studio::dialogs::CdlgSelectScreenSaverSlot;
 using studio::dialogs::CdlgTextMesh;
 
 // Works each modal dialog as it opens with the next of the queued steps; a
-// dialog with no step left is cancelled. A step ends its dialog itself.
+// dialog with no step left is cancelled, after `look` saw it settled on the
+// screen when set. A step ends its dialog itself.
 class DialogSteps {
  public:
   using Step = std::function<void(wxDialog&)>;
@@ -64,11 +67,16 @@ class DialogSteps {
       for (wxWindow* window : wxTopLevelWindows) {
         auto* dialog = dynamic_cast<wxDialog*>(window);
         if (!dialog || !dialog->IsModal()) continue;
-        ++opened;
         if (steps.empty()) {
+          // Ten turns of the timer for the window manager's placing.
+          if (look && ++settling_ < 10) continue;
+          ++opened;
+          settling_ = 0;
+          if (look) look(*dialog);
           dialog->EndModal(wxID_CANCEL);
           continue;
         }
+        ++opened;
         Step step = std::move(steps.front());
         steps.pop_front();
         step(*dialog);
@@ -78,10 +86,12 @@ class DialogSteps {
     timer_.Start(30);
   }
   std::deque<Step> steps;
+  Step look;
   int opened = 0;
 
  private:
   wxTimer timer_;
+  int settling_ = 0;
 };
 
 // The dialog as the one a step expects; another is cancelled.
@@ -118,6 +128,16 @@ class FrameDialogsTest : public ::testing::Test {
     });
     frame_->Show();
     PumpEvents();
+    // The frame as the studio shows it once started (maximised), when the run asks for it.
+    if (std::getenv("STUDIO_TEST_STARTED_FRAME")) {
+      ShowStartedFrame(*frame_);
+      for (int i = 0; i < 500 && !frame_->IsMaximized(); ++i) {
+        wxYield();
+        PumpEvents();
+        wxMilliSleep(20);
+      }
+      ASSERT_TRUE(frame_->IsMaximized()) << "the window manager did not maximise the frame";
+    }
     ASSERT_TRUE(manager_->FileNew());
     PumpEvents();
   }
@@ -339,9 +359,9 @@ TEST_F(FrameDialogsTest, TextDialogHelpOpensItsTopic) {
 }
 
 // Every dialog of an object's, the scene's and the document's commands, and
-// the album managers from the objects tree, shown for real and closed: GTK
-// reports no critical fault (no impossible size, no event for an unrealized
-// window).
+// the album managers from the objects tree, shown for real and closed: each
+// opens whole over the frame, and GTK reports no fault (no impossible size, no
+// event for an unrealized window, no control measured below its least size).
 TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   ribbon::RibbonCommand insert;
   insert.id = commands::kInsertObject3D;
@@ -358,7 +378,7 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
 
   std::vector<std::string> complaints;
   const guint handler = g_log_set_handler(
-      "Gtk", G_LOG_LEVEL_CRITICAL,
+      "Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
       [](const gchar*, GLogLevelFlags, const gchar* message, gpointer out) {
         static_cast<std::vector<std::string>*>(out)->push_back(message);
       },
@@ -369,10 +389,16 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
       commands::kObjectTextEffectIntro, commands::kObjectTextEffectOutro, commands::kObjectStyles, commands::kSceneSetup,
       commands::kSceneReflections,    commands::kTextureAlbumManage, commands::kTextAlbumManage, commands::kFileProperties};
   std::vector<std::string> silent;
+  const DialogSteps::Step lookAt = [&](wxDialog& dialog) {
+    for (const std::string& fault : PlacementFaults(&dialog, frame_, false)) {
+      ADD_FAILURE() << dialog.GetTitle().utf8_string() << ": " << fault;
+    }
+  };
   for (uint32_t command : commands) {
     SCOPED_TRACE(command);
     complaints.clear();
     DialogSteps steps;  // each dialog is closed as the user closes it
+    steps.look = lookAt;
     RunStudioCommand(*frame_, command);
     PumpEvents();
     if (steps.opened == 0) silent.push_back(std::to_string(command));
@@ -383,6 +409,7 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   for (TreeRoot root : {TreeRoot::PictureAlbums, TreeRoot::StoryAlbums}) {
     complaints.clear();
     DialogSteps steps;
+    steps.look = lookAt;
     const TreeItem* item = pane.Model().Roots()[static_cast<size_t>(root)].get();
     pane.RunMenuCommand(item, root == TreeRoot::PictureAlbums ? commands::kTextureAlbumManage : commands::kTextAlbumManage);
     PumpEvents();

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -41,6 +42,7 @@
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
+#include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
 #include "studio/shell/canvas/editing_canvas.h"
 #include "studio/shell/properties/property_pane.h"
@@ -123,12 +125,24 @@ class FrameKeyboardTest : public NewDocumentFrameTest {
     PumpEvents();
     object_ = Core().SelectedObject();
     ASSERT_NE(object_, nullptr);
+    // The frame as the studio shows it once started (maximised), when the run asks for it.
+    if (std::getenv("STUDIO_TEST_STARTED_FRAME")) {
+      ShowStarted();
+      if (HasFatalFailure()) return;
+    }
     frame_->Raise();
     Canvas()->SetFocus();
     ASSERT_TRUE(WaitFor([&] { return wxWindow::FindFocus() == Canvas(); })) << "the display gives the frame no keyboard";
   }
 
   wxWindow* Canvas() { return frame_->CanvasOwner().Canvas(); }
+  // Shows the frame as the studio starts (maximised, under a window manager),
+  // and waits until the manager has maximised it.
+  void ShowStarted() {
+    ShowStartedFrame(*frame_);
+    ASSERT_TRUE(WaitFor([&] { return frame_->IsMaximized(); })) << "the window manager did not maximise the frame";
+    WaitFor([] { return false; }, 10);
+  }
   std::vector<uint8_t> Bytes() { return DocumentBytes(Core().Record()); }
 
   // One key with its modifiers, through the X server.
@@ -351,34 +365,28 @@ TEST_F(FrameKeyboardTest, CtrlNOpensTheTemplateChooserAndEscapeClosesIt) {
   }
 }
 
-// Whether `dialog` lies over the frame, within it and about its middle, and
-// (with `controls`) each of its controls has at least the height it asks for;
-// what is wrong if not.
-std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* frame, bool controls = true) {
+// Whether each button of `dialog` keeps a border from the window's edges; what
+// is wrong if not.
+std::vector<std::string> ButtonBorderFaults(wxDialog* dialog) {
+  constexpr int kBorder = 5;
   std::vector<std::string> faults;
-  const wxRect box = dialog->GetScreenRect(), over = frame->GetScreenRect();
-  if (!over.Contains(box)) faults.push_back("not within the frame");
-  const wxPoint middle = box.GetPosition() + box.GetSize() / 2, frameMiddle = over.GetPosition() + over.GetSize() / 2;
-  if (std::abs(middle.x - frameMiddle.x) > 40 || std::abs(middle.y - frameMiddle.y) > 40) {
-    faults.push_back("not over the frame's middle");
-  }
-  std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
-    for (wxWindow* child : parent->GetChildren()) {
-      if (!child->IsShown()) continue;
-      if (dynamic_cast<wxControl*>(child) && child->GetSize().y < child->GetBestSize().y) {
-        faults.push_back(std::string(child->GetName().utf8_str()) + " squashed to " + std::to_string(child->GetSize().y) +
-                         " of " + std::to_string(child->GetBestSize().y) + " px");
-      }
-      visit(child);
+  const wxRect inside = wxRect(dialog->GetClientSize()).Deflate(kBorder);
+  for (wxWindow* child : dialog->GetChildren()) {
+    auto* button = dynamic_cast<wxButton*>(child);
+    if (!button || !button->IsShown()) continue;
+    if (!inside.Contains(button->GetRect())) {
+      faults.push_back(button->GetLabelText().utf8_string() + " lies within " + std::to_string(kBorder) +
+                       " px of the window's edge");
     }
-  };
-  if (controls) visit(dialog);
+  }
   return faults;
 }
 
 // The getting-started tasks after each new document open whole over the frame,
 // with the keyboard on Done, and the toolkit complains of nothing, showing
 // after showing (they opened squashed in the screen's corner now and then).
+// Each follows a document made as the studio starts, the frame shown just
+// before: the tasks open while a window manager is still placing the frame.
 TEST_F(FrameKeyboardTest, GettingStartedOpensWholeOverTheFrame) {
   ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 1), S_OK);
   prompts_.saveAnswer = StudioPrompts::SaveAnswer::Discard;
@@ -406,6 +414,9 @@ TEST_F(FrameKeyboardTest, GettingStartedOpensWholeOverTheFrame) {
     std::string complaints;
     {
       StandardErrorCapture capture;
+      frame_->Hide();
+      PumpEvents();
+      ShowStartedFrame(*frame_);
       ASSERT_TRUE(manager_->FileNew());
       WaitFor([&] { return shown != 0; });
       WaitFor([] { return false; }, 10);
@@ -466,7 +477,8 @@ TEST_F(FrameKeyboardTest, TheOverlayTextAndPictureSheetsOpenOverTheFrameEachTime
 }
 
 // The message boxes of the frame's editors, as a user answers them from the
-// keyboard: the letter of a button (with or without Alt, either case) presses
+// keyboard: the box opens over the frame with its buttons clear of its edges,
+// the letter of a button (with or without Alt, either case) presses
 // it, and Tab goes from button to button, never to the text. The object's
 // Delete asks through the same box: N keeps the object, Y deletes it.
 TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButtons) {
@@ -477,25 +489,31 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
     const char* name;
     PromptButtons buttons;
     int key, modifiers;
+    int tabs;  // pressed before the letter
     PromptAnswer answer;
   };
   const Case cases[] = {
-      {"Y of Yes/No/Cancel", PromptButtons::YesNoCancel, 'Y', wxMOD_NONE, PromptAnswer::Yes},
-      {"N of Yes/No/Cancel", PromptButtons::YesNoCancel, 'N', wxMOD_NONE, PromptAnswer::No},
-      {"C of Yes/No/Cancel", PromptButtons::YesNoCancel, 'C', wxMOD_NONE, PromptAnswer::Cancel},
-      {"Alt+N of Yes/No/Cancel", PromptButtons::YesNoCancel, 'N', wxMOD_ALT, PromptAnswer::No},
-      {"Shift+Y of Yes/No", PromptButtons::YesNo, 'Y', wxMOD_SHIFT, PromptAnswer::Yes},
-      {"N of Yes/No", PromptButtons::YesNo, 'N', wxMOD_NONE, PromptAnswer::No},
-      {"C of OK/Cancel", PromptButtons::OkCancel, 'C', wxMOD_NONE, PromptAnswer::Cancel},
+      {"Y of Yes/No/Cancel", PromptButtons::YesNoCancel, 'Y', wxMOD_NONE, 3, PromptAnswer::Yes},
+      {"N of Yes/No/Cancel", PromptButtons::YesNoCancel, 'N', wxMOD_NONE, 3, PromptAnswer::No},
+      {"C of Yes/No/Cancel", PromptButtons::YesNoCancel, 'C', wxMOD_NONE, 3, PromptAnswer::Cancel},
+      {"Alt+N of Yes/No/Cancel", PromptButtons::YesNoCancel, 'N', wxMOD_ALT, 3, PromptAnswer::No},
+      {"Shift+Y of Yes/No", PromptButtons::YesNo, 'Y', wxMOD_SHIFT, 3, PromptAnswer::Yes},
+      {"N of Yes/No", PromptButtons::YesNo, 'N', wxMOD_NONE, 3, PromptAnswer::No},
+      {"C of OK/Cancel", PromptButtons::OkCancel, 'C', wxMOD_NONE, 3, PromptAnswer::Cancel},
+      // The letter first, as the box opens.
+      {"N of Yes/No/Cancel at once", PromptButtons::YesNoCancel, 'N', wxMOD_NONE, 0, PromptAnswer::No},
+      {"C of Yes/No/Cancel at once", PromptButtons::YesNoCancel, 'C', wxMOD_NONE, 0, PromptAnswer::Cancel},
   };
   // The user, step by step on a timer: waits for the box with the keyboard,
-  // presses Tab three times, each time noting where the keyboard went, then the letter.
+  // presses Tab (three times, or as asked), each time noting where the keyboard
+  // went, then the letter.
   struct User {
-    int key = 0, modifiers = 0;
+    int key = 0, modifiers = 0, tabsToPress = 3;
     int tabs = 0, ticks = 0, settle = 0;
     bool pressed = false, ignored = false;
     wxWindow* focus = nullptr;
-    std::vector<std::string> stops;  // the class of each window Tab went to
+    std::vector<std::string> stops;   // the class of each window Tab went to
+    std::vector<std::string> faults;  // of the box's place and buttons, as it settled
   } user;
   wxTimer timer;
   timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -522,14 +540,17 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
     if (!inBox || focus == user.focus) return;
     // The box settles on the screen before the first key.
     if (!user.focus && ++user.settle < 5) return;
-    if (user.focus) {
+    if (!user.focus) {
+      user.faults = PlacementFaults(box, frame_);
+      for (std::string& fault : ButtonBorderFaults(box)) user.faults.push_back(std::move(fault));
+    } else {
       user.stops.push_back(dynamic_cast<wxButton*>(focus) ? std::string("button")
                                                          : wxString(focus->GetClassInfo()->GetClassName()).utf8_string());
     }
     user.focus = focus;
     user.ticks = 0;
     // Pressed after the timer's turn, as the keys of the other keyboard tests are.
-    if (user.tabs < 3) {
+    if (user.tabs < user.tabsToPress) {
       ++user.tabs;
       box->CallAfter([] { wxUIActionSimulator().Char(WXK_TAB); });
     } else {
@@ -539,10 +560,11 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
     }
   });
   timer.Start(20);
-  const auto ask = [&](int key, int modifiers, const std::function<void()>& run) {
+  const auto ask = [&](int key, int modifiers, int tabs, const std::function<void()>& run) {
     user = User();
     user.key = key;
     user.modifiers = modifiers;
+    user.tabsToPress = tabs;
     std::string complaints;
     {
       StandardErrorCapture capture;
@@ -550,23 +572,24 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
       WaitFor([] { return false; }, 10);
       complaints = capture.Text();
     }
-    EXPECT_EQ(user.stops, std::vector<std::string>(3, "button"));
+    EXPECT_EQ(user.stops, std::vector<std::string>(static_cast<size_t>(tabs), "button"));
+    EXPECT_EQ(user.faults, std::vector<std::string>());
     EXPECT_FALSE(user.ignored) << "the letter did not answer the box";
     ExpectNoComplaint(complaints);
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PromptAnswer answer = PromptAnswer::Ok;
-    ask(c.key, c.modifiers, [&] { answer = frame_->EditorPrompts().Ask(u"Go on?", c.buttons, PromptIcon::Question); });
+    ask(c.key, c.modifiers, c.tabs, [&] { answer = frame_->EditorPrompts().Ask(u"Go on?", c.buttons, PromptIcon::Question); });
     EXPECT_EQ(answer, c.answer);
   }
 
   Select(object_);
   const size_t objects = Core().CurrentScene()->ObjectList().size();
   const auto remove = [&] { RunStudioCommand(*frame_, studio::commands::kObjectDelete); };
-  ask('N', wxMOD_NONE, remove);
+  ask('N', wxMOD_NONE, 3, remove);
   EXPECT_EQ(Core().CurrentScene()->ObjectList().size(), objects) << "N deleted the object";
-  ask('Y', wxMOD_NONE, remove);
+  ask('Y', wxMOD_NONE, 0, remove);
   EXPECT_EQ(Core().CurrentScene()->ObjectList().size(), objects - 1) << "Y kept the object";
 }
 

@@ -6,11 +6,14 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/choicdlg.h>
+#include <wx/control.h>
+#include <wx/dialog.h>
 #include <wx/filedlg.h>
 #include <wx/infobar.h>
 #include <wx/modalhook.h>
 #include <wx/msgdlg.h>
 
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <string>
@@ -37,6 +40,31 @@ inline bool MessageBarShown(const wxWindow* window) {
     if (MessageBarShown(child)) return true;
   }
   return false;
+}
+
+// Whether `dialog` lies over the frame, within it and about its middle, and
+// (with `controls`) each of its controls has at least the height it asks for;
+// what is wrong if not.
+inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* frame, bool controls = true) {
+  std::vector<std::string> faults;
+  const wxRect box = dialog->GetScreenRect(), over = frame->GetScreenRect();
+  if (!over.Contains(box)) faults.push_back("not within the frame");
+  const wxPoint middle = box.GetPosition() + box.GetSize() / 2, frameMiddle = over.GetPosition() + over.GetSize() / 2;
+  if (std::abs(middle.x - frameMiddle.x) > 40 || std::abs(middle.y - frameMiddle.y) > 40) {
+    faults.push_back("not over the frame's middle");
+  }
+  std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
+    for (wxWindow* child : parent->GetChildren()) {
+      if (!child->IsShown()) continue;
+      if (dynamic_cast<wxControl*>(child) && child->GetSize().y < child->GetBestSize().y) {
+        faults.push_back(std::string(child->GetName().utf8_str()) + " squashed to " + std::to_string(child->GetSize().y) +
+                         " of " + std::to_string(child->GetBestSize().y) + " px");
+      }
+      visit(child);
+    }
+  };
+  if (controls) visit(dialog);
+  return faults;
 }
 
 // Answers every modal dialog before it shows (the native ones too): a file
