@@ -1,14 +1,5 @@
 # Helpers shared by every CMakeLists.txt of the project.
 
-# The leak check's options for a test: the reports tests/lsan.supp leaves out.
-set(PRISMADEL_LSAN "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
-# A test that runs a toolkit (wx, GTK, SDL, the GL driver) records each
-# allocation's whole stack: those libraries keep no frame pointers, so the fast
-# walk stops inside them, and a suppression that names the toolkit's function
-# making a one-off allocation can only match a stack that reaches it. The walk
-# costs time where the libraries allocate much (the software GL driver).
-set(PRISMADEL_TOOLKIT_LSAN "${PRISMADEL_LSAN}:fast_unwind_on_malloc=0")
-
 # Adds every immediate sub-folder of the current folder that holds a CMakeLists.txt,
 # so a new folder joins the build without editing its parent.
 function(prismadel_add_subfolders)
@@ -44,16 +35,15 @@ function(prismadel_xvfb_run var)
 endfunction()
 
 # prismadel_add_gtest(NAME SOURCES a.cpp ... LIBS lib ... [LABELS threads ...] [ENV VAR=value ...] [XVFB]
-#                    [XVFB_SERVER "SERVER ARGUMENTS"] [TOOLKIT])
+#                    [XVFB_SERVER "SERVER ARGUMENTS"])
 # One test executable, registered with CTest as one test. Tests labelled "threads"
 # also join the ThreadSanitizer tree. XVFB runs the test on an X server of its own,
 # XVFB_SERVER on one started with those arguments (a larger screen).
 # A run with a skipped test (GTEST_SKIP) and no failure ends with 77 (its main is
 # tests/support/gtest_main.cpp), a skip to CTest: a test that registers the
-# program again sets SKIP_RETURN_CODE 77 too. TOOLKIT: the leak check records
-# whole stacks (PRISMADEL_TOOLKIT_LSAN), for a test whose toolkit allocates.
+# program again sets SKIP_RETURN_CODE 77 too.
 function(prismadel_add_gtest name)
-  cmake_parse_arguments(T "XVFB;TOOLKIT" "XVFB_SERVER" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "XVFB_SERVER" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(in_tree FALSE)
   if(PRISMADEL_TREE STREQUAL "full")
     set(in_tree TRUE)
@@ -81,12 +71,8 @@ function(prismadel_add_gtest name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
-  set(lsan "${PRISMADEL_LSAN}")
-  if(T_TOOLKIT)
-    set(lsan "${PRISMADEL_TOOLKIT_LSAN}")
-  endif()
   set(env "PRISMADEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
-          "${lsan}"
+          "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
           ${T_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)

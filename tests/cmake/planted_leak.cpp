@@ -2,7 +2,9 @@
 // toolkit: a wx event handler, a GTK (GLib) timer or an SDL event watch, each
 // called by the toolkit's own dispatch. The leak check at its exit must report
 // it: a suppression that matches a frame of the toolkit's dispatch would hide
-// every leak in the studio's and the options library's handlers alike.
+// every leak in the studio's and the options library's handlers alike. Each
+// toolkit starts and ends as our programs start and end it: its start with the
+// leak check paused, the font caches freed after it.
 //   planted_leak wx|gtk|sdl
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
@@ -14,6 +16,9 @@
 
 #include <cstdio>
 #include <cstring>
+
+#include "foundation/ui/font_caches.h"
+#include "platform/core/leak_check_pause.h"
 
 namespace {
 
@@ -49,7 +54,23 @@ class PlantedLeakApp : public wxApp {
 
 int RunWx(int& argc, char** argv) {
   wxApp::SetInstance(new PlantedLeakApp);
-  return wxEntry(argc, argv);
+  bool started = false;
+  {
+    const platform::LeakCheckPause toolkitStart;
+    started = wxEntryStart(argc, argv);
+  }
+  if (!started) {
+    std::fprintf(stderr, "planted_leak: no display\n");
+    return 2;
+  }
+  int code = 2;
+  if (wxTheApp->CallOnInit()) {
+    code = wxTheApp->OnRun();
+    wxTheApp->OnExit();
+  }
+  wxEntryCleanup();
+  nsTolvar::ReleaseFontCachesAtExit();
+  return code;
 }
 
 // GTK: a GLib timer run by GTK's main loop.
@@ -60,7 +81,12 @@ gboolean LeakOnTimer(gpointer) {
 }
 
 int RunGtk(int& argc, char** argv) {
-  if (!gtk_init_check(&argc, &argv)) {
+  bool started = false;
+  {
+    const platform::LeakCheckPause toolkitStart;
+    started = gtk_init_check(&argc, &argv);
+  }
+  if (!started) {
     std::fprintf(stderr, "planted_leak: no display\n");
     return 2;
   }
@@ -69,6 +95,7 @@ int RunGtk(int& argc, char** argv) {
   g_timeout_add(10, LeakOnTimer, nullptr);
   gtk_main();
   gtk_widget_destroy(window);
+  nsTolvar::ReleaseFontCachesAtExit();
   return 0;
 }
 
@@ -79,7 +106,12 @@ int LeakOnEvent(void*, SDL_Event* event) {
 }
 
 int RunSdl() {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+  int failed = 0;
+  {
+    const platform::LeakCheckPause videoStart;
+    failed = SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  }
+  if (failed != 0) {
     std::fprintf(stderr, "planted_leak: %s\n", SDL_GetError());
     return 2;
   }

@@ -24,7 +24,6 @@
 #include "studio/dialogs/effects/wx/text_mesh_dialog.h"
 #include "studio/dialogs/kit/dialog_kit.h"
 #include "studio/document/studio_fixture.h"
-#include "support/child_stacks.h"
 #include "wx_test_app.h"
 
 using namespace scene_model;
@@ -142,7 +141,6 @@ class TextMeshRender : public ::testing::Test {
 
   Picture Render(const std::string& document) {
     const std::string png = document + ".png", log = document + ".log";
-    ChildrenWalkStacksFast();
     const std::string command = std::string(RENDER_SCENE_TOOL) + " --width 320 --height 240 --samples 0 --time 5 '" +
                                 document + "' '" + png + "' >'" + log + "' 2>&1";
     Picture picture;

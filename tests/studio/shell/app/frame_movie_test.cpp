@@ -20,7 +20,6 @@
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "ffprobe_output.h"
-#include "support/child_stacks.h"
 #include "movie_fakes.h"
 #include "support/pump_events.h"
 #include "support/studio_prompt_fakes.h"
@@ -40,7 +39,6 @@ constexpr char kFileError[] = "Failed to create movie file.\nWrite access was pr
 class FrameMovieTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ChildrenWalkStacksFast();
     root_ = test_support::MakeStudioTestRoot("studio-movie");
     ASSERT_FALSE(root_.empty());
     for (const char* dir : {"install", "out"}) fs::create_directories(root_ / fs::path(dir));
