@@ -101,9 +101,11 @@ class SharedFrames {
 
   // The frame, read from `framebuffer` (0: the off-screen surface, whose
   // rows run bottom up; else one whose rows run top down) into the window
-  // through the shared image. The caller's pixel-store and read bindings are
-  // put back as they were.
-  void Put(unsigned framebuffer, bool topDown, int w, int h) {
+  // through the shared image. A frame whose red and blue are swapped is read
+  // as RGBA bytes, which are then the window's BGRA ones: the driver copies
+  // its rows as they are, where BGRA from an RGBA frame is converted pixel by
+  // pixel. The caller's pixel-store and read bindings are put back as they were.
+  void Put(unsigned framebuffer, bool topDown, bool redBlueSwapped, int w, int h) {
     if (!window_ || w <= 0 || h <= 0) return;
     if (!image_ || image_->width != w || image_->height != h) {
       if (!MakeImage(w, h)) return;  // no memory for it: this frame is not shown
@@ -119,7 +121,11 @@ class SharedFrames {
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     const bool invert = !topDown && packInvert_;
     if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_TRUE);
-    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image_->data);
+    if (redBlueSwapped) {
+      glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image_->data);
+    } else {
+      glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, image_->data);
+    }
     if (invert) glPixelStorei(GL_PACK_INVERT_MESA, GL_FALSE);
     glPixelStorei(GL_PACK_ROW_LENGTH, rowLength);
     glPixelStorei(GL_PACK_ALIGNMENT, alignment);
@@ -261,7 +267,7 @@ class XChildWindow : public ChildWindowContext {
   void SwapBuffers() override {
     if (closed_) return;
     if (copied_) {
-      frames_.Put(0, false, surfaceWidth_, surfaceHeight_);
+      frames_.Put(0, false, false, surfaceWidth_, surfaceHeight_);
     } else if (eglContext_ != EGL_NO_CONTEXT) {
       eglSwapBuffers(eglDisplay_, eglSurface_);
     } else {
@@ -273,9 +279,9 @@ class XChildWindow : public ChildWindowContext {
     if (g_lastError) closed_ = true;
   }
   bool ReadsFrames() const override { return copied_; }
-  void ShowFrame(unsigned framebuffer) override {
+  void ShowFrame(unsigned framebuffer, bool redBlueSwapped) override {
     if (closed_) return;
-    frames_.Put(framebuffer, true, surfaceWidth_, surfaceHeight_);
+    frames_.Put(framebuffer, true, redBlueSwapped, surfaceWidth_, surfaceHeight_);
     XSync(display_, False);  // as SwapBuffers
     if (g_lastError) closed_ = true;
   }
@@ -551,11 +557,11 @@ class XWindowFrames : public GlContext {
   void SetSwapInterval(int interval) override { inner_->SetSwapInterval(interval); }
   // Until the server refuses a frame: SDL's swaps from then on.
   bool ReadsFrames() const override { return !refused_; }
-  void ShowFrame(unsigned framebuffer) override {
+  void ShowFrame(unsigned framebuffer, bool redBlueSwapped) override {
     int w = 0, h = 0;
     inner_->DrawableSize(&w, &h);
     g_lastError = 0;
-    frames_.Put(framebuffer, true, w, h);
+    frames_.Put(framebuffer, true, redBlueSwapped, w, h);
     // The frame is in the window once this returns, as after a swap.
     XSync(display_, False);
     if (g_lastError) refused_ = true;

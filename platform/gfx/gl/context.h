@@ -25,8 +25,11 @@ class GlContext {
   // single-sample framebuffer through ShowFrame instead of drawing the
   // default framebuffer, which would cost a pass and a copy more.
   virtual bool ReadsFrames() const { return false; }
-  // Shows the frame held in `framebuffer`: the window's size, top row at GL row 0.
-  virtual void ShowFrame(unsigned /*framebuffer*/) {}
+  // Shows the frame held in `framebuffer`: the window's size, top row at GL row 0,
+  // its red and blue swapped when `redBlueSwapped` (so that its RGBA bytes are
+  // the window's BGRA ones, read back as they lie instead of converted pixel
+  // by pixel).
+  virtual void ShowFrame(unsigned /*framebuffer*/, bool /*redBlueSwapped*/) {}
   // True once the window went away under us (a foreign parent closed).
   virtual bool Closed() { return false; }
   virtual void SetSwapInterval(int /*interval*/) {}

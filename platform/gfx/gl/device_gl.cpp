@@ -7,6 +7,7 @@
 #include <epoxy/glx.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <memory>
 #include <utility>
@@ -197,12 +198,18 @@ void main() {
 )";
 
 // The frame into the window in one pass: turned over (the frame's row 0 is
-// the window's top row) and, when multisampled, resolved on the way; or, with
-// a height of 0, only resolved, as it is, into the frame's single-sample copy
-// a window that reads frames takes. A program of our own, not a framebuffer
-// copy: the driver keeps its compiled form between runs like any other
-// program's, where for a copy it generates shaders afresh in every process (a
-// tenth of a start's CPU, at the first frame).
+// the window's top row) and, when multisampled, resolved on the way
+// (TURN_OVER 1); or only resolved, as it is, into the frame's single-sample
+// copy a window that reads frames takes (TURN_OVER 0), with red and blue
+// swapped (SWAP_RED_BLUE 1) so that the copy's RGBA bytes are the window's
+// BGRA ones and the read back copies rows as they lie: read as BGRA, the
+// software renderer converts every pixel (6 million instructions of a
+// 1280x720 frame, of some 150 million at 4x). Each use has a program of its
+// own: a choice between them made per pixel costs half as much again. A
+// program of our own, not a framebuffer copy: the driver keeps its compiled
+// form between runs like any other program's, where for a copy it generates
+// shaders afresh in every process (a tenth of a start's CPU, at the first
+// frame).
 const char* kPresentVs = R"(#version 330 core
 void main() {
   // One triangle over the whole window.
@@ -211,20 +218,37 @@ void main() {
 }
 )";
 const char* kPresentFs = R"(
-uniform int gfx_FrameHeight;
 out vec4 o_colour;
+#if TURN_OVER
+uniform int gfx_FrameHeight;
+#endif
 void main() {
-  int y = int(gl_FragCoord.y);
-  ivec2 p = ivec2(int(gl_FragCoord.x), gfx_FrameHeight > 0 ? gfx_FrameHeight - 1 - y : y);
+#if TURN_OVER
+  ivec2 p = ivec2(int(gl_FragCoord.x), gfx_FrameHeight - 1 - int(gl_FragCoord.y));
+#else
+  ivec2 p = ivec2(gl_FragCoord.xy);
+#endif
 #if SAMPLES > 1
   vec4 sum = vec4(0.0);
   for (int i = 0; i < SAMPLES; ++i) sum += texelFetch(gfx_Frame, p, i);
-  o_colour = sum / float(SAMPLES);
+  vec4 colour = sum / float(SAMPLES);
 #else
-  o_colour = texelFetch(gfx_Frame, p, 0);
+  vec4 colour = texelFetch(gfx_Frame, p, 0);
+#endif
+#if SWAP_RED_BLUE
+  o_colour = colour.bgra;
+#else
+  o_colour = colour;
 #endif
 }
 )";
+
+// The two uses of the window copy's program.
+enum PresentUse { kIntoWindow = 0, kIntoReadCopy = 1 };
+// The read copy's red and blue are swapped where the RGBA bytes that gives are
+// the BGRA ones the window takes: on a little-endian machine, as the window's
+// pixels are 32-bit words in the machine's order.
+constexpr bool kReadCopySwapsRedBlue = std::endian::native == std::endian::little;
 
 class GlDevice : public DeviceBackend {
  public:
@@ -244,7 +268,7 @@ class GlDevice : public DeviceBackend {
     // The sprite program still deletes its name while the context is there.
     *alive_ = true;
     spriteProgram_.Reset();
-    presentProgram_.Reset();
+    for (PresentProgramOf& p : present_) p.program.Reset();
     *alive_ = false;
   }
 
@@ -356,8 +380,9 @@ class GlDevice : public DeviceBackend {
       window_->DrawableSize(&w, &h);
       const GLint bw = GLint(settings_.width), bh = GLint(settings_.height);
       const bool sameSize = w == bw && h == bh;
-      if (sameSize && window_->ReadsFrames() && ResolveForWindow()) {
-        window_->ShowFrame(ReadFbo());
+      bool redBlueSwapped = false;
+      if (sameSize && window_->ReadsFrames() && ResolveForWindow(&redBlueSwapped)) {
+        window_->ShowFrame(ReadFbo(), redBlueSwapped);
         return D3D_OK;
       }
       // A window of another size (until the device is reset) takes a scaled copy.
@@ -671,35 +696,39 @@ class GlDevice : public DeviceBackend {
 
   GLuint ReadFbo() const { return settings_.samples > 1 ? resolveFbo_ : drawFbo_; }
 
-  // The program that copies the frame into the window, made for the frame's
-  // sample count on first use; null where it cannot be made.
-  GlProgram* PresentProgram() {
+  // The program that copies the frame for `use`, made for the frame's sample
+  // count on first use; null where it cannot be made.
+  GlProgram* PresentProgram(PresentUse use) {
+    PresentProgramOf& p = present_[use];
     const UINT samples = frameSamples_;
-    if (presentSamples_ != samples) {
-      presentSamples_ = samples;
-      presentProgram_.Reset();
+    if (p.samples != samples) {
+      p.samples = samples;
+      p.program.Reset();
+      const bool intoWindow = use == kIntoWindow;
       std::string fs = "#version 330 core\n#define SAMPLES " + std::to_string(samples) + "\n";
+      fs += std::string("#define TURN_OVER ") + (intoWindow ? "1" : "0") + "\n";
+      fs += std::string("#define SWAP_RED_BLUE ") + (!intoWindow && kReadCopySwapsRedBlue ? "1" : "0") + "\n";
       fs += samples > 1 ? "uniform sampler2DMS gfx_Frame;\n" : "uniform sampler2D gfx_Frame;\n";
       fs += kPresentFs;
       std::string log;
-      presentProgram_ = CreateProgram("window copy", kPresentVs, fs, &log);
-      if (presentProgram_) {
-        const GLuint program = static_cast<GlProgram*>(presentProgram_.Get())->program;
-        presentFrame_ = glGetUniformLocation(program, "gfx_Frame");
-        presentHeight_ = glGetUniformLocation(program, "gfx_FrameHeight");
+      p.program = CreateProgram(intoWindow ? "window copy" : "read copy", kPresentVs, fs, &log);
+      if (p.program) {
+        const GLuint program = static_cast<GlProgram*>(p.program.Get())->program;
+        p.frame = glGetUniformLocation(program, "gfx_Frame");
+        p.height = glGetUniformLocation(program, "gfx_FrameHeight");
       }
     }
-    return static_cast<GlProgram*>(presentProgram_.Get());
+    return static_cast<GlProgram*>(p.program.Get());
   }
 
   // The frame drawn into the window (of the frame's size) by PresentProgram.
-  bool DrawFrameIntoWindow() { return DrawFrameWithProgram(0, true); }
+  bool DrawFrameIntoWindow() { return DrawFrameWithProgram(0, kIntoWindow); }
 
-  // The frame drawn by PresentProgram into `fbo` (of the frame's size),
-  // turned over for a window or as it is.
-  bool DrawFrameWithProgram(GLuint fbo, bool turnOver) {
-    GlProgram* program = PresentProgram();
+  // The frame drawn by the program for `use` into `fbo` (of the frame's size).
+  bool DrawFrameWithProgram(GLuint fbo, PresentUse use) {
+    GlProgram* program = PresentProgram(use);
     if (!program) return false;
+    const PresentProgramOf& p = present_[use];
     const GLenum target = settings_.samples > 1 ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbo);
     glDisable(GL_BLEND);
@@ -712,8 +741,8 @@ class GlDevice : public DeviceBackend {
     glActiveTexture(GL_TEXTURE0 + GLenum(presentUnit_));
     glBindTexture(target, drawColour_);
     glUseProgram(program->program);
-    glUniform1i(presentFrame_, presentUnit_);
-    glUniform1i(presentHeight_, turnOver ? GLint(settings_.height) : 0);
+    glUniform1i(p.frame, presentUnit_);
+    if (p.height >= 0) glUniform1i(p.height, GLint(settings_.height));
     DisableAttributes();
     boundLayout_ = {};
     glDrawArrays(GL_TRIANGLES, 0, 3);
@@ -735,15 +764,21 @@ class GlDevice : public DeviceBackend {
   }
 
   // The multisampled back buffer resolved for a window that reads frames, by
-  // the window copy's program (whose compiled form the driver keeps between
+  // the read copy's program (whose compiled form the driver keeps between
   // runs, where a framebuffer copy's is made again at each start's first
-  // frame); by a framebuffer copy where the program cannot be made.
-  bool ResolveForWindow() {
+  // frame), its red and blue swapped where `redBlueSwapped` says so; by a
+  // framebuffer copy, as drawn, where the program cannot be made.
+  bool ResolveForWindow(bool* redBlueSwapped) {
+    *redBlueSwapped = false;
     if (settings_.samples <= 1) return true;
     if (!MakeResolveTarget()) return false;
-    const bool drawn = DrawFrameWithProgram(resolveFbo_, false);
+    const bool drawn = DrawFrameWithProgram(resolveFbo_, kIntoReadCopy);
     glBindFramebuffer(GL_FRAMEBUFFER, drawFbo_);
-    return drawn || Resolve();
+    if (drawn) {
+      *redBlueSwapped = kReadCopySwapsRedBlue;
+      return true;
+    }
+    return Resolve();
   }
 
   // The multisampled back buffer resolved into its single-sample copy (made on first use).
@@ -1000,10 +1035,14 @@ class GlDevice : public DeviceBackend {
   ProgramCache programs_;
   GlContext* window_ = nullptr;
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
-  ComPtr<ShaderProgram> presentProgram_;
-  UINT presentSamples_ = 0;  // the sample count presentProgram_ was made for (0: none yet)
-  UINT frameSamples_ = 1;    // the samples a pixel of the frame's colour texture holds
-  GLint presentFrame_ = -1, presentHeight_ = -1;
+  // The window copy's programs, by PresentUse.
+  struct PresentProgramOf {
+    ComPtr<ShaderProgram> program;
+    UINT samples = 0;  // the sample count the program was made for (0: none yet)
+    GLint frame = -1, height = -1;
+  };
+  PresentProgramOf present_[2];
+  UINT frameSamples_ = 1;  // the samples a pixel of the frame's colour texture holds
   GLint presentUnit_ = 0;  // a texture unit no sampler stage uses
   struct ScaleStage {
     GLuint fbo = 0, colour = 0;
