@@ -12,7 +12,7 @@
 
 namespace nsTolvar {
 
-void ReleaseFontCachesAtExit([[maybe_unused]] bool windowSystemEnded) {
+void ReleaseFontCachesAtExit(bool windowSystemEnded) {
 #if defined(__SANITIZE_ADDRESS__)
   // A process that never laid text out has no font map to free; asking for the
   // default one would make one.
