@@ -10,8 +10,6 @@
 #include <chrono>
 #include <cstdlib>
 
-#include "foundation/ui/font_caches.h"
-#include "platform/core/leak_check_pause.h"
 #include "scene_model/text_record.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/dialogs/kit/grid_properties.h"
@@ -36,19 +34,10 @@ class WxEnvironment : public ::testing::Environment {
     static char name[] = "studio_properties_pane_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    bool started = false;
-    {
-      // GTK's accessibility bridge, started with it, is never freed.
-      const platform::LeakCheckPause toolkitStart;
-      started = wxEntryStart(argc, argv);
-    }
-    ASSERT_TRUE(started) << "no display";
+    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
     wxTheApp->CallOnInit();
   }
-  void TearDown() override {
-    wxEntryCleanup();
-    nsTolvar::ReleaseFontCachesAtExit();
-  }
+  void TearDown() override { wxEntryCleanup(); }
 };
 
 const auto* const kWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);
