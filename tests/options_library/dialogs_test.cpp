@@ -23,8 +23,8 @@
 #include "options_library/ui_setup_finish_page.h"
 #include "platform/registry/registry.h"
 #include "support/dialog_steps.h"
-#include "support/gtk_complaints.h"
 #include "support/placement_faults.h"
+#include "support/stderr_capture.h"
 #include "wx_test_app.h"
 
 // Last: Xlib's macros would clash with the headers above.
@@ -576,7 +576,6 @@ TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
   const fs::path package = root_ / "in" / "p.pmdlip";
   WriteDocument(package, u"Spring");
   const std::string packagePath = package.string();
-  test_support::GtkComplaints gtk;
   std::vector<std::string> seen;
   const test_support::DialogSteps::Step lookAt = [&](wxDialog& dialog) {
     std::string title = dialog.GetTitle().utf8_string();
@@ -607,9 +606,10 @@ TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.code);
-    gtk.lines.clear();
     seen.clear();
+    std::string complaints;
     {
+      test_support::StandardErrorCapture capture;
       test_support::DialogSteps dialogs;
       dialogs.look = lookAt;
       if (road.opensItsDialogs) {
@@ -622,8 +622,9 @@ TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
         });
       }
       RunOption(road.code, road.text, nullptr, nullptr, road.n);
+      complaints = capture.Text();
     }
     EXPECT_EQ(seen, road.dialogs);
-    for (const std::string& complaint : gtk.lines) ADD_FAILURE() << complaint;
+    test_support::ExpectNoComplaint(complaints);
   }
 }

@@ -41,7 +41,7 @@
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "support/dialog_steps.h"
-#include "support/gtk_complaints.h"
+#include "support/stderr_capture.h"
 #include "support/studio_prompt_fakes.h"
 #include "support/studio_test_root.h"
 #include "frame_test_support.h"
@@ -60,7 +60,8 @@ using studio::dialogs::CdlgMaterialSelection;
 using studio::dialogs::CdlgSelectScreenSaverSlot;
 using studio::dialogs::CdlgTextMesh;
 using test_support::DialogSteps;
-using test_support::GtkComplaints;
+using test_support::ExpectNoComplaint;
+using test_support::StandardErrorCapture;
 using test_support::Press;
 
 // The dialog as the one a step expects; another is cancelled.
@@ -79,6 +80,10 @@ class FrameDialogsTest : public ::testing::Test {
   void SetUp() override {
     root_ = test_support::MakeStudioTestRoot("studio-frame-dialogs");
     ASSERT_FALSE(root_.empty());
+    // GLib keeps the data folder of the first test's root for the whole run, and
+    // the toolkit writes its list of recent files there: it is made again for
+    // each test, or the toolkit complains of it on standard error.
+    fs::create_directories(g_get_user_data_dir());
     nsTolvar::ProductInfo info;
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
     slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);
@@ -345,8 +350,6 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   ASSERT_EQ(object->SetOverlayText(&text), S_OK);
   Select(object);
 
-  GtkComplaints gtk;
-  std::vector<std::string>& complaints = gtk.lines;
   const uint32_t commands[] = {
       commands::kBaseMaterialPicture, commands::kBaseMaterialIntro, commands::kBaseMaterialMain, commands::kBaseMaterialOutro,
       commands::kMotionIntro,         commands::kMotionMain,        commands::kMotionOutro,      commands::kObjectTextEdit,
@@ -360,25 +363,26 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   };
   for (uint32_t command : commands) {
     SCOPED_TRACE(command);
-    complaints.clear();
+    StandardErrorCapture capture;
     DialogSteps steps;  // each dialog is closed as the user closes it
     steps.look = lookAt;
     RunStudioCommand(*frame_, command);
     PumpEvents();
     if (steps.opened == 0) silent.push_back(std::to_string(command));
-    for (const std::string& complaint : complaints) ADD_FAILURE() << complaint;
+    ExpectNoComplaint(capture.Text());
   }
   // The album managers from the roots of the objects tree.
   ObjectsPane& pane = *frame_->ObjectsOwner().Pane();
   for (TreeRoot root : {TreeRoot::PictureAlbums, TreeRoot::StoryAlbums}) {
-    complaints.clear();
+    SCOPED_TRACE("tree " + std::to_string(static_cast<int>(root)));
+    StandardErrorCapture capture;
     DialogSteps steps;
     steps.look = lookAt;
     const TreeItem* item = pane.Model().Roots()[static_cast<size_t>(root)].get();
     pane.RunMenuCommand(item, root == TreeRoot::PictureAlbums ? commands::kTextureAlbumManage : commands::kTextAlbumManage);
     PumpEvents();
     if (steps.opened == 0) silent.push_back("tree " + std::to_string(static_cast<int>(root)));
-    for (const std::string& complaint : complaints) ADD_FAILURE() << "tree: " << complaint;
+    ExpectNoComplaint(capture.Text());
   }
   std::string names;
   for (const std::string& name : silent) names += name + " ";
@@ -391,7 +395,6 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
 // mode and About dialogs it opens in turn. Each opens whole over its owner (the
 // frame, or the settings dialog that opened it), and GTK reports no fault.
 TEST_F(FrameDialogsTest, EveryDialogOfTheOptionsLibraryOpensWholeOverItsOwner) {
-  GtkComplaints gtk;
   std::vector<std::string> seen;
   const DialogSteps::Step lookAt = [&](wxDialog& dialog) {
     const std::string title = dialog.GetTitle().utf8_string();
@@ -440,17 +443,19 @@ TEST_F(FrameDialogsTest, EveryDialogOfTheOptionsLibraryOpensWholeOverItsOwner) {
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.what);
-    gtk.lines.clear();
     seen.clear();
+    std::string complaints;
     {
+      StandardErrorCapture capture;
       DialogSteps dialogs;
       dialogs.look = lookAt;
       dialogs.steps.assign(road.steps.begin(), road.steps.end());
       road.take();
       PumpEvents();
+      complaints = capture.Text();
     }
     EXPECT_EQ(seen, road.dialogs);
-    for (const std::string& complaint : gtk.lines) ADD_FAILURE() << complaint;
+    ExpectNoComplaint(complaints);
   }
 }
 
