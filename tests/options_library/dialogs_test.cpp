@@ -569,9 +569,10 @@ TEST_F(Dialogs, SetupPageHidesTheStudioChoicesWithoutTheStudio) {
 
 // Every dialog of the library as the player's hand-over opens it (the player
 // settings of its configure mode, the set-up wizard, a package's import) and as
-// the other option codes do, with no window of the host shown, and the
-// settings' own dialogs opened from it: each opens whole in the middle of the
-// screen, or over the settings that opened it, and GTK reports no fault.
+// the other option codes do, with no window of the host shown, the settings'
+// own dialogs opened from it, and the library's message box (Eco Mode refusing
+// an empty time): each opens whole in the middle of the screen, or over the
+// settings that opened it, and GTK reports no fault.
 TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
   const fs::path package = root_ / "in" / "p.pmdlip";
   WriteDocument(package, u"Spring");
@@ -585,24 +586,28 @@ TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
     seen.push_back(title);
     for (const std::string& fault : test_support::PlacementFaults(&dialog, owner)) ADD_FAILURE() << title << ": " << fault;
   };
+  enum class Then { Cancel, OpenItsDialogs, RefuseAnEmptyTime };
   struct Road {
     int code;
     const char* text;
     int n;
-    bool opensItsDialogs;
+    Then then;
     std::vector<std::string> dialogs;
   };
+  const std::string productName = platform::Utf16ToUtf8(info().FullProductName());
+  WxShell windowShell;
   const Road roads[] = {
-      {PlayerSettings, nullptr, 0, true,
+      {PlayerSettings, nullptr, 0, Then::OpenItsDialogs,
        {"3D Player Settings", "Quality Settings over 3D Player Settings", "Eco Mode Settings over 3D Player Settings",
         "About over 3D Player Settings"}},
-      {ActiveSlots, nullptr, 0, false, {"3D Player Settings"}},
-      {Quality, nullptr, 0, false, {"Quality Settings"}},
-      {EcoMode, nullptr, 0, false, {"Eco Mode Settings"}},
-      {About, nullptr, 0, false, {"About"}},
-      {Hint, nullptr, HintScreenSaverSettings, false, {"Hint"}},
-      {ImportPackage, packagePath.c_str(), 0, false, {"Import Package to Screen Saver Slot"}},
-      {SetupWizard, nullptr, 0, false, {"Prismadel"}},
+      {ActiveSlots, nullptr, 0, Then::Cancel, {"3D Player Settings"}},
+      {Quality, nullptr, 0, Then::Cancel, {"Quality Settings"}},
+      {EcoMode, nullptr, 0, Then::Cancel, {"Eco Mode Settings"}},
+      {EcoMode, nullptr, 0, Then::RefuseAnEmptyTime, {"Eco Mode Settings", productName + " over Eco Mode Settings"}},
+      {About, nullptr, 0, Then::Cancel, {"About"}},
+      {Hint, nullptr, HintScreenSaverSettings, Then::Cancel, {"Hint"}},
+      {ImportPackage, packagePath.c_str(), 0, Then::Cancel, {"Import Package to Screen Saver Slot"}},
+      {SetupWizard, nullptr, 0, Then::Cancel, {"Prismadel"}},
   };
   for (const Road& road : roads) {
     SCOPED_TRACE(road.code);
@@ -612,7 +617,7 @@ TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
       test_support::StandardErrorCapture capture;
       test_support::DialogSteps dialogs;
       dialogs.look = lookAt;
-      if (road.opensItsDialogs) {
+      if (road.then == Then::OpenItsDialogs) {
         // The settings' own dialogs in turn, each cancelled, then the settings.
         dialogs.steps.push_back([](wxDialog& settings) {
           settings.CallAfter([&settings] {
@@ -621,7 +626,20 @@ TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
           });
         });
       }
+      if (road.then == Then::RefuseAnEmptyTime) {
+        // OK with the time emptied: the library's own message box says why not.
+        dialogs.steps.push_back([](wxDialog& eco) {
+          eco.CallAfter([&eco] {
+            if (auto* time = dynamic_cast<wxTextCtrl*>(eco.FindWindow("ID_MAINS_TIME"))) time->ChangeValue("");
+            test_support::Press(eco, "", wxID_OK);
+            eco.EndModal(wxID_CANCEL);
+          });
+        });
+      }
+      // The library's message boxes, as the player has them.
+      SetShell(road.then == Then::RefuseAnEmptyTime ? static_cast<Shell*>(&windowShell) : &shell_);
       RunOption(road.code, road.text, nullptr, nullptr, road.n);
+      SetShell(&shell_);
       complaints = capture.Text();
     }
     EXPECT_EQ(seen, road.dialogs);
