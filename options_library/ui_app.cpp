@@ -15,6 +15,7 @@
 #include <optional>
 #include <vector>
 
+#include "foundation/ui/dialog_placement.h"
 #include "foundation/ui/wizard_base.h"
 #include "options_library/library_state.h"
 #include "options_library/ui_window_ui.h"
@@ -190,6 +191,7 @@ int WxShell::Prompt(const std::u16string& text, PromptStyle style) {
   top->Add(box.CreateSeparatedButtonSizer(question ? (wxYES_NO | wxNO_DEFAULT) : wxOK), 0, wxALL | wxEXPAND, 10);
   box.SetSizerAndFit(top);
   box.Centre();
+  nsTolvar::KeepWholeOverParent(box);
   for (int id : {wxID_YES, wxID_NO}) {
     box.Bind(wxEVT_BUTTON, [&box, id](wxCommandEvent&) { box.EndModal(id); }, id);
   }

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "foundation/ui/dialog_placement.h"
 #include "options_library/launch.h"
 #include "options_library/ui_app.h"
 
@@ -34,6 +35,7 @@ void LoadLayout(wxDialog* dialog, wxWindow* parent, const char* name) {
     std::fprintf(stderr, "options library: no layout %s\n", name);
     ThrowHr(E_FAIL);
   }
+  nsTolvar::KeepWholeOverParent(*dialog);
 }
 
 void SetBoxBold(wxWindow* dialog, const char* name) {

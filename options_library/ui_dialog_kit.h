@@ -21,6 +21,8 @@ struct Pictures {
 Pictures& SharedPictures();
 
 // Loads the library's layout `name` into `dialog`; a missing one is reported and thrown as E_FAIL.
+// Once shown, the dialog grows to what its controls need and settles over its
+// parent (the screen's middle without one), also under a window manager.
 void LoadLayout(wxDialog* dialog, wxWindow* parent, const char* name);
 
 // Only the group's own label turns bold: its controls keep the dialog's font (and

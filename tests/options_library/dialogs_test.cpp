@@ -11,6 +11,7 @@
 #include <wx/valtext.h>
 
 #include "options_fixture.h"
+#include "options_library/option_codes.h"
 #include "options_library/player_settings.h"
 #include "options_library/ui_app.h"
 #include "options_library/ui_about_dialog.h"
@@ -21,6 +22,9 @@
 #include "options_library/ui_settings_dialog.h"
 #include "options_library/ui_setup_finish_page.h"
 #include "platform/registry/registry.h"
+#include "support/dialog_steps.h"
+#include "support/placement_faults.h"
+#include "support/stderr_capture.h"
 #include "wx_test_app.h"
 
 // Last: Xlib's macros would clash with the headers above.
@@ -560,5 +564,85 @@ TEST_F(Dialogs, SetupPageHidesTheStudioChoicesWithoutTheStudio) {
     EXPECT_TRUE(page->choices.screenSaver);
     EXPECT_EQ(page->choices.runStudio, studio);
     EXPECT_EQ(page->choices.shortcut, studio);
+  }
+}
+
+// Every dialog of the library as the player's hand-over opens it (the player
+// settings of its configure mode, the set-up wizard, a package's import) and as
+// the other option codes do, with no window of the host shown, the settings'
+// own dialogs opened from it, and the library's message box (Eco Mode refusing
+// an empty time): each opens whole in the middle of the screen, or over the
+// settings that opened it, and GTK reports no fault.
+TEST_F(Dialogs, EveryDialogOpensWholeOverItsOwnerOrTheScreensMiddle) {
+  const fs::path package = root_ / "in" / "p.pmdlip";
+  WriteDocument(package, u"Spring");
+  const std::string packagePath = package.string();
+  std::vector<std::string> seen;
+  const test_support::DialogSteps::Step lookAt = [&](wxDialog& dialog) {
+    std::string title = dialog.GetTitle().utf8_string();
+    wxWindow* owner = dialog.GetParent();
+    if (owner && !owner->IsShown()) owner = nullptr;
+    if (owner) title += " over " + owner->GetLabel().utf8_string();
+    seen.push_back(title);
+    for (const std::string& fault : test_support::PlacementFaults(&dialog, owner)) ADD_FAILURE() << title << ": " << fault;
+  };
+  enum class Then { Cancel, OpenItsDialogs, RefuseAnEmptyTime };
+  struct Road {
+    int code;
+    const char* text;
+    int n;
+    Then then;
+    std::vector<std::string> dialogs;
+  };
+  const std::string productName = platform::Utf16ToUtf8(info().FullProductName());
+  WxShell windowShell;
+  const Road roads[] = {
+      {PlayerSettings, nullptr, 0, Then::OpenItsDialogs,
+       {"3D Player Settings", "Quality Settings over 3D Player Settings", "Eco Mode Settings over 3D Player Settings",
+        "About over 3D Player Settings"}},
+      {ActiveSlots, nullptr, 0, Then::Cancel, {"3D Player Settings"}},
+      {Quality, nullptr, 0, Then::Cancel, {"Quality Settings"}},
+      {EcoMode, nullptr, 0, Then::Cancel, {"Eco Mode Settings"}},
+      {EcoMode, nullptr, 0, Then::RefuseAnEmptyTime, {"Eco Mode Settings", productName + " over Eco Mode Settings"}},
+      {About, nullptr, 0, Then::Cancel, {"About"}},
+      {Hint, nullptr, HintScreenSaverSettings, Then::Cancel, {"Hint"}},
+      {ImportPackage, packagePath.c_str(), 0, Then::Cancel, {"Import Package to Screen Saver Slot"}},
+      {SetupWizard, nullptr, 0, Then::Cancel, {"Prismadel"}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.code);
+    seen.clear();
+    std::string complaints;
+    {
+      test_support::StandardErrorCapture capture;
+      test_support::DialogSteps dialogs;
+      dialogs.look = lookAt;
+      if (road.then == Then::OpenItsDialogs) {
+        // The settings' own dialogs in turn, each cancelled, then the settings.
+        dialogs.steps.push_back([](wxDialog& settings) {
+          settings.CallAfter([&settings] {
+            for (const char* name : {"ID_QUALITY", "ID_ECO_MODE", "ID_ABOUT"}) test_support::Press(settings, name);
+            settings.EndModal(wxID_CANCEL);
+          });
+        });
+      }
+      if (road.then == Then::RefuseAnEmptyTime) {
+        // OK with the time emptied: the library's own message box says why not.
+        dialogs.steps.push_back([](wxDialog& eco) {
+          eco.CallAfter([&eco] {
+            if (auto* time = dynamic_cast<wxTextCtrl*>(eco.FindWindow("ID_MAINS_TIME"))) time->ChangeValue("");
+            test_support::Press(eco, "", wxID_OK);
+            eco.EndModal(wxID_CANCEL);
+          });
+        });
+      }
+      // The library's message boxes, as the player has them.
+      SetShell(road.then == Then::RefuseAnEmptyTime ? static_cast<Shell*>(&windowShell) : &shell_);
+      RunOption(road.code, road.text, nullptr, nullptr, road.n);
+      SetShell(&shell_);
+      complaints = capture.Text();
+    }
+    EXPECT_EQ(seen, road.dialogs);
+    test_support::ExpectNoComplaint(complaints);
   }
 }

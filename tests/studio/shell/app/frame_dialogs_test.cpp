@@ -1,7 +1,8 @@
 // The studio's dialogs reached from the main frame's commands under a display:
 // the slot chooser for opening and saving a screen saver slot, the material
 // selection behind the ribbon's "Select Multiple...", the subset entries of the
-// ribbon's material combo, and the 3D text dialog's Help.
+// ribbon's material combo, the 3D text dialog's Help, and the options library's
+// dialogs that the frame opens.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <gtk/gtk.h>
@@ -19,6 +20,7 @@
 #include <functional>
 
 #include "foundation/product_info.h"
+#include "options_library/option_codes.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/object_record.h"
@@ -38,6 +40,8 @@
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
+#include "support/dialog_steps.h"
+#include "support/stderr_capture.h"
 #include "support/studio_prompt_fakes.h"
 #include "support/studio_test_root.h"
 #include "frame_test_support.h"
@@ -55,44 +59,10 @@ namespace fs = std::filesystem;
 using studio::dialogs::CdlgMaterialSelection;
 using studio::dialogs::CdlgSelectScreenSaverSlot;
 using studio::dialogs::CdlgTextMesh;
-
-// Works each modal dialog as it opens with the next of the queued steps; a
-// dialog with no step left is cancelled, after `look` saw it settled on the
-// screen when set. A step ends its dialog itself.
-class DialogSteps {
- public:
-  using Step = std::function<void(wxDialog&)>;
-  DialogSteps() {
-    timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
-      for (wxWindow* window : wxTopLevelWindows) {
-        auto* dialog = dynamic_cast<wxDialog*>(window);
-        if (!dialog || !dialog->IsModal()) continue;
-        if (steps.empty()) {
-          // Ten turns of the timer for the window manager's placing.
-          if (look && ++settling_ < 10) continue;
-          ++opened;
-          settling_ = 0;
-          if (look) look(*dialog);
-          dialog->EndModal(wxID_CANCEL);
-          continue;
-        }
-        ++opened;
-        Step step = std::move(steps.front());
-        steps.pop_front();
-        step(*dialog);
-        return;
-      }
-    });
-    timer_.Start(30);
-  }
-  std::deque<Step> steps;
-  Step look;
-  int opened = 0;
-
- private:
-  wxTimer timer_;
-  int settling_ = 0;
-};
+using test_support::DialogSteps;
+using test_support::ExpectNoComplaint;
+using test_support::StandardErrorCapture;
+using test_support::Press;
 
 // The dialog as the one a step expects; another is cancelled.
 template <typename T>
@@ -110,6 +80,10 @@ class FrameDialogsTest : public ::testing::Test {
   void SetUp() override {
     root_ = test_support::MakeStudioTestRoot("studio-frame-dialogs");
     ASSERT_FALSE(root_.empty());
+    // GLib keeps the data folder of the first test's root for the whole run, and
+    // the toolkit writes its list of recent files there: it is made again for
+    // each test, or the toolkit complains of it on standard error.
+    fs::create_directories(g_get_user_data_dir());
     nsTolvar::ProductInfo info;
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
     slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);
@@ -376,13 +350,6 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   ASSERT_EQ(object->SetOverlayText(&text), S_OK);
   Select(object);
 
-  std::vector<std::string> complaints;
-  const guint handler = g_log_set_handler(
-      "Gtk", static_cast<GLogLevelFlags>(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-      [](const gchar*, GLogLevelFlags, const gchar* message, gpointer out) {
-        static_cast<std::vector<std::string>*>(out)->push_back(message);
-      },
-      &complaints);
   const uint32_t commands[] = {
       commands::kBaseMaterialPicture, commands::kBaseMaterialIntro, commands::kBaseMaterialMain, commands::kBaseMaterialOutro,
       commands::kMotionIntro,         commands::kMotionMain,        commands::kMotionOutro,      commands::kObjectTextEdit,
@@ -396,30 +363,100 @@ TEST_F(FrameDialogsTest, EveryDialogOpensAndClosesWithoutGtkComplaints) {
   };
   for (uint32_t command : commands) {
     SCOPED_TRACE(command);
-    complaints.clear();
+    StandardErrorCapture capture;
     DialogSteps steps;  // each dialog is closed as the user closes it
     steps.look = lookAt;
     RunStudioCommand(*frame_, command);
     PumpEvents();
     if (steps.opened == 0) silent.push_back(std::to_string(command));
-    for (const std::string& complaint : complaints) ADD_FAILURE() << complaint;
+    ExpectNoComplaint(capture.Text());
   }
   // The album managers from the roots of the objects tree.
   ObjectsPane& pane = *frame_->ObjectsOwner().Pane();
   for (TreeRoot root : {TreeRoot::PictureAlbums, TreeRoot::StoryAlbums}) {
-    complaints.clear();
+    SCOPED_TRACE("tree " + std::to_string(static_cast<int>(root)));
+    StandardErrorCapture capture;
     DialogSteps steps;
     steps.look = lookAt;
     const TreeItem* item = pane.Model().Roots()[static_cast<size_t>(root)].get();
     pane.RunMenuCommand(item, root == TreeRoot::PictureAlbums ? commands::kTextureAlbumManage : commands::kTextAlbumManage);
     PumpEvents();
     if (steps.opened == 0) silent.push_back("tree " + std::to_string(static_cast<int>(root)));
-    for (const std::string& complaint : complaints) ADD_FAILURE() << "tree: " << complaint;
+    ExpectNoComplaint(capture.Text());
   }
-  g_log_remove_handler("Gtk", handler);
   std::string names;
   for (const std::string& name : silent) names += name + " ";
   EXPECT_TRUE(silent.empty()) << "no dialog opened for " << names;
+}
+
+// Every dialog of the options library that the frame reaches, shown for real:
+// the screen saver tab's slots, quality and eco mode, About from the menu, a
+// hint, and the player's settings from the Options sheet with the quality, eco
+// mode and About dialogs it opens in turn. Each opens whole over its owner (the
+// frame, or the settings dialog that opened it), and GTK reports no fault.
+TEST_F(FrameDialogsTest, EveryDialogOfTheOptionsLibraryOpensWholeOverItsOwner) {
+  std::vector<std::string> seen;
+  const DialogSteps::Step lookAt = [&](wxDialog& dialog) {
+    const std::string title = dialog.GetTitle().utf8_string();
+    wxWindow* owner = dialog.GetParent();
+    if (!owner || !owner->IsShown()) {
+      seen.push_back(title + " alone");
+      ADD_FAILURE() << title << ": no shown owner, though the frame is shown";
+      return;
+    }
+    seen.push_back(title + " over " + (owner == frame_ ? std::string("the frame") : owner->GetLabel().utf8_string()));
+    for (const std::string& fault : PlacementFaults(&dialog, owner)) ADD_FAILURE() << title << ": " << fault;
+  };
+  // The settings' own dialogs in turn, each cancelled, then the settings.
+  const DialogSteps::Step settingsOpensItsDialogs = [](wxDialog& settings) {
+    settings.CallAfter([&settings] {
+      for (const char* name : {"ID_QUALITY", "ID_ECO_MODE", "ID_ABOUT"}) Press(settings, name);
+      settings.EndModal(wxID_CANCEL);
+    });
+  };
+  struct Road {
+    const char* what;
+    std::function<void()> take;
+    std::vector<DialogSteps::Step> steps;
+    std::vector<std::string> dialogs;
+  };
+  const Road roads[] = {
+      {"the active slots", [this] { RunStudioCommand(*frame_, commands::kScreenSaverActiveSlots); }, {},
+       {"3D Player Settings over the frame"}},
+      {"quality", [this] { RunStudioCommand(*frame_, commands::kScreenSaverQuality); }, {},
+       {"Quality Settings over the frame"}},
+      {"eco mode", [this] { RunStudioCommand(*frame_, commands::kScreenSaverEco); }, {},
+       {"Eco Mode Settings over the frame"}},
+      {"About", [this] { RunStudioCommand(*frame_, commands::kAppAbout); }, {}, {"About over the frame"}},
+      {"a hint", [this] { frame_->ShowHint(mendrix::HintScreenSaverSettings); }, {}, {"Hint over the frame"}},
+      {"the player's settings",
+       [this] { RunStudioCommand(*frame_, commands::kAppOptions); },
+       {[](wxDialog& sheet) {
+          sheet.CallAfter([&sheet] {
+            Press(sheet, "", 1063);  // 3D Player Settings...
+            sheet.EndModal(wxID_CANCEL);
+          });
+        },
+        settingsOpensItsDialogs},
+       {"Options over the frame", "3D Player Settings over the frame", "Quality Settings over 3D Player Settings",
+        "Eco Mode Settings over 3D Player Settings", "About over 3D Player Settings"}},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.what);
+    seen.clear();
+    std::string complaints;
+    {
+      StandardErrorCapture capture;
+      DialogSteps dialogs;
+      dialogs.look = lookAt;
+      dialogs.steps.assign(road.steps.begin(), road.steps.end());
+      road.take();
+      PumpEvents();
+      complaints = capture.Text();
+    }
+    EXPECT_EQ(seen, road.dialogs);
+    ExpectNoComplaint(complaints);
+  }
 }
 
 // Save As: picking another type in the chooser changes the name field's

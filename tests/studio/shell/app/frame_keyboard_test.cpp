@@ -50,6 +50,7 @@
 #include "studio/shell/ribbon/ribbon_command_ids.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "new_document_frame_fixture.h"
+#include "support/stderr_capture.h"
 
 using namespace scene_model;
 using namespace studio::document;
@@ -58,52 +59,13 @@ namespace studio::shell {
 namespace {
 
 namespace fs = std::filesystem;
+using test_support::ExpectNoComplaint;
+using test_support::StandardErrorCapture;
 
 std::vector<uint8_t> DocumentBytes(CdxDataFile& file) {
   MemoryStream stream;
   EXPECT_EQ(file.Write(&stream, 0, &file.Embedded()), S_OK);
   return stream.Bytes();
-}
-
-// Standard error while it lives, read back by Text().
-class StandardErrorCapture {
- public:
-  StandardErrorCapture() {
-    std::fflush(stderr);
-    saved_ = ::dup(2);
-    file_ = std::tmpfile();
-    ::dup2(::fileno(file_), 2);
-  }
-  ~StandardErrorCapture() { Restore(); }
-  std::string Text() {
-    Restore();
-    std::rewind(file_);
-    std::string text;
-    char buffer[4096];
-    for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file_)) > 0;) text.append(buffer, n);
-    return text;
-  }
-
- private:
-  void Restore() {
-    if (saved_ < 0) return;
-    std::fflush(stderr);
-    ::dup2(saved_, 2);
-    ::close(saved_);
-    saved_ = -1;
-  }
-  int saved_ = -1;
-  std::FILE* file_ = nullptr;
-};
-
-// Fails the test on each line of the toolkit's complaints in `text`.
-void ExpectNoComplaint(const std::string& text) {
-  std::istringstream lines(text);
-  for (std::string line; std::getline(lines, line);) {
-    EXPECT_EQ(line.find("Gtk-"), std::string::npos) << line;
-    EXPECT_EQ(line.find("GLib"), std::string::npos) << line;
-    EXPECT_EQ(line.find("Gdk-"), std::string::npos) << line;
-  }
 }
 
 class FrameKeyboardTest : public NewDocumentFrameTest {

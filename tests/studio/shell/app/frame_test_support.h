@@ -21,6 +21,7 @@
 
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/shell_services.h"
+#include "support/placement_faults.h"
 #include "support/pump_events.h"
 
 namespace studio::shell {
@@ -31,6 +32,7 @@ inline void FailOnAssert(const wxString& file, int line, const wxString& func, c
   ADD_FAILURE() << "wx assertion at " << file << ":" << line << " in " << func << ": " << cond << " " << msg;
 }
 
+using test_support::PlacementFaults;
 using test_support::PumpEvents;
 
 // Whether the frame shows its message bar (the upgrade banner), as a user sees it.
@@ -40,40 +42,6 @@ inline bool MessageBarShown(const wxWindow* window) {
     if (MessageBarShown(child)) return true;
   }
   return false;
-}
-
-// Whether `dialog` lies over the frame, within it and about its middle, and
-// (with `controls`) each of its shown controls has at least the width and the
-// height it asks for; what is wrong if not.
-inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* frame, bool controls = true) {
-  std::vector<std::string> faults;
-  const wxRect box = dialog->GetScreenRect(), over = frame->GetScreenRect();
-  const auto text = [](const wxRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
-  };
-  if (!over.Contains(box)) faults.push_back("not within the frame (" + text(box) + " beside " + text(over) + ")");
-  const wxPoint middle = box.GetPosition() + box.GetSize() / 2, frameMiddle = over.GetPosition() + over.GetSize() / 2;
-  if (std::abs(middle.x - frameMiddle.x) > 40 || std::abs(middle.y - frameMiddle.y) > 40) {
-    faults.push_back("not over the frame's middle");
-  }
-  std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
-    for (wxWindow* child : parent->GetChildren()) {
-      if (!child->IsShown()) continue;
-      if (dynamic_cast<wxControl*>(child)) {
-        const wxSize size = child->GetSize(), best = child->GetBestSize();
-        const std::string name(child->GetName().utf8_str());
-        if (size.y < best.y) {
-          faults.push_back(name + " squashed to " + std::to_string(size.y) + " of " + std::to_string(best.y) + " px");
-        }
-        if (size.x < best.x) {
-          faults.push_back(name + " narrowed to " + std::to_string(size.x) + " of " + std::to_string(best.x) + " px");
-        }
-      }
-      visit(child);
-    }
-  };
-  if (controls) visit(dialog);
-  return faults;
 }
 
 // Answers every modal dialog before it shows (the native ones too): a file

@@ -1,0 +1,56 @@
+# Windows looked for, measured and answered through the X server, as a user
+# sees them and clicks and presses keys (xwininfo, xdotool). Sourced by a test
+# script, which sets $pid to the program it watches and defines fail WHAT.
+# Sets screen_w and screen_h.
+
+# The screen's size, from the root window.
+read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}')
+
+# geometry WINDOW: "X Y WIDTH HEIGHT" of its client area on the screen.
+geometry() {
+  xwininfo -id "$1" 2>/dev/null |
+    awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /^  Width:/ {w=$2} /^  Height:/ {h=$2}
+         END {if (w != "") print x, y, w, h}'
+}
+
+# window NAME SECONDS: the id of the program's shown window whose title matches
+# NAME (an extended regular expression), waiting for it; nothing when none came.
+window() {
+  local name=$1 until=$((SECONDS + $2)) id
+  while [ "$SECONDS" -lt "$until" ]; do
+    id=$(xdotool search --all --onlyvisible --pid "$pid" --name "$name" 2>/dev/null | head -1)
+    [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
+    sleep 0.2
+  done
+  return 1
+}
+
+# centred WHAT WINDOW CX CY: whether the window's middle settles within 40 px
+# of (CX, CY); the window is looked at until it has (the window manager places
+# it after it is mapped) or 10 s have passed, and a FAIL line gives where it lay.
+centred() {
+  local what=$1 id=$2 cx=$3 cy=$4 until=$((SECONDS + 10)) x y w h mx my
+  while :; do
+    read -r x y w h < <(geometry "$id")
+    if [ -n "${w:-}" ]; then
+      mx=$((x + w / 2)) my=$((y + h / 2))
+      if [ $((mx > cx ? mx - cx : cx - mx)) -le 40 ] && [ $((my > cy ? my - cy : cy - my)) -le 40 ]; then
+        echo "ok: $what ${w}x${h} at +$x+$y, its middle ($mx, $my) by ($cx, $cy)"
+        return 0
+      fi
+    fi
+    [ "$SECONDS" -lt "$until" ] || break
+    sleep 0.2
+  done
+  fail "$what ${w:-?}x${h:-?} at +${x:-?}+${y:-?}: its middle (${mx:-?}, ${my:-?}) is not by ($cx, $cy)"
+  return 1
+}
+
+# press WINDOW KEY...: the keys pressed in the window once it has the keyboard.
+press() {
+  local id=$1
+  shift
+  xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
+  xdotool key --clearmodifiers "$@"
+}
