@@ -57,11 +57,15 @@ class QuietView : public ViewHost {
   std::optional<IntRect> area;
 };
 
+// Whether the view waits for its size to settle before it draws exactly.
+template <typename View>
+concept SettlesSize = requires(View& view) { view.SettleSize(); };
+
 // The view's size has stopped changing: it draws exactly. A view without
 // that step drew exactly at the size change already.
 template <typename View>
 void SettleSize(View& view) {
-  if constexpr (requires { view.SettleSize(); }) view.SettleSize();
+  if constexpr (SettlesSize<View>) view.SettleSize();
 }
 
 constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
@@ -341,7 +345,7 @@ void BM_ResizeSettle(benchmark::State& state) {
   PaintWhole(scene);
   int step = 0;
   PaintTimes times(state, "BM_ResizeSettle");
-  constexpr bool settles = requires(EditingView& v) { v.SettleSize(); };
+  constexpr bool settles = SettlesSize<EditingView>;
   for (auto _ : state) {
     ++step;
     const int width = 1280 - 3 * step, height = 720 - step;
