@@ -601,27 +601,12 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   }
   const bool pictureFill = fill != nullptr;
   // On screen a path gradient comes from a picture of it drawn once (a mesh
-  // pattern is slow to draw), made when a fill first draws with it: on the
-  // view's drawing the painter sets the gradient's pixels itself and needs
-  // none. A slice reaches beyond its box, where the gradient is clear: it
-  // keeps the mesh. A box of no area has no tile.
-  const double boxArea = double(p.drawBox.width) * double(p.drawBox.height);
-  const bool tileLater = !fill && colours.fillType == kSphericalGradient && ctx.mode == DrawMode::Screen &&
-                         ctx.gradientTiles && ShapeFamilyOf(p.shapeCode, p.textFont.has_value()) != ShapeFamily::Slice &&
-                         std::isfinite(boxArea) && boxArea != 0;
-  if (!fill && !tileLater) fill = GradientPattern(colours, fillAngle, p.drawBox);
-  auto fillPattern = [&]() -> cairo_pattern_t* {
-    if (!fill && tileLater) {
-      fill = CachedGradient(*ctx.gradientTiles, colours, fillAngle, p.drawBox);
-      if (!fill) fill = GradientPattern(colours, fillAngle, p.drawBox);
-    }
-    return fill.get();
-  };
-  // Whether a pattern fills (else the first colour does), and its type; a
-  // tile not made yet is a surface padded at its edges.
-  const bool patternFill = fill || tileLater;
-  const cairo_pattern_type_t fillPatternType =
-      fill ? cairo_pattern_get_type(fill.get()) : CAIRO_PATTERN_TYPE_SURFACE;
+  // pattern is slow to draw). A slice reaches beyond its box, where the
+  // gradient is clear: it keeps the mesh.
+  if (!fill && colours.fillType == kSphericalGradient && ctx.mode == DrawMode::Screen && ctx.gradientTiles &&
+      ShapeFamilyOf(p.shapeCode, p.textFont.has_value()) != ShapeFamily::Slice)
+    fill = CachedGradient(*ctx.gradientTiles, colours, fillAngle, p.drawBox);
+  if (!fill) fill = GradientPattern(colours, fillAngle, p.drawBox);
 
   float variable = 1;
   object.mesh.GetVariable(&variable);
@@ -646,9 +631,9 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   // whatever lies below; a picture's clip, a text's glyphs and a mesh stay
   // with cairo.
   const bool keptFill = kept && !pictureFill &&
-                        (!patternFill || fillPatternType == CAIRO_PATTERN_TYPE_LINEAR ||
-                         (fillPatternType == CAIRO_PATTERN_TYPE_SURFACE &&
-                          (!fill || cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD)));
+                        (!fill || cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR ||
+                         (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_SURFACE &&
+                          cairo_pattern_get_extend(fill.get()) == CAIRO_EXTEND_PAD));
   // On the view's drawing the pixels of a linear gradient, and of a path
   // gradient within its box, are set here.
   // Worked out when first needed: a kept fill needs none.
@@ -656,8 +641,8 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   int gradientState = -1;
   auto ownGradient = [&] {
     if (gradientState < 0)
-      gradientState = patternFill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles && WholeImage(cr) && [&] {
-        if (fillPatternType == CAIRO_PATTERN_TYPE_LINEAR) {
+      gradientState = fill && !pictureFill && ctx.mode == DrawMode::Screen && ctx.gradientTiles && WholeImage(cr) && [&] {
+        if (cairo_pattern_get_type(fill.get()) == CAIRO_PATTERN_TYPE_LINEAR) {
           PointF a, b;
           LinearGradientEnds(p.drawBox, platform::RadiansToDegrees(fillAngle) - 90, &a, &b);
           return gradient.SetLinear(cr, a, b, colours.colour1, colours.colour2);
@@ -699,13 +684,13 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       if (set) continue;
     }
     const uint32_t tag = uint32_t(step.op) | uint32_t(step.pen) << 2 | uint32_t(step.figure.kind) << 4 |
-                         uint32_t(last - first) << 8 | (patternFill ? uint32_t(fillPatternType) + 1 : 0) << 24;
+                         uint32_t(last - first) << 8 | (fill ? uint32_t(cairo_pattern_get_type(fill.get())) + 1 : 0) << 24;
     if (step.op == DrawStep::Op::Fill && keptFill && !text) {
       ctx.pixels->Draw(*kept, operation, cr, {tag, false, joins, [&](cairo_t* c) {
                                                 path(c);
-                                                if (!patternFill) SetSourceArgb(c, colours.colour1);
+                                                if (!fill) SetSourceArgb(c, colours.colour1);
                                                 else if (!ownGradient() || !SetGradientCanvas(c, gradient, *ctx.gradientTiles))
-                                                  cairo_set_source(c, fillPattern());
+                                                  cairo_set_source(c, fill.get());
                                               }});
       continue;
     }
@@ -726,7 +711,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
         cairo_paint_with_alpha(cr, pictureAlpha);
         cairo_restore(cr);
       } else if (!ownGradient() || !FillGradient(cr, gradient, *ctx.gradientTiles, path)) {
-        if (patternFill) cairo_set_source(cr, fillPattern());
+        if (fill) cairo_set_source(cr, fill.get());
         else SetSourceArgb(cr, colours.colour1);
         cairo_fill(cr);
       }

@@ -1200,12 +1200,8 @@ TEST_F(EditingViewTest, GradientsAreTheColoursCairoGives) {
       cairo_surface_flush(s);
       return s;
     };
-    // A path gradient's tile is made only for cairo's drawing: the view's own needs none.
-    const size_t tilesBefore = tiles.Size();
     cairo_surface_t* own = draw(false);
-    EXPECT_EQ(tiles.Size(), tilesBefore) << std::hex << c.code;
     cairo_surface_t* cairo = draw(true);
-    EXPECT_EQ(tiles.Size(), tilesBefore + (c.fill == kPath ? 1 : 0)) << std::hex << c.code;
     int changed = 0, far = 0, most = 0;
     for (int y = 1; y < height - 1; ++y)
       for (int x = 1; x < width - 1; ++x) {
