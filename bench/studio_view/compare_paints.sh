@@ -10,7 +10,7 @@
 # CPUS defaults to 6,7, ROUNDS to 3, FILTER to every case of the paths.
 set -euo pipefail
 base=$1 new=$2 cpus=${3:-6,7} rounds=${4:-3}
-filter=${5:-'BM_(FirstPaint|SelectNewObject|ResizeDragStep|PaintAfterResize|Undo|Paste)/'}
+filter=${5:-'BM_(FirstPaint|SelectNewObject|ResizeDragStep|ResizeSettle|PaintAfterResize|Undo|Paste)/'}
 out=$(mktemp -d)
 busy=()
 stop_busy() {

@@ -48,10 +48,25 @@ class QuietView : public ViewHost {
   void ReleaseMouse() override {}
   void SelectNextTreeObject() override {}
   void SaveShowRuler(bool) override {}
+  // As the window's canvas: a resize waits for its size to settle (the
+  // benchmark settles it itself). Not marked override: the same source builds
+  // views without it, to compare builds.
+  bool SettleSizeLater() { return true; }
 
   // What the last redraw asked for; nothing: the whole view.
   std::optional<IntRect> area;
 };
+
+// Whether the view waits for its size to settle before it draws exactly.
+template <typename View>
+concept SettlesSize = requires(View& view) { view.SettleSize(); };
+
+// The view's size has stopped changing: it draws exactly. A view without
+// that step drew exactly at the size change already.
+template <typename View>
+void SettleSize(View& view) {
+  if constexpr (SettlesSize<View>) view.SettleSize();
+}
 
 constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
                                 0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
@@ -303,7 +318,8 @@ void BM_SelectNewObject(benchmark::State& state) {
 }
 
 // Each step of a resize drag: a window size never painted before (narrower
-// and lower at every step, so every object's size changes).
+// and lower at every step, so every object's size changes), the size not yet
+// settled.
 void BM_ResizeDragStep(benchmark::State& state) {
   Scene scene(int(state.range(0)));
   PaintWhole(scene);
@@ -317,6 +333,37 @@ void BM_ResizeDragStep(benchmark::State& state) {
       scene.view.RecalcLayout(width, height);
       PaintWhole(scene);
     });
+  }
+}
+
+// The paint when a resize drag settles: the view drawn exactly at a size
+// never painted before (a view that draws every size exactly did that at the
+// size change: then that paint is timed).
+void BM_ResizeSettle(benchmark::State& state) {
+  Scene scene(int(state.range(0)));
+  PaintWhole(scene);
+  PaintWhole(scene);
+  int step = 0;
+  PaintTimes times(state, "BM_ResizeSettle");
+  constexpr bool settles = SettlesSize<EditingView>;
+  for (auto _ : state) {
+    ++step;
+    const int width = 1280 - 3 * step, height = 720 - step;
+    if (settles) {
+      state.PauseTiming();
+      scene.view.RecalcLayout(width, height);
+      PaintWhole(scene);
+      state.ResumeTiming();
+      times.Time([&] {
+        SettleSize(scene.view);
+        PaintWhole(scene);
+      });
+    } else {
+      times.Time([&] {
+        scene.view.RecalcLayout(width, height);
+        PaintWhole(scene);
+      });
+    }
   }
 }
 
@@ -334,6 +381,8 @@ void BM_PaintAfterResize(benchmark::State& state) {
     state.PauseTiming();
     ++step;
     scene.view.RecalcLayout(1280 - 3 * step, 720 - step);
+    PaintWhole(scene);
+    SettleSize(scene.view);
     PaintWhole(scene);
     CdxDataObject* object = objects[(next++ * 7 + 3) % objects.size()].get();
     state.ResumeTiming();
@@ -401,6 +450,7 @@ void BM_Paste(benchmark::State& state) {
 UNSEEN_PATH_BENCHMARK(BM_FirstPaint);
 UNSEEN_PATH_BENCHMARK(BM_SelectNewObject);
 UNSEEN_PATH_BENCHMARK(BM_ResizeDragStep);
+UNSEEN_PATH_BENCHMARK(BM_ResizeSettle);
 UNSEEN_PATH_BENCHMARK(BM_PaintAfterResize);
 UNSEEN_PATH_BENCHMARK(BM_Undo);
 UNSEEN_PATH_BENCHMARK(BM_Paste);

@@ -129,6 +129,19 @@ void EditingView::RecalcLayout(int32_t width, int32_t height) {
   layout_.SetClientSize(width, height);
   layout_.SetRulerMetrics(text_->MeasureRuler());
   ComputeScreenRect();
+  // A drawing kept at another size stands in, scaled, while the host waits
+  // for the size to settle; back at the kept size the drawing is exact again.
+  const bool keptSize = layer_ && cairo_image_surface_get_width(layer_.get()) == std::max(1, width) &&
+                        cairo_image_surface_get_height(layer_.get()) == std::max(1, height);
+  if (printing_ || !layer_ || keptSize) standIn_ = false;
+  else if (host_.SettleSizeLater()) standIn_ = true;
+  else standIn_ = false;
+}
+
+void EditingView::SettleSize() {
+  if (!standIn_) return;
+  standIn_ = false;
+  host_.Redraw();
 }
 
 void EditingView::ComputeScreenRect() {
@@ -314,6 +327,35 @@ bool EditingView::OnlySelectedObjectChanged(const LayerKey& key) const {
   return selectedChanged && kept == key;
 }
 
+bool EditingView::StandInShowsTheScene() const {
+  if (!layer_ || cairo_surface_status(layer_.get()) != CAIRO_STATUS_SUCCESS || !layerKey_.valid || !layout_.Valid())
+    return false;
+  LayerKey key = CurrentLayerKey();
+  key.client = layerKey_.client;
+  key.screen = layerKey_.screen;
+  return key == layerKey_;
+}
+
+void EditingView::PaintStandIn(cairo_t* cr) {
+  const IntRect& c = layout_.Client();
+  SetSourceArgb(cr, workspaceColour_);
+  cairo_rectangle(cr, c.left, c.top, c.Width(), c.Height());
+  cairo_fill(cr);
+  const IntRect& from = layerKey_.screen;
+  const IntRect& to = layout_.Screen();
+  if (from.Width() <= 0 || from.Height() <= 0) return;
+  cairo_save(cr);
+  cairo_translate(cr, to.left, to.top);
+  cairo_scale(cr, double(to.Width()) / from.Width(), double(to.Height()) / from.Height());
+  cairo_translate(cr, -from.left, -from.top);
+  cairo_set_source_surface(cr, layer_.get(), 0, 0);
+  // Only for the moments of the drag: the nearest pixel, the cheapest scaling.
+  cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_FAST);
+  cairo_rectangle(cr, 0, 0, cairo_image_surface_get_width(layer_.get()), cairo_image_surface_get_height(layer_.get()));
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 void EditingView::RefreshLayer() {
   // Pictures are read here, before the drawing loop, never inside it; a
   // picture read again is a change the key sees.
@@ -457,6 +499,17 @@ IntRect EditingView::InkArea(const std::function<void(cairo_t*)>& draw) {
 void EditingView::Paint(cairo_t* cr) {
   cairo_save(cr);
   const bool dragging = !printing_ && previewing_ && drag_.mode != MarkerDragMode::None && layer_;
+  // During a resize: the last drawing scaled, while it shows the scene as it
+  // is; anything else changed is drawn exactly at once. No markers: they
+  // stand where the last size put them.
+  if (standIn_ && !dragging && !printing_) {
+    if (StandInShowsTheScene()) {
+      PaintStandIn(cr);
+      cairo_restore(cr);
+      return;
+    }
+    standIn_ = false;
+  }
   // During a drag: the scene as it was when the drag began.
   if (!dragging && !printing_) RefreshLayer();
   if (printing_ || cairo_surface_status(layer_.get()) != CAIRO_STATUS_SUCCESS) {
@@ -540,7 +593,10 @@ CdxDataObject* EditingView::PickAt(float x, float y) {
 
 // ---- mouse -------------------------------------------------------------------------------
 
-void EditingView::HitTestMarkers(float x, float y) { hovered_ = markers_.HitTest(x, y); }
+void EditingView::HitTestMarkers(float x, float y) {
+  // The markers of a stand-in stand where the last size put them: none is hit.
+  hovered_ = standIn_ ? MarkerKind::None : markers_.HitTest(x, y);
+}
 
 ViewCursor EditingView::Cursor() const {
   if (hovered_ == MarkerKind::None) return ViewCursor::Default;
@@ -567,6 +623,13 @@ bool EditingView::StartDrag(MarkerKind kind) {
 }
 
 void EditingView::OnLButtonDown(float x, float y, KeyModifiers) {
+  // A press ends the wait for the size to settle: the markers are placed at
+  // this size before they are hit.
+  if (standIn_) {
+    standIn_ = false;
+    RefreshLayer();
+    host_.Redraw();
+  }
   HitTestMarkers(x, y);
   previewing_ = false;
   if (hovered_ != MarkerKind::None) {

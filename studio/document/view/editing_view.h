@@ -51,6 +51,12 @@ class ViewHost {
   virtual void SelectNextTreeObject() = 0;
   // The ruler flag as "ShowRuler" in the studio's settings.
   virtual void SaveShowRuler(bool shown) = 0;
+  // The client size changed, as it does at every step of a resize drag: a
+  // host that can wait calls EditingView::SettleSize once the size has stayed
+  // the same for a moment (a short timer started again at each change) and
+  // returns true; meanwhile the view shows its last drawing scaled to the new
+  // size. False: every size is drawn exactly at once.
+  virtual bool SettleSizeLater() { return false; }
 };
 
 // Settings the view reads when it is made (section "Settings").
@@ -90,6 +96,11 @@ class EditingView {
   // A new client size: the ruler font is measured again, the screen
   // rectangle placed.
   void RecalcLayout(int32_t width, int32_t height);
+  // The size has stopped changing: the scaled stand-in goes, the view is
+  // drawn exactly at its size (the host redraws).
+  void SettleSize();
+  // Whether the view shows its last drawing scaled, waiting for SettleSize.
+  bool SizeSettling() const { return standIn_; }
   void ComputeScreenRect();
   // A document update; true when the view redrew.
   bool OnUpdate(uint32_t hint);
@@ -163,6 +174,11 @@ class EditingView {
   };
 
   LayerKey CurrentLayerKey() const;
+  // Whether the kept drawing, scaled, stands in for the present size: the
+  // size alone changed since it was drawn.
+  bool StandInShowsTheScene() const;
+  // The kept drawing's screen rectangle scaled onto the present one.
+  void PaintStandIn(cairo_t* cr);
   // Draws background, scene and ruler again unless the kept drawing shows them as they are.
   void RefreshLayer();
   // Whether `key` differs from the kept drawing's only in the selected object's own drawing.
@@ -221,6 +237,9 @@ class EditingView {
   // drag began; the copy's last area is repainted when it moves on.
   bool previewing_ = false;
   IntRect dragCopyArea_;
+  // A resize goes on: the kept drawing, of the size before, is shown scaled
+  // until the host calls SettleSize.
+  bool standIn_ = false;
   bool printing_ = false;
   bool snap_ = true;
   float snapStep_ = 0.01f;

@@ -141,7 +141,8 @@ EditingCanvas::EditingCanvas(wxWindow* parent, StudioDocument& document, Editing
         settings.workspaceColorref = ToColorref(wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE));
         return settings;
       }()),
-      rotateCursor_(MakeRotateCursor()) {
+      rotateCursor_(MakeRotateCursor()),
+      settleTimer_(this) {
   // The view paints every pixel itself.
   SetBackgroundStyle(wxBG_STYLE_PAINT);
   view_.SetDocument(&document);
@@ -157,9 +158,11 @@ EditingCanvas::EditingCanvas(wxWindow* parent, StudioDocument& document, Editing
   Bind(wxEVT_CHAR, &EditingCanvas::OnChar, this);
   Bind(wxEVT_KEY_DOWN, &EditingCanvas::OnKeyDown, this);
   Bind(wxEVT_CONTEXT_MENU, &EditingCanvas::OnContextMenu, this);
+  Bind(wxEVT_TIMER, [this](wxTimerEvent&) { view_.SettleSize(); }, settleTimer_.GetId());
 }
 
 EditingCanvas::~EditingCanvas() {
+  settleTimer_.Stop();
   if (HasCapture()) wxWindow::ReleaseMouse();
   // The view may still release its capture or clear the status while it goes.
   view_.SetDocument(nullptr);
@@ -232,6 +235,14 @@ void EditingCanvas::Redraw() {
 void EditingCanvas::RedrawArea(const IntRect& area) {
   RefreshRect(wxRect(area.left, area.top, area.Width(), area.Height()), false);
   Update();
+}
+
+bool EditingCanvas::SettleSizeLater() {
+  // A resize drag sends sizes many times a second; the view draws exactly
+  // once they have stopped for this long.
+  constexpr int kSettleMs = 120;
+  settleTimer_.StartOnce(kSettleMs);
+  return true;
 }
 
 void EditingCanvas::CaptureMouse() {

@@ -6,6 +6,7 @@
 
 #include <wx/menu.h>
 #include <wx/print.h>
+#include <wx/timer.h>
 #include <wx/window.h>
 
 #include <cstdint>
@@ -85,6 +86,7 @@ class EditingCanvas : public wxWindow, private studio::document::ViewHost {
   void ReleaseMouse() override;
   void SelectNextTreeObject() override { owner_.SelectNextTreeObject(); }
   void SaveShowRuler(bool shown) override { owner_.SaveShowRuler(shown); }
+  bool SettleSizeLater() override;
 
   void OnPaint(wxPaintEvent& event);
   void OnSize(wxSizeEvent& event);
@@ -99,6 +101,8 @@ class EditingCanvas : public wxWindow, private studio::document::ViewHost {
   studio::document::PictureCache pictures_;
   studio::document::EditingView view_;
   wxCursor rotateCursor_;
+  // Started again at each size change; when it runs out the view draws exactly.
+  wxTimer settleTimer_;
 };
 
 // Draws `paint` on a wx device context through a cairo context of it: the

@@ -46,8 +46,14 @@ class FakeViewHost : public ViewHost {
   void ReleaseMouse() override { captured = false; }
   void SelectNextTreeObject() override { ++tabs; }
   void SaveShowRuler(bool shown) override { savedRuler = shown; }
+  bool SettleSizeLater() override {
+    ++settleRequests;
+    return waitsForSizes;
+  }
 
   StudioDocument* doc = nullptr;
+  bool waitsForSizes = false;  // as a window with a timer: SettleSize comes later
+  int settleRequests = 0;
   std::vector<CdxDataObject*> selections;
   std::vector<std::u16string> statuses;
   int redraws = 0;
@@ -785,6 +791,121 @@ TEST_F(EditingViewTest, AnEditOfTheSelectedObjectShowsWhatAWholeDrawingWould) {
     EXPECT_EQ(DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false).count, 0)
         << DifferenceFromAWholeDrawing(surface, viewHost, pictures, doc, false);
   }
+}
+
+// A resize drag: while the host waits for the size to settle, each new size
+// shows the last drawing scaled onto the new screen rectangle, without
+// markers; once the size settles, or as soon as anything but the size
+// changes, or back at the size drawn, the view shows what a whole drawing at
+// that size shows. A press settles the size first, so it hits the markers
+// where this size puts them.
+TEST_F(EditingViewTest, AResizeShowsTheLastDrawingScaledUntilTheSizeSettles) {
+  CdxDataObject& blue = AddShape(1, 0.3f, 0.5f, 0.2f, 0.2f, 0xFF0000FF);
+  AddText(0.7f, 0.75f);
+  CdxDataObject& red = AddShape(3, 0.6f, 0.4f, 0.15f, 0.15f, 0xFFFF0000);
+  Paint();
+  const PointF redCentre = MarkerCentre(MarkerKind::BoxCentre);
+  viewHost.waitsForSizes = true;
+  cairo_surface_t* shown = nullptr;
+  const auto paintAt = [&](int width, int height) {
+    if (shown) cairo_surface_destroy(shown);
+    shown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    cairo_t* cr = cairo_create(shown);
+    view.Paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_flush(shown);
+  };
+  const auto difference = [&] { return DifferenceFromAWholeDrawing(shown, viewHost, pictures, doc, false); };
+  // Inside the blue square, off the guide lines through its middle, wherever the size puts it.
+  const auto insideBlue = [&] {
+    const IntRect& s = view.Layout().Screen();
+    return PixelAt(shown, s.left + int(0.3f * float(s.Width()) - 0.05f * float(s.Height())),
+                   s.top + int(0.46f * float(s.Height())));
+  };
+  const IntRect kept = view.Layout().Client();
+
+  // The drag's steps: each a stand-in, never a whole drawing.
+  for (auto [width, height] : {std::pair{900, 500}, {801, 449}, {640, 420}}) {
+    SCOPED_TRACE(width);
+    const int requests = viewHost.settleRequests;
+    view.RecalcLayout(width, height);
+    EXPECT_EQ(viewHost.settleRequests, requests + 1);
+    EXPECT_TRUE(view.SizeSettling());
+    paintAt(width, height);
+    const uint32_t scaledBlue = insideBlue();
+    EXPECT_GT(difference().count, 0) << "a stand-in, not a whole drawing";
+    // The same pixels as the whole drawing away from the edges: the scene
+    // scaled onto the new screen rectangle.
+    view.SettleSize();
+    EXPECT_FALSE(view.SizeSettling());
+    paintAt(width, height);
+    EXPECT_EQ(insideBlue(), scaledBlue);
+    EXPECT_EQ(difference().count, 0) << difference();
+    // Settled: the next step waits again.
+    view.RecalcLayout(width - 1, height - 1);
+    view.RecalcLayout(width, height);
+    EXPECT_FALSE(view.SizeSettling()) << "back at the size drawn";
+  }
+  const int redraws = viewHost.redraws;
+  view.RecalcLayout(700, 400);
+  view.SettleSize();
+  EXPECT_EQ(viewHost.redraws, redraws + 1) << "settling redraws";
+  view.SettleSize();
+  EXPECT_EQ(viewHost.redraws, redraws + 1) << "settled already: nothing to redraw";
+  paintAt(700, 400);
+
+  // Anything but the size changed during the wait: drawn exactly at once.
+  struct Change {
+    const char* what;
+    std::function<void()> change;
+  };
+  const Change changes[] = {
+      {"colour", [&] { red.SetMaterialColor(kOwnMaterialKey, 0xFF00FF00); }},
+      {"selection", [&] { doc.SetSelection(doc.CurrentScene(), &blue); }},
+      {"moved", [&] { blue.values.position[0] = ValueRange::Of(0.2f, 0.2f); }},
+      {"hidden", [&] { red.ModifyFlags(0, kObjectFlagHidden); }},
+  };
+  int width = 700;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    width -= 7;
+    view.RecalcLayout(width, 400);
+    ASSERT_TRUE(view.SizeSettling());
+    c.change();
+    paintAt(width, 400);
+    EXPECT_FALSE(view.SizeSettling());
+    EXPECT_EQ(difference().count, 0) << difference();
+  }
+
+  // Back at the size drawn before the step: exact, nothing waits.
+  view.RecalcLayout(width - 40, 380);
+  EXPECT_TRUE(view.SizeSettling());
+  view.RecalcLayout(width, 400);
+  EXPECT_FALSE(view.SizeSettling());
+  paintAt(width, 400);
+  EXPECT_EQ(difference().count, 0) << difference();
+
+  // A press during the wait settles the size and hits the markers of this size.
+  red.ModifyFlags(kObjectFlagHidden, 0);
+  doc.SetSelection(doc.CurrentScene(), &red);
+  paintAt(width, 400);
+  view.RecalcLayout(kept.Width(), kept.Height());
+  ASSERT_TRUE(view.SizeSettling());
+  paintAt(kept.Width(), kept.Height());
+  view.OnMouseMove(redCentre.x, redCentre.y, {});
+  EXPECT_EQ(view.HoveredMarker(), MarkerKind::None) << "the stand-in's markers stand where the last size put them";
+  view.OnLButtonDown(redCentre.x, redCentre.y, {});
+  EXPECT_FALSE(view.SizeSettling());
+  EXPECT_EQ(view.DragMode(), MarkerDragMode::MoveByBoxCentre);
+  view.OnChar(kCharEscape);
+
+  // A host that cannot wait: every size drawn exactly at once.
+  viewHost.waitsForSizes = false;
+  view.RecalcLayout(610, 390);
+  EXPECT_FALSE(view.SizeSettling());
+  paintAt(610, 390);
+  EXPECT_EQ(difference().count, 0) << difference();
+  cairo_surface_destroy(shown);
 }
 
 // A template variable's new value is drawn in every object that shows it, the

@@ -248,6 +248,74 @@ TEST_F(EditingCanvasTest, ResizingAndTheRulerLayTheScreenOutAgain) {
   EXPECT_TRUE(canvas->OnDocumentUpdate(kHintScreenShape));
 }
 
+// A view of its own drawing the document whole at a size, for comparing.
+class QuietHost : public ViewHost {
+ public:
+  void SelectObject(CdxDataObject*) override {}
+  void SetStatusText(const std::u16string&) override {}
+  void Redraw() override {}
+  void CaptureMouse() override {}
+  void ReleaseMouse() override {}
+  void SelectNextTreeObject() override {}
+  void SaveShowRuler(bool) override {}
+};
+
+// A resize drag of the window: while the sizes come the view shows its last
+// drawing scaled; once they stop, the canvas's timer has it drawn exactly, and
+// the window shows what a new view draws at that size, pixel for pixel.
+TEST_F(EditingCanvasTest, AResizeDragEndsInTheWholeDrawingOfItsSize) {
+  // Text and a second shape, so scaling shows.
+  doc.InsertObject2D(0xF0000000);
+  static const std::u16string kText = u"Prices";
+  doc.SelectedObject()->mesh.SetText(&kText);
+  doc.InsertObject2D(3);
+  doc.SelectedObject()->values.position[0] = ValueRange::Of(0.3f, 0.3f);
+  Settle();
+  bool waited = false;
+  wxSize size;
+  for (int step = 1; step <= 5; ++step) {
+    size = wxSize(1000 - 37 * step, 548 - 13 * step);
+    frame->SetClientSize(size);
+    for (int i = 0; i < 500 && canvas->View().Layout().Client().Width() != size.x; ++i) {
+      wxYield();
+      wxMilliSleep(1);
+    }
+    waited = waited || canvas->View().SizeSettling();
+  }
+  EXPECT_TRUE(waited) << "the canvas drew every size of the drag exactly";
+  Settle();
+  ASSERT_EQ(canvas->GetClientSize(), size);
+  const wxImage shown = Grab();
+
+  QuietHost host;
+  PictureCache pictures;
+  const wxColour workspace = wxSystemSettings::GetColour(wxSYS_COLOUR_APPWORKSPACE);
+  EditingView whole(host, pictures,
+                    ViewSettings{false, std::nullopt,
+                                 uint32_t(workspace.Red()) | uint32_t(workspace.Green()) << 8 |
+                                     uint32_t(workspace.Blue()) << 16});
+  whole.SetDocument(&doc);
+  whole.RecalcLayout(size.x, size.y);
+  cairo_surface_t* drawn = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size.x, size.y);
+  cairo_t* cr = cairo_create(drawn);
+  whole.Paint(cr);
+  cairo_destroy(cr);
+  cairo_surface_flush(drawn);
+  int differ = 0;
+  for (int y = 0; y < size.y; ++y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(drawn) +
+                                                         size_t(y) * size_t(cairo_image_surface_get_stride(drawn)));
+    for (int x = 0; x < size.x; ++x) {
+      const uint32_t p = row[x];
+      if (shown.GetRed(x, y) != ((p >> 16) & 0xFF) || shown.GetGreen(x, y) != ((p >> 8) & 0xFF) ||
+          shown.GetBlue(x, y) != (p & 0xFF))
+        ++differ;
+    }
+  }
+  cairo_surface_destroy(drawn);
+  EXPECT_EQ(differ, 0) << "pixels differ from a whole drawing at " << size.x << " x " << size.y;
+}
+
 TEST_F(EditingCanvasTest, KeysReachTheViewAndTheDocument) {
   SendKey(wxEVT_CHAR, WXK_TAB);
   EXPECT_EQ(owner.tabs, 1);
