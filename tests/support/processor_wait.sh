@@ -339,7 +339,7 @@ wait_for_player() {
   player_wait "'$1'" "$2" "$budget" grep -q "$1" "$log"
 }
 
-player_ended() { ! kill -0 "$pid" 2>/dev/null; }
+player_ended() { process_ended "$pid"; }
 wait_for_player_end() {
   player_wait "its end" "$1" "${2:-$processor_budget_end_ms}" player_ended
 }
