@@ -10,8 +10,9 @@
 #     look the wait took at it, and not merely ready to give the processor
 #     away again: a thread taken off the processor inside sched_yield, as its
 #     kernel stack shows (only root may read that), is yielding, not held back;
-#   - the player had less processor time than the wait's budget, what a
-#     healthy player needs to get there;
+#   - the player (its child processes' time counted with its own) had less
+#     processor time than the wait's budget, what a healthy player needs to
+#     get there;
 #   - other processes held the processors the player may run on (its
 #     Cpus_allowed_list) at least 90% of the wait, and they were idle under
 #     5% of it, as /proc/stat counts them.
@@ -21,7 +22,9 @@
 # lowers them: at idle priority a thread that spins gets as little as a
 # starved one that draws, at normal priority it soon uses up its budget.
 # Once what it waited for has come, the lent threads go back to the priority
-# they had.
+# they had. A player that has ended, a zombie its parent has not yet reaped
+# too, is never starved: the loan itself may let its last thread, killed by
+# its _exit at idle priority, end at once, and a give-up looks again.
 # Otherwise the player hangs and the test fails: a thread that had processor
 # time and drew nothing spins through the budget; threads that yield in a loop
 # beside a deadlock hand their processor to others at once, so the others'
@@ -60,13 +63,44 @@ clock_ms() {
 }
 
 # Milliseconds of processor time process $1 has had, every thread's, those
-# that ended too (utime and stime of /proc/PID/stat).
+# that ended too, and its child processes' (utime, stime, cutime and cstime of
+# /proc/PID/stat, and utime and stime of each child still there): the leak
+# check's tracer, a child process, does the player's work at its end, and its
+# readiness counts as the player's too.
 player_cpu_ms() {
-  local stat fields
+  local stat fields ticks task children child
   read -r stat 2>/dev/null </proc/"$1"/stat || { echo 0; return; }
   # The name in parentheses may hold spaces: the fields follow the last ")".
   read -ra fields <<<"${stat##*) }"
-  echo $(((fields[11] + fields[12]) * 1000 / processor_ticks))
+  ticks=$((fields[11] + fields[12] + fields[13] + fields[14]))
+  for task in /proc/"$1"/task/*; do
+    children=""
+    read -r children 2>/dev/null <"$task/children"
+    for child in $children; do
+      read -r stat 2>/dev/null </proc/"$child"/stat || continue
+      read -ra fields <<<"${stat##*) }"
+      ticks=$((ticks + fields[11] + fields[12]))
+    done
+  done
+  echo $((ticks * 1000 / processor_ticks))
+}
+
+# True when process $1 has ended: it is gone, or what is left of it is a
+# zombie its parent has not reaped yet (kill -0 still reaches that). A
+# process whose first thread has ended while others run on is not ended.
+process_ended() {
+  local task stat zombie=0
+  kill -0 "$1" 2>/dev/null || return 0
+  for task in /proc/"$1"/task/*; do
+    read -r stat 2>/dev/null <"$task/stat" || continue
+    stat=${stat##*) }
+    case ${stat%% *} in
+      Z | X) zombie=1 ;;
+      *) return 1 ;;
+    esac
+  done
+  # No thread readable at all: gone since the kill -0 above, unless still there.
+  [ "$zombie" = 1 ] || ! kill -0 "$1" 2>/dev/null
 }
 processor_ticks=$(getconf CLK_TCK 2>/dev/null || echo 100)
 
@@ -135,7 +169,7 @@ player_wait() {
   local what=$1 seconds=$2 budget=$3
   shift 3
   local cpus start_ms start_cpu start_busy start_total deadline now had
-  local looks=0 ready=0 held=0 held_back asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0
+  local looks=0 ready=0 held=0 held_back asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0 threads_said over
   cpus=$(player_cpus "$pid")
   start_ms=$(clock_ms)
   start_cpu=$(player_cpu_ms "$pid")
@@ -144,7 +178,7 @@ player_wait() {
   asleep_ms=$start_ms asleep_cpu=$start_cpu
   while :; do
     "$@" && { return_lent_threads; return 0; }
-    if ! kill -0 "$pid" 2>/dev/null; then
+    if process_ended "$pid"; then
       "$@" && return 0
       return 1
     fi
@@ -173,16 +207,22 @@ player_wait() {
     fi
     if [ "$now" -ge "$deadline" ]; then
       "$@" && { return_lent_threads; return 0; }
-      kill -0 "$pid" 2>/dev/null || return 1
+      process_ended "$pid" && return 1
       processor_verdict || return 2
       # Starved: lend normal priority once, and wait afresh.
       if [ "$lent" = 1 ]; then
+        player_wait_over "$@" && return $over
         echo "$(basename "$0"): gave up: $starving; the test did not run"
         exit 77
       fi
       if ! raise_player_threads; then
+        # A thread lent normal priority with only its end left to run (the
+        # player's last, killed by its _exit at idle priority) ends at once,
+        # before the loan can be counted: that player ended, it did not starve.
+        threads_said=$(player_threads_said)
+        player_wait_over "$@" && return $over
         echo "$(basename "$0"): gave up: $starving; none of its threads was below normal priority" \
-          "to be lent more ($(player_threads_said)); the test did not run"
+          "to be lent more ($threads_said); the test did not run"
         exit 77
       fi
       echo "$(basename "$0"): starved: $starving; its threads below normal priority are lent normal priority for 120 s"
@@ -193,6 +233,16 @@ player_wait() {
     fi
     sleep 0.1
   done
+}
+
+# Before a give-up: true when the wait is over after all, with what
+# player_wait returns then in $over (0: COMMAND succeeds now, 1: the player
+# has ended).
+player_wait_over() {
+  over=0
+  "$@" && { return_lent_threads; return 0; }
+  process_ended "$pid" || return 1
+  "$@" || over=1
 }
 
 # Gives every thread of the player and of its child processes below normal
@@ -215,8 +265,11 @@ raise_player_threads() {
       *SCHED_OTHER*) [ "${fields[16]:-0}" -gt 0 ] || continue ;;
       *) continue ;;
     esac
-    chrt -o -p 0 "$tid" 2>/dev/null && renice -n 0 -p "$tid" >/dev/null 2>&1 &&
-      raised=0 lent_tids+=" $tid:$policy:${fields[16]}"
+    # A thread that ends as soon as it runs may be gone before renice: the
+    # loan reached it all the same.
+    chrt -o -p 0 "$tid" 2>/dev/null || continue
+    renice -n 0 -p "$tid" >/dev/null 2>&1 || [ "$policy" = idle ] || continue
+    raised=0 lent_tids+=" $tid:$policy:${fields[16]}"
   done
   return $raised
 }
@@ -286,7 +339,7 @@ wait_for_player() {
   player_wait "'$1'" "$2" "$budget" grep -q "$1" "$log"
 }
 
-player_ended() { ! kill -0 "$pid" 2>/dev/null; }
+player_ended() { process_ended "$pid"; }
 wait_for_player_end() {
   player_wait "its end" "$1" "${2:-$processor_budget_end_ms}" player_ended
 }
