@@ -31,6 +31,8 @@
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
 #include "dialog_shots.h"
+#include "foundation/ui/font_caches.h"
+#include "platform/core/leak_check_pause.h"
 
 using namespace scene_model;
 using namespace studio::dialogs;
@@ -51,10 +53,19 @@ class WxEnvironment : public testing::Environment {
     static char* argv[] = {name, nullptr};
     int argc = 1;
     wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
+    bool started = false;
+    {
+      // GTK's accessibility bridge, started with it, is never freed.
+      const platform::LeakCheckPause toolkitStart;
+      started = wxEntryStart(argc, argv);
+    }
+    ASSERT_TRUE(started) << "no display";
     wxTheApp->CallOnInit();
   }
-  void TearDown() override { wxEntryCleanup(); }
+  void TearDown() override {
+    wxEntryCleanup();
+    nsTolvar::ReleaseFontCachesAtExit();
+  }
 };
 const testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxEnvironment);
 
