@@ -10,10 +10,12 @@ namespace nsTolvar {
 // it frees Pango's font map, cairo's caches and fontconfig's; while wx still runs
 // (the options library's own, never cleaned up) only Pango's font map, which
 // holds the patterns its text looked up, since GTK may still hold cairo's and
-// fontconfig's. Frees nothing while a window or layout still holds the font map
-// (the caches' blocks are then reported), and nothing in other builds. No font
-// may be looked up after it.
-void ReleaseFontCachesAtExit(bool windowSystemEnded = true);
+// fontconfig's. First GTK's kept tooltip, which holds the font map once shown,
+// is dropped, and Pango's fontconfig thread, whose queued lookups hold it, is
+// waited for (at most half a minute). Frees nothing while a window or layout still holds the font
+// map (the caches' blocks are then reported, and it says so on stderr and
+// returns false), and nothing in other builds. No font may be looked up after it.
+bool ReleaseFontCachesAtExit(bool windowSystemEnded = true);
 
 // Loads fontconfig's configuration now, in sanitizer builds with the leak
 // check paused, for a program whose caches are freed only in part at its end:
