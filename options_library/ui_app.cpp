@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/thread.h>
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
@@ -16,9 +17,11 @@
 #include <vector>
 
 #include "foundation/ui/dialog_placement.h"
+#include "foundation/ui/font_caches.h"
 #include "foundation/ui/wizard_base.h"
 #include "options_library/library_state.h"
 #include "options_library/ui_window_ui.h"
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
 
@@ -51,6 +54,16 @@ WxShell& WindowShell() {
   return shell;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// wx started here is never cleaned up; at the process's end, before the leak
+// check, the font map its text filled is freed (on the thread that ran wx).
+struct FontCachesAtProcessEnd {
+  ~FontCachesAtProcessEnd() {
+    if (SystemState() == WindowSystem::Own && wxIsMainThread()) nsTolvar::ReleaseFontCachesAtExit(false);
+  }
+} g_fontCachesAtProcessEnd;
+#endif
+
 }  // namespace
 
 HRESULT EnsureWindowSystem() {
@@ -82,12 +95,18 @@ HRESULT EnsureWindowSystem() {
     bool started = false;
     {
       wxLogNull quiet;
+      // GTK's start opens the accessibility bridge, whose session-bus
+      // connection lives as long as the process in blocks a sanitizer build's
+      // leak check cannot follow.
+      const platform::LeakCheckPause toolkitStart;
       started = wxEntryStart(argc, argv);
     }
     if (!started || !wxTheApp->CallOnInit()) {
       state = WindowSystem::Unavailable;
       return kNoDisplay;
     }
+    // Only Pango's font map is freed at the end (FontCachesAtProcessEnd).
+    nsTolvar::LoadFontConfiguration();
     state = WindowSystem::Own;
   }
   // A one-page wizard of the automatic-button kind shows the library's "OK".
@@ -98,6 +117,10 @@ HRESULT EnsureWindowSystem() {
 
 wxXmlResource& Layouts() {
   static wxXmlResource* layouts = [] {
+    // Loaded once, for the process's life, into wx's registries (its memory
+    // files), which the leak check cannot follow to the end when wx is the
+    // library's own (never cleaned up) or the host unloads the library.
+    const platform::LeakCheckPause oneOffLoad;
     auto* own = new wxXmlResource(0);
     own->InitAllHandlers();
     // The compiled layouts register into the current resource object.

@@ -6,6 +6,9 @@
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "foundation/ui/font_caches.h"
+#include "platform/core/leak_check_pause.h"
+
 class WxTestEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
@@ -17,10 +20,20 @@ class WxTestEnvironment : public ::testing::Environment {
     static char name[] = "test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "needs a display (runs under xvfb-run)";
+    bool started = false;
+    {
+      // GTK's start opens the accessibility bridge, whose session-bus
+      // connection lives as long as the process in blocks the check cannot follow.
+      const platform::LeakCheckPause toolkitStart;
+      started = wxEntryStart(argc, argv);
+    }
+    ASSERT_TRUE(started) << "needs a display (runs under xvfb-run)";
     ASSERT_TRUE(wxTheApp->CallOnInit());
   }
-  void TearDown() override { wxEntryCleanup(); }
+  void TearDown() override {
+    wxEntryCleanup();
+    nsTolvar::ReleaseFontCachesAtExit();
+  }
 };
 
 inline ::testing::Environment* const kWxTestEnvironment = ::testing::AddGlobalTestEnvironment(new WxTestEnvironment);

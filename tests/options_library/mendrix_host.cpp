@@ -20,6 +20,10 @@
 #endif
 
 #include "options_library/options_client.h"
+#ifdef MENDRIX_HOST_WITH_APP
+#include "foundation/ui/font_caches.h"
+#include "platform/core/leak_check_pause.h"
+#endif
 
 int main(int argc, char** argv) {
   // What the library or the toolkit writes on standard error reaches the test
@@ -33,7 +37,13 @@ int main(int argc, char** argv) {
     bool OnInit() override { return true; }
   };
   wxApp::SetInstance(new HostApp);
-  if (!wxEntryStart(argc, argv) || !wxTheApp->CallOnInit()) {
+  bool started = false;
+  {
+    // GTK's accessibility bridge, started with it, is never freed.
+    const platform::LeakCheckPause toolkitStart;
+    started = wxEntryStart(argc, argv);
+  }
+  if (!started || !wxTheApp->CallOnInit()) {
     std::printf("host-app failed\n");
     return 3;
   }
@@ -67,6 +77,7 @@ int main(int argc, char** argv) {
   }
 #ifdef MENDRIX_HOST_WITH_APP
   wxEntryCleanup();
+  nsTolvar::ReleaseFontCachesAtExit();
 #endif
   return 0;
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <thread>
 
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/session_display.h"
 #include "platform/gfx/framework/framework.h"
 #include "platform/gfx/framework/framework_window.h"
@@ -149,6 +150,9 @@ bool InitFrameworkVideo() {
   for (int attempt = 0;; ++attempt) {
     {
       const ComposeTableSkipped noComposeTable;
+      // SDL's start connects to the session bus, whose connection D-Bus keeps
+      // for the process's life in a way the leak check cannot follow.
+      const platform::LeakCheckPause videoStart;
       if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     }
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -182,7 +186,10 @@ bool RestartFrameworkVideoWithGlx() {
   SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
   // Without the compose table's detour through the environment: other
   // threads may read it by now.
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  {
+    const platform::LeakCheckPause videoStart;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  }
   g_glLibraryKept = false;
   ApplyExecutionState();
   return true;

@@ -9,6 +9,7 @@
 
 #include FT_TRUETYPE_TABLES_H
 
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/text.h"
 #include "platform/gfx/device/device_types.h"
 
@@ -24,6 +25,10 @@ std::mutex& FontMutex() {
 HRESULT MatchFontFile(std::u16string_view face, int weight, bool italic, FontFile* out) {
   std::lock_guard lock(FontMutex());
   static FcConfig* config = [] {
+    // Fontconfig keeps a pattern's values by their offset from the pattern, which
+    // the leak check cannot follow: the configuration it loads here, kept until
+    // exit, would be reported as lost block by block.
+    const platform::LeakCheckPause configurationLoad;
     FcInit();
     return FcConfigGetCurrent();
   }();

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/text.h"
 #include "platform/gfx/text/font_faces.h"
 #include "player/runtime/meshes/text_meshes.h"
@@ -143,6 +144,13 @@ std::vector<std::u16string> CleanFaceList(std::vector<std::u16string> faces, std
 }
 
 std::vector<std::u16string> ScalableFaceList(std::u16string_view currentFace) {
+  {
+    // The list would load fontconfig's configuration, kept until exit; loaded
+    // here with a sanitizer build's leak check paused, since its patterns hold
+    // their values by offset and would be reported as lost.
+    const platform::LeakCheckPause configurationLoad;
+    FcInit();
+  }
   std::vector<std::u16string> faces;
   FcPattern* pattern = FcPatternCreate();
   FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);

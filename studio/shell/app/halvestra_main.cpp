@@ -13,11 +13,13 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
+#include "foundation/ui/font_caches.h"
 #include "foundation/ui/message_box.h"
 #include "foundation/ui/wizard_base.h"
 #include "foundation/ui/wx_text.h"
 #include "options_library/mendrix.h"
 #include "platform/core/file_checks.h"
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
 #include "scene_model/screen_saver_slots.h"
@@ -80,6 +82,7 @@ wxString CommandLineMessage(const StudioCommandLine& line) {
 
 class ConfigApp : public wxApp {
  public:
+  bool Initialize(int& argc, wxChar** argv) override;
   bool OnInit() override;
   int OnExit() override;
 
@@ -95,6 +98,14 @@ class ConfigApp : public wxApp {
   bool showStartupTasks_ = true;
   std::string slotPattern_;
 };
+
+bool ConfigApp::Initialize(int& argc, wxChar** argv) {
+  // GTK's start opens the accessibility bridge, whose session-bus connection
+  // lives as long as the process in blocks a sanitizer build's leak check
+  // cannot follow. No handler of ours runs before it returns.
+  const platform::LeakCheckPause toolkitStart;
+  return wxApp::Initialize(argc, argv);
+}
 
 bool ConfigApp::OnInit() {
   nsTolvar::ProductInfo::Load(info_, keys::kProduct);
@@ -223,5 +234,7 @@ int main(int argc, char** argv) {
   if (std::string problem; !studio::shell::LoadOptionsLibrary(&problem)) {
     std::fprintf(stderr, "halvestra: %s\n", problem.c_str());
   }
-  return wxEntry(argc, argv);
+  const int code = wxEntry(argc, argv);
+  nsTolvar::ReleaseFontCachesAtExit();
+  return code;
 }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/font_caches_released.h"
+
 namespace studio::document {
 
 // A PNG file of one colour (0xAARRGGBB).

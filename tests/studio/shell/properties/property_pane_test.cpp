@@ -10,6 +10,8 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "foundation/ui/font_caches.h"
+#include "platform/core/leak_check_pause.h"
 #include "scene_model/text_record.h"
 #include "studio/document/studio_fixture.h"
 #include "studio/dialogs/kit/grid_properties.h"
@@ -34,10 +36,19 @@ class WxEnvironment : public ::testing::Environment {
     static char name[] = "studio_properties_pane_test";
     static char* argv[] = {name, nullptr};
     int argc = 1;
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
+    bool started = false;
+    {
+      // GTK's accessibility bridge, started with it, is never freed.
+      const platform::LeakCheckPause toolkitStart;
+      started = wxEntryStart(argc, argv);
+    }
+    ASSERT_TRUE(started) << "no display";
     wxTheApp->CallOnInit();
   }
-  void TearDown() override { wxEntryCleanup(); }
+  void TearDown() override {
+    wxEntryCleanup();
+    nsTolvar::ReleaseFontCachesAtExit();
+  }
 };
 
 const auto* const kWx = ::testing::AddGlobalTestEnvironment(new WxEnvironment);

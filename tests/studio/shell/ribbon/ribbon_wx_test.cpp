@@ -9,6 +9,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/artprov.h>
 #include <wx/checkbox.h>
@@ -20,6 +21,8 @@
 #include <wx/ribbon/page.h>
 #include <wx/ribbon/panel.h>
 #include <wx/textctrl.h>
+#include <wx/uiaction.h>
+#include <wx/utils.h>
 
 #include <wx/dcmemory.h>
 
@@ -31,6 +34,8 @@
 #include "studio/shell/ribbon/ribbon_gallery_popup.h"
 #include "studio/shell/ribbon/ribbon_icons.h"
 #include "dialog_shots.h"
+#include "foundation/ui/font_caches.h"
+#include "platform/core/leak_check_pause.h"
 
 using namespace scene_model;
 using namespace studio::dialogs;
@@ -51,10 +56,20 @@ class WxEnvironment : public testing::Environment {
     static char* argv[] = {name, nullptr};
     int argc = 1;
     wxApp::SetInstance(new wxApp);
-    ASSERT_TRUE(wxEntryStart(argc, argv)) << "no display";
+    bool started = false;
+    {
+      // GTK's accessibility bridge, started with it, is never freed.
+      const platform::LeakCheckPause toolkitStart;
+      started = wxEntryStart(argc, argv);
+    }
+    ASSERT_TRUE(started) << "no display";
     wxTheApp->CallOnInit();
   }
-  void TearDown() override { wxEntryCleanup(); }
+  void TearDown() override {
+    wxEntryCleanup();
+    // Every window is gone: nothing may hold the font map any more.
+    EXPECT_TRUE(nsTolvar::ReleaseFontCachesAtExit());
+  }
 };
 const testing::Environment* const kWx = testing::AddGlobalTestEnvironment(new WxEnvironment);
 
@@ -718,4 +733,49 @@ TEST_F(RibbonWindow, PanelCaptionsFitTheirPanels) {
   ribbon_->ActivateContext(cmd::kContextLight);
   checkShownPages("light");
   EXPECT_GT(checked, 30);
+}
+
+namespace {
+
+// The tooltip GTK shows, once shown: it is kept for the display's life.
+bool TooltipShown() {
+  GList* windows = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* item = windows; item != nullptr; item = item->next) {
+    GtkWidget* window = GTK_WIDGET(item->data);
+    if (g_str_equal(G_OBJECT_TYPE_NAME(window), "GtkTooltipWindow") && gtk_widget_get_visible(window)) shown = true;
+  }
+  g_list_free(windows);
+  return shown;
+}
+
+wxWindow* FirstWithTooltip(wxWindow* window) {
+  if (window->IsShownOnScreen() && !window->GetToolTipText().empty()) return window;
+  for (wxWindow* child : window->GetChildren()) {
+    if (wxWindow* found = FirstWithTooltip(child)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The pointer resting on a button past the tooltip delay, as on a slow machine
+// whose pointer starts over the window: GTK keeps the tooltip and its text's
+// fonts after every window is gone, and the font caches must still be freed at
+// the end (the environment's tear-down checks it, and the leak check after it).
+TEST_F(RibbonWindow, ATooltipShownOverAButtonLeavesTheFontCachesFreeable) {
+  wxWindow* button = FirstWithTooltip(window_);
+  ASSERT_NE(button, nullptr);
+  const wxPoint before = wxGetMousePosition();
+  wxUIActionSimulator pointer;
+  pointer.MouseMove(button->GetScreenRect().GetPosition() + wxPoint(3, 3));
+  const wxLongLong deadline = wxGetLocalTimeMillis() + 30000;
+  while (!TooltipShown() && wxGetLocalTimeMillis() < deadline) {
+    wxYield();
+    wxMilliSleep(10);
+  }
+  EXPECT_TRUE(TooltipShown()) << "no tooltip over " << button->GetToolTipText();
+  // Back where it was, so the other tests find the pointer as they expect.
+  pointer.MouseMove(before);
+  wxYield();
 }
