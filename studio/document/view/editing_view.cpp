@@ -107,6 +107,7 @@ EditingView::EditingView(ViewHost& host, PictureCache& pictures, const ViewSetti
       pictures_(pictures),
       text_(std::make_unique<ViewText>()),
       workspaceColour_(ColorrefToArgb(settings.workspaceColorref)) {
+  KeepPaintMemory();
   layout_.SetRulerShown(settings.showRuler);
   pictures_.SetPixelBudget(PictureBudgetFromSetting(settings.pictureMaxPixels));
 }

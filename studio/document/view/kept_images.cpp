@@ -1,5 +1,7 @@
 #include "studio/document/view/kept_images.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -118,6 +120,14 @@ void ReleaseKeptImages() {
   std::lock_guard<std::mutex> lock(pool.mutex);
   pool.waiting.clear();
   pool.waitingBytes = 0;
+}
+
+void KeepPaintMemory() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    mallopt(M_TRIM_THRESHOLD, int(kHeapKeptTopBytes));
+    mallopt(M_MMAP_THRESHOLD, int(kHeapMappedBytes));
+  });
 }
 
 size_t KeptImageBytesWaiting() {

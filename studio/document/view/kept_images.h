@@ -34,4 +34,15 @@ void ReleaseKeptImages();
 // Bytes waiting for an image.
 size_t KeptImageBytesWaiting();
 
+// The C library's heap, once per process, keeps freed memory up to
+// kHeapKeptTopBytes at its top and serves blocks below kHeapMappedBytes itself,
+// both fixed. Left to itself it lowers the size it gives back after the
+// first large block it serves from the heap, then returns the top of the heap
+// to the kernel after each paint (a resize's images, the painter's paths and
+// glyphs) and faults it in afresh at the next: thousands of faults a paint,
+// each slow on a busy machine.
+inline constexpr size_t kHeapKeptTopBytes = size_t(64) << 20;
+inline constexpr size_t kHeapMappedBytes = size_t(16) << 20;
+void KeepPaintMemory();
+
 }  // namespace studio::document
