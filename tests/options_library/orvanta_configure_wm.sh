@@ -48,20 +48,6 @@ else
   fail "no settings from orvanta /c"
 fi
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the player did not end once its settings were closed"
-  kill "$pid"
-fi
-wait "$pid"
-code=$?
-pid=""
-[ "$code" -eq 0 ] || fail "the player ended with status $code"
-if grep -E "Gtk-|Gdk-|GLib" "$work/out.txt"; then
-  fail "the toolkit complained on standard error (the lines above)"
-fi
-if grep -q "Sanitizer" "$work/out.txt"; then
-  cat "$work/out.txt"
-  fail "a sanitizer's report"
-fi
+ended_quietly "the player" "the player did not end once its settings were closed"
 [ "$failed" -eq 0 ] && echo "ok: orvanta /c at ${screen_w}x${screen_h}"
 exit "$failed"

@@ -54,3 +54,26 @@ press() {
   xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
   xdotool key --clearmodifiers "$@"
 }
+
+# ended_quietly WHO STILL_RUNNING: the program (WHO: "the player") ended, with
+# status 0 and no complaint of the toolkit's or report of a sanitizer's in what
+# it wrote to $work/out.txt; one still running is killed and fails with the
+# words STILL_RUNNING. Clears $pid.
+ended_quietly() {
+  local code
+  if kill -0 "$pid" 2>/dev/null; then
+    fail "$2"
+    kill "$pid"
+  fi
+  wait "$pid"
+  code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "$1 ended with status $code"
+  if grep -E "Gtk-|Gdk-|GLib" "$work/out.txt"; then
+    fail "the toolkit complained on standard error (the lines above)"
+  fi
+  if grep -q "Sanitizer" "$work/out.txt"; then
+    cat "$work/out.txt"
+    fail "a sanitizer's report"
+  fi
+}

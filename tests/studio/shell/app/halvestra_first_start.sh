@@ -57,20 +57,6 @@ if [ -n "${frame:-}" ]; then
     for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.2; done
   done
 fi
-if kill -0 "$pid" 2>/dev/null; then
-  fail "the studio did not close"
-  kill "$pid"
-fi
-wait "$pid"
-code=$?
-pid=""
-[ "$code" -eq 0 ] || fail "the studio ended with status $code"
-if grep -E "Gtk-|Gdk-|GLib" "$work/out.txt"; then
-  fail "the toolkit complained on standard error (the lines above)"
-fi
-if grep -q "Sanitizer" "$work/out.txt"; then
-  cat "$work/out.txt"
-  fail "a sanitizer's report"
-fi
+ended_quietly "the studio" "the studio did not close"
 [ "$failed" -eq 0 ] && echo "ok: the first start at ${screen_w}x${screen_h}"
 exit "$failed"
