@@ -1,18 +1,13 @@
+#include <string>
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <string>
+#include "support/probe_output.h"
 
 namespace {
 
 std::string Probe(const char* mode) {
-  const std::string command = std::string(PRISMADEL_PAINT_MEMORY_PROBE) + " " + mode;
-  FILE* out = ::popen(command.c_str(), "r");
-  if (!out) return "(no probe)";
-  char line[128] = {};
-  if (!std::fgets(line, sizeof line, out)) line[0] = '\0';
-  ::pclose(out);
-  return line;
+  return test_support::ProbeOutput(PRISMADEL_PAINT_MEMORY_PROBE, mode);
 }
 
 // Without the view's heap policy the probe's paints give their memory back
