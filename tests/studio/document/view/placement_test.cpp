@@ -176,6 +176,21 @@ TEST(PlacementTest, SymbolFaceTextShowsItsPictures) {
   EXPECT_NE(stored, width("DejaVu Sans", u"\u00F5"));
 }
 
+// Text scales as the shape around it does: its measure at any size is its
+// measure at another scaled, so a view of any size shows the same line.
+TEST(PlacementTest, TextMeasuresInProportionToItsSize) {
+  ViewText text;
+  float w10 = 0, h10 = 0;
+  ASSERT_TRUE(text.Measure(TextFontSpec{"DejaVu Sans", 10}, u"Illuminated Wavy", &w10, &h10));
+  ASSERT_GT(w10, 0);
+  for (const float size : {7.0f, 13.0f, 37.0f, 400.0f}) {
+    float w = 0, h = 0;
+    ASSERT_TRUE(text.Measure(TextFontSpec{"DejaVu Sans", size}, u"Illuminated Wavy", &w, &h));
+    EXPECT_NEAR(w, w10 * size / 10, w * 1e-4) << size;
+    EXPECT_NEAR(h, h10 * size / 10, h * 1e-4) << size;
+  }
+}
+
 TEST(PlacementTest, ProportionFactorsOfCurvedShapes) {
   const ViewLayout layout = LayoutOf(400, 300);
   const std::pair<uint32_t, float> cases[] = {
