@@ -327,10 +327,8 @@ class DeviceGradient {
   uint32_t steps_[256] = {};
 };
 
-PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box);
-
-// A gradient over a box at the origin, drawn once by its pattern into a
-// picture of the box's size and kept while paints use it.
+// A path gradient over a box at the origin, set once into a picture of the
+// box's size and kept while paints use it.
 PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, float fillAngle, const RectF& box) {
   const int w = std::clamp(int(std::ceil(box.width)), 1, GradientTileCache::kMaxSide);
   const int h = std::clamp(int(std::ceil(box.height)), 1, GradientTileCache::kMaxSide);

@@ -76,6 +76,11 @@ SurfacePtr SurfaceFromDecoded(const platform::gfx::DecodedPicture& picture) {
     auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
     for (uint32_t x = 0; x < picture.width; ++x, in += 4) {
       const uint32_t a = in[3];
+      if (a == 255) {
+        // B, G, R, A in memory is an opaque pixel already.
+        row[x] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+        continue;
+      }
       const uint32_t r = (in[2] * a + 127) / 255, g = (in[1] * a + 127) / 255, b = (in[0] * a + 127) / 255;
       row[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
