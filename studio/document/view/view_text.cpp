@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "platform/core/logfont.h"
 #include "platform/core/text.h"
@@ -103,8 +104,10 @@ void ViewText::AppendTextPath(cairo_t* cr, const TextFontSpec& font, const std::
   if (!(font.pixelSize > 0)) return;
   const double k = font.pixelSize / kLayoutPixels;
   PangoLayout* layout = LayoutFor(font, text);
-  // A box wider than Pango can hold at the layout's size needs no cutting.
-  const double wide = double(box.width) / k * PANGO_SCALE;
+  // The box's width in the layout's units, rounded up and a unit more: a box
+  // made to the measured text keeps it whole. One wider than Pango can hold
+  // at the layout's size needs no cutting.
+  const double wide = std::ceil(double(box.width) / k * PANGO_SCALE) + 1;
   pango_layout_set_width(layout, wide < double(INT_MAX) ? int(std::max(0.0, wide)) : -1);
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
