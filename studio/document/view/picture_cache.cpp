@@ -89,6 +89,17 @@ SurfacePtr SurfaceFromDecoded(const platform::gfx::DecodedPicture& picture) {
   return surface;
 }
 
+// The pixels of an ARGB image, row by row, to be read or written directly.
+struct PixelRows {
+  unsigned char* data;
+  int stride;
+  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)); }
+};
+PixelRows RowsOf(cairo_surface_t* image) {
+  cairo_surface_flush(image);
+  return {cairo_image_surface_get_data(image), cairo_image_surface_get_stride(image)};
+}
+
 // The picture at half its size, each side rounded up: every pixel the mean
 // of the two by two it stands for (the last row or column counted twice
 // where a side is odd), premultiplied as the picture is.
@@ -97,16 +108,11 @@ SurfacePtr Halve(cairo_surface_t* picture) {
   const int hw = (w + 1) / 2, hh = (h + 1) / 2;
   SurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, hw, hh));
   if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(picture);
-  cairo_surface_flush(out.get());
-  const unsigned char* in = cairo_image_surface_get_data(picture);
-  const int inStride = cairo_image_surface_get_stride(picture);
-  unsigned char* data = cairo_image_surface_get_data(out.get());
-  const int stride = cairo_image_surface_get_stride(out.get());
+  const PixelRows from = RowsOf(picture), to = RowsOf(out.get());
   for (int y = 0; y < hh; ++y) {
-    const auto* r0 = reinterpret_cast<const uint32_t*>(in + size_t(2 * y) * size_t(inStride));
-    const auto* r1 = reinterpret_cast<const uint32_t*>(in + size_t(std::min(2 * y + 1, h - 1)) * size_t(inStride));
-    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+    const uint32_t* r0 = from.Row(2 * y);
+    const uint32_t* r1 = from.Row(std::min(2 * y + 1, h - 1));
+    uint32_t* row = to.Row(y);
     for (int x = 0; x < hw; ++x) {
       const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
       const uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
@@ -132,12 +138,7 @@ SurfacePtr MakeVariant(cairo_surface_t* picture, uint32_t argb, PictureWrap wrap
   const int copiesY = wrap == PictureWrap::FlipY ? 2 : 1;
   SurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * copiesX, h * copiesY));
   if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(picture);
-  cairo_surface_flush(out.get());
-  const unsigned char* in = cairo_image_surface_get_data(picture);
-  const int inStride = cairo_image_surface_get_stride(picture);
-  unsigned char* data = cairo_image_surface_get_data(out.get());
-  const int stride = cairo_image_surface_get_stride(out.get());
+  const PixelRows from = RowsOf(picture), to = RowsOf(out.get());
   // c * t / 255, then times the alpha rounded, for every byte c: a table per
   // channel (the alpha's own multiplier is 255).
   uint8_t tint[4][256];
@@ -148,9 +149,8 @@ SurfacePtr MakeVariant(cairo_surface_t* picture, uint32_t argb, PictureWrap wrap
   }
   const bool plain = argb == 0xFFFFFFFFu;
   for (int y = 0; y < h * copiesY; ++y) {
-    const int sy = y < h ? y : 2 * h - 1 - y;
-    const auto* src = reinterpret_cast<const uint32_t*>(in + size_t(sy) * size_t(inStride));
-    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+    const uint32_t* src = from.Row(y < h ? y : 2 * h - 1 - y);
+    uint32_t* row = to.Row(y);
     if (plain) {
       std::copy_n(src, w, row);
     } else {
