@@ -40,6 +40,12 @@ class BlockSampler {
 
   // The next source row; null when it is not Wanted().
   void AddRow(const uint8_t* bgra) {
+    if (factor_ == 1) {
+      // Unscaled: the row is the result's.
+      if (bgra && row_ < height_) std::memcpy(out_->data() + size_t(row_) * width_ * 4, bgra, size_t(width_) * 4);
+      ++row_;
+      return;
+    }
     const uint32_t weight = Weight();
     if (bgra && weight > 0) {
       // Two texels of each block's row, the same one twice in a block of an odd width.

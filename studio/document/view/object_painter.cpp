@@ -195,8 +195,12 @@ bool IsFinitePositive(double v) { return std::isfinite(v) && v != 0; }
 
 // The pattern of a picture fill over the object's box, or null when the
 // picture cannot be laid out (a box or scale of zero).
-PatternPtr PicturePattern(cairo_surface_t* picture, cairo_surface_t* variant, const CdxDataObject& object,
-                          const Placement& p, const ViewLayout& layout, PictureWrap wrap, DrawMode mode) {
+// `cr` draws in the object's space. On screen the picture comes from the
+// halving nearest the size it is drawn at; `tint` (0xAARRGGBB) multiplies
+// its channels, its alpha the picture's opacity.
+PatternPtr PicturePattern(cairo_t* cr, PictureCache& pictures, const std::u16string& path, cairo_surface_t* picture,
+                          uint32_t tint, const CdxDataObject& object, const Placement& p, const ViewLayout& layout,
+                          PictureWrap wrap, DrawMode mode) {
   const double pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
   const float pictureAspect = float(pw / ph);
   const float boxAspect = std::fabs(p.w) / std::fabs(p.h);
@@ -220,10 +224,22 @@ PatternPtr PicturePattern(cairo_surface_t* picture, cairo_surface_t* variant, co
     oy = (sh > 0 ? box.top : box.Bottom()) - offsetY * sh;
   }
   if (!std::isfinite(ox) || !std::isfinite(oy)) return nullptr;
+  int level = 0;
+  if (mode == DrawMode::Screen) {
+    double ux = 1, uy = 0, vx = 0, vy = 1;
+    cairo_user_to_device_distance(cr, &ux, &uy);
+    cairo_user_to_device_distance(cr, &vx, &vy);
+    level = PictureCache::LevelFor(std::max(kx * std::hypot(ux, uy), ky * std::hypot(vx, vy)));
+  }
+  cairo_surface_t* variant = pictures.Variant(path, tint & 0xFFFFFF, wrap, level, uint8_t(tint >> 24));
+  if (!variant) return nullptr;
+  // The variant's pixels per picture pixel (one copy of a mirrored pair).
+  const double fx = cairo_image_surface_get_width(variant) / (wrap == PictureWrap::FlipX ? 2 : 1) / pw;
+  const double fy = cairo_image_surface_get_height(variant) / (wrap == PictureWrap::FlipY ? 2 : 1) / ph;
   PatternPtr pattern(cairo_pattern_create_for_surface(variant));
   cairo_matrix_t m;
   cairo_matrix_init_translate(&m, ox, oy);
-  cairo_matrix_scale(&m, kx, ky);
+  cairo_matrix_scale(&m, kx / fx, ky / fy);
   cairo_matrix_invert(&m);
   cairo_pattern_set_matrix(pattern.get(), &m);
   switch (wrap) {
@@ -232,41 +248,6 @@ PatternPtr PicturePattern(cairo_surface_t* picture, cairo_surface_t* variant, co
     default: cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT); break;
   }
   cairo_pattern_set_filter(pattern.get(), mode == DrawMode::Print ? CAIRO_FILTER_GOOD : CAIRO_FILTER_BILINEAR);
-  return pattern;
-}
-
-PatternPtr GradientPattern(const FillColours& colours, float fillAngle, const RectF& box);
-
-// A gradient over a box at the origin, drawn once by its pattern into a
-// picture of the box's size and kept while paints use it.
-PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, float fillAngle, const RectF& box) {
-  const int w = std::clamp(int(std::ceil(box.width)), 1, GradientTileCache::kMaxSide);
-  const int h = std::clamp(int(std::ceil(box.height)), 1, GradientTileCache::kMaxSide);
-  const GradientTileCache::Key key{colours.fillType, colours.colour1, colours.colour2,
-                                   colours.fillType == kLinearGradient ? fillAngle : 0.0f, w, h};
-  cairo_surface_t* tile = cache.Find(key);
-  if (!tile) {
-    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
-    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-    PatternPtr gradient = GradientPattern(colours, fillAngle, RectF{0, 0, float(w), float(h)});
-    if (!gradient) return nullptr;
-    ContextPtr cr(cairo_create(made.get()));
-    cairo_set_source(cr.get(), gradient.get());
-    cairo_paint(cr.get());
-    cr.reset();
-    tile = cache.Store(key, std::move(made));
-  }
-  PatternPtr pattern(cairo_pattern_create_for_surface(tile));
-  cairo_matrix_t m;
-  cairo_matrix_init_translate(&m, box.left, box.top);
-  cairo_matrix_scale(&m, box.width / w, box.height / h);
-  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_pattern_set_matrix(pattern.get(), &m);
-  // A tile smaller than its box is stretched smoothly; the edge colour goes on
-  // beyond the box, which only the outline can reach.
-  const bool fullSize = w == int(std::ceil(box.width)) && h == int(std::ceil(box.height));
-  cairo_pattern_set_filter(pattern.get(), fullSize ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
-  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
   return pattern;
 }
 
@@ -345,6 +326,46 @@ class DeviceGradient {
   double u0_ = 0, ux_ = 0, uy_ = 0, v0_ = 0, vx_ = 0, vy_ = 0;
   uint32_t steps_[256] = {};
 };
+
+// A path gradient over a box at the origin, set once into a picture of the
+// box's size and kept while paints use it.
+PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, float fillAngle, const RectF& box) {
+  const int w = std::clamp(int(std::ceil(box.width)), 1, GradientTileCache::kMaxSide);
+  const int h = std::clamp(int(std::ceil(box.height)), 1, GradientTileCache::kMaxSide);
+  const GradientTileCache::Key key{colours.fillType, colours.colour1, colours.colour2,
+                                   colours.fillType == kLinearGradient ? fillAngle : 0.0f, w, h};
+  cairo_surface_t* tile = cache.Find(key);
+  if (!tile) {
+    SurfacePtr made(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+    if (cairo_surface_status(made.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+    // Set pixel by pixel as the view's own path gradients are: cairo's mesh
+    // costs many times more for the same picture.
+    DeviceGradient gradient;
+    {
+      ContextPtr cr(cairo_create(made.get()));
+      if (!gradient.SetPath(cr.get(), RectF{0, 0, float(w), float(h)}, colours.colour1, colours.colour2))
+        return nullptr;
+    }
+    cairo_surface_flush(made.get());
+    unsigned char* data = cairo_image_surface_get_data(made.get());
+    const int stride = cairo_image_surface_get_stride(made.get());
+    for (int y = 0; y < h; ++y) gradient.Row(0, y, w, reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)));
+    cairo_surface_mark_dirty(made.get());
+    tile = cache.Store(key, std::move(made));
+  }
+  PatternPtr pattern(cairo_pattern_create_for_surface(tile));
+  cairo_matrix_t m;
+  cairo_matrix_init_translate(&m, box.left, box.top);
+  cairo_matrix_scale(&m, box.width / w, box.height / h);
+  if (cairo_matrix_invert(&m) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_pattern_set_matrix(pattern.get(), &m);
+  // A tile smaller than its box is stretched smoothly; the edge colour goes on
+  // beyond the box, which only the outline can reach.
+  const bool fullSize = w == int(std::ceil(box.width)) && h == int(std::ceil(box.height));
+  cairo_pattern_set_filter(pattern.get(), fullSize ? CAIRO_FILTER_FAST : CAIRO_FILTER_BILINEAR);
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_PAD);
+  return pattern;
+}
 
 // The device pixels a path on `cr` can cover within its target (of `width`
 // x `height`); empty when none.
@@ -584,7 +605,6 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
 
   // The fill: a picture when the material shows a file or an embedded picture, else by fill type.
   PatternPtr fill;
-  double pictureAlpha = 1;
   if (ctx.mode != DrawMode::Pick && ctx.pictures) {
     const std::u16string path =
         PictureSourceOf(object, ctx.galleryFolder ? *ctx.galleryFolder : std::u16string()).key;
@@ -593,10 +613,7 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       uint8_t tilingX = 0, tilingY = 0;
       object.GetMaterialPictureTiling(kOwnMaterialKey, &tilingX, &tilingY);
       const PictureWrap wrap = WrapFromTiling(tilingX, tilingY);
-      if (cairo_surface_t* variant = ctx.pictures->Variant(path, colours.colour1 & 0xFFFFFF, wrap)) {
-        fill = PicturePattern(picture, variant, object, p, *ctx.layout, wrap, ctx.mode);
-        pictureAlpha = (colours.colour1 >> 24) / 255.0;
-      }
+      fill = PicturePattern(cr, *ctx.pictures, path, picture, colours.colour1, object, p, *ctx.layout, wrap, ctx.mode);
     }
   }
   const bool pictureFill = fill != nullptr;
@@ -705,11 +722,8 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
     path(cr);
     if (step.op == DrawStep::Op::Fill) {
       if (pictureFill) {
-        cairo_save(cr);
-        cairo_clip(cr);
         cairo_set_source(cr, fill.get());
-        cairo_paint_with_alpha(cr, pictureAlpha);
-        cairo_restore(cr);
+        cairo_fill(cr);
       } else if (!ownGradient() || !FillGradient(cr, gradient, *ctx.gradientTiles, path)) {
         if (fill) cairo_set_source(cr, fill.get());
         else SetSourceArgb(cr, colours.colour1);

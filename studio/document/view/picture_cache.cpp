@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -21,8 +22,12 @@ namespace studio::document {
 
 namespace {
 
-// Variants kept per picture before the oldest are dropped.
-constexpr size_t kMaxVariants = 8;
+// Variants kept per picture: beyond either bound they are all made again as
+// they are asked for.
+constexpr size_t kMaxVariants = 64;
+constexpr size_t kMaxVariantPixels = size_t(4) << 20;
+// Halvings stop at a picture this small.
+constexpr int kMaxLevel = 12;
 
 class FileDescriptor {
  public:
@@ -71,6 +76,11 @@ SurfacePtr SurfaceFromDecoded(const platform::gfx::DecodedPicture& picture) {
     auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
     for (uint32_t x = 0; x < picture.width; ++x, in += 4) {
       const uint32_t a = in[3];
+      if (a == 255) {
+        // B, G, R, A in memory is an opaque pixel already.
+        row[x] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
+        continue;
+      }
       const uint32_t r = (in[2] * a + 127) / 255, g = (in[1] * a + 127) / 255, b = (in[0] * a + 127) / 255;
       row[x] = (a << 24) | (r << 16) | (g << 8) | b;
     }
@@ -79,43 +89,80 @@ SurfacePtr SurfaceFromDecoded(const platform::gfx::DecodedPicture& picture) {
   return surface;
 }
 
-// A copy of the picture with every colour channel multiplied by the tint and
-// mirrored copies beside it for the wrap modes that mirror one axis only (a
-// repeating pattern of the doubled picture then mirrors every other copy).
-SurfacePtr MakeVariant(cairo_surface_t* picture, uint32_t rgb, PictureWrap wrap) {
+// The pixels of an ARGB image, row by row, to be read or written directly.
+struct PixelRows {
+  unsigned char* data;
+  int stride;
+  uint32_t* Row(int y) const { return reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)); }
+};
+PixelRows RowsOf(cairo_surface_t* image) {
+  cairo_surface_flush(image);
+  return {cairo_image_surface_get_data(image), cairo_image_surface_get_stride(image)};
+}
+
+// The picture at half its size, each side rounded up: every pixel the mean
+// of the two by two it stands for (the last row or column counted twice
+// where a side is odd), premultiplied as the picture is.
+SurfacePtr Halve(cairo_surface_t* picture) {
+  const int w = cairo_image_surface_get_width(picture), h = cairo_image_surface_get_height(picture);
+  const int hw = (w + 1) / 2, hh = (h + 1) / 2;
+  SurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, hw, hh));
+  if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  const PixelRows from = RowsOf(picture), to = RowsOf(out.get());
+  for (int y = 0; y < hh; ++y) {
+    const uint32_t* r0 = from.Row(2 * y);
+    const uint32_t* r1 = from.Row(std::min(2 * y + 1, h - 1));
+    uint32_t* row = to.Row(y);
+    for (int x = 0; x < hw; ++x) {
+      const int x0 = 2 * x, x1 = std::min(2 * x + 1, w - 1);
+      const uint32_t a = r0[x0], b = r0[x1], c = r1[x0], d = r1[x1];
+      // Two channels at a time: each sum of four bytes fits in its 16 bits.
+      const uint32_t rb = (a & 0xFF00FFu) + (b & 0xFF00FFu) + (c & 0xFF00FFu) + (d & 0xFF00FFu) + 0x20002u;
+      const uint32_t ag = ((a >> 8) & 0xFF00FFu) + ((b >> 8) & 0xFF00FFu) + ((c >> 8) & 0xFF00FFu) +
+                          ((d >> 8) & 0xFF00FFu) + 0x20002u;
+      row[x] = ((rb >> 2) & 0xFF00FFu) | (((ag >> 2) & 0xFF00FFu) << 8);
+    }
+  }
+  cairo_surface_mark_dirty(out.get());
+  return out;
+}
+
+// A copy of the picture with every colour channel multiplied by the tint,
+// every channel by the alpha (0xAARRGGBB), and mirrored copies beside it for
+// the wrap modes that mirror one axis only (a repeating pattern of the doubled
+// picture then mirrors every other copy): each pixel read and written once.
+SurfacePtr MakeVariant(cairo_surface_t* picture, uint32_t argb, PictureWrap wrap) {
   const int w = cairo_image_surface_get_width(picture);
   const int h = cairo_image_surface_get_height(picture);
   const int copiesX = wrap == PictureWrap::FlipX ? 2 : 1;
   const int copiesY = wrap == PictureWrap::FlipY ? 2 : 1;
   SurfacePtr out(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * copiesX, h * copiesY));
   if (cairo_surface_status(out.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  ContextPtr cr(cairo_create(out.get()));
-  for (int cy = 0; cy < copiesY; ++cy) {
-    for (int cx = 0; cx < copiesX; ++cx) {
-      cairo_save(cr.get());
-      cairo_translate(cr.get(), cx ? 2.0 * w : 0.0, cy ? 2.0 * h : 0.0);
-      cairo_scale(cr.get(), cx ? -1 : 1, cy ? -1 : 1);
-      cairo_set_source_surface(cr.get(), picture, 0, 0);
-      cairo_paint(cr.get());
-      cairo_restore(cr.get());
-    }
+  const PixelRows from = RowsOf(picture), to = RowsOf(out.get());
+  // c * t / 255, then times the alpha rounded, for every byte c: a table per
+  // channel (the alpha's own multiplier is 255).
+  uint8_t tint[4][256];
+  const uint32_t alpha = argb >> 24;
+  for (int channel = 0; channel < 4; ++channel) {
+    const uint32_t t = channel == 3 ? 255 : (argb >> (8 * channel)) & 0xFF;
+    for (uint32_t c = 0; c < 256; ++c) tint[channel][c] = uint8_t((c * t / 255 * alpha + 127) / 255);
   }
-  cr.reset();
-  if ((rgb & 0xFFFFFF) != 0xFFFFFF) {
-    cairo_surface_flush(out.get());
-    unsigned char* data = cairo_image_surface_get_data(out.get());
-    const int stride = cairo_image_surface_get_stride(out.get());
-    const uint32_t tr = (rgb >> 16) & 0xFF, tg = (rgb >> 8) & 0xFF, tb = rgb & 0xFF;
-    for (int y = 0; y < h * copiesY; ++y) {
-      auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-      for (int x = 0; x < w * copiesX; ++x) {
-        const uint32_t p = row[x];
-        const uint32_t r = ((p >> 16) & 0xFF) * tr / 255, g = ((p >> 8) & 0xFF) * tg / 255, b = (p & 0xFF) * tb / 255;
-        row[x] = (p & 0xFF000000u) | (r << 16) | (g << 8) | b;
+  const bool plain = argb == 0xFFFFFFFFu;
+  for (int y = 0; y < h * copiesY; ++y) {
+    const uint32_t* src = from.Row(y < h ? y : 2 * h - 1 - y);
+    uint32_t* row = to.Row(y);
+    if (plain) {
+      std::copy_n(src, w, row);
+    } else {
+      for (int x = 0; x < w; ++x) {
+        const uint32_t p = src[x];
+        row[x] = uint32_t(tint[3][p >> 24]) << 24 | uint32_t(tint[2][(p >> 16) & 0xFF]) << 16 |
+                 uint32_t(tint[1][(p >> 8) & 0xFF]) << 8 | tint[0][p & 0xFF];
       }
     }
-    cairo_surface_mark_dirty(out.get());
+    if (copiesX == 2) std::reverse_copy(row, row + w, row + w);
   }
+  cairo_surface_mark_dirty(out.get());
   return out;
 }
 
@@ -247,6 +294,8 @@ void PictureCache::Load(const std::u16string& path) {
     entry.failedFile = now;
   }
   entry.variants.clear();
+  entry.variantPixels = 0;
+  entry.halvings.clear();
 }
 
 void PictureCache::Load(const PictureSource& source) {
@@ -265,6 +314,8 @@ void PictureCache::Load(const PictureSource& source) {
   entry.embeddedBytes = source.embedded->data;
   entry.failedFile = {};
   entry.variants.clear();
+  entry.variantPixels = 0;
+  entry.halvings.clear();
 }
 
 cairo_surface_t* PictureCache::Use(const std::u16string& path) {
@@ -276,20 +327,47 @@ cairo_surface_t* PictureCache::Use(const std::u16string& path) {
   return it->second.picture.get();
 }
 
-cairo_surface_t* PictureCache::Variant(const std::u16string& path, uint32_t rgb, PictureWrap wrap) {
+cairo_surface_t* PictureCache::Variant(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level,
+                                       uint8_t alpha) {
   auto it = entries_.find(path);
   if (it == entries_.end() || !it->second.picture) return nullptr;
   Entry& entry = it->second;
-  // Plain pictures that repeat or stop at both axes alike need no copy.
-  if ((rgb & 0xFFFFFF) == 0xFFFFFF && wrap != PictureWrap::FlipX && wrap != PictureWrap::FlipY)
-    return entry.picture.get();
-  const auto key = std::make_pair(rgb & 0xFFFFFF, wrap);
+  level = std::clamp(level, 0, kMaxLevel);
+  cairo_surface_t* source = entry.picture.get();
+  for (int l = 1; l <= level; ++l) {
+    if (cairo_image_surface_get_width(source) <= 1 && cairo_image_surface_get_height(source) <= 1) {
+      level = l - 1;
+      break;
+    }
+    if (entry.halvings.size() < size_t(l)) {
+      SurfacePtr half = Halve(source);
+      if (!half) return nullptr;
+      entry.halvings.push_back(std::move(half));
+    }
+    source = entry.halvings[size_t(l - 1)].get();
+  }
+  const uint32_t argb = uint32_t(alpha) << 24 | (rgb & 0xFFFFFF);
+  // Plain opaque pictures that repeat or stop at both axes alike need no copy.
+  if (argb == 0xFFFFFFFFu && wrap != PictureWrap::FlipX && wrap != PictureWrap::FlipY) return source;
+  const auto key = std::make_tuple(argb, wrap, level);
   auto found = entry.variants.find(key);
   if (found != entry.variants.end()) return found->second.get();
-  if (entry.variants.size() >= kMaxVariants) entry.variants.clear();
-  SurfacePtr made = MakeVariant(entry.picture.get(), rgb, wrap);
+  SurfacePtr made = MakeVariant(source, argb, wrap);
   if (!made) return nullptr;
+  const size_t pixels = size_t(cairo_image_surface_get_width(made.get())) * size_t(cairo_image_surface_get_height(made.get()));
+  if (entry.variants.size() >= kMaxVariants || entry.variantPixels + pixels > kMaxVariantPixels) {
+    entry.variants.clear();
+    entry.variantPixels = 0;
+  }
+  entry.variantPixels += pixels;
   return entry.variants.emplace(key, std::move(made)).first->second.get();
+}
+
+int PictureCache::LevelFor(double devicePerPicturePixel) {
+  if (!(devicePerPicturePixel > 0) || !std::isfinite(devicePerPicturePixel)) return 0;
+  int level = 0;
+  while (level < kMaxLevel && devicePerPicturePixel * double(2 << level) <= 1.0) ++level;
+  return level;
 }
 
 void PictureCache::ResetUse() {

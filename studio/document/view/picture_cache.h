@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -81,9 +82,18 @@ class PictureCache {
   void Load(const PictureSource& source);
   // The held picture with one more use, or null. Never reads the disk.
   cairo_surface_t* Use(const std::u16string& path);
-  // The held picture tinted by `rgb` (0x00RRGGBB multiplies each channel) and
-  // laid out for `wrap` (mirrored copies side by side); made once per entry.
-  cairo_surface_t* Variant(const std::u16string& path, uint32_t rgb, PictureWrap wrap);
+  // The held picture halved `level` times (each side rounded up, every pixel
+  // the mean of the two by two it stands for), tinted by `rgb` (0x00RRGGBB
+  // multiplies each channel), made `alpha` / 255 as opaque and laid out for
+  // `wrap` (mirrored copies side by side); made once per entry.
+  cairo_surface_t* Variant(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level = 0,
+                           uint8_t alpha = 255);
+
+  // The level a picture drawn at `devicePerPicturePixel` (device pixels per
+  // picture pixel along its finer axis) is best drawn from: the smallest
+  // halving still at least as fine as the drawing, so a small drawing neither
+  // skips pixels nor copies and tints more than it shows.
+  static int LevelFor(double devicePerPicturePixel);
 
   void ResetUse();
   void PurgeUnused();
@@ -115,7 +125,9 @@ class PictureCache {
     uint32_t uses = 0;
     FileSignature failedFile;  // the file as it was when its read failed
     std::shared_ptr<const std::vector<uint8_t>> embeddedBytes;  // the bytes an embedded picture came from
-    std::map<std::pair<uint32_t, PictureWrap>, SurfacePtr> variants;
+    std::vector<SurfacePtr> halvings;  // level 1, 2, ... as far as asked for
+    std::map<std::tuple<uint32_t, PictureWrap, int>, SurfacePtr> variants;  // by 0xAARRGGBB, wrap, level
+    size_t variantPixels = 0;
   };
   static FileSignature SignatureOf(const std::string& utf8Path);
 

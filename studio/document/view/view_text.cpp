@@ -1,5 +1,9 @@
 #include "studio/document/view/view_text.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "platform/core/logfont.h"
 #include "platform/core/text.h"
 #include "platform/gfx/text/font_faces.h"
@@ -11,6 +15,10 @@ namespace {
 constexpr double kPixelsPerInch = 96.0;
 constexpr const char* kRulerFace = "Sans";
 constexpr int kRulerPoints = 10;
+// Object text is laid out at this size, unhinted, and scaled to its own: its
+// shape is then the same at every size, and a size never drawn before costs
+// no font lookup.
+constexpr double kLayoutPixels = 128.0;
 
 }  // namespace
 
@@ -18,7 +26,14 @@ ViewText::ViewText() {
   fontMap_ = pango_cairo_font_map_get_default();
   context_ = pango_font_map_create_context(fontMap_);
   pango_cairo_context_set_resolution(context_, kPixelsPerInch);
-  layout_.reset(pango_layout_new(context_));
+  textContext_ = pango_font_map_create_context(fontMap_);
+  pango_cairo_context_set_resolution(textContext_, kPixelsPerInch);
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  pango_cairo_context_set_font_options(textContext_, options);
+  cairo_font_options_destroy(options);
+  layout_.reset(pango_layout_new(textContext_));
   rulerLayout_.reset(pango_layout_new(context_));
   FontDescriptionPtr ruler(pango_font_description_new());
   pango_font_description_set_family(ruler.get(), kRulerFace);
@@ -30,6 +45,7 @@ ViewText::ViewText() {
 ViewText::~ViewText() {
   layout_.reset();
   rulerLayout_.reset();
+  if (textContext_) g_object_unref(textContext_);
   if (context_) g_object_unref(context_);
 }
 
@@ -60,7 +76,7 @@ PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string&
   }
   FontDescriptionPtr desc(pango_font_description_new());
   pango_font_description_set_family(desc.get(), family.c_str());
-  pango_font_description_set_absolute_size(desc.get(), double(font.pixelSize) * PANGO_SCALE);
+  pango_font_description_set_absolute_size(desc.get(), kLayoutPixels * PANGO_SCALE);
   pango_font_description_set_style(desc.get(), font.italic ? PANGO_STYLE_ITALIC : PANGO_STYLE_NORMAL);
   pango_font_description_set_weight(desc.get(), font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
   PangoLayout* layout = layout_.get();
@@ -75,28 +91,36 @@ PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string&
 
 bool ViewText::Measure(const TextFontSpec& font, const std::u16string& text, float* width, float* height) {
   if (!(font.pixelSize > 0 && font.pixelSize <= kMaxTextPixelSize)) return false;
-  // Sizes are measured unturned, whatever the last drawing's transform was.
-  pango_context_set_matrix(context_, nullptr);
   PangoLayout* layout = LayoutFor(font, text);
-  pango_layout_context_changed(layout);
   PangoRectangle logical{};
   pango_layout_get_extents(layout, nullptr, &logical);
-  if (width) *width = float(logical.width) / PANGO_SCALE;
-  if (height) *height = float(logical.height) / PANGO_SCALE;
+  const double k = font.pixelSize / kLayoutPixels;
+  if (width) *width = float(logical.width * k / PANGO_SCALE);
+  if (height) *height = float(logical.height * k / PANGO_SCALE);
   return true;
 }
 
 void ViewText::AppendTextPath(cairo_t* cr, const TextFontSpec& font, const std::u16string& text, const RectF& box) {
+  if (!(font.pixelSize > 0)) return;
+  const double k = font.pixelSize / kLayoutPixels;
   PangoLayout* layout = LayoutFor(font, text);
-  pango_layout_set_width(layout, int(box.width * PANGO_SCALE));
+  // The box's width in the layout's units, rounded up and a unit more: a box
+  // made to the measured text keeps it whole. One wider than Pango can hold
+  // at the layout's size needs no cutting.
+  const double wide = std::ceil(double(box.width) / k * PANGO_SCALE) + 1;
+  pango_layout_set_width(layout, wide < double(INT_MAX) ? int(std::max(0.0, wide)) : -1);
   pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
   pango_layout_set_alignment(layout, PANGO_ALIGN_CENTER);
-  pango_cairo_update_layout(cr, layout);
   PangoRectangle logical{};
   pango_layout_get_extents(layout, nullptr, &logical);
-  const double textHeight = double(logical.height) / PANGO_SCALE;
-  cairo_move_to(cr, box.left, box.top + (box.height - textHeight) / 2);
+  const double textHeight = double(logical.height) / PANGO_SCALE * k;
+  // The path is kept in device space: the scale goes with the saved state.
+  cairo_save(cr);
+  cairo_translate(cr, box.left, box.top + (box.height - textHeight) / 2);
+  cairo_scale(cr, k, k);
+  cairo_move_to(cr, 0, 0);
   pango_cairo_layout_path(cr, layout);
+  cairo_restore(cr);
 }
 
 RulerMetrics ViewText::MeasureRuler() {

@@ -1,6 +1,7 @@
 // Text of the editing view through Pango: measuring and drawing the text of
 // 3D text and glyph objects, and the ruler's font and labels. Pixel sizes at
-// 96 pixels per inch.
+// 96 pixels per inch. An object's text scales as its outline does: laid out
+// once at one size, without hinting, and measured and drawn scaled from it.
 #pragma once
 
 #include <cairo.h>
@@ -34,7 +35,8 @@ class ViewText : public TextMeasurer {
   PangoLayout* RulerLayout(const std::string& text);
 
   PangoFontMap* fontMap_ = nullptr;  // not owned
-  PangoContext* context_ = nullptr;
+  PangoContext* context_ = nullptr;      // the ruler's
+  PangoContext* textContext_ = nullptr;  // objects' text, unhinted
   LayoutPtr layout_;
   LayoutPtr rulerLayout_;
 };

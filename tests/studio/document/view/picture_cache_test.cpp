@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "platform/core/text.h"
@@ -127,6 +128,49 @@ TEST(PictureCacheTest, TintedAndMirroredVariants) {
   EXPECT_EQ(PixelAt(tinted, 3, 0), 0xFF8000FFu);
   EXPECT_EQ(cache.Variant(key, 0x8000FF, PictureWrap::FlipX), tinted);  // made once
   EXPECT_EQ(cairo_image_surface_get_height(cache.Variant(key, 0xFFFFFF, PictureWrap::FlipY)), 2);
+}
+
+// A picture drawn small comes from a halving: each pixel the mean of the two by
+// two it stands for, an odd side's last pixels counted twice; the variant made
+// of it takes the tint and the opacity.
+TEST(PictureCacheTest, HalvingsAreTheMeansOfTheirPixelsAndVariantsTakeTheOpacity) {
+  TempFolder dir;
+  const uint32_t pixels[2][3] = {{0xFF102030, 0xFF506070, 0xFFFFFFFF}, {0xFF000000, 0xFF204060, 0xFF808080}};
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 3, 2);
+  cairo_surface_flush(s);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 3; ++x)
+      reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s))[x] =
+          pixels[y][x];
+  cairo_surface_mark_dirty(s);
+  ASSERT_EQ(cairo_surface_write_to_png(s, (dir / "small.png").c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(s);
+  const std::u16string key = U16(dir / "small.png");
+  PictureCache cache;
+  cache.Load(key);
+  cairo_surface_t* half = cache.Variant(key, 0xFFFFFF, PictureWrap::Tile, 1);
+  ASSERT_NE(half, nullptr);
+  ASSERT_EQ(cairo_image_surface_get_width(half), 2);
+  ASSERT_EQ(cairo_image_surface_get_height(half), 1);
+  EXPECT_EQ(PixelAt(half, 0, 0), 0xFF203040u);  // (0x10 + 0x50 + 0x00 + 0x20 + 2) / 4 = 0x20, ...
+  EXPECT_EQ(PixelAt(half, 1, 0), 0xFFC0C0C0u);  // (0xFF + 0xFF + 0x80 + 0x80 + 2) / 4
+  EXPECT_EQ(cache.Variant(key, 0xFFFFFF, PictureWrap::Tile, 1), half);  // made once
+  cairo_surface_t* faint = cache.Variant(key, 0xFFFFFF, PictureWrap::Tile, 1, 0x80);
+  ASSERT_NE(faint, nullptr);
+  EXPECT_EQ(PixelAt(faint, 1, 0), 0x80606060u);  // premultiplied: 0xC0 x 128 / 255
+  cairo_surface_t* tinted = cache.Variant(key, 0x00FF00, PictureWrap::FlipX, 1, 0x80);
+  ASSERT_NE(tinted, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(tinted), 4);
+  EXPECT_EQ(PixelAt(tinted, 2, 0), 0x80006000u);  // the mirror image begins with the last pixel
+  cairo_surface_t* smallest = cache.Variant(key, 0xFFFFFF, PictureWrap::Tile, 30);
+  ASSERT_NE(smallest, nullptr);
+  EXPECT_EQ(cairo_image_surface_get_width(smallest), 1);
+  EXPECT_EQ(cairo_image_surface_get_height(smallest), 1);
+
+  // The level: the smallest halving still as fine as the drawing.
+  const std::pair<double, int> levels[] = {{2.0, 0}, {1.0, 0}, {0.6, 0}, {0.5, 1}, {0.3, 1},
+                                           {0.25, 2}, {0.1, 3}, {0.0, 0}, {-1.0, 0}, {std::nan(""), 0}};
+  for (const auto& [scale, level] : levels) EXPECT_EQ(PictureCache::LevelFor(scale), level) << scale;
 }
 
 TEST(PictureCacheTest, WrapModesFromTiling) {

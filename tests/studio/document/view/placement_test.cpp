@@ -176,6 +176,48 @@ TEST(PlacementTest, SymbolFaceTextShowsItsPictures) {
   EXPECT_NE(stored, width("DejaVu Sans", u"\u00F5"));
 }
 
+// Text scales as the shape around it does: its measure at any size is its
+// measure at another scaled, so a view of any size shows the same line.
+TEST(PlacementTest, TextMeasuresInProportionToItsSize) {
+  ViewText text;
+  float w10 = 0, h10 = 0;
+  ASSERT_TRUE(text.Measure(TextFontSpec{"DejaVu Sans", 10}, u"Illuminated Wavy", &w10, &h10));
+  ASSERT_GT(w10, 0);
+  for (const float size : {7.0f, 13.0f, 37.0f, 400.0f}) {
+    float w = 0, h = 0;
+    ASSERT_TRUE(text.Measure(TextFontSpec{"DejaVu Sans", size}, u"Illuminated Wavy", &w, &h));
+    EXPECT_NEAR(w, w10 * size / 10, w * 1e-4) << size;
+    EXPECT_NEAR(h, h10 * size / 10, h * 1e-4) << size;
+  }
+}
+
+// A box made to the text's measure shows the whole line at every size: no
+// ellipsis takes its end, so it draws as it does in a box ten times as wide.
+TEST(PlacementTest, TextInABoxOfItsMeasureShowsWhole) {
+  ViewText text;
+  const auto inkWidth = [&](const TextFontSpec& font, const std::u16string& line, float boxWidth, float boxHeight) {
+    cairo_surface_t* s = cairo_recording_surface_create(CAIRO_CONTENT_ALPHA, nullptr);
+    cairo_t* cr = cairo_create(s);
+    text.AppendTextPath(cr, font, line, RectF{0, 0, boxWidth, boxHeight});
+    double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    cairo_fill_extents(cr, &x1, &y1, &x2, &y2);
+    cairo_destroy(cr);
+    cairo_surface_destroy(s);
+    return x2 - x1;
+  };
+  int sizes = 0;
+  for (float size = 5.0f; size < 400.0f; size = size * 1.13f + 0.37f, ++sizes) {
+    for (const std::u16string line : {u"Prices", u"Illuminated Wavy Text"}) {
+      const TextFontSpec font{"DejaVu Sans", size};
+      float w = 0, h = 0;
+      ASSERT_TRUE(text.Measure(font, line, &w, &h));
+      EXPECT_NEAR(inkWidth(font, line, w, h), inkWidth(font, line, w * 10, h), w * 1e-3)
+          << platform::Utf16ToUtf8(line) << " at " << size;
+    }
+  }
+  EXPECT_GT(sizes, 30);
+}
+
 TEST(PlacementTest, ProportionFactorsOfCurvedShapes) {
   const ViewLayout layout = LayoutOf(400, 300);
   const std::pair<uint32_t, float> cases[] = {

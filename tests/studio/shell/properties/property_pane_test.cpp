@@ -5,7 +5,6 @@
 #include <wx/init.h>
 #include <wx/sizer.h>
 #include <wx/utils.h>
-#include <glib.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -16,6 +15,7 @@
 #include "studio/document/studio_fixture.h"
 #include "studio/dialogs/kit/grid_properties.h"
 #include "studio/shell/properties/property_pane.h"
+#include "support/stderr_capture.h"
 
 using namespace scene_model;
 using namespace studio::dialogs;
@@ -282,14 +282,9 @@ TEST_F(PropertyPaneTest, SortedOrGroupedSwitchesBothGrids) {
 // keeps its description box below the properties, smaller than the grid.
 TEST_F(PropertyPaneTest, PanesAreMadeWithoutGtkComplaints) {
   BlankWithObject();
-  int criticals = 0;
-  const guint handler = g_log_set_handler(
-      "Gtk", GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING),
-      [](const gchar*, GLogLevelFlags, const gchar* message, gpointer count) {
-        ADD_FAILURE() << message;
-        ++*static_cast<int*>(count);
-      },
-      &criticals);
+  // GTK writes its warnings through GLib's structured log, which a log handler
+  // set for the domain never sees: they are read from standard error.
+  test_support::StandardErrorCapture complaints;
   for (PropertyPaneKind kind : {PropertyPaneKind::General, PropertyPaneKind::Material, PropertyPaneKind::Motion,
                                 PropertyPaneKind::TextOverlay}) {
     PropertyPane* pane = AddPane(kind);
@@ -316,8 +311,7 @@ TEST_F(PropertyPaneTest, PanesAreMadeWithoutGtkComplaints) {
     }
     frame->GetSizer()->Clear(true);
   }
-  g_log_remove_handler("Gtk", handler);
-  EXPECT_EQ(criticals, 0);
+  test_support::ExpectNoComplaint(complaints.Text());
 }
 
 // A value cut at the column's edge shows whole in the tooltip of its cell.
