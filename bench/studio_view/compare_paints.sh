@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # Times the paints through paths never painted before (paint_bench.cpp's
 # BM_FirstPaint ... BM_Paste, at 200 and 2,000 objects) of two builds side by
-# side: rounds interleaved, each build pinned to the same processors, first
-# with nothing else on them (calm), then beside one busy loop per processor
-# (busy). Prints per case and condition the median paint of all rounds with
-# its 25th and 75th percentiles, the processor time of all the process's
-# threads and the page faults of the median paint.
+# side: rounds interleaved (which build goes first alternates), each build
+# pinned to the same processors, first with nothing else on them (calm), then
+# beside one busy loop per processor (busy). Prints per case and condition the
+# median paint of all rounds with its 25th and 75th percentiles, the processor
+# time of all the process's threads and the page faults of the median paint.
 #   compare_paints.sh BASE_BENCH NEW_BENCH [CPUS [ROUNDS [FILTER]]]
 # CPUS defaults to 6,7, ROUNDS to 3, FILTER to every case of the paths.
 set -euo pipefail
@@ -22,7 +22,11 @@ trap stop_busy EXIT
 run_rounds() {
   local condition=$1
   for ((round = 1; round <= rounds; round++)); do
-    for build in base new; do
+    # Which build goes first alternates: a run right after another one on the
+    # same processors can be slower for it.
+    local order="base new"
+    ((round % 2 == 0)) && order="new base"
+    for build in $order; do
       local bench=$base
       [ "$build" = new ] && bench=$new
       PAINT_SAMPLES="$out/$condition.$build" taskset -c "$cpus" "$bench" --benchmark_filter="$filter" \

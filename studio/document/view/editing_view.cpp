@@ -379,7 +379,10 @@ void EditingView::RefreshLayer() {
     // The old size's drawings go first, so the new one can take their memory.
     layer_.reset();
     scratch_.reset();
-    layer_ = CreateKeptImage(CAIRO_FORMAT_ARGB32, width, height, true);
+    // The background's opaque workspace fill sets every pixel of a client
+    // that is not empty: then the memory needs no clearing first.
+    const bool covered = layout_.Client().Width() >= 1 && layout_.Client().Height() >= 1;
+    layer_ = CreateKeptImage(CAIRO_FORMAT_ARGB32, width, height, !covered);
   }
   if (!partial) {
     // What this drawing does not use goes; a partial one leaves out objects

@@ -4,9 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -64,28 +65,31 @@ HRESULT ReadRegularFile(const std::string& path, std::vector<uint8_t>& out) {
   return S_OK;
 }
 
-SurfacePtr SurfaceFromDecoded(const platform::gfx::DecodedPicture& picture) {
-  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, int(picture.width), int(picture.height)));
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
-  cairo_surface_flush(surface.get());
-  unsigned char* data = cairo_image_surface_get_data(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  const std::vector<uint8_t>& texels = picture.faces.front();
-  for (uint32_t y = 0; y < picture.height; ++y) {
-    const uint8_t* in = texels.data() + size_t(y) * picture.width * 4;
-    auto* row = reinterpret_cast<uint32_t*>(data + size_t(y) * stride);
-    for (uint32_t x = 0; x < picture.width; ++x, in += 4) {
-      const uint32_t a = in[3];
-      if (a == 255) {
-        // B, G, R, A in memory is an opaque pixel already.
-        row[x] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
-        continue;
-      }
-      const uint32_t r = (in[2] * a + 127) / 255, g = (in[1] * a + 127) / 255, b = (in[0] * a + 127) / 255;
-      row[x] = (a << 24) | (r << 16) | (g << 8) | b;
-    }
+// The decoded texels (B, G, R, A in memory, as a premultiplied ARGB pixel
+// is when opaque) become the surface's own pixels, premultiplied in place.
+SurfacePtr SurfaceFromDecoded(platform::gfx::DecodedPicture&& picture) {
+  const size_t count = size_t(picture.width) * picture.height;
+  if (picture.faces.front().size() != count * 4 ||
+      cairo_format_stride_for_width(CAIRO_FORMAT_ARGB32, int(picture.width)) != int(picture.width) * 4)
+    return nullptr;
+  auto texels = std::make_unique<std::vector<uint8_t>>(std::move(picture.faces.front()));
+  uint8_t* in = texels->data();
+  for (size_t i = 0; i < count; ++i, in += 4) {
+    const uint32_t a = in[3];
+    if (a == 255) continue;
+    in[0] = uint8_t((in[0] * a + 127) / 255);
+    in[1] = uint8_t((in[1] * a + 127) / 255);
+    in[2] = uint8_t((in[2] * a + 127) / 255);
   }
-  cairo_surface_mark_dirty(surface.get());
+  SurfacePtr surface(cairo_image_surface_create_for_data(texels->data(), CAIRO_FORMAT_ARGB32, int(picture.width),
+                                                         int(picture.height), int(picture.width) * 4));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  static cairo_user_data_key_t kTexels;
+  if (cairo_surface_set_user_data(surface.get(), &kTexels, texels.get(),
+                                  [](void* held) { delete static_cast<std::vector<uint8_t>*>(held); }) !=
+      CAIRO_STATUS_SUCCESS)
+    return nullptr;
+  texels.release();
   return surface;
 }
 
@@ -169,7 +173,7 @@ SurfacePtr MakeVariant(cairo_surface_t* picture, uint32_t argb, PictureWrap wrap
 // The decoded picture as a surface of at most about `budget` pixels, its aspect kept.
 HRESULT ReduceToBudget(platform::gfx::DecodedPicture decoded, uint32_t budget, SurfacePtr* out) {
   if (decoded.faces.empty() || decoded.width == 0 || decoded.height == 0) return E_FAIL;
-  SurfacePtr full = SurfaceFromDecoded(decoded);
+  SurfacePtr full = SurfaceFromDecoded(std::move(decoded));
   decoded = {};
   if (!full) return E_OUTOFMEMORY;
   const uint32_t w = uint32_t(cairo_image_surface_get_width(full.get()));
