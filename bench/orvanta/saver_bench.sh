@@ -38,8 +38,9 @@
 # once, the player alone, into build/base-COMMIT with the release settings, as
 # steady_bench.sh does; or the path of another orvanta program) beside this
 # one, the two one after the other in each round (which one first alternates),
-# and compares them round by round: medians with their range, and a met/missed
-# line per case for the first pixel no later than the base's, wall and CPU.
+# and compares them round by round: medians with their quartiles and range,
+# and a met/missed line per case (with the median ratios it judged) for the
+# first pixel no later than the base's, wall and CPU.
 #
 # QUALITIES ("4x 1x") picks the player's multisampling in part 2: "4x" or
 # "1x" alone starts only that one.
@@ -265,8 +266,11 @@ rows = [line.split() for line in open(sys.argv[1])]
 def spread(values):
     if not values:
         return "-"
-    return f"{statistics.median(values):.3f} ({min(values):.3f}-{max(values):.3f})"
-print(f"== the player against the base ({sys.argv[2]}): medians (range) over the rounds, seconds")
+    q1, _, q3 = statistics.quantiles(values, n=4, method="inclusive") if len(values) > 1 else values * 3
+    return f"{statistics.median(values):.3f} [{q1:.3f}-{q3:.3f}] ({min(values):.3f}-{max(values):.3f})"
+def ratio(values):
+    return f"{statistics.median(values):.3f}x" if values else "none"
+print(f"== the player against the base ({sys.argv[2]}): medians [quartiles] (range) over the rounds, seconds")
 for place in ("full", "host"):
     for cache in ("warm", "cold"):
         for q in sys.argv[3:]:
@@ -285,7 +289,7 @@ for place in ("full", "host"):
                   f"CPU {spread(cpu)}x")
             ok = bool(wall) and bool(cpu) and statistics.median(wall) <= 1.0 and statistics.median(cpu) <= 1.0
             print(f"goal, first pixel ({place} screen, {cache} cache, {q}) no later than the base's, wall and CPU "
-                  f"(median ratio): {'met' if ok else 'missed'}")
+                  f"(median ratio): {ratio(wall)} and {ratio(cpu)}: {'met' if ok else 'missed'}")
 BASE
 RUN
 # -noreset: the server would otherwise reset whenever its last client leaves,
