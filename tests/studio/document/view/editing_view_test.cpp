@@ -436,6 +436,54 @@ TEST_F(EditingViewTest, PicturesFillTheirObjectAndAreReadOncePerAppearance) {
   EXPECT_EQ(pictures.EntryCount(), 0u);
 }
 
+// A picture drawn at a fraction of its size (from one of its halvings) still
+// spans its object once: four stripes across the picture are four stripes
+// across the box, in order.
+TEST_F(EditingViewTest, APictureDrawnSmallStillSpansItsObject) {
+  TempFolder dir;
+  constexpr uint32_t kStripes[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFF00};
+  cairo_surface_t* picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 256, 256);
+  cairo_t* pc = cairo_create(picture);
+  for (int i = 0; i < 4; ++i) {
+    SetSourceArgb(pc, kStripes[i]);
+    cairo_rectangle(pc, 64 * i, 0, 64, 256);
+    cairo_fill(pc);
+  }
+  cairo_destroy(pc);
+  ASSERT_EQ(cairo_surface_write_to_png(picture, (dir / "stripes.png").c_str()), CAIRO_STATUS_SUCCESS);
+  cairo_surface_destroy(picture);
+  const std::u16string path = platform::Utf8ToUtf16((dir / "stripes.png").string());
+  for (const float scale : {0.4f, 0.1f, 0.05f}) {  // whole, then a half and a quarter of the picture's pixels
+    CdxDataObject& o = AddShape(1, 0.5f, 0.5f, scale, scale, 0xFFFFFFFF);
+    o.SetMaterialPicture(kOwnMaterialKey, &path, uint16_t(SourceKind::File));
+    doc.SetSelection(doc.CurrentScene(), nullptr);
+    cairo_surface_t* s = Paint();
+    // The box along the middle row: from the first to the last pixel of the
+    // black scene (x 20 to 979) that is not black.
+    const int y = 274;
+    int left = -1, right = -1;
+    for (int x = 20; x < 980; ++x)
+      if (PixelAt(s, x, y) != 0xFF000000u) {
+        if (left < 0) left = x;
+        right = x;
+      }
+    ASSERT_GT(right - left, 12) << scale;
+    const int width = right - left;
+    int checked = 0, wrong = 0;
+    for (int x = left + 2; x <= right - 2; ++x) {
+      const double at = 4.0 * (x - left) / width;
+      if (std::fabs(at - std::round(at)) * width / 4 < 2) continue;  // a stripe's edge, smoothed
+      const uint32_t p = PixelAt(s, x, y), want = kStripes[std::clamp(int(at), 0, 3)];
+      const bool r = ((p >> 16) & 0xFF) > 30, g = ((p >> 8) & 0xFF) > 30, b = (p & 0xFF) > 30;
+      ++checked;
+      wrong += r != (((want >> 16) & 0xFF) != 0) || g != (((want >> 8) & 0xFF) != 0) || b != ((want & 0xFF) != 0);
+    }
+    EXPECT_GT(checked, 4) << scale;
+    EXPECT_EQ(wrong, 0) << scale << ": " << checked << " pixels checked across " << width;
+    doc.DeleteObject(true, &o);
+  }
+}
+
 TEST_F(EditingViewTest, APackageShowsItsEmbeddedPictureWithoutTheFile) {
   TempFolder dir;
   WritePng(dir / "blue.png", 16, 16, 0xFF0000FF);
