@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <type_traits>
+#include <vector>
 
 #include "platform/core/angles.h"
 #include "scene_model/object_record.h"
@@ -270,6 +271,10 @@ class DeviceGradient {
     t0_ = ((inverse.x0 - start.x) * dx + (inverse.y0 - start.y) * dy) / length2 * 256;
     if (!std::isfinite(tx_ + ty_ + t0_)) return false;
     path_ = false;
+    // Whole numbers while they stay far within 64 bits across any image.
+    constexpr double kFixedLimit = 1 << 20;
+    fixed_ = std::fabs(t0_) < kFixedLimit && std::fabs(tx_) < kFixedLimit && std::fabs(ty_) < kFixedLimit;
+    tx16_ = fixed_ ? std::llround(tx_ * 65536) : 0;
     SetSteps(colour1, colour2, 0.5);
     return true;
   }
@@ -290,12 +295,26 @@ class DeviceGradient {
     SetSteps(colour1, colour2, 0);
     return true;
   }
-  // `count` pixels of row `y` from `x` on.
+  // `count` pixels of row `y` from `x` on. Each pixel's place along the
+  // gradient is worked out from its own position, so a pixel has the same
+  // colour whichever run it is drawn in.
   void Row(int32_t x, int32_t y, int32_t count, uint32_t* out) const {
     if (path_) {
-      double u = u0_ + ux_ * (x + 0.5) + uy_ * (y + 0.5), v = v0_ + vx_ * (x + 0.5) + vy_ * (y + 0.5);
-      for (int32_t i = 0; i < count; ++i, u += ux_, v += vx_)
-        out[i] = steps_[int(std::min(1.0, std::max(std::fabs(u), std::fabs(v))) * 255 + 0.5)];
+      const double ub = u0_ + uy_ * (y + 0.5), vb = v0_ + vy_ * (y + 0.5);
+      if (vx_ == 0) {
+        // Upright: v is the same along the row.
+        const int v = PathStep(vb + vx_ * (x + 0.5));
+        for (int32_t i = 0; i < count; ++i) out[i] = steps_[std::max(PathStep(ub + ux_ * (x + i + 0.5)), v)];
+        return;
+      }
+      for (int32_t i = 0; i < count; ++i)
+        out[i] = steps_[std::max(PathStep(ub + ux_ * (x + i + 0.5)), PathStep(vb + vx_ * (x + i + 0.5)))];
+      return;
+    }
+    if (fixed_) {
+      // In 1/65536ths of a step: the repeat is the low byte of the step.
+      int64_t t = std::llround((t0_ + ty_ * (y + 0.5) + tx_ * 0.5) * 65536) + int64_t(x) * tx16_;
+      for (int32_t i = 0; i < count; ++i, t += tx16_) out[i] = steps_[(t >> 16) & 0xFF];
       return;
     }
     double t = t0_ + tx_ * (x + 0.5) + ty_ * (y + 0.5);
@@ -304,6 +323,25 @@ class DeviceGradient {
       if (t >= 256) t -= 256 * std::floor(t / 256);
       else if (t < 0) t -= 256 * std::floor(t / 256);
       out[i] = steps_[int(t) & 0xFF];
+    }
+  }
+  // The `width` x `height` pixels from device (0, 0) on, row after row, as
+  // Row gives them. A path gradient whose axes are the device's (a picture of
+  // its own) has the same u down each column and the same v along each row,
+  // and the step of the larger is the larger step: each column's step is
+  // found once.
+  void Rows(int32_t width, int32_t height, unsigned char* data, int stride) const {
+    if (!path_ || uy_ != 0 || vx_ != 0) {
+      for (int32_t y = 0; y < height; ++y) Row(0, y, width, reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)));
+      return;
+    }
+    std::vector<int> columns(size_t(std::max(width, 0)));
+    const double ub = u0_ + uy_ * (0 + 0.5);
+    for (int32_t i = 0; i < width; ++i) columns[size_t(i)] = PathStep(ub + ux_ * (i + 0.5));
+    for (int32_t y = 0; y < height; ++y) {
+      const int v = PathStep(v0_ + vy_ * (y + 0.5) + vx_ * (0 + 0.5));
+      uint32_t* out = reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride));
+      for (int32_t i = 0; i < width; ++i) out[i] = steps_[std::max(columns[size_t(i)], v)];
     }
   }
 
@@ -321,7 +359,13 @@ class DeviceGradient {
     }
   }
 
+  // A path gradient's step where the larger of |u| and |v| is `a`; it grows
+  // with `a`, so the step of the larger is the larger of the two steps.
+  static int PathStep(double a) { return int(std::min(1.0, std::fabs(a)) * 255 + 0.5); }
+
   bool path_ = false;
+  bool fixed_ = false;  // a linear one worked out in whole numbers
+  int64_t tx16_ = 0;
   double t0_ = 0, tx_ = 0, ty_ = 0;
   double u0_ = 0, ux_ = 0, uy_ = 0, v0_ = 0, vx_ = 0, vy_ = 0;
   uint32_t steps_[256] = {};
@@ -349,7 +393,7 @@ PatternPtr CachedGradient(GradientTileCache& cache, const FillColours& colours, 
     cairo_surface_flush(made.get());
     unsigned char* data = cairo_image_surface_get_data(made.get());
     const int stride = cairo_image_surface_get_stride(made.get());
-    for (int y = 0; y < h; ++y) gradient.Row(0, y, w, reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride)));
+    gradient.Rows(w, h, data, stride);
     cairo_surface_mark_dirty(made.get());
     tile = cache.Store(key, std::move(made));
   }
