@@ -24,11 +24,15 @@
 #include <epoxy/gl.h>
 #include <epoxy/glx.h>
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -66,6 +70,19 @@ void RemoveDisplay(Display* display) {
   }
 }
 
+// The pages of `size` bytes at `data` made present, written (with the zeros
+// they hold), so that the frames that follow take no page faults.
+void WritePages(char* data, size_t size) {
+#ifdef MADV_POPULATE_WRITE
+  // The kernel's own walk over the pages, without a fault each.
+  if (madvise(data, size, MADV_POPULATE_WRITE) == 0) return;
+#endif
+  const long page = sysconf(_SC_PAGESIZE);
+  const size_t step = page > 0 ? size_t(page) : 4096;
+  volatile char* const bytes = data;
+  for (size_t i = 0; i < size; i += step) bytes[i] = 0;
+}
+
 // The software renderer's frames put into an X window: read back from a
 // framebuffer into an image in memory shared with the server (MIT-SHM, as
 // GLX's software path does: one request a frame, the server copies the pixels
@@ -79,9 +96,12 @@ class SharedFrames {
   SharedFrames& operator=(const SharedFrames&) = delete;
   ~SharedFrames() { End(); }
 
-  // Starts putting frames into `window` (of `visual` and `depth`) on `display`,
-  // whose context is current.
-  void Start(Display* display, ::Window window, Visual* visual, int depth) {
+  // Starts putting frames of w x h into `window` (of `visual` and `depth`) on
+  // `display`, whose context is current. The shared image is made now, and its
+  // pages are written once on a thread of their own while the caller loads
+  // and draws the first frame: at 1280x720 that is some 900 page faults the
+  // first read back would otherwise take on the way to the first frame.
+  void Start(Display* display, ::Window window, Visual* visual, int depth, int w, int h) {
     display_ = display;
     window_ = window;
     visual_ = visual;
@@ -89,6 +109,15 @@ class SharedFrames {
     gc_ = XCreateGC(display, window, 0, nullptr);
     packInvert_ = epoxy_has_gl_extension("GL_MESA_pack_invert");
     shmUsable_ = XShmQueryExtension(display);
+    if (w > 0 && h > 0 && MakeImage(w, h)) {
+      char* const data = image_->data;
+      const size_t size = size_t(image_->bytes_per_line) * size_t(h);
+      try {
+        pagesIn_ = std::thread([data, size] { WritePages(data, size); });
+      } catch (const std::system_error&) {
+        // No thread for it: the first frame's read back takes the faults.
+      }
+    }
   }
   // Lets go of the image and the GC, before the connection closes.
   void End() {
@@ -107,6 +136,7 @@ class SharedFrames {
   // pixel. The caller's pixel-store and read bindings are put back as they were.
   void Put(unsigned framebuffer, bool topDown, bool redBlueSwapped, int w, int h) {
     if (!window_ || w <= 0 || h <= 0) return;
+    if (pagesIn_.joinable()) pagesIn_.join();
     if (!image_ || image_->width != w || image_->height != h) {
       if (!MakeImage(w, h)) return;  // no memory for it: this frame is not shown
     }
@@ -201,6 +231,8 @@ class SharedFrames {
     return true;
   }
   void DropImage() {
+    // The image's pages are written before its memory goes.
+    if (pagesIn_.joinable()) pagesIn_.join();
     if (attached_) {
       XShmDetach(display_, &segment_);
       XSync(display_, False);
@@ -229,6 +261,7 @@ class SharedFrames {
   bool attached_ = false;
   bool shmUsable_ = false;  // the server has MIT-SHM, and took our memory the last time
   std::vector<char> row_;
+  std::thread pagesIn_;  // writes the new image's pages (WritePages) until joined
 };
 
 class XChildWindow : public ChildWindowContext {
@@ -656,7 +689,9 @@ std::unique_ptr<ChildWindowContext> CreateChildWindow(unsigned long parent, std:
     if (!result->context_ || g_lastError) return fail("no OpenGL 3.3 core context");
   }
   if (!result->MakeCurrent()) return fail("the context did not become current");
-  if (result->copied_) result->frames_.Start(d, result->child_, childVisual, childDepth);
+  if (result->copied_) {
+    result->frames_.Start(d, result->child_, childVisual, childDepth, result->surfaceWidth_, result->surfaceHeight_);
+  }
   return result;
 }
 
@@ -681,7 +716,7 @@ std::unique_ptr<GlContext> PutFramesThroughSharedMemory(std::unique_ptr<GlContex
     std::unique_ptr<GlContext> inner = std::move(result->inner_);
     return inner;
   }
-  result->frames_.Start(d, window, attributes.visual, attributes.depth);
+  result->frames_.Start(d, window, attributes.visual, attributes.depth, attributes.width, attributes.height);
   return result;
 }
 

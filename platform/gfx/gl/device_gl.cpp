@@ -249,6 +249,9 @@ enum PresentUse { kIntoWindow = 0, kIntoReadCopy = 1 };
 // the BGRA ones the window takes: on a little-endian machine, as the window's
 // pixels are 32-bit words in the machine's order.
 constexpr bool kReadCopySwapsRedBlue = std::endian::native == std::endian::little;
+// Faulted in beyond the read copy's own bytes: the framebuffer's small
+// allocations made with it may come first from the same memory.
+constexpr size_t kReadCopySlackBytes = size_t(64) << 10;
 
 class GlDevice : public DeviceBackend {
  public:
@@ -420,7 +423,20 @@ class GlDevice : public DeviceBackend {
     return D3D_OK;
   }
 
-  void SetPresentContext(GlContext* context) override { window_ = context; }
+  void SetPresentContext(GlContext* context) override {
+    window_ = context;
+    readCopyMemory_.reset();
+    // A window that reads its frames back takes a multisampled one through
+    // the single-sample copy, made at the first frame; the driver clears it
+    // then, a page fault a page on the way to the first pixel. Its memory is
+    // faulted in on another processor meanwhile, while the scene loads (where
+    // the heap serves it: a larger one is mapped apart, fresh).
+    const size_t bytes = size_t(settings_.width) * size_t(settings_.height) * 4 + kReadCopySlackBytes;
+    if (window_ && window_->ReadsFrames() && settings_.samples > 1 && !resolveFbo_ &&
+        bytes < kMappedAllocationBytes) {
+      readCopyMemory_ = std::make_unique<FreshMemoryWarmUp>(bytes, [bytes] { return bytes; });
+    }
+  }
 
   // ---- Resources ----
 
@@ -755,7 +771,10 @@ class GlDevice : public DeviceBackend {
 
   // The single-sample copy of a multisampled back buffer, made on first use.
   bool MakeResolveTarget() {
-    if (resolveFbo_ || MakeFramebuffer(&resolveFbo_, &resolveColour_, nullptr, 0)) return true;
+    if (resolveFbo_) return true;
+    // Its memory given back to the heap right before the copy takes it.
+    readCopyMemory_.reset();
+    if (MakeFramebuffer(&resolveFbo_, &resolveColour_, nullptr, 0)) return true;
     glDeleteFramebuffers(1, &resolveFbo_);
     glDeleteRenderbuffers(1, &resolveColour_);
     resolveFbo_ = resolveColour_ = 0;
@@ -1034,6 +1053,8 @@ class GlDevice : public DeviceBackend {
   AliveToken alive_;
   ProgramCache programs_;
   GlContext* window_ = nullptr;
+  // The read copy's memory being faulted in until the copy is made.
+  std::unique_ptr<FreshMemoryWarmUp> readCopyMemory_;
   GLuint drawFbo_ = 0, drawColour_ = 0, drawDepth_ = 0, resolveFbo_ = 0, resolveColour_ = 0;
   // The window copy's programs, by PresentUse.
   struct PresentProgramOf {

@@ -2,11 +2,14 @@
 // preview hands one over: a parent with the default visual and one with a
 // 32-bit ARGB visual (where drawing into the host's own window would fail), the
 // parent's resize, the parent going away, and a parent that does not exist;
-// the frame stands upright in the child, with and without multisampling.
+// the frame stands upright in the child, with and without multisampling; and
+// a start ended before its first frame, in a parent or in a window of its own.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <csignal>
 
 #include "recorder.h"
 
@@ -156,6 +159,59 @@ TEST_F(ForeignParentTest, FollowsTheParentsSizeAndEndsWithIt) {
   XSync(x_, False);
   EXPECT_EQ(RunToEnd(fw), 0);
   EXPECT_EQ(r.calls.back(), "destroyed");
+}
+
+// A start that ends before its first frame is shown, in a parent and in a
+// window of its own (whose frame memory is still being made ready on another
+// thread then): the device fails, SIGTERM comes, or the program shuts the
+// framework down. Each ends with its code and its device callbacks balanced.
+TEST_F(ForeignParentTest, AStartEndedBeforeItsFirstFrameEndsCleanly) {
+  enum class End { kDeviceFails, kTerminated, kShutDown };
+  struct Case {
+    const char* name;
+    bool inParent;
+    End end;
+    int exitCode;
+    const char* sequence;
+  } cases[] = {
+      {"device fails, in a parent", true, End::kDeviceFails, kExitCreatingDeviceObjects,
+       "acceptable modify created destroyed"},
+      {"device fails, own window", false, End::kDeviceFails, kExitCreatingDeviceObjects,
+       "acceptable modify created destroyed"},
+      {"terminated, in a parent", true, End::kTerminated, 0, "acceptable modify created reset quit 0 lost destroyed"},
+      {"terminated, own window", false, End::kTerminated, 0, "acceptable modify created reset quit 0 lost destroyed"},
+      {"shut down, in a parent", true, End::kShutDown, 0, "acceptable modify created reset lost destroyed"},
+      {"shut down, own window", false, End::kShutDown, 0, "acceptable modify created reset lost destroyed"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.inParent) {
+      ASSERT_TRUE(MakeParent(24, 640, 480));
+    }
+    {
+      Framework fw;
+      Recorder r;
+      r.Attach(fw);
+      if (c.end == End::kDeviceFails) r.createResult = E_OUTOFMEMORY;
+      ASSERT_EQ(fw.CreateWindow("ended early", c.inParent ? parent_ : 0), S_OK);
+      const HRESULT created = fw.CreateDevice(true, 0, 0, false, D3DMULTISAMPLE_TYPE(4));
+      if (c.end == End::kDeviceFails) {
+        EXPECT_TRUE(FAILED(created));
+        EXPECT_EQ(RunToEnd(fw), c.exitCode);
+      } else if (c.end == End::kTerminated) {
+        ASSERT_EQ(created, S_OK);
+        std::raise(SIGTERM);
+        EXPECT_EQ(RunToEnd(fw), c.exitCode);
+      } else {
+        ASSERT_EQ(created, S_OK);
+        fw.Shutdown();
+        EXPECT_EQ(fw.ExitCode(), c.exitCode);
+      }
+      EXPECT_EQ(r.Sequence(), c.sequence);
+    }
+    if (parent_) XDestroyWindow(x_, parent_);
+    parent_ = 0;
+  }
 }
 
 TEST_F(ForeignParentTest, AParentThatDoesNotExistIsAFailureNotACrash) {
