@@ -10,13 +10,7 @@ orvanta=$1 library=$2
 work=$(mktemp -d)
 pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-mkdir -p "$work/bin" "$work/home"
-# The library beside the player, as installed; linked where the file system allows.
-for file in "$orvanta" "$library" "$library.sha256"; do
-  ln "$file" "$work/bin/" 2>/dev/null || cp "$file" "$work/bin/"
-done
-export HOME=$work/home PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config \
-  XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common NO_AT_BRIDGE=1
+. "$(dirname "$0")/player_home.sh"
 failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
