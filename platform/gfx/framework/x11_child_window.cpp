@@ -24,9 +24,7 @@
 #include <epoxy/gl.h>
 #include <epoxy/glx.h>
 #include <sys/ipc.h>
-#include <sys/mman.h>
 #include <sys/shm.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,6 +35,7 @@
 #include <vector>
 
 #include "platform/gfx/framework/framework_window.h"
+#include "platform/gfx/gl/fresh_memory.h"
 
 namespace platform::gfx {
 
@@ -68,19 +67,6 @@ void RemoveDisplay(Display* display) {
     XSetErrorHandler(g_previousHandler);
     g_previousHandler = nullptr;
   }
-}
-
-// The pages of `size` bytes at `data` made present, written (with the zeros
-// they hold), so that the frames that follow take no page faults.
-void WritePages(char* data, size_t size) {
-#ifdef MADV_POPULATE_WRITE
-  // The kernel's own walk over the pages, without a fault each.
-  if (madvise(data, size, MADV_POPULATE_WRITE) == 0) return;
-#endif
-  const long page = sysconf(_SC_PAGESIZE);
-  const size_t step = page > 0 ? size_t(page) : 4096;
-  volatile char* const bytes = data;
-  for (size_t i = 0; i < size; i += step) bytes[i] = 0;
 }
 
 // The software renderer's frames put into an X window: read back from a

@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/fresh_memory.h"
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -14,8 +15,28 @@ namespace platform::gfx {
 namespace {
 
 constexpr size_t kBlockBytes = size_t(8) << 20;  // below the mapping threshold: from the heap
+constexpr size_t kStretchBytes = size_t(256) << 10;  // mapped by the kernel at a time, between looks at `stop`
+
+bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 }  // namespace
+
+void WritePages(char* data, size_t size, const std::atomic<bool>* stop) {
+  const long pageSize = sysconf(_SC_PAGESIZE);
+  const uintptr_t page = pageSize > 0 ? uintptr_t(pageSize) : 4096;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(data), end = start + size;
+  // From the page the start lies in: the kernel maps page-aligned stretches.
+  for (uintptr_t at = start / page * page; at < end && !Stopped(stop); at += kStretchBytes) {
+    const uintptr_t last = std::min<uintptr_t>(at + kStretchBytes, end);
+#ifdef MADV_POPULATE_WRITE
+    // Where the kernel has no such walk, the writes below fault the pages in.
+    madvise(reinterpret_cast<void*>(at), (last - at + page - 1) / page * page, MADV_POPULATE_WRITE);
+#endif
+    for (uintptr_t p = at; p < last && !Stopped(stop); p += page) {
+      *reinterpret_cast<volatile char*>(std::max(p, start)) = 0;
+    }
+  }
+}
 
 void KeepFrameMemoryMapped() {
   static std::once_flag once;
@@ -51,15 +72,11 @@ FreshMemoryWarmUp::FreshMemoryWarmUp(size_t most, std::function<size_t()> bytes)
   // Without a helper thread the device faults the memory in itself.
   try {
     thread_ = std::thread([this, order = std::move(order), bytes = std::move(bytes)] {
-      const size_t page = size_t(sysconf(_SC_PAGESIZE));
       size_t left = bytes ? bytes() : 0;
       for (char* block : order) {
         if (left == 0) break;
         const size_t here = std::min(left, kBlockBytes);
-        // A write each page: the kernel gives the page now, on this processor.
-        for (size_t at = 0; at < here && !stop_.load(std::memory_order_relaxed); at += page) {
-          *static_cast<volatile char*>(block + at) = 0;
-        }
+        WritePages(block, here, &stop_);
         left -= here;
       }
     });

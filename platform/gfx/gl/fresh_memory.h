@@ -27,6 +27,16 @@ void KeepFrameMemoryMapped();
 // fresh at every allocation).
 size_t HeapBytesOfTargets(uint32_t width, uint32_t height, uint32_t samples);
 
+// Makes the `size` bytes at `data` (whose contents do not matter: zeros are
+// written) present, so that whoever uses them next takes no page faults; stops
+// between pages once `stop` (when given) is set. The
+// kernel maps them in a walk of its own, a stretch at a time, at about half the
+// cost of a fault a page; each page is then written once from here, which
+// costs nothing more where the processor's own page tables map it, and takes
+// the hypervisor's fault now where a virtual machine keeps page tables of its
+// own (the first write of each page there, whoever makes it).
+void WritePages(char* data, size_t size, const std::atomic<bool>* stop = nullptr);
+
 // Faults in, on a thread of its own, memory that the next large allocations of
 // the thread that makes it will take: a device's targets, made once the window
 // and the driver are there. The driver's load keeps one processor busy for
