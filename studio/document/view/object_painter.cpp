@@ -201,7 +201,7 @@ bool IsFinitePositive(double v) { return std::isfinite(v) && v != 0; }
 // its channels, its alpha the picture's opacity.
 PatternPtr PicturePattern(cairo_t* cr, PictureCache& pictures, const std::u16string& path, cairo_surface_t* picture,
                           uint32_t tint, const CdxDataObject& object, const Placement& p, const ViewLayout& layout,
-                          PictureWrap wrap, DrawMode mode) {
+                          PictureWrap wrap, DrawMode mode, bool threads) {
   const double pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
   const float pictureAspect = float(pw / ph);
   const float boxAspect = std::fabs(p.w) / std::fabs(p.h);
@@ -232,7 +232,10 @@ PatternPtr PicturePattern(cairo_t* cr, PictureCache& pictures, const std::u16str
     cairo_user_to_device_distance(cr, &vx, &vy);
     level = PictureCache::LevelFor(std::max(kx * std::hypot(ux, uy), ky * std::hypot(vx, vy)));
   }
-  cairo_surface_t* variant = pictures.Variant(path, tint & 0xFFFFFF, wrap, level, uint8_t(tint >> 24));
+  SurfacePtr own;
+  if (threads) own = pictures.DrawnVariant(path, tint & 0xFFFFFF, wrap, level, uint8_t(tint >> 24));
+  cairo_surface_t* variant =
+      threads ? own.get() : pictures.Variant(path, tint & 0xFFFFFF, wrap, level, uint8_t(tint >> 24));
   if (!variant) return nullptr;
   // The variant's pixels per picture pixel (one copy of a mirrored pair).
   const double fx = cairo_image_surface_get_width(variant) / (wrap == PictureWrap::FlipX ? 2 : 1) / pw;
@@ -657,7 +660,8 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       uint8_t tilingX = 0, tilingY = 0;
       object.GetMaterialPictureTiling(kOwnMaterialKey, &tilingX, &tilingY);
       const PictureWrap wrap = WrapFromTiling(tilingX, tilingY);
-      fill = PicturePattern(cr, *ctx.pictures, path, picture, colours.colour1, object, p, *ctx.layout, wrap, ctx.mode);
+      fill = PicturePattern(cr, *ctx.pictures, path, picture, colours.colour1, object, p, *ctx.layout, wrap, ctx.mode,
+                            ctx.threads);
     }
   }
   const bool pictureFill = fill != nullptr;
