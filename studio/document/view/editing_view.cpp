@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <system_error>
 #include <thread>
 
@@ -312,14 +313,24 @@ void EditingView::DrawLayer(cairo_surface_t* target, const IntRect* area) {
   if (bands.size() == 1) {
     draw(bands.front(), &markers_, false);
   } else {
-    std::thread lower;
+    std::exception_ptr failed;
+    // Joined on every way out, a throw of this thread's band included.
+    std::jthread lower;
     try {
-      lower = std::thread([&] { draw(bands[1], bands[1].markers, true); });
+      lower = std::jthread([&] {
+        try {
+          draw(bands[1], bands[1].markers, true);
+        } catch (...) {
+          failed = std::current_exception();
+        }
+      });
     } catch (const std::system_error&) {
+      // No thread to be had: one band after the other.
     }
     draw(bands[0], &markers_, lower.joinable());
     if (lower.joinable()) lower.join();
     else draw(bands[1], bands[1].markers, false);
+    if (failed) std::rethrow_exception(failed);
   }
   cairo_surface_mark_dirty(target);
 }
