@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <exception>
+#include <functional>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -249,11 +252,61 @@ bool TwoProcessors() {
   return two;
 }
 
-// A drawing lower than this is made in one piece: a thread's start would cost
-// more than half of it saves.
+// A drawing lower than this is made in one piece: handing a band over would
+// cost more than half of it saves.
 constexpr int kMinBandedRows = 128;
 
 }  // namespace
+
+// One job at a time on a thread of its own, kept from one drawing to the next:
+// a thread started for each drawing costs a quarter of a millisecond.
+class BandThread {
+ public:
+  BandThread() : thread_([this] { Run(); }) {}
+  ~BandThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  BandThread(const BandThread&) = delete;
+  BandThread& operator=(const BandThread&) = delete;
+
+  // Runs `job` on the thread; Wait returns once it has run.
+  void Start(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = std::move(job);
+    }
+    wake_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !job_; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || job_; });
+      if (stop_) return;
+      lock.unlock();
+      job_();
+      lock.lock();
+      job_ = nullptr;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<void()> job_;
+  bool stop_ = false;
+  std::thread thread_;  // last: started once the rest is made
+};
 
 void EditingView::DrawLayer(cairo_surface_t* target, const IntRect* area) {
   const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
@@ -313,24 +366,35 @@ void EditingView::DrawLayer(cairo_surface_t* target, const IntRect* area) {
   if (bands.size() == 1) {
     draw(bands.front(), &markers_, false);
   } else {
-    std::exception_ptr failed;
-    // Joined on every way out, a throw of this thread's band included.
-    std::jthread lower;
-    try {
-      lower = std::jthread([&] {
-        try {
-          draw(bands[1], bands[1].markers, true);
-        } catch (...) {
-          failed = std::current_exception();
-        }
-      });
-    } catch (const std::system_error&) {
-      // No thread to be had: one band after the other.
+    if (!bandThread_) {
+      try {
+        bandThread_ = std::make_unique<BandThread>();
+      } catch (const std::system_error&) {
+      }
     }
-    draw(bands[0], &markers_, lower.joinable());
-    if (lower.joinable()) lower.join();
-    else draw(bands[1], bands[1].markers, false);
-    if (failed) std::rethrow_exception(failed);
+    if (!bandThread_) {
+      // No thread to be had: one band after the other.
+      draw(bands[0], &markers_, false);
+      draw(bands[1], bands[1].markers, false);
+    } else {
+      std::exception_ptr failed;
+      {
+        bandThread_->Start([&] {
+          try {
+            draw(bands[1], bands[1].markers, true);
+          } catch (...) {
+            failed = std::current_exception();
+          }
+        });
+        // Waited for on every way out, a throw of this thread's band included.
+        struct Waits {
+          BandThread& thread;
+          ~Waits() { thread.Wait(); }
+        } waits{*bandThread_};
+        draw(bands[0], &markers_, true);
+      }
+      if (failed) std::rethrow_exception(failed);
+    }
   }
   cairo_surface_mark_dirty(target);
 }

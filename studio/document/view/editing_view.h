@@ -82,6 +82,9 @@ inline constexpr uint32_t kHintScreenShape = 2;
 inline constexpr uint32_t kHintBackground = 3;
 inline constexpr uint32_t kHintStructure = 4;
 
+// The thread that draws the lower band of the view's rows (editing_view.cpp).
+class BandThread;
+
 class EditingView {
  public:
   EditingView(ViewHost& host, PictureCache& pictures, const ViewSettings& settings);
@@ -226,6 +229,8 @@ class EditingView {
   GradientTileCache lowerTiles_;
   DrawnPixelCache lowerPixels_;
   MarkerSet lowerMarkers_;
+  // Started at the first drawing in bands, kept while the view lives.
+  std::unique_ptr<BandThread> bandThread_;
   std::unique_ptr<ViewText> text_;
   StudioDocument* document_ = nullptr;
   ViewLayout layout_;
