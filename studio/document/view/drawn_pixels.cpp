@@ -82,7 +82,12 @@ bool DrawsIntoWholeImage(cairo_t* cr) {
   cairo_surface_get_device_offset(target, &dx, &dy);
   cairo_surface_get_device_scale(target, &sx, &sy);
   if (dx != 0 || dy != 0 || sx != 1 || sy != 1) return false;
+  // The clip in device pixels: cairo gives it in user space.
+  cairo_matrix_t matrix;
+  cairo_get_matrix(cr, &matrix);
+  cairo_identity_matrix(cr);
   cairo_rectangle_list_t* clip = cairo_copy_clip_rectangle_list(cr);
+  cairo_set_matrix(cr, &matrix);
   const bool whole = clip->status == CAIRO_STATUS_SUCCESS && clip->num_rectangles == 1 && clip->rectangles[0].x <= 0 &&
                      clip->rectangles[0].y <= 0 &&
                      clip->rectangles[0].x + clip->rectangles[0].width >= cairo_image_surface_get_width(target) &&

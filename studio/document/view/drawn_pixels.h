@@ -29,8 +29,7 @@ bool DeviceArea(cairo_t* cr, double x1, double y1, double x2, double y2, int mar
                 IntRect* area);
 
 // Whether `cr` draws straight into the whole of an ARGB image, unclipped and
-// unshifted, so its pixels can be written as cairo would write them. The
-// clip is read in user space: ask with the identity matrix.
+// unshifted, so its pixels can be written as cairo would write them.
 bool DrawsIntoWholeImage(cairo_t* cr);
 
 // `source` over `count` pixels of `d`, both premultiplied, rounded as cairo

@@ -1,7 +1,15 @@
 #include "studio/document/view/editing_view.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "platform/core/angles.h"
 #include "platform/core/resources.h"
@@ -209,22 +217,186 @@ DrawContext EditingView::SceneContext(bool printing) {
   return context;
 }
 
-void EditingView::DrawScene(cairo_t* cr, bool printing, const IntRect* only) {
-  if (!document_ || !layout_.Valid() || !document_->CurrentScene()) return;
-  markers_.HideAll();
-  DrawContext context = SceneContext(printing);
-  // The kept drawing (or its scratch copy) is drawn again and again; a page or a window once.
-  if (!printing && cairo_get_target(cr) && (cairo_get_target(cr) == layer_.get() || cairo_get_target(cr) == scratch_.get()))
-    context.pixels = &drawnPixels_;
+std::vector<const CdxDataObject*> EditingView::SceneObjects(const IntRect* only) {
+  std::vector<const CdxDataObject*> objects;
+  if (!document_ || !layout_.Valid() || !document_->CurrentScene()) return objects;
+  objects.reserve(document_->CurrentScene()->ObjectList().size());
+  for (const auto& object : document_->CurrentScene()->ObjectList())
+    if (!only || Intersect(*only, ObjectArea(*object))) objects.push_back(object.get());
+  return objects;
+}
+
+void EditingView::DrawScene(cairo_t* cr, const DrawContext& context, const std::vector<const CdxDataObject*>& objects) {
+  if (context.markers) context.markers->HideAll();
+  if (objects.empty()) return;
+  const bool printing = context.mode == DrawMode::Print;
   cairo_save(cr);
   cairo_set_antialias(cr, printing ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
   // Whole pixels without smoothing on screen: curves need no finer steps.
   if (!printing) cairo_set_tolerance(cr, kScreenTolerance);
-  for (const auto& object : document_->CurrentScene()->ObjectList()) {
-    if (only && !Intersect(*only, ObjectArea(*object))) continue;
-    DrawObject(cr, *object, context);
-  }
+  for (const CdxDataObject* object : objects) DrawObject(cr, *object, context);
   cairo_restore(cr);
+}
+
+namespace {
+
+// Whether this process may run on two processors or more: only then is a
+// drawing split between threads.
+bool TwoProcessors() {
+  static const bool two = [] {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) != 0) return std::thread::hardware_concurrency() >= 2;
+    return CPU_COUNT(&set) >= 2;
+  }();
+  return two;
+}
+
+// A drawing lower than this is made in one piece: handing a band over would
+// cost more than half of it saves.
+constexpr int kMinBandedRows = 128;
+
+}  // namespace
+
+// One job at a time on a thread of its own, kept from one drawing to the next:
+// a thread started for each drawing costs a quarter of a millisecond.
+class BandThread {
+ public:
+  BandThread() : thread_([this] { Run(); }) {}
+  ~BandThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  BandThread(const BandThread&) = delete;
+  BandThread& operator=(const BandThread&) = delete;
+
+  // Runs `job` on the thread; Wait returns once it has run.
+  void Start(std::function<void()> job) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      job_ = std::move(job);
+    }
+    wake_.notify_all();
+  }
+  void Wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return !job_; });
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return stop_ || job_; });
+      if (stop_) return;
+      lock.unlock();
+      job_();
+      lock.lock();
+      job_ = nullptr;
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  std::function<void()> job_;
+  bool stop_ = false;
+  std::thread thread_;  // last: started once the rest is made
+};
+
+void EditingView::DrawLayer(cairo_surface_t* target, const IntRect* area) {
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  // The rows split at the middle, the same for every drawing of this size.
+  const int split = height >= kMinBandedRows && TwoProcessors() ? height / 2 : height;
+  struct Band {
+    int top, bottom;
+    GradientTileCache* tiles;
+    DrawnPixelCache* pixels;
+    MarkerSet* markers;
+  };
+  std::vector<Band> bands;
+  for (Band band : {Band{0, split, &gradientTiles_, &drawnPixels_, &markers_},
+                    Band{split, height, &lowerTiles_, &lowerPixels_, &lowerMarkers_}}) {
+    if (band.top >= band.bottom) continue;
+    if (area && (area->bottom <= band.top || area->top >= band.bottom)) continue;
+    bands.push_back(band);
+  }
+  if (bands.empty()) return;
+  const bool banded = split < height;
+  cairo_surface_flush(target);
+  unsigned char* data = cairo_image_surface_get_data(target);
+  const int stride = cairo_image_surface_get_stride(target);
+  const DrawContext scene = SceneContext(false);
+  // Which objects reach the area is found here, before the bands start.
+  const std::vector<const CdxDataObject*> objects = SceneObjects(area);
+  auto draw = [&](const Band& band, MarkerSet* markers, bool threads) {
+    // Each band is an image of its own over the target's rows, so the
+    // painter's own pixel writing and the kept pixels see a whole image.
+    SurfacePtr rows;
+    cairo_surface_t* onto = target;
+    if (banded) {
+      rows.reset(cairo_image_surface_create_for_data(data + ptrdiff_t(band.top) * stride, CAIRO_FORMAT_ARGB32, width,
+                                                     band.bottom - band.top, stride));
+      onto = rows.get();
+    }
+    ContextPtr cr(cairo_create(onto));
+    if (band.top) cairo_translate(cr.get(), 0, -band.top);
+    cairo_save(cr.get());
+    if (area) {
+      cairo_rectangle(cr.get(), area->left, area->top, area->Width(), area->Height());
+      cairo_clip(cr.get());
+    }
+    DrawBackground(cr.get());
+    cairo_restore(cr.get());
+    DrawContext context = scene;
+    context.gradientTiles = band.tiles;
+    context.pixels = band.pixels;
+    context.markers = markers;
+    context.threads = threads;
+    DrawScene(cr.get(), context, objects);
+    DrawRuler(cr.get());
+    cr.reset();
+    if (rows) cairo_surface_finish(rows.get());
+  };
+  // The view's markers are placed by the band drawn on this thread.
+  if (bands.size() == 1) {
+    draw(bands.front(), &markers_, false);
+  } else {
+    if (!bandThread_) {
+      try {
+        bandThread_ = std::make_unique<BandThread>();
+      } catch (const std::system_error&) {
+      }
+    }
+    if (!bandThread_) {
+      // No thread to be had: one band after the other.
+      draw(bands[0], &markers_, false);
+      draw(bands[1], bands[1].markers, false);
+    } else {
+      std::exception_ptr failed;
+      {
+        bandThread_->Start([&] {
+          try {
+            draw(bands[1], bands[1].markers, true);
+          } catch (...) {
+            failed = std::current_exception();
+          }
+        });
+        // Waited for on every way out, a throw of this thread's band included.
+        struct Waits {
+          BandThread& thread;
+          ~Waits() { thread.Wait(); }
+        } waits{*bandThread_};
+        draw(bands[0], &markers_, true);
+      }
+      if (failed) std::rethrow_exception(failed);
+    }
+  }
+  cairo_surface_mark_dirty(target);
 }
 
 void EditingView::DrawRuler(cairo_t* cr) {
@@ -388,15 +560,12 @@ void EditingView::RefreshLayer() {
     // What this drawing does not use goes; a partial one leaves out objects
     // whose pictures and gradients are still shown.
     pictures_.ResetUse();
-    gradientTiles_.ResetUse();
-    drawnPixels_.ResetUse();
-    ContextPtr cr(cairo_create(layer_.get()));
-    DrawBackground(cr.get());
-    DrawScene(cr.get(), false);
-    DrawRuler(cr.get());
+    for (GradientTileCache* tiles : {&gradientTiles_, &lowerTiles_}) tiles->ResetUse();
+    for (DrawnPixelCache* pixels : {&drawnPixels_, &lowerPixels_}) pixels->ResetUse();
+    DrawLayer(layer_.get(), nullptr);
     pictures_.PurgeUnused();
-    gradientTiles_.PurgeUnused();
-    drawnPixels_.PurgeUnused();
+    for (GradientTileCache* tiles : {&gradientTiles_, &lowerTiles_}) tiles->PurgeUnused();
+    for (DrawnPixelCache* pixels : {&drawnPixels_, &lowerPixels_}) pixels->PurgeUnused();
     // Memory kept for images of a size left behind goes.
     TrimKeptImages(width, height);
   } else if (!damage.IsEmpty()) {
@@ -417,19 +586,8 @@ void EditingView::RedrawLayerArea(const IntRect& area) {
   // Of any content: only the area is copied back, and the background is drawn there first.
   if (!scratch_) scratch_ = CreateKeptImage(CAIRO_FORMAT_ARGB32, width, height, false);
   const bool scratch = cairo_surface_status(scratch_.get()) == CAIRO_STATUS_SUCCESS;
-  {
-    // Without memory for the scratch drawing: everything again.
-    ContextPtr cr(cairo_create(scratch ? scratch_.get() : layer_.get()));
-    cairo_save(cr.get());
-    if (scratch) {
-      cairo_rectangle(cr.get(), area.left, area.top, area.Width(), area.Height());
-      cairo_clip(cr.get());
-    }
-    DrawBackground(cr.get());
-    cairo_restore(cr.get());
-    DrawScene(cr.get(), false, scratch ? &area : nullptr);
-    DrawRuler(cr.get());
-  }
+  // Without memory for the scratch drawing: everything again.
+  DrawLayer(scratch ? scratch_.get() : layer_.get(), scratch ? &area : nullptr);
   if (!scratch) return;
   ContextPtr cr(cairo_create(layer_.get()));
   cairo_set_source_surface(cr.get(), scratch_.get(), 0, 0);
@@ -523,7 +681,7 @@ void EditingView::Paint(cairo_t* cr) {
     gradientTiles_.ResetUse();
     LoadScenePictures();
     DrawBackground(cr);
-    DrawScene(cr, printing_);
+    DrawScene(cr, SceneContext(printing_), SceneObjects(nullptr));
     pictures_.PurgeUnused();
     gradientTiles_.PurgeUnused();
     DrawRuler(cr);

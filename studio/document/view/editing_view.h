@@ -82,6 +82,9 @@ inline constexpr uint32_t kHintScreenShape = 2;
 inline constexpr uint32_t kHintBackground = 3;
 inline constexpr uint32_t kHintStructure = 4;
 
+// The thread that draws the lower band of the view's rows (editing_view.cpp).
+class BandThread;
+
 class EditingView {
  public:
   EditingView(ViewHost& host, PictureCache& pictures, const ViewSettings& settings);
@@ -194,11 +197,19 @@ class EditingView {
   IntRect ObjectArea(const scene_model::CdxDataObject& object);
   // Draws the kept drawing again inside `area` only.
   void RedrawLayerArea(const IntRect& area);
+  // Background, scene and ruler onto `target` (the kept drawing or its
+  // scratch copy, an ARGB image of the client's size); with `area`, the
+  // background there alone and only the objects that reach it. A drawing
+  // of many rows is made in two bands of rows at once, the lower one on a
+  // thread of its own with its own caches; either band is drawn the same
+  // way whatever else is drawn with it.
+  void DrawLayer(cairo_surface_t* target, const IntRect* area);
   DrawContext SceneContext(bool printing);
   void DrawDragCopy(cairo_t* cr);
   void DrawBackground(cairo_t* cr);
-  // `only`: just the objects that reach this area.
-  void DrawScene(cairo_t* cr, bool printing, const IntRect* only = nullptr);
+  // The scene's objects in their order; with `only`, just those that reach this area.
+  std::vector<const scene_model::CdxDataObject*> SceneObjects(const IntRect* only);
+  void DrawScene(cairo_t* cr, const DrawContext& context, const std::vector<const scene_model::CdxDataObject*>& objects);
   void DrawRuler(cairo_t* cr);
   void DrawMarkers(cairo_t* cr);
   void LoadScenePictures();
@@ -213,6 +224,13 @@ class EditingView {
   GradientTileCache gradientTiles_;
   // What each object drew into the kept drawing, for drawing it again.
   DrawnPixelCache drawnPixels_;
+  // The same two for the lower band of rows, and the markers it places
+  // (the upper band's, or the only one's, are the view's).
+  GradientTileCache lowerTiles_;
+  DrawnPixelCache lowerPixels_;
+  MarkerSet lowerMarkers_;
+  // Started at the first drawing in bands, kept while the view lives.
+  std::unique_ptr<BandThread> bandThread_;
   std::unique_ptr<ViewText> text_;
   StudioDocument* document_ = nullptr;
   ViewLayout layout_;

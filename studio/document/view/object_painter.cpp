@@ -201,7 +201,7 @@ bool IsFinitePositive(double v) { return std::isfinite(v) && v != 0; }
 // its channels, its alpha the picture's opacity.
 PatternPtr PicturePattern(cairo_t* cr, PictureCache& pictures, const std::u16string& path, cairo_surface_t* picture,
                           uint32_t tint, const CdxDataObject& object, const Placement& p, const ViewLayout& layout,
-                          PictureWrap wrap, DrawMode mode) {
+                          PictureWrap wrap, DrawMode mode, bool threads) {
   const double pw = cairo_image_surface_get_width(picture), ph = cairo_image_surface_get_height(picture);
   const float pictureAspect = float(pw / ph);
   const float boxAspect = std::fabs(p.w) / std::fabs(p.h);
@@ -232,7 +232,10 @@ PatternPtr PicturePattern(cairo_t* cr, PictureCache& pictures, const std::u16str
     cairo_user_to_device_distance(cr, &vx, &vy);
     level = PictureCache::LevelFor(std::max(kx * std::hypot(ux, uy), ky * std::hypot(vx, vy)));
   }
-  cairo_surface_t* variant = pictures.Variant(path, tint & 0xFFFFFF, wrap, level, uint8_t(tint >> 24));
+  SurfacePtr own;
+  if (threads) own = pictures.DrawnVariant(path, tint & 0xFFFFFF, wrap, level, uint8_t(tint >> 24));
+  cairo_surface_t* variant =
+      threads ? own.get() : pictures.Variant(path, tint & 0xFFFFFF, wrap, level, uint8_t(tint >> 24));
   if (!variant) return nullptr;
   // The variant's pixels per picture pixel (one copy of a mirrored pair).
   const double fx = cairo_image_surface_get_width(variant) / (wrap == PictureWrap::FlipX ? 2 : 1) / pw;
@@ -618,6 +621,66 @@ void AppendFigurePath(cairo_t* cr, const Figure& f) {
   }
 }
 
+namespace {
+
+// Whether anything `steps` draw under `world` can reach the image `cr` draws
+// into. False only when every figure, widened by the widest pen's miter
+// joins, lies outside it; text (laid out by Pango) always may.
+bool CanReachTarget(cairo_t* cr, const Affine& world, const std::vector<DrawStep>& steps) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return true;
+  double dx = 0, dy = 0, sx = 1, sy = 1;
+  cairo_surface_get_device_offset(target, &dx, &dy);
+  cairo_surface_get_device_scale(target, &sx, &sy);
+  if (dx != 0 || dy != 0 || sx != 1 || sy != 1) return true;
+  double x0 = HUGE_VAL, y0 = HUGE_VAL, x1 = -HUGE_VAL, y1 = -HUGE_VAL;
+  bool finite = true;
+  auto add = [&](double x, double y) {
+    finite = finite && std::isfinite(x) && std::isfinite(y);
+    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+  };
+  for (const DrawStep& step : steps) {
+    const Figure& f = step.figure;
+    switch (f.kind) {
+      case Figure::Kind::Text: return true;
+      case Figure::Kind::Polygon:
+      case Figure::Kind::Line:
+        for (const PointF& q : f.points) add(q.x, q.y);
+        break;
+      // A curve lies within its Bezier segments' control points.
+      case Figure::Kind::ClosedCurve:
+        for (const PointF& q : ClosedCardinalToBeziers(f.points)) add(q.x, q.y);
+        break;
+      // Rectangles, and ellipses, pies and rings within their rectangle.
+      default:
+        add(f.rect.left, f.rect.top);
+        add(double(f.rect.left) + f.rect.width, double(f.rect.top) + f.rect.height);
+        break;
+    }
+  }
+  if (!finite || !(x0 <= x1 && y0 <= y1)) return true;
+  // A pen 3 wide with cairo's miter limit of 10 reaches 15 beyond a corner.
+  constexpr double kPenReach = 16;
+  cairo_matrix_t m, w;
+  cairo_get_matrix(cr, &m);
+  cairo_matrix_init(&w, world.xx, world.yx, world.xy, world.yy, world.x0, world.y0);
+  cairo_matrix_multiply(&m, &w, &m);
+  double d0x = HUGE_VAL, d0y = HUGE_VAL, d1x = -HUGE_VAL, d1y = -HUGE_VAL;
+  for (double x : {x0 - kPenReach, x1 + kPenReach}) {
+    for (double y : {y0 - kPenReach, y1 + kPenReach}) {
+      double tx = x, ty = y;
+      cairo_matrix_transform_point(&m, &tx, &ty);
+      if (!std::isfinite(tx) || !std::isfinite(ty)) return true;
+      d0x = std::min(d0x, tx), d1x = std::max(d1x, tx), d0y = std::min(d0y, ty), d1y = std::max(d1y, ty);
+    }
+  }
+  // Two pixels more for the curves' flattening and the rounding to pixels.
+  return d1x >= -2 && d0x <= cairo_image_surface_get_width(target) + 2 && d1y >= -2 &&
+         d0y <= cairo_image_surface_get_height(target) + 2;
+}
+
+}  // namespace
+
 bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx) {
   const Placement p = PlaceObject(object, *ctx.layout, ctx.text);
   if (!p.drawn) return false;
@@ -636,6 +699,17 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
   const Pen guide{kGuideColour, 1, Dash::DashDot};
   const Pen inner{kInnerLineColour, 1, Dash::Solid};
   if (selected && ctx.markers) (*ctx.markers)[MarkerKind::Position].SetPosition(p.position.x, p.position.y);
+
+  float variable = 1;
+  object.mesh.GetVariable(&variable);
+  if (!std::isfinite(variable)) variable = 1;
+  const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
+  const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
+  // The view's drawing is made in bands of rows: an object none of whose
+  // pixels lie in this one costs nothing here (the selected one places the
+  // markers, so it is always drawn).
+  if (ctx.pixels && ctx.mode == DrawMode::Screen && !selected && !CanReachTarget(cr, p.transform, drawing.steps))
+    return false;
 
   DrawnPixelCache::Drawing* kept = nullptr;
   if (ctx.pixels && ctx.mode == DrawMode::Screen)
@@ -657,7 +731,8 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
       uint8_t tilingX = 0, tilingY = 0;
       object.GetMaterialPictureTiling(kOwnMaterialKey, &tilingX, &tilingY);
       const PictureWrap wrap = WrapFromTiling(tilingX, tilingY);
-      fill = PicturePattern(cr, *ctx.pictures, path, picture, colours.colour1, object, p, *ctx.layout, wrap, ctx.mode);
+      fill = PicturePattern(cr, *ctx.pictures, path, picture, colours.colour1, object, p, *ctx.layout, wrap, ctx.mode,
+                            ctx.threads);
     }
   }
   const bool pictureFill = fill != nullptr;
@@ -669,22 +744,10 @@ bool DrawObject(cairo_t* cr, const CdxDataObject& object, const DrawContext& ctx
     fill = CachedGradient(*ctx.gradientTiles, colours, fillAngle, p.drawBox);
   if (!fill) fill = GradientPattern(colours, fillAngle, p.drawBox);
 
-  float variable = 1;
-  object.mesh.GetVariable(&variable);
-  if (!std::isfinite(variable)) variable = 1;
-  const ShapeInput input{p.shapeCode, variable, p.widthFactor, p.drawBox, p.textFont.has_value()};
-  const ShapeDrawing drawing = BuildShapeDrawing(input, ctx.mode == DrawMode::Pick);
-  // Whether `cr` draws into the whole of an image, found when first asked (its
-  // clip looked at in device pixels).
+  // Whether `cr` draws into the whole of an image, found when first asked.
   int wholeImage = -1;
   auto WholeImage = [&](cairo_t* c) {
-    if (wholeImage < 0) {
-      cairo_matrix_t matrix;
-      cairo_get_matrix(c, &matrix);
-      cairo_identity_matrix(c);
-      wholeImage = DrawsIntoWholeImage(c);
-      cairo_set_matrix(c, &matrix);
-    }
+    if (wholeImage < 0) wholeImage = DrawsIntoWholeImage(c);
     return wholeImage > 0;
   };
   cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);

@@ -83,6 +83,9 @@ struct DrawContext {
   // Screen drawing onto the view's kept drawing: what each object's fills and
   // strokes put there is kept and composited again while it draws the same.
   DrawnPixelCache* pixels = nullptr;
+  // Other threads draw from the same picture cache at once: pictures are
+  // drawn through images of this drawing's own.
+  bool threads = false;
 };
 
 // The fill colours after the view's alpha rules: the selected object on

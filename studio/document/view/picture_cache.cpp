@@ -323,6 +323,7 @@ void PictureCache::Load(const PictureSource& source) {
 }
 
 cairo_surface_t* PictureCache::Use(const std::u16string& path) {
+  std::lock_guard<std::mutex> lock(drawing_);
   auto it = entries_.find(path);
   if (it == entries_.end()) return nullptr;
   // An entry whose load failed still counts as used, so the next paint keeps
@@ -333,6 +334,33 @@ cairo_surface_t* PictureCache::Use(const std::u16string& path) {
 
 cairo_surface_t* PictureCache::Variant(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level,
                                        uint8_t alpha) {
+  std::lock_guard<std::mutex> lock(drawing_);
+  return VariantLocked(path, rgb, wrap, level, alpha);
+}
+
+SurfacePtr PictureCache::DrawnVariant(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level,
+                                      uint8_t alpha) {
+  static const cairo_user_data_key_t kHeld{};
+  std::lock_guard<std::mutex> lock(drawing_);
+  cairo_surface_t* variant = VariantLocked(path, rgb, wrap, level, alpha);
+  if (!variant) return nullptr;
+  SurfacePtr own(cairo_image_surface_create_for_data(
+      cairo_image_surface_get_data(variant), cairo_image_surface_get_format(variant),
+      cairo_image_surface_get_width(variant), cairo_image_surface_get_height(variant),
+      cairo_image_surface_get_stride(variant)));
+  if (cairo_surface_status(own.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  // The variant may leave the cache (too many made) while this image draws.
+  if (cairo_surface_set_user_data(own.get(), &kHeld, cairo_surface_reference(variant),
+                                  [](void* held) { cairo_surface_destroy(static_cast<cairo_surface_t*>(held)); }) !=
+      CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(variant);
+    return nullptr;
+  }
+  return own;
+}
+
+cairo_surface_t* PictureCache::VariantLocked(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level,
+                                             uint8_t alpha) {
   auto it = entries_.find(path);
   if (it == entries_.end() || !it->second.picture) return nullptr;
   Entry& entry = it->second;

@@ -4,7 +4,9 @@
 // and drops the ones no object used after it, so the cache holds the pictures
 // of the scene last painted. Files are read before the drawing loop, never
 // inside it; only regular files of bounded size are opened, so a path naming
-// a pipe or a device cannot hang the studio. User-interface thread only.
+// a pipe or a device cannot hang the studio. Use, Variant and DrawnVariant
+// may be called from the view's drawing threads at once; everything else
+// from the user-interface thread, while no drawing runs.
 #pragma once
 
 #include <cairo.h>
@@ -13,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -88,6 +91,10 @@ class PictureCache {
   // `wrap` (mirrored copies side by side); made once per entry.
   cairo_surface_t* Variant(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level = 0,
                            uint8_t alpha = 255);
+  // The same variant as an image of the caller's own over the same pixels,
+  // holding the variant while it lives: threads drawing at once each draw
+  // through their own image (cairo keeps per-image state it does not lock).
+  SurfacePtr DrawnVariant(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level, uint8_t alpha);
 
   // The level a picture drawn at `devicePerPicturePixel` (device pixels per
   // picture pixel along its finer axis) is best drawn from: the smallest
@@ -130,10 +137,12 @@ class PictureCache {
     size_t variantPixels = 0;
   };
   static FileSignature SignatureOf(const std::string& utf8Path);
+  cairo_surface_t* VariantLocked(const std::u16string& path, uint32_t rgb, PictureWrap wrap, int level, uint8_t alpha);
 
   std::map<std::u16string, Entry> entries_;
   uint32_t budget_;
   uint64_t fileReads_ = 0;
+  std::mutex drawing_;  // Use and the variants, for drawing threads
 };
 
 }  // namespace studio::document

@@ -90,6 +90,7 @@ PangoLayout* ViewText::LayoutFor(const TextFontSpec& font, const std::u16string&
 }
 
 bool ViewText::Measure(const TextFontSpec& font, const std::u16string& text, float* width, float* height) {
+  std::lock_guard<std::mutex> lock(calls_);
   if (!(font.pixelSize > 0 && font.pixelSize <= kMaxTextPixelSize)) return false;
   PangoLayout* layout = LayoutFor(font, text);
   PangoRectangle logical{};
@@ -101,6 +102,7 @@ bool ViewText::Measure(const TextFontSpec& font, const std::u16string& text, flo
 }
 
 void ViewText::AppendTextPath(cairo_t* cr, const TextFontSpec& font, const std::u16string& text, const RectF& box) {
+  std::lock_guard<std::mutex> lock(calls_);
   if (!(font.pixelSize > 0)) return;
   const double k = font.pixelSize / kLayoutPixels;
   PangoLayout* layout = LayoutFor(font, text);
@@ -124,6 +126,7 @@ void ViewText::AppendTextPath(cairo_t* cr, const TextFontSpec& font, const std::
 }
 
 RulerMetrics ViewText::MeasureRuler() {
+  std::lock_guard<std::mutex> lock(calls_);
   PangoLayout* layout = RulerLayout("100  ");
   PangoRectangle logical{};
   pango_layout_get_pixel_extents(layout, nullptr, &logical);
@@ -137,6 +140,7 @@ PangoLayout* ViewText::RulerLayout(const std::string& text) {
 }
 
 void ViewText::DrawRulerLabel(cairo_t* cr, const RulerLabel& label) {
+  std::lock_guard<std::mutex> lock(calls_);
   PangoLayout* layout = RulerLayout(std::to_string(label.value));
   pango_cairo_update_layout(cr, layout);
   PangoRectangle logical{};

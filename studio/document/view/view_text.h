@@ -2,10 +2,13 @@
 // 3D text and glyph objects, and the ruler's font and labels. Pixel sizes at
 // 96 pixels per inch. An object's text scales as its outline does: laid out
 // once at one size, without hinting, and measured and drawn scaled from it.
+// The view's drawing threads may call it at once: one call at a time goes
+// through Pango.
 #pragma once
 
 #include <cairo.h>
 
+#include <mutex>
 #include <string>
 
 #include "studio/document/view/cairo_handles.h"
@@ -39,6 +42,7 @@ class ViewText : public TextMeasurer {
   PangoContext* textContext_ = nullptr;  // objects' text, unhinted
   LayoutPtr layout_;
   LayoutPtr rulerLayout_;
+  std::mutex calls_;
 };
 
 }  // namespace studio::document

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <tuple>
+#include <vector>
 
 #include "platform/core/angles.h"
 #include "platform/core/text.h"
@@ -1081,8 +1084,9 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
 // is what cairo draws, pixel for pixel: every shape family over the others,
 // opaque, translucent and gradient fills, pictures, text, turned and mirrored
 // objects, and the selected one with its wide dashed outline. Drawn by cairo,
-// then kept (a limited number of objects a drawing), then from what was kept.
-TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
+// then kept (a limited number of objects a drawing), then from what was kept;
+// and the same drawn in two bands of rows as the view draws its scene.
+TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDrawsWholeAndInBands) {
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xC030A050);
   const std::u16string picture = platform::Utf8ToUtf16((dir / "picture.png").string());
@@ -1120,39 +1124,138 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDraws) {
   context.markers = &markers;
   context.gradientTiles = &tiles;
   const int width = view.Layout().Client().Width(), height = view.Layout().Client().Height();
-  auto draw = [&](DrawnPixelCache* kept) {
+  // Drawn whole, or as the view draws its kept drawing: in two bands of rows,
+  // each an image of its own over the rows with its own kept pixels, where
+  // objects that cannot reach a band are left out of it.
+  auto draw = [&](DrawnPixelCache* upper, DrawnPixelCache* lower, int split) {
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_t* cr = cairo_create(s);
-    cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
-    cairo_paint(cr);
-    // As the view draws its scene: whole pixels, no smoothing.
-    cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-    cairo_set_tolerance(cr, 0.5);
-    context.pixels = kept;
-    for (CdxDataObject* o : objects) DrawObject(cr, *o, context);
-    cairo_destroy(cr);
     cairo_surface_flush(s);
+    for (auto [top, bottom, kept] : {std::tuple{0, split, upper}, std::tuple{split, height, lower}}) {
+      if (top >= bottom) continue;
+      cairo_surface_t* rows = cairo_image_surface_create_for_data(
+          cairo_image_surface_get_data(s) + size_t(top) * cairo_image_surface_get_stride(s), CAIRO_FORMAT_ARGB32, width,
+          bottom - top, cairo_image_surface_get_stride(s));
+      cairo_t* cr = cairo_create(rows);
+      cairo_translate(cr, 0, -top);
+      cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
+      cairo_paint(cr);
+      // As the view draws its scene: whole pixels, no smoothing.
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_tolerance(cr, 0.5);
+      context.pixels = kept;
+      for (CdxDataObject* o : objects) DrawObject(cr, *o, context);
+      cairo_destroy(cr);
+      cairo_surface_destroy(rows);
+    }
+    cairo_surface_mark_dirty(s);
     return s;
   };
-  cairo_surface_t* reference = draw(nullptr);
-  DrawnPixelCache kept;
+  cairo_surface_t* reference = draw(nullptr, nullptr, height);
   // Drawn by cairo first, then kept a share a drawing, then all from what was kept.
   const size_t keeping = (objects.size() + DrawnPixelCache::kFindsPerDrawing - 1) / DrawnPixelCache::kFindsPerDrawing;
   ASSERT_GE(keeping, 2u);  // some drawings mix kept and freshly drawn objects
-  for (size_t n = 0; n < keeping + 2; ++n) {
-    const std::string pass = n == 0 ? "drawn by cairo" : n <= keeping ? "keeping, drawing " + std::to_string(n) : "from what was kept";
-    kept.ResetUse();
-    cairo_surface_t* drawn = draw(&kept);
-    int differing = 0, firstX = -1, firstY = -1;
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (PixelAt(drawn, x, y) != PixelAt(reference, x, y) && differing++ == 0) firstX = x, firstY = y;
-    EXPECT_EQ(differing, 0) << pass << ": the first at (" << firstX << ", " << firstY << ")";
-    cairo_surface_destroy(drawn);
+  for (const int split : {height, height / 2}) {
+    DrawnPixelCache kept, lower;
+    for (size_t n = 0; n < keeping + 2; ++n) {
+      const std::string pass = std::string(split < height ? "in bands, " : "whole, ") +
+                               (n == 0 ? "drawn by cairo" : n <= keeping ? "keeping, drawing " + std::to_string(n) : "from what was kept");
+      kept.ResetUse();
+      lower.ResetUse();
+      cairo_surface_t* drawn = draw(&kept, &lower, split);
+      // A band's own origin moves where cairo samples a turned picture by
+      // less than a thousandth of a pixel: a level at a few of its pixels.
+      const int allowed = split < height ? 1 : 0;
+      int differing = 0, firstX = -1, firstY = -1;
+      for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+          if (ChannelDifference(PixelAt(drawn, x, y), PixelAt(reference, x, y)) > allowed && differing++ == 0)
+            firstX = x, firstY = y;
+      EXPECT_EQ(differing, 0) << pass << ": the first at (" << firstX << ", " << firstY << ")";
+      cairo_surface_destroy(drawn);
+    }
+    if (split == height) {
+      EXPECT_EQ(kept.Size(), objects.size());
+    } else {
+      // Each band kept what reaches it: some objects both, none neither.
+      EXPECT_LT(kept.Size(), objects.size());
+      EXPECT_LT(lower.Size(), objects.size());
+      EXPECT_GT(kept.Size() + lower.Size(), objects.size()) << kept.Size() << " " << lower.Size();
+    }
+    EXPECT_GT(kept.Bytes(), 0u);
   }
-  EXPECT_EQ(kept.Size(), objects.size());
-  EXPECT_GT(kept.Bytes(), 0u);
   cairo_surface_destroy(reference);
+}
+
+// The view's drawing is made in two bands of rows, and an object that cannot
+// reach a band is left out of it: every shape family, turned and mirrored,
+// with its outline, guides and gradient fill, is drawn by the band whose edge
+// lies at its first or last row of ink, as it is in a whole drawing.
+TEST_F(EditingViewTest, ABandAtAnObjectsLastRowOfInkStillDrawsIt) {
+  constexpr uint32_t kShapes[] = {1, 3, 5, 6, 8, 50, 0x605, 0x618, 0x10000304, 0x10000204, 0x101, 0x10001001,
+                                  0x10001006, 0x102, 0x11000005, 0x11000002, 0x11000006, 0x2B4, 0x45A, 0x10001003};
+  ViewText text;
+  GradientTileCache tiles;
+  MarkerSet markers;
+  DrawContext context;
+  context.layout = &view.Layout();
+  context.text = &text;
+  context.markers = &markers;
+  context.gradientTiles = &tiles;
+  const int width = view.Layout().Client().Width(), height = view.Layout().Client().Height();
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+  auto rowHasInk = [&](int y) {
+    const auto* row = reinterpret_cast<const uint32_t*>(cairo_image_surface_get_data(s) +
+                                                        size_t(y) * cairo_image_surface_get_stride(s));
+    return std::any_of(row, row + width, [](uint32_t p) { return p != 0; });
+  };
+  // The object alone on a clear image, whole or in two bands with pixel
+  // caches of their own (which is when objects are left out).
+  auto draw = [&](const CdxDataObject& o, int split) {
+    cairo_surface_flush(s);
+    std::memset(cairo_image_surface_get_data(s), 0, size_t(cairo_image_surface_get_stride(s)) * size_t(height));
+    DrawnPixelCache upper, lower;
+    for (auto [top, bottom, pixels] : {std::tuple{0, split, &upper}, std::tuple{split, height, &lower}}) {
+      if (top >= bottom) continue;
+      cairo_surface_t* rows = cairo_image_surface_create_for_data(
+          cairo_image_surface_get_data(s) + size_t(top) * cairo_image_surface_get_stride(s), CAIRO_FORMAT_ARGB32,
+          width, bottom - top, cairo_image_surface_get_stride(s));
+      cairo_t* cr = cairo_create(rows);
+      cairo_translate(cr, 0, -top);
+      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+      cairo_set_tolerance(cr, 0.5);
+      context.pixels = split < height ? pixels : nullptr;
+      DrawObject(cr, o, context);
+      cairo_destroy(cr);
+      cairo_surface_destroy(rows);
+    }
+    cairo_surface_mark_dirty(s);
+    const auto* data = cairo_image_surface_get_data(s);
+    return std::vector<unsigned char>(data, data + size_t(cairo_image_surface_get_stride(s)) * size_t(height));
+  };
+  int cases = 0;
+  for (size_t i = 0; i < std::size(kShapes); ++i) {
+    for (const float turn : {0.0f, 0.6f, 1.3f}) {
+      const float size = (i % 3 == 1 ? -1.0f : 1.0f) * (0.1f + 0.01f * float(i % 5));
+      CdxDataObject& o = AddShape(kShapes[i], 0.3f + 0.02f * float(i), 0.5f, size, std::fabs(size) * 1.4f, 0xFF3060C0);
+      o.values.orientation[2] = ValueRange::Of(turn, turn);
+      const uint8_t fill = i % 3 == 0 ? 0 : uint8_t(0x7F + i % 3);
+      const uint32_t c1 = 0xFF3060C0, c2 = 0xFFF0E000;
+      o.SetMaterialFill(kOwnMaterialKey, &fill, &c1, &c2, &turn);
+      const std::vector<unsigned char> whole = draw(o, height);
+      int first = 0, last = height - 1;
+      while (first < height && !rowHasInk(first)) ++first;
+      while (last > first && !rowHasInk(last)) --last;
+      ASSERT_LT(first, last) << std::hex << kShapes[i];
+      for (const int split : {first + 1, last}) {
+        SCOPED_TRACE("shape " + std::to_string(kShapes[i]) + ", turned " + std::to_string(turn) + ", rows " +
+                     std::to_string(first) + "-" + std::to_string(last) + ", split at " + std::to_string(split));
+        EXPECT_TRUE(draw(o, split) == whole);
+        ++cases;
+      }
+    }
+  }
+  EXPECT_EQ(cases, int(std::size(kShapes)) * 3 * 2);
+  cairo_surface_destroy(s);
 }
 
 // The dashes of straight guide lines are set pixel by pixel on the view's
