@@ -147,7 +147,6 @@ bool ConfigApp::OnInit() {
   manager_->chooseTemplate = [this] { return ChooseTemplate(); };
   frame_ = new MainFrame(manager_, appTitle);
   SetTopWindow(frame_);
-  frame_->StartUpgradeChecks();
 
   const StartupPlan plan = DecideStartup(
       commandLine, {chooseTemplateOnNew_, showStartupTasks_, slotPattern_},
@@ -175,6 +174,10 @@ bool ConfigApp::OnInit() {
     frame_->SetUpgradeInfo(upgrade);
     frame_->SetMessageBarBanner(1, 1);
   }
+  // The daily check belongs to the frame on the screen: a notice it finds
+  // comes over the frame, never over the first-start windows before it, and a
+  // start the user ends there asks the server nothing.
+  frame_->StartUpgradeChecks();
   // From now on File New always offers the templates.
   manager_->chooseTemplateOnNew = true;
   showStartupTasks_ = true;

@@ -4,14 +4,19 @@
 # in the middle of the screen; once a document is made, the frame shows and
 # Getting Started opens over its middle; the studio then closes as the user
 # closes it, and nothing of the toolkit's complaints reaches standard error.
+# The upgrade server (a loopback one) has a newer version: the daily check
+# asks it only once the frame is on the screen, and the notice the options
+# library shows for it opens over the frame, not over the windows before it.
 # Each window is looked for and answered through the X server (xdotool), as a
 # user clicks and presses keys.
-#   halvestra_first_start.sh HALVESTRA      (on an X display with a window manager)
+#   halvestra_first_start.sh HALVESTRA PRISMADEL_REG   (on an X display with a window manager)
 set -uo pipefail
 program=$1
+reg=$2
 work=$(mktemp -d)
 pid=""
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+server=""
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/home"
 export HOME=$work/home PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config \
   XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common NO_AT_BRIDGE=1
@@ -20,12 +25,49 @@ fail() { echo "FAIL: $*"; failed=1; }
 
 . "$(dirname "$0")/../../../support/window_checks.sh"
 
+# The upgrade server: every request's path goes to requests.txt.
+python3 -u - "$work/requests.txt" >"$work/port" 2>/dev/null <<'PY' &
+import http.server, sys
+log = sys.argv[1]
+body = b"{C476BF3C-A85C-4C00-96A4-6F39C301010F}\nP:PRODUCT_V1\t9.0.0.1 O https://example.test/9.0.bin\n"
+class Answer(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        with open(log, "a") as f:
+            f.write(self.path + "\n")
+        self.send_response(200)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
+    def log_message(self, *args):
+        pass
+server = http.server.HTTPServer(("127.0.0.1", 0), Answer)
+print(server.server_address[1])
+server.serve_forever()
+PY
+server=$!
+for _ in $(seq 50); do [ -s "$work/port" ] && break; sleep 0.1; done
+"$reg" set 'HKCU\Software\Vexmora\Prismadel\Studio\Settings' ServerAddress \
+  "\"http://127.0.0.1:$(cat "$work/port")/\"" >/dev/null || fail "the server's address could not be set"
+touch "$work/requests.txt"
+# notice_shown: whether the program shows an upgrade notice now.
+notice_shown() {
+  [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Upgrade Available$' 2>/dev/null)" ]
+}
+# nothing_asked_yet WHILE: the server was not asked and no notice is shown.
+nothing_asked_yet() {
+  [ -s "$work/requests.txt" ] && fail "the upgrade server was asked $1"
+  notice_shown && fail "an upgrade notice showed $1"
+}
+
 "$program" >"$work/out.txt" 2>&1 &
 pid=$!
 
-# The Hint, alone on the screen: in its middle. OK (Return) goes on.
+# The Hint, alone on the screen: in its middle. The user reads it for longer
+# than the check's first delay; OK (Return) goes on.
 if hint=$(window '^Hint$' 90); then
   centred "the first-start Hint" "$hint" $((screen_w / 2)) $((screen_h / 2))
+  sleep 7
+  nothing_asked_yet "while the first-start Hint was open"
   press "$hint" Return
 else
   fail "no first-start Hint"
@@ -33,6 +75,7 @@ fi
 # The template chooser, alone on the screen too: OK makes the blank document.
 if chooser=$(window '^New .* Document$' 60); then
   centred "the template chooser" "$chooser" $((screen_w / 2)) $((screen_h / 2))
+  nothing_asked_yet "while the template chooser was open"
   press "$chooser" Return
 else
   fail "no template chooser"
@@ -45,6 +88,17 @@ if tasks=$(window '^Getting Started$' 60) && frame=$(window ' Studio ' 5); then
 else
   fail "no Getting Started over a frame"
 fi
+# The check's notice, over the frame; Close (Escape) leaves the banner.
+if [ -n "${frame:-}" ] && notice=$(window '^Upgrade Available$' 60); then
+  centred "the upgrade notice" "$notice" $((fx + fw / 2)) $((fy + fh / 2))
+  press "$notice" Escape
+  for _ in $(seq 50); do notice_shown || break; sleep 0.2; done
+  notice_shown && fail "the upgrade notice did not close"
+else
+  fail "no upgrade notice over the frame"
+fi
+grep -qx '/products/Prismadel/downloads/?ver=2.1.1.13006' "$work/requests.txt" ||
+  fail "the server was not asked for the product's downloads: $(tr '\n' ' ' <"$work/requests.txt")"
 # Closed as the user closes it: the frame's close box (the window manager's
 # Alt+F4); the new document is not saved.
 if [ -n "${frame:-}" ]; then
