@@ -147,21 +147,34 @@ bool InitFrameworkVideo() {
   const std::string name = platform::SessionDisplay();
   std::optional<SilentDisplayWatch> watch;
   if (!name.empty()) watch.emplace(name);
+  const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  const bool userAsked = asked && *asked;
+  // Where the session names an X display and no Wayland one, only X is tried:
+  // after X, SDL would try Wayland, whose library writes a complaint of its own
+  // on stderr at each attempt when no runtime folder is set (for root, in a
+  // service), ahead of the player's one line that names the display.
+  const char* x = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool onlyX = !userAsked && x && *x && !(wayland && *wayland);
+  if (onlyX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   for (int attempt = 0;; ++attempt) {
+    int started = 0;
     {
       const ComposeTableSkipped noComposeTable;
       // SDL's start connects to the session bus, whose connection D-Bus keeps
       // for the process's life in a way the leak check cannot follow.
       const platform::LeakCheckPause videoStart;
-      if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+      started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
-    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) ||
-        (asked && *asked)) {
-      break;
+    // X alone fails where its display cannot be opened; that is asked again below.
+    if (started != 0 && !onlyX) return false;
+    if (started == 0) {
+      const char* driver = SDL_GetCurrentVideoDriver();
+      if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) || userAsked) {
+        break;
+      }
+      SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     if (name.empty()) {
       SDL_SetError("no display to show a window on (DISPLAY is not set)");
       return false;

@@ -2,7 +2,8 @@
 # The display as a loaded machine has it: one that takes the connection and
 # answers 6 s late is waited for, by the settings (/c) and by a played file,
 # and a played file's display that turns the first connection away is asked again;
-# one that is not there fails at once with the display named; one that never
+# one that is not there fails at once with the display named, in the player's
+# one line (no other library's complaint before it); one that never
 # answers gets words of its own after a long wait (30 s), from the settings
 # and from a played file; SIGTERM while
 # the settings wait for their display ends them as Cancel does, status 0 and
@@ -81,6 +82,14 @@ if [ "$code" -ne 1 ] || ! grep -q "^orvanta: the window system could not be star
   fail "orvanta /c without its display" "exit code $code"
 fi
 [ $(($(date +%s) - start)) -lt 15 ] || fail "orvanta /c without its display" "it waited $(($(date +%s) - start)) s"
+# A played file there, where no runtime folder is set (as for root): the
+# display named in the player's one line, status 2, and nothing else on stderr.
+DISPLAY=:$absent env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY timeout 60 "$work/bin/orvanta" "$demo" >"$work/out.txt" 2>&1
+code=$?
+if [ "$code" -ne 2 ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
+  ! grep -q "^orvanta: no window system could be opened: the display :$absent could not be opened" "$work/out.txt"; then
+  fail "a played file without its display" "exit code $code"
+fi
 
 # A display that takes the connection and never answers: its own words after the long wait.
 silent=$(free_display)
