@@ -776,11 +776,6 @@ void StudioRibbon::RealizeBar() {
 }
 
 wxSize StudioRibbon::MeasuredSize() {
-  std::function<void(wxWindow*)> forget = [&](wxWindow* window) {
-    window->InvalidateBestSize();
-    for (wxWindow* child : window->GetChildren()) forget(child);
-  };
-  forget(this);
   RealizeBar();
   Layout();
   return GetBestSize();

@@ -57,8 +57,8 @@ class StudioRibbon : public wxPanel {
   wxRect TabRect(const wxRibbonPage* page) const;
   // Closes the window a folded panel opened, if any.
   void CloseOpenedPanels();
-  // The ribbon's size with its controls measured afresh (the toolkit knows
-  // some controls' heights only once it has shown them): the bar is as tall
+  // The ribbon's size measured again (the toolkit gives some controls their
+  // height only once it has shown them): the bar is as tall
   // as its tallest page, shown or not, with its panels folded or open, so no
   // tab squashes its rows of edits and the bar keeps its height as tabs come
   // and go.

@@ -189,11 +189,15 @@ TEST_F(RibbonFoldingTest, EveryFoldedPanelOpensWholeWithOneClickAndTakesNoOtherC
     // The selections swap the contextual tabs back and forth.
     const std::pair<const char*, CdxDataObject*> path[] = {
         {"object", object_}, {"light", light_}, {"object again", object_}, {"text", text_}, {"object at last", object_}};
+    // The ribbon keeps one height whichever tabs show.
+    int height = 0;
     for (const auto& [name, selected] : path) {
       Select(selected);
       for (wxRibbonPage* page : ShownPages()) {
         Bar()->SetActivePage(page);
         PumpEvents();
+        if (height == 0) height = Ribbon().GetSize().y;
+        EXPECT_EQ(Ribbon().GetSize().y, height) << at << " after the " << name << ", " << page->GetLabel();
         ExpectPanelsWhole(page, at + " after the " + name);
         ExpectNoNeedlessFolding(page, at + " after the " + name);
       }
