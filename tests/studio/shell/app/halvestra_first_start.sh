@@ -2,8 +2,9 @@
 # The studio's first start as a new user has it, under a window manager: the
 # first-start Hint and the template chooser, which come before the frame, open
 # in the middle of the screen; once a document is made, the frame shows and
-# Getting Started opens over its middle; the studio then closes as the user
-# closes it, and nothing of the toolkit's complaints reaches standard error.
+# Getting Started opens over its middle; the document is saved through the
+# file chooser; the studio then closes as the user closes it, and nothing of
+# the toolkit's complaints reaches standard error.
 # Each window is looked for and answered through the X server (xdotool), as a
 # user clicks and presses keys.
 #   halvestra_first_start.sh HALVESTRA      (on an X display with a window manager)
@@ -44,6 +45,21 @@ if tasks=$(window '^Getting Started$' 60) && frame=$(window ' Studio ' 5); then
   press "$tasks" Escape
 else
   fail "no Getting Started over a frame"
+fi
+# The new document saved as the user saves it: Ctrl+S opens the file chooser,
+# whose name field takes the whole path. The chooser keeps settings of its
+# own, which must not cost a warning where no message bus is reachable.
+if [ -n "${frame:-}" ]; then
+  press "$frame" ctrl+s
+  if chooser=$(window '^Save As$' 30); then
+    press "$chooser" ctrl+a
+    xdotool type --delay 5 "$work/first.pmdli"
+    xdotool key Return
+    for _ in $(seq 100); do [ -s "$work/first.pmdli" ] && break; sleep 0.2; done
+    [ -s "$work/first.pmdli" ] || fail "Save As wrote no document"
+  else
+    fail "Ctrl+S opened no Save As chooser"
+  fi
 fi
 # Closed as the user closes it: the frame's close box (the window manager's
 # Alt+F4); the new document is not saved.
