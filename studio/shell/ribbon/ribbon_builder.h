@@ -58,10 +58,9 @@ class StudioRibbon : public wxPanel {
   // Closes the window a folded panel opened, if any.
   void CloseOpenedPanels();
   // The ribbon's size measured again (the toolkit gives some controls their
-  // height only once it has shown them): the bar is as tall
-  // as its tallest page, shown or not, with its panels folded or open, so no
-  // tab squashes its rows of edits and the bar keeps its height as tabs come
-  // and go.
+  // height only once it has shown them): the bar is as tall as its tallest
+  // page, shown or not, with its panels folded or open, so no tab squashes
+  // its rows of edits and the bar keeps its height as tabs come and go.
   wxSize MeasuredSize();
 
   // Controls by command id; occurrence 0 is the first in tab order.
