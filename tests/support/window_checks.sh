@@ -69,7 +69,9 @@ ended_quietly() {
   code=$?
   pid=""
   [ "$code" -eq 0 ] || fail "$1 ended with status $code"
-  if grep -E "Gtk-|Gdk-|GLib" "$work/out.txt"; then
+  # GTK's and GLib's domains by name, and any other library's warnings in
+  # GLib's form ("dconf-WARNING **: ...").
+  if grep -E "Gtk-|Gdk-|GLib|-WARNING \*\*|-CRITICAL \*\*" "$work/out.txt"; then
     fail "the toolkit complained on standard error (the lines above)"
   fi
   if grep -q "Sanitizer" "$work/out.txt"; then

@@ -6,14 +6,12 @@
 #include <X11/Xlib.h>
 #include <epoxy/gl.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <string>
 
+#include "platform/core/session_bus.h"
 #include "platform/gfx/backend/device_backend.h"
 #include "platform/gfx/framework/framework_window.h"
 
@@ -112,7 +110,7 @@ constexpr Uint32 kIdleMs = 20;  // a turn of the loop while nothing is drawn
 class HopelessBusLaunchSkipped {
  public:
   HopelessBusLaunchSkipped() {
-    if (!Hopeless()) return;
+    if (!platform::SessionBusOutOfReach()) return;
     wasEmpty_ = std::getenv(kName) != nullptr;
     setenv(kName, "disabled:", 1);
     set_ = true;
@@ -130,24 +128,6 @@ class HopelessBusLaunchSkipped {
 
  private:
   static constexpr const char* kName = "DBUS_SESSION_BUS_ADDRESS";
-
-  static bool Hopeless() {
-    if (const char* address = std::getenv(kName); address && *address) return false;
-    struct stat st {};
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime && ::stat((std::string(runtime) + "/bus").c_str(), &st) == 0) return false;
-    // libdbus runs its own build's dbus-launch, else the first on the PATH.
-    if (::access("/usr/bin/dbus-launch", X_OK) == 0) return false;
-    const char* path = std::getenv("PATH");
-    const std::string dirs = path ? path : "";
-    for (size_t pos = 0; pos <= dirs.size();) {
-      const size_t end = std::min(dirs.find(':', pos), dirs.size());
-      const std::string dir = end > pos ? dirs.substr(pos, end - pos) : ".";
-      if (::access((dir + "/dbus-launch").c_str(), X_OK) == 0) return false;
-      pos = end + 1;
-    }
-    return true;
-  }
 
   bool set_ = false, wasEmpty_ = false;
 };

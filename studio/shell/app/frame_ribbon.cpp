@@ -5,6 +5,7 @@
 #include "studio/shell/app/main_frame.h"
 
 #include <wx/log.h>
+#include <wx/ribbon/bar.h>
 
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_view_owners.h"
@@ -43,6 +44,25 @@ void MainFrame::BuildRibbon() {
                                 .Resizable(false)
                                 .BestSize(ribbon_->GetBestSize())
                                 .MinSize(ribbon_->GetBestSize()));
+  // The toolkit gives some controls (combo boxes) their full height only once
+  // it shows them: the pane follows the ribbon's height as the frame and its
+  // tabs first show.
+  Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
+    event.Skip();
+    if (event.IsShown()) CallAfter([this] { FitRibbonPane(); });
+  });
+  ribbon_->bar()->Bind(wxEVT_RIBBONBAR_PAGE_CHANGED, [this](wxRibbonBarEvent& event) {
+    event.Skip();
+    CallAfter([this] { FitRibbonPane(); });
+  });
+}
+
+void MainFrame::FitRibbonPane() {
+  const wxSize size = ribbon_->MeasuredSize();
+  wxAuiPaneInfo& pane = docking_.GetPane("ribbon");
+  if (!pane.IsOk() || (pane.min_size == size && pane.best_size == size)) return;
+  pane.BestSize(size).MinSize(size);
+  docking_.Update();
 }
 
 bool MainFrame::SendRibbonCommand(const ribbon::RibbonCommand& command) {
@@ -64,7 +84,7 @@ void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
   // A newly selected kind of object brings its tabs to the front.
   if (wanted) ribbon_->ActivateContext(wanted);
   shownContext_ = wanted;
-  docking_.GetPane("ribbon").BestSize(ribbon_->GetBestSize());
+  FitRibbonPane();
 }
 
 // ---- the frame's commands ---------------------------------------------------------------

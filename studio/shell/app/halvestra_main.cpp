@@ -20,6 +20,7 @@
 #include "options_library/mendrix.h"
 #include "platform/core/file_checks.h"
 #include "platform/core/leak_check_pause.h"
+#include "platform/core/session_bus.h"
 #include "platform/core/text.h"
 #include "platform/registry/registry.h"
 #include "scene_model/screen_saver_slots.h"
@@ -233,6 +234,12 @@ wxIMPLEMENT_APP_NO_MAIN(studio::shell::ConfigApp);
 int main(int argc, char** argv) {
   // Docking does not work under Wayland; an explicit choice is kept.
   setenv("GDK_BACKEND", "x11", 0);
+  // The file chooser keeps its own settings (its size, its columns) through
+  // GSettings, whose usual store writes over the session's message bus. Out
+  // of the bus's reach each of those writes fails with a warning on standard
+  // error, and nothing is kept; the settings are kept in memory for the run
+  // instead. An explicit choice is kept.
+  if (platform::SessionBusOutOfReach()) setenv("GSETTINGS_BACKEND", "memory", 0);
   // Before the window system, so the message comes without a display too.
   if (std::string problem; !studio::shell::LoadOptionsLibrary(&problem)) {
     std::fprintf(stderr, "halvestra: %s\n", problem.c_str());

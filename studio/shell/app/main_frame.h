@@ -212,6 +212,8 @@ class MainFrame : public wxDocParentFrame,
   void BuildKeys();
   // Shows the contextual tabs of the selection (objects or lights).
   void ShowSelectionContext(const scene_model::CdxDataObject* object);
+  // Gives the ribbon's pane the height the ribbon measures now.
+  void FitRibbonPane();
   void LoadPanes(scene_model::CdxDataObject* object, studio::document::SourcePane source, bool force);
   void CreatePanes();
   // The View commands of the panes (the properties' pages select their page).

@@ -129,21 +129,21 @@ StudioRibbon::StudioRibbon(wxWindow* parent, RibbonDefinition definition, Ribbon
     for (wxRibbonPage* page : pages) bar_->HidePage(bar_->GetPageNumber(page));
   }
   KeepThemeAttributes(bar_);
-  bar_->Realize();
+  RealizeBar();
   // Measured with every panel open, then folded to the bar's width. The bar
   // lays out only the shown pages: the contextual pages' button rows are
   // laid out here, or their panels would measure too narrow.
   for (size_t i = 0; i < bar_->GetPageCount(); ++i) {
     for (FoldingPanel* panel : PanelsOf(bar_->GetPage(i))) panel->Realize();
   }
-  if (FoldPanels()) bar_->Realize();
+  if (FoldPanels()) RealizeBar();
   sizer->Add(bar_, 0, wxEXPAND);
   SetSizer(sizer);
   // A new width folds or opens panels before the bar lays its pages out again.
   bar_->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
     event.Skip();
     CloseOpenedPanels();
-    if (FoldPanels()) bar_->Realize();
+    if (FoldPanels()) RealizeBar();
   });
   bar_->Bind(wxEVT_RIBBONBAR_PAGE_CHANGING, [this](wxRibbonBarEvent& event) {
     event.Skip();
@@ -758,6 +758,29 @@ bool StudioRibbon::FoldPanels() {
   return changed;
 }
 
+void StudioRibbon::RealizeBar() {
+  bar_->Realize();
+  // The bar makes itself as tall as its tallest shown page and its row of
+  // tabs; the tallest of all pages in either state is what it needs.
+  int shown = 0;
+  int tallest = 0;
+  for (size_t i = 0; i < bar_->GetPageCount(); ++i) {
+    const wxRibbonPage* page = bar_->GetPage(i);
+    if (bar_->IsPageShown(i)) shown = std::max(shown, page->GetMinSize().y);
+    for (const FoldingPanel* panel : PanelsOf(page)) tallest = std::max(tallest, panel->TallestHeight());
+  }
+  if (tallest == 0) return;
+  tallest += art_->GetMetric(wxRIBBON_ART_PAGE_BORDER_TOP_SIZE) + art_->GetMetric(wxRIBBON_ART_PAGE_BORDER_BOTTOM_SIZE);
+  const int tabs = bar_->GetMinSize().y - shown;
+  bar_->SetMinSize(wxSize(wxDefaultCoord, std::max(tallest, shown) + tabs));
+}
+
+wxSize StudioRibbon::MeasuredSize() {
+  RealizeBar();
+  Layout();
+  return GetBestSize();
+}
+
 wxRect StudioRibbon::TabRect(const wxRibbonPage* page) const { return art_->TabRect(page); }
 
 void StudioRibbon::ShowContext(uint32_t context, bool show) {
@@ -784,7 +807,7 @@ void StudioRibbon::ShowContext(uint32_t context, bool show) {
   // The shown pages are folded again for the bar's width before they are laid out.
   CloseOpenedPanels();
   FoldPanels();
-  bar_->Realize();
+  RealizeBar();
   bar_->Refresh();
 }
 

@@ -57,6 +57,11 @@ class StudioRibbon : public wxPanel {
   wxRect TabRect(const wxRibbonPage* page) const;
   // Closes the window a folded panel opened, if any.
   void CloseOpenedPanels();
+  // The ribbon's size measured again (the toolkit gives some controls their
+  // height only once it has shown them): the bar is as tall as its tallest
+  // page, shown or not, with its panels folded or open, so no tab squashes
+  // its rows of edits and the bar keeps its height as tabs come and go.
+  wxSize MeasuredSize();
 
   // Controls by command id; occurrence 0 is the first in tab order.
   wxWindow* FindControl(uint32_t command, int occurrence = 0) const;  // edits, combos, check boxes
@@ -136,6 +141,8 @@ class StudioRibbon : public wxPanel {
   // Folds panels of every page into their buttons until each page's row fits
   // the bar's width, and opens the others; true when any panel changed.
   bool FoldPanels();
+  // Lays the bar out again and keeps it as tall as its tallest page.
+  void RealizeBar();
   void AddButton(wxRibbonButtonBar* bar, const RibbonElement& element, bool small);
   wxWindow* AddControl(wxWindow* parent, const RibbonElement& element);
   int WindowId(uint32_t command);

@@ -98,6 +98,11 @@ int FoldingPanel::FoldedWidth() {
   return PanelSizeFor(inner).x;
 }
 
+int FoldingPanel::TallestHeight() const {
+  const int button = PanelSizeFor(foldButton_->GetBestSize()).y;
+  return content_ ? std::max(button, PanelSizeFor(content_->CalcMin()).y) : button;
+}
+
 wxSize FoldingPanel::InnerSize() const {
   if (!folded_ && content_) return content_->CalcMin();
   wxSize inner = foldButton_->GetBestSize();

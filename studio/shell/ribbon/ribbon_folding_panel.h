@@ -42,6 +42,9 @@ class FoldingPanel : public wxRibbonPanel {
   // showed) and as a button, each with the panel's frame and caption.
   int FullWidth();
   int FoldedWidth();
+  // The panel's height with its controls or as a button, whichever is taller:
+  // the height it needs whether it folds or not.
+  int TallestHeight() const;
 
   // The button a folded panel shows.
   wxRibbonButtonBar* foldButton() const { return foldButton_; }

@@ -5,8 +5,10 @@
 // window closes on Escape or on the next click, which still does its own
 // work, and leaves no window of its own behind.
 #include <gtest/gtest.h>
+#include <wx/dcclient.h>
 #include <wx/textctrl.h>
 #include <wx/frame.h>
+#include <wx/ribbon/art.h>
 #include <wx/ribbon/bar.h>
 #include <wx/ribbon/buttonbar.h>
 #include <wx/ribbon/page.h>
@@ -68,6 +70,35 @@ std::vector<wxWindow*> Controls(FoldingPanel* panel) {
     if (child != panel->foldButton()) controls.push_back(child);
   }
   return controls;
+}
+
+// The controls of a panel shown whole (in the bar or in its opened window)
+// lie inside the panel's client area, above its caption, and none covers
+// another: a row of edits taller than the bar would otherwise draw over its
+// neighbour and the caption.
+void ExpectControlsApart(wxRibbonPanel* shown, const std::vector<wxWindow*>& controls, const std::string& what) {
+  wxRibbonArtProvider* art = shown->GetArtProvider();
+  ASSERT_NE(art, nullptr) << what;
+  wxPoint offset;
+  wxSize client;
+  {
+    wxClientDC dc(shown);
+    client = art->GetPanelClientSize(dc, shown, shown->GetSize(), &offset);
+  }
+  const wxRect area(offset, client);
+  const auto name = [](const wxWindow* control) {
+    return wxString(control->GetClassInfo()->GetClassName()).utf8_string() + " \"" + control->GetLabel().utf8_string() + "\"";
+  };
+  for (size_t i = 0; i < controls.size(); ++i) {
+    const wxRect rect = controls[i]->GetRect();
+    EXPECT_TRUE(area.Contains(rect)) << what << ": " << name(controls[i]) << " at (" << rect.x << ", " << rect.y << ") "
+                                     << rect.width << "x" << rect.height << " is not inside the panel's "
+                                     << area.width << "x" << area.height << " at (" << area.x << ", " << area.y << ")";
+    for (size_t k = i + 1; k < controls.size(); ++k) {
+      EXPECT_FALSE(rect.Intersects(controls[k]->GetRect()))
+          << what << ": " << name(controls[i]) << " and " << name(controls[k]) << " cover each other";
+    }
+  }
 }
 
 class RibbonFoldingTest : public NewDocumentFrameTest {
@@ -132,6 +163,7 @@ class RibbonFoldingTest : public NewDocumentFrameTest {
         EXPECT_LE(inside.GetRight(), rect.width) << what << ": a control is cut off";
         EXPECT_GT(inside.width, 0) << what;
       }
+      if (!panel->IsFolded()) ExpectControlsApart(panel, Controls(panel), what);
     }
   }
 
@@ -157,11 +189,15 @@ TEST_F(RibbonFoldingTest, EveryFoldedPanelOpensWholeWithOneClickAndTakesNoOtherC
     // The selections swap the contextual tabs back and forth.
     const std::pair<const char*, CdxDataObject*> path[] = {
         {"object", object_}, {"light", light_}, {"object again", object_}, {"text", text_}, {"object at last", object_}};
+    // The ribbon keeps one height whichever tabs show.
+    int height = 0;
     for (const auto& [name, selected] : path) {
       Select(selected);
       for (wxRibbonPage* page : ShownPages()) {
         Bar()->SetActivePage(page);
         PumpEvents();
+        if (height == 0) height = Ribbon().GetSize().y;
+        EXPECT_EQ(Ribbon().GetSize().y, height) << at << " after the " << name << ", " << page->GetLabel();
         ExpectPanelsWhole(page, at + " after the " + name);
         ExpectNoNeedlessFolding(page, at + " after the " + name);
       }
@@ -196,6 +232,7 @@ TEST_F(RibbonFoldingTest, EveryFoldedPanelOpensWholeWithOneClickAndTakesNoOtherC
           EXPECT_TRUE(control->IsShownOnScreen()) << what;
           EXPECT_TRUE(window.Contains(control->GetRect())) << what << ": a control is cut off";
         }
+        ExpectControlsApart(dynamic_cast<wxRibbonPanel*>(panel->opened()->GetChildren().front()), Controls(panel), what);
         // The opened window takes the keyboard: a value typed into its first
         // edit that takes one is an edit of the object.
         if (popupChecks == 0) {

@@ -2,8 +2,9 @@
 # The studio's first start as a new user has it, under a window manager: the
 # first-start Hint and the template chooser, which come before the frame, open
 # in the middle of the screen; once a document is made, the frame shows and
-# Getting Started opens over its middle; the studio then closes as the user
-# closes it, and nothing of the toolkit's complaints reaches standard error.
+# Getting Started opens over its middle; the document is saved through the
+# file chooser; the studio then closes as the user closes it, and nothing of
+# the toolkit's complaints reaches standard error.
 # The upgrade server (a loopback one) has a newer version: the daily check
 # asks it only once the frame is on the screen, and the notice the options
 # library shows for it opens over the frame, not over the windows before it.
@@ -99,8 +100,23 @@ else
 fi
 grep -qx '/products/Prismadel/downloads/?ver=2.1.1.13006' "$work/requests.txt" ||
   fail "the server was not asked for the product's downloads: $(tr '\n' ' ' <"$work/requests.txt")"
+# The new document saved as the user saves it: Ctrl+S opens the file chooser,
+# whose name field takes the whole path. The chooser keeps settings of its
+# own, which must not cost a warning where no message bus is reachable.
+if [ -n "${frame:-}" ]; then
+  press "$frame" ctrl+s
+  if chooser=$(window '^Save As$' 30); then
+    press "$chooser" ctrl+a
+    xdotool type --delay 5 "$work/first.pmdli"
+    xdotool key Return
+    for _ in $(seq 100); do [ -s "$work/first.pmdli" ] && break; sleep 0.2; done
+    [ -s "$work/first.pmdli" ] || fail "Save As wrote no document"
+  else
+    fail "Ctrl+S opened no Save As chooser"
+  fi
+fi
 # Closed as the user closes it: the frame's close box (the window manager's
-# Alt+F4); the new document is not saved.
+# Alt+F4); a question to save, if one comes, is answered No.
 if [ -n "${frame:-}" ]; then
   for _ in 1 2 3; do
     kill -0 "$pid" 2>/dev/null || break
