@@ -183,6 +183,7 @@ TEST_F(EditorsTest, PictureSheetSnapshotsBothHoldTheStateBeforeTheSheet) {
     EXPECT_EQ(DocumentBytes(*doc.UndoStack().Slot(i)->Document()), before);
   }
   uint16_t kind = 0;
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   doc.SelectedObject()->GetMaterialPicture(kOwnMaterialKey, &kind, nullptr, nullptr);
   EXPECT_EQ(kind, 4);
 }
@@ -527,6 +528,7 @@ TEST_F(EditorsTest, AlbumManagerOkWithoutChangeDropsTheSnapshot) {
 TEST_F(EditorsTest, DeletingAStoryAlbumClearsEveryUserInOneStep) {
   CdxDataObject& first = BlankWithObject();
   doc.InsertObject2D(1);
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   CdxDataObject& second = *doc.SelectedObject();
   CdxDataTextAlbum* album = nullptr;
   uint8_t id = 0;

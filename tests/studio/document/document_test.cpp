@@ -66,6 +66,10 @@ TEST_F(DocumentTest, OpeningNamesUnnamedObjectsAcrossScenes) {
   });
   ASSERT_TRUE(doc.OpenDocument(path.c_str()));
   const auto& scenes = doc.Record().SceneList();
+  ASSERT_EQ(scenes.size(), 2u);
+  ASSERT_EQ(scenes[0]->ObjectList().size(), 3u);
+  ASSERT_EQ(scenes[0]->LightList().size(), 1u);
+  ASSERT_EQ(scenes[1]->ObjectList().size(), 2u);
   EXPECT_EQ(scenes[0]->ObjectList()[1]->name, u"Object-#2");
   EXPECT_EQ(scenes[1]->ObjectList()[0]->name, u"Object-#4");
   EXPECT_EQ(scenes[1]->ObjectList()[1]->name, u"\"Hello\"");

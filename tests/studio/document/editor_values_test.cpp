@@ -181,6 +181,7 @@ TEST_F(EditorValuesTest, PictureSourceByKindOnEveryListedSubset) {
 TEST_F(EditorValuesTest, ChildObjectShownOnlyWhileTheSceneHoldsIt) {
   CdxDataObject& o = BlankWithObject();
   doc.InsertObject2D(1);
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   doc.SelectedObject()->values.childId = 42;
   o.values.backgroundChildId = {42, 9999, 0};
   EXPECT_EQ(FillChildObject(o, Scene(), 0), 42u);

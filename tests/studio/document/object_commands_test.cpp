@@ -76,6 +76,7 @@ TEST_F(ObjectCommandsTest, AStarStartsWithItsShapesDefaultVariable) {
   doc.InsertObject2D(0x603);
   ShapeVariable v;
   ASSERT_TRUE(BuiltInShapeVariable(0x603, v));
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   EXPECT_FLOAT_EQ(doc.SelectedObject()->mesh.shapeVariable, v.defaultValue);
 }
 
@@ -107,7 +108,7 @@ TEST_F(ObjectCommandsTest, TextObjectsAreNamedByTheirTrimmedText) {
 
 TEST_F(ObjectCommandsTest, OneLightPerScene) {
   ASSERT_TRUE(doc.NewDocument({}));
-  EXPECT_EQ(Scene().LightList().size(), 1u);
+  ASSERT_EQ(Scene().LightList().size(), 1u);
   EXPECT_EQ(doc.QueryCommand(cmd::kSceneInsertLight), (CommandState{false, false}));
   doc.SetSelection(doc.CurrentScene(), Scene().LightList().front().get());
   doc.ObjectDelete();  // not confirmed
@@ -150,6 +151,7 @@ TEST_F(ObjectCommandsTest, APastedChildGetsTheSmallestFreeId) {
   doc.ExecuteCommand(cmd::kObjectChild);  // child: id 1
   doc.InsertObject2D(1);
   doc.ExecuteCommand(cmd::kObjectChild);  // id 2
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   CdxDataObject& second = *doc.SelectedObject();
   second.values.backgroundChildId[0] = 1;  // its title links to the first
   doc.SetSelection(doc.CurrentScene(), &first);
@@ -157,6 +159,7 @@ TEST_F(ObjectCommandsTest, APastedChildGetsTheSmallestFreeId) {
   doc.SetSelection(doc.CurrentScene(), &second);
   doc.EditCopy();
   doc.EditPaste();
+  ASSERT_NE(doc.SelectedObject(), nullptr) << "nothing pasted";
   EXPECT_EQ(doc.SelectedObject()->values.childId, 1u);
   EXPECT_EQ(second.values.childId, 2u);
 }
@@ -189,6 +192,7 @@ TEST_F(ObjectCommandsTest, TheClipboardKeepsItsEmbeddedBytesAcrossNewAndOpen) {
   ASSERT_TRUE(doc.NewDocument({}));
   EXPECT_EQ(doc.Record().Embedded().Find(u"pic.png"), nullptr);
   doc.EditPaste();
+  ASSERT_NE(doc.SelectedObject(), nullptr) << "nothing pasted";
   uint16_t kind = 0;
   std::u16string text;
   doc.SelectedObject()->GetMaterialPicture(kOwnMaterialKey, &kind, nullptr, &text);
@@ -229,6 +233,7 @@ TEST_F(ObjectCommandsTest, ImportingReadsObjectAndMeshFiles) {
   dialogs.files.push_back(WriteObjectFile("star.pmdlo", source, map));
   doc.ImportObject(false);
   ASSERT_NE(doc.SelectedObject(), mesh);
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   EXPECT_EQ(doc.SelectedObject()->name, u"Star");
   EXPECT_NE(doc.Record().Embedded().Find(u"star.png"), nullptr);
   EXPECT_EQ(Scene().ObjectList().size(), 2u);
@@ -268,10 +273,12 @@ TEST_F(ObjectCommandsTest, RenameTakesNoSnapshot) {
   BlankWithObject();
   dialogs.names.push_back(u"Renamed");
   doc.ObjectRename();
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   EXPECT_EQ(doc.SelectedObject()->name, u"Renamed");
   EXPECT_EQ(doc.UndoStack().Position(), 1);
   EXPECT_EQ(host.Take(), (std::vector<std::string>{"controls"}));
   doc.ObjectRename();  // cancelled
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   EXPECT_EQ(doc.SelectedObject()->name, u"Renamed");
 }
 

@@ -27,6 +27,7 @@ TEST_F(SessionTest, AnEditedDocumentRoundTripsThroughItsFile) {
   ASSERT_EQ(doc.ImportObjectFile(mesh, false), S_OK);
 
   // Edit and arrange the star, move the text through the clipboard.
+  ASSERT_EQ(Scene().ObjectList().size(), 4u);
   doc.SetSelection(doc.CurrentScene(), Scene().ObjectList()[1].get());
   const std::vector<uint16_t> subsets{0};
   EXPECT_TRUE(doc.ApplyPropertyChange(&subsets, 0x200001, 0x000080FFu, {}, nullptr, true, kOwnMaterialKey));
@@ -40,6 +41,7 @@ TEST_F(SessionTest, AnEditedDocumentRoundTripsThroughItsFile) {
 
   // Undo the rename, redo it, and a light is there from the start.
   doc.StepUndo(true);
+  ASSERT_EQ(Scene().ObjectList().size(), 4u);
   EXPECT_EQ(Scene().ObjectList().back()->name, u"Hello world");
   doc.StepUndo(false);
   ASSERT_EQ(Scene().ObjectList().size(), 4u);

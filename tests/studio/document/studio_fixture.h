@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -101,7 +102,16 @@ class StudioTest : public ::testing::Test {
     EXPECT_TRUE(doc.NewDocument({}));
     doc.InsertObject2D(shape);
     host.Take();
-    return *doc.SelectedObject();
+    return Selected();
+  }
+
+  // The selected object, for a helper that hands it on. With none selected
+  // the test fails here (the throw ends this case alone; the others run)
+  // instead of using a null object. A test body asserts it non-null itself.
+  scene_model::CdxDataObject& Selected() {
+    scene_model::CdxDataObject* object = doc.SelectedObject();
+    if (!object) throw std::logic_error("no object is selected");
+    return *object;
   }
 
   std::string PathOf(const std::string& name) const { return (dir / name).string(); }

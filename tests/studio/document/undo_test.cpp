@@ -23,7 +23,10 @@ class UndoTest : public StudioTest {
     const auto& objects = Scene().ObjectList();
     return objects.empty() ? u"" : objects.back()->name;
   }
-  void Reselect() { doc.SetSelection(doc.CurrentScene(), Scene().ObjectList().back().get()); }
+  void Reselect() {
+    ASSERT_FALSE(Scene().ObjectList().empty());
+    doc.SetSelection(doc.CurrentScene(), Scene().ObjectList().back().get());
+  }
 };
 
 TEST_F(UndoTest, TwelveEditsThenNineUndosEndAtTheThirdEdit) {
@@ -117,6 +120,7 @@ TEST_F(UndoTest, UndoSelectsNothingAndShowsTheFirstScene) {
 
   doc.StepUndo(true);
   EXPECT_EQ(doc.SelectedObject(), nullptr);
+  ASSERT_EQ(doc.Record().SceneList().size(), 2u);
   EXPECT_EQ(doc.CurrentScene(), doc.Record().SceneList().front().get());
   EXPECT_TRUE(doc.Record().SceneList()[1]->ObjectList().empty());
   EXPECT_TRUE(doc.IsModified());
