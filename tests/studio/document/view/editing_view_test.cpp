@@ -85,7 +85,7 @@ class EditingViewTest : public StudioTest {
 
   CdxDataObject& AddShape(uint32_t code, float x, float y, float sx, float sy, uint32_t argb = 0xFFFF0000) {
     doc.InsertObject2D(code);
-    CdxDataObject& o = *doc.SelectedObject();
+    CdxDataObject& o = Selected();
     o.values.position[0] = ValueRange::Of(x, x);
     o.values.position[1] = ValueRange::Of(y, y);
     o.values.scale[0] = ValueRange::Of(sx, sx);
@@ -98,7 +98,7 @@ class EditingViewTest : public StudioTest {
   CdxDataObject& AddText(float x, float y) {
     static const std::u16string kText = u"Prices";
     doc.InsertObject2D(0xF0000000);
-    CdxDataObject& o = *doc.SelectedObject();
+    CdxDataObject& o = Selected();
     o.mesh.SetText(&kText);
     o.values.position[0] = ValueRange::Of(x, x);
     o.values.position[1] = ValueRange::Of(y, y);
@@ -598,6 +598,7 @@ TEST_F(EditingViewTest, GradientFillsPaintBothColours) {
 TEST_F(EditingViewTest, TextIsDrawnInItsMeasuredBoxAndPickedByIt) {
   std::u16string line = u"Hello";
   doc.InsertObject2D(0xF0000000);
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   CdxDataObject& text = *doc.SelectedObject();
   text.mesh.SetText(&line);
   text.SetMaterialColor(kOwnMaterialKey, 0xFFFFFFFF);
@@ -971,6 +972,7 @@ TEST_F(EditingViewTest, ANewTemplateValueIsDrawnInEveryObjectThatShowsIt) {
   // A 3D text showing the variable "Name" and a square showing the picture "Pic".
   const std::u16string line = std::u16string(kFieldMarkerPrefix) + u"?$Name=Ann>";
   doc.InsertObject2D(kShapeText3D);
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   CdxDataObject& text = *doc.SelectedObject();
   text.mesh.SetText(&line);
   text.values.position[0] = ValueRange::Of(0.7f, 0.7f);
@@ -1085,7 +1087,10 @@ TEST_F(EditingViewTest, ManyEditsAmongManyOverlappingObjectsEachShowWhatAWholeDr
 // opaque, translucent and gradient fills, pictures, text, turned and mirrored
 // objects, and the selected one with its wide dashed outline. Drawn by cairo,
 // then kept (a limited number of objects a drawing), then from what was kept;
-// and the same drawn in two bands of rows as the view draws its scene.
+// and the same drawn in two bands of rows as the view draws its scene. The
+// view's own drawing, split at its middle row, is the same as cairo's in one
+// piece too. At an even and an odd height: an odd one splits the rows
+// unevenly, and a window is as often one as the other.
 TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDrawsWholeAndInBands) {
   TempFolder dir;
   WritePng(dir / "picture.png", 40, 30, 0xC030A050);
@@ -1111,79 +1116,122 @@ TEST_F(EditingViewTest, KeptPixelsAreWhatCairoDrawsWholeAndInBands) {
     pictures.Load(PictureSourceOf(*o, u""));
     objects.push_back(o);
   }
-  doc.SetSelection(doc.CurrentScene(), objects[20]);
+  // A scene colour that is not black, so a fill composited wrongly shows.
+  doc.CurrentScene()->backgroundColour = 0xFF334C66;
+  doc.UpdateSceneColours();
+  view.OnUpdate(kHintBackground);
+  ASSERT_EQ(view.SceneColour(), 0xFF334C66u);
 
   ViewText text;
   GradientTileCache tiles;
   MarkerSet markers;
   DrawContext context;
   context.layout = &view.Layout();
-  context.selected = objects[20];
   context.pictures = &pictures;
   context.text = &text;
   context.markers = &markers;
   context.gradientTiles = &tiles;
-  const int width = view.Layout().Client().Width(), height = view.Layout().Client().Height();
-  // Drawn whole, or as the view draws its kept drawing: in two bands of rows,
-  // each an image of its own over the rows with its own kept pixels, where
-  // objects that cannot reach a band are left out of it.
-  auto draw = [&](DrawnPixelCache* upper, DrawnPixelCache* lower, int split) {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    cairo_surface_flush(s);
-    for (auto [top, bottom, kept] : {std::tuple{0, split, upper}, std::tuple{split, height, lower}}) {
-      if (top >= bottom) continue;
-      cairo_surface_t* rows = cairo_image_surface_create_for_data(
-          cairo_image_surface_get_data(s) + size_t(top) * cairo_image_surface_get_stride(s), CAIRO_FORMAT_ARGB32, width,
-          bottom - top, cairo_image_surface_get_stride(s));
-      cairo_t* cr = cairo_create(rows);
-      cairo_translate(cr, 0, -top);
-      cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
-      cairo_paint(cr);
-      // As the view draws its scene: whole pixels, no smoothing.
-      cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
-      cairo_set_tolerance(cr, 0.5);
-      context.pixels = kept;
-      for (CdxDataObject* o : objects) DrawObject(cr, *o, context);
-      cairo_destroy(cr);
-      cairo_surface_destroy(rows);
-    }
-    cairo_surface_mark_dirty(s);
-    return s;
-  };
-  cairo_surface_t* reference = draw(nullptr, nullptr, height);
-  // Drawn by cairo first, then kept a share a drawing, then all from what was kept.
-  const size_t keeping = (objects.size() + DrawnPixelCache::kFindsPerDrawing - 1) / DrawnPixelCache::kFindsPerDrawing;
-  ASSERT_GE(keeping, 2u);  // some drawings mix kept and freshly drawn objects
-  for (const int split : {height, height / 2}) {
-    DrawnPixelCache kept, lower;
-    for (size_t n = 0; n < keeping + 2; ++n) {
-      const std::string pass = std::string(split < height ? "in bands, " : "whole, ") +
-                               (n == 0 ? "drawn by cairo" : n <= keeping ? "keeping, drawing " + std::to_string(n) : "from what was kept");
-      kept.ResetUse();
-      lower.ResetUse();
-      cairo_surface_t* drawn = draw(&kept, &lower, split);
-      // A band's own origin moves where cairo samples a turned picture by
-      // less than a thousandth of a pixel: a level at a few of its pixels.
-      const int allowed = split < height ? 1 : 0;
-      int differing = 0, firstX = -1, firstY = -1;
+  for (const int height : {548, 547}) {
+    SCOPED_TRACE("a view 1000 x " + std::to_string(height));
+    view.RecalcLayout(1000, height);
+    doc.SetSelection(doc.CurrentScene(), objects[20]);
+    context.selected = objects[20];
+    const int width = view.Layout().Client().Width();
+    // Drawn whole, or as the view draws its kept drawing: in two bands of
+    // rows, each an image of its own over the rows with its own kept pixels,
+    // where objects that cannot reach a band are left out of it. Over the
+    // view's background: the workspace, the screen in the scene's colour.
+    auto draw = [&](DrawnPixelCache* upper, DrawnPixelCache* lower, int split) {
+      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+      cairo_surface_flush(s);
+      for (auto [top, bottom, kept] : {std::tuple{0, split, upper}, std::tuple{split, height, lower}}) {
+        if (top >= bottom) continue;
+        cairo_surface_t* rows = cairo_image_surface_create_for_data(
+            cairo_image_surface_get_data(s) + size_t(top) * cairo_image_surface_get_stride(s), CAIRO_FORMAT_ARGB32,
+            width, bottom - top, cairo_image_surface_get_stride(s));
+        cairo_t* cr = cairo_create(rows);
+        cairo_translate(cr, 0, -top);
+        SetSourceArgb(cr, 0xFFABABAB);
+        cairo_paint(cr);
+        const IntRect& screen = view.Layout().Screen();
+        SetSourceArgb(cr, view.SceneColour());
+        cairo_rectangle(cr, screen.left, screen.top, screen.Width(), screen.Height());
+        cairo_fill(cr);
+        // As the view draws its scene: whole pixels, no smoothing.
+        cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
+        cairo_set_tolerance(cr, 0.5);
+        context.pixels = kept;
+        for (CdxDataObject* o : objects) DrawObject(cr, *o, context);
+        cairo_destroy(cr);
+        cairo_surface_destroy(rows);
+      }
+      cairo_surface_mark_dirty(s);
+      return s;
+    };
+    // The pixels that differ from a whole drawing by more than `allowed` levels.
+    auto compare = [&](cairo_surface_t* drawn, cairo_surface_t* whole, int allowed) {
+      PixelDifference d;
       for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-          if (ChannelDifference(PixelAt(drawn, x, y), PixelAt(reference, x, y)) > allowed && differing++ == 0)
-            firstX = x, firstY = y;
-      EXPECT_EQ(differing, 0) << pass << ": the first at (" << firstX << ", " << firstY << ")";
-      cairo_surface_destroy(drawn);
+        for (int x = 0; x < width; ++x) {
+          const uint32_t a = PixelAt(drawn, x, y), b = PixelAt(whole, x, y);
+          if (ChannelDifference(a, b) <= allowed) continue;
+          if (d.count++ == 0) d.firstShown = a, d.firstWhole = b;
+          d.left = std::min(d.left, x), d.top = std::min(d.top, y), d.right = std::max(d.right, x);
+          d.bottom = std::max(d.bottom, y);
+        }
+      return d;
+    };
+    cairo_surface_t* reference = draw(nullptr, nullptr, height);
+    // Drawn by cairo first, then kept a share a drawing, then all from what was kept.
+    const size_t keeping =
+        (objects.size() + DrawnPixelCache::kFindsPerDrawing - 1) / DrawnPixelCache::kFindsPerDrawing;
+    ASSERT_GE(keeping, 2u);  // some drawings mix kept and freshly drawn objects
+    for (const int split : {height, height / 2}) {
+      DrawnPixelCache kept, lower;
+      for (size_t n = 0; n < keeping + 2; ++n) {
+        const std::string pass =
+            std::string(split < height ? "in bands, " : "whole, ") +
+            (n == 0 ? "drawn by cairo" : n <= keeping ? "keeping, drawing " + std::to_string(n) : "from what was kept");
+        kept.ResetUse();
+        lower.ResetUse();
+        cairo_surface_t* drawn = draw(&kept, &lower, split);
+        // A band's own origin moves where cairo samples a turned picture by
+        // less than a thousandth of a pixel: a level at a few of its pixels.
+        const PixelDifference d = compare(drawn, reference, split < height ? 1 : 0);
+        EXPECT_EQ(d.count, 0) << pass << ": " << d;
+        cairo_surface_destroy(drawn);
+      }
+      if (split == height) {
+        EXPECT_EQ(kept.Size(), objects.size());
+      } else {
+        // Each band kept what reaches it: some objects both, none neither.
+        EXPECT_LT(kept.Size(), objects.size());
+        EXPECT_LT(lower.Size(), objects.size());
+        EXPECT_GT(kept.Size() + lower.Size(), objects.size()) << kept.Size() << " " << lower.Size();
+      }
+      EXPECT_GT(kept.Bytes(), 0u);
     }
-    if (split == height) {
-      EXPECT_EQ(kept.Size(), objects.size());
-    } else {
-      // Each band kept what reaches it: some objects both, none neither.
-      EXPECT_LT(kept.Size(), objects.size());
-      EXPECT_LT(lower.Size(), objects.size());
-      EXPECT_GT(kept.Size() + lower.Size(), objects.size()) << kept.Size() << " " << lower.Size();
+    cairo_surface_destroy(reference);
+
+    // The view's own drawing with nothing selected (no markers over it),
+    // each time after a drawing with another object selected: its first,
+    // then from the pixels it kept. Every row is where cairo puts it.
+    context.selected = nullptr;
+    reference = draw(nullptr, nullptr, height);
+    cairo_surface_t* shown = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    for (size_t n = 0; n < keeping + 2; ++n) {
+      for (CdxDataObject* selected : {objects[(n * 7 + 3) % objects.size()], static_cast<CdxDataObject*>(nullptr)}) {
+        doc.SetSelection(doc.CurrentScene(), selected);
+        cairo_t* cr = cairo_create(shown);
+        view.Paint(cr);
+        cairo_destroy(cr);
+      }
+      const PixelDifference d = compare(shown, reference, 1);
+      EXPECT_EQ(d.count, 0) << "the view's drawing " << n << ": " << d;
     }
-    EXPECT_GT(kept.Bytes(), 0u);
+    cairo_surface_destroy(shown);
+    cairo_surface_destroy(reference);
   }
-  cairo_surface_destroy(reference);
 }
 
 // The view's drawing is made in two bands of rows, and an object that cannot
