@@ -10,8 +10,11 @@
 #include <wx/menu.h>
 #include <wx/settings.h>
 #include <wx/sizer.h>
+#include <wx/timer.h>
 #include <wx/utils.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 
 #include "platform/core/text.h"
@@ -79,7 +82,7 @@ class EditingCanvasTest : public StudioTest {
   EditingCanvasTest() : owner(doc) {
     EXPECT_TRUE(doc.NewDocument({}));
     doc.InsertObject2D(1);
-    object = doc.SelectedObject();
+    object = &Selected();
     object->values.position[0] = ValueRange::Of(0.5f, 0.5f);
     object->values.position[1] = ValueRange::Of(0.5f, 0.5f);
     object->values.scale[0] = ValueRange::Of(0.2f, 0.2f);
@@ -200,6 +203,7 @@ TEST_F(EditingCanvasTest, DraggingTheObjectMovesItWithOneUndoStep) {
   EXPECT_EQ(canvas->View().DragMode(), MarkerDragMode::None);
   EXPECT_FALSE(canvas->HasCapture());
   EXPECT_EQ(doc.UndoStack().Position(), undoBefore + 1);
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   EXPECT_FLOAT_EQ(doc.SelectedObject()->values.position[0].minimum, 0.6f);
   EXPECT_FLOAT_EQ(doc.SelectedObject()->values.position[1].minimum, 0.4f);
   EXPECT_TRUE(owner.statuses.back().empty());  // cleared on release
@@ -230,6 +234,7 @@ TEST_F(EditingCanvasTest, AnInterruptedDragCommitsNothing) {
     EXPECT_EQ(canvas->View().DragMode(), MarkerDragMode::None);
     Send(wxEVT_LEFT_UP, 596, 328, false);
     EXPECT_EQ(doc.UndoStack().Position(), undoBefore);
+    ASSERT_NE(doc.SelectedObject(), nullptr);
     EXPECT_FLOAT_EQ(doc.SelectedObject()->values.position[0].minimum, 0.5f);
   }
 }
@@ -267,9 +272,9 @@ TEST_F(EditingCanvasTest, AResizeDragEndsInTheWholeDrawingOfItsSize) {
   // Text and a second shape, so scaling shows.
   doc.InsertObject2D(0xF0000000);
   static const std::u16string kText = u"Prices";
-  doc.SelectedObject()->mesh.SetText(&kText);
+  Selected().mesh.SetText(&kText);
   doc.InsertObject2D(3);
-  doc.SelectedObject()->values.position[0] = ValueRange::Of(0.3f, 0.3f);
+  Selected().values.position[0] = ValueRange::Of(0.3f, 0.3f);
   Settle();
   bool waited = false;
   wxSize size;
@@ -316,10 +321,98 @@ TEST_F(EditingCanvasTest, AResizeDragEndsInTheWholeDrawingOfItsSize) {
   EXPECT_EQ(differ, 0) << "pixels differ from a whole drawing at " << size.x << " x " << size.y;
 }
 
+// When the sizes reach the canvas and when its settle timer runs out, as
+// they happen. Bound after the canvas's own handlers, these are called
+// before them: a size is timed before the canvas starts its timer again.
+class SettleWatch {
+ public:
+  using Clock = std::chrono::steady_clock;
+  explicit SettleWatch(wxWindow* canvas) : canvas_(canvas) {
+    canvas_->Bind(wxEVT_SIZE, &SettleWatch::OnSize, this);
+    canvas_->Bind(wxEVT_TIMER, &SettleWatch::OnTimer, this);
+  }
+  ~SettleWatch() {
+    canvas_->Unbind(wxEVT_SIZE, &SettleWatch::OnSize, this);
+    canvas_->Unbind(wxEVT_TIMER, &SettleWatch::OnTimer, this);
+  }
+  SettleWatch(const SettleWatch&) = delete;
+  SettleWatch& operator=(const SettleWatch&) = delete;
+
+  std::vector<Clock::time_point> sizes, settles;
+
+ private:
+  void OnSize(wxSizeEvent& event) {
+    sizes.push_back(Clock::now());
+    event.Skip();
+  }
+  void OnTimer(wxTimerEvent& event) {
+    settles.push_back(Clock::now());
+    event.Skip();
+  }
+  wxWindow* canvas_;
+};
+
+// A resize drag whose sizes come faster than the canvas's settle delay, for
+// several delays: the exact drawing waits until they stop. The timer starts
+// again at every size, so it runs out no sooner than the delay after the
+// size before it (half the delay is asserted), never while sizes keep
+// coming, and once more after the last. Timed as it happens, so a busy
+// machine that holds a step back past the delay fails nothing.
+TEST_F(EditingCanvasTest, AResizeDragIsDrawnExactlyOnlyOnceItsSizesStop) {
+  using Clock = SettleWatch::Clock;
+  constexpr auto kDelay = std::chrono::milliseconds(120);  // the canvas's settle delay
+  SettleWatch watch(canvas);
+  // A size every sixth of the delay, as a pointer dragging the frame's edge
+  // sends them, for five delays and more.
+  const Clock::time_point start = Clock::now();
+  wxSize size = canvas->GetClientSize();
+  int steps = 0;
+  for (Clock::time_point next = start; steps < 30 || Clock::now() - start < 5 * kDelay; ++steps) {
+    while (Clock::now() < next) {
+      wxYield();
+      wxMilliSleep(1);
+    }
+    next = Clock::now() + kDelay / 6;
+    size = wxSize(size.x - 2, size.y - 1);
+    frame->SetClientSize(size);
+    const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
+    while (canvas->View().Layout().Client().Width() != size.x && Clock::now() < until) {
+      wxYield();
+      wxMilliSleep(1);
+    }
+    ASSERT_EQ(canvas->View().Layout().Client().Width(), size.x) << "step " << steps << " never reached the canvas";
+  }
+  // The timer runs out after the last size.
+  ASSERT_FALSE(watch.sizes.empty());
+  const Clock::time_point last = watch.sizes.back();
+  const auto settledAfterLast = [&] {
+    return std::any_of(watch.settles.begin(), watch.settles.end(), [&](Clock::time_point t) { return t > last; });
+  };
+  const Clock::time_point until = Clock::now() + std::chrono::seconds(10);
+  while (!settledAfterLast() && Clock::now() < until) {
+    wxYield();
+    wxMilliSleep(2);
+  }
+  EXPECT_TRUE(settledAfterLast()) << "the drag's last size was never drawn exactly";
+  // Each time the timer ran out, the size before it came at least half the
+  // delay earlier.
+  using std::chrono::duration_cast, std::chrono::milliseconds;
+  for (const Clock::time_point settle : watch.settles) {
+    const auto before = std::upper_bound(watch.sizes.begin(), watch.sizes.end(), settle);
+    if (before == watch.sizes.begin()) continue;  // a timer of the set-up's, before the drag
+    const milliseconds waited = duration_cast<milliseconds>(settle - *std::prev(before));
+    EXPECT_GE(waited, kDelay / 2) << "drawn exactly " << waited.count() << " ms after a size; " << steps
+                                  << " sizes in " << duration_cast<milliseconds>(last - start).count() << " ms";
+  }
+  Settle();
+  EXPECT_EQ(canvas->GetClientSize(), size);
+}
+
 TEST_F(EditingCanvasTest, KeysReachTheViewAndTheDocument) {
   SendKey(wxEVT_CHAR, WXK_TAB);
   EXPECT_EQ(owner.tabs, 1);
   // Right nudges the selected object to the right.
+  ASSERT_NE(doc.SelectedObject(), nullptr);
   const float before = doc.SelectedObject()->values.position[0].minimum;
   SendKey(wxEVT_KEY_DOWN, WXK_RIGHT);
   EXPECT_GT(doc.SelectedObject()->values.position[0].minimum, before);
