@@ -293,9 +293,10 @@ TEST(QuitSignals, ASignalToOneOtherThreadWaitsThereAndTheQuitThreadStillLeaves) 
 }
 
 // The signals `tid` of this process blocks and those waiting in it alone, as
-// /proc shows them (bit n-1 for signal n).
+// /proc shows them (bit n-1 for signal n), and whether it is asleep.
 struct ThreadSignals {
   uint64_t blocked = 0, pending = 0;
+  bool asleep = false;
 };
 ThreadSignals SignalsOfThread(pid_t tid) {
   const std::string path = "/proc/self/task/" + std::to_string(tid) + "/status";
@@ -308,12 +309,17 @@ ThreadSignals SignalsOfThread(pid_t tid) {
   if (n <= 0) return out;
   if (const char* line = std::strstr(text, "\nSigBlk:")) out.blocked = std::strtoull(line + 8, nullptr, 16);
   if (const char* line = std::strstr(text, "\nSigPnd:")) out.pending = std::strtoull(line + 8, nullptr, 16);
+  if (const char* line = std::strstr(text, "\nState:")) out.asleep = line[8] == 'S';
   return out;
 }
 
 // A library's thread that unblocked both signals for itself passes the first
 // one it is given on to the process (the quit thread takes it) and blocks both
-// from then on: the next ones wait in it, no handler runs on it again.
+// from then on: the next ones wait in it, no handler runs on it again. The
+// signal comes once the thread sleeps in its wait, as a library's thread
+// mostly does: ThreadSanitizer runs a handler for a signal that comes
+// elsewhere later, on a copy of the interrupted thread's state, so the mask
+// the handler sets there would be lost in that tree.
 TEST(QuitSignals, ALibrarysThreadPassesOneSignalOnAndThenTakesNoMore) {
   for (const int first : {SIGTERM, SIGINT}) {
     const PlayerRun run = RunPlayer(
@@ -327,6 +333,9 @@ TEST(QuitSignals, ALibrarysThreadPassesOneSignalOnAndThenTakesNoMore) {
             for (;;) ::pause();
           }).detach();
           while (library.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          for (int i = 0; i < 3000 && !SignalsOfThread(library.load()).asleep; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
           const uint64_t both = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1));
           if ((SignalsOfThread(library.load()).blocked & both) != 0) ::_exit(5);
           ::tgkill(::getpid(), library.load(), first);
