@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/app/options_hand_over.h"
 #include "player/app/quit_signal.h"
 
 namespace {
@@ -151,6 +152,39 @@ TEST(QuitSignals, AnyBurstEndsThePlayerOnceByItsPlanWhileItsThreadsWork) {
     EXPECT_EQ(WEXITSTATUS(run.status), 3);
     EXPECT_EQ(run.output, "orvanta: bye\n");
   }
+}
+
+// The options library's dialog polls the quit request it was handed (a timer
+// of its main loop, on the player's main thread) while the quit thread takes
+// SIGTERM and sets it: the hand-over ends as by Cancel. In the
+// ThreadSanitizer tree the request shared by the two threads is checked.
+TEST(QuitSignals, TheOptionsDialogsPollSeesTheQuitTheQuitThreadTook) {
+  const PlayerRun run = RunPlayer(
+      [](int ready) {
+        CatchTermination();
+        int (*quitRequested)() = nullptr;
+        int polls = 0;
+        const OptionsLoader library = [&](OptionsEntryPoints* entry, std::string*) {
+          entry->setQuitCheck = [&](int (*check)()) { quitRequested = check; };
+          entry->doOption = [&](int code) {
+            if (code != kOptionPlayerSettings) return 0;
+            if (!quitRequested) ::_exit(5);
+            Ready(ready);  // the dialog shows
+            for (; polls < 3000 && !quitRequested(); ++polls) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return 2;  // closed as by Cancel
+          };
+          return true;
+        };
+        std::string error;
+        const bool handedOver = RunOptionsHandOver(PlayerMode::Configure, u"", &error, library);
+        ::_exit(!handedOver || !error.empty() ? 6 : polls == 3000 ? 7 : 8);
+      },
+      {SIGTERM}, false);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 8) << "7: the dialog never saw the quit";
+  EXPECT_EQ(run.output, "");
 }
 
 // Started with SIGHUP ignored (nohup), the player stays when its terminal
