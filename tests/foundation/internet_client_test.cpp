@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <ctime>
 #include <stdlib.h>
+#include <thread>
 
 #include <fstream>
 #include <sstream>
@@ -215,4 +218,43 @@ TEST(InternetClient, DownloadToFileWritesLikeEveryReplacement) {
   }
   std::sort(all.begin(), all.end());
   EXPECT_EQ(all, (std::vector<std::string>{"cache.rss", "victim"}));
+}
+
+// The caller's abort (the studio's jobs ask it when they are stopped), set
+// from another thread while a server trickles a body that would take 80 s:
+// the transfer ends with the cancel, not with the body, into memory and into
+// a file, and nothing of the part that came is kept.
+TEST(InternetClient, AnAbortFromAnotherThreadEndsATricklingTransfer) {
+  LoopbackHttpServer server;
+  server.Set("/trickle", Route{200, std::string(2000, 't'), {}, -1, -1, 40});
+  TempFolder folder;
+  const std::string target = folder.File("cache.rss");
+  const std::u16string target16 = platform::Utf8ToUtf16(target);
+  for (const bool toFile : {false, true}) {
+    SCOPED_TRACE(toFile ? "into a file" : "into memory");
+    WriteFile(target, "good cached copy");
+    InternetClient client(u"2.1.1");
+    std::atomic<bool> abort{false};
+    std::atomic<int> asked{0};
+    client.SetAbort([&] {
+      ++asked;
+      return abort.load();
+    });
+    // Once the request came, the transfer waits in the body.
+    const int before = server.RequestCount();
+    std::thread asker([&] {
+      for (int i = 0; i < 3000 && server.RequestCount() == before; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      abort = true;
+    });
+    const HRESULT hr = toFile ? client.DownloadToFile(server.Url16("/trickle").c_str(), target16.c_str(), 0)
+                              : client.Download(server.Url16("/trickle").c_str());
+    asker.join();
+    EXPECT_EQ(hr, HRESULT_FROM_WIN32(platform::net::ERROR_INTERNET_OPERATION_CANCELLED));
+    EXPECT_GT(asked.load(), 0) << "the transfer never asked the caller's abort";
+    EXPECT_EQ(client.Data(), nullptr);
+    EXPECT_EQ(ReadFile(target), "good cached copy");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"cache.rss"});  // no temporary left
+  }
 }

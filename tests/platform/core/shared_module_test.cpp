@@ -172,6 +172,53 @@ TEST(SharedModule, ALibraryDamagedInsideIsRefusedWithAReasonAndNeverEndsTheProgr
   fs::remove_all(dir);
 }
 
+// A library of some 3 MiB, larger than the pieces the check reads at a time,
+// its digest recorded by the build as the options library's is: it loads as
+// built, and damage at any of ten places over it (most past the first MiB,
+// inside the table the loader maps) or in its very last byte is refused.
+TEST(SharedModule, DamageAnywhereInALargeLibraryIsRefused) {
+  const fs::path built = LARGE_MODULE;
+  std::ifstream in(built, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_GT(bytes.size(), size_t{3} << 20);
+  std::ifstream recordIn(built.string() + ".sha256");
+  const std::string record((std::istreambuf_iterator<char>(recordIn)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(record.substr(0, 64), Digest(bytes)) << "the build's record";
+  std::string pattern = (fs::temp_directory_path() / "shared-module-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+  const fs::path dir = pattern;
+  // A copy beside the build's own record of the library.
+  auto place = [&](const std::string& name, const std::string& content) {
+    const fs::path copy = dir / name;
+    std::ofstream(copy, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+    std::ofstream(copy.string() + ".sha256") << record;
+    return copy.string();
+  };
+
+  const std::string whole = place("whole.so", bytes);
+  EXPECT_EQ(platform::SharedModuleProblem(whole), "");
+  EXPECT_EQ(LoadInChild(whole), kLoaded);
+
+  std::vector<std::string> kinds;
+  for (int i = 0; i < 10; ++i) kinds.push_back("spot" + std::to_string(i));
+  kinds.push_back("last-byte");
+  for (const std::string& kind : kinds) {
+    SCOPED_TRACE(kind);
+    std::string damaged = bytes;
+    if (kind == "last-byte") {
+      damaged.back() = char(damaged.back() ^ 0x5A);
+    } else {
+      ASSERT_TRUE(library_damage::Damage(damaged, kind));
+    }
+    ASSERT_NE(damaged, bytes);
+    const std::string copy = place("damaged-" + kind + ".so", damaged);
+    EXPECT_EQ(LoadInChild(copy), kRefused);
+    EXPECT_NE(platform::SharedModuleProblem(copy).find("damaged"), std::string::npos)
+        << platform::SharedModuleProblem(copy);
+  }
+  fs::remove_all(dir);
+}
+
 TEST(SharedModule, APipeInTheLibrarysPlaceIsRefusedAtOnce) {
   const fs::path fifo = fs::temp_directory_path() / ("shared-module-fifo-" + std::to_string(::getpid()) + ".so");
   fs::remove(fifo);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "player/app/options_hand_over.h"
 #include "player/app/quit_signal.h"
 
 namespace {
@@ -151,6 +152,39 @@ TEST(QuitSignals, AnyBurstEndsThePlayerOnceByItsPlanWhileItsThreadsWork) {
     EXPECT_EQ(WEXITSTATUS(run.status), 3);
     EXPECT_EQ(run.output, "orvanta: bye\n");
   }
+}
+
+// The options library's dialog polls the quit request it was handed (a timer
+// of its main loop, on the player's main thread) while the quit thread takes
+// SIGTERM and sets it: the hand-over ends as by Cancel. In the
+// ThreadSanitizer tree the request shared by the two threads is checked.
+TEST(QuitSignals, TheOptionsDialogsPollSeesTheQuitTheQuitThreadTook) {
+  const PlayerRun run = RunPlayer(
+      [](int ready) {
+        CatchTermination();
+        int (*quitRequested)() = nullptr;
+        int polls = 0;
+        const OptionsLoader library = [&](OptionsEntryPoints* entry, std::string*) {
+          entry->setQuitCheck = [&](int (*check)()) { quitRequested = check; };
+          entry->doOption = [&](int code) {
+            if (code != kOptionPlayerSettings) return 0;
+            if (!quitRequested) ::_exit(5);
+            Ready(ready);  // the dialog shows
+            for (; polls < 3000 && !quitRequested(); ++polls) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            return 2;  // closed as by Cancel
+          };
+          return true;
+        };
+        std::string error;
+        const bool handedOver = RunOptionsHandOver(PlayerMode::Configure, u"", &error, library);
+        ::_exit(!handedOver || !error.empty() ? 6 : polls == 3000 ? 7 : 8);
+      },
+      {SIGTERM}, false);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 8) << "7: the dialog never saw the quit";
+  EXPECT_EQ(run.output, "");
 }
 
 // Started with SIGHUP ignored (nohup), the player stays when its terminal
@@ -293,9 +327,10 @@ TEST(QuitSignals, ASignalToOneOtherThreadWaitsThereAndTheQuitThreadStillLeaves) 
 }
 
 // The signals `tid` of this process blocks and those waiting in it alone, as
-// /proc shows them (bit n-1 for signal n).
+// /proc shows them (bit n-1 for signal n), and whether it is asleep.
 struct ThreadSignals {
   uint64_t blocked = 0, pending = 0;
+  bool asleep = false;
 };
 ThreadSignals SignalsOfThread(pid_t tid) {
   const std::string path = "/proc/self/task/" + std::to_string(tid) + "/status";
@@ -308,12 +343,17 @@ ThreadSignals SignalsOfThread(pid_t tid) {
   if (n <= 0) return out;
   if (const char* line = std::strstr(text, "\nSigBlk:")) out.blocked = std::strtoull(line + 8, nullptr, 16);
   if (const char* line = std::strstr(text, "\nSigPnd:")) out.pending = std::strtoull(line + 8, nullptr, 16);
+  if (const char* line = std::strstr(text, "\nState:")) out.asleep = line[8] == 'S';
   return out;
 }
 
 // A library's thread that unblocked both signals for itself passes the first
 // one it is given on to the process (the quit thread takes it) and blocks both
-// from then on: the next ones wait in it, no handler runs on it again.
+// from then on: the next ones wait in it, no handler runs on it again. The
+// signal comes once the thread sleeps in its wait, as a library's thread
+// mostly does: ThreadSanitizer runs a handler for a signal that comes
+// elsewhere later, on a copy of the interrupted thread's state, so the mask
+// the handler sets there would be lost in that tree.
 TEST(QuitSignals, ALibrarysThreadPassesOneSignalOnAndThenTakesNoMore) {
   for (const int first : {SIGTERM, SIGINT}) {
     const PlayerRun run = RunPlayer(
@@ -327,6 +367,9 @@ TEST(QuitSignals, ALibrarysThreadPassesOneSignalOnAndThenTakesNoMore) {
             for (;;) ::pause();
           }).detach();
           while (library.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          for (int i = 0; i < 3000 && !SignalsOfThread(library.load()).asleep; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+          }
           const uint64_t both = (1ull << (SIGTERM - 1)) | (1ull << (SIGINT - 1));
           if ((SignalsOfThread(library.load()).blocked & both) != 0) ::_exit(5);
           ::tgkill(::getpid(), library.load(), first);
