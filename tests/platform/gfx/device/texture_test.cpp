@@ -598,7 +598,20 @@ TEST_F(Textures, HonestLargeBmpAndTgaAreDecodedSmaller) {
   bmp.resize(bmp.size() - 4096);  // its last row missing
   EXPECT_EQ(DecodePicture(bmp.data(), bmp.size(), &picture, kLargestDecodedSide, "/pictures/short.bmp"),
             D3DXERR_INVALIDDATA);
-  ASSERT_EQ(said.lines.size(), 3u);
+  // TGA runs long enough to hold the picture in bytes, whose packets end
+  // before its last texel: damaged, and said so.
+  Bytes runs = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PutLe16(runs, 4096);
+  PutLe16(runs, 4096);
+  runs.insert(runs.end(), {32, 0x28});
+  for (int packet = 0; packet < 1300; ++packet) {
+    runs.push_back(0x7F);  // 128 texels as they are
+    runs.insert(runs.end(), 128 * 4, uint8_t(packet));
+  }
+  EXPECT_EQ(DecodePicture(runs.data(), runs.size(), &picture, kLargestDecodedSide, "/pictures/runs.tga"),
+            D3DXERR_INVALIDDATA);
+  ASSERT_EQ(said.lines.size(), 4u);
+  EXPECT_EQ(said.lines[3], "pictures: \"/pictures/runs.tga\" (TGA, 4096 x 4096) is damaged: its runs end before its last texel");
   EXPECT_EQ(said.lines[0], "pictures: \"/pictures/honest.bmp\" (BMP, 4096 x 4096) is decoded at 2048 x 2048 for its size");
   EXPECT_EQ(said.lines[1], "pictures: \"/pictures/wide.bmp\" (BMP, 8192 x 4096) is decoded at 4096 x 2048 for its size");
   EXPECT_EQ(said.lines[2], "pictures: \"/pictures/short.bmp\" (BMP, 4096 x 4096) is refused for its size: its " +
