@@ -346,6 +346,21 @@ HRESULT Device::EndScene() {
   return D3D_OK;
 }
 
+HRESULT Device::CheckTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool) const {
+  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize ||
+      BytesPerPixel(format) == 0) {
+    return D3DERR_INVALIDCALL;
+  }
+  const UINT full = FullChain(width, height);
+  if (levels == 0 || levels == D3DX_DEFAULT || levels > full) levels = full;
+  const uint64_t bytes = TextureBytes(width, height, levels, 1, BytesPerPixel(format));
+  const bool counts = pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED;
+  if (counts && (bytes > memory_->Budget() || memory_->Used() > memory_->Budget() - bytes)) {
+    return D3DERR_OUTOFVIDEOMEMORY;
+  }
+  return S_OK;
+}
+
 HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                               D3DPOOL pool, Texture** out) {
   if (!out) return D3DERR_INVALIDCALL;

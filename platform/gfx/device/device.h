@@ -223,6 +223,11 @@ class Device : public RefCounted {
   // ---- Resources ----
   HRESULT CreateTexture(UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
                         D3DPOOL pool, Texture** out);
+  // What CreateTexture would say of such a texture before it allocates
+  // anything (D3DERR_INVALIDCALL, D3DERR_OUTOFVIDEOMEMORY or S_OK), without
+  // making it: a picture is decoded only for a texture that fits, and before
+  // the texture's own memory is taken.
+  HRESULT CheckTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool) const;
   HRESULT CreateCubeTexture(UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                             CubeTexture** out);
   HRESULT CreateOffscreenPlainSurface(UINT width, UINT height, D3DFORMAT format, D3DPOOL pool,

@@ -1,7 +1,8 @@
 // Picture headers are read by our own code (size caps, formats, palettes); the
 // pixels of PNG and JPEG come from libpng and libjpeg (scaled as they are
-// decoded), those of BMP and TGA from SDL2_image, those of GIF and DDS from
-// our own readers. SDL2_image is loaded when the first such
+// decoded), those of BMP and TGA from SDL2_image (or, too large to decode
+// whole, from our own row reader, scaled as they are read), those of GIF and
+// DDS from our own readers. SDL2_image is loaded when the first such
 // picture is decoded: with it come libtiff, libwebp and their libraries, which
 // every start of the player would otherwise map and relocate.
 #include "platform/gfx/pictures/picture_loader.h"
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "platform/core/shared_module.h"
@@ -38,13 +40,24 @@ using byte_order::Be32;
 using byte_order::Le16;
 using byte_order::Le32;
 
-bool SetSize(PictureHeader* h, uint64_t width, uint64_t height) {
-  if (width == 0 || height == 0 || width > kMaxPictureSide || height > kMaxPictureSide ||
-      width * height > kMaxPicturePixels) {
+// What a header reader found: the header, and whether its declared size is
+// over the caps (then the header's format and size are what it declares).
+struct HeaderRead {
+  PictureHeader* h;
+  bool overCaps = false;
+};
+
+// The declared size and format; false for an empty side or one over the caps.
+bool SetSize(HeaderRead& r, D3DXIMAGE_FILEFORMAT format, uint64_t width, uint64_t height) {
+  PictureHeader* h = r.h;
+  h->info.ImageFileFormat = format;
+  h->info.Width = uint32_t(std::min<uint64_t>(width, UINT32_MAX));
+  h->info.Height = uint32_t(std::min<uint64_t>(height, UINT32_MAX));
+  if (width == 0 || height == 0) return false;
+  if (width > kMaxPictureSide || height > kMaxPictureSide || width * height > kMaxPicturePixels) {
+    r.overCaps = true;
     return false;
   }
-  h->info.Width = uint32_t(width);
-  h->info.Height = uint32_t(height);
   h->info.Depth = 1;
   h->info.MipLevels = 1;
   h->info.ResourceType = D3DRTYPE_TEXTURE;
@@ -52,11 +65,11 @@ bool SetSize(PictureHeader* h, uint64_t width, uint64_t height) {
 }
 
 // PNG: IHDR gives size and colour type; PLTE and tRNS give the palette and its alpha.
-bool ReadPng(const uint8_t* d, size_t n, PictureHeader* h) {
+bool ReadPng(const uint8_t* d, size_t n, HeaderRead& r) {
+  PictureHeader* h = r.h;
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (n < 33 || std::memcmp(d, kSignature, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
-  if (!SetSize(h, Be32(d + 16), Be32(d + 20))) return false;
-  h->info.ImageFileFormat = D3DXIFF_PNG;
+  if (!SetSize(r, D3DXIFF_PNG, Be32(d + 16), Be32(d + 20))) return false;
   const uint8_t colourType = d[25];
   bool transparency = false;
   bool pixels = false, end = false;
@@ -103,7 +116,8 @@ bool ReadPng(const uint8_t* d, size_t n, PictureHeader* h) {
 // first scan carries a length, and the frame header must come once, before the
 // first scan. A file that hid one frame header from one reader and another from
 // the other would pass a small size here and then decode a huge frame.
-bool ReadJpeg(const uint8_t* d, size_t n, PictureHeader* h) {
+bool ReadJpeg(const uint8_t* d, size_t n, HeaderRead& r) {
+  PictureHeader* h = r.h;
   if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
   bool frame = false;
   size_t pos = 2;
@@ -127,8 +141,7 @@ bool ReadJpeg(const uint8_t* d, size_t n, PictureHeader* h) {
       if (frame || length < 8) return false;
       const uint8_t components = d[pos + 9];
       if (length != 8 + 3 * size_t(components)) return false;
-      if (!SetSize(h, Be16(d + pos + 7), Be16(d + pos + 5))) return false;
-      h->info.ImageFileFormat = D3DXIFF_JPG;
+      if (!SetSize(r, D3DXIFF_JPG, Be16(d + pos + 7), Be16(d + pos + 5))) return false;
       h->info.Format = components == 1 ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
       frame = true;
     }
@@ -137,7 +150,8 @@ bool ReadJpeg(const uint8_t* d, size_t n, PictureHeader* h) {
   return false;
 }
 
-bool ReadBmp(const uint8_t* d, size_t n, PictureHeader* h) {
+bool ReadBmp(const uint8_t* d, size_t n, HeaderRead& r) {
+  PictureHeader* h = r.h;
   if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
   const int32_t headerSize = Le32(d + 14);
   int64_t width, height;
@@ -154,16 +168,16 @@ bool ReadBmp(const uint8_t* d, size_t n, PictureHeader* h) {
     return false;
   }
   if (height < 0) height = -height;  // top-down rows
-  if (width <= 0 || !SetSize(h, uint64_t(width), uint64_t(height))) return false;
-  h->info.ImageFileFormat = D3DXIFF_BMP;
+  if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return false;
+  if (width <= 0 || !SetSize(r, D3DXIFF_BMP, uint64_t(width), uint64_t(height))) return false;
   h->info.Format = bits == 32 ? D3DFMT_X8R8G8B8 : bits == 24 ? D3DFMT_R8G8B8 : bits == 16 ? D3DFORMAT(24) : D3DFMT_P8;
-  return bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+  return true;
 }
 
-bool ReadGif(const uint8_t* d, size_t n, PictureHeader* h) {
+bool ReadGif(const uint8_t* d, size_t n, HeaderRead& r) {
+  PictureHeader* h = r.h;
   GifImage g;
-  if (!ParseGif(d, n, &g) || !SetSize(h, g.width, g.height)) return false;
-  h->info.ImageFileFormat = D3DXIFF_GIF;
+  if (!ParseGif(d, n, &g) || !SetSize(r, D3DXIFF_GIF, g.width, g.height)) return false;
   h->info.Format = D3DFMT_P8;
   h->hasPalette = true;
   for (size_t i = 0; i < 256; ++i) {
@@ -176,14 +190,14 @@ bool ReadGif(const uint8_t* d, size_t n, PictureHeader* h) {
 }
 
 // TGA has no signature: the header's fields must hold values a TGA can have.
-bool ReadTga(const uint8_t* d, size_t n, PictureHeader* h) {
+bool ReadTga(const uint8_t* d, size_t n, HeaderRead& r) {
+  PictureHeader* h = r.h;
   if (n < 18) return false;
   const uint8_t mapType = d[1], imageType = d[2], bits = d[16];
   const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 ||
                       imageType == 11;
   if (mapType > 1 || !typeOk || (bits != 8 && bits != 15 && bits != 16 && bits != 24 && bits != 32)) return false;
-  if (!SetSize(h, Le16(d + 12), Le16(d + 14))) return false;
-  h->info.ImageFileFormat = D3DXIFF_TGA;
+  if (!SetSize(r, D3DXIFF_TGA, Le16(d + 12), Le16(d + 14))) return false;
   if (imageType == 1 || imageType == 9) {
     h->info.Format = D3DFMT_P8;
   } else if (imageType == 3 || imageType == 11) {
@@ -249,10 +263,20 @@ const char* PictureFormatName(D3DXIMAGE_FILEFORMAT format) {
   }
 }
 
-void LogRefused(std::string_view name, size_t size, const PictureHeader& header, uint64_t cost) {
+void LogRefused(std::string_view name, size_t size, const PictureHeader& header, uint64_t cost,
+                uint64_t budget = kDecodeBudgetBytes) {
   Log("pictures: " + PictureLogName(name, size, header) + " is refused for its size: decoding it would take " +
-      std::to_string((cost + (1 << 20) - 1) >> 20) + " MB, more than " + std::to_string(kDecodeBudgetBytes >> 20) +
-      " MB");
+      std::to_string((cost + (1 << 20) - 1) >> 20) + " MB, more than " + std::to_string(budget >> 20) + " MB");
+}
+
+void LogTooShort(std::string_view name, size_t size, const PictureHeader& header) {
+  Log("pictures: " + PictureLogName(name, size, header) + " is refused for its size: its " + std::to_string(size) +
+      " bytes cannot hold the texels it declares");
+}
+
+void LogOverCaps(std::string_view name, size_t size, const PictureHeader& header) {
+  Log("pictures: " + PictureLogName(name, size, header) + " is refused for its size: no picture may be over " +
+      std::to_string(kMaxPictureSide) + " texels a side or " + std::to_string(kMaxPicturePixels) + " texels in all");
 }
 
 void LogShrunk(std::string_view name, size_t size, const PictureHeader& header, uint32_t width, uint32_t height) {
@@ -312,17 +336,43 @@ std::string PictureLogName(std::string_view name, size_t size, const PictureHead
 }
 
 HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out) {
+  return ReadPictureHeaderSaid(data, size, out, std::nullopt);
+}
+
+HRESULT ReadPictureHeaderSaid(const uint8_t* data, size_t size, PictureHeader* out,
+                              std::optional<std::string_view> name) {
   if (!out) return E_POINTER;
   if (!data || size == 0) return D3DXERR_INVALIDDATA;
   *out = PictureHeader{};
-  if (IsDds(data, size)) return ReadDdsHeader(data, size, out);
-  if (ReadPng(data, size, out) || ReadJpeg(data, size, out) || ReadBmp(data, size, out) ||
-      ReadGif(data, size, out) || ReadTga(data, size, out)) {
-    // Without a palette of the file's own (or one without transparency), every entry is opaque.
-    if (!out->hasPalette) {
-      for (auto& e : out->palette) e.peFlags = 255;
+  if (IsDds(data, size)) {
+    const HRESULT hr = ReadDdsHeader(data, size, out);
+    if (FAILED(hr) && name && size >= 20) {
+      // The declared size of a DDS refused for it.
+      PictureHeader declared;
+      HeaderRead r{&declared};
+      if (!SetSize(r, D3DXIFF_DDS, Le32(data + 16), Le32(data + 12)) && r.overCaps) LogOverCaps(*name, size, declared);
     }
-    return S_OK;
+    return hr;
+  }
+  // Each reader is tried on a header of its own: one that fails leaves nothing
+  // behind for the next. A declared size over the caps ends the search (a
+  // format with a signature is not read again as a TGA, which has none).
+  using Reader = bool (*)(const uint8_t*, size_t, HeaderRead&);
+  for (Reader read : {Reader(ReadPng), Reader(ReadJpeg), Reader(ReadBmp), Reader(ReadGif), Reader(ReadTga)}) {
+    PictureHeader header;
+    HeaderRead r{&header};
+    if (read(data, size, r)) {
+      *out = header;
+      // Without a palette of the file's own (or one without transparency), every entry is opaque.
+      if (!out->hasPalette) {
+        for (auto& e : out->palette) e.peFlags = 255;
+      }
+      return S_OK;
+    }
+    if (r.overCaps) {
+      if (name) LogOverCaps(*name, size, header);
+      return D3DXERR_INVALIDDATA;
+    }
   }
   return D3DXERR_INVALIDDATA;
 }
@@ -331,7 +381,7 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uin
                       std::string_view name) {
   if (!out) return E_POINTER;
   PictureHeader header;
-  HRESULT hr = ReadPictureHeader(data, size, &header);
+  HRESULT hr = ReadPictureHeaderSaid(data, size, &header, name);
   if (FAILED(hr)) return hr;
   const uint32_t width = header.info.Width, height = header.info.Height;
   const D3DXIMAGE_FILEFORMAT format = header.info.ImageFileFormat;
@@ -347,16 +397,38 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uin
     uint64_t tooCostly = 0;
     hr = format == D3DXIFF_PNG ? DecodePngScaled(data, size, width, height, factor, out)
                                : DecodeJpegScaled(data, size, width, height, factor, out, &tooCostly);
-    if (tooCostly > 0) LogRefused(name, size, header, tooCostly);
+    if (tooCostly > 0) LogRefused(name, size, header, tooCostly, kProgressiveDecodeBudgetBytes);
     if (SUCCEEDED(hr)) {
       out->header = header;
       if (factor > 1) LogShrunk(name, size, header, out->width, out->height);
     }
     return hr;
   }
-  // Decoded whole: within the budget, or not much more than the file itself.
-  // The decoder's own copy of the picture counts with the result.
+  // Decoded whole within the budget; the decoder's own copy of the picture
+  // counts with the result. Beyond it, a BMP or TGA whose bytes hold its
+  // texels is read row by row into a picture small enough.
   const uint64_t cost = WholeDecodingCost(header);
+  if (cost > kDecodeBudgetBytes && (format == D3DXIFF_BMP || format == D3DXIFF_TGA)) {
+    switch (CheckRowReading(data, size, header)) {
+      case RowReading::Readable: {
+        uint32_t factor = ShrinkFactor(width, height, largestSide);
+        while (uint64_t(ScaledSide(width, factor)) * ScaledSide(height, factor) * 4 > kDecodeBudgetBytes) ++factor;
+        hr = DecodeRowsScaled(data, size, header, factor, out);
+        if (hr == D3DXERR_INVALIDDATA) {
+          Log("pictures: " + PictureLogName(name, size, header) + " is damaged: its runs end before its last texel");
+        } else if (SUCCEEDED(hr) && factor > 1) {
+          LogShrunk(name, size, header, out->width, out->height);
+        }
+        return hr;
+      }
+      case RowReading::TooShort:
+        LogTooShort(name, size, header);
+        return D3DXERR_INVALIDDATA;
+      case RowReading::OtherLayout:
+        break;
+    }
+  }
+  // Another layout: decoded whole when not much more than the file itself.
   if (cost > std::max<uint64_t>(kDecodeBudgetBytes, uint64_t(size) * 4)) {
     LogRefused(name, size, header, cost);
     return D3DXERR_INVALIDDATA;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,6 +28,11 @@ struct PictureHeader {
 // Reads the header only. D3DXERR_INVALIDDATA for an unknown or damaged header or
 // a picture above the caps.
 HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out);
+// As ReadPictureHeader, and a picture refused for a declared size over the
+// caps is said in the layer's log (Log) with `name` (a path; empty for a
+// picture in memory), its format, its declared size and the caps.
+HRESULT ReadPictureHeaderSaid(const uint8_t* data, size_t size, PictureHeader* out,
+                              std::optional<std::string_view> name);
 
 // A decoded picture: A8R8G8B8 texels (bytes B, G, R, A), row 0 the top row,
 // rows width * 4 apart; six faces (+X, -X, +Y, -Y, +Z, -Z) for a cube map.
@@ -39,10 +45,20 @@ struct DecodedPicture {
 // What decoding one picture may cost. A small file may hold a picture of 64
 // million pixels (a quarter of a gigabyte decoded, more while converted):
 // PNG and JPEG pictures beyond the budget, or beyond the largest side asked
-// for, are decoded straight into a picture scaled down by a whole factor; a
-// picture of another format whose texels and the decoder's own copy of them
-// cost more than the budget and far more than its file is refused.
+// for, are decoded straight into a picture scaled down by a whole factor, and
+// so are BMP and TGA pictures (of the layouts the row reader reads) whose
+// texels and the whole decoder's own copy of them would cost more than the
+// budget, when their bytes hold the texels they declare; a picture of another
+// format or layout that would cost more than the budget and far more than its
+// file is refused.
 inline constexpr uint64_t kDecodeBudgetBytes = uint64_t(64) << 20;
+// A progressive JPEG is decoded from all its coefficients, kept at full size
+// whatever the size it is decoded at: two bytes for each texel of each
+// component (one and a half components a texel in the usual 4:2:0 photo).
+// Those and the picture decoded from them may take this much: a 24-megapixel
+// photo of 4:2:0 (72 MB and 11 MB), which keeps the player and render-scene
+// showing it under 200 MB (bench/pictures/peak_memory.sh).
+inline constexpr uint64_t kProgressiveDecodeBudgetBytes = uint64_t(96) << 20;
 // A decoded picture's largest side unless the caller asks for another: what a
 // texture for a screen of up to 2048 texels across needs.
 inline constexpr uint32_t kLargestDecodedSide = 2048;

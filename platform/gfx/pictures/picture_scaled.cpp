@@ -179,6 +179,19 @@ void InksToBgra(uint8_t* texels, uint32_t count, bool inverted) {
   }
 }
 
+// What decoding a progressive JPEG at 1/factor takes: its coefficients and
+// the shrunk picture.
+uint64_t ProgressiveJpegCost(const jpeg_decompress_struct& jpeg, uint32_t factor) {
+  uint64_t blocks = 0;
+  for (int i = 0; i < jpeg.num_components; ++i) {
+    const jpeg_component_info& c = jpeg.comp_info[i];
+    const uint64_t h = uint64_t(std::max(c.h_samp_factor, 1)), v = uint64_t(std::max(c.v_samp_factor, 1));
+    blocks += (uint64_t(c.width_in_blocks) + h - 1) / h * h * ((uint64_t(c.height_in_blocks) + v - 1) / v * v);
+  }
+  return blocks * DCTSIZE2 * sizeof(JCOEF) +
+         uint64_t(ScaledSide(jpeg.image_width, factor)) * ScaledSide(jpeg.image_height, factor) * 4;
+}
+
 HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uint8_t* data, size_t size,
                        uint32_t width, uint32_t height, uint32_t factor, std::vector<uint8_t>& row,
                        uint32_t* outWidth, uint32_t* outHeight, BlockSampler& shrink, uint64_t* tooCostly) {
@@ -186,16 +199,14 @@ HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uin
   jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return D3DXERR_INVALIDDATA;
   if (jpeg.image_width != width || jpeg.image_height != height) return D3DXERR_INVALIDDATA;
-  // A picture of several scans (progressive) keeps all its coefficients, two
-  // bytes for each texel of each component at full size, whatever the scale.
+  // A picture of several scans (progressive) keeps all its coefficients in
+  // memory, 64 of two bytes for each block of each component at full size
+  // (each component's blocks rounded up to whole sampling units, as the
+  // decoder allocates them), whatever the scale it is decoded at.
   if (jpeg_has_multiple_scans(&jpeg)) {
-    uint64_t coefficients = 0;
-    for (int i = 0; i < jpeg.num_components; ++i) {
-      coefficients += uint64_t(jpeg.comp_info[i].width_in_blocks) * jpeg.comp_info[i].height_in_blocks * DCTSIZE2 *
-                      sizeof(JCOEF);
-    }
-    if (coefficients > kDecodeBudgetBytes) {
-      *tooCostly = coefficients;
+    const uint64_t cost = ProgressiveJpegCost(jpeg, factor);
+    if (cost > kProgressiveDecodeBudgetBytes) {
+      *tooCostly = cost;
       return D3DXERR_INVALIDDATA;
     }
   }
@@ -231,6 +242,219 @@ HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uin
   jpeg_finish_decompress(&jpeg);
   *outWidth = ScaledSide(w, rest);
   *outHeight = ScaledSide(h, rest);
+  return S_OK;
+}
+
+// ---- BMP and TGA, row by row ----
+
+uint32_t Le16At(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
+uint32_t Le32At(const uint8_t* p) { return Le16At(p) | Le16At(p + 2) << 16; }
+
+// Where a BMP's or TGA's texels lie and how one is read.
+struct RowLayout {
+  uint32_t width = 0, height = 0;
+  uint32_t bits = 0;               // per texel in the file
+  bool grey = false;               // a TGA of grey levels
+  bool topDown = false;
+  bool runs = false;               // TGA run-length packets
+  bool alphaOrOpaque = false;      // a 32-bit BMP: its alpha, unless every texel's is 0 (then opaque)
+  bool palette = false;
+  uint32_t colours[256] = {};      // B, G, R, A words
+  const uint8_t* texels = nullptr;
+  size_t available = 0;            // bytes from `texels` to the file's end
+  size_t stride = 0;               // between rows of an uncompressed file
+};
+
+// The fewest bytes any packets covering `count` texels of `bytes` each take.
+uint64_t FewestRunBytes(uint64_t count, uint32_t bytes) { return (count + 127) / 128 * (1 + uint64_t(bytes)); }
+
+RowReading ParseRows(const uint8_t* d, size_t n, const PictureHeader& header, RowLayout* l) {
+  l->width = header.info.Width;
+  l->height = header.info.Height;
+  const uint64_t texelCount = uint64_t(l->width) * l->height;
+  if (header.info.ImageFileFormat == D3DXIFF_BMP) {
+    const uint32_t headerSize = Le32At(d + 14);
+    if (headerSize < 40 || n < 14 + size_t(headerSize)) return RowReading::OtherLayout;
+    l->bits = Le16At(d + 28);
+    const uint32_t compression = Le32At(d + 30);
+    // Texels of 16 bits, masks and runs are left to the whole decoding, and so
+    // are 32-bit texels under a longer header (which may name their alpha).
+    if (compression != 0 || l->bits == 16 || (l->bits == 32 && headerSize != 40)) return RowReading::OtherLayout;
+    l->topDown = int32_t(Le32At(d + 22)) < 0;
+    if (l->bits <= 8) {
+      l->palette = true;
+      const uint32_t used = Le32At(d + 46), entries = used == 0 || used > (1u << l->bits) ? 1u << l->bits : used;
+      const uint8_t* table = d + 14 + headerSize;
+      if (size_t(table - d) + size_t(entries) * 4 > n) return RowReading::TooShort;
+      for (uint32_t i = 0; i < 256; ++i) l->colours[i] = 0xFF000000u;
+      for (uint32_t i = 0; i < entries; ++i) l->colours[i] = (Le32At(table + 4 * i) & 0xFFFFFFu) | 0xFF000000u;
+    }
+    l->alphaOrOpaque = l->bits == 32;
+    const size_t offset = Le32At(d + 10);
+    l->stride = (size_t(l->width) * l->bits + 31) / 32 * 4;
+    if (offset > n || (n - offset) / l->stride < l->height) return RowReading::TooShort;
+    l->texels = d + offset;
+    l->available = n - offset;
+    return RowReading::Readable;
+  }
+  if (header.info.ImageFileFormat != D3DXIFF_TGA) return RowReading::OtherLayout;
+  const uint8_t idLength = d[0], mapType = d[1], type = d[2], mapBits = d[7], descriptor = d[17];
+  l->bits = d[16];
+  const uint32_t mapFirst = Le16At(d + 3), mapLength = Le16At(d + 5);
+  l->runs = type >= 9;
+  l->grey = type == 3 || type == 11;
+  l->topDown = (descriptor & 0x20) != 0;
+  const bool mapped = type == 1 || type == 9;
+  // Rows stored right to left are not read by the whole decoding either.
+  if ((descriptor & 0x10) != 0) return RowReading::OtherLayout;
+  if (mapped ? l->bits != 8 || mapType != 1 || mapFirst != 0 || mapLength > 256 || (mapBits != 24 && mapBits != 32)
+             : l->grey ? l->bits != 8 : l->bits != 24 && l->bits != 32) {
+    return RowReading::OtherLayout;
+  }
+  size_t pos = 18 + size_t(idLength);
+  if (mapType == 1) {
+    const size_t entryBytes = (size_t(mapBits) + 7) / 8;
+    if (pos + size_t(mapLength) * entryBytes > n) return RowReading::TooShort;
+    if (mapped) {
+      l->palette = true;
+      for (uint32_t i = 0; i < 256; ++i) l->colours[i] = 0xFF000000u;
+      // Opaque, but for the last entry whose alpha is under half: that one is
+      // transparent (the whole decoding's colour key).
+      int key = -1;
+      for (uint32_t i = 0; i < mapLength; ++i) {
+        const uint8_t* e = d + pos + i * entryBytes;
+        l->colours[i] = uint32_t(e[0]) | uint32_t(e[1]) << 8 | uint32_t(e[2]) << 16 | 0xFF000000u;
+        if (mapBits == 32 && e[3] < 128) key = int(i);
+      }
+      if (key >= 0) l->colours[key] &= 0x00FFFFFFu;
+    }
+    pos += size_t(mapLength) * entryBytes;
+  }
+  if (pos > n) return RowReading::TooShort;
+  l->texels = d + pos;
+  l->available = n - pos;
+  const uint32_t bytes = l->bits / 8;
+  l->stride = size_t(l->width) * bytes;
+  if (l->runs ? FewestRunBytes(texelCount, bytes) > l->available : l->available / l->stride < l->height) {
+    return RowReading::TooShort;
+  }
+  return RowReading::Readable;
+}
+
+// A row of the file's texels into B, G, R, A texels.
+void RowToBgra(const RowLayout& l, const uint8_t* in, bool opaque, uint8_t* out) {
+  const uint32_t w = l.width;
+  if (l.palette) {
+    for (uint32_t x = 0; x < w; ++x, out += 4) {
+      uint32_t index;
+      if (l.bits == 8) {
+        index = in[x];
+      } else {
+        const uint32_t bit = x * l.bits;
+        index = (in[bit / 8] >> (8 - l.bits - bit % 8)) & ((1u << l.bits) - 1);
+      }
+      std::memcpy(out, &l.colours[index], 4);
+    }
+  } else if (l.grey) {
+    for (uint32_t x = 0; x < w; ++x, out += 4) out[0] = out[1] = out[2] = in[x], out[3] = 255;
+  } else if (l.bits == 24) {
+    for (uint32_t x = 0; x < w; ++x, out += 4, in += 3) out[0] = in[0], out[1] = in[1], out[2] = in[2], out[3] = 255;
+  } else {
+    std::memcpy(out, in, size_t(w) * 4);
+    if (opaque) {
+      for (uint32_t x = 0; x < w; ++x) out[size_t(x) * 4 + 3] = 255;
+    }
+  }
+}
+
+// Texels from TGA packets, as many as asked at a time; false when they end early.
+class RunReader {
+ public:
+  RunReader(const uint8_t* data, size_t size, uint32_t bytes) : at_(data), end_(data + size), bytes_(bytes) {}
+
+  bool Read(uint8_t* out, uint32_t count) {
+    while (count > 0) {
+      if (left_ == 0) {
+        if (at_ == end_) return false;
+        const uint8_t packet = *at_++;
+        left_ = (packet & 0x7Fu) + 1;
+        repeat_ = (packet & 0x80u) != 0;
+        if (repeat_) {
+          if (size_t(end_ - at_) < bytes_) return false;
+          std::memcpy(texel_, at_, bytes_);
+          at_ += bytes_;
+        }
+      }
+      const uint32_t take = std::min(left_, count);
+      if (repeat_) {
+        for (uint32_t i = 0; i < take; ++i, out += bytes_) std::memcpy(out, texel_, bytes_);
+      } else {
+        if (size_t(end_ - at_) < size_t(take) * bytes_) return false;
+        std::memcpy(out, at_, size_t(take) * bytes_);
+        at_ += size_t(take) * bytes_;
+        out += size_t(take) * bytes_;
+      }
+      left_ -= take;
+      count -= take;
+    }
+    return true;
+  }
+
+ private:
+  const uint8_t* at_;
+  const uint8_t* end_;
+  uint32_t bytes_;
+  uint32_t left_ = 0;
+  bool repeat_ = false;
+  uint8_t texel_[4] = {};
+};
+
+HRESULT DecodeRows(const RowLayout& l, uint32_t factor, std::vector<uint8_t>& raw, std::vector<uint8_t>& row,
+                   BlockSampler& shrink, std::vector<uint8_t>& result) {
+  const uint32_t w = l.width, h = l.height, bytes = std::max<uint32_t>(1, l.bits / 8);
+  // A 32-bit BMP whose every alpha is 0 is opaque (the other decoder's rule).
+  bool opaque = false;
+  if (l.alphaOrOpaque) {
+    opaque = true;
+    for (uint32_t y = 0; y < h && opaque; ++y) {
+      const uint8_t* in = l.texels + size_t(y) * l.stride;
+      for (uint32_t x = 0; x < w; ++x) {
+        if (in[size_t(x) * 4 + 3] != 0) {
+          opaque = false;
+          break;
+        }
+      }
+    }
+  }
+  row.resize(size_t(w) * 4);
+  // Runs come in the file's order: a picture stored from its bottom is
+  // shrunk from the bottom and turned over at the end.
+  const bool fileOrder = l.runs && !l.topDown;
+  shrink.Start(w, h, factor);
+  RunReader runs(l.texels, l.available, bytes);
+  if (l.runs) raw.resize(size_t(w) * bytes);
+  for (uint32_t y = 0; y < h; ++y) {
+    const uint8_t* in;
+    if (l.runs) {
+      if (!runs.Read(raw.data(), w)) return D3DXERR_INVALIDDATA;
+      in = raw.data();
+    } else {
+      in = l.texels + size_t(l.topDown ? y : h - 1 - y) * l.stride;
+    }
+    if (!shrink.Wanted()) {
+      shrink.AddRow(nullptr);
+      continue;
+    }
+    RowToBgra(l, in, opaque, row.data());
+    shrink.AddRow(row.data());
+  }
+  if (fileOrder) {
+    const uint32_t ow = ScaledSide(w, factor), oh = ScaledSide(h, factor);
+    for (uint32_t a = 0, b = oh - 1; a < b; ++a, --b) {
+      std::swap_ranges(result.begin() + long(size_t(a) * ow * 4), result.begin() + long(size_t(a + 1) * ow * 4),
+                       result.begin() + long(size_t(b) * ow * 4));
+    }
+  }
   return S_OK;
 }
 
@@ -294,6 +518,33 @@ HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint3
   }
   jpeg_destroy_decompress(&jpeg);
   return hr;
+}
+
+}  // namespace platform::gfx
+
+namespace platform::gfx {
+
+RowReading CheckRowReading(const uint8_t* data, size_t size, const PictureHeader& header) {
+  if (!data || size < 18) return RowReading::OtherLayout;
+  RowLayout layout;
+  return ParseRows(data, size, header, &layout);
+}
+
+HRESULT DecodeRowsScaled(const uint8_t* data, size_t size, const PictureHeader& header, uint32_t factor,
+                         DecodedPicture* out) {
+  RowLayout layout;
+  if (!data || size < 18 || ParseRows(data, size, header, &layout) != RowReading::Readable) return D3DXERR_INVALIDDATA;
+  return HrGuard([&]() -> HRESULT {
+    out->faces.resize(1);
+    std::vector<uint8_t> raw, row;
+    BlockSampler shrink(&out->faces[0]);
+    const HRESULT hr = DecodeRows(layout, factor, raw, row, shrink, out->faces[0]);
+    if (FAILED(hr)) return hr;
+    out->header = header;
+    out->width = ScaledSide(layout.width, factor);
+    out->height = ScaledSide(layout.height, factor);
+    return S_OK;
+  });
 }
 
 }  // namespace platform::gfx

@@ -151,7 +151,7 @@ HRESULT TextureFromBytes(Device* device, const void* data, UINT size, UINT width
   if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
   const auto* bytes = static_cast<const uint8_t*>(data);
   PictureHeader header;
-  HRESULT hr = platform::gfx::ReadPictureHeader(bytes, size, &header);
+  HRESULT hr = platform::gfx::ReadPictureHeaderSaid(bytes, size, &header, name);
   if (FAILED(hr)) return hr;
   if (sourceInfo) *sourceInfo = header.info;
   if (palette) std::copy(header.palette.begin(), header.palette.end(), palette);
@@ -163,13 +163,17 @@ HRESULT TextureFromBytes(Device* device, const void* data, UINT size, UINT width
       (format == D3DFMT_UNKNOWN || format == D3DFORMAT(D3DX_DEFAULT)) ? StorableFormat(header.info.Format) : format;
   if (platform::gfx::BytesPerPixel(storeAs) == 0) return D3DERR_INVALIDCALL;
   if (mipLevels == D3DX_FROM_FILE) mipLevels = header.info.MipLevels;
-  // The texture first: a picture that does not fit the budget is never decoded.
-  ComPtr<Texture> texture;
-  hr = device->CreateTexture(w, h, mipLevels, usage, storeAs, pool, texture.ReleaseAndGetAddressOf());
+  // A picture whose texture does not fit the budget is never decoded; the
+  // texture's memory is taken once the decoder has given its own back (a
+  // progressive JPEG's coefficients would otherwise be held beside it).
+  hr = device->CheckTexture(w, h, mipLevels, storeAs, pool);
   if (FAILED(hr)) return hr;
   // Decoded no larger than the texture needs (within a whole factor of it).
   DecodedPicture picture;
   hr = platform::gfx::DecodePicture(bytes, size, &picture, std::max(w, h), name);
+  if (FAILED(hr)) return hr;
+  ComPtr<Texture> texture;
+  hr = device->CreateTexture(w, h, mipLevels, usage, storeAs, pool, texture.ReleaseAndGetAddressOf());
   if (FAILED(hr)) return hr;
   // A picture brought within the screen's size here (the decoder said so
   // where it decoded it smaller itself).

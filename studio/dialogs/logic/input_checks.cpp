@@ -5,6 +5,7 @@
 
 #include "foundation/internet_client.h"
 #include "foundation/paths.h"
+#include "platform/core/text.h"
 #include "platform/gfx/pictures/picture_loader.h"
 #include "player/runtime/feeds/feed_reader.h"
 #include "scene_model/value_names_records.h"
@@ -85,7 +86,8 @@ HRESULT StandardInputChecks::CheckPicture(const std::u16string& path) {
   HRESULT hr = platform::gfx::ReadPictureFile(path, &bytes);
   if (FAILED(hr)) return hr;
   platform::gfx::DecodedPicture picture;
-  return platform::gfx::DecodePicture(bytes.data(), bytes.size(), &picture);
+  return platform::gfx::DecodePicture(bytes.data(), bytes.size(), &picture, platform::gfx::kLargestDecodedSide,
+                                      platform::Utf16ToUtf8(path));
 }
 
 }  // namespace studio::dialogs

@@ -220,7 +220,8 @@ HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr
         HRESULT hr = ReadRegularFile(utf8Path, bytes);
         if (FAILED(hr)) return hr;
         platform::gfx::DecodedPicture decoded;
-        hr = platform::gfx::DecodePicture(bytes.data(), bytes.size(), &decoded);
+        hr = platform::gfx::DecodePicture(bytes.data(), bytes.size(), &decoded, platform::gfx::kLargestDecodedSide,
+                                          utf8Path);
         if (FAILED(hr)) return hr;
         bytes = {};
         return ReduceToBudget(std::move(decoded), budget, out);
@@ -228,14 +229,15 @@ HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr
       E_OUTOFMEMORY);
 }
 
-HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, SurfacePtr* out) {
+HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, SurfacePtr* out, std::string_view name) {
   if (!out) return E_POINTER;
   out->reset();
   if (!bytes || size == 0) return E_INVALIDARG;
   return HrGuard(
       [&]() -> HRESULT {
         platform::gfx::DecodedPicture decoded;
-        const HRESULT hr = platform::gfx::DecodePicture(bytes, size, &decoded);
+        const HRESULT hr =
+            platform::gfx::DecodePicture(bytes, size, &decoded, platform::gfx::kLargestDecodedSide, name);
         if (FAILED(hr)) return hr;
         return ReduceToBudget(std::move(decoded), budget, out);
       },
@@ -313,7 +315,10 @@ void PictureCache::Load(const PictureSource& source) {
   if (entry.embeddedBytes == source.embedded->data) return;
   ++fileReads_;
   SurfacePtr picture;
-  LoadPictureBytes(source.embedded->Bytes(), source.embedded->data->size(), budget_, &picture);
+  // The log names an embedded picture by its name in the document.
+  const size_t nul = source.key.find(u'\0');
+  const std::string name = platform::Utf16ToUtf8(nul == std::u16string::npos ? source.key : source.key.substr(nul + 1));
+  LoadPictureBytes(source.embedded->Bytes(), source.embedded->data->size(), budget_, &picture, name);
   entry.picture = std::move(picture);
   entry.embeddedBytes = source.embedded->data;
   entry.failedFile = {};

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -52,8 +53,10 @@ PictureWrap WrapFromTiling(uint8_t tilingX, uint8_t tilingY);
 // is no picture.
 HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr* out);
 
-// Decodes a picture held in memory as LoadPictureFile does a file.
-HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, SurfacePtr* out);
+// Decodes a picture held in memory as LoadPictureFile does a file; `name`
+// names it in the log where it is refused or decoded smaller for its size.
+HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, SurfacePtr* out,
+                         std::string_view name = {});
 
 // The file path of the picture an object's own material shows, with the
 // gallery placeholder expanded; empty when the picture is no file.

@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -64,10 +65,14 @@ void WritePicture(const std::string& path, uint32_t rgb) {
 // full ink) or as inverted amounts, as an Adobe marker says.
 enum class JpegColours { Rgb, Cmyk, InvertedCmyk };
 
-// A width x height JPEG of the highest quality without subsampling: `field`
-// (0xRRGGBB) with a disc of `disc` in the middle, a quarter of the width across.
+// How a test JPEG is coded: in one scan without subsampling, or in several
+// scans (progressive) with or without its colours subsampled (4:2:0).
+enum class JpegScans { One, Progressive444, Progressive420 };
+
+// A width x height JPEG of the highest quality: `field` (0xRRGGBB) with a
+// disc of `disc` in the middle, a quarter of the width across.
 void WriteJpeg(const std::string& path, JpegColours colours, uint32_t field, uint32_t disc, int width = 64,
-               int height = 64) {
+               int height = 64, JpegScans scans = JpegScans::One) {
   FILE* file = std::fopen(path.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   jpeg_compress_struct c{};
@@ -87,6 +92,8 @@ void WriteJpeg(const std::string& path, JpegColours colours, uint32_t field, uin
     c.write_Adobe_marker = colours == JpegColours::InvertedCmyk;
   }
   for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (scans == JpegScans::Progressive420) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 2;
+  if (scans != JpegScans::One) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<uint8_t> row(size_t(width) * size_t(c.input_components));
   for (int y = 0; y < height; ++y) {
@@ -408,6 +415,8 @@ TEST_F(RenderDocuments, FourColourJpegPicturesDrawInTheirColours) {
   }
 }
 
+std::string Be(uint32_t v) { return {char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; }
+
 std::string Le(uint32_t v, int bytes) {
   std::string out;
   for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
@@ -434,6 +443,15 @@ TEST_F(RenderDocuments, PicturesRefusedOrShrunkForTheirSizeAreNamed) {
   const std::string gif = std::string("GIF89a") + Le(4000, 2) + Le(4000, 2) + std::string("\x80\x00\x00", 3) +
                           std::string(6, '\0') + "," + Le(0, 4) + Le(4000, 2) + Le(4000, 2) +
                           std::string("\x00\x02\x02\x2C\x00\x00;", 8);
+  // Headers alone, each declaring 30000 x 30000.
+  const std::string png = std::string("\x89PNG\r\n\x1A\n", 8) + Be(13) + "IHDR" + Be(30000) + Be(30000) +
+                          std::string("\x08\x02\x00\x00\x00", 5) + Be(0);
+  const std::string overGif = std::string("GIF89a") + Le(30000, 2) + Le(30000, 2) + std::string("\x80\x00\x00", 3) +
+                              std::string(6, '\0') + "," + Le(0, 4) + Le(30000, 2) + Le(30000, 2) +
+                              std::string("\x00\x02\x02\x2C\x00\x00;", 8);
+  const std::string tga = std::string("\x00\x00\x02", 3) + std::string(9, '\0') + Le(30000, 2) + Le(30000, 2) +
+                          std::string("\x18\x20", 2);
+  const std::string overCaps = "is refused for its size: no picture may be over 16384 texels a side or 67108864 texels in all";
   struct Case {
     std::string file, content, said;
   } cases[] = {
@@ -442,22 +460,83 @@ TEST_F(RenderDocuments, PicturesRefusedOrShrunkForTheirSizeAreNamed) {
       {"wide.bmp", Bmp(2100, 8, 24, 0, 0, std::string(2100 * 3 * 8, '\x7F')),
        "(BMP, 2100 x 8) is shown at 2048 x 7 for its size"},
       {"large.jpg", "", "(JPEG, 3000 x 3000) is decoded at 1500 x 1500 for its size"},
+      {"over.bmp", Bmp(30000, 30000, 24, 0, 0, ""), "(BMP, 30000 x 30000) " + overCaps},
+      {"over.gif", overGif, "(GIF, 30000 x 30000) " + overCaps},
+      {"over.tga", tga, "(TGA, 30000 x 30000) " + overCaps},
+      {"over.png", png, "(PNG, 30000 x 30000) " + overCaps},
+      {"over.jpg", "", "(JPEG, 30000 x 30000) " + overCaps},
   };
   std::vector<std::string> pictures;
   for (const Case& c : cases) {
     pictures.push_back(folder_ / c.file);
-    if (c.content.empty()) {
+    if (c.file == "over.jpg") {
+      // A small JPEG whose frame header says 30000 x 30000.
+      WriteJpeg(pictures.back(), JpegColours::Rgb, 0x2030A0, 0xF08010);
+      std::fstream jpeg(pictures.back(), std::ios::in | std::ios::out | std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(jpeg)), {});
+      const size_t frame = bytes.find("\xFF\xC0");
+      ASSERT_NE(frame, std::string::npos);
+      jpeg.seekp(long(frame) + 5);
+      jpeg.write("\x75\x30\x75\x30", 4);
+    } else if (c.content.empty()) {
       WriteJpeg(pictures.back(), JpegColours::Rgb, 0x2030A0, 0xF08010, 3000, 3000);
     } else {
       std::ofstream(pictures.back(), std::ios::binary) << c.content;
     }
   }
-  const std::string png = folder_ / "sizes.png";
-  ASSERT_FALSE(Render(SaveSquaresDocument(folder_ / "sizes.pmdli", pictures), 1.0, png).rgb.empty());
-  std::ifstream in(png + ".log");
+  const std::string shot = folder_ / "sizes.png";
+  ASSERT_FALSE(Render(SaveSquaresDocument(folder_ / "sizes.pmdli", pictures), 1.0, shot).rgb.empty());
+  std::ifstream in(shot + ".log");
   const std::string said((std::istreambuf_iterator<char>(in)), {});
   for (size_t i = 0; i < std::size(cases); ++i) {
     const std::string line = "pictures: \"" + pictures[i] + "\" " + cases[i].said;
+    EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
+  }
+}
+
+// Pictures too large to decode whole whose files account for their size are
+// shown, decoded smaller, and said so: a 24-megapixel progressive photo (4:2:0)
+// and a 4096 x 4096 BMP of 8 bits (16 MB). A progressive one without
+// subsampling, whose coefficients alone pass what decoding may take at any
+// size, is refused and said so.
+TEST_F(RenderDocuments, LargeHonestPicturesAreShownSmaller) {
+  constexpr uint32_t kField = 0x2030A0, kDisc = 0xF08010;
+  const std::string photo = folder_ / "photo.jpg", full = folder_ / "full.jpg", bmp = folder_ / "honest.bmp";
+  WriteJpeg(photo, JpegColours::Rgb, kField, kDisc, 6000, 4000, JpegScans::Progressive420);
+  WriteJpeg(full, JpegColours::Rgb, kField, kDisc, 6000, 4000, JpegScans::Progressive444);
+  {
+    // Entry 0 the field, entry 1 the disc, a quarter of the width across.
+    const int side = 4096, r = side / 8;
+    std::string texels(size_t(side) * side, '\0');
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) {
+        const int dx = x - side / 2, dy = y - side / 2;
+        if (dx * dx + dy * dy <= r * r) texels[size_t(y) * side + size_t(x)] = 1;
+      }
+    }
+    std::string file = Bmp(side, side, 8, 0, 256, texels);
+    const std::string entries = Le(kField, 4) + Le(kDisc, 4);
+    file.replace(14 + 40, entries.size(), entries);
+    std::ofstream(bmp, std::ios::binary) << file;
+  }
+  const std::string shot = folder_ / "honest.png";
+  const Frame frame = Render(SaveSquaresDocument(folder_ / "honest.pmdli", {photo, bmp, full}), 1.0, shot);
+  ASSERT_FALSE(frame.rgb.empty());
+  // The photo and the BMP: the disc in the middle, the field towards a corner.
+  const int y = 120, off = kSquareHalf * 3 / 4;
+  for (const int centre : {64, 160}) {
+    SCOPED_TRACE(centre);
+    for (const auto& [dx, dy, colour] : {std::tuple{0, 0, kDisc}, {-off, -off, kField}, {off, off, kField}}) {
+      const uint32_t drawn = frame.At(centre + dx, y + dy);
+      for (int shift : {16, 8, 0}) EXPECT_NEAR(Level(drawn, shift), Level(colour, shift), 6) << std::hex << drawn;
+    }
+  }
+  std::ifstream in(shot + ".log");
+  const std::string said((std::istreambuf_iterator<char>(in)), {});
+  for (const std::string& line : {"pictures: \"" + photo + "\" (JPEG, 6000 x 4000) is decoded at 2000 x 1334 for its size",
+                                  "pictures: \"" + bmp + "\" (BMP, 4096 x 4096) is decoded at 2048 x 2048 for its size",
+                                  "pictures: \"" + full + "\" (JPEG, 6000 x 4000) is refused for its size: decoding "
+                                  "it would take 148 MB, more than 96 MB"}) {
     EXPECT_NE(said.find(line), std::string::npos) << line << "\nin:\n" << said;
   }
 }

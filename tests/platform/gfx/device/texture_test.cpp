@@ -14,6 +14,7 @@
 #include "picture_files.h"
 #include "platform/core/text.h"
 #include "platform/gfx/pictures/picture_loader.h"
+#include "platform/gfx/pictures/picture_scaled.h"
 #include "platform/gfx/pictures/texture_loader.h"
 #include "platform/gfx/recording/recording_device.h"
 
@@ -307,6 +308,17 @@ TEST_F(Textures, BudgetSizesAndBadRequestsAreDefinedFailures) {
   };
   EXPECT_EQ(load(D3DX_DEFAULT, D3DX_DEFAULT), D3DERR_OUTOFVIDEOMEMORY);
   EXPECT_EQ(load(32, 16), S_OK);
+  // One that does not fit is not decoded (a picture decoded smaller would say so).
+  const Bytes wide = MakePng(4096, 2, 0, Bytes(4096 * 2, 77));
+  std::vector<std::string> said;
+  SetLogSink([&](std::string_view line) { said.emplace_back(line); });
+  ComPtr<Texture> refused;
+  EXPECT_EQ(D3DXCreateTextureFromFileInMemoryEx(device_.Get(), wide.data(), UINT(wide.size()), 1024, 2,
+                                                D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT, D3DX_DEFAULT,
+                                                D3DX_DEFAULT, 0, nullptr, nullptr, refused.ReleaseAndGetAddressOf()),
+            D3DERR_OUTOFVIDEOMEMORY);
+  SetLogSink(nullptr);
+  EXPECT_EQ(said, std::vector<std::string>{});
   // The budget counts what is held: a second one does not fit beside it.
   ComPtr<Texture> first = t;
   EXPECT_EQ(load(32, 16), D3DERR_OUTOFVIDEOMEMORY);
@@ -362,13 +374,21 @@ TEST_F(Textures, LargePicturesAreDecodedScaledDownWithinTheBudget) {
   ASSERT_EQ(DecodePicture(jpeg.data(), jpeg.size(), &scaled, 11), S_OK);  // 64 / 11: a factor of 6
   ExpectBlockAverages(full, scaled, 6, 8);
 
-  // A picture of 64 million texels from a small file of a format decoded
-  // whole is refused: it would cost a quarter of a gigabyte.
+  // A picture of 64 million texels in TGA runs, whose packets hold every
+  // texel (2.6 MB), is read row by row into the largest side asked for; the
+  // same runs cut short are refused before any texel is decoded.
   Bytes tga = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
   PutLe16(tga, 8192);
   PutLe16(tga, 8192);
   tga.insert(tga.end(), {32, 0x28});
   for (uint32_t packet = 0; packet < 8192u * 8192u / 128u; ++packet) tga.insert(tga.end(), {0xFF, 1, 2, 3, 255});
+  ASSERT_EQ(DecodePicture(tga.data(), tga.size(), &full), S_OK);
+  EXPECT_EQ(full.width, 2048u);
+  EXPECT_EQ(full.height, 2048u);
+  EXPECT_EQ(std::set<uint32_t>({*reinterpret_cast<const uint32_t*>(&full.faces[0][0]),
+                                *reinterpret_cast<const uint32_t*>(&full.faces[0][full.faces[0].size() - 4])}),
+            std::set<uint32_t>{0xFF030201u});
+  tga.resize(tga.size() / 2);
   EXPECT_EQ(DecodePicture(tga.data(), tga.size(), &full), D3DXERR_INVALIDDATA);
 
   // A picture's texture at its own size is no larger than the screen needs
@@ -384,6 +404,274 @@ TEST_F(Textures, LargePicturesAreDecodedScaledDownWithinTheBudget) {
   EXPECT_EQ(t->Width(), 2048u);
   EXPECT_EQ(t->Height(), 1u);
   EXPECT_EQ(info.Width, 4096u);
+}
+
+// A BMP of `bits` (1, 4, 8, 24 or 32) whose texels vary across and down,
+// stored from its top row when `topDown`; 32-bit texels have alpha `alpha`
+// (varying when negative).
+Bytes RowBmp(uint32_t w, uint32_t h, uint16_t bits, bool topDown, int alpha = -1) {
+  const uint32_t entries = bits <= 8 ? 1u << bits : 0, stride = (w * bits + 31) / 32 * 4;
+  Bytes texels(size_t(stride) * h, 0);
+  for (uint32_t y = 0; y < h; ++y) {
+    uint8_t* row = texels.data() + size_t(topDown ? y : h - 1 - y) * stride;
+    for (uint32_t x = 0; x < w; ++x) {
+      if (bits <= 8) {
+        const uint32_t index = (x * 3 + y * 5) % entries, bit = x * bits;
+        row[bit / 8] |= uint8_t(index << (8 - bits - bit % 8));
+      } else {
+        uint8_t* p = row + size_t(x) * (bits / 8);
+        p[0] = uint8_t(x * 9), p[1] = uint8_t(y * 7), p[2] = uint8_t(x * 3 + y * 2);
+        if (bits == 32) p[3] = uint8_t(alpha < 0 ? x * 11 + y : alpha);
+      }
+    }
+  }
+  Bytes file = {'B', 'M'};
+  const uint32_t offset = 14 + 40 + entries * 4;
+  PutLe32(file, offset + uint32_t(texels.size()));
+  PutLe32(file, 0);
+  PutLe32(file, offset);
+  PutLe32(file, 40);
+  PutLe32(file, w);
+  PutLe32(file, topDown ? uint32_t(-int32_t(h)) : h);
+  PutLe16(file, 1);
+  PutLe16(file, bits);
+  for (uint32_t v : {0u, uint32_t(texels.size()), 2835u, 2835u, entries, 0u}) PutLe32(file, v);
+  for (uint32_t i = 0; i < entries; ++i) file.insert(file.end(), {uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5), 0});
+  file.insert(file.end(), texels.begin(), texels.end());
+  return file;
+}
+
+// A TGA of `type` (1 mapped, 2 colour, 3 grey; + 8 in runs) and `bits`,
+// texels varying across and down with runs of equal texels in every row;
+// `descriptor` gives its origin; a mapped one has a map of `mapBits`.
+Bytes RowTga(uint16_t w, uint16_t h, uint8_t type, uint8_t bits, uint8_t descriptor, uint8_t mapBits = 24) {
+  const bool mapped = (type & 7) == 1, runs = type >= 9;
+  const uint32_t bytes = bits / 8;
+  Bytes tga = {0, uint8_t(mapped ? 1 : 0), type, 0, 0, uint8_t(mapped ? 32 : 0), 0, uint8_t(mapped ? mapBits : 0),
+               0, 0, 0, 0};
+  PutLe16(tga, w);
+  PutLe16(tga, h);
+  tga.insert(tga.end(), {bits, descriptor});
+  if (mapped) {
+    for (uint32_t i = 0; i < 32; ++i) {
+      tga.insert(tga.end(), {uint8_t(i * 7), uint8_t(200 - i * 5), uint8_t(i * 8)});
+      if (mapBits == 32) tga.push_back(uint8_t(i * 8 + 3));
+    }
+  }
+  // Texel x of stored row r (texels come in pairs, so runs have something to repeat).
+  const auto texel = [&](uint32_t x, uint32_t r) {
+    const uint32_t v = x / 2 * 13 + r * 29;
+    Bytes t = {uint8_t(v), uint8_t(v >> 3), uint8_t(v * 7), uint8_t(v * 5 + 1)};
+    if (mapped) t = {uint8_t(v % 32)};
+    t.resize(bytes);
+    return t;
+  };
+  for (uint32_t r = 0; r < h; ++r) {
+    for (uint32_t x = 0; x < w;) {
+      if (!runs) {
+        const Bytes t = texel(x++, r);
+        tga.insert(tga.end(), t.begin(), t.end());
+        continue;
+      }
+      // A run of a pair where the pair is whole, one raw texel otherwise.
+      const Bytes t = texel(x, r);
+      const uint32_t n = x % 2 == 0 && x + 1 < w ? 2 : 1;
+      tga.push_back(n == 2 ? 0x81 : 0x00);
+      tga.insert(tga.end(), t.begin(), t.end());
+      x += n;
+    }
+  }
+  return tga;
+}
+
+// `full` shrunk by `factor` as the decoders shrink it: each texel the rounded
+// average of the four at the centre of its block (narrower at the right and
+// bottom edges).
+Bytes CentreAverages(const DecodedPicture& full, uint32_t factor) {
+  const uint32_t w = (full.width + factor - 1) / factor, h = (full.height + factor - 1) / factor;
+  Bytes out(size_t(w) * h * 4);
+  const auto centre = [factor](uint32_t block, uint32_t side, uint32_t* a, uint32_t* b) {
+    const uint32_t start = block * factor, size = std::min(factor, side - start);
+    *a = start + (size - 1) / 2, *b = start + size / 2;
+  };
+  for (uint32_t y = 0; y < h; ++y) {
+    uint32_t y0, y1;
+    centre(y, full.height, &y0, &y1);
+    for (uint32_t x = 0; x < w; ++x) {
+      uint32_t x0, x1;
+      centre(x, full.width, &x0, &x1);
+      for (int c = 0; c < 4; ++c) {
+        const auto at = [&](uint32_t xx, uint32_t yy) { return uint32_t(full.faces[0][(size_t(yy) * full.width + xx) * 4 + c]); };
+        out[(size_t(y) * w + x) * 4 + c] = uint8_t((at(x0, y0) + at(x1, y0) + at(x0, y1) + at(x1, y1) + 2) / 4);
+      }
+    }
+  }
+  return out;
+}
+
+// The picture upside down.
+DecodedPicture TurnedOver(DecodedPicture p) {
+  for (uint32_t y = 0; y < p.height / 2; ++y) {
+    std::swap_ranges(p.faces[0].begin() + long(size_t(y) * p.width * 4),
+                     p.faces[0].begin() + long(size_t(y + 1) * p.width * 4),
+                     p.faces[0].begin() + long(size_t(p.height - 1 - y) * p.width * 4));
+  }
+  return p;
+}
+
+// BMP and TGA pictures too large to decode whole are read row by row by our
+// own reader: at full size it gives each layout exactly the texels of the
+// whole decoding (SDL2_image's), and shrunk each texel is its block's average.
+TEST_F(Textures, RowReaderGivesTheTexelsOfTheWholeDecoding) {
+  struct Case {
+    const char* name;
+    Bytes file;
+  } cases[] = {
+      {"bmp 1", RowBmp(37, 11, 1, false)},         {"bmp 4", RowBmp(37, 11, 4, false)},
+      {"bmp 8", RowBmp(37, 11, 8, false)},         {"bmp 8 top down", RowBmp(37, 11, 8, true)},
+      {"bmp 24", RowBmp(37, 11, 24, false)},       {"bmp 32 alpha", RowBmp(37, 11, 32, false)},
+      {"bmp 32 no alpha", RowBmp(37, 11, 32, true, 0)},
+      {"tga mapped", RowTga(37, 11, 1, 8, 0x00)},  {"tga mapped 32", RowTga(37, 11, 1, 8, 0x20, 32)},
+      {"tga grey", RowTga(37, 11, 3, 8, 0x20)},    {"tga 24", RowTga(37, 11, 2, 24, 0x00)},
+      {"tga 32", RowTga(37, 11, 2, 32, 0x28)},
+      {"tga runs mapped", RowTga(37, 11, 9, 8, 0x20)}, {"tga runs grey", RowTga(37, 11, 11, 8, 0x00)},
+      {"tga runs 24", RowTga(37, 11, 10, 24, 0x00)},   {"tga runs 32", RowTga(37, 11, 10, 32, 0x28)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureHeader header;
+    ASSERT_EQ(ReadPictureHeader(c.file.data(), c.file.size(), &header), S_OK);
+    ASSERT_EQ(CheckRowReading(c.file.data(), c.file.size(), header), RowReading::Readable);
+    DecodedPicture whole, rows, shrunk;
+    ASSERT_EQ(DecodePicture(c.file.data(), c.file.size(), &whole, 0), S_OK);
+    ASSERT_EQ(DecodeRowsScaled(c.file.data(), c.file.size(), header, 1, &rows), S_OK);
+    ASSERT_EQ(rows.width, whole.width);
+    ASSERT_EQ(rows.height, whole.height);
+    EXPECT_EQ(rows.faces[0], whole.faces[0]);
+    std::set<uint32_t> texels;  // they differ, so a texel out of place shows
+    for (size_t i = 0; i < whole.faces[0].size(); i += 4) texels.insert(*reinterpret_cast<const uint32_t*>(&whole.faces[0][i]));
+    EXPECT_GE(texels.size(), 2u);
+    ASSERT_EQ(DecodeRowsScaled(c.file.data(), c.file.size(), header, 3, &shrunk), S_OK);
+    ASSERT_EQ(shrunk.width, 13u);
+    ASSERT_EQ(shrunk.height, 4u);
+    // Rows stored from the bottom in runs come in that order, and are shrunk
+    // in blocks counted from the bottom.
+    if (header.info.ImageFileFormat == D3DXIFF_TGA && c.file[2] >= 9 && !(c.file[17] & 0x20)) {
+      EXPECT_EQ(TurnedOver(shrunk).faces[0], CentreAverages(TurnedOver(whole), 3));
+    } else {
+      EXPECT_EQ(shrunk.faces[0], CentreAverages(whole, 3));
+    }
+  }
+}
+
+// Lines the layer says, gathered for a test.
+class SaidLines {
+ public:
+  SaidLines() {
+    SetLogSink([this](std::string_view line) { lines.emplace_back(line); });
+  }
+  ~SaidLines() { SetLogSink(nullptr); }
+  std::vector<std::string> lines;
+};
+
+// A picture decoded whole would cost more than the budget: one whose bytes
+// hold it is read row by row into a smaller picture, and one whose bytes
+// cannot is refused at once; both said with its name and declared size.
+TEST_F(Textures, HonestLargeBmpAndTgaAreDecodedSmaller) {
+  // 4096 x 4096 at 8 bits: a 16 MB file whose texels and their whole decoding take 80 MB.
+  Bytes bmp = RowBmp(4096, 4096, 8, false);
+  ASSERT_EQ(bmp.size(), 14u + 40 + 1024 + 4096u * 4096);
+  SaidLines said;
+  DecodedPicture picture;
+  ASSERT_EQ(DecodePicture(bmp.data(), bmp.size(), &picture, kLargestDecodedSide, "/pictures/honest.bmp"), S_OK);
+  EXPECT_EQ(picture.width, 2048u);
+  EXPECT_EQ(picture.height, 2048u);
+  // Asked for its own size, it is: the texels alone fit the budget.
+  ASSERT_EQ(DecodePicture(bmp.data(), bmp.size(), &picture, 0, "/pictures/honest.bmp"), S_OK);
+  EXPECT_EQ(picture.width, 4096u);
+  EXPECT_EQ(picture.height, 4096u);
+  // Wider texels than the budget holds at full size: decoded at half.
+  const Bytes wide = RowBmp(8192, 4096, 8, true);
+  ASSERT_EQ(DecodePicture(wide.data(), wide.size(), &picture, 0, "/pictures/wide.bmp"), S_OK);
+  EXPECT_EQ(picture.width, 4096u);
+  EXPECT_EQ(picture.height, 2048u);
+  bmp.resize(bmp.size() - 4096);  // its last row missing
+  EXPECT_EQ(DecodePicture(bmp.data(), bmp.size(), &picture, kLargestDecodedSide, "/pictures/short.bmp"),
+            D3DXERR_INVALIDDATA);
+  // TGA runs long enough to hold the picture in bytes, whose packets end
+  // before its last texel: damaged, and said so.
+  Bytes runs = {0, 0, 10, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+  PutLe16(runs, 4096);
+  PutLe16(runs, 4096);
+  runs.insert(runs.end(), {32, 0x28});
+  for (int packet = 0; packet < 1300; ++packet) {
+    runs.push_back(0x7F);  // 128 texels as they are
+    runs.insert(runs.end(), 128 * 4, uint8_t(packet));
+  }
+  EXPECT_EQ(DecodePicture(runs.data(), runs.size(), &picture, kLargestDecodedSide, "/pictures/runs.tga"),
+            D3DXERR_INVALIDDATA);
+  ASSERT_EQ(said.lines.size(), 4u);
+  EXPECT_EQ(said.lines[3], "pictures: \"/pictures/runs.tga\" (TGA, 4096 x 4096) is damaged: its runs end before its last texel");
+  EXPECT_EQ(said.lines[0], "pictures: \"/pictures/honest.bmp\" (BMP, 4096 x 4096) is decoded at 2048 x 2048 for its size");
+  EXPECT_EQ(said.lines[1], "pictures: \"/pictures/wide.bmp\" (BMP, 8192 x 4096) is decoded at 4096 x 2048 for its size");
+  EXPECT_EQ(said.lines[2], "pictures: \"/pictures/short.bmp\" (BMP, 4096 x 4096) is refused for its size: its " +
+                               std::to_string(bmp.size()) + " bytes cannot hold the texels it declares");
+}
+
+// A picture declaring a size over the caps is refused and said, with its
+// name, format and declared size, whichever way it comes: decoded, or made
+// into a texture (once).
+TEST_F(Textures, PicturesOverTheCapsAreNamed) {
+  Bytes png = MakePng(2, 2, 6, kRgba);
+  png[16] = 0, png[17] = 0, png[18] = 0x75, png[19] = 0x30;  // width 30000
+  png[20] = 0, png[21] = 0, png[22] = 0x75, png[23] = 0x30;  // height 30000
+  Bytes jpeg = SaveWithSdl("JPG", 8, 8, Bytes(256, 200));
+  for (size_t pos = 2; jpeg[pos + 1] != 0xDA; pos += 2 + size_t(jpeg[pos + 2] << 8 | jpeg[pos + 3])) {
+    if (jpeg[pos + 1] == 0xC0) jpeg[pos + 5] = 0x75, jpeg[pos + 6] = 0x30, jpeg[pos + 7] = 0x75, jpeg[pos + 8] = 0x30;
+  }
+  Bytes bmp = RowBmp(4, 4, 24, false);
+  bmp[18] = 0x30, bmp[19] = 0x75, bmp[22] = 0x30, bmp[23] = 0x75;
+  Bytes gif = MakeGif(4, 4, Bytes(16, 1), false);
+  gif[6] = gif[8] = 0x30, gif[7] = gif[9] = 0x75;  // the screen
+  for (size_t at = 0; at < gif.size(); ++at) {
+    if (gif[at] == 0x2C) {  // the image
+      gif[at + 5] = gif[at + 7] = 0x30, gif[at + 6] = gif[at + 8] = 0x75;
+      break;
+    }
+  }
+  Bytes tga = MakeTga(4, 4, Bytes(64, 9));
+  tga[12] = tga[14] = 0x30, tga[13] = tga[15] = 0x75;
+  const Bytes dds = MakeDds({.width = 30000, .height = 30000}, Bytes(64, 1));
+  // 16384 a side, but 268 million texels in all.
+  Bytes tall = MakeTga(4, 4, Bytes(64, 9));
+  tall[12] = tall[14] = 0x00, tall[13] = tall[15] = 0x40;
+  const struct Case {
+    const char* name;
+    Bytes file;
+    const char* declared;
+  } cases[] = {{"over.png", png, "(PNG, 30000 x 30000)"}, {"over.jpg", jpeg, "(JPEG, 30000 x 30000)"},
+               {"over.bmp", bmp, "(BMP, 30000 x 30000)"}, {"over.gif", gif, "(GIF, 30000 x 30000)"},
+               {"over.tga", tga, "(TGA, 30000 x 30000)"}, {"over.dds", dds, "(DDS, 30000 x 30000)"},
+               {"square.tga", tall, "(TGA, 16384 x 16384)"}};
+  const std::string why = " is refused for its size: no picture may be over 16384 texels a side or 67108864 texels in all";
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "over-caps";
+  std::filesystem::create_directories(folder);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = (folder / c.name).string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), long(c.file.size()));
+    const std::string line = "pictures: \"" + path + "\" " + c.declared + why;
+    SaidLines said;
+    DecodedPicture picture;
+    EXPECT_EQ(DecodePicture(c.file.data(), c.file.size(), &picture, kLargestDecodedSide, path), D3DXERR_INVALIDDATA);
+    ComPtr<Texture> t;
+    EXPECT_EQ(D3DXCreateTextureFromFileExW(device_.Get(), platform::Utf8ToUtf16(path), D3DX_DEFAULT, D3DX_DEFAULT,
+                                           D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                                           D3DX_DEFAULT, 0, nullptr, nullptr, t.ReleaseAndGetAddressOf()),
+              D3DXERR_INVALIDDATA);
+    EXPECT_EQ(said.lines, std::vector<std::string>({line, line}));
+  }
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(Textures, DamagedPicturesAreInvalidData) {

@@ -4,8 +4,12 @@
 
 #include <cmath>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "platform/core/text.h"
+#include "platform/gfx/device/device.h"
 #include "scene_model/object_record.h"
 #include "studio/document/view/picture_cache.h"
 #include "studio/document/view/view_test_support.h"
@@ -21,8 +25,19 @@ TEST(PictureCacheTest, LargePicturesAreHeldAtTheBudgetWithTheirAspect) {
   TempFolder dir;
   WritePng(dir / "big.png", 4000, 3000, 0xFF336699);
   WritePng(dir / "exact.png", 1024, 1024, 0xFF336699);
+  std::vector<std::string> said;
+  platform::gfx::SetLogSink([&](std::string_view line) { said.emplace_back(line); });
   PictureCache cache;
   for (const char* name : {"big.png", "exact.png"}) cache.Load(U16(dir / name));
+  // The picture decoded smaller is said with its path.
+  std::ifstream file(dir / "big.png", std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
+  SurfacePtr embedded;
+  EXPECT_EQ(LoadPictureBytes(bytes.data(), bytes.size(), kDefaultPictureBudget, &embedded, "inside.png"), S_OK);
+  platform::gfx::SetLogSink(nullptr);
+  EXPECT_EQ(said, std::vector<std::string>(
+                      {"pictures: \"" + (dir / "big.png").string() + "\" (PNG, 4000 x 3000) is decoded at 2000 x 1500 for its size",
+                       "pictures: \"inside.png\" (PNG, 4000 x 3000) is decoded at 2000 x 1500 for its size"}));
   const auto big = cache.Info(U16(dir / "big.png"));
   ASSERT_TRUE(big);
   EXPECT_EQ(big->width, 1182);  // f = sqrt(12000000 / 1048576)

@@ -1,0 +1,127 @@
+// Writes the large pictures bench/pictures/peak_memory.sh shows, each with a
+// document of its own (one unlit square showing it):
+//   write_large_pictures FOLDER
+// photo.jpg   6000 x 4000, progressive, colours subsampled (4:2:0), as a camera writes
+// full.jpg    6000 x 4000, progressive, colours not subsampled (4:4:4)
+// honest.bmp  4096 x 4096 at 8 bits a texel (16 MB)
+// small.bmp   64 x 64, for the programs' own figures beside them
+#include <stdio.h>  // jpeglib.h needs FILE and size_t first
+
+#include <jpeglib.h>
+
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "support/picture_squares.h"
+
+namespace {
+
+bool InDisc(int x, int y, int width, int height) {
+  const int dx = x - width / 2, dy = y - height / 2, r = width / 8;
+  return dx * dx + dy * dy <= r * r;
+}
+
+bool WriteJpeg(const std::string& path, int width, int height, bool subsampled) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, file);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (subsampled) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 2;
+  jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      uint8_t* p = &row[size_t(x) * 3];
+      // A gradient field (so the file is not trivially small) and an orange disc.
+      if (InDisc(x, y, width, height)) {
+        p[0] = 0xF0, p[1] = 0x80, p[2] = 0x10;
+      } else {
+        p[0] = uint8_t(x * 255 / width), p[1] = uint8_t(y * 255 / height), p[2] = 0xA0;
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  return std::fclose(file) == 0;
+}
+
+void PutLe(std::string& out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
+}
+
+bool WriteBmp(const std::string& path, int side) {
+  std::string file = "BM";
+  const uint32_t offset = 14 + 40 + 256 * 4, texels = uint32_t(side) * uint32_t(side);
+  PutLe(file, offset + texels, 4);
+  PutLe(file, 0, 4);
+  PutLe(file, offset, 4);
+  for (uint32_t v : {40u, uint32_t(side), uint32_t(side)}) PutLe(file, v, 4);
+  PutLe(file, 1, 2);
+  PutLe(file, 8, 2);
+  for (uint32_t v : {0u, texels, 2835u, 2835u, 256u, 0u}) PutLe(file, v, 4);
+  for (uint32_t i = 0; i < 256; ++i) PutLe(file, i == 255 ? 0x00F08010u : (i << 16 | (255 - i) << 8 | 0xA0), 4);
+  file.reserve(file.size() + texels);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) file += char(InDisc(x, y, side, side) ? 255 : x * 255 / side);
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << file;
+  return bool(out.flush());
+}
+
+// A picture that costs nothing: the programs' own memory beside the large ones.
+bool WriteSmall(const std::string& path) {
+  std::string file = "BM";
+  const uint32_t offset = 14 + 40, texels = 64 * 64 * 3;
+  PutLe(file, offset + texels, 4);
+  PutLe(file, 0, 4);
+  PutLe(file, offset, 4);
+  for (uint32_t v : {40u, 64u, 64u}) PutLe(file, v, 4);
+  PutLe(file, 1, 2);
+  PutLe(file, 24, 2);
+  for (uint32_t v : {0u, texels, 2835u, 2835u, 0u, 0u}) PutLe(file, v, 4);
+  file += std::string(texels, '\x60');
+  std::ofstream out(path, std::ios::binary);
+  out << file;
+  return bool(out.flush());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: write_large_pictures FOLDER\n");
+    return 2;
+  }
+  const std::string folder = argv[1];
+  const bool written = WriteJpeg(folder + "/photo.jpg", 6000, 4000, true) &&
+                       WriteJpeg(folder + "/full.jpg", 6000, 4000, false) && WriteBmp(folder + "/honest.bmp", 4096) &&
+                       WriteSmall(folder + "/small.bmp");
+  if (!written) {
+    std::fprintf(stderr, "write_large_pictures: cannot write the pictures in %s\n", folder.c_str());
+    return 1;
+  }
+  for (const char* name : {"photo.jpg", "full.jpg", "honest.bmp", "small.bmp"}) {
+    const std::string picture = folder + "/" + name;
+    if (FAILED(test_support::SavePictureSquares(picture + ".pmdli", {picture}))) {
+      std::fprintf(stderr, "write_large_pictures: cannot write %s.pmdli\n", picture.c_str());
+      return 1;
+    }
+  }
+  return 0;
+}
