@@ -11,7 +11,10 @@
 #include <wx/timer.h>
 #include <wx/xrc/xmlres.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -43,6 +46,9 @@ WindowSystem& SystemState() {
   static WindowSystem state = WindowSystem::NotStarted;
   return state;
 }
+
+// How often the toolkit is started on a display that answers before giving up.
+constexpr int kToolkitStarts = 3;
 
 HRESULT& UnavailableBecause() {
   static HRESULT why = kNoDisplay;
@@ -76,34 +82,47 @@ HRESULT EnsureWindowSystem() {
     // Asked through Xlib in a child: GTK is started once, by wx, which keeps it
     // from switching the process to the user's locale (a start of our own before
     // it would, and would make GTK warn at wx's start).
-    switch (AskDisplay(kDisplayAnswerMs)) {
-      case DisplayAnswer::Answers: break;
-      case DisplayAnswer::Refused: state = WindowSystem::Unavailable; return kNoDisplay;
-      case DisplayAnswer::Silent:
-        state = WindowSystem::Unavailable;
-        return UnavailableBecause() = kDisplaySilent;
-      // Nothing known of the display: a later call asks again.
-      case DisplayAnswer::QuitAsked: return kQuitBeforeWindows;
-    }
-    wxApp::SetInstance(new LibraryApp);
-    // A window log target flushed without a display would abort the process.
-    delete wxLog::SetActiveTarget(new wxLogStderr);
     static char name[] = "libmendrix";
     static char* argv[] = {name, nullptr};
     static int argc = 1;
-    // A failed start is the host's to word, not wx's log.
-    bool started = false;
-    {
-      wxLogNull quiet;
-      // GTK's start opens the accessibility bridge, whose session-bus
-      // connection lives as long as the process in blocks a sanitizer build's
-      // leak check cannot follow.
-      const platform::LeakCheckPause toolkitStart;
-      started = wxEntryStart(argc, argv);
-    }
-    if (!started || !wxTheApp->CallOnInit()) {
-      state = WindowSystem::Unavailable;
-      return kNoDisplay;
+    // A start that fails on a display that answers is tried again, the display
+    // asked afresh each time, within the display wait: the cause can pass (a
+    // server busy starting afresh drops a connection it was setting up).
+    const auto waitEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDisplayAnswerMs);
+    for (int attempt = 1;; ++attempt) {
+      switch (AskDisplay(kDisplayAnswerMs)) {
+        case DisplayAnswer::Answers: break;
+        case DisplayAnswer::Refused: state = WindowSystem::Unavailable; return UnavailableBecause() = kNoDisplay;
+        case DisplayAnswer::Denied: state = WindowSystem::Unavailable; return UnavailableBecause() = kDisplayDenied;
+        case DisplayAnswer::Silent:
+          state = WindowSystem::Unavailable;
+          return UnavailableBecause() = kDisplaySilent;
+        // Nothing known of the display: a later call asks again.
+        case DisplayAnswer::QuitAsked: return kQuitBeforeWindows;
+      }
+      // A failed start takes the application object with it.
+      if (!wxTheApp) wxApp::SetInstance(new LibraryApp);
+      // A window log target flushed without a display would abort the process.
+      delete wxLog::SetActiveTarget(new wxLogStderr);
+      // A failed start is the host's to word, not wx's log.
+      bool started = false;
+      {
+        wxLogNull quiet;
+        // GTK's start opens the accessibility bridge, whose session-bus
+        // connection lives as long as the process in blocks a sanitizer build's
+        // leak check cannot follow.
+        const platform::LeakCheckPause toolkitStart;
+        started = wxEntryStart(argc, argv);
+      }
+      // The toolkit holds its own connection now (or has none): the probe's may go.
+      ReleaseDisplayProbe();
+      if (started && wxTheApp->CallOnInit()) break;
+      if (started || attempt == kToolkitStarts || std::chrono::steady_clock::now() >= waitEnds) {
+        state = WindowSystem::Unavailable;
+        return UnavailableBecause() = kToolkitFailed;
+      }
+      if (QuitAsked()) return kQuitBeforeWindows;
+      ::usleep(200 * 1000);
     }
     // Only Pango's font map is freed at the end (FontCachesAtProcessEnd).
     nsTolvar::LoadFontConfiguration();

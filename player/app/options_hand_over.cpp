@@ -53,13 +53,21 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   // nothing itself, so this is the one line that says why.
   const char* display = std::getenv("DISPLAY");
   const bool named = display && *display;
+  const std::string on = std::string("the window system could not be started on the display ") + (named ? display : "");
   if (answer == kOptionAnswerNoDisplay) {
     if (error && named) {
-      *error = std::string("the window system could not be started on the display ") + display +
-               " (it is not running, or this user may not use it), so nothing could be shown";
+      *error = on + " (it is not running), so nothing could be shown";
     } else if (error) {
       *error = "the window system could not be started: no display is set (DISPLAY), so nothing could be shown";
     }
+    return false;
+  }
+  if (answer == kOptionAnswerDisplayDenied) {
+    if (error) *error = on + " (it is running, but this user may not use it), so nothing could be shown";
+    return false;
+  }
+  if (answer == kOptionAnswerToolkitFailed) {
+    if (error) *error = on + " (it answers, but the toolkit failed on it in every try), so nothing could be shown";
     return false;
   }
   if (answer == kOptionAnswerDisplaySilent) {

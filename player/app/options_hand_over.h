@@ -18,10 +18,14 @@ enum OptionCode : int {
   kOptionUpgradeWizard = 2001,
   kOptionImportPackage = 2002,
 };
-// The library's answers when the window system cannot be started: the display
-// refused it (0x80070578) or took the connection and never answered (0x800705B4).
+// The library's answers when the window system cannot be started: no server
+// takes the connection (0x80070578), the server took it and never answered
+// (0x800705B4), the server turned this user away (0x80070005), or the display
+// answers and the toolkit still could not start on it (0x8007045A).
 inline constexpr int kOptionAnswerNoDisplay = static_cast<int>(0x80070578u);
 inline constexpr int kOptionAnswerDisplaySilent = static_cast<int>(0x800705B4u);
+inline constexpr int kOptionAnswerDisplayDenied = static_cast<int>(0x80070005u);
+inline constexpr int kOptionAnswerToolkitFailed = static_cast<int>(0x8007045Au);
 // How long the library waits for a display that does not answer, for the words.
 inline constexpr int kOptionDisplayWaitSeconds = 30;
 
@@ -42,8 +46,8 @@ using OptionsLoader = std::function<bool(OptionsEntryPoints*, std::string*)>;
 // Runs the hand-over of `mode` (Configure, Setup, Upgrade or ImportPackage):
 // the library is given the player's quit request, so the quit signals close
 // its dialogs as Cancel would; then the stand-alone host code, then the mode's
-// own code. Of the library's answers only "no display" and "the display did
-// not answer" are examined, and neither once a quit was asked (the run ends as
+// own code. Of the library's answers only those that say the window system
+// could not be started (each worded by its cause) are examined, and neither once a quit was asked (the run ends as
 // by Cancel). False,
 // with `error` set, when the library could not be loaded or could show
 // nothing; true for the silent modes, which do nothing.

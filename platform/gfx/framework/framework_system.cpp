@@ -3,6 +3,8 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <errno.h>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -73,7 +75,8 @@ constexpr int kDisplayAnswerSeconds = 30;
 // (exit code kExitNoDisplay). Nothing is written yet while the video starts.
 class SilentDisplayWatch {
  public:
-  explicit SilentDisplayWatch(const std::string& name) : name_(name), thread_([this] { Watch(); }) {}
+  // `out` is the program's standard error (set aside while the video starts).
+  SilentDisplayWatch(const std::string& name, int out) : name_(name), out_(out), thread_([this] { Watch(); }) {}
   ~SilentDisplayWatch() {
     {
       const std::lock_guard lock(mutex_);
@@ -94,7 +97,7 @@ class SilentDisplayWatch {
                              " took the connection but did not answer within " +
                              std::to_string(kDisplayAnswerSeconds) + " seconds\n";
     for (size_t at = 0; at < line.size();) {
-      const ssize_t n = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
+      const ssize_t n = ::write(out_, line.data() + at, line.size() - at);
       if (n <= 0) break;
       at += size_t(n);
     }
@@ -102,10 +105,82 @@ class SilentDisplayWatch {
   }
 
   const std::string name_;
+  const int out_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool done_ = false;
   std::thread thread_;
+};
+
+// Xlib writes a server's refusal of the connection on standard error itself
+// ("Authorization required, ..." and a blank line), at each attempt. While the
+// video starts, standard error goes to a memory file instead; afterwards what
+// was written there is written on, except a refusal the program words in its
+// own line (Refusal()), so nothing else is lost.
+class StartWords {
+ public:
+  StartWords() {
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
+    caught_ = ::memfd_create("video-start-words", MFD_CLOEXEC);
+    if (saved_ < 0 || caught_ < 0 || ::dup2(caught_, STDERR_FILENO) < 0) Restore();
+  }
+  ~StartWords() {
+    Restore();
+    const std::string text = Text();
+    if (caught_ >= 0) ::close(caught_);
+    if (refusalWorded_ && Refused(text)) return;
+    WriteAll(STDERR_FILENO, text);
+  }
+  StartWords(const StartWords&) = delete;
+  StartWords& operator=(const StartWords&) = delete;
+
+  // Where the program's own words go meanwhile.
+  int Out() const { return saved_ >= 0 && active_ ? saved_ : STDERR_FILENO; }
+  // Whether the server turned the connection away, saying why; the caller
+  // then says so in its own words, and Xlib's are not written on.
+  bool Refusal() {
+    if (!Refused(Text())) return false;
+    refusalWorded_ = true;
+    return true;
+  }
+
+ private:
+  static bool Refused(const std::string& text) { return text.find("uthorization") != std::string::npos; }
+
+  std::string Text() const {
+    std::string text;
+    if (caught_ < 0) return text;
+    char buffer[4096];
+    off_t at = 0;
+    for (;;) {
+      const ssize_t n = ::pread(caught_, buffer, sizeof buffer, at);
+      if (n <= 0) break;
+      text.append(buffer, size_t(n));
+      at += n;
+    }
+    return text;
+  }
+
+  static void WriteAll(int fd, const std::string& text) {
+    for (size_t at = 0; at < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      at += size_t(n);
+    }
+  }
+
+  void Restore() {
+    if (active_ && saved_ >= 0) ::dup2(saved_, STDERR_FILENO);
+    active_ = false;
+    if (saved_ >= 0) ::close(saved_);
+    saved_ = -1;
+  }
+
+  int saved_ = -1;
+  int caught_ = -1;
+  bool active_ = true;
+  bool refusalWorded_ = false;
 };
 
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
@@ -145,8 +220,9 @@ bool InitFrameworkVideo() {
   // a loaded machine, can turn a connection away and take the next. (One that
   // takes the connection and answers late is waited for: Xlib waits.)
   const std::string name = platform::SessionDisplay();
+  StartWords words;
   std::optional<SilentDisplayWatch> watch;
-  if (!name.empty()) watch.emplace(name);
+  if (!name.empty()) watch.emplace(name, words.Out());
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const bool userAsked = asked && *asked;
   // Where the session names an X display and no Wayland one, only X is tried:
@@ -179,9 +255,13 @@ bool InitFrameworkVideo() {
       SDL_SetError("no display to show a window on (DISPLAY is not set)");
       return false;
     }
+    // A server that answered and turned this user away says so every time.
+    if (words.Refusal()) {
+      SDL_SetError("the display %s could not be opened (it is running, but this user may not use it)", name.c_str());
+      return false;
+    }
     if (attempt == 2) {
-      SDL_SetError("the display %s could not be opened (it is not running, or this user may not use it)",
-                   name.c_str());
+      SDL_SetError("the display %s could not be opened (it is not running)", name.c_str());
       return false;
     }
     SDL_Delay(200);

@@ -130,14 +130,33 @@ TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
     EXPECT_FALSE(RunOptionsHandOver(mode, u"/home/u/p.pmdlip", &noDisplayError, noDisplay));
     EXPECT_NE(noDisplayError.find("window system"), std::string::npos);
   }
-  // A display that took the connection and never answered has words of its own.
-  const OptionsLoader silent = [](OptionsEntryPoints* entry, std::string*) {
-    entry->doOption = [](int code) { return code == kOptionStandaloneHost ? 0 : kOptionAnswerDisplaySilent; };
-    return true;
+  // Each cause the library gives has words of its own, the display named.
+  const struct {
+    int answer;
+    const char* words;
+  } causes[] = {
+      {kOptionAnswerNoDisplay, "on the display :7 (it is not running)"},
+      {kOptionAnswerDisplayDenied, "on the display :7 (it is running, but this user may not use it)"},
+      {kOptionAnswerToolkitFailed, "on the display :7 (it answers, but the toolkit failed on it"},
+      {kOptionAnswerDisplaySilent, "the display :7 took the connection but did not answer within 30 seconds"},
   };
-  std::string silentError;
-  EXPECT_FALSE(RunOptionsHandOver(PlayerMode::Configure, u"", &silentError, silent));
-  EXPECT_NE(silentError.find("did not answer within 30 seconds"), std::string::npos) << silentError;
+  const char* const display = std::getenv("DISPLAY");
+  const std::string kept = display ? display : "";
+  ::setenv("DISPLAY", ":7", 1);
+  for (const auto& c : causes) {
+    const OptionsLoader failing = [&c](OptionsEntryPoints* entry, std::string*) {
+      entry->doOption = [&c](int code) { return code == kOptionStandaloneHost ? 0 : c.answer; };
+      return true;
+    };
+    std::string error;
+    EXPECT_FALSE(RunOptionsHandOver(PlayerMode::Configure, u"", &error, failing)) << c.words;
+    EXPECT_NE(error.find(c.words), std::string::npos) << error;
+  }
+  if (display) {
+    ::setenv("DISPLAY", kept.c_str(), 1);
+  } else {
+    ::unsetenv("DISPLAY");
+  }
   // A quit while the library starts its windows ends the run as Cancel does,
   // whatever the library answers. In a child: the quit request is never cleared.
   for (const int answer : {kOptionAnswerNoDisplay, kOptionAnswerDisplaySilent, 1}) {

@@ -7,7 +7,13 @@
 # answers gets words of its own after a long wait (30 s), from the settings
 # and from a played file; SIGTERM while
 # the settings wait for their display ends them as Cancel does, status 0 and
-# no word. The late and the silent displays are slow_display_proxy's.
+# no word. A display that turns this user away (a cookie the user lacks) is
+# said in the player's one line alone, by the settings, a played file, the
+# screen saver and the full-screen preview. The settings show on a server that
+# starts afresh when its last client leaves and reads late, as a busy one does
+# (the display's probe must not leave before the toolkit has connected), and
+# when the toolkit's first connection is turned away (its start is tried again).
+# The late, silent and late-reading displays are slow_display_proxy's.
 #   orvanta_slow_display.sh ORVANTA LIBMENDRIX PROXY DEMO_DOCUMENT   (on an X display)
 set -uo pipefail
 program=$1 library=$2 proxy=$3 demo=$4
@@ -35,10 +41,11 @@ free_display() {
   done
 }
 # Starts a proxy as display $1 (delay $2 ms, upstream $3 or none, the first
-# $4 connections turned away); its input is a pipe that ends it when the script ends.
+# $4 connections turned away or "+K" the K-th alone, the server reading $5 ms
+# late); its input is a pipe that ends it when the script ends.
 start_proxy() {
   mkfifo "$work/proxy-$1.in"
-  "$proxy" "$1" "$2" ${3:+"$3"} ${4:+"$4"} <"$work/proxy-$1.in" >"$work/proxy-$1.out" 2>&1 &
+  "$proxy" "$1" "$2" ${3:+"$3"} ${4:+"$4"} ${5:+"$5"} <"$work/proxy-$1.in" >"$work/proxy-$1.out" 2>&1 &
   proxies+=($!)
   exec {hold}>"$work/proxy-$1.in"
   wait_until 10 grep -q ready "$work/proxy-$1.out"
@@ -72,6 +79,59 @@ play_until_first_frame "a played file on a display that answers late" "$late"
 busy=$(free_display)
 start_proxy "$busy" 0 "$real" 1
 play_until_first_frame "a played file on a display that turned one connection away" "$busy"
+
+# The settings shown, closed as by Cancel after 1 s: status 0 and no word.
+settings_shown() {
+  local what=$1 code
+  DISPLAY=:$2 MENDRIX_AUTOCLOSE_MS=1000 timeout 120 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+  code=$?
+  [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "$what" "exit code $code"
+}
+# A server that starts afresh when its last client leaves (no -noreset), read
+# late by 1.5 s: when the probe's end reaches it after it took the toolkit's
+# connection and before that connection's set-up, it drops the toolkit's
+# connection as it starts afresh, as a busy server did in about one start of
+# fourteen. Each start waits until the last one's connections have ended there.
+: >"$work/fresh.display"
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 800x600x24 3>"$work/fresh.display" \
+  >"$work/fresh.log" 2>&1 &
+proxies+=($!)
+wait_until 60 grep -q '[0-9]' "$work/fresh.display"
+fresh=$(tr -dc 0-9 <"$work/fresh.display")
+if [ -z "$fresh" ]; then
+  echo "FAIL: the server that starts afresh did not start"
+  cat "$work/fresh.log"
+  exit 1
+fi
+xauth -q add ":$fresh" . "$cookie"
+reading_late=$(free_display)
+start_proxy "$reading_late" 0 "$fresh" 0 1500
+all_ended() { [ "$(grep '^open' "$work/proxy-$reading_late.out" | tail -n 1)" = "open 0" ]; }
+for round in 1 2 3; do
+  grep -q '^open' "$work/proxy-$reading_late.out" && wait_until 30 all_ended
+  settings_shown "orvanta /c on a server starting afresh that reads late (start $round)" "$reading_late"
+done
+# The toolkit's connection (the second: the probe's is the first) turned away once.
+turned_away=$(free_display)
+start_proxy "$turned_away" 0 "$real" +2
+settings_shown "orvanta /c whose toolkit's first connection is turned away" "$turned_away"
+
+# A display that turns this user away (the cookie is not the user's): the
+# player's one line, naming the cause, and nothing else, in each mode.
+: >"$work/no-cookie"
+while read -r what code words args; do
+  XAUTHORITY=$work/no-cookie timeout 60 "$work/bin/orvanta" ${args//DEMO/$demo} >"$work/out.txt" 2>&1
+  status=$?
+  if [ "$status" -ne "$code" ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
+    ! grep -q "^orvanta: ${words//_/ } $DISPLAY.*(it is running, but this user may not use it)" "$work/out.txt"; then
+    fail "$what on a display that turns this user away" "exit code $status"
+  fi
+done <<EOF2
+settings 1 the_window_system_could_not_be_started_on_the_display /c
+played-file 2 no_window_system_could_be_opened:_the_display DEMO
+screen-saver 2 no_window_system_could_be_opened:_the_display /s
+full-screen-preview 2 no_window_system_could_be_opened:_the_display /previewFS
+EOF2
 
 # No display at all there: said at once.
 absent=$(free_display)
@@ -117,5 +177,5 @@ wait "$pid"
 code=$?
 [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "SIGTERM while orvanta /c waits for its display" "exit code $code"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "SIGTERM while orvanta /c waits for its display" "it went on $(($(date +%s) - start)) s"
-[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a missing one named at once, a silent one named, SIGTERM obeyed"
+[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a server starting afresh and a turned-away connection outlasted, a refusing one and a missing one named at once, a silent one named, SIGTERM obeyed"
 exit "$failed"

@@ -1,10 +1,16 @@
-// slow_display_proxy NUMBER DELAY_MS [UPSTREAM_NUMBER [TURN_AWAY]]: an X
-// display :NUMBER (the socket /tmp/.X11-unix/XNUMBER) that takes each
+// slow_display_proxy NUMBER DELAY_MS [UPSTREAM_NUMBER [TURN_AWAY [READ_LATE_MS]]]:
+// an X display :NUMBER (the socket /tmp/.X11-unix/XNUMBER) that takes each
 // connection at once and answers it late, as a server on a loaded machine
 // does: what the server UPSTREAM_NUMBER says goes to the client only DELAY_MS
 // after the connection was taken, then as it comes. Without UPSTREAM_NUMBER it
 // never answers. The first TURN_AWAY connections are closed at once, as a
-// server starting up or too busy turns one away.
+// server starting up or too busy turns one away; "+K" turns away the K-th
+// connection alone (counted from 1).
+// READ_LATE_MS: the server reads late, as a busy one does: it is connected to
+// at once, but a client's first request (the connection's set-up) and its end
+// reach it only READ_LATE_MS after the client sent them. The proxy then says
+// "open N" whenever the number of connections whose end has not yet reached
+// the server changes.
 // Prints "ready" once it listens; ends when its standard input closes.
 #include <poll.h>
 #include <sys/socket.h>
@@ -15,6 +21,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -52,30 +59,50 @@ bool WriteAll(int fd, const char* data, ssize_t size) {
   return true;
 }
 
-// Copies `from` to `to` until either ends, nothing before `notBefore`.
-void Relay(int from, int to, std::chrono::steady_clock::time_point notBefore) {
+std::mutex g_openLock;
+int g_open = 0;
+
+void SayOpen(int delta) {
+  const std::lock_guard lock(g_openLock);
+  g_open += delta;
+  std::printf("open %d\n", g_open);
+  std::fflush(stdout);
+}
+
+// Copies `from` to `to` until either ends, nothing before `notBefore`. With
+// `late` the first piece and the end go only that long after they came.
+void Relay(int from, int to, std::chrono::steady_clock::time_point notBefore,
+           std::chrono::milliseconds late = std::chrono::milliseconds(0)) {
   char buffer[65536];
+  bool first = true;
   for (;;) {
     const ssize_t n = ::read(from, buffer, sizeof buffer);
     if (n <= 0) break;
     std::this_thread::sleep_until(notBefore);
+    if (first) std::this_thread::sleep_for(late);
+    first = false;
     if (!WriteAll(to, buffer, n)) break;
   }
+  std::this_thread::sleep_for(late);
   ::shutdown(to, SHUT_WR);
   ::shutdown(from, SHUT_RD);
+  if (late.count() > 0) SayOpen(-1);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 3) {
-    std::fprintf(stderr, "usage: slow_display_proxy NUMBER DELAY_MS [UPSTREAM_NUMBER [TURN_AWAY]]\n");
+    std::fprintf(stderr, "usage: slow_display_proxy NUMBER DELAY_MS [UPSTREAM_NUMBER [TURN_AWAY [READ_LATE_MS]]]\n");
     return 2;
   }
   const std::string path = std::string("/tmp/.X11-unix/X") + argv[1];
   const auto delay = std::chrono::milliseconds(std::atoi(argv[2]));
   const std::string upstream = argc > 3 ? std::string("/tmp/.X11-unix/X") + argv[3] : "";
-  int turnAway = argc > 4 ? std::atoi(argv[4]) : 0;
+  const bool onlyOne = argc > 4 && argv[4][0] == '+';
+  int turnAway = argc > 4 ? std::atoi(argv[4] + (onlyOne ? 1 : 0)) : 0;
+  const auto readLate = std::chrono::milliseconds(argc > 5 ? std::atoi(argv[5]) : 0);
+  int taken = 0;
   ::mkdir("/tmp/.X11-unix", 01777);
   const int listener = Listen(path);
   std::printf("ready\n");
@@ -90,8 +117,9 @@ int main(int argc, char** argv) {
     if (!(fds[0].revents & POLLIN)) continue;
     const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
-    if (turnAway > 0) {
-      --turnAway;
+    ++taken;
+    if (onlyOne ? taken == turnAway : turnAway > 0) {
+      if (!onlyOne) --turnAway;
       ::close(client);
       continue;
     }
@@ -102,7 +130,8 @@ int main(int argc, char** argv) {
       ::close(client);
       continue;
     }
-    std::thread([client, server] { Relay(client, server, {}); }).detach();
+    if (readLate.count() > 0) SayOpen(1);
+    std::thread([client, server, readLate] { Relay(client, server, {}, readLate); }).detach();
     std::thread([client, server, answerAt] { Relay(server, client, answerAt); }).detach();
   }
   ::unlink(path.c_str());
