@@ -69,9 +69,10 @@ ended_quietly() {
   code=$?
   pid=""
   [ "$code" -eq 0 ] || fail "$1 ended with status $code"
-  # GTK's and GLib's domains by name, and any other library's warnings in
-  # GLib's form ("dconf-WARNING **: ...").
-  if grep -E "Gtk-|Gdk-|GLib|-WARNING \*\*|-CRITICAL \*\*" "$work/out.txt"; then
+  # GTK's and GLib's domains by name, and any library's warnings in GLib's
+  # form, with a domain ("dconf-WARNING **: ...") or without one, as a
+  # toolkit's module writes them ("** (program:1234): WARNING **: ...").
+  if grep -E "Gtk-|Gdk-|GLib|WARNING \*\*|CRITICAL \*\*" "$work/out.txt"; then
     fail "the toolkit complained on standard error (the lines above)"
   fi
   if grep -q "Sanitizer" "$work/out.txt"; then

@@ -33,6 +33,7 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/options_entry_points.h"
+#include "studio/shell/app/printer_probe.h"
 #include "studio/document/start_up.h"
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
@@ -114,6 +115,7 @@ bool ConfigApp::OnInit() {
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
   SetVendorName(ToWx(keys::kMaker));
+  ChoosePrintBackends();
   // main() said on stderr what is wrong with the options library; the box says it too.
   if (std::string problem; !LoadOptionsLibrary(&problem)) {
     nsTolvar::ShowMessageBox(wxString::FromUTF8(problem), appTitle, wxOK | wxICON_ERROR);
