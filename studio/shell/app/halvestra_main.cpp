@@ -13,6 +13,7 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
+#include "foundation/ui/dialog_placement.h"
 #include "foundation/ui/font_caches.h"
 #include "foundation/ui/message_box.h"
 #include "foundation/ui/wizard_base.h"
@@ -115,6 +116,7 @@ bool ConfigApp::OnInit() {
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
   SetVendorName(ToWx(keys::kMaker));
+  nsTolvar::CentreDialogsOverOwners();
   ChoosePrintBackends();
   // main() said on stderr what is wrong with the options library; the box says it too.
   if (std::string problem; !LoadOptionsLibrary(&problem)) {
