@@ -128,6 +128,7 @@ HRESULT EnsureWindowSystem() {
     nsTolvar::LoadFontConfiguration();
     state = WindowSystem::Own;
   }
+  nsTolvar::CentreDialogsOverOwners();
   // A one-page wizard of the automatic-button kind shows the library's "OK".
   nsTolvar::CpsWizardBase::SetFinishText(ToWx(platform::LoadString(40001).value_or(u"OK")));
   SetShell(&WindowShell());

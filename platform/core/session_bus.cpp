@@ -1,10 +1,14 @@
 #include "platform/core/session_bus.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace platform {
@@ -25,6 +29,26 @@ bool SessionBusOutOfReach() {
     pos = end + 1;
   }
   return true;
+}
+
+bool LocalSocketAnswers(const char* path) {
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (!path || std::strlen(path) >= sizeof address.sun_path) return false;
+  std::strcpy(address.sun_path, path);
+  // Without waiting: a listener whose queue is full still listens.
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  const bool answers = ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+                       errno == EAGAIN || errno == EINPROGRESS;
+  ::close(fd);
+  return answers;
+}
+
+bool SystemBusOutOfReach(const char* socketPath) {
+  if (const char* address = std::getenv("DBUS_SYSTEM_BUS_ADDRESS"); address && *address) return false;
+  // The address GLib and libdbus use when none is given.
+  return !LocalSocketAnswers(socketPath ? socketPath : "/var/run/dbus/system_bus_socket");
 }
 
 }  // namespace platform

@@ -1,4 +1,4 @@
-// Whether the session's message bus can be reached at all.
+// Whether the session's and the system's message buses can be reached at all.
 #pragma once
 
 namespace platform {
@@ -8,5 +8,15 @@ namespace platform {
 // ($XDG_RUNTIME_DIR/bus), and no dbus-launch (in /usr/bin or on the PATH) to
 // find or start one for the X display.
 bool SessionBusOutOfReach();
+
+// True when nothing answers on the system's message bus: no address of it in
+// the environment (DBUS_SYSTEM_BUS_ADDRESS) and no listener on the socket
+// `socketPath` (the bus's usual one when null), a missing socket or one left
+// behind by a bus that has gone.
+bool SystemBusOutOfReach(const char* socketPath = nullptr);
+
+// Whether a program listens on the local socket at `path` (a connection is
+// made and dropped at once).
+bool LocalSocketAnswers(const char* path);
 
 }  // namespace platform

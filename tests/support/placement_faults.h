@@ -1,11 +1,15 @@
 // Whether a shown dialog lies where a user should find it, whole: over its
 // owner's middle (the screen's when it has none) and within it, and each of
-// its shown controls at least as wide and as high as it asks to be.
+// its shown controls at least as wide and as high as it asks to be. Windows
+// are measured whole, with the frame the window manager drew around them, as
+// the X server has them (the toolkit's own idea of a frame is a guess).
 #pragma once
 
 #include <wx/control.h>
 #include <wx/dialog.h>
 #include <wx/display.h>
+
+#include "foundation/ui/dialog_placement.h"
 
 #include <cstdlib>
 #include <functional>
@@ -19,9 +23,9 @@ namespace test_support {
 // dialog larger than its owner need only lie within the screen.
 inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* over, bool controls = true) {
   std::vector<std::string> faults;
-  const wxRect box = dialog->GetScreenRect();
+  const wxRect box = nsTolvar::WholeWindowOnScreen(*dialog);
   const wxRect screen = wxDisplay(dialog).GetGeometry();
-  const wxRect area = over ? over->GetScreenRect() : screen;
+  const wxRect area = over ? nsTolvar::WholeWindowOnScreen(*wxGetTopLevelParent(over)) : screen;
   const auto text = [](const wxRect& r) {
     return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
   };
@@ -31,8 +35,10 @@ inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* over
     faults.push_back(std::string("not within ") + (fits ? owner : "the screen") + " (" + text(box) + " beside " +
                      text(area) + ")");
   }
+  // What rounding and odd sizes leave, less than any border or title bar.
+  constexpr int kCentredWithin = 3;
   const wxPoint middle = box.GetPosition() + box.GetSize() / 2, areaMiddle = area.GetPosition() + area.GetSize() / 2;
-  if (std::abs(middle.x - areaMiddle.x) > 40 || std::abs(middle.y - areaMiddle.y) > 40) {
+  if (std::abs(middle.x - areaMiddle.x) > kCentredWithin || std::abs(middle.y - areaMiddle.y) > kCentredWithin) {
     faults.push_back(std::string("not over the middle of ") + owner + " (" + text(box) + " over " + text(area) + ")");
   }
   std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {

@@ -6,11 +6,24 @@
 # The screen's size, from the root window.
 read -r screen_w screen_h < <(xwininfo -root | awk '/^  Width:/ {w=$2} /^  Height:/ {h=$2} END {print w, h}')
 
-# geometry WINDOW: "X Y WIDTH HEIGHT" of its client area on the screen.
+# frame_extents WINDOW: "LEFT RIGHT TOP BOTTOM", the borders and title bar the
+# window manager framed the window with (_NET_FRAME_EXTENTS); nothing before
+# the manager has framed it.
+frame_extents() {
+  xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' 'NF == 2 {gsub(",", "", $2); print $2}'
+}
+
+# geometry WINDOW: "X Y WIDTH HEIGHT" of the whole window on the screen, as the
+# user sees it: its client area and the window manager's frame around it.
 geometry() {
-  xwininfo -id "$1" 2>/dev/null |
+  local x y w h left right top bottom
+  read -r x y w h < <(xwininfo -id "$1" 2>/dev/null |
     awk '/Absolute upper-left X:/ {x=$4} /Absolute upper-left Y:/ {y=$4} /^  Width:/ {w=$2} /^  Height:/ {h=$2}
-         END {if (w != "") print x, y, w, h}'
+         END {if (w != "") print x, y, w, h}')
+  [ -n "${h:-}" ] || return 0
+  read -r left right top bottom < <(frame_extents "$1")
+  left=${left:-0} right=${right:-0} top=${top:-0} bottom=${bottom:-0}
+  echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
 }
 
 # window NAME SECONDS: the id of the program's shown window whose title matches
@@ -26,16 +39,24 @@ window() {
   return 1
 }
 
-# centred WHAT WINDOW CX CY: whether the window's middle settles within 40 px
-# of (CX, CY); the window is looked at until it has (the window manager places
-# it after it is mapped) or 10 s have passed, and a FAIL line gives where it lay.
+# The most a window's middle may lie from where it belongs, in pixels: what
+# rounding and odd sizes leave, less than any border or title bar.
+centred_within=3
+
+# centred WHAT WINDOW CX CY: whether the middle of the whole window (its
+# frame included) settles within $centred_within px of (CX, CY), which is
+# where the caller measured the owner's whole window or the screen to have its
+# middle. The window is looked at once the window manager has framed it, until
+# it lies there or 10 s have passed (the manager places it after it is
+# mapped), and a FAIL line gives where it lay.
 centred() {
   local what=$1 id=$2 cx=$3 cy=$4 until=$((SECONDS + 10)) x y w h mx my
   while :; do
     read -r x y w h < <(geometry "$id")
-    if [ -n "${w:-}" ]; then
+    if [ -n "${w:-}" ] && [ -n "$(frame_extents "$id")" ]; then
       mx=$((x + w / 2)) my=$((y + h / 2))
-      if [ $((mx > cx ? mx - cx : cx - mx)) -le 40 ] && [ $((my > cy ? my - cy : cy - my)) -le 40 ]; then
+      if [ $((mx > cx ? mx - cx : cx - mx)) -le $centred_within ] &&
+        [ $((my > cy ? my - cy : cy - my)) -le $centred_within ]; then
         echo "ok: $what ${w}x${h} at +$x+$y, its middle ($mx, $my) by ($cx, $cy)"
         return 0
       fi
@@ -69,9 +90,10 @@ ended_quietly() {
   code=$?
   pid=""
   [ "$code" -eq 0 ] || fail "$1 ended with status $code"
-  # GTK's and GLib's domains by name, and any other library's warnings in
-  # GLib's form ("dconf-WARNING **: ...").
-  if grep -E "Gtk-|Gdk-|GLib|-WARNING \*\*|-CRITICAL \*\*" "$work/out.txt"; then
+  # GTK's and GLib's domains by name, and any library's warnings in GLib's
+  # form, with a domain ("dconf-WARNING **: ...") or without one, as a
+  # toolkit's module writes them ("** (program:1234): WARNING **: ...").
+  if grep -E "Gtk-|Gdk-|GLib|WARNING \*\*|CRITICAL \*\*" "$work/out.txt"; then
     fail "the toolkit complained on standard error (the lines above)"
   fi
   if grep -q "Sanitizer" "$work/out.txt"; then

@@ -13,6 +13,7 @@
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
+#include "foundation/ui/dialog_placement.h"
 #include "foundation/ui/font_caches.h"
 #include "foundation/ui/message_box.h"
 #include "foundation/ui/wizard_base.h"
@@ -33,6 +34,7 @@
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/app/options_entry_points.h"
+#include "studio/shell/app/printer_probe.h"
 #include "studio/document/start_up.h"
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/app/template_choice.h"
@@ -114,6 +116,8 @@ bool ConfigApp::OnInit() {
   SetAppName("halvestra");
   SetAppDisplayName(appTitle);
   SetVendorName(ToWx(keys::kMaker));
+  nsTolvar::CentreDialogsOverOwners();
+  ChoosePrintBackends();
   // main() said on stderr what is wrong with the options library; the box says it too.
   if (std::string problem; !LoadOptionsLibrary(&problem)) {
     nsTolvar::ShowMessageBox(wxString::FromUTF8(problem), appTitle, wxOK | wxICON_ERROR);

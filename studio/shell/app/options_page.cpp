@@ -14,6 +14,7 @@
 
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
+#include "foundation/ui/dialog_placement.h"
 #include "options_library/mendrix.h"
 #include "studio/commands/string_ids.h"
 #include "studio/shell/app/main_frame.h"
@@ -222,6 +223,7 @@ void MainFrame::OnAppOptions() {
   sizer->Add(book, 1, wxEXPAND | wxALL, 8);
   sizer->Add(sheet.CreateSeparatedButtonSizer(wxOK | wxCANCEL), 0, wxEXPAND | wxALL, 8);
   sheet.SetSizerAndFit(sizer);
+  nsTolvar::KeepWholeOverParent(sheet);
   if (sheet.ShowModal() == wxID_OK) {
     HRESULT hr = SaveAppOptions(page->Values());
     if (customize && customize->Chosen() != ribbon_->QuickAccess()) {

@@ -12,4 +12,12 @@ bool UsesDesktopPrinting();
 // within `milliseconds`; the events of the program go on meanwhile.
 bool PrinterReachable(int milliseconds);
 
+// Once the toolkit has started: where the system's message bus is out of reach
+// and no print service is set up or answers, the print dialogs offer printing
+// to a file alone (the toolkit's print back ends, "gtk-print-backends"). The
+// print service's back end would look for network printers over that bus each
+// time a print dialog opens, and complain on standard error that it cannot; it
+// could find no printer to offer either.
+void ChoosePrintBackends();
+
 }  // namespace studio::shell
