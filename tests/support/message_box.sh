@@ -5,7 +5,9 @@
 #       runs COMMAND (at most 60 s, its output to the file OUTPUT), closes the
 #       box its program shows with Return and returns COMMAND's status. No
 #       box within 30 s: says so in a FAIL line naming WHAT and sets the
-#       caller's failed=1; the program then ends by the time limit.
+#       caller's failed=1; the program then ends by the time limit. With
+#       BOX_GEOMETRY set to a file, the box's place and size as the X server
+#       has them (xdotool getwindowgeometry --shell) are written there first.
 . "$(dirname "${BASH_SOURCE[0]}")/processor_wait.sh"
 
 run_with_box() {
@@ -21,6 +23,7 @@ run_with_box() {
     echo "FAIL ($what): no message box"
     failed=1
   else
+    [ -z "${BOX_GEOMETRY:-}" ] || xdotool getwindowgeometry --shell "$box" >"$BOX_GEOMETRY"
     xdotool windowfocus --sync "$box" key Return
   fi
   wait "$pid"

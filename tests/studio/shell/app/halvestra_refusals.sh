@@ -3,16 +3,19 @@
 # a crash nor a wait: a damaged options library beside it (a copy cut short into
 # its loadable segments, as a broken copy or a full disk leaves it), without a
 # display and with one (where the message also shows in a box, closed here with
-# Return); and a pipe given where a document should be.
+# Return, and which fits the screen with a long path in it); and a pipe given
+# where a document should be.
 #   halvestra_refusals.sh HALVESTRA LIBMENDRIX      (on an X display)
 set -uo pipefail
 program=$1 library=$2
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 . "$(dirname "$0")/../../../support/message_box.sh"
-mkdir -p "$work/bin" "$work/home"
-cp "$program" "$work/bin/halvestra"
-head -c $(($(stat -c %s "$library") / 3)) "$library" >"$work/bin/libmendrix.so"
+# A folder deep enough that the library's path alone is wider than the screen.
+bin=$work/bin/programs-installed-for-every-user-of-this-machine/prismadel-studio-and-player/release-build
+mkdir -p "$bin" "$work/home"
+cp "$program" "$bin/halvestra"
+head -c $(($(stat -c %s "$library") / 3)) "$library" >"$bin/libmendrix.so"
 export HOME=$work/home PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config \
   XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common NO_AT_BRIDGE=1
 failed=0
@@ -26,11 +29,20 @@ check() {
     echo "FAIL ($what): exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 }
-damaged="($work/bin/libmendrix.so: the file is"
-env -u DISPLAY timeout 60 "$work/bin/halvestra" >"$work/out.txt" 2>&1
+damaged="($bin/libmendrix.so: the file is"
+env -u DISPLAY timeout 60 "$bin/halvestra" >"$work/out.txt" 2>&1
 check "no display" $? "$damaged"
-run_with_box "display" "$work/out.txt" "$work/bin/halvestra"
+BOX_GEOMETRY=$work/box.txt run_with_box "display" "$work/out.txt" "$bin/halvestra"
 check "display" $? "$damaged"
+# The box, its path broken over lines, inside the screen with room to spare: a
+# box as wide as the screen was cut down to it, and its text with it.
+screen=$(xdpyinfo | awk '/dimensions:/ {print $2; exit}')
+if [ -s "$work/box.txt" ]; then
+  . "$work/box.txt"
+  if [ "$X" -le 0 ] || [ $((X + WIDTH)) -ge "${screen%x*}" ] || [ "$Y" -le 0 ] || [ $((Y + HEIGHT)) -ge "${screen#*x}" ]; then
+    echo "FAIL (display): the box at ${WIDTH}x${HEIGHT}+${X}+${Y} does not fit the ${screen} screen"; failed=1
+  fi
+fi
 
 # The whole library beside it, and a pipe for the document.
 mkdir -p "$work/whole"
