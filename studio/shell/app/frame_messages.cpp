@@ -1,5 +1,7 @@
 #include "studio/shell/app/frame_messages.h"
 
+#include <gtk/gtk.h>
+
 #include <ctime>
 
 #include "foundation/product_info.h"
@@ -21,6 +23,18 @@ void FrameJobReports::Post(const JobReport& report) {
   event->SetString("report");
   event->SetPayload(report);
   wxQueueEvent(frame_, event);
+}
+
+bool ModalWindowShown() {
+  // Every modal dialog, whoever made it, is a modal GTK window while it shows.
+  GList* windows = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* w = windows; w && !shown; w = w->next) {
+    GtkWindow* window = GTK_WINDOW(w->data);
+    shown = gtk_window_get_modal(window) && gtk_widget_get_visible(GTK_WIDGET(window));
+  }
+  g_list_free(windows);
+  return shown;
 }
 
 void MainFrame::StartUpgradeChecks() {
