@@ -1,6 +1,8 @@
 #include "studio/shell/app/frame_messages.h"
 
 #include <gtk/gtk.h>
+#include <wx/dialog.h>
+#include <wx/toplevel.h>
 
 #include <ctime>
 
@@ -26,7 +28,13 @@ void FrameJobReports::Post(const JobReport& report) {
 }
 
 bool ModalWindowShown() {
-  // Every modal dialog, whoever made it, is a modal GTK window while it shows.
+  // A dialog of ours or of the options library is modal from the start of its
+  // run: under a window manager the toolkit may show it only once the manager
+  // has answered, and what the run handles meanwhile must wait for it too.
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) return true;
+  }
+  // The toolkit's own (a message box, a file chooser) are modal GTK windows while they show.
   GList* windows = gtk_window_list_toplevels();
   bool shown = false;
   for (GList* w = windows; w && !shown; w = w->next) {
