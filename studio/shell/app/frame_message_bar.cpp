@@ -11,6 +11,7 @@
 #include "studio/commands/string_ids.h"
 #include "studio/document/jobs/background_jobs.h"
 #include "studio/document/start_up.h"
+#include "studio/shell/app/frame_messages.h"
 
 using namespace studio::document;
 
@@ -41,17 +42,30 @@ void MainFrame::OnUpgradeAvailable() {
   nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   StoreUpgradeResult(info, upgrade_);
   const bool newer = IsNewerThanRunning(upgrade_.versionHigh, upgrade_.versionLow);
-  // The notice never ends the studio by itself: unsaved work stays, whatever the
-  // server answered.
-  if (newer) {
-    messageBarTextId_ = commands::str::kUpgradeDetails;
-    OnMessageBarButton();
-  }
   SetMessageBarBanner(newer ? 1 : 0, 1);
+  // An answer that is not newer takes back a notice still waiting. The notice
+  // never ends the studio by itself: unsaved work stays, whatever the server
+  // answered.
+  upgradeNoticeWaits_ = false;
+  if (newer) ShowUpgradeNoticeWhenFree();
+}
+
+void MainFrame::ShowUpgradeNoticeWhenFree() {
+  // Over a modal window (Getting Started as the studio starts, any dialog the
+  // user has open) the notice would take the keys meant for that window: it
+  // waits, and each modal dialog that ends tries again.
+  if (ModalWindowShown()) {
+    upgradeNoticeWaits_ = true;
+    return;
+  }
+  messageBarTextId_ = commands::str::kUpgradeDetails;
+  OnMessageBarButton();
 }
 
 void MainFrame::OnMessageBarButton() {
   if (messageBarTextId_ != commands::str::kUpgradeDetails) return;
+  // Shown now, by the user's click or the check's report: one waiting is done.
+  upgradeNoticeWaits_ = false;
   uint32_t captionId = commands::str::kUpgradeFreeCaption, bodyId = commands::str::kUpgradeFreeText;
   if (upgrade_.kind == 2) {
     captionId = commands::str::kUpgradeRecommendedCaption;

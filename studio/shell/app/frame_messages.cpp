@@ -1,5 +1,9 @@
 #include "studio/shell/app/frame_messages.h"
 
+#include <gtk/gtk.h>
+#include <wx/dialog.h>
+#include <wx/toplevel.h>
+
 #include <ctime>
 
 #include "foundation/product_info.h"
@@ -21,6 +25,24 @@ void FrameJobReports::Post(const JobReport& report) {
   event->SetString("report");
   event->SetPayload(report);
   wxQueueEvent(frame_, event);
+}
+
+bool ModalWindowShown() {
+  // A dialog of ours or of the options library is modal from the start of its
+  // run: under a window manager the toolkit may show it only once the manager
+  // has answered, and what the run handles meanwhile must wait for it too.
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) return true;
+  }
+  // The toolkit's own (a message box, a file chooser) are modal GTK windows while they show.
+  GList* windows = gtk_window_list_toplevels();
+  bool shown = false;
+  for (GList* w = windows; w && !shown; w = w->next) {
+    GtkWindow* window = GTK_WINDOW(w->data);
+    shown = gtk_window_get_modal(window) && gtk_widget_get_visible(GTK_WIDGET(window));
+  }
+  g_list_free(windows);
+  return shown;
 }
 
 void MainFrame::StartUpgradeChecks() {

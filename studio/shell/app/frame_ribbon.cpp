@@ -45,15 +45,12 @@ void MainFrame::BuildRibbon() {
                                 .BestSize(ribbon_->GetBestSize())
                                 .MinSize(ribbon_->GetBestSize()));
   // The toolkit gives some controls (combo boxes) their full height only once
-  // it shows them: the pane follows the ribbon's height as the frame and its
-  // tabs first show.
+  // it shows them: the pane takes the ribbon's height as the frame first
+  // shows. The bar is then as tall as its tallest page, shown or not, so the
+  // contextual tabs a selection brings and another tab need no more.
   Bind(wxEVT_SHOW, [this](wxShowEvent& event) {
     event.Skip();
     if (event.IsShown()) CallAfter([this] { FitRibbonPane(); });
-  });
-  ribbon_->bar()->Bind(wxEVT_RIBBONBAR_PAGE_CHANGED, [this](wxRibbonBarEvent& event) {
-    event.Skip();
-    CallAfter([this] { FitRibbonPane(); });
   });
 }
 
@@ -84,7 +81,6 @@ void MainFrame::ShowSelectionContext(const CdxDataObject* object) {
   // A newly selected kind of object brings its tabs to the front.
   if (wanted) ribbon_->ActivateContext(wanted);
   shownContext_ = wanted;
-  FitRibbonPane();
 }
 
 // ---- the frame's commands ---------------------------------------------------------------

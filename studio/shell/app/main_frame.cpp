@@ -85,6 +85,14 @@ MainFrame::MainFrame(DocManagerPlus* manager, const wxString& appTitle)
     gridHadFocus_ = inGrid;
   });
   Bind(EVT_STUDIO_MESSAGE, &MainFrame::OnStudioMessage, this);
+  // Once the dialog is gone from the screen, a waiting notice (unless shown or
+  // taken back meanwhile) is tried again.
+  modalEnds_ = std::make_unique<ModalDialogEnds>([this] {
+    if (!upgradeNoticeWaits_) return;
+    CallAfter([this] {
+      if (upgradeNoticeWaits_) ShowUpgradeNoticeWhenFree();
+    });
+  });
   Bind(wxEVT_CLOSE_WINDOW, &MainFrame::OnClose, this);
   Bind(wxEVT_DROP_FILES, &MainFrame::OnDropFiles, this);
   DragAcceptFiles(true);

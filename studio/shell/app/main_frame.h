@@ -12,6 +12,7 @@
 #include <wx/docview.h>
 #include <wx/infobar.h>
 #include <wx/listbox.h>
+#include <wx/modalhook.h>
 #include <wx/stattext.h>
 #include <wx/treectrl.h>
 
@@ -202,7 +203,9 @@ class MainFrame : public wxDocParentFrame,
   bool ShapeHasVariable() override { return ribbonState_.shapeHasVariable; }
   void PostDocumentTreeChanged() override { Post(WM_APP_DOCUMENT_TREE_CHANGED, 0, 0); }
 
-  // The handlers of the posted messages.
+  // The handlers of the posted messages. A notice of an upgrade found while a
+  // modal window is open (the start's Getting Started, any dialog) waits for
+  // it and every other modal window to close, then shows once over the frame.
   void OnUpgradeAvailable();
   void OnMessageBarButton();
   void OnAppOptions();
@@ -212,6 +215,8 @@ class MainFrame : public wxDocParentFrame,
   void BuildKeys();
   // Shows the contextual tabs of the selection (objects or lights).
   void ShowSelectionContext(const scene_model::CdxDataObject* object);
+  // The upgrade notice now, or once no modal window is open (frame_message_bar.cpp).
+  void ShowUpgradeNoticeWhenFree();
   // Gives the ribbon's pane the height the ribbon measures now.
   void FitRibbonPane();
   void LoadPanes(scene_model::CdxDataObject* object, studio::document::SourcePane source, bool force);
@@ -271,6 +276,9 @@ class MainFrame : public wxDocParentFrame,
   wxInfoBar* messageBar_ = nullptr;
   uint32_t messageBarTextId_ = 0;
   uint32_t bannerState_ = 0;
+  bool upgradeNoticeWaits_ = false;
+  // Tries a waiting notice again as each modal dialog ends.
+  std::unique_ptr<wxModalDialogHook> modalEnds_;
   bool refreshing_ = false;
   nsTolvar::UpgradeInfo upgrade_;
   std::shared_ptr<platform::PostHandle> postHandle_;

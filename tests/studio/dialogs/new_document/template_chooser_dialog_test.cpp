@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/eventfilter.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
 #include <wx/settings.h>
@@ -15,9 +16,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 
 #include "foundation/settings.h"
 #include "platform/core/text.h"
@@ -519,39 +522,102 @@ TEST_F(ChooserWindow, ACatalogueAppliedOffTheWindowThreadGivesTheSameResult) {
   EXPECT_EQ(Listing(closed.user), expected);
 }
 
-// A catalogue that arrives while a clicked group is listed off the window's
-// thread, and is applied before the listing ends: the group, once shown,
-// holds what the catalogue brought to it, not the listing taken before.
-TEST_F(ChooserWindow, ACatalogueArrivingWhileAGroupIsListedShowsInThatGroup) {
-  constexpr int kTemplates = 3000;  // a listing that takes longer than the catalogue
-  for (int i = 0; i < kTemplates; ++i) WriteText(Installed("Nature/Lake " + std::to_string(10000 + i) + ".pmdlit"), "t");
-  const fs::path catalogue = root_ / "templates.dat";
-  WriteText(catalogue, std::string(kMarker) + "\n+\"Nature\\Lake From The Catalogue\" remote1\n");
-  RecordingJobs jobs;
-  CdlgFileNewTemplate* d = Open(jobs);
-  TemplateGroupList* groups = d->GroupList();
-  const auto at = std::ranges::find(groups->Groups(), "Nature", &studio::document::templates::ChooserGroup::name);
-  ASSERT_NE(at, groups->Groups().end());
-  const int index = static_cast<int>(at - groups->Groups().begin());
-  groups->SetSelection(index);
-  wxCommandEvent click(wxEVT_LISTBOX, groups->GetId());
-  click.SetEventObject(groups);
-  click.SetInt(index);
-  groups->GetEventHandler()->ProcessEvent(click);
-  ASSERT_TRUE(d->ListingGroup());
-  d->CatalogueDownloaded(true, S_OK, catalogue.string());
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while ((d->ListingGroup() || d->ApplyingCatalogue()) && std::chrono::steady_clock::now() < end) {
-    wxYield();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+namespace {
+
+// Holds back the calls a window queues for itself (its threads' results)
+// while `hold` is set, so a test hands them over in the order it chooses.
+class HeldCalls : public wxEventFilter {
+ public:
+  explicit HeldCalls(wxEvtHandler* window) : window_(window) { wxEvtHandler::AddFilter(this); }
+  ~HeldCalls() override { wxEvtHandler::RemoveFilter(this); }
+  HeldCalls(const HeldCalls&) = delete;
+  HeldCalls& operator=(const HeldCalls&) = delete;
+
+  int FilterEvent(wxEvent& event) override {
+    if (!hold || event.GetEventType() != wxEVT_ASYNC_METHOD_CALL || event.GetEventObject() != window_) return Event_Skip;
+    held.emplace_back(event.Clone());
+    return Event_Ignore;
   }
-  ASSERT_FALSE(d->ListingGroup());
-  ASSERT_FALSE(d->ApplyingCatalogue());
-  EXPECT_EQ(d->Session().ShownGroupName(), "Nature");
-  const std::vector<std::string> labels = d->TemplateLabels();
-  EXPECT_EQ(labels.size(), static_cast<size_t>(kTemplates + 1));
-  EXPECT_NE(std::ranges::find(labels, "Lake From The Catalogue"), labels.end());
-  d->Destroy();
+  // The first call held, run now.
+  void RunFirst() {
+    std::unique_ptr<wxEvent> first = std::move(held.front());
+    held.erase(held.begin());
+    const bool holding = std::exchange(hold, false);
+    window_->ProcessEvent(*first);
+    hold = holding;
+  }
+  // The calls held, run now in the order they came; nothing is held from now on.
+  void Release() {
+    hold = false;
+    for (std::unique_ptr<wxEvent>& call : held) window_->ProcessEvent(*call);
+    held.clear();
+  }
+
+  bool hold = true;
+  std::vector<std::unique_ptr<wxEvent>> held;
+
+ private:
+  wxEvtHandler* window_;
+};
+
+}  // namespace
+
+// A catalogue that arrives while a clicked group is listed off the window's
+// thread: the group, once shown, holds what the catalogue brought to it,
+// whichever the window takes first. The listing first: the catalogue then
+// changes the group shown. The catalogue first: the listing, taken before the
+// catalogue wrote its templates, is made again.
+TEST_F(ChooserWindow, ACatalogueArrivingWhileAGroupIsListedShowsInThatGroup) {
+  constexpr int kTemplates = 3000;  // a listing that takes a while
+  const auto waitFor = [](const std::function<bool()>& done) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done() && std::chrono::steady_clock::now() < end) {
+      wxYield();
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return done();
+  };
+  for (const bool catalogueFirst : {false, true}) {
+    const std::string group = catalogueFirst ? "Ocean" : "Nature";
+    SCOPED_TRACE(catalogueFirst ? "the catalogue taken first" : "the listing taken first");
+    for (int i = 0; i < kTemplates; ++i)
+      WriteText(Installed(group + "/Lake " + std::to_string(10000 + i) + ".pmdlit"), "t");
+    const fs::path catalogue = root_ / "templates.dat";
+    WriteText(catalogue, std::string(kMarker) + "\n+\"" + group + "\\Lake From The Catalogue\" remote1\n");
+    RecordingJobs jobs;
+    CdlgFileNewTemplate* d = Open(jobs);
+    TemplateGroupList* groups = d->GroupList();
+    const auto at = std::ranges::find(groups->Groups(), group, &studio::document::templates::ChooserGroup::name);
+    ASSERT_NE(at, groups->Groups().end());
+    const int index = static_cast<int>(at - groups->Groups().begin());
+    HeldCalls calls(d);
+    groups->SetSelection(index);
+    wxCommandEvent click(wxEVT_LISTBOX, groups->GetId());
+    click.SetEventObject(groups);
+    click.SetInt(index);
+    groups->GetEventHandler()->ProcessEvent(click);
+    ASSERT_TRUE(d->ListingGroup());
+    // The listing is made (without the catalogue's template) and waits.
+    ASSERT_TRUE(waitFor([&] { return !calls.held.empty(); }));
+    if (catalogueFirst) calls.hold = false;
+    d->CatalogueDownloaded(true, S_OK, catalogue.string());
+    if (catalogueFirst) {
+      ASSERT_TRUE(waitFor([&] { return !d->ApplyingCatalogue(); }));
+      calls.Release();
+    } else {
+      calls.RunFirst();
+      EXPECT_EQ(d->Session().ShownGroupName(), group);
+      EXPECT_EQ(d->TemplateLabels().size(), static_cast<size_t>(kTemplates)) << "the listing shown is not the one made first";
+      calls.Release();
+    }
+    ASSERT_TRUE(waitFor([&] { return !d->ListingGroup() && !d->ApplyingCatalogue(); }));
+    EXPECT_EQ(d->Session().ShownGroupName(), group);
+    const std::vector<std::string> labels = d->TemplateLabels();
+    EXPECT_EQ(labels.size(), static_cast<size_t>(kTemplates + 1));
+    EXPECT_NE(std::ranges::find(labels, "Lake From The Catalogue"), labels.end());
+    d->Destroy();
+    wxYield();
+  }
 }
 
 // Closing the chooser while a catalogue at the cap is applied stops the

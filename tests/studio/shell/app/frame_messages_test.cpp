@@ -4,6 +4,8 @@
 
 #include "main_frame_fixture.h"
 #include "foundation/product_info.h"
+#include "studio/dialogs/kit/dialog_harness.h"
+#include "studio/dialogs/startup/startup_dialogs.h"
 #include "studio/document/jobs/background_jobs.h"
 
 using namespace studio::document;
@@ -76,6 +78,95 @@ TEST_F(MainFrameTest, UpgradeReportFromTheBackgroundReachesTheFrame) {
   ASSERT_EQ(urls.size(), 1u);
   EXPECT_EQ(urls[0], "https://www.vexmora.example/from-the-check");
   EXPECT_TRUE(MessageBarShown(frame_));
+}
+
+// The modal dialogs open now, the outermost first.
+std::vector<wxDialog*> ModalDialogs() {
+  std::vector<wxDialog*> open;
+  for (wxWindow* window : wxTopLevelWindows) {
+    if (auto* dialog = dynamic_cast<wxDialog*>(window); dialog && dialog->IsModal()) open.push_back(dialog);
+  }
+  return open;
+}
+
+// The check's report arrives while Getting Started is open after a new
+// document, alone or with a dialog of its own over it: the banner shows at
+// once, the notice only when every modal window is closed, once, over the
+// frame; closing the dialog over Getting Started is not enough.
+TEST_F(MainFrameTest, AnUpgradeFoundUnderModalWindowsIsShownOnceTheyAreAllClosed) {
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 1), S_OK);
+  JobReport report;
+  report.message = WM_APP_UPGRADE_AVAILABLE;
+  report.succeeded = true;
+  report.upgrade.kind = 1;
+  report.upgrade.versionHigh = 0x00030000;
+  const std::u16string url = u"https://www.vexmora.example/while-reading";
+  std::copy(url.begin(), url.end(), report.upgrade.url);
+  for (const bool over : {false, true}) {
+    SCOPED_TRACE(over ? "Getting Started and a dialog over it" : "Getting Started");
+    std::vector<size_t> openAtNotice;  // how many modal dialogs each notice came over
+    frame_->showUpgradeNotice = [&](const std::string&, const std::string&, const std::string&) {
+      openAtNotice.push_back(ModalDialogs().size());
+    };
+    enum Step { Tasks, Report, Handled, CloseOver, Settled, Closed };
+    Step step = Tasks;
+    bool bannerWhileOpen = false;
+    size_t noticesWhileOpen = 0;
+    wxTimer timer;
+    timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      const std::vector<wxDialog*> open = ModalDialogs();
+      auto* tasks = open.empty() ? nullptr : dynamic_cast<studio::dialogs::CdlgNewPostTasks*>(open.front());
+      if (!tasks) return;
+      switch (step) {
+        case Tasks:
+          if (over) {
+            frame_->CallAfter([tasks] {
+              wxDialog dialog(tasks, wxID_ANY, "Over Getting Started");
+              dialog.ShowModal();
+            });
+          }
+          step = Report;
+          break;
+        case Report:
+          if (open.size() != (over ? 2u : 1u)) break;
+          frame_->JobReports().Post(report);
+          step = Handled;
+          break;
+        case Handled:
+          if (!MessageBarShown(frame_)) break;
+          bannerWhileOpen = true;
+          if (over) open.back()->EndModal(wxID_CANCEL);
+          step = CloseOver;
+          break;
+        case CloseOver:
+          // A tick with the dialog over it gone, Getting Started still open.
+          if (open.size() == 1) step = Settled;
+          break;
+        case Settled:
+          noticesWhileOpen = openAtNotice.size();
+          studio::dialogs::ClickButton(tasks, wxID_CANCEL);
+          step = Closed;
+          break;
+        case Closed:
+          break;
+      }
+    });
+    timer.Start(30);
+    prompts_->saveAnswer = StudioPrompts::SaveAnswer::Discard;
+    ASSERT_TRUE(manager_->FileNew());
+    PumpEvents();
+    timer.Stop();
+    ASSERT_EQ(step, Closed);
+    EXPECT_TRUE(bannerWhileOpen);
+    EXPECT_EQ(noticesWhileOpen, 0u) << "a notice came over Getting Started";
+    ASSERT_EQ(openAtNotice.size(), 1u);
+    EXPECT_EQ(openAtNotice[0], 0u);
+    EXPECT_TRUE(MessageBarShown(frame_));
+    // Later answers, with nothing open, still show at once.
+    frame_->JobReports().Post(report);
+    PumpEvents();
+    EXPECT_EQ(openAtNotice.size(), 2u);
+  }
 }
 
 TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {

@@ -7,7 +7,8 @@
 # the toolkit's complaints reaches standard error.
 # The upgrade server (a loopback one) has a newer version: the daily check
 # asks it only once the frame is on the screen, and the notice the options
-# library shows for it opens over the frame, not over the windows before it.
+# library shows for it opens over the frame once the windows before it and
+# Getting Started, read for longer than the check's first delay, are closed.
 # Each window is looked for and answered through the X server (xdotool), as a
 # user clicks and presses keys.
 #   halvestra_first_start.sh HALVESTRA PRISMADEL_REG   (on an X display with a window manager)
@@ -54,6 +55,15 @@ touch "$work/requests.txt"
 notice_shown() {
   [ -n "$(xdotool search --all --onlyvisible --pid "$pid" --name '^Upgrade Available$' 2>/dev/null)" ]
 }
+# shown WINDOW: whether the window is still on the screen.
+shown() {
+  xdotool search --all --onlyvisible --pid "$pid" --name '.*' 2>/dev/null | grep -qx "$1"
+}
+# upgrade_kept: whether the frame has taken the server's answer, which it keeps
+# in the user's settings before it decides on the notice.
+upgrade_kept() {
+  "$reg" get 'HKCU\Software\Vexmora\Prismadel\Service' UpgradeType >/dev/null 2>&1
+}
 # nothing_asked_yet WHILE: the server was not asked and no notice is shown.
 nothing_asked_yet() {
   [ -s "$work/requests.txt" ] && fail "the upgrade server was asked $1"
@@ -81,15 +91,25 @@ if chooser=$(window '^New .* Document$' 60); then
 else
   fail "no template chooser"
 fi
-# The frame, maximised, and Getting Started over its middle.
+# The frame, maximised, and Getting Started over its middle. The user reads
+# it for longer than the check's first delay, and the frame takes the
+# server's answer meanwhile (it keeps the upgrade in the user's settings);
+# the notice waits: Escape closes Getting Started.
 if tasks=$(window '^Getting Started$' 60) && frame=$(window ' Studio ' 5); then
   read -r fx fy fw fh < <(geometry "$frame")
   centred "Getting Started" "$tasks" $((fx + fw / 2)) $((fy + fh / 2))
+  sleep 8
+  for _ in $(seq 300); do upgrade_kept && break; sleep 0.2; done
+  upgrade_kept || fail "the frame took no answer of the upgrade server while Getting Started was open"
+  notice_shown && fail "an upgrade notice showed over Getting Started"
   press "$tasks" Escape
+  for _ in $(seq 150); do shown "$tasks" || break; sleep 0.2; done
+  shown "$tasks" && fail "Escape did not close Getting Started"
 else
   fail "no Getting Started over a frame"
 fi
-# The check's notice, over the frame; Close (Escape) leaves the banner.
+# The check's notice, once Getting Started is closed, over the frame; Close
+# (Escape) leaves the banner.
 if [ -n "${frame:-}" ] && notice=$(window '^Upgrade Available$' 60); then
   centred "the upgrade notice" "$notice" $((fx + fw / 2)) $((fy + fh / 2))
   press "$notice" Escape
