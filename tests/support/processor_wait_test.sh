@@ -99,14 +99,14 @@ grew() {
   lines=${now:-0}
   progress_budget_ms=$step_budget
 }
-steady='for i in $(seq 15); do for j in $(seq 20000); do :; done; echo "$i" >>"$1"; done'
+steady='for ((i = 0; i < 40; i++)); do for ((j = 0; j < 10000; j++)); do :; done; echo "$i" >>"$1"; done'
 spin='echo 1 >>"$1"; while :; do :; done'
-slow='while :; do for j in $(seq 3000); do :; done; echo x >>"$1"; done'
-# The steady stand-in has about 80 ms of processor time a line, some 1.2 s in
+slow='while :; do for ((j = 0; j < 500; j++)); do :; done; echo x >>"$1"; done'
+# The steady stand-in has some 20 ms of processor time a line, nearly 1 s in
 # all (more than the first budget, 500 ms); the starved ones run at idle
 # priority beside sixteen loops and are lent normal priority for 3 s, where
-# the loops leave them a seventeenth of it: the slow one writes a few lines
-# then (about 12 ms of processor time a line), the spinning one none.
+# the loops leave them a seventeenth of it: the slow one writes many lines
+# then (a millisecond or two of processor time a line), the spinning one none.
 # case | stand-in | seconds | policy | loops beside it | budget after progress (ms) | status | said
 progress_cases=(
   "steady progress|$steady|60|-o|0|300|0|"
