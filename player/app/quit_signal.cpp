@@ -18,6 +18,10 @@
 
 #include "platform/core/quit_hold.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace player::app {
 
 std::atomic<bool> g_terminate{false};
@@ -180,6 +184,16 @@ void ResetForkedChild() {
 }
 
 void WayOut() {
+#if defined(__SANITIZE_ADDRESS__)
+  // The leak check a sanitizer build runs at exit never runs after _exit, so
+  // the way out runs it, before it stops the other threads: the check stops
+  // them itself once it holds the locks they take (the allocator's, the
+  // loader's), where a thread stopped below may stand holding one and the
+  // check would wait for it for ever. A thread that asks to quit meanwhile
+  // waits for the exit (platform::HoldQuit). Leaks end the process with the
+  // check's own status once the rest of the way out is done.
+  const bool leaked = __lsan_do_recoverable_leak_check() != 0;
+#endif
   // Every other thread stops first: the drawing ends at once, and a thread
   // still in an X call would find its connection closed below, to which
   // Xlib answers with exit(), running the libraries' exit handlers in a
@@ -213,6 +227,10 @@ void WayOut() {
   // on a busy machine takes a while: the X server takes the windows down and
   // a download's server sees the client gone at once.
   ::close_range(3, ~0u, 0);
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int kLeaksFound = 23;
+  if (leaked) ::_exit(kLeaksFound);
+#endif
   ::_exit(plan.exitCode);
 }
 

@@ -10,7 +10,9 @@
 // scene release the system does anyway would take seconds. What must not be lost holds it back
 // (platform/core/quit_hold.h): a log line, a movie being put in place. A
 // settings value or a cached program being written is left: the file keeps
-// its old content. A movie cut short is removed with its temporary file.
+// its old content. A movie cut short is removed with its temporary file. In
+// a sanitizer build the way out runs the leak check first, which an ordinary
+// exit runs, and ends with its status (23) when it finds a leak.
 #pragma once
 
 #include <sys/types.h>

@@ -46,6 +46,18 @@
 #       player_wait for PATTERN in the player's output ($log)
 #   wait_for_player_end SECONDS [BUDGET_MS]
 #       player_wait for the player ($pid) to end: 0 when it did, 2 when not
+#
+# A wait may watch the player's progress (a movie's frames written): with
+# player_progress naming a command, each look runs it, and its success is
+# progress. The budget then counts the processor time since the last progress
+# only, and becomes progress_budget_ms, which the command may set as it sees
+# what came. A starved player gives up only when it made progress while it
+# was lent normal priority: time without progress may as well have been a
+# spin, which a starved player's slow progress is not.
+player_progress=""
+progress_budget_ms=0
+# How long a starved player is lent normal priority.
+processor_lend_seconds=120
 
 # The budgets, in milliseconds of the player's processor time (every thread),
 # several times what the demo takes at 1280x800 under the sanitizers: its
@@ -170,9 +182,11 @@ player_wait() {
   shift 3
   local cpus start_ms start_cpu start_busy start_total deadline now had
   local looks=0 ready=0 held=0 held_back asleep_ms asleep_cpu cpu_now lent=0 raised_ms=0 threads_said over
+  local budget_from progressed=0
   cpus=$(player_cpus "$pid")
   start_ms=$(clock_ms)
   start_cpu=$(player_cpu_ms "$pid")
+  budget_from=$start_cpu
   read -r start_busy start_total <<<"$(processors_ticks "$cpus")"
   deadline=$((start_ms + seconds * 1000))
   asleep_ms=$start_ms asleep_cpu=$start_cpu
@@ -183,7 +197,10 @@ player_wait() {
       return 1
     fi
     cpu_now=$(player_cpu_ms "$pid")
-    had=$((cpu_now - start_cpu))
+    if [ -n "$player_progress" ] && $player_progress; then
+      budget_from=$cpu_now progressed=1 budget=$progress_budget_ms
+    fi
+    had=$((cpu_now - budget_from))
     if [ "$had" -ge "$budget" ]; then
       echo "$(basename "$0"): the player hangs: it had $had ms of processor time, more than the $budget ms" \
         "it needs, without $what"
@@ -212,6 +229,7 @@ player_wait() {
       # Starved: lend normal priority once, and wait afresh.
       if [ "$lent" = 1 ]; then
         player_wait_over "$@" && return $over
+        no_progress_hangs || return 2
         echo "$(basename "$0"): gave up: $starving; the test did not run"
         exit 77
       fi
@@ -221,18 +239,31 @@ player_wait() {
         # before the loan can be counted: that player ended, it did not starve.
         threads_said=$(player_threads_said)
         player_wait_over "$@" && return $over
+        no_progress_hangs || return 2
         echo "$(basename "$0"): gave up: $starving; none of its threads was below normal priority" \
           "to be lent more ($threads_said); the test did not run"
         exit 77
       fi
-      echo "$(basename "$0"): starved: $starving; its threads below normal priority are lent normal priority for 120 s"
-      lent=1 raised_ms=$now looks=0 ready=0 held=0
-      start_ms=$now start_cpu=$cpu_now asleep_ms=$now asleep_cpu=$cpu_now
+      echo "$(basename "$0"): starved: $starving; its threads below normal priority are lent normal priority" \
+        "for $processor_lend_seconds s"
+      lent=1 raised_ms=$now looks=0 ready=0 held=0 progressed=0
+      start_ms=$now start_cpu=$cpu_now budget_from=$cpu_now asleep_ms=$now asleep_cpu=$cpu_now
       read -r start_busy start_total <<<"$(processors_ticks "$cpus")"
-      deadline=$((now + 120000))
+      deadline=$((now + processor_lend_seconds * 1000))
     fi
     sleep 0.1
   done
+}
+
+# Before a give-up of a wait that watches progress: false, with a line that
+# says so, when the player made none since it was lent normal priority (or,
+# where none could be lent, in the whole wait). Reads the wait's locals.
+no_progress_hangs() {
+  [ -n "$player_progress" ] && [ "$progressed" = 0 ] || return 0
+  return_lent_threads
+  echo "$(basename "$0"): the player hangs: $starving, but it made no progress (awaited: $what) in that time," \
+    "as a player that spins makes none"
+  return 1
 }
 
 # Before a give-up: true when the wait is over after all, with what
@@ -305,9 +336,10 @@ return_lent_threads() {
 # After a wait that ran out: true when the player was starved (how, in
 # $starving), else says why it was not. Reads the wait's locals.
 processor_verdict() {
-  local busy total elapsed others idle_share
+  local busy total elapsed others idle_share cpu spent
   elapsed=$(($(clock_ms) - start_ms))
-  had=$(($(player_cpu_ms "$pid") - start_cpu))
+  cpu=$(player_cpu_ms "$pid")
+  had=$((cpu - start_cpu)) spent=$((cpu - budget_from))
   read -r busy total <<<"$(processors_ticks "$cpus")"
   busy=$((busy - start_busy)) total=$((total - start_total))
   # Ticks of other processes: the player's own come off the busy ones.
@@ -322,8 +354,8 @@ processor_verdict() {
     why="the processors it may use (CPUs ${cpus% }) were idle $idle_share% of the wait, and it did not take that time"
   elif [ $((others * 100)) -lt $((total * 90)) ]; then
     why="other processes held its processors (CPUs ${cpus% }) only $((others * 100 / total))% of the wait"
-  elif [ "$had" -ge "$budget" ]; then
-    why="it had $had ms of processor time, more than the $budget ms it needs"
+  elif [ "$spent" -ge "$budget" ]; then
+    why="it had $spent ms of processor time, more than the $budget ms it needs"
   fi
   if [ -n "$why" ]; then
     echo "$(basename "$0"): the player hangs: no $what in $((elapsed / 1000)) s, and it was not starved: $why"

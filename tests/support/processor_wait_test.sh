@@ -8,7 +8,12 @@
 #     priority, even when it ends before the loan is done: the wait says it
 #     ended, it does not give up;
 #   - a player asleep for ever hangs, and one whose child process spins
-#     spends the processor time the wait allows: both fail, neither gives up.
+#     spends the processor time the wait allows: both fail, neither gives up;
+#   - a wait that watches progress counts the budget from the last progress:
+#     a player that keeps making progress ends well however much processor
+#     time it had in all, one that spins after its progress hangs, and a
+#     starved one gives up only when it made progress while lent normal
+#     priority (a starved spin fails, whatever it wrote before).
 # Each case runs the wait in a subshell, as a give-up exits its script.
 set -uo pipefail
 . "$(dirname "$0")/processor_wait.sh"
@@ -16,6 +21,11 @@ work=$(mktemp -d)
 trap 'kill -KILL $(jobs -p) 2>/dev/null; rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL ($case): $*"; failed=1; }
+
+# A wait for the stand-in's end, watching its progress, in seconds $1.
+progress_wait() {
+  player_progress=grew processor_lend_seconds=3 player_wait "its end" "$1" 500 player_ended
+}
 
 # Runs "$@" (a wait on $pid) in a subshell: its status in $status, its output
 # in $said.
@@ -25,13 +35,16 @@ run_wait() {
 }
 
 case="a zombie not yet reaped"
-# The stand-in's parent, an exec'd sleep, never reaps it.
-bash -c 'sleep 0.1 & echo $! >"$1"; exec sleep 60' _ "$work/zombie" &
+# The stand-in's parent, an exec'd sleep, never reaps it. The stand-in ends
+# only once its parent is that sleep: before the exec, bash would reap it. On
+# a busy machine its end may take a while; it is awaited, by the clock.
+standin='until [ "$(cat /proc/$PPID/comm)" = sleep ]; do sleep 0.01; done'
+bash -c 'sh -c "$2" & echo $! >"$1"; exec sleep 120' _ "$work/zombie" "$standin" &
 parent=$!
-wait_until 5 test -s "$work/zombie"
+wait_until 30 test -s "$work/zombie"
 pid=$(cat "$work/zombie")
 zombie() { [ "$(awk '{print $3}' /proc/"$pid"/stat 2>/dev/null)" = Z ]; }
-wait_until 5 zombie || fail "the stand-in is no zombie"
+wait_until 60 zombie || fail "the stand-in is no zombie"
 run_wait wait_for_player_end 20 1000
 [ "$status" = 0 ] || fail "the wait for its end returned $status: $said"
 kill -KILL "$parent"
@@ -76,6 +89,50 @@ run_wait player_wait "the stand-in's line" 20 300 false
 [[ $said == *"more than the 300 ms it needs"* ]] || fail "its child's time was not counted: $said"
 kill -KILL "$(cat "$work/child")" "$pid"
 wait "$pid" 2>/dev/null
+
+# Progress: each line the stand-in writes to its file; each sets the budget
+# for the next to $step_budget ms.
+grew() {
+  local now
+  now=$(wc -l <"$work/progress" 2>/dev/null)
+  [ "${now:-0}" != "$lines" ] || return 1
+  lines=${now:-0}
+  progress_budget_ms=$step_budget
+}
+steady='for ((i = 0; i < 40; i++)); do for ((j = 0; j < 10000; j++)); do :; done; echo "$i" >>"$1"; done'
+spin='echo 1 >>"$1"; while :; do :; done'
+slow='while :; do for ((j = 0; j < 500; j++)); do :; done; echo x >>"$1"; done'
+# The steady stand-in has some 20 ms of processor time a line, nearly 1 s in
+# all (more than the first budget, 500 ms); the starved ones run at idle
+# priority beside sixteen loops and are lent normal priority for 3 s, where
+# the loops leave them a seventeenth of it: the slow one writes many lines
+# then (a millisecond or two of processor time a line), the spinning one none.
+# case | stand-in | seconds | policy | loops beside it | budget after progress (ms) | status | said
+progress_cases=(
+  "steady progress|$steady|60|-o|0|300|0|"
+  "a spin after its progress|$spin|60|-o|0|300|2|more than the 300 ms it needs"
+  "starved, progressing while lent|$slow|2|-i|16|2000|77|gave up"
+  "starved, spinning while lent after progress before|$spin|2|-i|16|2000|2|made no progress"
+)
+for row in "${progress_cases[@]}"; do
+  IFS='|' read -r case script seconds policy busy step_budget expected words <<<"$row"
+  : >"$work/progress"
+  lines=0
+  taskset -c "$cpu" chrt "$policy" 0 bash -c "$script" _ "$work/progress" &
+  pid=$!
+  # The starved stand-ins write their lines before the loops hold the processor.
+  [ "$busy" = 0 ] || [[ $script != *echo* ]] || wait_until 30 test -s "$work/progress"
+  loops=()
+  for ((n = 0; n < busy; n++)); do
+    taskset -c "$cpu" sh -c 'while :; do :; done' &
+    loops+=($!)
+  done
+  run_wait progress_wait "$seconds"
+  [ "$status" = "$expected" ] || fail "the wait returned $status, not $expected: $said"
+  [ -z "$words" ] || [[ $said == *"$words"* ]] || fail "no '$words' in: $said"
+  kill -KILL "$pid" "${loops[@]}" 2>/dev/null
+  wait "$pid" "${loops[@]}" 2>/dev/null
+done
 
 [ "$failed" = 0 ] && echo "ok"
 exit "$failed"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A movie of the demo document from start to end: the job is written to the
 # settings store as the studio leaves it, `orvanta /movie` renders it, and
-# FFmpeg checks the file's codec, size and frame count.
+# FFmpeg checks the file's codec, size and frame count, and that its pictures
+# move from each frame to the next as the demo's motions do.
 #   orvanta_movie.sh ORVANTA PRISMADEL_REG DEMO_DOCUMENT [display|headless|bad-folder|bad-module] [SMOOTHING]
 # bad-folder: the movie's folder does not exist; the run must say so, fail and write nothing.
 # bad-module: the player's movie module is missing or damaged (the caller sees
@@ -27,14 +28,20 @@ key='HKCU\Software\Vexmora\Prismadel\Settings\Movie'
 "$reg" set "$key" Smoothing "dword:$(printf %08x "$smoothing")" >/dev/null
 
 fail() { echo "FAIL: $*"; echo "--- orvanta's output:"; cat "$work/stderr.txt"; exit 1; }
+# The largest change of a pixel's brightness (0-255) below which a frame counts
+# as the one before it shown again: a still picture comes back unchanged (0),
+# the demo's slowest frames change by 6 or more once smoothed and scaled down.
+still_below=4
 # The movie renders at idle priority: on a machine whose processors are all
 # held by other processes it may get next to none, and the run gives up (77)
-# rather than fail; a movie that hangs fails.
+# rather than fail once it has written frames; a movie that hangs, or spins
+# without writing frames however little processor time it gets, fails.
 run=$(dirname "$0")/../../support/run_or_give_up.sh
 if [ "$where" = headless ] || [ "$where" = bad-folder ] || [ "$where" = bad-module ]; then
-  env -u DISPLAY -u WAYLAND_DISPLAY bash "$run" 180 "$orvanta" /movie 2>"$work/stderr.txt"
+  env -u DISPLAY -u WAYLAND_DISPLAY bash "$run" --progress "$(dirname "$movie")" 180 "$orvanta" /movie \
+    2>"$work/stderr.txt"
 else
-  bash "$run" 180 "$orvanta" /movie 2>"$work/stderr.txt"
+  bash "$run" --progress "$(dirname "$movie")" 180 "$orvanta" /movie 2>"$work/stderr.txt"
 fi
 code=$?
 [ "$code" -eq 77 ] && exit 77
@@ -60,4 +67,15 @@ grep -q "Movie file creation has completed." "$work/stderr.txt" || fail "no comp
 probe=$(ffprobe -v error -count_frames -select_streams v:0 \
   -show_entries stream=codec_name,width,height,nb_read_frames -of csv=p=0 "$movie")
 [ "$probe" = "wmv2,320,240,60" ] || fail "the movie is '$probe', not 'wmv2,320,240,60'"
+# The demo moves all through the movie's two seconds (the star circles, the
+# ring turns, the ball and the title slide in), so every frame differs from
+# the one before it by some levels of a pixel's brightness at least, where a
+# still picture comes back unchanged. A player that stops drawing, or whose
+# clock stops, repeats its picture.
+changes=$(ffmpeg -v error -i "$movie" -vf \
+  "tblend=all_mode=difference,signalstats,metadata=print:key=lavfi.signalstats.YMAX:file=/dev/stdout" -f null - |
+  sed -n 's/.*YMAX=\([0-9]*\).*/\1/p' | tr '\n' ' ')
+still=$(awk -v min="$still_below" '{for (i = 1; i <= NF; i++) if ($i < min) printf "%d ", i + 1}' <<<"$changes")
+[ "$(wc -w <<<"$changes")" -eq 59 ] || fail "the frames' changes could not be read: '$changes'"
+[ -z "$still" ] || fail "frames $still show the picture before them again (largest changes: $changes)"
 echo "ok: $probe ($where, smoothing $smoothing)"

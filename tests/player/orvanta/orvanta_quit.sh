@@ -133,7 +133,9 @@ fi
 # The signal and the input are taken at normal priority, but the process is
 # taken down by its last thread, at idle priority once the drawing is: where
 # other processes hold every processor that may starve as the drawing does.
-wait_for_player_end 10 || fail "still running 10 s after it was asked to end"
+# The sanitizer tree's player runs its leak check on the way out, seconds of
+# processor time at normal priority.
+wait_for_player_end 30 || fail "still running 30 s after it was asked to end"
 wait "$pid"
 code=$?
 # The releaser ends with the player, once it has freed the memory.
@@ -143,7 +145,8 @@ wait_until 5 releaser_ended
   fail "the memory releaser outlived the player by 5 s"
 
 if [ "$mode" = movie ]; then
-  [ "$code" -ne 0 ] || fail "a movie cut short ended with exit code 0"
+  # 1, a failure; the leak check's status instead when it found leaks.
+  [ "$code" -eq 1 ] || fail "a movie cut short ended with exit code $code, not 1"
   grep -q "the movie was interrupted" "$log" || fail "no word of the interruption"
   leftovers=$(ls -A "$work/out" | grep -v '^demo\.wmv$')
   [ -z "$leftovers" ] || fail "left in the movie's folder: $leftovers"
