@@ -3,7 +3,9 @@
 // asked before the plan exists leaves as soon as it does; a child forked by a
 // library (a message box) neither runs the plan nor outlives the player. Each
 // case runs as a player of its own: a forked child that takes the signals.
-// Some of its threads unblock the signals, as a library's thread may.
+// Some of its threads unblock the signals, as a library's thread may. In the
+// AddressSanitizer tree a block lost before the quit ends the player with the
+// leak check's status.
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
@@ -239,6 +241,45 @@ TEST(QuitSignals, WithoutAPlanAQuitOnlySetsTheRequest) {
   EXPECT_EQ(WEXITSTATUS(run.status), 8);
   EXPECT_EQ(run.output, "");
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer tree's way out runs the leak check that its _exit skips: a
+// player that lost a block leaves by its plan and then with the check's own
+// status, the block reported on stderr. Without it every leak of the playing
+// modes went unseen, as they all leave this way.
+constexpr int kLostBytes = 4321;
+char* volatile g_lost = nullptr;
+
+// The block's only pointer is dropped at once; volatile, so the compiler keeps
+// the allocation.
+__attribute__((noinline)) void LoseABlock() {
+  g_lost = new char[kLostBytes];
+  std::memset(g_lost, 1, kLostBytes);
+  g_lost = nullptr;
+}
+
+TEST(QuitSignals, ABlockLostBeforeTheQuitIsReportedAndEndsThePlayerWithTheLeakStatus) {
+  const PlayerRun run = RunPlayer(
+      [](int ready) {
+        CatchTermination();
+        ArmQuickQuit(Plan(3, "bye"));
+        // Lost on a thread that has ended: the check reads the living threads'
+        // stacks from where each stands, unused words of their frames too, so
+        // a stale copy of the address left by this thread's own calls would
+        // count as a reference, or not, by where the quit finds it.
+        std::thread(LoseABlock).join();
+        Ready(ready);
+        for (;;) ::pause();
+      },
+      {SIGTERM}, false);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.output;
+  EXPECT_EQ(WEXITSTATUS(run.status), 23) << run.output;
+  EXPECT_NE(run.output.find("Direct leak of 4321 byte(s) in 1 object(s)"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("LoseABlock"), std::string::npos) << run.output;
+  // The rest of the way out is done all the same.
+  EXPECT_NE(run.output.find("orvanta: bye\n"), std::string::npos) << run.output;
+}
+#endif
 
 // A message box's child: forked while the box shows, it sleeps until it is
 // ended. A signal to the group ends it as any program (the plan runs once, in
