@@ -346,16 +346,35 @@ HRESULT Device::EndScene() {
   return D3D_OK;
 }
 
-HRESULT Device::CheckTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool) const {
+namespace {
+
+// What a flat texture takes: its chain's levels (all of them for 0 or
+// D3DX_DEFAULT), its bytes, and whether its pool counts them against the
+// video memory. False for a size or format no texture can have.
+struct TextureCost {
+  UINT levels = 0;
+  uint64_t bytes = 0;
+  bool counts = false;
+};
+bool CostOfTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool, TextureCost* cost) {
   if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize ||
       BytesPerPixel(format) == 0) {
-    return D3DERR_INVALIDCALL;
+    return false;
   }
   const UINT full = FullChain(width, height);
   if (levels == 0 || levels == D3DX_DEFAULT || levels > full) levels = full;
-  const uint64_t bytes = TextureBytes(width, height, levels, 1, BytesPerPixel(format));
-  const bool counts = pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED;
-  if (counts && (bytes > memory_->Budget() || memory_->Used() > memory_->Budget() - bytes)) {
+  cost->levels = levels;
+  cost->bytes = TextureBytes(width, height, levels, 1, BytesPerPixel(format));
+  cost->counts = pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED;
+  return true;
+}
+
+}  // namespace
+
+HRESULT Device::CheckTexture(UINT width, UINT height, UINT levels, D3DFORMAT format, D3DPOOL pool) const {
+  TextureCost cost;
+  if (!CostOfTexture(width, height, levels, format, pool, &cost)) return D3DERR_INVALIDCALL;
+  if (cost.counts && (cost.bytes > memory_->Budget() || memory_->Used() > memory_->Budget() - cost.bytes)) {
     return D3DERR_OUTOFVIDEOMEMORY;
   }
   return S_OK;
@@ -365,14 +384,11 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
                               D3DPOOL pool, Texture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
-  if (width == 0 || height == 0 || width > kMaxTextureSize || height > kMaxTextureSize ||
-      BytesPerPixel(format) == 0) {
-    return D3DERR_INVALIDCALL;
-  }
-  const UINT full = FullChain(width, height);
-  if (levels == 0 || levels == D3DX_DEFAULT || levels > full) levels = full;
-  const uint64_t bytes = TextureBytes(width, height, levels, 1, BytesPerPixel(format));
-  const bool counts = pool == D3DPOOL_DEFAULT || pool == D3DPOOL_MANAGED;
+  TextureCost cost;
+  if (!CostOfTexture(width, height, levels, format, pool, &cost)) return D3DERR_INVALIDCALL;
+  levels = cost.levels;
+  const uint64_t bytes = cost.bytes;
+  const bool counts = cost.counts;
   if (counts && !memory_->Take(bytes)) return D3DERR_OUTOFVIDEOMEMORY;
   return HrGuard([&] {
     try {
