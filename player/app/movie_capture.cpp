@@ -22,6 +22,7 @@ void AccountMovieFrame(PlayerAppState& app, bool written, bool hasProgress, Movi
     host.CloseWriter();
     host.CloseProgress();
     host.PauseAndAllowSleep();
+    host.HideWindow();
     host.ShowMessage(kMovieCompleted, false);
     host.Quit();
     return;

@@ -21,6 +21,10 @@ class MovieCaptureHost {
   virtual void SetProgress(uint64_t done, uint64_t total) = 0;
   virtual void SetCaption(const std::u16string& caption) = 0;
   virtual void PauseAndAllowSleep() = 0;
+  // The movie's window leaves the screen, so that the completion box shows over
+  // what is under it, not over the window's last drawing and the progress
+  // window's remains.
+  virtual void HideWindow() = 0;
   virtual void ShowMessage(const std::u16string& text, bool error) = 0;
   virtual void Quit() = 0;
 };

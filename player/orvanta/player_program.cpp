@@ -390,13 +390,13 @@ void CaptureHost::SetCaption(const std::u16string& caption) {
 }
 
 void CaptureHost::PauseAndAllowSleep() { ::PauseAndAllowSleep(App(), p_.pacingHost); }
-void CaptureHost::ShowMessage(const std::u16string& text, bool error) { ShowPlayerMessage(p_, text, error); }
-void CaptureHost::Quit() {
-  // The movie is done: the window goes now, not after the shutdown, which would
-  // leave it showing what the completion box left drawn on it.
+void CaptureHost::HideWindow() {
+  // Gone now, not after the shutdown: a window that no longer draws keeps
+  // whatever was last on it, the closed progress window's remains among them.
   if (!p_.headless) p_.framework.HideWindow();
-  p_.PostQuit(0);
 }
+void CaptureHost::ShowMessage(const std::u16string& text, bool error) { ShowPlayerMessage(p_, text, error); }
+void CaptureHost::Quit() { p_.PostQuit(0); }
 
 // ---- Program ---------------------------------------------------------------------------
 

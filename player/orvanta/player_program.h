@@ -77,6 +77,7 @@ class CaptureHost final : public player::app::MovieCaptureHost {
   void SetProgress(uint64_t done, uint64_t total) override;
   void SetCaption(const std::u16string& caption) override;
   void PauseAndAllowSleep() override;
+  void HideWindow() override;
   void ShowMessage(const std::u16string& text, bool error) override;
   void Quit() override;
 

@@ -25,8 +25,10 @@ class FakeCapture : public MovieCaptureHost {
   }
   void SetCaption(const std::u16string& caption) override { captions.push_back(caption); }
   void PauseAndAllowSleep() override { events.push_back("pause"); }
+  void HideWindow() override { events.push_back("hide window"); }
   void ShowMessage(const std::u16string& text, bool error) override {
     messages.push_back(text);
+    eventBeforeMessage.push_back(events.empty() ? "" : events.back());
     errors += error ? 1 : 0;
   }
   void Quit() override { events.push_back("quit"); }
@@ -34,6 +36,7 @@ class FakeCapture : public MovieCaptureHost {
   bool cancelled = false;
   std::vector<std::string> events;
   std::vector<std::u16string> captions, messages;
+  std::vector<std::string> eventBeforeMessage;  // the last event before each message
   int errors = 0;
 };
 
@@ -58,10 +61,12 @@ TEST(MovieCapture, ThreeHundredFramesCompleteAt301) {
   ASSERT_GE(host.captions.size(), 1u);
   EXPECT_EQ(host.captions.front(), u"10% - Player");  // at frame 30
   EXPECT_EQ(host.events.front(), "progress 30/300");
-  const std::vector<std::string> tail(host.events.end() - 4, host.events.end());
-  EXPECT_EQ(tail, (std::vector<std::string>{"close writer", "close progress", "pause", "quit"}));
+  const std::vector<std::string> tail(host.events.end() - 5, host.events.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"close writer", "close progress", "pause", "hide window", "quit"}));
   ASSERT_EQ(host.messages.size(), 1u);
   EXPECT_EQ(host.messages[0], kMovieCompleted);
+  // The completion box comes once the movie's window is off the screen.
+  EXPECT_EQ(host.eventBeforeMessage[0], "hide window");
   EXPECT_EQ(host.errors, 0);
 }
 
