@@ -33,17 +33,25 @@ HRESULT MatchFontFile(std::u16string_view face, int weight, bool italic, FontFil
     return FcConfigGetCurrent();
   }();
   const int wanted = weight <= 0 ? 400 : std::min(weight, 1000);
-  FcPattern* pattern = FcPatternCreate();
   const std::string family = platform::Utf16ToUtf8(face);
-  if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-  FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(wanted));
-  FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-  FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-  FcConfigSubstitute(config, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(config, pattern, &result);
-  FcPatternDestroy(pattern);
+  // The patterns live only in this call, which frees them; but a leak check
+  // taken on another thread meanwhile (the player's quick way out takes one)
+  // cannot follow their values either and would report them as lost. What
+  // fontconfig allocates here is left out of the check.
+  FcPattern* match = nullptr;
+  {
+    const platform::LeakCheckPause transientPatterns;
+    FcPattern* pattern = FcPatternCreate();
+    if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(wanted));
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+  }
   if (!match) return E_FAIL;
   FcChar8* file = nullptr;
   int index = 0;

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <map>
+#include <thread>
 #include <tuple>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/core/text.h"
 #include "platform/gfx/math/d3dx_math.h"
@@ -204,5 +211,35 @@ TEST(FontFaces, WindowsNamesAndSyntheticStyles) {
   ASSERT_EQ(platform::gfx::FindFontFile(u"No Such Face 12345", 400, false, &f), S_OK);
   EXPECT_FALSE(f.path.empty());
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// A leak check taken while another thread looks a face up (the player's quick
+// way out takes one with its loader still running) finds nothing lost: the
+// lookup's patterns are alive, only held in a way the check cannot follow.
+TEST(FontFaces, ALeakCheckDuringALookupOnAnotherThreadFindsNothing) {
+  std::atomic<bool> stop{false};
+  std::atomic<int> lookups{0};
+  std::thread looker([&] {
+    while (!stop.load()) {
+      platform::gfx::FontFile f;
+      EXPECT_EQ(platform::gfx::FindFontFile(u"Times New Roman", 700, true, &f), S_OK);
+      ++lookups;
+    }
+  });
+  while (lookups.load() == 0) std::this_thread::yield();
+  // The check stops every thread while it runs: the looker is given time
+  // between checks, each time a little more, so that the checks fall at many
+  // points of its lookups.
+  constexpr int kChecks = 80;
+  int reported = 0;
+  for (int check = 0; check < kChecks; ++check) {
+    std::this_thread::sleep_for(std::chrono::microseconds(100 + 53 * check));
+    reported += __lsan_do_recoverable_leak_check() != 0;
+  }
+  stop = true;
+  looker.join();
+  EXPECT_EQ(reported, 0) << "of " << kChecks << " checks taken during " << lookups.load() << " lookups";
+}
+#endif
 
 }  // namespace
