@@ -89,12 +89,8 @@ std::vector<wxDialog*> ModalDialogs() {
   return open;
 }
 
-// The check's report arrives while Getting Started is open after a new
-// document, alone or with a dialog of its own over it: the banner shows at
-// once, the notice only when every modal window is closed, once, over the
-// frame; closing the dialog over Getting Started is not enough.
-TEST_F(MainFrameTest, AnUpgradeFoundUnderModalWindowsIsShownOnceTheyAreAllClosed) {
-  ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 1), S_OK);
+// The background check's report of a newer version.
+JobReport NewerVersionReport() {
   JobReport report;
   report.message = WM_APP_UPGRADE_AVAILABLE;
   report.succeeded = true;
@@ -102,6 +98,16 @@ TEST_F(MainFrameTest, AnUpgradeFoundUnderModalWindowsIsShownOnceTheyAreAllClosed
   report.upgrade.versionHigh = 0x00030000;
   const std::u16string url = u"https://www.vexmora.example/while-reading";
   std::copy(url.begin(), url.end(), report.upgrade.url);
+  return report;
+}
+
+// The check's report arrives while Getting Started is open after a new
+// document, alone or with a dialog of its own over it: the banner shows at
+// once, the notice only when every modal window is closed, once, over the
+// frame; closing the dialog over Getting Started is not enough.
+TEST_F(MainFrameTest, AnUpgradeFoundUnderModalWindowsIsShownOnceTheyAreAllClosed) {
+  ASSERT_EQ(WriteStudioSetting(u"NewShowTasksForBlank", 1), S_OK);
+  const JobReport report = NewerVersionReport();
   for (const bool over : {false, true}) {
     SCOPED_TRACE(over ? "Getting Started and a dialog over it" : "Getting Started");
     std::vector<size_t> openAtNotice;  // how many modal dialogs each notice came over
@@ -167,6 +173,45 @@ TEST_F(MainFrameTest, AnUpgradeFoundUnderModalWindowsIsShownOnceTheyAreAllClosed
     PumpEvents();
     EXPECT_EQ(openAtNotice.size(), 2u);
   }
+}
+
+// A dialog that stays unshown in its modal run, as one does under a window
+// manager until the manager has answered.
+class UnshownDialog : public wxDialog {
+ public:
+  using wxDialog::wxDialog;
+  bool Show(bool show) override { return show ? false : wxDialog::Show(false); }
+};
+
+// The report arrives while a dialog is in its modal run but not on the screen
+// yet: the notice waits for it as for a shown one, and comes once it ends.
+TEST_F(MainFrameTest, AnUpgradeFoundUnderADialogNotShownYetWaitsForIt) {
+  size_t notices = 0;
+  frame_->showUpgradeNotice = [&](const std::string&, const std::string&, const std::string&) { ++notices; };
+  UnshownDialog dialog(frame_, wxID_ANY, "Not shown yet");
+  enum Step { Report, Handled, Ended };
+  Step step = Report;
+  size_t noticesWhileOpen = 0;
+  wxTimer timer;
+  timer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+    if (!dialog.IsModal()) return;
+    if (step == Report) {
+      frame_->JobReports().Post(NewerVersionReport());
+      step = Handled;
+    } else if (step == Handled && MessageBarShown(frame_)) {
+      noticesWhileOpen = notices;
+      dialog.EndModal(wxID_CANCEL);
+      step = Ended;
+    }
+  });
+  timer.Start(30);
+  dialog.ShowModal();
+  timer.Stop();
+  PumpEvents();
+  ASSERT_EQ(step, Ended);
+  EXPECT_FALSE(dialog.IsShown());
+  EXPECT_EQ(noticesWhileOpen, 0u) << "a notice came over the dialog";
+  EXPECT_EQ(notices, 1u);
 }
 
 TEST_F(MainFrameTest, SettingsMessageRunsOnlyForItsOwnParameter) {
