@@ -1,5 +1,6 @@
 // Modal dialogs worked from a timer as a user works them: looked at once the
-// window manager has placed them, buttons pressed, ended.
+// window manager has placed them and they have centred themselves, buttons
+// pressed, ended.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,9 +8,12 @@
 #include <wx/timer.h>
 #include <wx/toplevel.h>
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <set>
+
+#include "support/placement_faults.h"
 
 namespace test_support {
 
@@ -28,8 +32,20 @@ class DialogSteps {
         if (!dialog || !dialog->IsModal()) continue;
         // One that was worked already waits for those it opened.
         if (worked_.contains(dialog)) return;
-        // Ten turns of the timer for the window manager's placing.
-        if (look && ++settling_ < 10) return;
+        // Ten turns of the timer for the window manager's placing, then as
+        // many more as it takes, up to kPlacedWithin: a manager that other
+        // processes starve maps and frames a dialog late, and the dialog
+        // centres itself again only after that. One that is not whole over its
+        // owner by then is looked at as it is.
+        if (look) {
+          if (++settling_ == 1) lookingSince_ = std::chrono::steady_clock::now();
+          if (settling_ < 10) return;
+          wxWindow* owner = dialog->GetParent();
+          if (!PlacementFaults(dialog, owner && owner->IsShown() ? owner : nullptr, false).empty() &&
+              std::chrono::steady_clock::now() - lookingSince_ < kPlacedWithin) {
+            return;
+          }
+        }
         settling_ = 0;
         ++opened;
         if (look) look(*dialog);
@@ -55,8 +71,10 @@ class DialogSteps {
   int opened = 0;
 
  private:
+  static constexpr std::chrono::seconds kPlacedWithin{30};
   wxTimer timer_;
   int settling_ = 0;
+  std::chrono::steady_clock::time_point lookingSince_;
   std::set<wxDialog*> worked_;
 };
 
