@@ -361,11 +361,14 @@ TEST_F(FrameKeyboardTest, GettingStartedOpensWholeOverTheFrame) {
       for (wxWindow* window : wxTopLevelWindows) {
         auto* tasks = dynamic_cast<studio::dialogs::CdlgNewPostTasks*>(window);
         if (!tasks || !tasks->IsModal() || shown) continue;
-        // Looked at a little after it has the keyboard, as the user sees it.
+        // Looked at a little after it has the keyboard, as the user sees it,
+        // once it has centred itself again after the window manager framed it
+        // (late when other processes starve the manager).
         ++ticks;
         wxWindow* focus = wxWindow::FindFocus();
         if (focusedAt < 0 && focus && wxGetTopLevelParent(focus) == tasks) focusedAt = ticks;
-        if ((focusedAt < 0 || ticks - focusedAt < 10) && ticks < 250) continue;
+        const bool settled = focusedAt >= 0 && ticks - focusedAt >= 10 && PlacementFaults(tasks, frame_, false).empty();
+        if (!settled && ticks < 250) continue;
         if (focusedAt < 0) faults.push_back("never had the keyboard");
         shown = 1;
         for (std::string& fault : PlacementFaults(tasks, frame_)) faults.push_back(std::move(fault));
@@ -409,7 +412,8 @@ TEST_F(FrameKeyboardTest, TheOverlayTextAndPictureSheetsOpenOverTheFrameEachTime
           ++ticks;
           wxWindow* focus = wxWindow::FindFocus();
           if (focusedAt < 0 && focus && wxGetTopLevelParent(focus) == sheet) focusedAt = ticks;
-          if ((focusedAt < 0 || ticks - focusedAt < 10) && ticks < 250) continue;
+          const bool settled = focusedAt >= 0 && ticks - focusedAt >= 10 && PlacementFaults(sheet, frame_, false).empty();
+          if (!settled && ticks < 250) continue;
           shown = 1;
           faults = PlacementFaults(sheet, frame_, false);
           sheet->EndModal(wxID_CANCEL);
@@ -492,16 +496,19 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
       }
       return;
     }
+    // Keys go where the server has the keyboard: the box's window once the
+    // window manager has given it the keyboard, not only the toolkit's focus.
     wxWindow* focus = wxWindow::FindFocus();
-    const bool inBox = focus && wxGetTopLevelParent(focus) == box;
+    const bool inBox = focus && wxGetTopLevelParent(focus) == box && box->IsActive();
     if (++user.ticks > 250) {
       user.stops.push_back("(the keyboard never moved)");
       box->EndModal(wxID_CANCEL);
       return;
     }
     if (!inBox || focus == user.focus) return;
-    // The box settles on the screen before the first key.
-    if (!user.focus && ++user.settle < 5) return;
+    // The box settles on the screen before the first key: centred again once
+    // the window manager has framed it.
+    if (!user.focus && (++user.settle < 5 || !PlacementFaults(box, frame_, false).empty()) && user.settle < 200) return;
     if (!user.focus) {
       user.faults = PlacementFaults(box, frame_);
       for (std::string& fault : ButtonBorderFaults(box)) user.faults.push_back(std::move(fault));
