@@ -37,6 +37,7 @@
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/panes/objects_pane.h"
 #include "studio/shell/app/main_frame.h"
+#include "studio/shell/app/printer_probe.h"
 #include "studio/shell/app/shell_services.h"
 #include "studio/shell/app/startup_windows.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
@@ -456,6 +457,52 @@ TEST_F(FrameDialogsTest, EveryDialogOfTheOptionsLibraryOpensWholeOverItsOwner) {
     }
     EXPECT_EQ(seen, road.dialogs);
     ExpectNoComplaint(complaints);
+  }
+}
+
+// Print Setup and Print from the File menu's commands open the toolkit's own
+// page setup and print dialogs, once each, and neither the toolkit nor a print
+// back end writes a word on standard error: on a machine without a system bus
+// the print service's back end warned there each time (the studio chooses the
+// back ends once the toolkit has started, as this test does).
+TEST_F(FrameDialogsTest, PrintSetupAndPrintOpenWithNothingOnStandardError) {
+  ChoosePrintBackends();
+  const struct {
+    uint32_t command;
+    const char* dialog;
+  } roads[] = {{commands::kFilePrintSetup, "GtkPageSetupUnixDialog"}, {commands::kFilePrint, "GtkPrintUnixDialog"}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.dialog);
+    std::vector<std::string> opened;
+    // The user looks at the toolkit's dialog once it is on the screen, then cancels it.
+    int shownFor = 0;
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      GList* windows = gtk_window_list_toplevels();
+      for (GList* w = windows; w; w = w->next) {
+        GtkWidget* window = GTK_WIDGET(w->data);
+        if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
+        if (++shownFor < 10) break;
+        shownFor = 0;
+        opened.push_back(G_OBJECT_TYPE_NAME(window));
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+        break;
+      }
+      g_list_free(windows);
+    });
+    user.Start(30);
+    std::string complaints;
+    {
+      StandardErrorCapture capture;
+      RunStudioCommand(*frame_, road.command);
+      PumpEvents();
+      complaints = capture.Text();
+    }
+    user.Stop();
+    EXPECT_EQ(opened, std::vector<std::string>{road.dialog});
+    ExpectNoComplaint(complaints);
+    EXPECT_EQ(complaints.find("WARNING **"), std::string::npos) << complaints;
+    EXPECT_EQ(complaints.find("CRITICAL **"), std::string::npos) << complaints;
   }
 }
 
