@@ -64,9 +64,17 @@ wait_until 30 daemon_answers || fail "the daemon did not answer within 30 s"
 as_user xscreensaver-command -activate >/dev/null || fail "the daemon refused to blank"
 
 # The daemon starts the player through a shell; the player is the newest
-# orvanta of the daemon's user.
+# orvanta of the daemon's user with this test's home: the same user may run
+# other daemons, and their players, on the machine meanwhile.
 pid=""
-player_started() { pid=$(pgrep -n -u "$user" -x orvanta); [ -n "$pid" ]; }
+player_started() {
+  local candidate
+  pid=""
+  for candidate in $(pgrep -u "$user" -x orvanta); do
+    tr '\0' '\n' <"/proc/$candidate/environ" 2>/dev/null | grep -qxF "HOME=$work/home" && pid=$candidate
+  done
+  [ -n "$pid" ]
+}
 wait_until 30 player_started || fail "the daemon started no player within 30 s"
 wait_for_player "first frame drawn" 150 "$processor_budget_start_ms" || fail "no frame drawn inside the daemon's window"
 sleep 1
