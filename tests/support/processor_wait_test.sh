@@ -118,10 +118,16 @@ for row in "${progress_cases[@]}"; do
   IFS='|' read -r case script seconds policy busy step_budget expected words <<<"$row"
   : >"$work/progress"
   lines=0
-  taskset -c "$cpu" chrt "$policy" 0 bash -c "$script" _ "$work/progress" &
+  taskset -c "$cpu" bash -c "$script" _ "$work/progress" &
   pid=$!
-  # The starved stand-ins write their lines before the loops hold the processor.
-  [ "$busy" = 0 ] || [[ $script != *echo* ]] || wait_until 30 test -s "$work/progress"
+  # The starved stand-ins write their lines before the loops hold the
+  # processor, at normal priority: at idle priority on a busy machine the
+  # first line could come only once the wait lends it normal priority, as
+  # progress while lent.
+  if [ "$busy" != 0 ] && [[ $script == *echo* ]]; then
+    wait_until 30 test -s "$work/progress" || fail "the stand-in wrote nothing in 30 s"
+  fi
+  chrt "$policy" -p 0 "$pid" >/dev/null
   loops=()
   for ((n = 0; n < busy; n++)); do
     taskset -c "$cpu" sh -c 'while :; do :; done' &
