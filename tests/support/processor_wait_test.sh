@@ -13,7 +13,11 @@
 #     a player that keeps making progress ends well however much processor
 #     time it had in all, one that spins after its progress hangs, and a
 #     starved one gives up only when it made progress while lent normal
-#     priority (a starved spin fails, whatever it wrote before).
+#     priority (a starved spin fails, whatever it wrote before);
+#   - a movie's writer (run_or_give_up.sh --progress) has the start-up's
+#     budget until its file grows past the header, even when the empty file
+#     was seen before the header, and a frame's budget after that: one that
+#     spins after its first frames fails.
 # Each case runs the wait in a subshell, as a give-up exits its script.
 set -uo pipefail
 . "$(dirname "$0")/processor_wait.sh"
@@ -138,6 +142,40 @@ for row in "${progress_cases[@]}"; do
   [ -z "$words" ] || [[ $said == *"$words"* ]] || fail "no '$words' in: $said"
   kill -KILL "$pid" "${loops[@]}" 2>/dev/null
   wait "$pid" "${loops[@]}" 2>/dev/null
+done
+
+# A movie's writer: the hidden temporary file made empty, its header, the
+# start-up's processor time ($1 ms), frames, then its end ("end") or a spin
+# ("spin"). Each file state lasts a second, so the wait sees it.
+movie_writer='
+  spend() {
+    local f until
+    read -ra f </proc/$$/stat; until=$(((f[13] + f[14]) * 10 + $1))
+    while read -ra f </proc/$$/stat; [ $(((f[13] + f[14]) * 10)) -lt "$until" ]; do
+      for ((j = 0; j < 2000; j++)); do :; done
+    done
+  }
+  tmp=$2/.movie.tmp
+  : >"$tmp"; sleep 1
+  head -c 589 /dev/zero >"$tmp"; sleep 1
+  spend "$1"
+  for _ in 1 2 3; do head -c 3200 /dev/zero >>"$tmp"; spend 200; sleep 1; done
+  [ "$3" = end ] || while :; do :; done
+  mv "$tmp" "$2/movie"'
+# case | start-up (ms) | end | status | said
+movie_cases=(
+  "a movie whose start-up outlasts a frame's budget|6000|end|0|"
+  "a movie that spins after its first frames|500|spin|124|more than the 5000 ms it needs"
+)
+for row in "${movie_cases[@]}"; do
+  IFS='|' read -r case startup end expected words <<<"$row"
+  mkdir -p "$work/movie"
+  rm -f "$work/movie/"* "$work/movie/".[!.]*
+  said=$(taskset -c "$cpu" bash "$(dirname "$0")/run_or_give_up.sh" --progress "$work/movie" 120 \
+    bash -c "$movie_writer" _ "$startup" "$work/movie" "$end" 2>&1)
+  status=$?
+  [ "$status" = "$expected" ] || fail "the run returned $status, not $expected: $said"
+  [ -z "$words" ] || [[ $said == *"$words"* ]] || fail "no '$words' in: $said"
 done
 
 [ "$failed" = 0 ] && echo "ok"

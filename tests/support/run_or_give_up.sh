@@ -21,18 +21,23 @@ shift
 . "$(dirname "$0")/processor_wait.sh"
 
 # The files in the folder with their sizes; their change is progress. The
-# movie's hidden temporary file gets its header first, then grows about a frame
-# at a time (the start-up's budget lasts until its first frame), and the movie
+# movie's hidden temporary file is made empty, gets its header, then grows a
+# few frames at a time; the start-up's budget lasts until it grows past its
+# header (the first frames, the GL driver compiling its programs), and the movie
 # is renamed into place at its end (the end's budget: teardown and leak check).
-seen="" changes=0
+seen="" header=""
 movie_grew() {
-  local now
+  local now size
   now=$(cd "$folder" 2>/dev/null && stat -c '%n %s' -- .[!.]* * 2>/dev/null)
   [ "$now" != "$seen" ] || return 1
-  seen=$now changes=$((changes + 1))
+  seen=$now
   if [ -n "$now" ] && ! grep -q '^\.' <<<"$now"; then
     progress_budget_ms=$processor_budget_end_ms
-  elif [ "$changes" -ge 2 ]; then
+    return 0
+  fi
+  size=${now##* }
+  [ -n "$header" ] || { [ "${size:-0}" -gt 0 ] 2>/dev/null && header=$size; }
+  if [ -n "$header" ] && [ "$size" != "$header" ]; then
     progress_budget_ms=$processor_budget_frames_ms
   else
     progress_budget_ms=$processor_budget_start_ms
