@@ -122,17 +122,25 @@ bool ConfigDoc::SaveAs() {
   }
   wxString folder = wxPathOnly(GetFilename());
   if (folder.empty()) folder = manager->GetLastDirectory();
-  wxFileDialog dialog(GetDocumentWindow(), "Save As", folder, wxFileNameFromPath(GetFilename()), wildcard,
-                      wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
-  dialog.SetFilterIndex(chosen);
-  // Save, and the question whether to replace a file, are about the name the chosen type writes.
-  NameFollowsType(dialog);
-  if (dialog.ShowModal() != wxID_OK) return false;
-  // A dialog answered without being shown (a modal hook) has only its folder and name.
-  const wxString picked =
-      dialog.GetPath().empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : dialog.GetPath();
+  wxString picked;
+  int pickedType = chosen;
+  {
+    // The chooser is gone before anything is written: while it lives, the
+    // toolkit watches the folder it shows and loses the names it kept of files
+    // that come and go there, as the save's temporary file does.
+    wxFileDialog dialog(GetDocumentWindow(), "Save As", folder, wxFileNameFromPath(GetFilename()), wildcard,
+                        wxFD_SAVE | wxFD_OVERWRITE_PROMPT);
+    dialog.SetFilterIndex(chosen);
+    // Save, and the question whether to replace a file, are about the name the chosen type writes.
+    NameFollowsType(dialog);
+    if (dialog.ShowModal() != wxID_OK) return false;
+    // A dialog answered without being shown (a modal hook) has only its folder and name.
+    picked =
+        dialog.GetPath().empty() ? wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath() : dialog.GetPath();
+    pickedType = dialog.GetFilterIndex();
+  }
   if (picked.empty()) return false;
-  const wxString path = wxString::FromUTF8(SavePathForType(ToUtf8(picked), static_cast<size_t>(dialog.GetFilterIndex())));
+  const wxString path = wxString::FromUTF8(SavePathForType(ToUtf8(picked), static_cast<size_t>(pickedType)));
   // The dialog asked about the name as typed; the name with its type's
   // extension may be another file.
   auto* studioManager = dynamic_cast<DocManagerPlus*>(manager);

@@ -285,6 +285,43 @@ TEST_F(FramePropertiesTest, SaveAsGivesATypedNameItsTypesExtension) {
   EXPECT_FALSE(fs::exists(root_ + "/lighthouse"));
 }
 
+// Save As closes its chooser before it writes: the toolkit's chooser watches
+// the folder it shows, and loses the names it kept of files that come and go
+// there while it lives (the save's temporary file). The document is written
+// only once the chooser is destroyed.
+TEST_F(FramePropertiesTest, SaveAsClosesItsChooserBeforeWriting) {
+  const std::string target = root_ + "/closed-first.pmdli";
+  class SaveAsAnswer : public wxModalDialogHook {
+   public:
+    explicit SaveAsAnswer(std::string path) : path_(std::move(path)) { Register(); }
+    ~SaveAsAnswer() override { Unregister(); }
+    bool destroyed = false;
+    bool writtenBeforeDestroyed = false;
+
+   protected:
+    int Enter(wxDialog* dialog) override {
+      auto* files = dynamic_cast<wxFileDialog*>(dialog);
+      if (!files) return wxID_CANCEL;
+      files->SetPath(wxString::FromUTF8(path_));
+      files->Bind(wxEVT_DESTROY, [this](wxWindowDestroyEvent& event) {
+        destroyed = true;
+        writtenBeforeDestroyed = fs::exists(path_);
+        event.Skip();
+      });
+      return wxID_OK;
+    }
+    void Exit(wxDialog*) override {}
+
+   private:
+    std::string path_;
+  };
+  SaveAsAnswer answer(target);
+  ASSERT_TRUE(frame_->ActiveDocument()->SaveAs());
+  EXPECT_TRUE(fs::exists(target));
+  EXPECT_TRUE(answer.destroyed);
+  EXPECT_FALSE(answer.writtenBeforeDestroyed) << "the document was written while its chooser lived";
+}
+
 // A file that cannot be opened is named, with the reason in words.
 TEST_F(FramePropertiesTest, OpenFailuresNameTheFileAndSayWhy) {
   const std::string text = root_ + "/notes.pmdli";
