@@ -47,10 +47,13 @@ centred_within=3
 # frame included) settles within $centred_within px of (CX, CY), which is
 # where the caller measured the owner's whole window or the screen to have its
 # middle. The window is looked at once the window manager has framed it, until
-# it lies there or 10 s have passed (the manager places it after it is
-# mapped), and a FAIL line gives where it lay.
+# it lies there (the manager places it after it is mapped, and the program
+# centres it again once framed) or 60 s have passed, a net for a program that
+# never moves it: on a busy machine the manager, the server and the program
+# each wait their turn, and 10 s once ran out with Getting Started still one
+# title bar low. A FAIL line gives where it lay.
 centred() {
-  local what=$1 id=$2 cx=$3 cy=$4 until=$((SECONDS + 10)) x y w h mx my
+  local what=$1 id=$2 cx=$3 cy=$4 until=$((SECONDS + 60)) x y w h mx my
   while :; do
     read -r x y w h < <(geometry "$id")
     if [ -n "${w:-}" ] && [ -n "$(frame_extents "$id")" ]; then
