@@ -74,8 +74,9 @@ nothing_asked_yet() {
 pid=$!
 
 # The Hint, alone on the screen: in its middle. The user reads it for longer
-# than the check's first delay; OK (Return) goes on.
-if hint=$(window '^Hint$' 90); then
+# than the check's first delay; OK (Return) goes on. The studio's start under
+# the sanitizers took more than 90 s on a machine loaded three times over.
+if hint=$(window '^Hint$' 180); then
   centred "the first-start Hint" "$hint" $((screen_w / 2)) $((screen_h / 2))
   sleep 7
   nothing_asked_yet "while the first-start Hint was open"
