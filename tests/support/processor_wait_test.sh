@@ -31,6 +31,17 @@ progress_wait() {
   player_progress=grew processor_lend_seconds=3 player_wait "its end" "$1" 500 player_ended
 }
 
+# True when $said holds one of the texts in $1, split by ";" (none: true).
+said_one_of() {
+  local texts text
+  IFS=';' read -ra texts <<<"$1"
+  [ "${#texts[@]}" -eq 0 ] && return 0
+  for text in "${texts[@]}"; do
+    [[ $said == *"$text"* ]] && return 0
+  done
+  return 1
+}
+
 # Runs "$@" (a wait on $pid) in a subshell: its status in $status, its output
 # in $said.
 run_wait() {
@@ -111,12 +122,15 @@ slow='while :; do for ((j = 0; j < 500; j++)); do :; done; echo x >>"$1"; done'
 # priority beside sixteen loops and are lent normal priority for 3 s, where
 # the loops leave them a seventeenth of it: the slow one writes many lines
 # then (a millisecond or two of processor time a line), the spinning one none.
-# case | stand-in | seconds | policy | loops beside it | budget after progress (ms) | status | said
+# A lent spinner fails either way: it made no progress while lent, or, where
+# other work on its processor left it more than a tenth of it, it was not
+# starved at all.
+# case | stand-in | seconds | policy | loops beside it | budget after progress (ms) | status | said (one of, split by ";")
 progress_cases=(
   "steady progress|$steady|60|-o|0|300|0|"
   "a spin after its progress|$spin|60|-o|0|300|2|more than the 300 ms it needs"
   "starved, progressing while lent|$slow|2|-i|16|2000|77|gave up"
-  "starved, spinning while lent after progress before|$spin|2|-i|16|2000|2|made no progress"
+  "starved, spinning while lent after progress before|$spin|2|-i|16|2000|2|made no progress;the player hangs"
 )
 for row in "${progress_cases[@]}"; do
   IFS='|' read -r case script seconds policy busy step_budget expected words <<<"$row"
@@ -139,7 +153,7 @@ for row in "${progress_cases[@]}"; do
   done
   run_wait progress_wait "$seconds"
   [ "$status" = "$expected" ] || fail "the wait returned $status, not $expected: $said"
-  [ -z "$words" ] || [[ $said == *"$words"* ]] || fail "no '$words' in: $said"
+  said_one_of "$words" || fail "no '$words' in: $said"
   kill -KILL "$pid" "${loops[@]}" 2>/dev/null
   wait "$pid" "${loops[@]}" 2>/dev/null
 done
