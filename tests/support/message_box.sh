@@ -13,12 +13,12 @@
 run_with_box() {
   local what=$1 output=$2
   shift 2
-  timeout 60 "$@" >"$output" 2>&1 &
+  timeout -k 10 60 "$@" >"$output" 2>&1 &
   local pid=$! program="" box
   # The program is the time limit's child.
   program_started() { program=$(pgrep -P "$pid" -n); }
   wait_until 10 program_started
-  box=$(timeout 30 xdotool search --sync --onlyvisible --pid "${program:-0}" 2>/dev/null | head -1)
+  box=$(timeout -k 10 30 xdotool search --sync --onlyvisible --pid "${program:-0}" 2>/dev/null | head -1)
   if [ -z "$box" ]; then
     echo "FAIL ($what): no message box"
     failed=1

@@ -72,7 +72,7 @@ for attempt in 1 2 3 4 5; do
     export DISPLAY=:$number
     xauth -q add "$DISPLAY" . "$cookie"
     # A server that takes the connection but never answers counts as not answering.
-    if timeout 60 xdpyinfo >/dev/null 2>&1; then
+    if timeout -k 10 60 xdpyinfo >/dev/null 2>&1; then
       break
     fi
   fi

@@ -35,12 +35,12 @@ kinds=$("$damage" --kinds) || exit 1
 for kind in $kinds; do
   rm -f "$work/bin/libmendrix.so"
   "$damage" "$kind" "$library" "$work/bin/libmendrix.so" || { echo "FAIL ($kind): not damaged"; failed=1; continue; }
-  timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+  timeout -k 10 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
   check "orvanta /c, $kind" $? orvanta
   # The studio shows its message box too for the named kinds, and only writes
   # it for the random spots (the check before either is the same).
   if [[ $kind == spot* ]]; then
-    env -u DISPLAY timeout 60 "$work/bin/halvestra" >"$work/out.txt" 2>&1
+    env -u DISPLAY timeout -k 10 60 "$work/bin/halvestra" >"$work/out.txt" 2>&1
     check "halvestra without a display, $kind" $? halvestra
   else
     run_with_box "halvestra, $kind" "$work/out.txt" "$work/bin/halvestra"
@@ -49,7 +49,7 @@ for kind in $kinds; do
 done
 # The whole library beside them loads: what was refused was the damage.
 cp "$library" "$work/bin/libmendrix.so"
-env -u DISPLAY timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+env -u DISPLAY timeout -k 10 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
 grep -q "damaged" "$work/out.txt" && { echo "FAIL: the whole library was refused:"; cat "$work/out.txt"; failed=1; }
 [ "$failed" -eq 0 ] && echo "ok: every kind of damage named by orvanta /c and halvestra ($(echo $kinds | wc -w) kinds)"
 exit "$failed"

@@ -21,9 +21,9 @@ for row in "nosuch.pmdli|$work/home/nosuch.pmdli" "sub/typo.pmdliq|$work/home/su
   "$work/gone.pmdlip|$work/gone.pmdlip"; do
   name=${row%%|*} named=${row#*|}
   # No display: were the name taken for a mode, the run would fail later and differently.
-  env -u DISPLAY timeout 60 "$work/bin/orvanta" "$name" >"$work/out.txt" 2>&1
+  env -u DISPLAY timeout -k 10 60 "$work/bin/orvanta" "$name" >"$work/out.txt" 2>&1
   code=$?
-  if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || ! grep -qF "\"$named\"" "$work/out.txt"; then
+  if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || [ "$code" -eq 137 ] || ! grep -qF "\"$named\"" "$work/out.txt"; then
     echo "FAIL: orvanta $name: exit code $code, output:"; cat "$work/out.txt"; failed=1
   fi
 done
@@ -31,7 +31,7 @@ done
 # that name: with no display it gets as far as opening one.
 cp "$demo" "$work/home/glued.pmdli"
 for args in "-fglued.pmdli" "/Fglued.pmdli" "-f$work/home/glued.pmdli" "/f$work/home/glued.pmdli"; do
-  env -u DISPLAY timeout 60 "$work/bin/orvanta" "$args" >"$work/out.txt" 2>&1
+  env -u DISPLAY timeout -k 10 60 "$work/bin/orvanta" "$args" >"$work/out.txt" 2>&1
   code=$?
   if [ "$code" -ne 2 ] || grep -q "there is no file" "$work/out.txt" || ! grep -q "display" "$work/out.txt"; then
     echo "FAIL: orvanta $args: exit code $code, output:"; cat "$work/out.txt"; failed=1
@@ -39,9 +39,9 @@ for args in "-fglued.pmdli" "/Fglued.pmdli" "-f$work/home/glued.pmdli" "/f$work/
 done
 # A display that is named but not there: the settings cannot open, said once
 # in the player's words with the display named, nothing else.
-DISPLAY=:87 timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+DISPLAY=:87 timeout -k 10 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
 code=$?
-if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
+if [ "$code" -eq 0 ] || [ "$code" -eq 124 ] || [ "$code" -eq 137 ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
   ! grep -q "^orvanta: the window system could not be started on the display :87" "$work/out.txt"; then
   echo "FAIL: orvanta /c without its display: exit code $code, output:"; cat "$work/out.txt"; failed=1
 fi
@@ -49,7 +49,7 @@ fi
 # asks for an authorisation the user does not have): nothing is played.
 cp "$demo" "$work/home/demo.pmdli"
 for args in "demo.pmdli" "/s"; do
-  DISPLAY=:87 timeout 20 "$work/bin/orvanta" $args >"$work/out.txt" 2>&1
+  DISPLAY=:87 timeout -k 10 20 "$work/bin/orvanta" $args >"$work/out.txt" 2>&1
   code=$?
   # Said once, in the player's own words.
   if [ "$code" -ne 2 ] || [ "$(grep -c "could not be opened" "$work/out.txt")" -ne 1 ] ||
@@ -57,7 +57,7 @@ for args in "demo.pmdli" "/s"; do
     echo "FAIL: orvanta $args on a display that is not running: exit code $code, output:"; cat "$work/out.txt"
     failed=1
   fi
-  bash "$(dirname "$0")/../../support/xvfb_run.sh" bash -c 'XAUTHORITY=/dev/null timeout 20 "$0" $1 >"$2" 2>&1; echo $? >"$2.code"' \
+  bash "$(dirname "$0")/../../support/xvfb_run.sh" bash -c 'XAUTHORITY=/dev/null timeout -k 10 20 "$0" $1 >"$2" 2>&1; echo $? >"$2.code"' \
     "$work/bin/orvanta" "$args" "$work/out.txt"
   code=$(cat "$work/out.txt.code")
   if [ "$code" -ne 2 ] || ! grep -q "the display :[0-9]* could not be opened" "$work/out.txt"; then

@@ -13,13 +13,16 @@
 # starts afresh when its last client leaves and reads late, as a busy one does
 # (the display's probe must not leave before the toolkit has connected), and
 # when the toolkit's first connection is turned away (its start is tried again).
-# The late, silent and late-reading displays are slow_display_proxy's.
+# The late, silent and late-reading displays are slow_display_proxy's. Each
+# run of the player has a limit by the clock, and one still running at its
+# limit has its threads' stacks printed before it is ended.
 #   orvanta_slow_display.sh ORVANTA LIBMENDRIX PROXY DEMO_DOCUMENT   (on an X display)
 set -uo pipefail
 program=$1 library=$2 proxy=$3 demo=$4
 work=$(mktemp -d)
 proxies=()
-trap 'kill ${proxies[*]} 2>/dev/null; rm -rf "$work"' EXIT
+pid=""
+trap 'kill ${proxies[*]} $pid 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/home"
 ln "$program" "$work/bin/orvanta" 2>/dev/null || cp "$program" "$work/bin/orvanta"
 ln -s "$library" "$work/bin/libmendrix.so"
@@ -32,6 +35,40 @@ real=${DISPLAY#:}
 cookie=$(xauth list "$DISPLAY" | awk '{print $3; exit}')
 failed=0
 fail() { echo "FAIL ($1): $2, output:"; cat "$work/out.txt"; failed=1; }
+# Each step says when it starts, so a step that outlasts its limit is named.
+began=$(clock_ms)
+step() { echo "step at $((($(clock_ms) - began) / 1000)) s: $*"; }
+
+# The player ($pid) with arguments "$@", its output in out.txt (the wait's $log).
+log=$work/out.txt
+start_player() {
+  "$work/bin/orvanta" "$@" >"$log" 2>&1 &
+  pid=$!
+}
+# Its status once it has ended, waiting at most $1 s by the clock: a player
+# still running then hangs (no step here needs half that), so its threads'
+# stacks are printed, it is ended (TERM, then KILL 20 s on) and the status is 124.
+end_player() {
+  wait_until "$1" process_ended "$pid"
+  if ! process_ended "$pid"; then
+    echo "the player (pid $pid) still ran after $1 s; its threads:"
+    if command -v gdb >/dev/null 2>&1; then
+      timeout -k 5 60 gdb -p "$pid" -batch -nx -ex "thread apply all bt" 2>/dev/null | grep -E '^(Thread|#)'
+    else
+      for task in /proc/"$pid"/task/*; do echo "${task##*/}: $(cat "$task/wchan" 2>/dev/null)"; done
+    fi
+    kill -TERM "$pid" 2>/dev/null
+    wait_until 20 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null
+    wait "$pid"
+    pid=""
+    return 124
+  fi
+  wait "$pid"
+  local code=$?
+  pid=""
+  return "$code"
+}
+run_player() { start_player "${@:2}"; end_player "$1"; }
 
 # A display number nobody uses, with this user's cookie for it.
 free_display() {
@@ -55,22 +92,25 @@ start_proxy() {
 
 late=$(free_display)
 start_proxy "$late" 6000 "$real"
-first_frame_or_end() { grep -q "first frame drawn" "$work/out.txt" || ! kill -0 "$pid" 2>/dev/null; }
-# Plays until its first frame, then SIGTERM ends it with 0.
+# Plays until its first frame, then SIGTERM ends it with 0. After its first
+# frame the player draws at idle priority, and its end with it: the waits
+# tell a player starved by the machine's other work (the test gives up) from
+# one that hangs.
 play_until_first_frame() {
   local what=$1 code
-  PRISMADEL_PLAYER_TRACE=1 DISPLAY=:$2 timeout 180 "$work/bin/orvanta" "$demo" >"$work/out.txt" 2>&1 &
-  pid=$!
-  wait_until 180 first_frame_or_end
-  grep -q "first frame drawn" "$work/out.txt" || fail "$what" "no first frame"
+  step "$what"
+  PRISMADEL_PLAYER_TRACE=1 DISPLAY=:$2 start_player "$demo"
+  wait_for_player "first frame drawn" 180 "$processor_budget_start_ms" || fail "$what" "no first frame"
   kill -TERM "$pid" 2>/dev/null
-  wait "$pid"
+  wait_for_player_end 120 || fail "$what" "still running 120 s after SIGTERM"
+  end_player 5
   code=$?
   [ "$code" -eq 0 ] || fail "$what" "exit code $code"
 }
 # The settings on the late display: shown (and closed as by Cancel after 3 s).
+step "orvanta /c on a display that answers late"
 start=$(date +%s)
-DISPLAY=:$late MENDRIX_AUTOCLOSE_MS=3000 timeout 180 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+DISPLAY=:$late MENDRIX_AUTOCLOSE_MS=3000 run_player 180 /c
 code=$?
 [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "orvanta /c on a display that answers late" "exit code $code"
 [ $(($(date +%s) - start)) -ge 6 ] || fail "orvanta /c on a display that answers late" "it did not wait for it"
@@ -83,7 +123,8 @@ play_until_first_frame "a played file on a display that turned one connection aw
 # The settings shown, closed as by Cancel after 1 s: status 0 and no word.
 settings_shown() {
   local what=$1 code
-  DISPLAY=:$2 MENDRIX_AUTOCLOSE_MS=1000 timeout 120 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+  step "$what"
+  DISPLAY=:$2 MENDRIX_AUTOCLOSE_MS=1000 run_player 120 /c
   code=$?
   [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "$what" "exit code $code"
 }
@@ -120,7 +161,8 @@ settings_shown "orvanta /c whose toolkit's first connection is turned away" "$tu
 # player's one line, naming the cause, and nothing else, in each mode.
 : >"$work/no-cookie"
 while read -r what code words args; do
-  XAUTHORITY=$work/no-cookie timeout 60 "$work/bin/orvanta" ${args//DEMO/$demo} >"$work/out.txt" 2>&1
+  step "$what on a display that turns this user away"
+  XAUTHORITY=$work/no-cookie run_player 60 ${args//DEMO/$demo}
   status=$?
   if [ "$status" -ne "$code" ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
     ! grep -q "^orvanta: ${words//_/ } $DISPLAY.*(it is running, but this user may not use it)" "$work/out.txt"; then
@@ -135,8 +177,9 @@ EOF2
 
 # No display at all there: said at once.
 absent=$(free_display)
+step "orvanta /c without its display"
 start=$(date +%s)
-DISPLAY=:$absent timeout 60 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+DISPLAY=:$absent run_player 60 /c
 code=$?
 if [ "$code" -ne 1 ] || ! grep -q "^orvanta: the window system could not be started on the display :$absent (it is not running" "$work/out.txt"; then
   fail "orvanta /c without its display" "exit code $code"
@@ -144,7 +187,8 @@ fi
 [ $(($(date +%s) - start)) -lt 15 ] || fail "orvanta /c without its display" "it waited $(($(date +%s) - start)) s"
 # A played file there, where no runtime folder is set (as for root): the
 # display named in the player's one line, status 2, and nothing else on stderr.
-DISPLAY=:$absent env -u XDG_RUNTIME_DIR -u WAYLAND_DISPLAY timeout 60 "$work/bin/orvanta" "$demo" >"$work/out.txt" 2>&1
+step "a played file without its display"
+(unset XDG_RUNTIME_DIR WAYLAND_DISPLAY; DISPLAY=:$absent run_player 60 "$demo")
 code=$?
 if [ "$code" -ne 2 ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
   ! grep -q "^orvanta: no window system could be opened: the display :$absent could not be opened" "$work/out.txt"; then
@@ -154,26 +198,28 @@ fi
 # A display that takes the connection and never answers: its own words after the long wait.
 silent=$(free_display)
 start_proxy "$silent" 0
-DISPLAY=:$silent timeout 120 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1
+step "orvanta /c on a display that never answers"
+DISPLAY=:$silent run_player 120 /c
 code=$?
 if [ "$code" -ne 1 ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
   ! grep -q "^orvanta: the display :$silent took the connection but did not answer within 30 seconds" "$work/out.txt"; then
   fail "orvanta /c on a display that never answers" "exit code $code"
 fi
 # A played file on it: the same long wait, then the display named, status 2.
-DISPLAY=:$silent timeout 120 "$work/bin/orvanta" "$demo" >"$work/out.txt" 2>&1
+step "a played file on a display that never answers"
+DISPLAY=:$silent run_player 120 "$demo"
 code=$?
 if [ "$code" -ne 2 ] ||
   ! grep -q "^orvanta: no window system could be opened: the display :$silent took the connection but did not answer within 30 seconds" "$work/out.txt"; then
   fail "a played file on a display that never answers" "exit code $code"
 fi
 # SIGTERM while the settings wait for it: ended as by Cancel.
-DISPLAY=:$silent timeout 120 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1 &
-pid=$!
+step "SIGTERM while orvanta /c waits for its display"
+DISPLAY=:$silent start_player /c
 sleep 3
 kill -TERM "$pid"
 start=$(date +%s)
-wait "$pid"
+end_player 60
 code=$?
 [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "SIGTERM while orvanta /c waits for its display" "exit code $code"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "SIGTERM while orvanta /c waits for its display" "it went on $(($(date +%s) - start)) s"

@@ -30,7 +30,7 @@ check() {
   fi
 }
 damaged="($bin/libmendrix.so: the file is"
-env -u DISPLAY timeout 60 "$bin/halvestra" >"$work/out.txt" 2>&1
+env -u DISPLAY timeout -k 10 60 "$bin/halvestra" >"$work/out.txt" 2>&1
 check "no display" $? "$damaged"
 BOX_GEOMETRY=$work/box.txt run_with_box "display" "$work/out.txt" "$bin/halvestra"
 check "display" $? "$damaged"
