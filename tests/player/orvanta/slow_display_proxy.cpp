@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
   int turnAway = argc > 4 ? std::atoi(argv[4] + (onlyOne ? 1 : 0)) : 0;
   const auto readLate = std::chrono::milliseconds(argc > 5 ? std::atoi(argv[5]) : 0);
   int taken = 0;
+  // A client that has gone while the server's answer to it was on its way
+  // ends that relay (the write fails), not the whole display.
+  std::signal(SIGPIPE, SIG_IGN);
   ::mkdir("/tmp/.X11-unix", 01777);
   const int listener = Listen(path);
   std::printf("ready\n");
