@@ -52,10 +52,18 @@ end_player() {
   wait_until "$1" process_ended "$pid"
   if ! process_ended "$pid"; then
     echo "the player (pid $pid) still ran after $1 s; its threads:"
-    if command -v gdb >/dev/null 2>&1; then
-      timeout -k 5 60 gdb -p "$pid" -batch -nx -ex "thread apply all bt" 2>/dev/null | grep -E '^(Thread|#)'
+    # Where the debugger may not attach (a container without ptrace), each
+    # thread's name, state and the kernel function it waits in.
+    stacks=""
+    command -v gdb >/dev/null 2>&1 &&
+      stacks=$(timeout -k 5 60 gdb -p "$pid" -batch -nx -ex "thread apply all bt" 2>/dev/null | grep -E '^(Thread|#)')
+    if [ -n "$stacks" ]; then
+      echo "$stacks"
     else
-      for task in /proc/"$pid"/task/*; do echo "${task##*/}: $(cat "$task/wchan" 2>/dev/null)"; done
+      for task in /proc/"$pid"/task/*; do
+        echo "${task##*/} $(cat "$task/comm" 2>/dev/null) $(awk '{print $3}' "$task/stat" 2>/dev/null)" \
+          "$(cat "$task/wchan" 2>/dev/null)"
+      done
     fi
     kill -TERM "$pid" 2>/dev/null
     wait_until 20 process_ended "$pid" || kill -KILL "$pid" 2>/dev/null
