@@ -266,6 +266,7 @@ bool InitFrameworkVideo() {
     }
     SDL_Delay(200);
   }
+  EndRunOnDisplayLoss();
   g_glLibraryKept = false;
   ApplyExecutionState();
   return true;
@@ -283,6 +284,7 @@ bool RestartFrameworkVideoWithGlx() {
     const platform::LeakCheckPause videoStart;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   }
+  EndRunOnDisplayLoss();
   g_glLibraryKept = false;
   ApplyExecutionState();
   return true;

@@ -19,6 +19,13 @@ class ChildWindowContext : public GlContext {
 // Starts SDL's video subsystem once for the process (framework_system.cpp).
 bool InitFrameworkVideo();
 
+// From now on a display connection of the process that breaks (its server
+// ended, the session was logged out) ends the program at once with one line
+// that names the display and kExitNoDisplay, not Xlib's exit() from inside
+// the call that found it, which runs destructors beside threads still drawing
+// (x11_display_loss.cpp). Called once the video has started.
+void EndRunOnDisplayLoss();
+
 // When the video was started with EGL asked for by the framework (not by the
 // user) and EGL cannot make a window or context after all: starts the video
 // again with GLX and says so. Every SDL window of the process goes with it.

@@ -2,6 +2,7 @@
 # The display as a loaded machine has it: one that takes the connection and
 # answers 6 s late is waited for, by the settings (/c) and by a played file,
 # and a played file's display that turns the first connection away is asked again;
+# one that goes away under a played file ends it in the player's one line;
 # one that is not there fails at once with the display named, in the player's
 # one line (no other library's complaint before it); one that never
 # answers gets words of its own after a long wait (30 s), from the settings
@@ -127,6 +128,23 @@ play_until_first_frame "a played file on a display that answers late" "$late"
 busy=$(free_display)
 start_proxy "$busy" 0 "$real" 1
 play_until_first_frame "a played file on a display that turned one connection away" "$busy"
+# A display that goes away under a played file (its server ended, the
+# session was logged out): the player's one line naming it, status 2, and no
+# crash on the way out.
+gone=$(free_display)
+start_proxy "$gone" 0 "$real"
+what="a played file whose display goes away"
+step "$what"
+PRISMADEL_PLAYER_TRACE=1 DISPLAY=:$gone start_player "$demo"
+wait_for_player "first frame drawn" 180 "$processor_budget_start_ms" || fail "$what" "no first frame"
+kill -KILL "${proxies[-1]}"
+wait_for_player_end 120 || fail "$what" "still running 120 s after its display went away"
+end_player 5
+code=$?
+if [ "$code" -ne 2 ] || ! grep -q "^orvanta: the connection to the display :$gone was lost, so the run ended$" "$log" ||
+  grep -q "XIO\|AddressSanitizer\|Assertion" "$log"; then
+  fail "$what" "exit code $code"
+fi
 
 # The settings shown, closed as by Cancel after 1 s: status 0 and no word.
 settings_shown() {
@@ -231,5 +249,5 @@ end_player 60
 code=$?
 [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "SIGTERM while orvanta /c waits for its display" "exit code $code"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "SIGTERM while orvanta /c waits for its display" "it went on $(($(date +%s) - start)) s"
-[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a server starting afresh and a turned-away connection outlasted, a refusing one and a missing one named at once, a silent one named, SIGTERM obeyed"
+[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a server starting afresh and a turned-away connection outlasted, a refusing one and a missing one named at once, a silent one and a lost one named, SIGTERM obeyed"
 exit "$failed"
