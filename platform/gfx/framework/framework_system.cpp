@@ -24,6 +24,15 @@
 
 namespace platform::gfx {
 
+void WriteWhole(int fd, const std::string& text) {
+  for (size_t at = 0; at < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += size_t(n);
+  }
+}
+
 namespace {
 
 DWORD g_executionState = ES_CONTINUOUS;
@@ -96,11 +105,7 @@ class SilentDisplayWatch {
                              ": no window system could be opened: the display " + name_ +
                              " took the connection but did not answer within " +
                              std::to_string(kDisplayAnswerSeconds) + " seconds\n";
-    for (size_t at = 0; at < line.size();) {
-      const ssize_t n = ::write(out_, line.data() + at, line.size() - at);
-      if (n <= 0) break;
-      at += size_t(n);
-    }
+    WriteWhole(out_, line);
     ::_exit(kExitNoDisplay);
   }
 
@@ -129,7 +134,7 @@ class StartWords {
     const std::string text = Text();
     if (caught_ >= 0) ::close(caught_);
     if (refusalWorded_ && Refused(text)) return;
-    WriteAll(STDERR_FILENO, text);
+    WriteWhole(STDERR_FILENO, text);
   }
   StartWords(const StartWords&) = delete;
   StartWords& operator=(const StartWords&) = delete;
@@ -161,14 +166,6 @@ class StartWords {
     return text;
   }
 
-  static void WriteAll(int fd, const std::string& text) {
-    for (size_t at = 0; at < text.size();) {
-      const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-      if (n < 0 && errno == EINTR) continue;
-      if (n <= 0) break;
-      at += size_t(n);
-    }
-  }
 
   void Restore() {
     if (active_ && saved_ >= 0) ::dup2(saved_, STDERR_FILENO);

@@ -16,6 +16,9 @@ class ChildWindowContext : public GlContext {
   virtual unsigned long Window() const = 0;
 };
 
+// Writes all of `text` to `fd`, as far as it takes it (framework_system.cpp).
+void WriteWhole(int fd, const std::string& text);
+
 // Starts SDL's video subsystem once for the process (framework_system.cpp).
 bool InitFrameworkVideo();
 

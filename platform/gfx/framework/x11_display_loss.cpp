@@ -21,11 +21,7 @@ int EndOnLostDisplay(Display* display) {
   const char* name = display ? DisplayString(display) : nullptr;
   const std::string line = std::string(program_invocation_short_name) + ": the connection to the display " +
                            (name && *name ? name : "of the session") + " was lost, so the run ended\n";
-  for (size_t at = 0; at < line.size();) {
-    const ssize_t n = ::write(STDERR_FILENO, line.data() + at, line.size() - at);
-    if (n <= 0) break;
-    at += size_t(n);
-  }
+  WriteWhole(STDERR_FILENO, line);
   ::_exit(kExitNoDisplay);
 }
 
