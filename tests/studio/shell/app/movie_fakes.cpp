@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "options_library/mendrix.h"
 #include "platform/core/process.h"
@@ -43,10 +44,13 @@ class MovieServices : public StudioServices {
     r_.spawned.push_back(argv);
     if (!r_.runPlayer) return platform::SpawnDetached(argv);
     // The movie renders at idle priority: the runner gives up (77) when other
-    // processes held every processor the player may use, and fails one that hangs.
+    // processes held every processor the player may use, and only once the
+    // movie has frames; it fails one that hangs, or spins without the movie
+    // in its folder growing.
     const char* runner = std::getenv("STUDIO_TEST_RUN_OR_GIVE_UP");
+    const std::string folder = std::filesystem::path(r_.file.value_or("")).parent_path().string();
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PRISMADEL_NO_MESSAGE_BOXES=1 ";
-    command += runner ? "bash '" + std::string(runner) + "' 180" : "timeout 180";
+    command += runner ? "bash '" + std::string(runner) + "' --progress '" + folder + "' 180" : "timeout 180";
     for (const std::string& arg : argv) command += " '" + arg + "'";
     const int status = std::system((command + " 2>" + r_.playerLog).c_str());
     r_.playerExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
