@@ -409,7 +409,8 @@ TEST(UpgradeCheckOverTheNetwork, StopEndsEveryJobsTransferAtOnce) {
 
     const auto asked = std::chrono::steady_clock::now();
     jobs.Stop(false);
-    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(2));
+    // Well under the body's 80 s, with room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(20));
     EXPECT_TRUE(reports.Messages().empty());
     EXPECT_FALSE(fs::exists(target));
     EXPECT_FALSE(fs::exists(platform::Utf16ToUtf8(env.info.TempFolder() + env.info.RelativeDataPath()) + "/templates.dat"));

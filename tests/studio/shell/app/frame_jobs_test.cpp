@@ -439,7 +439,9 @@ TEST_F(FrameJobsTest, ExitDuringAStuckUpgradeCheckEndsTheTransferAtOnce) {
   const auto closed = std::chrono::steady_clock::now() - asked;
   frame_ = nullptr;  // the frame destroyed itself
   PumpEvents();
-  EXPECT_LT(closed, std::chrono::seconds(2));
+  // A frame that waited for the transfer would take the body's 80 s; its own
+  // teardown under the sanitizers on a loaded machine takes a few.
+  EXPECT_LT(closed, std::chrono::seconds(20));
   // The connection was dropped by the studio, not served to its end.
   EXPECT_TRUE(PumpUntil([&] { return server.FinishedCount() > 0; }, 5));
   EXPECT_TRUE(prompts_.messages.empty());
