@@ -121,17 +121,23 @@ else
 fi
 grep -qx '/products/Prismadel/downloads/?ver=2.1.1.13006' "$work/requests.txt" ||
   fail "the server was not asked for the product's downloads: $(tr '\n' ' ' <"$work/requests.txt")"
-# The new document saved as the user saves it: Ctrl+S opens the file chooser,
-# whose name field takes the whole path. The chooser keeps settings of its
-# own, which must not cost a warning where no message bus is reachable.
+# The new document saved as the user saves it: Ctrl+S opens the file chooser
+# in the user's documents (a new user's home), whose name field takes the
+# name. The chooser keeps settings of its own, which must not cost a warning
+# where no message bus is reachable.
+# The name is typed alone, not as a path through /tmp: the toolkit's chooser
+# lists every folder a typed path passes through, and loses the names it kept
+# of files that come and go in a folder it lists, as other programs' files do
+# in /tmp (a leak of its own, reported at the studio's end).
 if [ -n "${frame:-}" ]; then
   press "$frame" ctrl+s
   if chooser=$(window '^Save As$' 30); then
     press "$chooser" ctrl+a
-    xdotool type --delay 5 "$work/first.pmdli"
+    xdotool type --delay 5 "first.pmdli"
     xdotool key Return
-    for _ in $(seq 100); do [ -s "$work/first.pmdli" ] && break; sleep 0.2; done
-    [ -s "$work/first.pmdli" ] || fail "Save As wrote no document"
+    for _ in $(seq 100); do [ -s "$HOME/first.pmdli" ] && break; sleep 0.2; done
+    [ -s "$HOME/first.pmdli" ] ||
+      fail "Save As wrote no document in the user's home: $(find "$work" -name '*.pmdli*' | tr '\n' ' ')"
   else
     fail "Ctrl+S opened no Save As chooser"
   fi
