@@ -35,13 +35,14 @@ class DialogSteps {
         // Ten turns of the timer for the window manager's placing, then as
         // many more as it takes, up to kPlacedWithin: a manager that other
         // processes starve maps and frames a dialog late, and the dialog
-        // centres itself again only after that. One that is not whole over its
-        // owner by then is looked at as it is.
+        // centres itself again, and lays its controls out at its whole size,
+        // only after that. One that is not whole over its owner with its
+        // controls at their size by then is looked at as it is.
         if (look) {
           if (++settling_ == 1) lookingSince_ = std::chrono::steady_clock::now();
           if (settling_ < 10) return;
           wxWindow* owner = dialog->GetParent();
-          if (!PlacementFaults(dialog, owner && owner->IsShown() ? owner : nullptr, false).empty() &&
+          if (!PlacementFaults(dialog, owner && owner->IsShown() ? owner : nullptr).empty() &&
               std::chrono::steady_clock::now() - lookingSince_ < kPlacedWithin) {
             return;
           }

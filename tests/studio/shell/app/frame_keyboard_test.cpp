@@ -363,11 +363,12 @@ TEST_F(FrameKeyboardTest, GettingStartedOpensWholeOverTheFrame) {
         if (!tasks || !tasks->IsModal() || shown) continue;
         // Looked at a little after it has the keyboard, as the user sees it,
         // once it has centred itself again after the window manager framed it
-        // (late when other processes starve the manager).
+        // and laid its controls out at that size (late when other processes
+        // starve the manager).
         ++ticks;
         wxWindow* focus = wxWindow::FindFocus();
         if (focusedAt < 0 && focus && wxGetTopLevelParent(focus) == tasks) focusedAt = ticks;
-        const bool settled = focusedAt >= 0 && ticks - focusedAt >= 10 && PlacementFaults(tasks, frame_, false).empty();
+        const bool settled = focusedAt >= 0 && ticks - focusedAt >= 10 && PlacementFaults(tasks, frame_).empty();
         if (!settled && ticks < 250) continue;
         if (focusedAt < 0) faults.push_back("never had the keyboard");
         shown = 1;
@@ -507,8 +508,8 @@ TEST_F(FrameKeyboardTest, MessageBoxesAnswerTheirButtonsLettersAndTabOnlyToButto
     }
     if (!inBox || focus == user.focus) return;
     // The box settles on the screen before the first key: centred again once
-    // the window manager has framed it.
-    if (!user.focus && (++user.settle < 5 || !PlacementFaults(box, frame_, false).empty()) && user.settle < 200) return;
+    // the window manager has framed it, its controls laid out at that size.
+    if (!user.focus && (++user.settle < 5 || !PlacementFaults(box, frame_).empty()) && user.settle < 200) return;
     if (!user.focus) {
       user.faults = PlacementFaults(box, frame_);
       for (std::string& fault : ButtonBorderFaults(box)) user.faults.push_back(std::move(fault));
