@@ -34,14 +34,18 @@ HRESULT MatchFontFile(std::u16string_view face, int weight, bool italic, FontFil
   }();
   const int wanted = weight <= 0 ? 400 : std::min(weight, 1000);
   const std::string family = platform::Utf16ToUtf8(face);
-  // The patterns live only in this call, which frees them; but a leak check
-  // taken on another thread meanwhile (the player's quick way out takes one)
-  // cannot follow their values either and would report them as lost. What
-  // fontconfig allocates here is left out of the check.
+  // The query pattern's own block holds no pointer, only offsets: made before
+  // the pause, the check sees it as any block of ours. Everything fontconfig
+  // allocates while it fills the pattern and matches it is made with the check
+  // paused: a check taken meanwhile on another thread (the player's quick way
+  // out takes one) cannot follow a live pattern's values by their offsets and
+  // would report them as lost. The match it hands us is ours to free, so it is
+  // watched until it is.
+  FcPattern* pattern = FcPatternCreate();
+  if (!pattern) return E_OUTOFMEMORY;
   FcPattern* match = nullptr;
   {
-    const platform::LeakCheckPause transientPatterns;
-    FcPattern* pattern = FcPatternCreate();
+    const platform::LeakCheckPause fontconfigWork;
     if (!family.empty()) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
     FcPatternAddInteger(pattern, FC_WEIGHT, FcWeightFromOpenType(wanted));
     FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
@@ -50,8 +54,9 @@ HRESULT MatchFontFile(std::u16string_view face, int weight, bool italic, FontFil
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
     match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
   }
+  FcPatternDestroy(pattern);
+  platform::WatchUntilFreed(match, "a font match");
   if (!match) return E_FAIL;
   FcChar8* file = nullptr;
   int index = 0;

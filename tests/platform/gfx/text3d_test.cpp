@@ -13,6 +13,7 @@
 #include <sanitizer/lsan_interface.h>
 #endif
 
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/text.h"
 #include "platform/gfx/math/d3dx_math.h"
 #include "platform/gfx/meshes/mesh_ops.h"
@@ -239,6 +240,25 @@ TEST(FontFaces, ALeakCheckDuringALookupOnAnotherThreadFindsNothing) {
   stop = true;
   looker.join();
   EXPECT_EQ(reported, 0) << "of " << kChecks << " checks taken during " << lookups.load() << " lookups";
+}
+
+// What a lookup gets from fontconfig is freed by the lookup, whichever way it
+// goes: the query pattern is seen by the check itself, the match (made with
+// the check paused) is watched until it is freed.
+TEST(FontFaces, ALookupFreesWhatItGetsFromFontconfig) {
+  struct Lookup {
+    std::u16string_view face;
+    int weight;
+    bool italic;
+  };
+  constexpr Lookup kLookups[] = {{u"Arial", 400, false}, {u"Times New Roman", 700, true}, {u"", 0, false},
+                                 {u"No Such Face 12345", 400, false}};
+  for (const Lookup& lookup : kLookups) {
+    platform::gfx::FontFile f;
+    ASSERT_EQ(platform::gfx::FindFontFile(lookup.face, lookup.weight, lookup.italic, &f), S_OK);
+    EXPECT_EQ(platform::WatchedBlocksNotFreed(), 0u) << "a match of " << platform::Utf16ToUtf8(lookup.face);
+  }
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
 }
 #endif
 
