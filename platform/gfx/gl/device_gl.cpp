@@ -17,6 +17,7 @@
 #include "platform/gfx/device/device.h"
 #include "platform/gfx/gl/context.h"
 #include "platform/gfx/gl/fresh_memory.h"
+#include "platform/gfx/gl/gl_objects.h"
 #include "platform/gfx/gl/program_cache.h"
 
 namespace platform::gfx {
@@ -29,13 +30,25 @@ bool ContextCurrent() { return eglGetCurrentContext() != EGL_NO_CONTEXT || glXGe
 // on a context that no longer exists.
 using AliveToken = std::shared_ptr<bool>;
 
+// A name a wrapper owns: counted as held while the wrapper lives, then deleted,
+// or gone with its context when the device went first.
+void ReleaseName(const AliveToken& alive, GlKind kind, GLuint name, void (*del)(GLsizei, const GLuint*)) {
+  CountHeld(kind, -1);
+  if (*alive) {
+    del(1, &name);
+  } else {
+    CountGoneWithContext(kind, 1, &name);
+  }
+}
+
 class GlTextureObject : public GpuObject {
  public:
   GlTextureObject(AliveToken alive, GLenum target) : alive_(std::move(alive)), target(target) {
     glGenTextures(1, &name);
+    CountHeld(GlKind::kTexture, 1);
   }
   ~GlTextureObject() override {
-    if (*alive_) glDeleteTextures(1, &name);
+    ReleaseName(alive_, GlKind::kTexture, name, [](GLsizei n, const GLuint* names) { glDeleteTextures(n, names); });
   }
   AliveToken alive_;
   GLenum target;
@@ -46,9 +59,10 @@ class GlBuffer : public GpuBuffer {
  public:
   GlBuffer(AliveToken alive, GLenum target) : alive_(std::move(alive)), target_(target) {
     glGenBuffers(1, &name);
+    CountHeld(GlKind::kBuffer, 1);
   }
   ~GlBuffer() override {
-    if (*alive_) glDeleteBuffers(1, &name);
+    ReleaseName(alive_, GlKind::kBuffer, name, [](GLsizei n, const GLuint* names) { glDeleteBuffers(n, names); });
   }
   void Upload(const void* data, size_t bytes) override {
     glBindBuffer(target_, name);
@@ -66,9 +80,10 @@ class GlProgram : public ShaderProgram {
   GlProgram(std::string name, AliveToken alive, GLuint program)
       : ShaderProgram(std::move(name)), alive_(std::move(alive)), program(program) {
     viewportSize = glGetUniformLocation(program, "gfx_ViewportSize");
+    CountHeld(GlKind::kProgram, 1);
   }
   ~GlProgram() override {
-    if (*alive_) glDeleteProgram(program);
+    ReleaseName(alive_, GlKind::kProgram, program, [](GLsizei, const GLuint* names) { glDeleteProgram(*names); });
   }
   // Uniform locations of the parameter list last used with this program.
   const std::vector<GLint>& Locations(const std::vector<ProgramParam>& params) {
@@ -255,13 +270,19 @@ constexpr size_t kReadCopySlackBytes = size_t(64) << 10;
 
 class GlDevice : public DeviceBackend {
  public:
-  explicit GlDevice(const Settings& settings) : DeviceBackend(settings), alive_(std::make_shared<bool>(true)) {}
+  explicit GlDevice(const Settings& settings) : DeviceBackend(settings), alive_(std::make_shared<bool>(true)) {
+    DeviceMade();
+  }
 
   ~GlDevice() override {
     *alive_ = false;
     // Released after its context went (a holder outliving the window): the
     // names went with the context, and a GL call now would end the process.
-    if (!ContextCurrent()) return;
+    if (!ContextCurrent()) {
+      LetNamesGoWithContext();
+      DeviceGone();
+      return;
+    }
     DestroyTargets();
     glDeleteVertexArrays(1, &vao_);
     glDeleteBuffers(1, &streamVbo_);
@@ -273,6 +294,7 @@ class GlDevice : public DeviceBackend {
     spriteProgram_.Reset();
     for (PresentProgramOf& p : present_) p.program.Reset();
     *alive_ = false;
+    DeviceGone();
   }
 
   HRESULT Init(std::string* error) {
@@ -698,6 +720,21 @@ class GlDevice : public DeviceBackend {
       glDeleteRenderbuffers(1, &stage.colour);
     }
     scaleStages_.clear();
+  }
+
+  // The device's own names, when its context went first.
+  void LetNamesGoWithContext() {
+    for (const ScaleStage& stage : scaleStages_) {
+      CountGoneWithContext(GlKind::kFramebuffer, 1, &stage.fbo);
+      CountGoneWithContext(GlKind::kRenderbuffer, 1, &stage.colour);
+    }
+    for (const GLuint* fbo : {&drawFbo_, &resolveFbo_}) CountGoneWithContext(GlKind::kFramebuffer, 1, fbo);
+    CountGoneWithContext(GlKind::kTexture, 1, &drawColour_);
+    for (const GLuint* rb : {&drawDepth_, &resolveColour_}) CountGoneWithContext(GlKind::kRenderbuffer, 1, rb);
+    CountGoneWithContext(GlKind::kVertexArray, 1, &vao_);
+    for (const GLuint* buffer : {&streamVbo_, &streamIbo_}) CountGoneWithContext(GlKind::kBuffer, 1, buffer);
+    CountGoneWithContext(GlKind::kSampler, GLsizei(samplers_.size()), samplers_.data());
+    CountGoneWithContext(GlKind::kSampler, 1, &spriteSampler_);
   }
 
   void DestroyTargets() {

@@ -14,6 +14,7 @@
 #include "platform/core/atomic_file.h"
 #include "platform/core/file_checks.h"
 #include "platform/core/folders.h"
+#include "platform/gfx/gl/gl_objects.h"
 
 namespace platform::gfx {
 

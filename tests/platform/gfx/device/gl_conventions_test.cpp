@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "gl_fixture.h"
+#include "platform/gfx/gl/gl_objects.h"
 
 namespace platform::gfx::test {
 namespace {
@@ -385,6 +386,56 @@ TEST_F(GlConventions, MultisampledBackBufferResolvesOnReadBack) {
     }
     EXPECT_TRUE(grey);
   }
+}
+
+// Every GL object a device made is deleted, held by a live resource, or gone
+// with its context once the device is gone: the driver's objects are out of
+// the leak check's sight, so what is left here is what a sanitizer run
+// reports at its end. Frames that use each kind: a program of a test's own,
+// a texture (released after the device), a multisampled back buffer read back
+// whole and scaled, the frame presented.
+TEST_F(GlConventions, AGoneDeviceLeavesNoGlObjectBehind) {
+  ComPtr<Texture> texture;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf()),
+            S_OK);
+  params_[1].i = 1;
+  params_[3].texture = texture.Get();
+  ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(32, 16, 4), S_OK);
+  device_->SetFVF(kFvf);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  for (int frame = 0; frame < 3; ++frame) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawScreenRect(2, 2, 20, 12, 0xFFFFFFFF);
+    ReadFrame();
+    ComPtr<Surface> target, small;
+    ASSERT_EQ(device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   small.ReleaseAndGetAddressOf()),
+              S_OK);
+    EXPECT_EQ(device_->StretchRect(target.Get(), nullptr, small.Get(), nullptr, D3DTEXF_LINEAR), S_OK);
+    device_->Present();
+  }
+  params_[3].texture = nullptr;
+  program_.Reset();
+  device_.Reset();
+  texture.Reset();
+  EXPECT_EQ(GlObjectsLeft(), "");
+
+  // A device released after its context went (a holder outliving its window)
+  // can delete nothing: its names went with the context.
+  std::string error;
+  context_ = CreateHeadlessContext(&error);
+  ASSERT_TRUE(context_) << error;
+  Device::Settings settings;
+  settings.width = kWidth;
+  settings.height = kHeight;
+  settings.samples = 4;
+  ASSERT_EQ(CreateGlDevice(settings, device_.ReleaseAndGetAddressOf()), S_OK);
+  device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  ReadFrame();
+  context_.reset();
+  device_.Reset();
+  EXPECT_EQ(GlObjectsLeft(), "");
 }
 
 }  // namespace
