@@ -22,7 +22,7 @@ namespace {
 // The check's own status for a run that leaked (LSAN_OPTIONS exitcode).
 constexpr int kLeaksFound = 23;
 
-// Few blocks are watched at once (each only while a lookup reads it): a fixed
+// Few blocks are watched at once (each only while our code reads it): a fixed
 // table the free hook reads without a lock or an allocation.
 constexpr size_t kSlots = 64;
 std::atomic<const void*> g_watched[kSlots];

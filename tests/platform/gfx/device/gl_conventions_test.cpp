@@ -423,14 +423,8 @@ TEST_F(GlConventions, AGoneDeviceLeavesNoGlObjectBehind) {
 
   // A device released after its context went (a holder outliving its window)
   // can delete nothing: its names went with the context.
-  std::string error;
-  context_ = CreateHeadlessContext(&error);
-  ASSERT_TRUE(context_) << error;
-  Device::Settings settings;
-  settings.width = kWidth;
-  settings.height = kHeight;
-  settings.samples = 4;
-  ASSERT_EQ(CreateGlDevice(settings, device_.ReleaseAndGetAddressOf()), S_OK);
+  Start(4);
+  if (HasFatalFailure()) return;
   device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
   ReadFrame();
   context_.reset();

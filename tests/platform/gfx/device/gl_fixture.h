@@ -21,13 +21,16 @@ class GlFixture : public ::testing::Test {
  protected:
   static constexpr UINT kWidth = 64, kHeight = 48;
 
-  void SetUp() override {
+  void SetUp() override { Start(); }
+  // A new context and a kWidth x kHeight device on it.
+  void Start(UINT samples = 0) {
     std::string error;
     context_ = CreateHeadlessContext(&error);
     ASSERT_TRUE(context_) << error;
     Device::Settings settings;
     settings.width = kWidth;
     settings.height = kHeight;
+    settings.samples = samples;
     ASSERT_EQ(CreateGlDevice(settings, device_.ReleaseAndGetAddressOf()), S_OK);
   }
   void TearDown() override {
