@@ -135,7 +135,7 @@ class AreaSampler {
     across_.Start(width, outWidth_, eighths);
     down_.Start(height, outHeight_, eighths);
     sums_.resize(OpenRows(height, outHeight_, eighths));
-    for (auto& sums : sums_) sums.assign(size_t(decodedWidth) * 4, 0);
+    for (auto& sums : sums_) sums.resize(size_t(decodedWidth) * 4);
   }
 
   // The next decoded row, `decodedWidth` B, G, R, A texels, top row first.
@@ -152,12 +152,15 @@ class AreaSampler {
       const uint32_t weight = down_.weights[down_.offset[i] + at];
       uint32_t* sums = sums_[i % sums_.size()].data();
       const size_t n = size_t(decodedWidth_) * 4;
-      for (size_t k = 0; k < n; ++k) sums[k] += weight * bgra[k];
+      // A row's first decoded row starts its sums (they are not cleared between rows).
+      if (at == 0) {
+        for (size_t k = 0; k < n; ++k) sums[k] = weight * bgra[k];
+      } else {
+        for (size_t k = 0; k < n; ++k) sums[k] += weight * bgra[k];
+      }
     }
     while (done_ < outHeight_ && y + 1 == down_.first[done_] + down_.count[done_]) {
-      std::vector<uint32_t>& sums = sums_[done_ % sums_.size()];
-      Finish(sums.data(), out_->data() + size_t(done_) * outWidth_ * 4);
-      std::fill(sums.begin(), sums.end(), 0u);
+      Finish(sums_[done_ % sums_.size()].data(), out_->data() + size_t(done_) * outWidth_ * 4);
       ++done_;
     }
   }
