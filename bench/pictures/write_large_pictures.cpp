@@ -5,10 +5,16 @@
 // full.jpg    6000 x 4000, progressive, colours not subsampled (4:4:4)
 // honest.bmp  4096 x 4096 at 8 bits a texel (16 MB)
 // small.bmp   64 x 64, for the programs' own figures beside them
+// or, as bench/pictures/scaled_decode.sh measures them:
+//   write_large_pictures --photos FOLDER
+// baseline.jpg, progressive.jpg  6000 x 4000, colours subsampled (4:2:0), of
+//             a camera's quality and texture (9 to 13 MB each), in one scan
+//             and in several
 #include <stdio.h>  // jpeglib.h needs FILE and size_t first
 
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -51,6 +57,67 @@ bool WriteJpeg(const std::string& path, int width, int height, bool subsampled) 
       } else {
         p[0] = uint8_t(x * 255 / width), p[1] = uint8_t(y * 255 / height), p[2] = 0xA0;
       }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  return std::fclose(file) == 0;
+}
+
+// A hash of a texel's place and a seed, 0 to 255.
+uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
+  uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
+  h ^= h >> 15;
+  h *= 0x2C1B3C6Du;
+  h ^= h >> 12;
+  return h & 0xFF;
+}
+
+// Value noise of a period: hashed levels at the corners of period x period
+// cells, blended across each cell; 0 to 255.
+int Noise(int x, int y, int period, uint32_t seed) {
+  const int cx = x / period, cy = y / period, fx = x % period, fy = y % period;
+  const auto at = [&](int dx, int dy) { return int(Hash(uint32_t(cx + dx), uint32_t(cy + dy), seed)); };
+  const int top = at(0, 0) * (period - fx) + at(1, 0) * fx, bottom = at(0, 1) * (period - fx) + at(1, 1) * fx;
+  return (top * (period - fy) + bottom * fy) / (period * period);
+}
+
+// A photo as a camera writes it: a landscape's broad colours, textures at
+// several sizes (leaves, grass, stone) and the sensor's grain, at quality 94.
+bool WritePhoto(const std::string& path, int width, int height, bool progressive) {
+  FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, file);
+  c.image_width = JDIMENSION(width);
+  c.image_height = JDIMENSION(height);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);  // 4:2:0
+  jpeg_set_quality(&c, 94, TRUE);
+  c.optimize_coding = TRUE;
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<uint8_t> row(size_t(width) * 3);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      // Sky above a horizon that wanders, ground below it.
+      const int horizon = height * 2 / 5 + (Noise(x, 0, 700, 1) - 128) * 3;
+      const bool sky = y < horizon;
+      const int broad = Noise(x, y, 400, 2) - 128;
+      const int texture = sky ? (Noise(x, y, 90, 3) - 128) / 2
+                              : (Noise(x, y, 24, 4) - 128) * 3 / 4 + (Noise(x, y, 6, 5) - 128) / 2 +
+                                    (Noise(x, y, 2, 6) - 128) / 4;
+      const int grain = (int(Hash(uint32_t(x), uint32_t(y), 7)) - 128) / 12;
+      const int shade = broad / 3 + texture + grain;
+      uint8_t* p = &row[size_t(x) * 3];
+      const int base[3] = {sky ? 110 : 90, sky ? 150 : 110, sky ? 215 : 60};
+      for (int i = 0; i < 3; ++i) p[i] = uint8_t(std::clamp(base[i] + shade + (i == 1 ? broad / 4 : 0), 0, 255));
     }
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
@@ -104,8 +171,17 @@ bool WriteSmall(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--photos") {
+    const std::string folder = argv[2];
+    if (!WritePhoto(folder + "/baseline.jpg", 6000, 4000, false) ||
+        !WritePhoto(folder + "/progressive.jpg", 6000, 4000, true)) {
+      std::fprintf(stderr, "write_large_pictures: cannot write the photos in %s\n", folder.c_str());
+      return 1;
+    }
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: write_large_pictures FOLDER\n");
+    std::fprintf(stderr, "usage: write_large_pictures [--photos] FOLDER\n");
     return 2;
   }
   const std::string folder = argv[1];

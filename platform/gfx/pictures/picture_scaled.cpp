@@ -7,6 +7,7 @@
 #include <png.h>
 #include <stdio.h>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+#include <sys/mman.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -16,6 +17,22 @@
 namespace platform::gfx {
 
 namespace {
+
+// `size` bytes of zeros for a shrunk picture. The kernel maps fresh memory a
+// page (4 KiB) at a time, a fault each, and where a virtual machine keeps page
+// tables of its own each costs tens of microseconds: the 10 MB of a photo
+// shown at 2000 x 1334 cost more than its decoding. Where the kernel gives
+// huge pages (2 MiB) on request, the whole ones inside are asked for.
+void AssignZeros(std::vector<uint8_t>* out, size_t size) {
+  out->clear();
+  out->shrink_to_fit();
+  out->reserve(size);
+  constexpr uintptr_t kHuge = uintptr_t(2) << 20;
+  const uintptr_t begin = (uintptr_t(out->data()) + kHuge - 1) & ~(kHuge - 1);
+  const uintptr_t end = (uintptr_t(out->data()) + size) & ~(kHuge - 1);
+  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+  out->resize(size);
+}
 
 // Shrinks a picture by a whole factor as its rows come: each texel of the
 // result is the average of the (up to) four texels at the centre of its
@@ -32,7 +49,7 @@ class BlockSampler {
     width_ = width, height_ = height, factor_ = factor, outWidth_ = ScaledSide(width, factor);
     row_ = 0;
     sums_.assign(size_t(outWidth_) * 4, 0);
-    out_->assign(size_t(outWidth_) * ScaledSide(height, factor) * 4, 0);
+    AssignZeros(out_, size_t(outWidth_) * ScaledSide(height, factor) * 4);
   }
 
   // The next source row (`width` BGRA texels, top row first) is one the result needs.
@@ -89,6 +106,131 @@ class BlockSampler {
   uint32_t width_ = 0, height_ = 0, factor_ = 1, outWidth_ = 0;
   uint32_t row_ = 0;
   std::vector<uint32_t> sums_;
+  std::vector<uint8_t>* out_;
+};
+
+// Shrinks a JPEG picture the decoder gave at eighths/8 of its size to the
+// size a whole factor gives, as its rows come: each texel of the result is
+// the average of the decoded texels under its even share of the whole picture,
+// each weighed by how much of it the share covers (as other programs resize a
+// picture; blocks of the factor would leave a picture whose side the factor
+// does not divide up to a texel of the whole out of place). The decoder's own
+// scaling is the first part of the shrinking at a fraction of the work; this
+// is the rest, under 2 for factors up to 16. Made before a decoder that may
+// jump out of its work, so what it holds is freed either way.
+class AreaSampler {
+ public:
+  explicit AreaSampler(std::vector<uint8_t>* out) : out_(out) {}
+
+  void Start(uint32_t width, uint32_t height, uint32_t factor, uint32_t eighths, uint32_t decodedWidth) {
+    outWidth_ = ScaledSide(width, factor);
+    outHeight_ = ScaledSide(height, factor);
+    decodedWidth_ = decodedWidth;
+    // The decoder's picture is the result where its scale is the factor's
+    // and the factor divides both sides.
+    copy_ = uint64_t(width) * eighths == uint64_t(outWidth_) * 8 && uint64_t(height) * eighths == uint64_t(outHeight_) * 8;
+    row_ = 0, done_ = 0;
+    AssignZeros(out_, size_t(outWidth_) * outHeight_ * 4);
+    if (copy_) return;
+    across_.Start(width, outWidth_, eighths);
+    down_.Start(height, outHeight_, eighths);
+    sums_.resize(OpenRows(height, outHeight_, eighths));
+    for (auto& sums : sums_) sums.resize(size_t(decodedWidth) * 4);
+  }
+
+  // The next decoded row, `decodedWidth` B, G, R, A texels, top row first.
+  void AddRow(const uint8_t* bgra) {
+    const uint32_t y = row_++;
+    if (copy_) {
+      if (y < outHeight_) std::memcpy(out_->data() + size_t(y) * outWidth_ * 4, bgra, size_t(outWidth_) * 4);
+      return;
+    }
+    // The row counts in each of the result's rows it lies under.
+    for (uint32_t i = done_; i < outHeight_ && down_.first[i] <= y; ++i) {
+      const uint32_t at = y - down_.first[i];
+      if (at >= down_.count[i]) continue;
+      const uint32_t weight = down_.weights[down_.offset[i] + at];
+      uint32_t* sums = sums_[i % sums_.size()].data();
+      const size_t n = size_t(decodedWidth_) * 4;
+      // A row's first decoded row starts its sums (they are not cleared between rows).
+      if (at == 0) {
+        for (size_t k = 0; k < n; ++k) sums[k] = weight * bgra[k];
+      } else {
+        for (size_t k = 0; k < n; ++k) sums[k] += weight * bgra[k];
+      }
+    }
+    while (done_ < outHeight_ && y + 1 == down_.first[done_] + down_.count[done_]) {
+      Finish(sums_[done_ % sums_.size()].data(), out_->data() + size_t(done_) * outWidth_ * 4);
+      ++done_;
+    }
+  }
+
+  // Bytes it works in beside the result: the decoded row and the rows of sums.
+  static uint64_t WorkingBytes(uint32_t height, uint32_t factor, uint32_t eighths, uint32_t decodedWidth) {
+    return uint64_t(decodedWidth) * 4 * (1 + OpenRows(height, ScaledSide(height, factor), eighths) * 4);
+  }
+
+ private:
+  // Weights summing to kOne for each texel of the result along one side.
+  static constexpr uint32_t kOne = 2048;
+  struct Taps {
+    std::vector<uint32_t> first, count, offset;
+    std::vector<uint16_t> weights;
+
+    // `side` texels of the whole picture, decoded at eighths/8, into `n`.
+    void Start(uint32_t side, uint32_t n, uint32_t eighths) {
+      first.resize(n), count.resize(n), offset.resize(n);
+      weights.clear();
+      // In parts of a decoded texel of which it has 8 n: a share of the result
+      // spans side * eighths of them.
+      const uint64_t texel = uint64_t(n) * 8, span = uint64_t(side) * eighths;
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint64_t a = i * span, b = a + span;
+        first[i] = uint32_t(a / texel);
+        count[i] = uint32_t((b - 1) / texel - a / texel + 1);
+        offset[i] = uint32_t(weights.size());
+        uint32_t sum = 0;
+        size_t largest = weights.size();
+        for (uint64_t u = a / texel; u <= (b - 1) / texel; ++u) {
+          const uint64_t covered = std::min(b, (u + 1) * texel) - std::max(a, u * texel);
+          const auto w = uint16_t((covered * kOne + span / 2) / span);
+          if (weights.size() == offset[i] || w > weights[largest]) largest = weights.size();
+          weights.push_back(w);
+          sum += w;
+        }
+        // Rounding's rest goes to the largest share.
+        weights[largest] = uint16_t(weights[largest] + kOne - sum);
+      }
+    }
+  };
+
+  // How many of the result's rows may be open at once: as many as a decoded
+  // row lies under, and one more. (A share of the result spans a decoded row
+  // or more, or a little less where the factor does not divide the side.)
+  static uint32_t OpenRows(uint32_t side, uint32_t n, uint32_t eighths) {
+    const uint64_t texel = uint64_t(n) * 8, span = uint64_t(side) * eighths;
+    return uint32_t(2 + (texel + span - 1) / span);
+  }
+
+  void Finish(const uint32_t* sums, uint8_t* dst) const {
+    for (uint32_t x = 0; x < outWidth_; ++x, dst += 4) {
+      const uint32_t* s = sums + size_t(across_.first[x]) * 4;
+      const uint16_t* w = across_.weights.data() + across_.offset[x];
+      uint32_t b = 0, g = 0, r = 0;
+      for (uint32_t t = 0; t < across_.count[x]; ++t, s += 4) b += w[t] * s[0], g += w[t] * s[1], r += w[t] * s[2];
+      constexpr uint32_t kHalf = kOne * kOne / 2, kShift = 22;  // kOne * kOne == 1 << kShift
+      dst[0] = uint8_t((b + kHalf) >> kShift);
+      dst[1] = uint8_t((g + kHalf) >> kShift);
+      dst[2] = uint8_t((r + kHalf) >> kShift);
+      dst[3] = 255;  // JPEG pictures are opaque
+    }
+  }
+
+  Taps across_, down_;
+  uint32_t outWidth_ = 0, outHeight_ = 0, decodedWidth_ = 0;
+  uint32_t row_ = 0, done_ = 0;
+  bool copy_ = false;
+  std::vector<std::vector<uint32_t>> sums_;  // the result's open rows, row i in sums_[i % size]
   std::vector<uint8_t>* out_;
 };
 
@@ -179,8 +321,8 @@ void InksToBgra(uint8_t* texels, uint32_t count, bool inverted) {
   }
 }
 
-// What decoding a progressive JPEG at 1/factor takes: its coefficients and
-// the shrunk picture.
+// What decoding a progressive JPEG shrunk by `factor` takes: its
+// coefficients, the shrunk picture and the rows it is shrunk through.
 uint64_t ProgressiveJpegCost(const jpeg_decompress_struct& jpeg, uint32_t factor) {
   uint64_t blocks = 0;
   for (int i = 0; i < jpeg.num_components; ++i) {
@@ -188,13 +330,15 @@ uint64_t ProgressiveJpegCost(const jpeg_decompress_struct& jpeg, uint32_t factor
     const uint64_t h = uint64_t(std::max(c.h_samp_factor, 1)), v = uint64_t(std::max(c.v_samp_factor, 1));
     blocks += (uint64_t(c.width_in_blocks) + h - 1) / h * h * ((uint64_t(c.height_in_blocks) + v - 1) / v * v);
   }
+  const uint32_t decodedWidth = uint32_t((uint64_t(jpeg.image_width) * JpegDecoderEighths(factor) + 7) / 8);
   return blocks * DCTSIZE2 * sizeof(JCOEF) +
-         uint64_t(ScaledSide(jpeg.image_width, factor)) * ScaledSide(jpeg.image_height, factor) * 4;
+         uint64_t(ScaledSide(jpeg.image_width, factor)) * ScaledSide(jpeg.image_height, factor) * 4 +
+         AreaSampler::WorkingBytes(jpeg.image_height, factor, JpegDecoderEighths(factor), decodedWidth);
 }
 
 HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uint8_t* data, size_t size,
                        uint32_t width, uint32_t height, uint32_t factor, std::vector<uint8_t>& row,
-                       uint32_t* outWidth, uint32_t* outHeight, BlockSampler& shrink, uint64_t* tooCostly) {
+                       uint32_t* outWidth, uint32_t* outHeight, AreaSampler& shrink, uint64_t* tooCostly) {
   if (setjmp(error.failed)) return D3DXERR_INVALIDDATA;
   jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
   if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return D3DXERR_INVALIDDATA;
@@ -218,30 +362,28 @@ HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uin
   if (inks && jpeg.jpeg_color_space != JCS_CMYK && jpeg.jpeg_color_space != JCS_YCCK) return D3DXERR_INVALIDDATA;
   const bool inverted = inks && jpeg.saw_Adobe_marker;
   jpeg.out_color_space = inks ? JCS_CMYK : JCS_EXT_BGRA;
-  // The decoder scales by 1/2, 1/4 or 1/8 itself (at a fraction of the work);
-  // the rest of the factor is averaged here.
-  uint32_t denominator = 1;
-  while (denominator < 8 && factor % (denominator * 2) == 0) denominator *= 2;
-  jpeg.scale_num = 1;
-  jpeg.scale_denom = denominator;
+  // The decoder shrinks by eighths itself, at a fraction of the work, to the
+  // nearest size at or above the result's; the rest is averaged here.
+  const uint32_t eighths = JpegDecoderEighths(factor);
+  jpeg.scale_num = eighths;
+  jpeg.scale_denom = 8;
   jpeg_start_decompress(&jpeg);
-  const uint32_t w = jpeg.output_width, h = jpeg.output_height, rest = factor / denominator;
-  if (jpeg.output_components != 4) return D3DXERR_INVALIDDATA;
-  shrink.Start(w, h, rest);
+  const uint32_t w = jpeg.output_width, h = jpeg.output_height;
+  if (jpeg.output_components != 4 || uint64_t(w) * 8 < uint64_t(width) * eighths ||
+      uint64_t(h) * 8 < uint64_t(height) * eighths) {
+    return D3DXERR_INVALIDDATA;
+  }
+  shrink.Start(width, height, factor, eighths, w);
   row.resize(size_t(w) * 4);
   while (jpeg.output_scanline < h) {
     JSAMPROW rows[1] = {row.data()};
     if (jpeg_read_scanlines(&jpeg, rows, 1) != 1) return D3DXERR_INVALIDDATA;
-    if (!shrink.Wanted()) {
-      shrink.AddRow(nullptr);
-      continue;
-    }
     if (inks) InksToBgra(row.data(), w, inverted);
     shrink.AddRow(row.data());
   }
   jpeg_finish_decompress(&jpeg);
-  *outWidth = ScaledSide(w, rest);
-  *outHeight = ScaledSide(h, rest);
+  *outWidth = ScaledSide(width, factor);
+  *outHeight = ScaledSide(height, factor);
   return S_OK;
 }
 
@@ -462,6 +604,8 @@ HRESULT DecodeRows(const RowLayout& l, uint32_t factor, std::vector<uint8_t>& ra
 
 uint32_t ScaledSide(uint32_t side, uint32_t factor) { return (side + factor - 1) / factor; }
 
+uint32_t JpegDecoderEighths(uint32_t factor) { return factor >= 8 ? 1 : (8 + factor - 1) / factor; }
+
 uint32_t ShrinkFactor(uint32_t width, uint32_t height, uint32_t largestSide) {
   const uint32_t side = std::max(width, height);
   if (largestSide == 0 || side <= largestSide) return 1;
@@ -508,7 +652,7 @@ HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint3
   jpeg_create_decompress(&jpeg);
   std::vector<uint8_t> row;
   out->faces.resize(1);
-  BlockSampler shrink(&out->faces[0]);
+  AreaSampler shrink(&out->faces[0]);
   HRESULT hr = E_OUTOFMEMORY;
   try {
     hr = DecodeJpegRows(jpeg, error, data, size, width, height, factor, row, &out->width, &out->height, shrink,

@@ -14,10 +14,14 @@ uint32_t ScaledSide(uint32_t side, uint32_t factor);
 // The smallest whole factor that brings both sides to largestSide or below (1
 // when they are already, or largestSide is 0).
 uint32_t ShrinkFactor(uint32_t width, uint32_t height, uint32_t largestSide);
+// The scale, in eighths, the JPEG decoder gives a picture shrunk by `factor`
+// at: the smallest at or above 1/factor, the rest of the shrinking being ours.
+uint32_t JpegDecoderEighths(uint32_t factor);
 
 // Decodes the picture of a header already read (width x height) shrunk by a
 // whole factor (each texel the average of the four at the centre of its
-// factor x factor block) into out->faces[0], setting out->width and height.
+// factor x factor block; a JPEG's the average of its whole block) into
+// out->faces[0], setting out->width and height.
 // D3DXERR_INVALIDDATA for a damaged file (or an interlaced PNG beyond the
 // decoding budget). JPEG pictures of four colours (CMYK, YCCK) come as their
 // colours on screen; a JPEG of several scans (progressive), which the decoder

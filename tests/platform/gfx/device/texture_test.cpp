@@ -6,6 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdio.h>  // jpeglib.h needs FILE and size_t first
+#include <jpeglib.h>
+
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -404,6 +407,140 @@ TEST_F(Textures, LargePicturesAreDecodedScaledDownWithinTheBudget) {
   EXPECT_EQ(t->Width(), 2048u);
   EXPECT_EQ(t->Height(), 1u);
   EXPECT_EQ(info.Width, 4096u);
+}
+
+// Each texel of `shown` is the average of `full` under its even share of the
+// picture (texels partly under it weighed by how much), within `tolerance`:
+// as another program resizes a picture.
+void ExpectAreaAverages(const DecodedPicture& full, const DecodedPicture& shown, int tolerance) {
+  const double across = double(full.width) / shown.width, down = double(full.height) / shown.height;
+  // How much of texel `t` lies in [a, b).
+  const auto share = [](uint32_t t, double a, double b) { return std::max(0.0, std::min(b, t + 1.0) - std::max(a, double(t))); };
+  for (uint32_t y = 0; y < shown.height; ++y) {
+    for (uint32_t x = 0; x < shown.width; ++x) {
+      const double x0 = x * across, x1 = x0 + across, y0 = y * down, y1 = y0 + down;
+      for (int c = 0; c < 4; ++c) {
+        double sum = 0;
+        for (auto sy = uint32_t(y0); sy < std::min(full.height, uint32_t(std::ceil(y1))); ++sy) {
+          for (auto sx = uint32_t(x0); sx < std::min(full.width, uint32_t(std::ceil(x1))); ++sx) {
+            sum += share(sx, x0, x1) * share(sy, y0, y1) * full.faces[0][(size_t(sy) * full.width + sx) * 4 + c];
+          }
+        }
+        const double expected = sum / (across * down);
+        const int got = shown.faces[0][(size_t(y) * shown.width + x) * 4 + c];
+        EXPECT_LE(std::abs(got - expected), tolerance) << x << "," << y << " channel " << c;
+      }
+    }
+  }
+}
+
+// How a test JPEG stores its colours: as RGB, or as amounts of ink (CMYK,
+// 255 full ink), plain or inverted as an Adobe marker says.
+enum class JpegInks { None, Plain, Inverted };
+
+// A JPEG of the highest quality, colours not subsampled, of R, G, B texels;
+// in several scans (progressive) when asked.
+Bytes WriteJpeg(uint32_t w, uint32_t h, const Bytes& rgb, JpegInks inks, bool progressive) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = inks == JpegInks::None ? 3 : 4;
+  c.in_color_space = inks == JpegInks::None ? JCS_RGB : JCS_CMYK;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 100, TRUE);
+  if (inks != JpegInks::None) c.write_Adobe_marker = inks == JpegInks::Inverted;
+  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (progressive) jpeg_simple_progression(&c);
+  jpeg_start_compress(&c, TRUE);
+  Bytes row(size_t(w) * size_t(c.input_components));
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      const uint8_t* t = &rgb[(size_t(y) * w + x) * 3];
+      uint8_t* p = &row[size_t(x) * size_t(c.input_components)];
+      if (inks == JpegInks::None) {
+        std::memcpy(p, t, 3);
+        continue;
+      }
+      // Black takes the darkness all three share; each ink the rest of its colour's.
+      const int light = std::max({t[0], t[1], t[2]});
+      for (int i = 0; i < 3; ++i) p[i] = uint8_t(light == 0 ? 0 : std::lround(255.0 * (light - t[i]) / light));
+      p[3] = uint8_t(255 - light);
+      if (inks == JpegInks::Inverted) {
+        for (int i = 0; i < 4; ++i) p[i] = uint8_t(255 - p[i]);
+      }
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// A photo shown smaller than it is is decoded by the decoder at the nearest
+// eighth of its size at or above the shown size (the most of the shrinking
+// at a fraction of the work), the rest averaged here. What shows: the shown
+// size, each texel the average of its share of the picture, and a pattern
+// finer than the shown size holds as its even grey, as the decoder's smaller
+// scale leaves it (decoded whole and averaged, a factor of 3 leaves 7 levels
+// of its 96).
+TEST_F(Textures, JpegIsDecodedAtTheNearestEighthAboveItsShownSize) {
+  // Sides that no factor divides, so blocks at the right and bottom are narrower.
+  const uint32_t w = 250, h = 166;
+  // The lattice in whole blocks of the file (a block the edge cuts is filled
+  // out by the encoder, its pattern broken).
+  const uint32_t latticeWidth = 240, latticeHeight = 160;
+  Bytes gradient, lattice;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      gradient.insert(gradient.end(), {uint8_t(x), uint8_t(y * 3 / 2), uint8_t(255 - (x + y) / 2)});
+      if (x >= latticeWidth || y >= latticeHeight) continue;
+      // The finest pattern a block holds, its highest frequency across and down.
+      const auto wave = [](uint32_t i) { return std::cos(7 * M_PI * double(2 * (i % 8) + 1) / 16); };
+      const auto level = uint8_t(std::lround(128 + 100 * wave(x) * wave(y)));
+      lattice.insert(lattice.end(), {level, level, level});
+    }
+  }
+  struct Case {
+    uint32_t factor, eighths;
+    JpegInks inks;
+    bool progressive;
+  } cases[] = {
+      {2, 4, JpegInks::None, false},     {3, 3, JpegInks::None, false},     {3, 3, JpegInks::None, true},
+      {3, 3, JpegInks::Plain, false},    {4, 2, JpegInks::Inverted, true},  {5, 2, JpegInks::None, false},
+      {6, 2, JpegInks::Plain, true},     {7, 2, JpegInks::None, true},      {8, 1, JpegInks::None, false},
+      {12, 1, JpegInks::Inverted, false}, {16, 1, JpegInks::None, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "factor " << c.factor << ", inks " << int(c.inks)
+                                    << (c.progressive ? ", progressive" : ""));
+    EXPECT_EQ(JpegDecoderEighths(c.factor), c.eighths);
+    // The largest side that gives the factor.
+    const uint32_t largest = (w + c.factor - 1) / c.factor;
+    const Bytes photo = WriteJpeg(w, h, gradient, c.inks, c.progressive);
+    DecodedPicture full, shown;
+    ASSERT_EQ(DecodePicture(photo.data(), photo.size(), &full, 0), S_OK);
+    ASSERT_EQ(DecodePicture(photo.data(), photo.size(), &shown, largest), S_OK);
+    ASSERT_EQ(shown.width, largest);
+    ASSERT_EQ(shown.height, (h + c.factor - 1) / c.factor);
+    ExpectAreaAverages(full, shown, 4);
+    const Bytes fine = WriteJpeg(latticeWidth, latticeHeight, lattice, c.inks, c.progressive);
+    ASSERT_EQ(DecodePicture(fine.data(), fine.size(), &shown, (latticeWidth + c.factor - 1) / c.factor), S_OK);
+    ASSERT_EQ(shown.width, (latticeWidth + c.factor - 1) / c.factor);
+    int farthest = 0;
+    for (size_t i = 0; i < shown.faces[0].size(); ++i) {
+      farthest = std::max(farthest, std::abs(int(shown.faces[0][i]) - (i % 4 == 3 ? 255 : 128)));
+    }
+    EXPECT_LE(farthest, 3);
+  }
 }
 
 // A BMP of `bits` (1, 4, 8, 24 or 32) whose texels vary across and down,
