@@ -13,6 +13,7 @@
 #include <set>
 
 #include "picture_files.h"
+#include "support/probe_output.h"
 #include "platform/core/text.h"
 #include "platform/gfx/pictures/picture_loader.h"
 #include "platform/gfx/pictures/picture_scaled.h"
@@ -1126,6 +1127,35 @@ TEST_F(Textures, CutPngAndGifAreNamed) {
   }
   std::filesystem::remove_all(folder);
 }
+
+#ifdef PRISMADEL_PICTURE_MEMORY_PROBE
+// Large honest files of the layouts once read whole or decoded whole (50 MB
+// of BMP, runs of BMP and TGA, an interlaced PNG, a GIF, all 4096 x 4096)
+// are decoded from their files into 1024 x 1024 with the resident memory
+// growing by little more than the result and the sums of a pass (4 MB and
+// 12 MB measured): never the file, nor the picture at its own size (64 MB).
+// Measured by a probe built without the sanitizers.
+TEST_F(Textures, LargeFilesAreDecodedInLittleMemory) {
+  const std::string folder = ::testing::TempDir() + "/large-pictures";
+  std::filesystem::create_directories(folder);
+  for (const char* kind : {"bmp24", "runs.bmp", "runs.tga", "interlaced.png", "gif"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = folder + "/" + kind;
+    ASSERT_EQ(test_support::ProbeOutput(PRISMADEL_PICTURE_MEMORY_PROBE, ("write " + std::string(kind) + " " + path).c_str()),
+              "written\n");
+    const std::string said =
+        test_support::ProbeOutput(PRISMADEL_PICTURE_MEMORY_PROBE, ("decode " + path + " 1024 2>/dev/null").c_str());
+    long grew = -1;
+    unsigned width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(said.c_str(), "grew %ld kB to %u x %u", &grew, &width, &height), 3) << said;
+    EXPECT_EQ(width, 1024u);
+    EXPECT_EQ(height, 1024u);
+    EXPECT_LT(grew, 24 * 1024) << said;
+    std::filesystem::remove(path);
+  }
+  std::filesystem::remove_all(folder);
+}
+#endif
 
 }  // namespace
 }  // namespace platform::gfx::test
