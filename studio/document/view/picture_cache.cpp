@@ -59,6 +59,23 @@ HRESULT OpenRegularFile(const std::string& path, platform::gfx::PictureSource* o
   return S_OK;
 }
 
+// The largest side a picture is decoded at for a surface of about `budget`
+// pixels: the smallest the decoders can give at or above what the reduction
+// to the budget keeps (the largest whole factor that leaves that much), so
+// that no more is decoded, and held beside a large photo's coefficients, than
+// is shown.
+uint32_t DecodedSideFor(const platform::gfx::PictureSource& source, uint32_t budget) {
+  platform::gfx::PictureHeader header;
+  if (FAILED(platform::gfx::ReadPictureHeaderSaid(source, &header, std::nullopt))) {
+    return platform::gfx::kLargestDecodedSide;
+  }
+  const uint64_t w = header.info.Width, h = header.info.Height;
+  if (w * h <= budget || budget == 0) return platform::gfx::kLargestDecodedSide;
+  const uint64_t factor = std::max<uint64_t>(1, uint64_t(std::sqrt(double(w * h) / double(budget))));
+  const uint64_t side = std::max(w, h);
+  return uint32_t(std::min<uint64_t>(platform::gfx::kLargestDecodedSide, (side + factor - 1) / factor));
+}
+
 // The decoded texels (B, G, R, A in memory, as a premultiplied ARGB pixel
 // is when opaque) become the surface's own pixels, premultiplied in place.
 SurfacePtr SurfaceFromDecoded(platform::gfx::DecodedPicture&& picture) {
@@ -214,7 +231,7 @@ HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr
         HRESULT hr = OpenRegularFile(utf8Path, &source);
         if (FAILED(hr)) return hr;
         platform::gfx::DecodedPicture decoded;
-        hr = platform::gfx::DecodePicture(source, &decoded, platform::gfx::kLargestDecodedSide, utf8Path);
+        hr = platform::gfx::DecodePicture(source, &decoded, DecodedSideFor(source, budget), utf8Path);
         if (FAILED(hr)) return hr;
         return ReduceToBudget(std::move(decoded), budget, out);
       },
@@ -228,8 +245,8 @@ HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, Sur
   return HrGuard(
       [&]() -> HRESULT {
         platform::gfx::DecodedPicture decoded;
-        const HRESULT hr =
-            platform::gfx::DecodePicture(bytes, size, &decoded, platform::gfx::kLargestDecodedSide, name);
+        const platform::gfx::PictureSource source(bytes, size);
+        const HRESULT hr = platform::gfx::DecodePicture(source, &decoded, DecodedSideFor(source, budget), name);
         if (FAILED(hr)) return hr;
         return ReduceToBudget(std::move(decoded), budget, out);
       },
