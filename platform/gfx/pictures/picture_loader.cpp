@@ -547,11 +547,13 @@ HRESULT DecodePicture(const PictureSource& source, DecodedPicture* out, uint32_t
     return hr;
   }
   // A BMP or TGA of a layout the row reader reads, whose bytes hold its
-  // texels, is read row by row into a picture no larger than asked for.
+  // texels, is read row by row: at its own size where decoding it whole
+  // would fit the budget, else into a picture no larger than asked for.
+  const uint64_t cost = WholeDecodingCost(header);
   if (format == D3DXIFF_BMP || format == D3DXIFF_TGA) {
     switch (CheckRowReading(source, header)) {
       case RowReading::Readable: {
-        uint32_t factor = ShrinkFactor(width, height, largestSide);
+        uint32_t factor = cost > kDecodeBudgetBytes ? ShrinkFactor(width, height, largestSide) : 1;
         while (uint64_t(ScaledSide(width, factor)) * ScaledSide(height, factor) * 4 > kDecodeBudgetBytes) ++factor;
         hr = DecodeRowsScaled(source, header, factor, out);
         if (hr == D3DXERR_INVALIDDATA) {
@@ -570,7 +572,6 @@ HRESULT DecodePicture(const PictureSource& source, DecodedPicture* out, uint32_t
   }
   // Another layout: decoded whole when not much more than the file itself;
   // the decoder's own copy of the picture counts with the result.
-  const uint64_t cost = WholeDecodingCost(header);
   if (cost > std::max<uint64_t>(kDecodeBudgetBytes, uint64_t(size) * 4)) {
     LogRefused(name, size, header, cost);
     return D3DXERR_INVALIDDATA;
