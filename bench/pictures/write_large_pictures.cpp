@@ -5,6 +5,12 @@
 // full.jpg    6000 x 4000, progressive, colours not subsampled (4:4:4)
 // honest.bmp  4096 x 4096 at 8 bits a texel (16 MB)
 // small.bmp   64 x 64, for the programs' own figures beside them
+// and, with --all, the large honest files of every format:
+// bmp24.bmp 4096 x 4096 at 24 bits (50 MB); big24.bmp 8000 x 6000 at 24 bits (144 MB);
+// runs.bmp 4096 x 4096 and bigruns.bmp 6000 x 4000 in runs of 8-bit indices;
+// raw.tga and runs.tga 6000 x 4000 at 24 bits, plain and in runs;
+// noisy.png and interlaced.png 8000 x 6000 (noisy, so the files are large);
+// gif.gif 4096 x 4096 and biggif.gif 6000 x 4000.
 // or, as bench/pictures/scaled_decode.sh measures them:
 //   write_large_pictures --photos FOLDER
 // baseline.jpg, progressive.jpg  6000 x 4000, colours subsampled (4:2:0), of
@@ -16,18 +22,19 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/large_pictures.h"
 #include "support/picture_squares.h"
 
 namespace {
 
-bool InDisc(int x, int y, int width, int height) {
-  const int dx = x - width / 2, dy = y - height / 2, r = width / 8;
-  return dx * dx + dy * dy <= r * r;
-}
+using test_support::InDisc;
+using test_support::PutLe;
+using namespace test_support::large_pictures;
 
 bool WriteJpeg(const std::string& path, int width, int height, bool subsampled) {
   FILE* file = std::fopen(path.c_str(), "wb");
@@ -127,10 +134,6 @@ bool WritePhoto(const std::string& path, int width, int height, bool progressive
   return std::fclose(file) == 0;
 }
 
-void PutLe(std::string& out, uint32_t v, int bytes) {
-  for (int i = 0; i < bytes; ++i) out += char((v >> (8 * i)) & 0xFF);
-}
-
 bool WriteBmp(const std::string& path, int side) {
   std::string file = "BM";
   const uint32_t offset = 14 + 40 + 256 * 4, texels = uint32_t(side) * uint32_t(side);
@@ -180,8 +183,9 @@ int main(int argc, char** argv) {
     }
     return 0;
   }
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: write_large_pictures [--photos] FOLDER\n");
+  const bool all = argc == 3 && std::strcmp(argv[2], "--all") == 0;
+  if (argc != 2 && !all) {
+    std::fprintf(stderr, "usage: write_large_pictures FOLDER [--all] | --photos FOLDER\n");
     return 2;
   }
   const std::string folder = argv[1];
@@ -192,7 +196,23 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "write_large_pictures: cannot write the pictures in %s\n", folder.c_str());
     return 1;
   }
-  for (const char* name : {"photo.jpg", "full.jpg", "honest.bmp", "small.bmp"}) {
+  std::vector<std::string> names = {"photo.jpg", "full.jpg", "honest.bmp", "small.bmp"};
+  if (all) {
+    const bool more = WriteBmp24(folder + "/bmp24.bmp", 4096, 4096) && WriteBmp24(folder + "/big24.bmp", 8000, 6000) &&
+                      WriteRunsBmp(folder + "/runs.bmp", 4096, 4096) &&
+                      WriteRunsBmp(folder + "/bigruns.bmp", 6000, 4000) &&
+                      WriteTga(folder + "/raw.tga", 6000, 4000, false) && WriteTga(folder + "/runs.tga", 6000, 4000, true) &&
+                      WritePng(folder + "/noisy.png", 8000, 6000, false) &&
+                      WritePng(folder + "/interlaced.png", 8000, 6000, true) &&
+                      WriteGif(folder + "/gif.gif", 4096, 4096) && WriteGif(folder + "/biggif.gif", 6000, 4000);
+    if (!more) {
+      std::fprintf(stderr, "write_large_pictures: cannot write the pictures in %s\n", folder.c_str());
+      return 1;
+    }
+    names.insert(names.end(), {"bmp24.bmp", "big24.bmp", "runs.bmp", "bigruns.bmp", "raw.tga", "runs.tga",
+                               "noisy.png", "interlaced.png", "gif.gif", "biggif.gif"});
+  }
+  for (const std::string& name : names) {
     const std::string picture = folder + "/" + name;
     if (FAILED(test_support::SavePictureSquares(picture + ".pmdli", {picture}))) {
       std::fprintf(stderr, "write_large_pictures: cannot write %s.pmdli\n", picture.c_str());

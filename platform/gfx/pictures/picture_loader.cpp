@@ -1,10 +1,11 @@
 // Picture headers are read by our own code (size caps, formats, palettes); the
-// pixels of PNG and JPEG come from libpng and libjpeg (scaled as they are
-// decoded), those of BMP and TGA from SDL2_image (or, too large to decode
-// whole, from our own row reader, scaled as they are read), those of GIF and
-// DDS from our own readers. SDL2_image is loaded when the first such
-// picture is decoded: with it come libtiff, libwebp and their libraries, which
-// every start of the player would otherwise map and relocate.
+// pixels of PNG and JPEG come from libpng and libjpeg, those of BMP and TGA
+// from our own row reader, those of GIF and DDS from our own readers, all
+// scaled as they are read from the file (which is never read whole, but for
+// a DDS). BMP and TGA layouts the row reader does not read (16-bit texels,
+// masks) come from SDL2_image, loaded when the first such picture is decoded:
+// with it come libtiff, libwebp and their libraries, which every start of the
+// player would otherwise map and relocate.
 #include "platform/gfx/pictures/picture_loader.h"
 
 #include <SDL2/SDL.h>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -28,6 +30,7 @@
 #include "platform/gfx/pictures/dds_reader.h"
 #include "platform/gfx/pictures/picture_loader_gif.h"
 #include "platform/gfx/pictures/picture_scaled.h"
+#include "platform/gfx/pictures/scatter_sampler.h"
 
 namespace platform::gfx {
 
@@ -64,25 +67,64 @@ bool SetSize(HeaderRead& r, D3DXIMAGE_FILEFORMAT format, uint64_t width, uint64_
   return true;
 }
 
-// PNG: IHDR gives size and colour type; PLTE and tRNS give the palette and its alpha.
-bool ReadPng(const uint8_t* d, size_t n, HeaderRead& r) {
+// The first bytes of a source (all of one in memory), and any other few bytes
+// a header reader asks for.
+class HeadView {
+ public:
+  explicit HeadView(const PictureSource& source) : size(source.Size()), source_(source) {
+    if (source.Memory()) {
+      head_ = source.Memory();
+      headSize_ = size_t(size);
+    } else {
+      own_.resize(size_t(std::min<uint64_t>(size, kHeadBytes)));
+      headSize_ = source.ReadSome(0, own_.data(), own_.size());
+      head_ = own_.data();
+    }
+  }
+
+  // `count` bytes at `offset`, valid until the next call; null past the end.
+  const uint8_t* At(uint64_t offset, size_t count) {
+    if (offset > size || count > size - offset) return nullptr;
+    if (offset + count <= headSize_) return head_ + offset;
+    scratch_.resize(count);
+    return source_.ReadAt(offset, scratch_.data(), count) ? scratch_.data() : nullptr;
+  }
+  const PictureSource& Source() const { return source_; }
+
+  const uint64_t size;
+
+ private:
+  static constexpr size_t kHeadBytes = 1 << 16;
+  const PictureSource& source_;
+  const uint8_t* head_ = nullptr;
+  size_t headSize_ = 0;
+  std::vector<uint8_t> own_, scratch_;
+};
+
+// PNG: IHDR gives size and colour type; PLTE and tRNS, which come before the
+// pixels, give the palette and its alpha. The chunks are walked up to the
+// first of the pixels: a file cut short after it is the decoder's to find.
+bool ReadPng(HeadView& v, HeaderRead& r) {
   PictureHeader* h = r.h;
   static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  if (n < 33 || std::memcmp(d, kSignature, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
+  const uint8_t* d = v.At(0, 33);
+  if (!d || std::memcmp(d, kSignature, 8) != 0 || std::memcmp(d + 12, "IHDR", 4) != 0) return false;
   if (!SetSize(r, D3DXIFF_PNG, Be32(d + 16), Be32(d + 20))) return false;
   const uint8_t colourType = d[25];
   bool transparency = false;
-  bool pixels = false, end = false;
-  // Every chunk must lie wholly inside the data, up to IEND: the decoder does
-  // not stop cleanly on a cut-off file, so such files are refused here.
-  size_t pos = 8;
-  while (!end) {
-    if (n - pos < 12) return false;
-    const uint32_t length = Be32(d + pos);
-    if (length > n - pos - 12) return false;
-    const uint8_t* type = d + pos + 4;
-    const uint8_t* body = d + pos + 8;
+  uint64_t pos = 8;
+  for (;;) {
+    const uint8_t* chunk = v.At(pos, 8);
+    if (!chunk) return false;
+    const uint32_t length = Be32(chunk);
+    char type[4];
+    std::memcpy(type, chunk + 4, 4);
+    if (std::memcmp(type, "IDAT", 4) == 0) break;
+    // Every chunk before the pixels must lie wholly inside the file.
+    if (std::memcmp(type, "IEND", 4) == 0 || v.size - pos < 12 || length > v.size - pos - 12) return false;
     if (std::memcmp(type, "PLTE", 4) == 0) {
+      const uint8_t* body = v.At(pos + 8, std::min<uint32_t>(length, 768));
+      if (!body) return false;
       h->hasPalette = true;
       for (uint32_t i = 0; i < length / 3 && i < 256; ++i) {
         h->palette[i] = {body[3 * i], body[3 * i + 1], body[3 * i + 2], 255};
@@ -90,16 +132,13 @@ bool ReadPng(const uint8_t* d, size_t n, HeaderRead& r) {
     } else if (std::memcmp(type, "tRNS", 4) == 0) {
       transparency = true;
       if (colourType == 3) {
+        const uint8_t* body = v.At(pos + 8, std::min<uint32_t>(length, 256));
+        if (!body) return false;
         for (uint32_t i = 0; i < length && i < 256; ++i) h->palette[i].peFlags = body[i];
       }
-    } else if (std::memcmp(type, "IDAT", 4) == 0) {
-      pixels = true;
-    } else if (std::memcmp(type, "IEND", 4) == 0) {
-      end = true;
     }
-    pos += size_t(length) + 12;
+    pos += uint64_t(length) + 12;
   }
-  if (!pixels) return false;
   switch (colourType) {
     case 0: h->info.Format = transparency ? D3DFMT_A8L8 : D3DFMT_L8; break;
     case 2: h->info.Format = transparency ? D3DFMT_A8R8G8B8 : D3DFMT_X8R8G8B8; break;
@@ -116,14 +155,17 @@ bool ReadPng(const uint8_t* d, size_t n, HeaderRead& r) {
 // first scan carries a length, and the frame header must come once, before the
 // first scan. A file that hid one frame header from one reader and another from
 // the other would pass a small size here and then decode a huge frame.
-bool ReadJpeg(const uint8_t* d, size_t n, HeaderRead& r) {
+bool ReadJpeg(HeadView& v, HeaderRead& r) {
   PictureHeader* h = r.h;
-  if (n < 4 || d[0] != 0xFF || d[1] != 0xD8) return false;
+  const uint64_t n = v.size;
+  const uint8_t* d = v.At(0, 4);
+  if (!d || d[0] != 0xFF || d[1] != 0xD8) return false;
   bool frame = false;
-  size_t pos = 2;
+  uint64_t pos = 2;
   while (pos + 2 <= n) {
-    if (d[pos] != 0xFF) return false;
-    const uint8_t marker = d[pos + 1];
+    const uint8_t* m = v.At(pos, 2);
+    if (!m || m[0] != 0xFF) return false;
+    const uint8_t marker = m[1];
     if (marker == 0xFF) {  // fill byte
       ++pos;
       continue;
@@ -135,13 +177,17 @@ bool ReadJpeg(const uint8_t* d, size_t n, HeaderRead& r) {
     if (marker == 0xD8 || marker == 0xD9) return false;  // a second start, or the end before any scan
     if (marker == 0xDA) return frame;
     if (n - pos < 4) return false;
-    const size_t length = Be16(d + pos + 2);
+    const uint8_t* l = v.At(pos, 4);
+    if (!l) return false;
+    const size_t length = Be16(l + 2);
     if (length < 2 || length > n - pos - 2) return false;
     if (marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) {
       if (frame || length < 8) return false;
-      const uint8_t components = d[pos + 9];
+      const uint8_t* f = v.At(pos, length + 2);
+      if (!f) return false;
+      const uint8_t components = f[9];
       if (length != 8 + 3 * size_t(components)) return false;
-      if (!SetSize(r, D3DXIFF_JPG, Be16(d + pos + 7), Be16(d + pos + 5))) return false;
+      if (!SetSize(r, D3DXIFF_JPG, Be16(f + 7), Be16(f + 5))) return false;
       h->info.Format = components == 1 ? D3DFMT_L8 : D3DFMT_X8R8G8B8;
       frame = true;
     }
@@ -150,9 +196,11 @@ bool ReadJpeg(const uint8_t* d, size_t n, HeaderRead& r) {
   return false;
 }
 
-bool ReadBmp(const uint8_t* d, size_t n, HeaderRead& r) {
+bool ReadBmp(HeadView& v, HeaderRead& r) {
   PictureHeader* h = r.h;
-  if (n < 26 || d[0] != 'B' || d[1] != 'M') return false;
+  const uint64_t n = v.size;
+  const uint8_t* d = n < 26 ? nullptr : v.At(0, size_t(std::min<uint64_t>(n, 30)));
+  if (!d || d[0] != 'B' || d[1] != 'M') return false;
   const int32_t headerSize = Le32(d + 14);
   int64_t width, height;
   uint16_t bits;
@@ -174,10 +222,10 @@ bool ReadBmp(const uint8_t* d, size_t n, HeaderRead& r) {
   return true;
 }
 
-bool ReadGif(const uint8_t* d, size_t n, HeaderRead& r) {
+bool ReadGif(HeadView& v, HeaderRead& r) {
   PictureHeader* h = r.h;
   GifImage g;
-  if (!ParseGif(d, n, &g) || !SetSize(r, D3DXIFF_GIF, g.width, g.height)) return false;
+  if (!ParseGif(v.Source(), &g) || !SetSize(r, D3DXIFF_GIF, g.width, g.height)) return false;
   h->info.Format = D3DFMT_P8;
   h->hasPalette = true;
   for (size_t i = 0; i < 256; ++i) {
@@ -190,9 +238,10 @@ bool ReadGif(const uint8_t* d, size_t n, HeaderRead& r) {
 }
 
 // TGA has no signature: the header's fields must hold values a TGA can have.
-bool ReadTga(const uint8_t* d, size_t n, HeaderRead& r) {
+bool ReadTga(HeadView& v, HeaderRead& r) {
   PictureHeader* h = r.h;
-  if (n < 18) return false;
+  const uint8_t* d = v.At(0, 18);
+  if (!d) return false;
   const uint8_t mapType = d[1], imageType = d[2], bits = d[16];
   const bool typeOk = imageType == 1 || imageType == 2 || imageType == 3 || imageType == 9 || imageType == 10 ||
                       imageType == 11;
@@ -222,13 +271,13 @@ const SdlImage* LoadSdlImage() {
   if (!library) {
     const char* why = dlerror();
     Log(std::string("pictures: ") + kSdlImageLibrary + " cannot be loaded (" + (why ? why : "not found") +
-        "): BMP and TGA pictures are not shown");
+        "): BMP and TGA pictures of other layouts are not shown");
     return nullptr;
   }
   if (!FindFunction(library, "IMG_LoadBMP_RW", image.loadBmp) ||
       !FindFunction(library, "IMG_LoadTGA_RW", image.loadTga)) {
     Log(std::string("pictures: ") + kSdlImageLibrary +
-        " lacks a picture decoder: BMP and TGA pictures are not shown");
+        " lacks a picture decoder: BMP and TGA pictures of other layouts are not shown");
     return nullptr;
   }
   return &image;
@@ -285,16 +334,13 @@ void LogShrunk(std::string_view name, size_t size, const PictureHeader& header, 
 }
 
 // Bytes a picture decoded whole holds at its peak: the texels of the result
-// and the decoder's own copy (SDL2_image's surface at the file's depth, the
-// GIF reader's indices); the DDS reader writes straight into the result.
+// and the decoder's own copy (SDL2_image's surface at the file's depth); the
+// DDS reader writes straight into the result.
 uint64_t WholeDecodingCost(const PictureHeader& header) {
   const uint64_t faces = header.info.ResourceType == D3DRTYPE_CUBETEXTURE ? 6 : 1;
   const uint64_t texels = uint64_t(header.info.Width) * header.info.Height * faces;
   uint64_t own = 0;
   switch (header.info.ImageFileFormat) {
-    case D3DXIFF_GIF:
-      own = texels;
-      break;
     case D3DXIFF_BMP:
     case D3DXIFF_TGA: {
       const D3DFORMAT f = header.info.Format;
@@ -343,25 +389,43 @@ HRESULT ReadPictureHeaderSaid(const uint8_t* data, size_t size, PictureHeader* o
                               std::optional<std::string_view> name) {
   if (!out) return E_POINTER;
   if (!data || size == 0) return D3DXERR_INVALIDDATA;
+  return ReadPictureHeaderSaid(PictureSource(data, size), out, name);
+}
+
+HRESULT ReadPictureHeaderSaid(const PictureSource& source, PictureHeader* out, std::optional<std::string_view> name) {
+  if (!out) return E_POINTER;
+  const uint64_t size = source.Size();
+  if (size == 0) return D3DXERR_INVALIDDATA;
   *out = PictureHeader{};
-  if (IsDds(data, size)) {
-    const HRESULT hr = ReadDdsHeader(data, size, out);
+  HeadView view(source);
+  if (const uint8_t* magic = view.At(0, 4); magic && std::memcmp(magic, "DDS ", 4) == 0) {
+    // A DDS's levels are checked against its length: it is read whole.
+    std::vector<uint8_t> whole;
+    const uint8_t* data = source.Memory();
+    if (!data) {
+      if (FAILED(source.ReadAll(&whole))) return D3DXERR_INVALIDDATA;
+      data = whole.data();
+    }
+    if (!IsDds(data, size_t(size))) return D3DXERR_INVALIDDATA;
+    const HRESULT hr = ReadDdsHeader(data, size_t(size), out);
     if (FAILED(hr) && name && size >= 20) {
       // The declared size of a DDS refused for it.
       PictureHeader declared;
       HeaderRead r{&declared};
-      if (!SetSize(r, D3DXIFF_DDS, Le32(data + 16), Le32(data + 12)) && r.overCaps) LogOverCaps(*name, size, declared);
+      if (!SetSize(r, D3DXIFF_DDS, Le32(data + 16), Le32(data + 12)) && r.overCaps) {
+        LogOverCaps(*name, size_t(size), declared);
+      }
     }
     return hr;
   }
   // Each reader is tried on a header of its own: one that fails leaves nothing
   // behind for the next. A declared size over the caps ends the search (a
   // format with a signature is not read again as a TGA, which has none).
-  using Reader = bool (*)(const uint8_t*, size_t, HeaderRead&);
+  using Reader = bool (*)(HeadView&, HeaderRead&);
   for (Reader read : {Reader(ReadPng), Reader(ReadJpeg), Reader(ReadBmp), Reader(ReadGif), Reader(ReadTga)}) {
     PictureHeader header;
     HeaderRead r{&header};
-    if (read(data, size, r)) {
+    if (read(view, r)) {
       *out = header;
       // Without a palette of the file's own (or one without transparency), every entry is opaque.
       if (!out->hasPalette) {
@@ -370,7 +434,7 @@ HRESULT ReadPictureHeaderSaid(const uint8_t* data, size_t size, PictureHeader* o
       return S_OK;
     }
     if (r.overCaps) {
-      if (name) LogOverCaps(*name, size, header);
+      if (name) LogOverCaps(*name, size_t(size), header);
       return D3DXERR_INVALIDDATA;
     }
   }
@@ -380,23 +444,101 @@ HRESULT ReadPictureHeaderSaid(const uint8_t* data, size_t size, PictureHeader* o
 HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uint32_t largestSide,
                       std::string_view name) {
   if (!out) return E_POINTER;
+  if (!data || size == 0) return D3DXERR_INVALIDDATA;
+  return DecodePicture(PictureSource(data, size), out, largestSide, name);
+}
+
+namespace {
+
+// A file's bytes for SDL2_image, read where it asks for them.
+SDL_RWops* FileRw(const PictureSource& source) {
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) return nullptr;
+  struct At {
+    const PictureSource* source;
+    uint64_t position;
+  };
+  auto* at = new (std::nothrow) At{&source, 0};
+  if (!at) {
+    SDL_FreeRW(rw);
+    return nullptr;
+  }
+  rw->hidden.unknown.data1 = at;
+  rw->size = [](SDL_RWops* self) -> Sint64 {
+    return Sint64(static_cast<At*>(self->hidden.unknown.data1)->source->Size());
+  };
+  rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+    auto* a = static_cast<At*>(self->hidden.unknown.data1);
+    const Sint64 base = whence == RW_SEEK_SET ? 0 : whence == RW_SEEK_CUR ? Sint64(a->position)
+                                                                           : Sint64(a->source->Size());
+    if (base + offset < 0) return SDL_SetError("seek before the start");
+    a->position = uint64_t(base + offset);
+    return Sint64(a->position);
+  };
+  rw->read = [](SDL_RWops* self, void* out, size_t size, size_t count) -> size_t {
+    auto* a = static_cast<At*>(self->hidden.unknown.data1);
+    if (size == 0 || count == 0) return 0;
+    const size_t got = a->source->ReadSome(a->position, out, size * std::min(count, SIZE_MAX / size));
+    a->position += got;
+    return got / size;
+  };
+  rw->write = [](SDL_RWops*, const void*, size_t, size_t) -> size_t { return 0; };
+  rw->close = [](SDL_RWops* self) -> int {
+    delete static_cast<At*>(self->hidden.unknown.data1);
+    SDL_FreeRW(self);
+    return 0;
+  };
+  return rw;
+}
+
+}  // namespace
+
+HRESULT DecodePicture(const PictureSource& source, DecodedPicture* out, uint32_t largestSide,
+                      std::string_view name) {
+  if (!out) return E_POINTER;
+  const size_t size = size_t(source.Size());
   PictureHeader header;
-  HRESULT hr = ReadPictureHeaderSaid(data, size, &header, name);
+  HRESULT hr = ReadPictureHeaderSaid(source, &header, name);
   if (FAILED(hr)) return hr;
   const uint32_t width = header.info.Width, height = header.info.Height;
   const D3DXIMAGE_FILEFORMAT format = header.info.ImageFileFormat;
-  if (format == D3DXIFF_PNG || format == D3DXIFF_JPG) {
+  if (format == D3DXIFF_PNG || format == D3DXIFF_JPG || format == D3DXIFF_GIF) {
+    // The passes of an interlaced picture are summed at the shown size beside it.
+    uint8_t interlace = 0;
+    if (format == D3DXIFF_PNG) source.ReadAt(28, &interlace, 1);
+    GifImage gif;
+    if (format == D3DXIFF_GIF) ParseGif(source, &gif);  // succeeded in ReadPictureHeader
+    const bool scattered = interlace != 0 || format == D3DXIFF_GIF;
+    auto cost = [&](uint32_t factor) {
+      const uint64_t texels = uint64_t(ScaledSide(width, factor)) * ScaledSide(height, factor);
+      return texels * 4 + (scattered ? ScatterSampler::ExtraBytes(texels, factor) : 0);
+    };
     uint32_t factor = ShrinkFactor(width, height, largestSide);
-    while (uint64_t(ScaledSide(width, factor)) * ScaledSide(height, factor) * 4 > kDecodeBudgetBytes) ++factor;
-    // An interlaced PNG is decoded whole before it is scaled.
-    const bool interlaced = format == D3DXIFF_PNG && data[28] != 0;
-    if (interlaced && uint64_t(width) * height * 4 > kDecodeBudgetBytes) {
-      LogRefused(name, size, header, uint64_t(width) * height * 4);
-      return D3DXERR_INVALIDDATA;
-    }
+    while (cost(factor) > kDecodeBudgetBytes) ++factor;
     uint64_t tooCostly = 0;
-    hr = format == D3DXIFF_PNG ? DecodePngScaled(data, size, width, height, factor, out)
-                               : DecodeJpegScaled(data, size, width, height, factor, out, &tooCostly);
+    bool cut = false;
+    if (format == D3DXIFF_GIF) {
+      hr = HrGuard([&] {
+        out->faces.resize(1);
+        DecodeGif(source, gif, factor, &out->faces[0], &cut);
+        out->width = ScaledSide(width, factor);
+        out->height = ScaledSide(height, factor);
+      });
+      // Shown as far as its data goes.
+      if (SUCCEEDED(hr) && cut) {
+        Log("pictures: " + PictureLogName(name, size, header) + " is damaged: its file ends before its end");
+      }
+    } else if (format == D3DXIFF_PNG) {
+      // A file cut short is shown as far as it goes.
+      hr = DecodePngScaled(source, width, height, factor, out, &cut);
+      if (cut) {
+        Log("pictures: " + PictureLogName(name, size, header) + " is damaged: its file ends before its end");
+      } else if (hr == D3DXERR_INVALIDDATA) {
+        Log("pictures: " + PictureLogName(name, size, header) + " is damaged: its rows do not decode");
+      }
+    } else {
+      hr = DecodeJpegScaled(source, width, height, factor, out, &tooCostly);
+    }
     if (tooCostly > 0) LogRefused(name, size, header, tooCostly, kProgressiveDecodeBudgetBytes);
     if (SUCCEEDED(hr)) {
       out->header = header;
@@ -404,16 +546,16 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uin
     }
     return hr;
   }
-  // Decoded whole within the budget; the decoder's own copy of the picture
-  // counts with the result. Beyond it, a BMP or TGA whose bytes hold its
-  // texels is read row by row into a picture small enough.
+  // A BMP or TGA of a layout the row reader reads, whose bytes hold its
+  // texels, is read row by row: at its own size where decoding it whole
+  // would fit the budget, else into a picture no larger than asked for.
   const uint64_t cost = WholeDecodingCost(header);
-  if (cost > kDecodeBudgetBytes && (format == D3DXIFF_BMP || format == D3DXIFF_TGA)) {
-    switch (CheckRowReading(data, size, header)) {
+  if (format == D3DXIFF_BMP || format == D3DXIFF_TGA) {
+    switch (CheckRowReading(source, header)) {
       case RowReading::Readable: {
-        uint32_t factor = ShrinkFactor(width, height, largestSide);
+        uint32_t factor = cost > kDecodeBudgetBytes ? ShrinkFactor(width, height, largestSide) : 1;
         while (uint64_t(ScaledSide(width, factor)) * ScaledSide(height, factor) * 4 > kDecodeBudgetBytes) ++factor;
-        hr = DecodeRowsScaled(data, size, header, factor, out);
+        hr = DecodeRowsScaled(source, header, factor, out);
         if (hr == D3DXERR_INVALIDDATA) {
           Log("pictures: " + PictureLogName(name, size, header) + " is damaged: its runs end before its last texel");
         } else if (SUCCEEDED(hr) && factor > 1) {
@@ -428,26 +570,22 @@ HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out, uin
         break;
     }
   }
-  // Another layout: decoded whole when not much more than the file itself.
+  // Another layout: decoded whole when not much more than the file itself;
+  // the decoder's own copy of the picture counts with the result.
   if (cost > std::max<uint64_t>(kDecodeBudgetBytes, uint64_t(size) * 4)) {
     LogRefused(name, size, header, cost);
     return D3DXERR_INVALIDDATA;
   }
-  if (format == D3DXIFF_DDS) return DecodeDds(data, size, out);
-  if (header.info.ImageFileFormat == D3DXIFF_GIF) {
-    GifImage g;
-    ParseGif(data, size, &g);  // succeeded in ReadPictureHeader
-    return HrGuard([&] {
-      out->header = header;
-      out->width = g.width;
-      out->height = g.height;
-      out->faces.resize(1);
-      DecodeGif(g, &out->faces[0]);
-    });
+  if (format == D3DXIFF_DDS) {
+    if (source.Memory()) return DecodeDds(source.Memory(), size, out);
+    std::vector<uint8_t> whole;
+    hr = source.ReadAll(&whole);
+    return FAILED(hr) ? hr : DecodeDds(whole.data(), whole.size(), out);
   }
   const SdlImage* image = TheSdlImage();
   if (!image) return E_FAIL;
-  SDL_RWops* rw = SDL_RWFromConstMem(data, int(std::min<size_t>(size, 0x7FFFFFFF)));
+  SDL_RWops* rw = source.Memory() ? SDL_RWFromConstMem(source.Memory(), int(std::min<size_t>(size, 0x7FFFFFFF)))
+                                  : FileRw(source);
   if (!rw) return E_OUTOFMEMORY;
   SDL_Surface* surface = DecodeWithSdl(*image, header.info.ImageFileFormat, rw);
   SDL_RWclose(rw);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/gfx/device/device_types.h"
+#include "platform/gfx/pictures/picture_source.h"
 
 namespace platform::gfx {
 
@@ -33,6 +34,8 @@ HRESULT ReadPictureHeader(const uint8_t* data, size_t size, PictureHeader* out);
 // picture in memory), its format, its declared size and the caps.
 HRESULT ReadPictureHeaderSaid(const uint8_t* data, size_t size, PictureHeader* out,
                               std::optional<std::string_view> name);
+// The same from a source (a file's first bytes and the few others the header names).
+HRESULT ReadPictureHeaderSaid(const PictureSource& source, PictureHeader* out, std::optional<std::string_view> name);
 
 // A decoded picture: A8R8G8B8 texels (bytes B, G, R, A), row 0 the top row,
 // rows width * 4 apart; six faces (+X, -X, +Y, -Y, +Z, -Z) for a cube map.
@@ -44,13 +47,12 @@ struct DecodedPicture {
 
 // What decoding one picture may cost. A small file may hold a picture of 64
 // million pixels (a quarter of a gigabyte decoded, more while converted):
-// PNG and JPEG pictures beyond the budget, or beyond the largest side asked
-// for, are decoded straight into a picture scaled down by a whole factor, and
-// so are BMP and TGA pictures (of the layouts the row reader reads) whose
-// texels and the whole decoder's own copy of them would cost more than the
-// budget, when their bytes hold the texels they declare; a picture of another
-// format or layout that would cost more than the budget and far more than its
-// file is refused.
+// PNG, JPEG and GIF pictures beyond the budget, or beyond the largest side
+// asked for, are decoded straight into a picture scaled down by a whole
+// factor, and so are BMP and TGA pictures of the layouts the row reader reads
+// (when their bytes hold the texels they declare); a picture of another
+// layout that would cost more than the budget and far more than its file is
+// refused.
 inline constexpr uint64_t kDecodeBudgetBytes = uint64_t(64) << 20;
 // A progressive JPEG is decoded from all its coefficients, kept at full size
 // whatever the size it is decoded at: two bytes for each texel of each
@@ -71,6 +73,10 @@ inline constexpr uint32_t kLargestDecodedSide = 2048;
 // said in the layer's log (Log) with `name` (a path) and its size in the file.
 HRESULT DecodePicture(const uint8_t* data, size_t size, DecodedPicture* out,
                       uint32_t largestSide = kLargestDecodedSide, std::string_view name = {});
+// The same from a source: a file's bytes are read as they are decoded (only a
+// DDS is read whole), never held whole.
+HRESULT DecodePicture(const PictureSource& source, DecodedPicture* out, uint32_t largestSide = kLargestDecodedSide,
+                      std::string_view name = {});
 
 // How the log names a picture: "name" (or its byte count without a name),
 // its format and its size in the file.

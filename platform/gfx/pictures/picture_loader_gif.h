@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/gfx/pictures/picture_source.h"
+
 namespace platform::gfx {
 
 struct GifImage {
@@ -13,12 +15,17 @@ struct GifImage {
   int transparent = -1;            // index made transparent by a graphic control extension
   bool interlaced = false;
   uint8_t minCodeSize = 0;
-  std::vector<uint8_t> data;       // the image's LZW data, sub-blocks joined
+  uint64_t dataAt = 0;             // where the image's LZW data (its first sub-block) starts
 };
 
-// Finds the first image; false when the structure up to its end is damaged.
+// Finds the first image; false when the structure up to its data is damaged.
+bool ParseGif(const PictureSource& source, GifImage* out);
 bool ParseGif(const uint8_t* data, size_t size, GifImage* out);
-// Texels of the image (B, G, R, A; row 0 the top); pixels past the end of damaged data are index 0.
-void DecodeGif(const GifImage& image, std::vector<uint8_t>* bgra);
+// Texels of the image (B, G, R, A; row 0 the top), read from the source as
+// its data is decoded and shrunk by a whole factor as rows come (in the order
+// they are stored in, interlaced or not); pixels past the end of damaged data
+// are index 0. *cut is set when the source ends before the image's last texel.
+void DecodeGif(const PictureSource& source, const GifImage& image, uint32_t factor, std::vector<uint8_t>* bgra,
+               bool* cut);
 
 }  // namespace platform::gfx

@@ -4,6 +4,8 @@
 // where the texture needs a few megabytes.
 #include "platform/gfx/pictures/picture_scaled.h"
 
+#include "platform/gfx/pictures/scatter_sampler.h"
+
 #include <png.h>
 #include <stdio.h>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
@@ -237,17 +239,20 @@ class AreaSampler {
 // ---- PNG ----
 
 struct PngReader {
-  const uint8_t* data;
-  size_t size;
-  size_t pos;
+  SourceReader in;
+  bool cut = false;  // the source ended before the decoder had what it read
+  int sampler = 0;   // 1: the rows go to the in-order sampler, 2: to the scattering one
+  uint32_t rows = 0; // rows the in-order sampler was given
+  bool allRows = false;
   std::jmp_buf failed;
 };
 
 void PngRead(png_structp png, png_bytep out, png_size_t count) {
   auto* r = static_cast<PngReader*>(png_get_io_ptr(png));
-  if (count > r->size - r->pos) png_error(png, "cut short");
-  std::memcpy(out, r->data + r->pos, count);
-  r->pos += count;
+  if (r->in.TakeSome(out, count) != count) {
+    r->cut = true;
+    png_error(png, "cut short");
+  }
 }
 
 [[noreturn]] void PngFail(png_structp png, png_const_charp) {
@@ -257,11 +262,14 @@ void PngRead(png_structp png, png_bytep out, png_size_t count) {
 void PngWarn(png_structp, png_const_charp) {}
 
 // The rows of an interlaced picture come in seven passes over the whole
-// picture; only a picture within the budget is decoded that way.
+// picture: each pass's texels are shrunk into the result as they come.
 HRESULT DecodePngRows(PngReader& reader, png_structp png, png_infop info, uint32_t width, uint32_t height,
-                      uint32_t factor, std::vector<uint8_t>& row, std::vector<uint8_t>& whole, BlockSampler& shrink) {
+                      uint32_t factor, std::vector<uint8_t>& row, ScatterSampler& scatter, BlockSampler& shrink) {
   if (setjmp(reader.failed)) return D3DXERR_INVALIDDATA;
   png_set_read_fn(png, &reader, PngRead);
+  // The pixels' data is asked for in small pieces, so that a file cut short
+  // gives the rows of all but its last kilobyte.
+  png_set_compression_buffer_size(png, 1024);
   png_read_info(png, info);
   if (png_get_image_width(png, info) != width || png_get_image_height(png, info) != height) {
     return D3DXERR_INVALIDDATA;
@@ -274,22 +282,34 @@ HRESULT DecodePngRows(PngReader& reader, png_structp png, png_infop info, uint32
   const int passes = png_set_interlace_handling(png);
   png_read_update_info(png, info);
   if (png_get_rowbytes(png, info) != size_t(width) * 4) return D3DXERR_INVALIDDATA;
-  shrink.Start(width, height, factor);
+  row.resize(size_t(width) * 4);
   if (passes > 1) {
-    if (uint64_t(width) * height * 4 > kDecodeBudgetBytes) return D3DXERR_INVALIDDATA;
-    whole.resize(size_t(width) * height * 4);
+    // The decoder writes each pass's texels at their places in the row.
+    scatter.Start(width, height, factor);
+    reader.sampler = 2;
     for (int pass = 0; pass < passes; ++pass) {
-      for (uint32_t y = 0; y < height; ++y) png_read_row(png, whole.data() + size_t(y) * width * 4, nullptr);
+      for (uint32_t y = 0; y < height; ++y) {
+        png_read_row(png, row.data(), nullptr);
+        if (!PNG_ROW_IN_INTERLACE_PASS(y, pass) || scatter.RowWeight(y) == 0) continue;
+        scatter.AddRow(y, row.data(), [pass](uint32_t x) { return PNG_COL_IN_INTERLACE_PASS(x, pass) != 0; });
+      }
     }
-    for (uint32_t y = 0; y < height; ++y) shrink.AddRow(shrink.Wanted() ? whole.data() + size_t(y) * width * 4 : nullptr);
+    reader.allRows = true;
+    png_read_end(png, nullptr);
+    scatter.Finish();
     return S_OK;
   }
-  row.resize(size_t(width) * 4);
+  shrink.Start(width, height, factor);
+  reader.sampler = 1;
   for (uint32_t y = 0; y < height; ++y) {
     // Every row is decoded (each one's filter needs the row before); only the wanted ones are read.
     png_read_row(png, row.data(), nullptr);
     shrink.AddRow(shrink.Wanted() ? row.data() : nullptr);
+    ++reader.rows;
   }
+  // The file's end is read too, so that one cut short after its last row is found.
+  reader.allRows = true;
+  png_read_end(png, nullptr);
   return S_OK;
 }
 
@@ -336,11 +356,52 @@ uint64_t ProgressiveJpegCost(const jpeg_decompress_struct& jpeg, uint32_t factor
          AreaSampler::WorkingBytes(jpeg.image_height, factor, JpegDecoderEighths(factor), decodedWidth);
 }
 
-HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const uint8_t* data, size_t size,
-                       uint32_t width, uint32_t height, uint32_t factor, std::vector<uint8_t>& row,
+// A file's bytes handed to the decoder a piece at a time; at the file's end
+// an end marker, as the decoder's own source of bytes in memory gives it.
+struct JpegFileSource {
+  jpeg_source_mgr manager;
+  const PictureSource* source;
+  uint64_t at;
+  uint8_t* buffer;
+  static constexpr size_t kBufferBytes = 1 << 16;
+
+  static void Start(j_decompress_ptr) {}
+  static void End(j_decompress_ptr) {}
+  static boolean Fill(j_decompress_ptr jpeg) {
+    auto* s = reinterpret_cast<JpegFileSource*>(jpeg->src);
+    size_t got = s->source->ReadSome(s->at, s->buffer, kBufferBytes);
+    s->at += got;
+    if (got == 0) {
+      s->buffer[0] = 0xFF;
+      s->buffer[1] = JPEG_EOI;
+      got = 2;
+    }
+    s->manager.next_input_byte = s->buffer;
+    s->manager.bytes_in_buffer = got;
+    return TRUE;
+  }
+  static void Skip(j_decompress_ptr jpeg, long count) {
+    auto* s = reinterpret_cast<JpegFileSource*>(jpeg->src);
+    if (count <= 0) return;
+    if (size_t(count) <= s->manager.bytes_in_buffer) {
+      s->manager.next_input_byte += count;
+      s->manager.bytes_in_buffer -= size_t(count);
+      return;
+    }
+    s->at += uint64_t(count) - s->manager.bytes_in_buffer;
+    s->manager.bytes_in_buffer = 0;
+  }
+};
+
+HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const PictureSource& source,
+                       JpegFileSource& file, uint32_t width, uint32_t height, uint32_t factor, std::vector<uint8_t>& row,
                        uint32_t* outWidth, uint32_t* outHeight, AreaSampler& shrink, uint64_t* tooCostly) {
   if (setjmp(error.failed)) return D3DXERR_INVALIDDATA;
-  jpeg_mem_src(&jpeg, data, static_cast<unsigned long>(size));
+  if (const uint8_t* memory = source.Memory()) {
+    jpeg_mem_src(&jpeg, memory, static_cast<unsigned long>(source.Size()));
+  } else {
+    jpeg.src = &file.manager;
+  }
   if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return D3DXERR_INVALIDDATA;
   if (jpeg.image_width != width || jpeg.image_height != height) return D3DXERR_INVALIDDATA;
   // A picture of several scans (progressive) keeps all its coefficients in
@@ -399,47 +460,63 @@ struct RowLayout {
   bool grey = false;               // a TGA of grey levels
   bool topDown = false;
   bool runs = false;               // TGA run-length packets
+  bool bmpRuns = false;            // BMP runs of 8- or 4-bit indices
   bool alphaOrOpaque = false;      // a 32-bit BMP: its alpha, unless every texel's is 0 (then opaque)
   bool palette = false;
   uint32_t colours[256] = {};      // B, G, R, A words
-  const uint8_t* texels = nullptr;
-  size_t available = 0;            // bytes from `texels` to the file's end
+  uint64_t texelsAt = 0;           // where the texels start in the file
+  uint64_t available = 0;          // bytes from there to the file's end
   size_t stride = 0;               // between rows of an uncompressed file
 };
 
 // The fewest bytes any packets covering `count` texels of `bytes` each take.
 uint64_t FewestRunBytes(uint64_t count, uint32_t bytes) { return (count + 127) / 128 * (1 + uint64_t(bytes)); }
 
-RowReading ParseRows(const uint8_t* d, size_t n, const PictureHeader& header, RowLayout* l) {
+// `d` holds the first `headSize` bytes of a file of `n`: the headers and
+// colour tables lie in them (a layout whose tables lie further is another's).
+RowReading ParseRows(const uint8_t* d, size_t headSize, uint64_t n, const PictureHeader& header, RowLayout* l) {
   l->width = header.info.Width;
   l->height = header.info.Height;
   const uint64_t texelCount = uint64_t(l->width) * l->height;
   if (header.info.ImageFileFormat == D3DXIFF_BMP) {
+    if (headSize < 54) return RowReading::OtherLayout;
     const uint32_t headerSize = Le32At(d + 14);
-    if (headerSize < 40 || n < 14 + size_t(headerSize)) return RowReading::OtherLayout;
+    if (headerSize < 40 || headSize < 14 + size_t(headerSize)) return RowReading::OtherLayout;
     l->bits = Le16At(d + 28);
     const uint32_t compression = Le32At(d + 30);
-    // Texels of 16 bits, masks and runs are left to the whole decoding, and so
-    // are 32-bit texels under a longer header (which may name their alpha).
-    if (compression != 0 || l->bits == 16 || (l->bits == 32 && headerSize != 40)) return RowReading::OtherLayout;
     l->topDown = int32_t(Le32At(d + 22)) < 0;
+    // Runs of 8-bit indices (compression 1) and of 4-bit ones (2), stored from the bottom.
+    l->bmpRuns = (compression == 1 && l->bits == 8) || (compression == 2 && l->bits == 4);
+    if (l->bmpRuns && l->topDown) return RowReading::OtherLayout;
+    // Texels of 16 bits and masks are left to the whole decoding, and so are
+    // 32-bit texels under a longer header (which may name their alpha).
+    if ((compression != 0 && !l->bmpRuns) || l->bits == 16 || (l->bits == 32 && headerSize != 40)) {
+      return RowReading::OtherLayout;
+    }
     if (l->bits <= 8) {
       l->palette = true;
       const uint32_t used = Le32At(d + 46), entries = used == 0 || used > (1u << l->bits) ? 1u << l->bits : used;
-      const uint8_t* table = d + 14 + headerSize;
-      if (size_t(table - d) + size_t(entries) * 4 > n) return RowReading::TooShort;
+      const size_t table = 14 + size_t(headerSize);
+      if (table + size_t(entries) * 4 > n) return RowReading::TooShort;
+      if (table + size_t(entries) * 4 > headSize) return RowReading::OtherLayout;
       for (uint32_t i = 0; i < 256; ++i) l->colours[i] = 0xFF000000u;
-      for (uint32_t i = 0; i < entries; ++i) l->colours[i] = (Le32At(table + 4 * i) & 0xFFFFFFu) | 0xFF000000u;
+      for (uint32_t i = 0; i < entries; ++i) l->colours[i] = (Le32At(d + table + 4 * i) & 0xFFFFFFu) | 0xFF000000u;
     }
     l->alphaOrOpaque = l->bits == 32;
-    const size_t offset = Le32At(d + 10);
+    const uint64_t offset = Le32At(d + 10);
     l->stride = (size_t(l->width) * l->bits + 31) / 32 * 4;
-    if (offset > n || (n - offset) / l->stride < l->height) return RowReading::TooShort;
-    l->texels = d + offset;
+    if (offset > n) return RowReading::TooShort;
+    l->texelsAt = offset;
     l->available = n - offset;
+    if (l->bmpRuns) {
+      // Every two rows take at least an end of line.
+      l->runs = true;
+      return l->available < 2 ? RowReading::TooShort : RowReading::Readable;
+    }
+    if (l->available / l->stride < l->height) return RowReading::TooShort;
     return RowReading::Readable;
   }
-  if (header.info.ImageFileFormat != D3DXIFF_TGA) return RowReading::OtherLayout;
+  if (header.info.ImageFileFormat != D3DXIFF_TGA || headSize < 18) return RowReading::OtherLayout;
   const uint8_t idLength = d[0], mapType = d[1], type = d[2], mapBits = d[7], descriptor = d[17];
   l->bits = d[16];
   const uint32_t mapFirst = Le16At(d + 3), mapLength = Le16At(d + 5);
@@ -458,6 +535,7 @@ RowReading ParseRows(const uint8_t* d, size_t n, const PictureHeader& header, Ro
     const size_t entryBytes = (size_t(mapBits) + 7) / 8;
     if (pos + size_t(mapLength) * entryBytes > n) return RowReading::TooShort;
     if (mapped) {
+      if (pos + size_t(mapLength) * entryBytes > headSize) return RowReading::OtherLayout;
       l->palette = true;
       for (uint32_t i = 0; i < 256; ++i) l->colours[i] = 0xFF000000u;
       // Opaque, but for the last entry whose alpha is under half: that one is
@@ -473,7 +551,7 @@ RowReading ParseRows(const uint8_t* d, size_t n, const PictureHeader& header, Ro
     pos += size_t(mapLength) * entryBytes;
   }
   if (pos > n) return RowReading::TooShort;
-  l->texels = d + pos;
+  l->texelsAt = pos;
   l->available = n - pos;
   const uint32_t bytes = l->bits / 8;
   l->stride = size_t(l->width) * bytes;
@@ -489,8 +567,8 @@ void RowToBgra(const RowLayout& l, const uint8_t* in, bool opaque, uint8_t* out)
   if (l.palette) {
     for (uint32_t x = 0; x < w; ++x, out += 4) {
       uint32_t index;
-      if (l.bits == 8) {
-        index = in[x];
+      if (l.bits == 8 || l.bmpRuns) {
+        index = in[x];  // runs are read into one index a byte
       } else {
         const uint32_t bit = x * l.bits;
         index = (in[bit / 8] >> (8 - l.bits - bit % 8)) & ((1u << l.bits) - 1);
@@ -512,28 +590,28 @@ void RowToBgra(const RowLayout& l, const uint8_t* in, bool opaque, uint8_t* out)
 // Texels from TGA packets, as many as asked at a time; false when they end early.
 class RunReader {
  public:
-  RunReader(const uint8_t* data, size_t size, uint32_t bytes) : at_(data), end_(data + size), bytes_(bytes) {}
+  RunReader(SourceReader& in, uint32_t bytes) : in_(in), bytes_(bytes) {}
 
   bool Read(uint8_t* out, uint32_t count) {
     while (count > 0) {
       if (left_ == 0) {
-        if (at_ == end_) return false;
-        const uint8_t packet = *at_++;
-        left_ = (packet & 0x7Fu) + 1;
-        repeat_ = (packet & 0x80u) != 0;
+        const uint8_t* packet = in_.Take(1);
+        if (!packet) return false;
+        left_ = (*packet & 0x7Fu) + 1;
+        repeat_ = (*packet & 0x80u) != 0;
         if (repeat_) {
-          if (size_t(end_ - at_) < bytes_) return false;
-          std::memcpy(texel_, at_, bytes_);
-          at_ += bytes_;
+          const uint8_t* texel = in_.Take(bytes_);
+          if (!texel) return false;
+          std::memcpy(texel_, texel, bytes_);
         }
       }
       const uint32_t take = std::min(left_, count);
       if (repeat_) {
         for (uint32_t i = 0; i < take; ++i, out += bytes_) std::memcpy(out, texel_, bytes_);
       } else {
-        if (size_t(end_ - at_) < size_t(take) * bytes_) return false;
-        std::memcpy(out, at_, size_t(take) * bytes_);
-        at_ += size_t(take) * bytes_;
+        const uint8_t* texels = in_.Take(size_t(take) * bytes_);
+        if (!texels) return false;
+        std::memcpy(out, texels, size_t(take) * bytes_);
         out += size_t(take) * bytes_;
       }
       left_ -= take;
@@ -543,25 +621,88 @@ class RunReader {
   }
 
  private:
-  const uint8_t* at_;
-  const uint8_t* end_;
+  SourceReader& in_;
   uint32_t bytes_;
   uint32_t left_ = 0;
   bool repeat_ = false;
   uint8_t texel_[4] = {};
 };
 
-HRESULT DecodeRows(const RowLayout& l, uint32_t factor, std::vector<uint8_t>& raw, std::vector<uint8_t>& row,
-                   BlockSampler& shrink, std::vector<uint8_t>& result) {
+// Rows of a BMP's runs of indices, from the bottom row up, one index a byte;
+// texels the runs pass over (a jump, a row's end, the picture's end) are index 0.
+class BmpRunReader {
+ public:
+  BmpRunReader(SourceReader& in, uint32_t width, uint32_t height, bool fourBits)
+      : in_(in), width_(width), height_(height), four_(fourBits) {}
+
+  // The next row into `out` (width bytes); false when the runs end early.
+  bool Read(uint8_t* out) {
+    if (skip_ > 0 || ended_) {
+      // A row a jump or the picture's end passed over.
+      if (skip_ > 0) --skip_;
+      std::memset(out, 0, width_);
+      return true;
+    }
+    std::memset(out, 0, width_);
+    uint32_t x = carry_;
+    carry_ = 0;
+    for (;;) {
+      const uint8_t* pair = in_.Take(2);
+      if (!pair) return false;
+      const uint32_t count = pair[0], value = pair[1];
+      if (count > 0) {
+        for (uint32_t i = 0; i < count; ++i, ++x) {
+          if (x < width_) out[x] = uint8_t(four_ ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+        }
+      } else if (value == 0) {  // the row's end
+        return true;
+      } else if (value == 1) {  // the picture's end
+        ended_ = true;
+        return true;
+      } else if (value == 2) {  // a jump right and up, rows passed over left as they are
+        const uint8_t* jump = in_.Take(2);
+        if (!jump) return false;
+        x += jump[0];
+        if (jump[1] > 0) {
+          skip_ = jump[1] - 1u;
+          carry_ = x;
+          return true;
+        }
+      } else {  // texels as they are, padded to a whole number of pairs of bytes
+        const size_t bytes = four_ ? (value + 1) / 2 : value;
+        const uint8_t* texels = in_.Take(bytes + (bytes & 1));
+        if (!texels) return false;
+        for (uint32_t i = 0; i < value; ++i, ++x) {
+          if (x < width_) out[x] = uint8_t(four_ ? (i % 2 == 0 ? texels[i / 2] >> 4 : texels[i / 2] & 15) : texels[i]);
+        }
+      }
+    }
+  }
+
+ private:
+  SourceReader& in_;
+  uint32_t width_, height_;
+  bool four_;
+  uint32_t skip_ = 0, carry_ = 0;
+  bool ended_ = false;
+};
+
+HRESULT DecodeRows(const PictureSource& source, const RowLayout& l, uint32_t factor, std::vector<uint8_t>& raw,
+                   std::vector<uint8_t>& row, BlockSampler& shrink, std::vector<uint8_t>& result) {
   const uint32_t w = l.width, h = l.height, bytes = std::max<uint32_t>(1, l.bits / 8);
+  const size_t rowBytes = (size_t(w) * l.bits + 7) / 8;
+  raw.resize(l.runs ? size_t(w) * bytes : rowBytes);
   // A 32-bit BMP whose every alpha is 0 is opaque (the other decoder's rule).
   bool opaque = false;
   if (l.alphaOrOpaque) {
     opaque = true;
+    SourceReader all(source, l.texelsAt);
     for (uint32_t y = 0; y < h && opaque; ++y) {
-      const uint8_t* in = l.texels + size_t(y) * l.stride;
+      if (all.TakeSome(raw.data(), rowBytes) != rowBytes || !all.Skip(l.stride - rowBytes)) {
+        if (y + 1 < h) return D3DXERR_INVALIDDATA;
+      }
       for (uint32_t x = 0; x < w; ++x) {
-        if (in[size_t(x) * 4 + 3] != 0) {
+        if (raw[size_t(x) * 4 + 3] != 0) {
           opaque = false;
           break;
         }
@@ -573,21 +714,24 @@ HRESULT DecodeRows(const RowLayout& l, uint32_t factor, std::vector<uint8_t>& ra
   // shrunk from the bottom and turned over at the end.
   const bool fileOrder = l.runs && !l.topDown;
   shrink.Start(w, h, factor);
-  RunReader runs(l.texels, l.available, bytes);
-  if (l.runs) raw.resize(size_t(w) * bytes);
+  SourceReader in(source, l.texelsAt);
+  RunReader runs(in, bytes);
+  BmpRunReader bmpRuns(in, w, h, l.bits == 4);
   for (uint32_t y = 0; y < h; ++y) {
-    const uint8_t* in;
-    if (l.runs) {
+    if (l.bmpRuns) {
+      if (!bmpRuns.Read(raw.data())) return D3DXERR_INVALIDDATA;
+    } else if (l.runs) {
       if (!runs.Read(raw.data(), w)) return D3DXERR_INVALIDDATA;
-      in = raw.data();
-    } else {
-      in = l.texels + size_t(l.topDown ? y : h - 1 - y) * l.stride;
+    } else if (shrink.Wanted()) {
+      // Only the rows the result needs are read.
+      const uint64_t at = l.texelsAt + uint64_t(l.topDown ? y : h - 1 - y) * l.stride;
+      if (!source.ReadAt(at, raw.data(), rowBytes)) return D3DXERR_INVALIDDATA;
     }
     if (!shrink.Wanted()) {
       shrink.AddRow(nullptr);
       continue;
     }
-    RowToBgra(l, in, opaque, row.data());
+    RowToBgra(l, raw.data(), opaque, row.data());
     shrink.AddRow(row.data());
   }
   if (fileOrder) {
@@ -612,8 +756,9 @@ uint32_t ShrinkFactor(uint32_t width, uint32_t height, uint32_t largestSide) {
   return (side + largestSide - 1) / largestSide;
 }
 
-HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
-                        DecodedPicture* out) {
+HRESULT DecodePngScaled(const PictureSource& source, uint32_t width, uint32_t height, uint32_t factor,
+                        DecodedPicture* out, bool* cut) {
+  *cut = false;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   if (!png) return E_OUTOFMEMORY;
   png_infop info = png_create_info_struct(png);
@@ -621,19 +766,30 @@ HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32
     png_destroy_read_struct(&png, nullptr, nullptr);
     return E_OUTOFMEMORY;
   }
-  PngReader reader{data, size, 0, {}};
+  PngReader reader{SourceReader(source), false, 0, 0, false, {}};
   png_set_error_fn(png, &reader, PngFail, PngWarn);
   // The buffers live outside the part a failure jumps out of.
-  std::vector<uint8_t> row, whole;
+  std::vector<uint8_t> row;
   out->faces.resize(1);
   BlockSampler shrink(&out->faces[0]);
+  ScatterSampler scatter(&out->faces[0]);
   HRESULT hr = E_OUTOFMEMORY;
   try {
-    hr = DecodePngRows(reader, png, info, width, height, factor, row, whole, shrink);
+    hr = DecodePngRows(reader, png, info, width, height, factor, row, scatter, shrink);
   } catch (const std::bad_alloc&) {
     hr = E_OUTOFMEMORY;
   }
   png_destroy_read_struct(&png, &info, nullptr);
+  *cut = reader.cut;
+  if (hr == D3DXERR_INVALIDDATA && (reader.allRows || (reader.cut && reader.sampler != 0))) {
+    // Rows that were decoded are shown; those a cut file lacks stay transparent black.
+    hr = HrGuard([&] {
+      if (reader.sampler == 2) scatter.Finish();
+      if (reader.sampler != 1 || reader.allRows) return;
+      std::fill(row.begin(), row.end(), 0);
+      for (uint32_t y = reader.rows; y < height; ++y) shrink.AddRow(shrink.Wanted() ? row.data() : nullptr);
+    });
+  }
   if (SUCCEEDED(hr)) {
     out->width = ScaledSide(width, factor);
     out->height = ScaledSide(height, factor);
@@ -641,7 +797,13 @@ HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32
   return hr;
 }
 
-HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
+HRESULT DecodePngScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
+                        DecodedPicture* out) {
+  bool cut = false;
+  return DecodePngScaled(PictureSource(data, size), width, height, factor, out, &cut);
+}
+
+HRESULT DecodeJpegScaled(const PictureSource& source, uint32_t width, uint32_t height, uint32_t factor,
                          DecodedPicture* out, uint64_t* tooCostly) {
   *tooCostly = 0;
   jpeg_decompress_struct jpeg{};
@@ -650,12 +812,28 @@ HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint3
   error.manager.error_exit = JpegFail;
   error.manager.output_message = JpegMessage;
   jpeg_create_decompress(&jpeg);
-  std::vector<uint8_t> row;
+  std::vector<uint8_t> row, buffer;
+  JpegFileSource file{};
+  if (!source.Memory()) {
+    try {
+      buffer.resize(JpegFileSource::kBufferBytes);
+    } catch (const std::bad_alloc&) {
+      jpeg_destroy_decompress(&jpeg);
+      return E_OUTOFMEMORY;
+    }
+    file.manager.init_source = JpegFileSource::Start;
+    file.manager.fill_input_buffer = JpegFileSource::Fill;
+    file.manager.skip_input_data = JpegFileSource::Skip;
+    file.manager.resync_to_restart = jpeg_resync_to_restart;
+    file.manager.term_source = JpegFileSource::End;
+    file.source = &source;
+    file.buffer = buffer.data();
+  }
   out->faces.resize(1);
   AreaSampler shrink(&out->faces[0]);
   HRESULT hr = E_OUTOFMEMORY;
   try {
-    hr = DecodeJpegRows(jpeg, error, data, size, width, height, factor, row, &out->width, &out->height, shrink,
+    hr = DecodeJpegRows(jpeg, error, source, file, width, height, factor, row, &out->width, &out->height, shrink,
                         tooCostly);
   } catch (const std::bad_alloc&) {
     hr = E_OUTOFMEMORY;
@@ -664,31 +842,61 @@ HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint3
   return hr;
 }
 
-}  // namespace platform::gfx
-
-namespace platform::gfx {
-
-RowReading CheckRowReading(const uint8_t* data, size_t size, const PictureHeader& header) {
-  if (!data || size < 18) return RowReading::OtherLayout;
-  RowLayout layout;
-  return ParseRows(data, size, header, &layout);
+HRESULT DecodeJpegScaled(const uint8_t* data, size_t size, uint32_t width, uint32_t height, uint32_t factor,
+                         DecodedPicture* out, uint64_t* tooCostly) {
+  return DecodeJpegScaled(PictureSource(data, size), width, height, factor, out, tooCostly);
 }
 
-HRESULT DecodeRowsScaled(const uint8_t* data, size_t size, const PictureHeader& header, uint32_t factor,
-                         DecodedPicture* out) {
+namespace {
+
+// The first bytes of a source: a BMP's or TGA's headers and colour tables.
+std::vector<uint8_t> HeadOf(const PictureSource& source) {
+  std::vector<uint8_t> head(size_t(std::min<uint64_t>(source.Size(), SourceReader::kWindow)));
+  head.resize(source.ReadSome(0, head.data(), head.size()));
+  return head;
+}
+
+}  // namespace
+
+RowReading CheckRowReading(const PictureSource& source, const PictureHeader& header) {
+  if (source.Size() < 18) return RowReading::OtherLayout;
+  const std::vector<uint8_t> head = HeadOf(source);
   RowLayout layout;
-  if (!data || size < 18 || ParseRows(data, size, header, &layout) != RowReading::Readable) return D3DXERR_INVALIDDATA;
+  return ParseRows(head.data(), head.size(), source.Size(), header, &layout);
+}
+
+RowReading CheckRowReading(const uint8_t* data, size_t size, const PictureHeader& header) {
+  if (!data) return RowReading::OtherLayout;
+  return CheckRowReading(PictureSource(data, size), header);
+}
+
+HRESULT DecodeRowsScaled(const PictureSource& source, const PictureHeader& header, uint32_t factor,
+                         DecodedPicture* out) {
   return HrGuard([&]() -> HRESULT {
+    RowLayout layout;
+    {
+      const std::vector<uint8_t> head = HeadOf(source);
+      if (source.Size() < 18 ||
+          ParseRows(head.data(), head.size(), source.Size(), header, &layout) != RowReading::Readable) {
+        return D3DXERR_INVALIDDATA;
+      }
+    }
     out->faces.resize(1);
     std::vector<uint8_t> raw, row;
     BlockSampler shrink(&out->faces[0]);
-    const HRESULT hr = DecodeRows(layout, factor, raw, row, shrink, out->faces[0]);
+    const HRESULT hr = DecodeRows(source, layout, factor, raw, row, shrink, out->faces[0]);
     if (FAILED(hr)) return hr;
     out->header = header;
     out->width = ScaledSide(layout.width, factor);
     out->height = ScaledSide(layout.height, factor);
     return S_OK;
   });
+}
+
+HRESULT DecodeRowsScaled(const uint8_t* data, size_t size, const PictureHeader& header, uint32_t factor,
+                         DecodedPicture* out) {
+  if (!data) return D3DXERR_INVALIDDATA;
+  return DecodeRowsScaled(PictureSource(data, size), header, factor, out);
 }
 
 }  // namespace platform::gfx

@@ -37,9 +37,10 @@ D3DFORMAT StorableFormat(D3DFORMAT f) {
 
 bool OwnSize(UINT v) { return v == 0 || v == D3DX_DEFAULT || v == D3DX_DEFAULT_NONPOW2 || v == D3DX_FROM_FILE; }
 
-// Bilinear resampling of BGRA texels (also used for halving under memory pressure).
-std::vector<uint8_t> Resample(const std::vector<uint8_t>& src, uint32_t sw, uint32_t sh, uint32_t dw, uint32_t dh) {
-  if (sw == dw && sh == dh) return src;
+// Bilinear resampling of BGRA texels (also used for halving under memory
+// pressure); texels already of the size are taken as they are.
+std::vector<uint8_t> Resample(std::vector<uint8_t>&& src, uint32_t sw, uint32_t sh, uint32_t dw, uint32_t dh) {
+  if (sw == dw && sh == dh) return std::move(src);
   std::vector<uint8_t> dst(size_t(dw) * dh * 4);
   for (uint32_t y = 0; y < dh; ++y) {
     const float fy = std::clamp((float(y) + 0.5f) * float(sh) / float(dh) - 0.5f, 0.0f, float(sh - 1));
@@ -87,7 +88,7 @@ void Store(const std::vector<uint8_t>& bgra, BaseTexture* t, UINT face) {
   }
 }
 
-// Reads the file at `path` and hands its bytes to `load`.
+// Reads the whole file at `path` (a cube map's DDS) and hands its bytes to `load`.
 template <typename Load>
 HRESULT FromFile(std::u16string_view path, Load load) {
   std::vector<uint8_t> bytes;
@@ -137,21 +138,24 @@ HRESULT D3DXGetImageInfoFromFileInMemory(const void* data, UINT size, D3DXIMAGE_
 
 HRESULT D3DXGetImageInfoFromFileW(std::u16string_view path, D3DXIMAGE_INFO* info) {
   if (!info) return D3DERR_INVALIDCALL;
-  return FromFile(path, [&](const uint8_t* data, UINT size) { return D3DXGetImageInfoFromFileInMemory(data, size, info); });
+  platform::gfx::PictureSource source(nullptr, 0);
+  HRESULT hr = platform::gfx::PictureSource::Open(path, &source);
+  if (FAILED(hr)) return hr;
+  PictureHeader header;
+  hr = platform::gfx::ReadPictureHeaderSaid(source, &header, std::nullopt);
+  if (SUCCEEDED(hr)) *info = header.info;
+  return hr;
 }
 
 namespace {
 
 // `name` is the picture's path for the log, empty for a picture in memory.
-HRESULT TextureFromBytes(Device* device, const void* data, UINT size, UINT width, UINT height, UINT mipLevels,
-                      DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DCOLOR colourKey, D3DXIMAGE_INFO* sourceInfo,
-                      PALETTEENTRY* palette, Texture** out, std::string_view name) {
-  if (!out) return D3DERR_INVALIDCALL;
-  *out = nullptr;
-  if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
-  const auto* bytes = static_cast<const uint8_t*>(data);
+HRESULT TextureFromSource(Device* device, const platform::gfx::PictureSource& source, UINT width, UINT height,
+                          UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool, D3DCOLOR colourKey,
+                          D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY* palette, Texture** out, std::string_view name) {
+  const size_t size = size_t(source.Size());
   PictureHeader header;
-  HRESULT hr = platform::gfx::ReadPictureHeaderSaid(bytes, size, &header, name);
+  HRESULT hr = platform::gfx::ReadPictureHeaderSaid(source, &header, name);
   if (FAILED(hr)) return hr;
   if (sourceInfo) *sourceInfo = header.info;
   if (palette) std::copy(header.palette.begin(), header.palette.end(), palette);
@@ -170,10 +174,7 @@ HRESULT TextureFromBytes(Device* device, const void* data, UINT size, UINT width
   if (FAILED(hr)) return hr;
   // Decoded no larger than the texture needs (within a whole factor of it).
   DecodedPicture picture;
-  hr = platform::gfx::DecodePicture(bytes, size, &picture, std::max(w, h), name);
-  if (FAILED(hr)) return hr;
-  ComPtr<Texture> texture;
-  hr = device->CreateTexture(w, h, mipLevels, usage, storeAs, pool, texture.ReleaseAndGetAddressOf());
+  hr = platform::gfx::DecodePicture(source, &picture, std::max(w, h), name);
   if (FAILED(hr)) return hr;
   // A picture brought within the screen's size here (the decoder said so
   // where it decoded it smaller itself).
@@ -182,8 +183,18 @@ HRESULT TextureFromBytes(Device* device, const void* data, UINT size, UINT width
     platform::gfx::Log("pictures: " + platform::gfx::PictureLogName(name, size, header) + " is shown at " +
                        std::to_string(w) + " x " + std::to_string(h) + " for its size");
   }
+  // The decoded picture is brought to the texture's size and let go before
+  // the texture takes its own memory.
+  std::vector<uint8_t> texels;
+  hr = HrGuard([&] {
+    texels = Resample(std::move(picture.faces[0]), picture.width, picture.height, w, h);
+    picture.faces = {};
+  });
+  if (FAILED(hr)) return hr;
+  ComPtr<Texture> texture;
+  hr = device->CreateTexture(w, h, mipLevels, usage, storeAs, pool, texture.ReleaseAndGetAddressOf());
+  if (FAILED(hr)) return hr;
   return HrGuard([&] {
-    std::vector<uint8_t> texels = Resample(picture.faces[0], picture.width, picture.height, w, h);
     if (colourKey) {
       for (size_t i = 0; i < texels.size(); i += 4) {
         const D3DCOLOR c = D3DCOLOR(texels[i]) | D3DCOLOR(texels[i + 1]) << 8 | D3DCOLOR(texels[i + 2]) << 16 |
@@ -192,6 +203,7 @@ HRESULT TextureFromBytes(Device* device, const void* data, UINT size, UINT width
       }
     }
     Store(texels, texture.Get(), 0);
+    texels = {};
     texture->UpdateMipLevels();
     *out = texture.Detach();
   });
@@ -203,8 +215,11 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(Device* device, const void* data, UI
                                             UINT mipLevels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                             DWORD /*filter*/, DWORD /*mipFilter*/, D3DCOLOR colourKey,
                                             D3DXIMAGE_INFO* sourceInfo, PALETTEENTRY* palette, Texture** out) {
-  return TextureFromBytes(device, data, size, width, height, mipLevels, usage, format, pool, colourKey, sourceInfo,
-                          palette, out, {});
+  if (!out) return D3DERR_INVALIDCALL;
+  *out = nullptr;
+  if (!device || !data || size == 0) return D3DERR_INVALIDCALL;
+  return TextureFromSource(device, platform::gfx::PictureSource(static_cast<const uint8_t*>(data), size), width,
+                           height, mipLevels, usage, format, pool, colourKey, sourceInfo, palette, out, {});
 }
 
 HRESULT D3DXCreateTextureFromFileExW(Device* device, std::u16string_view path, UINT width, UINT height,
@@ -213,11 +228,15 @@ HRESULT D3DXCreateTextureFromFileExW(Device* device, std::u16string_view path, U
                                      PALETTEENTRY* palette, Texture** out) {
   if (!out) return D3DERR_INVALIDCALL;
   *out = nullptr;
+  if (!device) return D3DERR_INVALIDCALL;
   const std::string name = platform::Utf16ToUtf8(path);
-  return FromFile(path, [&](const uint8_t* data, UINT size) {
-    return TextureFromBytes(device, data, size, width, height, mipLevels, usage, format, pool, colourKey, sourceInfo,
-                            palette, out, name);
-  });
+  // The file is read as it is decoded, never whole.
+  platform::gfx::PictureSource source(nullptr, 0);
+  const HRESULT hr = platform::gfx::PictureSource::Open(name, &source);
+  if (FAILED(hr)) return hr;
+  if (source.Size() == 0) return D3DERR_INVALIDCALL;
+  return TextureFromSource(device, source, width, height, mipLevels, usage, format, pool, colourKey, sourceInfo,
+                           palette, out, name);
 }
 
 HRESULT D3DXCreateTextureFromFileInMemory(Device* device, const void* data, UINT size, Texture** out) {

@@ -82,11 +82,11 @@ HRESULT StandardInputChecks::CheckFeed(const std::u16string& url) {
 }
 
 HRESULT StandardInputChecks::CheckPicture(const std::u16string& path) {
-  std::vector<uint8_t> bytes;
-  HRESULT hr = platform::gfx::ReadPictureFile(path, &bytes);
+  platform::gfx::PictureSource source(nullptr, 0);
+  const HRESULT hr = platform::gfx::PictureSource::Open(path, &source);
   if (FAILED(hr)) return hr;
   platform::gfx::DecodedPicture picture;
-  return platform::gfx::DecodePicture(bytes.data(), bytes.size(), &picture, platform::gfx::kLargestDecodedSide,
+  return platform::gfx::DecodePicture(source, &picture, platform::gfx::kLargestDecodedSide,
                                       platform::Utf16ToUtf8(path));
 }
 

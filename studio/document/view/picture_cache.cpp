@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "platform/core/text.h"
@@ -39,30 +40,40 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
 
  private:
   int fd_;
 };
 
-// Reads a regular file of at most kMaxPictureFileBytes. The open does not wait
-// for a writer (a pipe) or a device; anything that is not a regular file is
-// refused before a byte is read.
-HRESULT ReadRegularFile(const std::string& path, std::vector<uint8_t>& out) {
+// Opens a regular file of at most kMaxPictureFileBytes, to be read as it is
+// decoded. The open does not wait for a writer (a pipe) or a device; anything
+// that is not a regular file is refused before a byte is read.
+HRESULT OpenRegularFile(const std::string& path, platform::gfx::PictureSource* out) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   if (fd.get() < 0) return HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND);
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return E_INVALIDARG;
   if (st.st_size < 0 || uint64_t(st.st_size) > kMaxPictureFileBytes) return E_INVALIDARG;
-  out.resize(size_t(st.st_size));
-  size_t got = 0;
-  while (got < out.size()) {
-    const ssize_t n = ::read(fd.get(), out.data() + got, out.size() - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;  // the file shrank while it was read
-    got += size_t(n);
-  }
-  out.resize(got);
+  *out = platform::gfx::PictureSource::Adopt(fd.release(), uint64_t(st.st_size));
   return S_OK;
+}
+
+// The largest side a picture is decoded at for a surface of about `budget`
+// pixels: the smallest the decoders can give at or above what the reduction
+// to the budget keeps (the largest whole factor that leaves that much), so
+// that no more is decoded, and held beside a large photo's coefficients, than
+// is shown.
+uint32_t DecodedSideFor(const platform::gfx::PictureSource& source, uint32_t budget) {
+  platform::gfx::PictureHeader header;
+  if (FAILED(platform::gfx::ReadPictureHeaderSaid(source, &header, std::nullopt))) {
+    return platform::gfx::kLargestDecodedSide;
+  }
+  const uint64_t w = header.info.Width, h = header.info.Height;
+  if (w * h <= budget || budget == 0) return platform::gfx::kLargestDecodedSide;
+  const uint64_t factor = std::max<uint64_t>(1, uint64_t(std::sqrt(double(w * h) / double(budget))));
+  const uint64_t side = std::max(w, h);
+  return uint32_t(std::min<uint64_t>(platform::gfx::kLargestDecodedSide, (side + factor - 1) / factor));
 }
 
 // The decoded texels (B, G, R, A in memory, as a premultiplied ARGB pixel
@@ -216,14 +227,12 @@ HRESULT LoadPictureFile(const std::string& utf8Path, uint32_t budget, SurfacePtr
   out->reset();
   return HrGuard(
       [&]() -> HRESULT {
-        std::vector<uint8_t> bytes;
-        HRESULT hr = ReadRegularFile(utf8Path, bytes);
+        platform::gfx::PictureSource source(nullptr, 0);
+        HRESULT hr = OpenRegularFile(utf8Path, &source);
         if (FAILED(hr)) return hr;
         platform::gfx::DecodedPicture decoded;
-        hr = platform::gfx::DecodePicture(bytes.data(), bytes.size(), &decoded, platform::gfx::kLargestDecodedSide,
-                                          utf8Path);
+        hr = platform::gfx::DecodePicture(source, &decoded, DecodedSideFor(source, budget), utf8Path);
         if (FAILED(hr)) return hr;
-        bytes = {};
         return ReduceToBudget(std::move(decoded), budget, out);
       },
       E_OUTOFMEMORY);
@@ -236,8 +245,8 @@ HRESULT LoadPictureBytes(const uint8_t* bytes, size_t size, uint32_t budget, Sur
   return HrGuard(
       [&]() -> HRESULT {
         platform::gfx::DecodedPicture decoded;
-        const HRESULT hr =
-            platform::gfx::DecodePicture(bytes, size, &decoded, platform::gfx::kLargestDecodedSide, name);
+        const platform::gfx::PictureSource source(bytes, size);
+        const HRESULT hr = platform::gfx::DecodePicture(source, &decoded, DecodedSideFor(source, budget), name);
         if (FAILED(hr)) return hr;
         return ReduceToBudget(std::move(decoded), budget, out);
       },

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Pictures refused for their size (one whose bytes cannot hold what it
-# declares, one over the size caps), one shown smaller for it and one decoded
-# smaller (a 4096 x 4096 BMP of 8 bits, 16 MB) are named in the preview's
+# Pictures refused for their size (one over the size caps), one shown
+# smaller for it and two decoded smaller (a 4096 x 4096 BMP of 8 bits, 16 MB,
+# and one of 4-bit runs) are named in the preview's
 # Result.log and on its standard error with their declared size and why: the
 # studio's preview of a document showing them (orvanta /previewW, as the
 # studio starts it).
@@ -32,7 +32,8 @@ bmp() {
   cat "$texels"
   rm -f "$texels"
 }
-# 4096 x 4096 in 4-bit runs whose end comes at once: 120 bytes that would decode to 80 MB.
+# 4096 x 4096 in 4-bit runs whose end comes at once: 120 bytes that would
+# decode whole to 80 MB, read as its runs are into 2048 x 2048.
 printf '\000\001' | bmp 4096 4096 4 2 16 >"$work/runs.bmp"
 # 2100 x 8, wider than any texture the screen needs.
 head -c $((2100 * 3 * 8)) /dev/zero | tr '\0' '\177' | bmp 2100 8 24 0 0 >"$work/wide.bmp"
@@ -54,12 +55,12 @@ if ! wait_for_player "first frame drawn" 150 "$processor_budget_start_ms"; then
   echo "FAIL: no first frame; orvanta's output:"; cat "$log"; exit 1
 fi
 # Pictures load as the scene starts: both are said by the first frame.
-refused="pictures: \"$work/runs.bmp\" (BMP, 4096 x 4096) is refused for its size: decoding it would take 80 MB"
+runs="pictures: \"$work/runs.bmp\" (BMP, 4096 x 4096) is decoded at 2048 x 2048 for its size"
 shown="pictures: \"$work/wide.bmp\" (BMP, 2100 x 8) is shown at "
 over="pictures: \"$work/over.bmp\" (BMP, 30000 x 30000) is refused for its size: no picture may be over 16384 texels a side or 67108864 texels in all"
 decoded="pictures: \"$work/honest.bmp\" (BMP, 4096 x 4096) is decoded at 2048 x 2048 for its size"
 for place in "$result" "$log"; do
-  grep -qF "$refused" "$place" || { echo "FAIL: $place does not name the refused picture"; status=1; }
+  grep -qF "$runs" "$place" || { echo "FAIL: $place does not name the picture in runs decoded smaller"; status=1; }
   grep -F "$shown" "$place" | grep -q " for its size$" ||
     { echo "FAIL: $place does not name the picture shown smaller"; status=1; }
   grep -qF "$over" "$place" || { echo "FAIL: $place does not name the picture over the size caps"; status=1; }

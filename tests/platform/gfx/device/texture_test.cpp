@@ -2,6 +2,7 @@
 // format numbers, decoding, requested sizes, the video-memory budget, damaged
 // files, locks and the cube fill.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <set>
 
 #include "picture_files.h"
+#include "support/probe_output.h"
 #include "platform/core/text.h"
 #include "platform/gfx/pictures/picture_loader.h"
 #include "platform/gfx/pictures/picture_scaled.h"
@@ -621,6 +623,96 @@ Bytes RowTga(uint16_t w, uint16_t h, uint8_t type, uint8_t bits, uint8_t descrip
   return tga;
 }
 
+// A BMP of `bits` (8 or 4) stored in runs from its bottom row: runs of equal
+// indices in even rows, indices as they are in odd ones, a jump up a row in
+// row 3 and a jump right in row 6 (the texels passed over are index 0), and
+// the picture's end before its top row.
+Bytes RunsBmp(uint32_t w, uint32_t h, uint16_t bits) {
+  const uint32_t entries = 1u << bits;
+  const auto index = [&](uint32_t x, uint32_t r) { return uint8_t((x / 3 + r * 5) % entries); };
+  const auto pack = [&](uint8_t i) { return uint8_t(bits == 4 ? i << 4 | i : i); };
+  Bytes runs;
+  uint32_t x = 0;
+  bool up = false, right = false;
+  for (uint32_t r = 0; r + 1 < h; ++r) {
+    while (x < w) {
+      if (r == 3 && x >= 5 && !up) {  // up a row, same column
+        runs.insert(runs.end(), {0, 2, 0, 1});
+        up = true;
+        break;
+      }
+      if (r == 6 && x >= 4 && !right) {  // right 4 texels
+        runs.insert(runs.end(), {0, 2, 4, 0});
+        right = true;
+        x += 4;
+        continue;
+      }
+      if (r % 2 == 1 && w - x >= 3) {
+        const uint32_t n = std::min<uint32_t>(w - x, 9);
+        runs.insert(runs.end(), {0, uint8_t(n)});
+        Bytes raw;
+        for (uint32_t i = 0; i < n; ++i) {
+          if (bits == 8) raw.push_back(index(x + i, r));
+          else if (i % 2 == 0) raw.push_back(uint8_t(index(x + i, r) << 4));
+          else raw.back() |= index(x + i, r);
+        }
+        if (raw.size() % 2) raw.push_back(0);
+        runs.insert(runs.end(), raw.begin(), raw.end());
+        x += n;
+        continue;
+      }
+      uint32_t n = 1;
+      while (x + n < w && index(x + n, r) == index(x, r)) ++n;
+      runs.insert(runs.end(), {uint8_t(n), pack(index(x, r))});
+      x += n;
+    }
+    if (x >= w) {
+      runs.insert(runs.end(), {0, 0});
+      x = 0;
+    }
+  }
+  runs.insert(runs.end(), {0, 1});
+  Bytes file = {'B', 'M'};
+  const uint32_t offset = 14 + 40 + entries * 4;
+  PutLe32(file, offset + uint32_t(runs.size()));
+  PutLe32(file, 0);
+  PutLe32(file, offset);
+  PutLe32(file, 40);
+  PutLe32(file, w);
+  PutLe32(file, h);
+  PutLe16(file, 1);
+  PutLe16(file, bits);
+  for (uint32_t v : {bits == 8 ? 1u : 2u, uint32_t(runs.size()), 2835u, 2835u, entries, 0u}) PutLe32(file, v);
+  for (uint32_t i = 0; i < entries; ++i) file.insert(file.end(), {uint8_t(i * 37), uint8_t(255 - i * 11), uint8_t(i * 5), 0});
+  file.insert(file.end(), runs.begin(), runs.end());
+  return file;
+}
+
+// A BMP or TGA decoded whole by SDL2_image, into B, G, R, A texels (a palette
+// picture's colour key transparent).
+DecodedPicture SdlDecoded(const Bytes& file, const char* type) {
+  DecodedPicture out;
+  SDL_Surface* surface = IMG_LoadTyped_RW(SDL_RWFromConstMem(file.data(), int(file.size())), 1, type);
+  if (!surface) return out;
+  Uint32 key = 0;
+  const bool keyed = SDL_GetColorKey(surface, &key) == 0;
+  SDL_Surface* argb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+  out.width = uint32_t(argb->w), out.height = uint32_t(argb->h);
+  out.faces.assign(1, Bytes(size_t(argb->w) * argb->h * 4));
+  for (int y = 0; y < argb->h; ++y) {
+    std::memcpy(out.faces[0].data() + size_t(y) * argb->w * 4, static_cast<uint8_t*>(argb->pixels) + y * argb->pitch,
+                size_t(argb->w) * 4);
+    if (keyed && surface->format->BytesPerPixel == 1) {
+      for (int x = 0; x < argb->w; ++x) {
+        if (static_cast<uint8_t*>(surface->pixels)[y * surface->pitch + x] == key) out.faces[0][(size_t(y) * argb->w + x) * 4 + 3] = 0;
+      }
+    }
+  }
+  SDL_FreeSurface(argb);
+  SDL_FreeSurface(surface);
+  return out;
+}
+
 // `full` shrunk by `factor` as the decoders shrink it: each texel the rounded
 // average of the four at the centre of its block (narrower at the right and
 // bottom edges).
@@ -656,9 +748,10 @@ DecodedPicture TurnedOver(DecodedPicture p) {
   return p;
 }
 
-// BMP and TGA pictures too large to decode whole are read row by row by our
-// own reader: at full size it gives each layout exactly the texels of the
-// whole decoding (SDL2_image's), and shrunk each texel is its block's average.
+// BMP and TGA pictures are read row by row by our own reader, as their bytes
+// are read: at full size it gives each layout exactly the texels of the
+// whole decoding (SDL2_image's), and shrunk each texel is its block's average;
+// from a file as from memory.
 TEST_F(Textures, RowReaderGivesTheTexelsOfTheWholeDecoding) {
   struct Case {
     const char* name;
@@ -673,15 +766,23 @@ TEST_F(Textures, RowReaderGivesTheTexelsOfTheWholeDecoding) {
       {"tga 32", RowTga(37, 11, 2, 32, 0x28)},
       {"tga runs mapped", RowTga(37, 11, 9, 8, 0x20)}, {"tga runs grey", RowTga(37, 11, 11, 8, 0x00)},
       {"tga runs 24", RowTga(37, 11, 10, 24, 0x00)},   {"tga runs 32", RowTga(37, 11, 10, 32, 0x28)},
+      {"bmp runs 8", RunsBmp(37, 11, 8)},              {"bmp runs 4", RunsBmp(37, 11, 4)},
   };
+  const std::string path = ::testing::TempDir() + "/row-reader-picture";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     PictureHeader header;
     ASSERT_EQ(ReadPictureHeader(c.file.data(), c.file.size(), &header), S_OK);
     ASSERT_EQ(CheckRowReading(c.file.data(), c.file.size(), header), RowReading::Readable);
-    DecodedPicture whole, rows, shrunk;
-    ASSERT_EQ(DecodePicture(c.file.data(), c.file.size(), &whole, 0), S_OK);
+    const DecodedPicture whole = SdlDecoded(c.file, header.info.ImageFileFormat == D3DXIFF_BMP ? "BMP" : "TGA");
+    ASSERT_EQ(whole.faces.size(), 1u) << SDL_GetError();
+    DecodedPicture rows, shrunk, fromFile;
     ASSERT_EQ(DecodeRowsScaled(c.file.data(), c.file.size(), header, 1, &rows), S_OK);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(c.file.data()), long(c.file.size()));
+    PictureSource file(nullptr, 0);
+    ASSERT_EQ(PictureSource::Open(path, &file), S_OK);
+    ASSERT_EQ(DecodePicture(file, &fromFile, 0), S_OK);
+    EXPECT_EQ(fromFile.faces[0], whole.faces[0]);
     ASSERT_EQ(rows.width, whole.width);
     ASSERT_EQ(rows.height, whole.height);
     EXPECT_EQ(rows.faces[0], whole.faces[0]);
@@ -693,7 +794,8 @@ TEST_F(Textures, RowReaderGivesTheTexelsOfTheWholeDecoding) {
     ASSERT_EQ(shrunk.height, 4u);
     // Rows stored from the bottom in runs come in that order, and are shrunk
     // in blocks counted from the bottom.
-    if (header.info.ImageFileFormat == D3DXIFF_TGA && c.file[2] >= 9 && !(c.file[17] & 0x20)) {
+    const bool bmpRuns = header.info.ImageFileFormat == D3DXIFF_BMP && c.file[30] != 0;
+    if (bmpRuns || (header.info.ImageFileFormat == D3DXIFF_TGA && c.file[2] >= 9 && !(c.file[17] & 0x20))) {
       EXPECT_EQ(TurnedOver(shrunk).faces[0], CentreAverages(TurnedOver(whole), 3));
     } else {
       EXPECT_EQ(shrunk.faces[0], CentreAverages(whole, 3));
@@ -1061,6 +1163,136 @@ TEST_F(Textures, CubeFillPassesUnnormalisedDirectionsPerFace) {
   // The first texel of +X: (1, 0.75, 0.75) in colour.
   EXPECT_EQ(TexelAt(cube.Get(), 0, 0, 0), 0xFFFFDFDFu);
 }
+
+// A PNG of 8-bit R, G, B, A samples written by libpng, its rows interlaced
+// (seven passes) when asked.
+Bytes WritePng(uint32_t w, uint32_t h, const Bytes& rgba, bool interlaced) {
+  Bytes out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t n) {
+        auto* o = static_cast<Bytes*>(png_get_io_ptr(p));
+        o->insert(o->end(), data, data + n);
+      },
+      nullptr);
+  png_set_IHDR(png, info, w, h, 8, PNG_COLOR_TYPE_RGBA, interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  std::vector<png_bytep> rows(h);
+  for (uint32_t y = 0; y < h; ++y) rows[y] = const_cast<uint8_t*>(rgba.data()) + size_t(y) * w * 4;
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
+// The passes of an interlaced PNG or GIF are shrunk into the result as they
+// come, never held whole: the texels are those of the same picture stored
+// without interlacing, each its block's centre average, at every factor.
+TEST_F(Textures, InterlacedPassesAreShrunkAsTheyCome) {
+  const uint32_t w = 61, h = 45;
+  Bytes rgba(size_t(w) * h * 4), indices(size_t(w) * h);
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      uint8_t* p = &rgba[(size_t(y) * w + x) * 4];
+      p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 5), p[2] = uint8_t(x * y), p[3] = uint8_t(255 - x - y);
+      indices[size_t(y) * w + x] = uint8_t((x / 2 + y * 3) % 16);
+    }
+  }
+  const struct Case {
+    const char* name;
+    Bytes plain, interlaced;
+  } cases[] = {{"png", WritePng(w, h, rgba, false), WritePng(w, h, rgba, true)},
+               {"gif", MakeGif(w, h, indices, false, 5), MakeGif(w, h, indices, true, 5)}};
+  for (const Case& c : cases) {
+    DecodedPicture full;
+    ASSERT_EQ(DecodePicture(c.plain.data(), c.plain.size(), &full, 0), S_OK) << c.name;
+    // Sides of 61 (whole), 31 (factor 2), 21 (3), 11 (6).
+    for (const uint32_t side : {0u, 31u, 21u, 11u}) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(side));
+      const uint32_t factor = ShrinkFactor(w, h, side);
+      DecodedPicture plain, interlaced;
+      ASSERT_EQ(DecodePicture(c.plain.data(), c.plain.size(), &plain, side), S_OK);
+      ASSERT_EQ(DecodePicture(c.interlaced.data(), c.interlaced.size(), &interlaced, side), S_OK);
+      ASSERT_EQ(interlaced.width, ScaledSide(w, factor));
+      ASSERT_EQ(interlaced.height, ScaledSide(h, factor));
+      EXPECT_EQ(interlaced.faces[0], plain.faces[0]);
+      EXPECT_EQ(plain.faces[0], factor == 1 ? full.faces[0] : CentreAverages(full, factor));
+    }
+  }
+}
+
+// A PNG or GIF whose file ends early (cut at a tenth, half, or its last
+// bytes) is shown as far as its data goes, and named in the log with why, as
+// a damaged BMP or TGA is.
+TEST_F(Textures, CutPngAndGifAreNamed) {
+  const uint32_t w = 64, h = 64;
+  Bytes rgba(size_t(w) * h * 4), indices(size_t(w) * h);
+  uint32_t noise = 1;  // hardly compressible
+  for (auto& b : rgba) b = uint8_t((noise = noise * 1103515245u + 12345u) >> 24);
+  for (auto& i : indices) i = uint8_t((noise = noise * 1103515245u + 12345u) >> 28);
+  const Bytes png = WritePng(w, h, rgba, false), gif = MakeGif(w, h, indices, false);
+  DecodedPicture wholePng, wholeGif;
+  ASSERT_EQ(DecodePicture(png.data(), png.size(), &wholePng, 0), S_OK);
+  ASSERT_EQ(DecodePicture(gif.data(), gif.size(), &wholeGif, 0), S_OK);
+  const std::filesystem::path folder = std::filesystem::path(::testing::TempDir()) / "cut-pictures";
+  std::filesystem::create_directories(folder);
+  for (const bool isPng : {true, false}) {
+    const Bytes& file = isPng ? png : gif;
+    for (const int percent : {10, 50, 99}) {
+      SCOPED_TRACE(std::string(isPng ? "png " : "gif ") + std::to_string(percent) + " %");
+      const std::string path = (folder / ("cut" + std::to_string(percent) + (isPng ? ".png" : ".gif"))).string();
+      const size_t size = file.size() * size_t(percent) / 100;
+      std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(size));
+      SaidLines said;
+      ComPtr<Texture> t;
+      const HRESULT hr = D3DXCreateTextureFromFileExW(
+          device_.Get(), platform::Utf8ToUtf16(path), D3DX_DEFAULT_NONPOW2, D3DX_DEFAULT_NONPOW2, 1, 0,
+          D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, t.ReleaseAndGetAddressOf());
+      const std::string named = "pictures: \"" + path + "\" (" + (isPng ? "PNG" : "GIF") + ", 64 x 64) is damaged: ";
+      EXPECT_EQ(said.lines, std::vector<std::string>({named + "its file ends before its end"}));
+      ASSERT_EQ(hr, S_OK);
+      // The rows its data held are shown: at least the first of them.
+      const DecodedPicture& whole = isPng ? wholePng : wholeGif;
+      for (uint32_t x = 0; x < w; ++x) {
+        uint32_t texel;
+        std::memcpy(&texel, &whole.faces[0][size_t(x) * 4], 4);
+        EXPECT_EQ(TexelAt(t.Get(), 0, x, 0), texel) << x;
+      }
+    }
+  }
+  std::filesystem::remove_all(folder);
+}
+
+#ifdef PRISMADEL_PICTURE_MEMORY_PROBE
+// Large honest files of the layouts once read whole or decoded whole (50 MB
+// of BMP, runs of BMP and TGA, an interlaced PNG, a GIF, all 4096 x 4096)
+// are decoded from their files into 1024 x 1024 with the resident memory
+// growing by little more than the result and the sums of a pass (4 MB and
+// 12 MB measured): never the file, nor the picture at its own size (64 MB).
+// Measured by a probe built without the sanitizers.
+TEST_F(Textures, LargeFilesAreDecodedInLittleMemory) {
+  const std::string folder = ::testing::TempDir() + "/large-pictures";
+  std::filesystem::create_directories(folder);
+  for (const char* kind : {"bmp24", "runs.bmp", "runs.tga", "interlaced.png", "gif"}) {
+    SCOPED_TRACE(kind);
+    const std::string path = folder + "/" + kind;
+    ASSERT_EQ(test_support::ProbeOutput(PRISMADEL_PICTURE_MEMORY_PROBE, ("write " + std::string(kind) + " " + path).c_str()),
+              "written\n");
+    const std::string said =
+        test_support::ProbeOutput(PRISMADEL_PICTURE_MEMORY_PROBE, ("decode " + path + " 1024 2>/dev/null").c_str());
+    long grew = -1;
+    unsigned width = 0, height = 0;
+    ASSERT_EQ(std::sscanf(said.c_str(), "grew %ld kB to %u x %u", &grew, &width, &height), 3) << said;
+    EXPECT_EQ(width, 1024u);
+    EXPECT_EQ(height, 1024u);
+    EXPECT_LT(grew, 24 * 1024) << said;
+    std::filesystem::remove(path);
+  }
+  std::filesystem::remove_all(folder);
+}
+#endif
 
 }  // namespace
 }  // namespace platform::gfx::test

@@ -29,15 +29,16 @@ TEST(PictureCacheTest, LargePicturesAreHeldAtTheBudgetWithTheirAspect) {
   platform::gfx::SetLogSink([&](std::string_view line) { said.emplace_back(line); });
   PictureCache cache;
   for (const char* name : {"big.png", "exact.png"}) cache.Load(U16(dir / name));
-  // The picture decoded smaller is said with its path.
+  // The picture decoded smaller, no larger than its reduction to the budget
+  // needs (a third of its sides), is said with its path.
   std::ifstream file(dir / "big.png", std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), {});
   SurfacePtr embedded;
   EXPECT_EQ(LoadPictureBytes(bytes.data(), bytes.size(), kDefaultPictureBudget, &embedded, "inside.png"), S_OK);
   platform::gfx::SetLogSink(nullptr);
   EXPECT_EQ(said, std::vector<std::string>(
-                      {"pictures: \"" + (dir / "big.png").string() + "\" (PNG, 4000 x 3000) is decoded at 2000 x 1500 for its size",
-                       "pictures: \"inside.png\" (PNG, 4000 x 3000) is decoded at 2000 x 1500 for its size"}));
+                      {"pictures: \"" + (dir / "big.png").string() + "\" (PNG, 4000 x 3000) is decoded at 1334 x 1000 for its size",
+                       "pictures: \"inside.png\" (PNG, 4000 x 3000) is decoded at 1334 x 1000 for its size"}));
   const auto big = cache.Info(U16(dir / "big.png"));
   ASSERT_TRUE(big);
   EXPECT_EQ(big->width, 1182);  // f = sqrt(12000000 / 1048576)
