@@ -455,8 +455,8 @@ TEST_F(RenderDocuments, PicturesRefusedOrShrunkForTheirSizeAreNamed) {
   struct Case {
     std::string file, content, said;
   } cases[] = {
-      {"runs.bmp", runs, "(BMP, 4096 x 4096) is refused for its size: decoding it would take 80 MB, more than 64 MB"},
-      {"huge.gif", gif, "(GIF, 4000 x 4000) is refused for its size: decoding it would take 77 MB, more than 64 MB"},
+      {"runs.bmp", runs, "(BMP, 4096 x 4096) is decoded at 2048 x 2048 for its size"},
+      {"huge.gif", gif, "(GIF, 4000 x 4000) is decoded at 2000 x 2000 for its size"},
       {"wide.bmp", Bmp(2100, 8, 24, 0, 0, std::string(2100 * 3 * 8, '\x7F')),
        "(BMP, 2100 x 8) is shown at 2048 x 7 for its size"},
       {"large.jpg", "", "(JPEG, 3000 x 3000) is decoded at 1500 x 1500 for its size"},
