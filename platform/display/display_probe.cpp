@@ -142,8 +142,13 @@ DisplayAnswer AskDisplay(int waitMs, bool (*quitAsked)()) {
     return wayland && *wayland ? DisplayAnswer::Answers : DisplayAnswer::NotRunning;
   }
   const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
+  bool full = false;
   for (int notThere = 0;;) {
     const DisplayAnswer answer = ProbeOnce(end, quitAsked);
+    // The wait ended while a full server was asked again (its answer can take
+    // longer than the little left on a loaded machine): it is still full.
+    if (answer == DisplayAnswer::Silent && full) return DisplayAnswer::Full;
+    full = full || answer == DisplayAnswer::Full;
     if (answer == DisplayAnswer::NotRunning && ++notThere == 3) return answer;
     if (answer != DisplayAnswer::NotRunning && answer != DisplayAnswer::Full) return answer;
     if (quitAsked && quitAsked()) return DisplayAnswer::QuitAsked;

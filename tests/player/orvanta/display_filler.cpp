@@ -1,17 +1,13 @@
-// display_filler [HOLD_MS]: opens connections to $DISPLAY until the server
-// takes no more (Xlib's own words on the refusal go to standard error), says
-// "full N" with the number it holds, and holds them until its standard input
-// closes, or HOLD_MS after it said so.
+// display_filler: opens connections to $DISPLAY until the server takes no more
+// (Xlib's own words on the refusal go to standard error), says "full N" with
+// the number it holds, and holds them until its standard input closes.
 #include <X11/Xlib.h>
-#include <poll.h>
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
-int main(int argc, char** argv) {
-  const int holdMs = argc > 1 ? std::atoi(argv[1]) : -1;
+int main() {
   std::vector<Display*> held;
   // Far above any server's limit: a server that never refuses is not waited on for ever.
   while (held.size() < 4096) {
@@ -21,9 +17,8 @@ int main(int argc, char** argv) {
   }
   std::printf("full %zu\n", held.size());
   std::fflush(stdout);
-  pollfd input{STDIN_FILENO, POLLIN, 0};
   char c;
-  while (::poll(&input, 1, holdMs) > 0 && ::read(STDIN_FILENO, &c, 1) > 0) {
+  while (::read(STDIN_FILENO, &c, 1) > 0) {
   }
   for (Display* connection : held) XCloseDisplay(connection);
   return held.empty() ? 1 : 0;

@@ -224,19 +224,20 @@ wait_until 60 grep -q '[0-9]' "$work/full.display"
 full=$(tr -dc 0-9 <"$work/full.display")
 [ -n "$full" ] || { echo "FAIL: the server to fill did not start"; cat "$work/full.log"; exit 1; }
 xauth -q add ":$full" . "$cookie"
-# Fills it (held until $2 ms have passed, or until the script ends), once the
-# last filler has ended.
+# Fills it, once the last filler has ended; the filler holds its clients
+# until it is ended ($filling).
 filling=""
 fill() {
-  [ -n "$filling" ] && wait "$filling"
-  mkfifo "$work/filler-$1.in"
-  DISPLAY=:$full "$filler" ${2:+"$2"} <"$work/filler-$1.in" >"$work/filler-$1.out" 2>/dev/null &
+  [ -n "$filling" ] && { kill "$filling" 2>/dev/null; wait "$filling"; }
+  : >"$work/filler-$1.out"
+  DISPLAY=:$full "$filler" <"$work/filler.in" >"$work/filler-$1.out" 2>/dev/null &
   filling=$!
   proxies+=($!)
-  exec {hold}>"$work/filler-$1.in"
   wait_until 60 grep -q full "$work/filler-$1.out"
   grep -q full "$work/filler-$1.out" || { echo "FAIL: the server :$full was not filled"; exit 1; }
 }
+mkfifo "$work/filler.in"
+exec {filler_input}<>"$work/filler.in"
 fill whole-wait
 
 # Each cause a display has to refuse a program, said in the program's one true
@@ -244,6 +245,7 @@ fill whole-wait
 # (a full server is asked again for the whole 30 s wait). The cause: its
 # display, cookie file (empty: this user's) and words.
 : >"$work/no-cookie"
+: >"$work/stale-cookie"
 XAUTHORITY=$work/stale-cookie xauth -q add "$DISPLAY" . "$(mcookie)"
 absent=$(free_display)
 modes="played-file full-screen screen-saver full-screen-preview settings studio"
@@ -288,14 +290,27 @@ holding-another-cookie $DISPLAY stale-cookie (it_is_running,_but_this_user_may_n
 full :$full - (it_is_running,_but_takes_no_more_clients)
 not-there :$absent - (it_is_not_running)
 EOF2
-exec {hold}>&-
 
-# A server full for a moment (3 s) and then free is waited for: the settings
-# show and a played file draws.
-fill moment 3000
-settings_shown "orvanta /c on a server full for a moment" "$full"
-fill moment-again 3000
-play_until_first_frame "a played file on a server full for a moment" "$full"
+# A server full for a moment is waited for: the settings show and a played
+# file draws. Seen through a proxy, which tells each connection it takes: the
+# server is freed once the program was turned away and asked again (its third
+# connection; a program that gave up makes none).
+crowded=$(free_display)
+start_proxy "$crowded" 0 "$full"
+free_once_asked_again() {
+  wait_until 120 eval "[ \$(grep -c '^taken' '$work/proxy-$crowded.out') -ge $(($1 + 3)) ]"
+  kill "$filling"
+}
+fill moment
+free_once_asked_again "$(grep -c '^taken' "$work/proxy-$crowded.out")" &
+freeing=$!
+settings_shown "orvanta /c on a server full for a moment" "$crowded"
+wait "$freeing"
+fill moment-again
+free_once_asked_again "$(grep -c '^taken' "$work/proxy-$crowded.out")" &
+freeing=$!
+play_until_first_frame "a played file on a server full for a moment" "$crowded"
+wait "$freeing"
 
 # No display at all there: said at once.
 step "orvanta /c without its display"
@@ -344,5 +359,5 @@ end_player 60
 code=$?
 [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "SIGTERM while orvanta /c waits for its display" "exit code $code"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "SIGTERM while orvanta /c waits for its display" "it went on $(($(date +%s) - start)) s"
-[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a server starting afresh and a turned-away connection outlasted, a refusing one and a missing one named at once, a silent one and a lost one named, SIGTERM obeyed"
+[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a server starting afresh, a turned-away connection and a server full for a moment outlasted, each refusal named in one line by every mode, a silent one and a lost one named, SIGTERM obeyed, a quit and a crash during the start heard"
 exit "$failed"
