@@ -27,6 +27,7 @@
 #include "platform/core/leak_check_pause.h"
 #include "platform/core/resources.h"
 #include "platform/core/text.h"
+#include "platform/display/display_probe.h"
 
 void InitMendrixXmlResource();
 
@@ -88,15 +89,16 @@ HRESULT EnsureWindowSystem() {
     // A start that fails on a display that answers is tried again, the display
     // asked afresh each time, within the display wait: the cause can pass (a
     // server busy starting afresh drops a connection it was setting up).
-    const auto waitEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(kDisplayAnswerMs);
+    using platform::display::DisplayAnswer;
+    constexpr int kWaitMs = platform::display::kDisplayAnswerMs;
+    const auto waitEnds = std::chrono::steady_clock::now() + std::chrono::milliseconds(kWaitMs);
     for (int attempt = 1;; ++attempt) {
-      switch (AskDisplay(kDisplayAnswerMs)) {
+      switch (platform::display::AskDisplay(kWaitMs, [] { return QuitAsked(); })) {
         case DisplayAnswer::Answers: break;
-        case DisplayAnswer::Refused: state = WindowSystem::Unavailable; return UnavailableBecause() = kNoDisplay;
-        case DisplayAnswer::Denied: state = WindowSystem::Unavailable; return UnavailableBecause() = kDisplayDenied;
-        case DisplayAnswer::Silent:
-          state = WindowSystem::Unavailable;
-          return UnavailableBecause() = kDisplaySilent;
+        case DisplayAnswer::NotRunning: state = WindowSystem::Unavailable; return UnavailableBecause() = kNoDisplay;
+        case DisplayAnswer::Refused: state = WindowSystem::Unavailable; return UnavailableBecause() = kDisplayDenied;
+        case DisplayAnswer::Full: state = WindowSystem::Unavailable; return UnavailableBecause() = kDisplayFull;
+        case DisplayAnswer::Silent: state = WindowSystem::Unavailable; return UnavailableBecause() = kDisplaySilent;
         // Nothing known of the display: a later call asks again.
         case DisplayAnswer::QuitAsked: return kQuitBeforeWindows;
       }
@@ -115,7 +117,7 @@ HRESULT EnsureWindowSystem() {
         started = wxEntryStart(argc, argv);
       }
       // The toolkit holds its own connection now (or has none): the probe's may go.
-      ReleaseDisplayProbe();
+      platform::display::ReleaseDisplayProbe();
       if (started && wxTheApp->CallOnInit()) break;
       if (started || attempt == kToolkitStarts || std::chrono::steady_clock::now() >= waitEnds) {
         state = WindowSystem::Unavailable;

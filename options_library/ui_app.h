@@ -21,47 +21,26 @@ namespace mendrix {
 // No dialog can be shown: no DISPLAY, or no X server takes the connection
 // (none is running there).
 inline constexpr HRESULT kNoDisplay = HRESULT_FROM_WIN32(1400);  // ERROR_INVALID_WINDOW_HANDLE
-// An X server that took the connection but did not answer within kDisplayAnswerMs.
+// An X server that took the connection but did not answer within the display wait.
 inline constexpr HRESULT kDisplaySilent = HRESULT_FROM_WIN32(1460);  // ERROR_TIMEOUT
 // An X server that answered and turned this user away (an authorization it
 // asks for and this user does not hold).
 inline constexpr HRESULT kDisplayDenied = E_ACCESSDENIED;
+// An X server that has all the clients it takes, for the whole display wait.
+inline constexpr HRESULT kDisplayFull = HRESULT_FROM_WIN32(71);  // ERROR_REQ_NOT_ACCEP
 // The display answers, yet the toolkit could not start on it, in every try.
 inline constexpr HRESULT kToolkitFailed = HRESULT_FROM_WIN32(1114);  // ERROR_DLL_INIT_FAILED
 // The host asked to quit while the display was asked: nothing was started.
 inline constexpr HRESULT kQuitBeforeWindows = HRESULT_FROM_WIN32(1223);  // ERROR_CANCELLED
 
-// How long a display that took the connection may take to answer it: a busy
-// server answers late (seconds on a loaded machine) and is waited for; one
-// silent this long is taken as never answering.
-inline constexpr int kDisplayAnswerMs = 30000;
-
-enum class DisplayAnswer { Answers, Refused, Denied, Silent, QuitAsked };
-
-// Whether $DISPLAY names a display that opens: Refused at once when no server
-// takes the connection there (asked again briefly: a server starting up may
-// turn one away), Denied when the server answers that this user may not use
-// it, Silent when it takes the connection but does not answer within
-// timeoutMs (GTK's start would wait for ever), QuitAsked as soon as the host
-// asks to quit meanwhile. A child process makes the attempt and dies with this
-// one; what Xlib writes of a refusal stays in the child. Without DISPLAY,
-// whether a Wayland display is named: the toolkit then decides.
-// On Answers the child keeps its connection open until ReleaseDisplayProbe:
-// a server whose last client leaves starts afresh and drops every connection
-// it is still setting up, so the probe's going must not come before the
-// toolkit's own connection is made (on a busy machine the server reads the
-// probe's end late, after it has taken the toolkit's connection).
-DisplayAnswer AskDisplay(int timeoutMs);
-// Ends the connection an answering AskDisplay kept; nothing when none is kept.
-void ReleaseDisplayProbe();
-
 // Makes sure wx runs: the host's application when it has one, otherwise one
 // started here on first use and kept for the life of the process (never cleaned
 // up: GTK cannot be started twice). kNoDisplay when there is no display,
-// kDisplayDenied when it turns this user away, kDisplaySilent when it never
-// answers, kToolkitFailed when it answers and the toolkit still cannot start
-// on it (tried again within the display wait; later calls give the same answer);
-// kQuitBeforeWindows when the host asked to quit meanwhile. The host says so in its own words: the library
+// kDisplayDenied when it turns this user away, kDisplayFull when it takes no
+// more clients, kDisplaySilent when it never answers, kToolkitFailed when it
+// answers and the toolkit still cannot start on it (tried again within the
+// display wait; later calls give the same answer); kQuitBeforeWindows when the
+// host asked to quit meanwhile. The host says so in its own words: the library
 // writes nothing on standard error.
 HRESULT EnsureWindowSystem();
 

@@ -4,6 +4,7 @@
 
 #include "options_library/options_client.h"
 #include "platform/core/text.h"
+#include "platform/display/display_probe.h"
 #include "player/app/quit_signal.h"
 
 namespace player::app {
@@ -54,16 +55,16 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
   const char* display = std::getenv("DISPLAY");
   const bool named = display && *display;
   const std::string on = std::string("the window system could not be started on the display ") + (named ? display : "");
-  if (answer == kOptionAnswerNoDisplay) {
-    if (error && named) {
-      *error = on + " (it is not running), so nothing could be shown";
-    } else if (error) {
-      *error = "the window system could not be started: no display is set (DISPLAY), so nothing could be shown";
-    }
+  using platform::display::DisplayAnswer;
+  if (answer == kOptionAnswerNoDisplay && !named) {
+    if (error) *error = "the window system could not be started: no display is set (DISPLAY), so nothing could be shown";
     return false;
   }
-  if (answer == kOptionAnswerDisplayDenied) {
-    if (error) *error = on + " (it is running, but this user may not use it), so nothing could be shown";
+  for (const auto& [code, cause] : {std::pair{kOptionAnswerNoDisplay, DisplayAnswer::NotRunning},
+                                    std::pair{kOptionAnswerDisplayDenied, DisplayAnswer::Refused},
+                                    std::pair{kOptionAnswerDisplayFull, DisplayAnswer::Full}}) {
+    if (answer != code) continue;
+    if (error) *error = on + " " + platform::display::DisplayCause(cause) + ", so nothing could be shown";
     return false;
   }
   if (answer == kOptionAnswerToolkitFailed) {
@@ -71,10 +72,7 @@ bool RunOptionsHandOver(PlayerMode mode, const std::u16string& path, std::string
     return false;
   }
   if (answer == kOptionAnswerDisplaySilent) {
-    if (error) {
-      *error = std::string("the display ") + (named ? display : "") + " took the connection but did not answer within " +
-               std::to_string(kOptionDisplayWaitSeconds) + " seconds, so nothing could be shown";
-    }
+    if (error) *error = platform::display::DisplayFailure(DisplayAnswer::Silent, named ? display : "") + ", so nothing could be shown";
     return false;
   }
   return true;

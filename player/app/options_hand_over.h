@@ -20,14 +20,14 @@ enum OptionCode : int {
 };
 // The library's answers when the window system cannot be started: no server
 // takes the connection (0x80070578), the server took it and never answered
-// (0x800705B4), the server turned this user away (0x80070005), or the display
-// answers and the toolkit still could not start on it (0x8007045A).
+// (0x800705B4), the server turned this user away (0x80070005), the server took
+// no more clients for the whole wait (0x80070047), or the display answers and
+// the toolkit still could not start on it (0x8007045A).
 inline constexpr int kOptionAnswerNoDisplay = static_cast<int>(0x80070578u);
 inline constexpr int kOptionAnswerDisplaySilent = static_cast<int>(0x800705B4u);
 inline constexpr int kOptionAnswerDisplayDenied = static_cast<int>(0x80070005u);
+inline constexpr int kOptionAnswerDisplayFull = static_cast<int>(0x80070047u);
 inline constexpr int kOptionAnswerToolkitFailed = static_cast<int>(0x8007045Au);
-// How long the library waits for a display that does not answer, for the words.
-inline constexpr int kOptionDisplayWaitSeconds = 30;
 
 // The library's entry points as the player calls them; text is UTF-8.
 struct OptionsEntryPoints {

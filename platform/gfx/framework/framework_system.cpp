@@ -3,8 +3,6 @@
 #include <SDL2/SDL.h>
 #include <dlfcn.h>
 #include <errno.h>
-#include <fcntl.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 
 #include "platform/core/leak_check_pause.h"
 #include "platform/core/session_display.h"
+#include "platform/display/display_probe.h"
 #include "platform/gfx/framework/framework.h"
 #include "platform/gfx/framework/framework_window.h"
 
@@ -74,18 +73,14 @@ class ComposeTableSkipped {
   std::optional<std::string> previous_;
 };
 
-// How long a display that took the connection may take to answer it (a busy
-// server answers seconds late and is waited for), as the options library waits.
-constexpr int kDisplayAnswerSeconds = 30;
-
 // Xlib waits for ever on a display that takes the connection and never
-// answers, and SDL's start of its video with it: past the limit the program
-// is ended from here, with the display named as any other start failure is
-// (exit code kExitNoDisplay). Nothing is written yet while the video starts.
+// answers, and SDL's start of its video with it (the display asked first
+// answered, and this connection may still meet a server gone silent): past
+// the display wait the program is ended from here, with the display named as
+// any other start failure is (exit code kExitNoDisplay).
 class SilentDisplayWatch {
  public:
-  // `out` is the program's standard error (set aside while the video starts).
-  SilentDisplayWatch(const std::string& name, int out) : name_(name), out_(out), thread_([this] { Watch(); }) {}
+  explicit SilentDisplayWatch(const std::string& name) : name_(name), thread_([this] { Watch(); }) {}
   ~SilentDisplayWatch() {
     {
       const std::lock_guard lock(mutex_);
@@ -100,84 +95,19 @@ class SilentDisplayWatch {
  private:
   void Watch() {
     std::unique_lock lock(mutex_);
-    if (changed_.wait_for(lock, std::chrono::seconds(kDisplayAnswerSeconds), [this] { return done_; })) return;
-    const std::string line = std::string(program_invocation_short_name) +
-                             ": no window system could be opened: the display " + name_ +
-                             " took the connection but did not answer within " +
-                             std::to_string(kDisplayAnswerSeconds) + " seconds\n";
-    WriteWhole(out_, line);
+    const auto wait = std::chrono::milliseconds(platform::display::kDisplayAnswerMs);
+    if (changed_.wait_for(lock, wait, [this] { return done_; })) return;
+    const std::string line = std::string(program_invocation_short_name) + ": no window system could be opened: " +
+                             platform::display::DisplayFailure(platform::display::DisplayAnswer::Silent, name_) + "\n";
+    WriteWhole(STDERR_FILENO, line);
     ::_exit(kExitNoDisplay);
   }
 
   const std::string name_;
-  const int out_;
   std::mutex mutex_;
   std::condition_variable changed_;
   bool done_ = false;
   std::thread thread_;
-};
-
-// Xlib writes a server's refusal of the connection on standard error itself
-// ("Authorization required, ..." and a blank line), at each attempt. While the
-// video starts, standard error goes to a memory file instead; afterwards what
-// was written there is written on, except a refusal the program words in its
-// own line (Refusal()), so nothing else is lost.
-class StartWords {
- public:
-  StartWords() {
-    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-    caught_ = ::memfd_create("video-start-words", MFD_CLOEXEC);
-    if (saved_ < 0 || caught_ < 0 || ::dup2(caught_, STDERR_FILENO) < 0) Restore();
-  }
-  ~StartWords() {
-    Restore();
-    const std::string text = Text();
-    if (caught_ >= 0) ::close(caught_);
-    if (refusalWorded_ && Refused(text)) return;
-    WriteWhole(STDERR_FILENO, text);
-  }
-  StartWords(const StartWords&) = delete;
-  StartWords& operator=(const StartWords&) = delete;
-
-  // Where the program's own words go meanwhile.
-  int Out() const { return saved_ >= 0 && active_ ? saved_ : STDERR_FILENO; }
-  // Whether the server turned the connection away, saying why; the caller
-  // then says so in its own words, and Xlib's are not written on.
-  bool Refusal() {
-    if (!Refused(Text())) return false;
-    refusalWorded_ = true;
-    return true;
-  }
-
- private:
-  static bool Refused(const std::string& text) { return text.find("uthorization") != std::string::npos; }
-
-  std::string Text() const {
-    std::string text;
-    if (caught_ < 0) return text;
-    char buffer[4096];
-    off_t at = 0;
-    for (;;) {
-      const ssize_t n = ::pread(caught_, buffer, sizeof buffer, at);
-      if (n <= 0) break;
-      text.append(buffer, size_t(n));
-      at += n;
-    }
-    return text;
-  }
-
-
-  void Restore() {
-    if (active_ && saved_ >= 0) ::dup2(saved_, STDERR_FILENO);
-    active_ = false;
-    if (saved_ >= 0) ::close(saved_);
-    saved_ = -1;
-  }
-
-  int saved_ = -1;
-  int caught_ = -1;
-  bool active_ = true;
-  bool refusalWorded_ = false;
 };
 
 RECT ToRect(const SDL_Rect& r) { return RECT{r.x, r.y, r.x + r.w, r.y + r.h}; }
@@ -210,16 +140,10 @@ bool InitFrameworkVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   PreferEgl();
-  // When no display can be opened (none running, or this user may not use
-  // it), SDL settles on a driver that shows nothing. Only a user who names
-  // such a driver in SDL_VIDEODRIVER gets one; anyone else is told. A display
-  // that is named is asked twice more first: a server starting up, or one on
-  // a loaded machine, can turn a connection away and take the next. (One that
-  // takes the connection and answers late is waited for: Xlib waits.)
+  // When no display can be opened, SDL settles on a driver that shows
+  // nothing. Only a user who names such a driver in SDL_VIDEODRIVER gets one;
+  // anyone else is told.
   const std::string name = platform::SessionDisplay();
-  StartWords words;
-  std::optional<SilentDisplayWatch> watch;
-  if (!name.empty()) watch.emplace(name, words.Out());
   const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
   const bool userAsked = asked && *asked;
   // Where the session names an X display and no Wayland one, only X is tried:
@@ -230,15 +154,33 @@ bool InitFrameworkVideo() {
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
   const bool onlyX = !userAsked && x && *x && !(wayland && *wayland);
   if (onlyX) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  // The X display is asked first, in a child process, for the cause in the
+  // program's own words (not running, this user may not use it, full, silent)
+  // and without Xlib's words, which stay in the child; SDL's own connection
+  // comes once it answers. A display that answered and still fails SDL's
+  // start is asked twice more: a server starting up, or one on a loaded
+  // machine, can turn a connection away and take the next.
+  const bool askX = onlyX || (userAsked && x && *x && std::strcmp(asked, "x11") == 0);
   for (int attempt = 0;; ++attempt) {
+    if (askX) {
+      const platform::display::DisplayAnswer answer = platform::display::AskDisplay(platform::display::kDisplayAnswerMs);
+      if (answer != platform::display::DisplayAnswer::Answers) {
+        SDL_SetError("%s", platform::display::DisplayFailure(answer, x).c_str());
+        return false;
+      }
+    }
     int started = 0;
     {
+      std::optional<SilentDisplayWatch> watch;
+      if (!name.empty()) watch.emplace(name);
       const ComposeTableSkipped noComposeTable;
       // SDL's start connects to the session bus, whose connection D-Bus keeps
       // for the process's life in a way the leak check cannot follow.
       const platform::LeakCheckPause videoStart;
       started = SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     }
+    // SDL holds its own connection now (or has none): the probe's may go.
+    platform::display::ReleaseDisplayProbe();
     // X alone fails where its display cannot be opened; that is asked again below.
     if (started != 0 && !onlyX) return false;
     if (started == 0) {
@@ -252,13 +194,10 @@ bool InitFrameworkVideo() {
       SDL_SetError("no display to show a window on (DISPLAY is not set)");
       return false;
     }
-    // A server that answered and turned this user away says so every time.
-    if (words.Refusal()) {
-      SDL_SetError("the display %s could not be opened (it is running, but this user may not use it)", name.c_str());
-      return false;
-    }
     if (attempt == 2) {
-      SDL_SetError("the display %s could not be opened (it is not running)", name.c_str());
+      SDL_SetError(askX ? "the display %s could not be opened (it answers, but the window system did not start on it)"
+                        : "the display %s could not be opened (it is not running)",
+                   name.c_str());
       return false;
     }
     SDL_Delay(200);

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <string_view>
 
 #include "foundation/product_info.h"
 #include "foundation/settings.h"
@@ -23,6 +24,7 @@
 #include "platform/core/leak_check_pause.h"
 #include "platform/core/session_bus.h"
 #include "platform/core/text.h"
+#include "platform/display/display_probe.h"
 #include "platform/registry/registry.h"
 #include "scene_model/screen_saver_slots.h"
 #include "scene_model/studio_texts.h"
@@ -52,6 +54,32 @@ namespace {
 // The profile's values: the release that last ran, and when the studio was first started.
 constexpr const char16_t* kProfileVersion = u"Version";
 constexpr const char16_t* kProfileWelcome = u"Welcome";
+
+// The status of a start without a window system, as the player's.
+constexpr int kExitNoDisplay = 2;
+
+// Whether the X display the toolkit will use takes a connection; when it does
+// not, the cause in the studio's one line (the toolkit's and Xlib's words would
+// name none, or a false one). Another backend chosen by the user is its own.
+bool DisplayTakesConnection() {
+  const char* backend = std::getenv("GDK_BACKEND");
+  if (!backend || std::string_view(backend) != "x11") return true;
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    std::fprintf(stderr, "halvestra: the window system could not be started: no display is set (DISPLAY)\n");
+    return false;
+  }
+  using platform::display::DisplayAnswer;
+  const DisplayAnswer answer = platform::display::AskDisplay(platform::display::kDisplayAnswerMs);
+  if (answer == DisplayAnswer::Answers) return true;
+  if (answer == DisplayAnswer::Silent) {
+    std::fprintf(stderr, "halvestra: %s\n", platform::display::DisplayFailure(answer, display).c_str());
+  } else {
+    std::fprintf(stderr, "halvestra: the window system could not be started on the display %s %s\n", display,
+                 platform::display::DisplayCause(answer).c_str());
+  }
+  return false;
+}
 
 std::optional<std::vector<uint8_t>> ReadProfileBinary(const char16_t* name) {
   std::vector<uint8_t> bytes(64);
@@ -107,7 +135,10 @@ bool ConfigApp::Initialize(int& argc, wxChar** argv) {
   // lives as long as the process in blocks a sanitizer build's leak check
   // cannot follow. No handler of ours runs before it returns.
   const platform::LeakCheckPause toolkitStart;
-  return wxApp::Initialize(argc, argv);
+  const bool started = wxApp::Initialize(argc, argv);
+  // The toolkit holds its own connection now (or has none): the probe's may go.
+  platform::display::ReleaseDisplayProbe();
+  return started;
 }
 
 bool ConfigApp::OnInit() {
@@ -248,6 +279,7 @@ int main(int argc, char** argv) {
   if (std::string problem; !studio::shell::LoadOptionsLibrary(&problem)) {
     std::fprintf(stderr, "halvestra: %s\n", problem.c_str());
   }
+  if (!studio::shell::DisplayTakesConnection()) return studio::shell::kExitNoDisplay;
   const int code = wxEntry(argc, argv);
   nsTolvar::ReleaseFontCachesAtExit();
   return code;

@@ -137,6 +137,7 @@ TEST(StartUpModes, HandOverCallsTheLibraryInOrder) {
   } causes[] = {
       {kOptionAnswerNoDisplay, "on the display :7 (it is not running)"},
       {kOptionAnswerDisplayDenied, "on the display :7 (it is running, but this user may not use it)"},
+      {kOptionAnswerDisplayFull, "on the display :7 (it is running, but takes no more clients)"},
       {kOptionAnswerToolkitFailed, "on the display :7 (it answers, but the toolkit failed on it"},
       {kOptionAnswerDisplaySilent, "the display :7 took the connection but did not answer within 30 seconds"},
   };

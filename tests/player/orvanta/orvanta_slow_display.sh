@@ -8,18 +8,22 @@
 # answers gets words of its own after a long wait (30 s), from the settings
 # and from a played file; SIGTERM while
 # the settings wait for their display ends them as Cancel does, status 0 and
-# no word. A display that turns this user away (a cookie the user lacks) is
-# said in the player's one line alone, by the settings, a played file, the
-# screen saver and the full-screen preview. The settings show on a server that
+# no word. A display that turns this user away (no cookie, another cookie),
+# one that takes no more clients (for the whole wait) and one that is not
+# there are each said in one true line alone, by a played file (in a window
+# and full screen), the screen saver, the full-screen preview, the settings and
+# the studio; a server full for a moment is waited for until it takes the
+# connection. A quit and a crash while the video starts on a late display
+# leave their words on standard error. The settings show on a server that
 # starts afresh when its last client leaves and reads late, as a busy one does
 # (the display's probe must not leave before the toolkit has connected), and
 # when the toolkit's first connection is turned away (its start is tried again).
 # The late, silent and late-reading displays are slow_display_proxy's. Each
 # run of the player has a limit by the clock, and one still running at its
 # limit has its threads' stacks printed before it is ended.
-#   orvanta_slow_display.sh ORVANTA LIBMENDRIX PROXY DEMO_DOCUMENT   (on an X display)
+#   orvanta_slow_display.sh ORVANTA LIBMENDRIX PROXY DEMO_DOCUMENT FILLER [HALVESTRA]   (on an X display)
 set -uo pipefail
-program=$1 library=$2 proxy=$3 demo=$4
+program=$1 library=$2 proxy=$3 demo=$4 filler=$5 studio=${6:-}
 work=$(mktemp -d)
 proxies=()
 pid=""
@@ -27,6 +31,8 @@ trap 'kill ${proxies[*]} $pid 2>/dev/null; rm -rf "$work"' EXIT
 mkdir -p "$work/bin" "$work/home"
 ln "$program" "$work/bin/orvanta" 2>/dev/null || cp "$program" "$work/bin/orvanta"
 ln -s "$library" "$work/bin/libmendrix.so"
+ln -s "$library.sha256" "$work/bin/libmendrix.so.sha256"
+[ -n "$studio" ] && cp "$studio" "$work/bin/halvestra"
 . "$(dirname "$0")/private_player_env.sh"
 . "$(dirname "$0")/../../support/processor_wait.sh"
 export HOME=$work/home NO_AT_BRIDGE=1
@@ -124,6 +130,31 @@ code=$?
 [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "orvanta /c on a display that answers late" "exit code $code"
 [ $(($(date +%s) - start)) -ge 6 ] || fail "orvanta /c on a display that answers late" "it did not wait for it"
 play_until_first_frame "a played file on a display that answers late" "$late"
+# A quit and a crash while the video starts on a display that answers late
+# (SDL's connection, the second the proxy takes after the display was asked,
+# waits for its answer): their words come on standard error, none held back.
+# The crash's report is a sanitizer's (a build without one writes none).
+starting=$(free_display)
+start_proxy "$starting" 6000 "$real"
+sanitized=0
+grep -qaE '__(asan|tsan|msan)_init' "$program" && sanitized=1
+while read -r what signal status words; do
+  [ "$words" != sanitizer ] || [ "$sanitized" = 1 ] || continue
+  [ "$words" != sanitizer ] || words="Sanitizer: SEGV"
+  step "$what while the video starts on a late display"
+  taken=$(grep -c '^taken' "$work/proxy-$starting.out")
+  PRISMADEL_PLAYER_TRACE=1 DISPLAY=:$starting start_player -f "$demo"
+  wait_until 120 eval '[ "$(grep -c "^taken" "$work/proxy-$starting.out")" -ge $((taken + 2)) ]'
+  kill -"$signal" "$pid"
+  end_player 60
+  code=$?
+  if { [ "$status" != any ] && [ "$code" -ne "$status" ]; } || ! grep -q "${words//_/ }" "$log"; then
+    fail "$what while the video starts on a late display" "exit code $code"
+  fi
+done <<EOF2
+a-quit TERM 0 ^orvanta:_ended_after_
+a-crash SEGV any sanitizer
+EOF2
 # A display that turns the player's first connection away and takes the next.
 busy=$(free_display)
 start_proxy "$busy" 0 "$real" 1
@@ -183,26 +214,105 @@ turned_away=$(free_display)
 start_proxy "$turned_away" 0 "$real" +2
 settings_shown "orvanta /c whose toolkit's first connection is turned away" "$turned_away"
 
-# A display that turns this user away (the cookie is not the user's): the
-# player's one line, naming the cause, and nothing else, in each mode.
+# A server of its own that takes 64 clients at most, made full by the filler
+# (its input a pipe: the filler holds the clients until it ends).
+: >"$work/full.display"
+Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -maxclients 64 -screen 0 800x600x24 \
+  3>"$work/full.display" >"$work/full.log" 2>&1 &
+proxies+=($!)
+wait_until 60 grep -q '[0-9]' "$work/full.display"
+full=$(tr -dc 0-9 <"$work/full.display")
+[ -n "$full" ] || { echo "FAIL: the server to fill did not start"; cat "$work/full.log"; exit 1; }
+xauth -q add ":$full" . "$cookie"
+# Fills it, once the last filler has ended; the filler holds its clients
+# until it is ended ($filling).
+filling=""
+fill() {
+  [ -n "$filling" ] && { kill "$filling" 2>/dev/null; wait "$filling"; }
+  : >"$work/filler-$1.out"
+  DISPLAY=:$full "$filler" <"$work/filler.in" >"$work/filler-$1.out" 2>/dev/null &
+  filling=$!
+  proxies+=($!)
+  wait_until 60 grep -q full "$work/filler-$1.out"
+  grep -q full "$work/filler-$1.out" || { echo "FAIL: the server :$full was not filled"; exit 1; }
+}
+mkfifo "$work/filler.in"
+exec {filler_input}<>"$work/filler.in"
+fill whole-wait
+
+# Each cause a display has to refuse a program, said in the program's one true
+# line and nothing else, in each mode; the modes of a cause run side by side
+# (a full server is asked again for the whole 30 s wait). The cause: its
+# display, cookie file (empty: this user's) and words.
 : >"$work/no-cookie"
-while read -r what code words args; do
-  step "$what on a display that turns this user away"
-  XAUTHORITY=$work/no-cookie run_player 60 ${args//DEMO/$demo}
-  status=$?
-  if [ "$status" -ne "$code" ] || [ "$(wc -l <"$work/out.txt")" -ne 1 ] ||
-    ! grep -q "^orvanta: ${words//_/ } $DISPLAY.*(it is running, but this user may not use it)" "$work/out.txt"; then
-    fail "$what on a display that turns this user away" "exit code $status"
-  fi
+: >"$work/stale-cookie"
+XAUTHORITY=$work/stale-cookie xauth -q add "$DISPLAY" . "$(mcookie)"
+absent=$(free_display)
+modes="played-file full-screen screen-saver full-screen-preview settings studio"
+while read -r cause display cookies words; do
+  step "the modes on a display that is $cause"
+  round=()
+  for mode in $modes; do
+    args=() status=2 line="orvanta: no window system could be opened: the display $display could not be opened ${words//_/ }"
+    run=$work/bin/orvanta
+    case $mode in
+      played-file) args=("$demo") ;;
+      full-screen) args=(-f "$demo") ;;
+      screen-saver) args=(/s) ;;
+      full-screen-preview) args=(/previewFS) ;;
+      settings) args=(/c) status=1
+        line="orvanta: the window system could not be started on the display $display ${words//_/ }, so nothing could be shown" ;;
+      studio) [ -n "$studio" ] || continue
+        run=$work/bin/halvestra
+        line="halvestra: the window system could not be started on the display $display ${words//_/ }" ;;
+    esac
+    echo "$status $line" >"$work/expected-$mode"
+    (
+      [ "$cookies" = - ] || export XAUTHORITY=$work/$cookies
+      DISPLAY=$display timeout -k 10 120 "$run" "${args[@]}" >"$work/out-$mode.txt" 2>&1
+      echo $? >"$work/status-$mode"
+    ) &
+    round+=($!)
+  done
+  wait "${round[@]}"
+  for mode in $modes; do
+    [ -e "$work/expected-$mode" ] || continue
+    read -r status line <"$work/expected-$mode"
+    if [ "$(cat "$work/status-$mode" 2>/dev/null)" != "$status" ] || [ "$(cat "$work/out-$mode.txt")" != "$line" ]; then
+      cp "$work/out-$mode.txt" "$work/out.txt"
+      fail "$mode on a display that is $cause" "exit code $(cat "$work/status-$mode" 2>/dev/null), expected $status and '$line'"
+    fi
+    rm -f "$work/expected-$mode" "$work/status-$mode"
+  done
 done <<EOF2
-settings 1 the_window_system_could_not_be_started_on_the_display /c
-played-file 2 no_window_system_could_be_opened:_the_display DEMO
-screen-saver 2 no_window_system_could_be_opened:_the_display /s
-full-screen-preview 2 no_window_system_could_be_opened:_the_display /previewFS
+without-this-user's-cookie $DISPLAY no-cookie (it_is_running,_but_this_user_may_not_use_it)
+holding-another-cookie $DISPLAY stale-cookie (it_is_running,_but_this_user_may_not_use_it)
+full :$full - (it_is_running,_but_takes_no_more_clients)
+not-there :$absent - (it_is_not_running)
 EOF2
 
+# A server full for a moment is waited for: the settings show and a played
+# file draws. Seen through a proxy, which tells each connection it takes: the
+# server is freed once the program was turned away and asked again (its third
+# connection; a program that gave up makes none).
+crowded=$(free_display)
+start_proxy "$crowded" 0 "$full"
+free_once_asked_again() {
+  wait_until 120 eval "[ \$(grep -c '^taken' '$work/proxy-$crowded.out') -ge $(($1 + 3)) ]"
+  kill "$filling"
+}
+fill moment
+free_once_asked_again "$(grep -c '^taken' "$work/proxy-$crowded.out")" &
+freeing=$!
+settings_shown "orvanta /c on a server full for a moment" "$crowded"
+wait "$freeing"
+fill moment-again
+free_once_asked_again "$(grep -c '^taken' "$work/proxy-$crowded.out")" &
+freeing=$!
+play_until_first_frame "a played file on a server full for a moment" "$crowded"
+wait "$freeing"
+
 # No display at all there: said at once.
-absent=$(free_display)
 step "orvanta /c without its display"
 start=$(date +%s)
 DISPLAY=:$absent run_player 60 /c
@@ -249,5 +359,5 @@ end_player 60
 code=$?
 [ "$code" -eq 0 ] && [ ! -s "$work/out.txt" ] || fail "SIGTERM while orvanta /c waits for its display" "exit code $code"
 [ $(($(date +%s) - start)) -lt 10 ] || fail "SIGTERM while orvanta /c waits for its display" "it went on $(($(date +%s) - start)) s"
-[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a server starting afresh and a turned-away connection outlasted, a refusing one and a missing one named at once, a silent one and a lost one named, SIGTERM obeyed"
+[ "$failed" -eq 0 ] && echo "ok: a late display waited for, a server starting afresh, a turned-away connection and a server full for a moment outlasted, each refusal named in one line by every mode, a silent one and a lost one named, SIGTERM obeyed, a quit and a crash during the start heard"
 exit "$failed"

@@ -11,6 +11,8 @@
 // reach it only READ_LATE_MS after the client sent them. The proxy then says
 // "open N" whenever the number of connections whose end has not yet reached
 // the server changes.
+// Says "taken N" as it takes the N-th connection, so a test can tell which of
+// a client's connections is waiting for its answer.
 // Prints "ready" once it listens; ends when its standard input closes.
 #include <poll.h>
 #include <sys/socket.h>
@@ -122,6 +124,8 @@ int main(int argc, char** argv) {
     const int client = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     if (client < 0) continue;
     ++taken;
+    std::printf("taken %d\n", taken);
+    std::fflush(stdout);
     if (onlyOne ? taken == turnAway : turnAway > 0) {
       if (!onlyOne) --turnAway;
       ::close(client);

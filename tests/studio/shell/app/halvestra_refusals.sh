@@ -2,7 +2,7 @@
 # What the studio refuses at its start, each named and the program ended, never
 # a crash nor a wait: a damaged options library beside it (a copy cut short into
 # its loadable segments, as a broken copy or a full disk leaves it), without a
-# display and with one (where the message also shows in a box, closed here with
+# display (said in the studio's own line too) and with one (where the message also shows in a box, closed here with
 # Return, and which fits the screen with a long path in it); and a pipe given
 # where a document should be.
 #   halvestra_refusals.sh HALVESTRA LIBMENDRIX      (on an X display)
@@ -31,7 +31,11 @@ check() {
 }
 damaged="($bin/libmendrix.so: the file is"
 env -u DISPLAY timeout -k 10 60 "$bin/halvestra" >"$work/out.txt" 2>&1
-check "no display" $? "$damaged"
+code=$?
+check "no display" $code "$damaged"
+# No toolkit's words: the studio's own line names what is missing, status 2 as the player's.
+check "no display" $code "halvestra: the window system could not be started: no display is set (DISPLAY)"
+[ "$code" -eq 2 ] || { echo "FAIL (no display): exit code $code, not 2"; failed=1; }
 BOX_GEOMETRY=$work/box.txt run_with_box "display" "$work/out.txt" "$bin/halvestra"
 check "display" $? "$damaged"
 # The box, its path broken over lines, inside the screen with room to spare: a

@@ -1,5 +1,7 @@
 // Kept apart: Xlib's header defines macros (None, Status, Success) that other
-// files of the library must not see.
+// files must not see.
+#include "platform/display/display_probe.h"
+
 #include <X11/Xlib.h>
 #include <errno.h>
 #include <fcntl.h>
@@ -11,31 +13,32 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <string_view>
 
-#include "options_library/ui_app.h"
-
-namespace mendrix {
+namespace platform::display {
 
 namespace {
 
 // How the probe's child ends when it has no connection.
 constexpr int kChildNoServer = 1;
 constexpr int kChildTurnedAway = 3;
+constexpr int kChildFull = 4;
+
+// What the server says (and Xlib writes) when it has all the clients it takes.
+constexpr std::string_view kFullWords = "Maximum number of clients reached";
+
+using Clock = std::chrono::steady_clock;
 
 // The answering child that holds its connection, and the pipe whose end
 // releases it.
 pid_t g_heldChild = -1;
 int g_holdPipe = -1;
 
-void CloseFd(int& fd) {
-  if (fd >= 0) ::close(fd);
-  fd = -1;
-}
-
 // The child: opens the display; Xlib's words on a refusal go to a pipe of its
-// own, whose content tells a server that turned the connection away (it says
-// why) from one that is not there (nothing is said). Once open, it says so
-// and keeps the connection until the parent lets go (or dies).
+// own. A server that is not there says nothing; one that answered says why it
+// turned the connection away (full, or any other cause: this user may not use
+// it). Once open, it says so and keeps the connection until the parent lets go
+// (or dies).
 [[noreturn]] void ProbeChild(pid_t parent, const int (&ready)[2], const int (&hold)[2]) {
   if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) ::_exit(kChildNoServer);
   // The parent's ends: the hold ends only when no process keeps its writing end.
@@ -47,8 +50,13 @@ void CloseFd(int& fd) {
   Display* connection = XOpenDisplay(nullptr);
   if (!connection) {
     ::fcntl(said[0], F_SETFL, O_NONBLOCK);
-    char c;
-    ::_exit(::read(said[0], &c, 1) > 0 ? kChildTurnedAway : kChildNoServer);
+    char buffer[4096];
+    size_t size = 0;
+    for (ssize_t n; size < sizeof buffer && (n = ::read(said[0], buffer + size, sizeof buffer - size)) > 0;) {
+      size += size_t(n);
+    }
+    if (size == 0) ::_exit(kChildNoServer);
+    ::_exit(std::string_view(buffer, size).find(kFullWords) != std::string_view::npos ? kChildFull : kChildTurnedAway);
   }
   const char opened = 1;
   if (::write(readyFd, &opened, 1) != 1) ::_exit(0);
@@ -58,11 +66,11 @@ void CloseFd(int& fd) {
   ::_exit(0);
 }
 
-// Opens a connection in a child process, so a server that takes the
-// connection but never answers cannot hold this one. The child ends with its
-// parent (a killed host leaves nothing blocked behind), and the wait ends as
-// soon as the host is asked to quit.
-DisplayAnswer ProbeOnce(int timeoutMs) {
+// One attempt, in a child process, so a server that takes the connection but
+// never answers cannot hold this one. The child ends with its parent (a killed
+// program leaves nothing blocked behind), and the wait ends as soon as a quit
+// is asked.
+DisplayAnswer ProbeOnce(Clock::time_point end, bool (*quitAsked)()) {
   const pid_t parent = ::getpid();
   int ready[2], hold[2];
   if (::pipe2(ready, O_CLOEXEC) != 0) return DisplayAnswer::Answers;  // cannot tell: the toolkit tries itself
@@ -81,9 +89,8 @@ DisplayAnswer ProbeOnce(int timeoutMs) {
   int status = 0;
   DisplayAnswer answer = DisplayAnswer::Silent;
   // By the clock: on a loaded machine each short wait takes longer than asked.
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    if (QuitAsked()) {
+  while (Clock::now() < end) {
+    if (quitAsked && quitAsked()) {
       answer = DisplayAnswer::QuitAsked;
       break;
     }
@@ -102,13 +109,16 @@ DisplayAnswer ProbeOnce(int timeoutMs) {
     // Ended without a connection.
     ::close(hold[1]);
     if (::waitpid(child, &status, 0) != child) return DisplayAnswer::Answers;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == kChildTurnedAway) return DisplayAnswer::Denied;
-    return DisplayAnswer::Refused;
+    if (!WIFEXITED(status)) return DisplayAnswer::NotRunning;
+    if (WEXITSTATUS(status) == kChildTurnedAway) return DisplayAnswer::Refused;
+    if (WEXITSTATUS(status) == kChildFull) return DisplayAnswer::Full;
+    return DisplayAnswer::NotRunning;
   }
   ::close(ready[0]);
   ::close(hold[1]);
   ::kill(child, SIGKILL);
-  ::waitpid(child, &status, 0);
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
   return answer;
 }
 
@@ -116,29 +126,36 @@ DisplayAnswer ProbeOnce(int timeoutMs) {
 
 void ReleaseDisplayProbe() {
   if (g_heldChild < 0) return;
-  CloseFd(g_holdPipe);
+  ::close(g_holdPipe);
+  g_holdPipe = -1;
   int status = 0;
   while (::waitpid(g_heldChild, &status, 0) < 0 && errno == EINTR) {
   }
   g_heldChild = -1;
 }
 
-DisplayAnswer AskDisplay(int timeoutMs) {
+DisplayAnswer AskDisplay(int waitMs, bool (*quitAsked)()) {
   ReleaseDisplayProbe();
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return wayland && *wayland ? DisplayAnswer::Answers : DisplayAnswer::Refused;
+    return wayland && *wayland ? DisplayAnswer::Answers : DisplayAnswer::NotRunning;
   }
-  // A refused connection is asked again: a busy server can turn one away
-  // while it starts; a server that never answers is not waited for twice,
-  // nor is one that turns this user away asked again.
-  for (int attempt = 0;; ++attempt) {
-    const DisplayAnswer answer = ProbeOnce(timeoutMs);
-    if (answer != DisplayAnswer::Refused || attempt == 2) return answer;
-    if (QuitAsked()) return DisplayAnswer::QuitAsked;
+  const Clock::time_point end = Clock::now() + std::chrono::milliseconds(waitMs);
+  bool full = false;
+  for (int notThere = 0;;) {
+    const DisplayAnswer answer = ProbeOnce(end, quitAsked);
+    // The wait ended while a full server was asked again (its answer can take
+    // longer than the little left on a loaded machine): it is still full.
+    if (answer == DisplayAnswer::Silent && full) return DisplayAnswer::Full;
+    full = full || answer == DisplayAnswer::Full;
+    if (answer == DisplayAnswer::NotRunning && ++notThere == 3) return answer;
+    if (answer != DisplayAnswer::NotRunning && answer != DisplayAnswer::Full) return answer;
+    if (quitAsked && quitAsked()) return DisplayAnswer::QuitAsked;
+    // A full server is asked again until the wait ends, a little apart.
+    if (answer == DisplayAnswer::Full && Clock::now() + std::chrono::milliseconds(200) >= end) return answer;
     ::usleep(200 * 1000);
   }
 }
 
-}  // namespace mendrix
+}  // namespace platform::display
