@@ -216,6 +216,7 @@ bool InitFrameworkVideo() {
   // that is named is asked twice more first: a server starting up, or one on
   // a loaded machine, can turn a connection away and take the next. (One that
   // takes the connection and answers late is waited for: Xlib waits.)
+  EndRunOnDisplayLoss();
   const std::string name = platform::SessionDisplay();
   StartWords words;
   std::optional<SilentDisplayWatch> watch;
@@ -263,7 +264,6 @@ bool InitFrameworkVideo() {
     }
     SDL_Delay(200);
   }
-  EndRunOnDisplayLoss();
   g_glLibraryKept = false;
   ApplyExecutionState();
   return true;

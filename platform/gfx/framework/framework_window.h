@@ -26,7 +26,7 @@ bool InitFrameworkVideo();
 // ended, the session was logged out) ends the program at once with one line
 // that names the display and kExitNoDisplay, not Xlib's exit() from inside
 // the call that found it, which runs destructors beside threads still drawing
-// (x11_display_loss.cpp). Called once the video has started.
+// (x11_display_loss.cpp). Called before the video starts.
 void EndRunOnDisplayLoss();
 
 // When the video was started with EGL asked for by the framework (not by the
