@@ -6,7 +6,7 @@
 # movie's is removed and its log says the movie was cut short). The display
 # is a slow_display_proxy of the test's own server, ended by TERM or KILL. A
 # display gone before the program reached it is one that cannot be opened,
-# no crash either. LOST_DISPLAY_ROUNDS repeats the table (CI runs it once;
+# named in one line, no crash either. LOST_DISPLAY_ROUNDS repeats the table (CI runs it once;
 # later rounds end the display at other moments of the start);
 # LOST_DISPLAY_MODES (a pattern of modes) runs some of it.
 #   orvanta_lost_display.sh ORVANTA LIBMENDRIX PROXY DEMO_DOCUMENT REG MOVIE_MODULE [HALVESTRA]
@@ -127,9 +127,9 @@ run_case() {
     [ "$lines" -eq 1 ] || fail "$what" "$lines lines name the display, not one"
   elif [ "$when" != start ]; then
     fail "$what" "no line of the lost display (exit code $code)"
-  elif [ "$code" -eq 0 ] || { [ "$code" -gt 128 ] && [ "$code" -lt 160 ]; }; then
-    # Gone before the program reached it: a display that cannot be opened.
-    fail "$what" "exit code $code"
+  elif [ "$code" -eq 0 ] || { [ "$code" -gt 128 ] && [ "$code" -lt 160 ]; } || [ "$lines" -ne 1 ]; then
+    # Gone before the program reached it: a display that cannot be opened, named once.
+    fail "$what" "exit code $code, $lines lines name the display"
   fi
   grep -q "XIO\|AddressSanitizer\|Assertion\|runtime error\|Gdk-Message\|Fatal IO" "$log" && fail "$what" "a crash or a library's words"
   # The movie's temporary, and a settings file's half written beside it.
@@ -159,8 +159,8 @@ settings window shown KILL 0 /c
 settings window start TERM 2@0.1 /c
 settings window start KILL 2@0.4 /c
 studio window shown KILL 0 DEMO
-studio window start TERM 1@0.1 DEMO
-studio window start KILL 1@0.4 DEMO
+studio window start TERM 1@0.3 DEMO
+studio window start KILL 1@0.8 DEMO
 EOF
 done
 [ "$failed" -eq 0 ] && echo "ok: each lost display named once, status 2, nothing left behind"
