@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "foundation/ui/dialog_placement.h"
+#include "foundation/ui/display_loss.h"
 #include "foundation/ui/font_caches.h"
 #include "foundation/ui/wizard_base.h"
 #include "options_library/library_state.h"
@@ -114,6 +115,8 @@ HRESULT EnsureWindowSystem() {
         // connection lives as long as the process in blocks a sanitizer build's
         // leak check cannot follow.
         const platform::LeakCheckPause toolkitStart;
+        nsTolvar::EndRunOnDisplayLoss();
+        const nsTolvar::DisplayLossDuringToolkitStart lossAtStart;
         started = wxEntryStart(argc, argv);
       }
       // The toolkit holds its own connection now (or has none): the probe's may go.

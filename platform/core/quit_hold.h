@@ -30,4 +30,19 @@ void SetQuitWayOut(void (*wayOut)());
 // hold is out.
 bool LeaveWhenFree();
 
+// A display connection of the process broke (its server ended, the session
+// was logged out): the run leaves by the way out, as a quit does, so that what
+// a quit removes and logs is removed and logged, with exitCode and one line on
+// standard error, "PROGRAM: the connection to the display NAME was lost, so
+// the run ended", in place of the way out's own words. Once only: a thread
+// that finds the loss after another waits for the exit. A hold that is out is
+// waited for. Without a way out the line is written and the process ends at
+// once. Neither allocates nor locks (Xlib calls it from inside the call that
+// failed, on any thread); never returns.
+[[noreturn]] void LeaveForLostDisplay(const char* displayName, int exitCode);
+
+// For the way out: the lost display's line and status once LeaveForLostDisplay
+// was called, else null.
+const char* LostDisplayLine(int* exitCode);
+
 }  // namespace platform

@@ -36,6 +36,7 @@ struct Fixed {
   char message[1024] = {};
   char logPath[4096] = {};
   char logLine[1024] = {};
+  char lostDisplayLogLine[1024] = {};
   char removeFile[4096] = {};
 };
 Fixed g_plan;
@@ -200,22 +201,27 @@ void WayOut() {
   // process half taken down.
   StopOtherThreads();
   const Fixed& plan = g_plan;
+  // A display that went away is said in its own line and status, in place of the quit's.
+  int exitCode = plan.exitCode;
+  const char* lostDisplay = platform::LostDisplayLine(&exitCode);
+  const char* logLine = lostDisplay && plan.lostDisplayLogLine[0] ? plan.lostDisplayLogLine : plan.logLine;
   if (plan.removeFile[0]) ::unlink(plan.removeFile);
-  if (plan.logPath[0] && plan.logLine[0]) {
+  if (plan.logPath[0] && logLine[0]) {
     const int fd = ::open(plan.logPath, O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
     if (fd >= 0) {
-      WriteText(fd, plan.logLine);
+      WriteText(fd, logLine);
       ::close(fd);
     }
   }
-  if (plan.message[0]) {
+  if (lostDisplay) {
+    WriteText(STDERR_FILENO, lostDisplay);
+  } else if (plan.message[0]) {
     WriteText(STDERR_FILENO, "orvanta: ");
     WriteText(STDERR_FILENO, plan.message);
     WriteText(STDERR_FILENO, "\n");
   }
   if (plan.traceEnd) {
     char frames[24], code[24];
-    const int exitCode = plan.exitCode;
     WriteText(STDERR_FILENO, "orvanta: ended after ");
     WriteText(STDERR_FILENO, FormatNumber(g_frames.load(), frames + sizeof frames));
     WriteText(STDERR_FILENO, " frames (exit code ");
@@ -231,7 +237,7 @@ void WayOut() {
   constexpr int kLeaksFound = 23;
   if (leaked) ::_exit(kLeaksFound);
 #endif
-  ::_exit(plan.exitCode);
+  ::_exit(exitCode);
 }
 
 }  // namespace
@@ -302,6 +308,7 @@ void ArmQuickQuit(const QuitPlan& plan) {
     Copy(g_plan.message, sizeof g_plan.message, plan.message);
     Copy(g_plan.logPath, sizeof g_plan.logPath, plan.logPath);
     Copy(g_plan.logLine, sizeof g_plan.logLine, plan.logLine);
+    Copy(g_plan.lostDisplayLogLine, sizeof g_plan.lostDisplayLogLine, plan.lostDisplayLogLine);
     Copy(g_plan.removeFile, sizeof g_plan.removeFile, plan.removeFile);
     platform::SetQuitWayOut(WayOut);
   }

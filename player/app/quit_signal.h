@@ -69,11 +69,13 @@ struct QuitPlan {
   std::string message;          // a line for stderr (without "orvanta: " and newline), or empty
   std::string logPath;          // the log that gets logLine, or empty
   std::string logLine;          // a whole log line, newline included
+  std::string lostDisplayLogLine;  // logLine's stead when the display went away, or empty for logLine
   std::string removeFile;       // a file removed on the way out (a movie's temporary), or empty
 };
 
 // From now on a quit (asked before or after) leaves at once with `plan`; a
-// later call replaces the plan.
+// later call replaces the plan. A display that goes away leaves by the same
+// way, with its own line and status (platform::LeaveForLostDisplay).
 void ArmQuickQuit(const QuitPlan& plan);
 // A quit only sets g_terminate again (the options library's dialogs end as by Cancel).
 void DisarmQuickQuit();

@@ -538,6 +538,8 @@ void ArmQuitForRun(Program& p, bool movieOutstanding) {
     plan.message = "the movie was interrupted before its end; no movie file was made";
     plan.logPath = Player().logOn ? Player().logPath : std::string();
     plan.logLine = LogLineText(E_ABORT, "Movie interrupted by a quit request: no movie file was made");
+    plan.lostDisplayLogLine =
+        LogLineText(E_ABORT, "Movie interrupted by the loss of its display: no movie file was made");
     if (App().movieWriter) plan.removeFile = App().movieWriter->TemporaryPath();
   }
   ArmQuickQuit(plan);

@@ -140,6 +140,9 @@ bool InitFrameworkVideo() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
   PreferEgl();
+  // A display that goes away from here on, the video's start included, ends
+  // the run with its own line.
+  EndRunOnDisplayLoss();
   // When no display can be opened, SDL settles on a driver that shows
   // nothing. Only a user who names such a driver in SDL_VIDEODRIVER gets one;
   // anyone else is told.
@@ -202,7 +205,6 @@ bool InitFrameworkVideo() {
     }
     SDL_Delay(200);
   }
-  EndRunOnDisplayLoss();
   g_glLibraryKept = false;
   ApplyExecutionState();
   return true;

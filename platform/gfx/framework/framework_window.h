@@ -23,10 +23,11 @@ void WriteWhole(int fd, const std::string& text);
 bool InitFrameworkVideo();
 
 // From now on a display connection of the process that breaks (its server
-// ended, the session was logged out) ends the program at once with one line
-// that names the display and kExitNoDisplay, not Xlib's exit() from inside
+// ended, the session was logged out) ends the program by the quit's way out
+// with one line that names the display and kExitNoDisplay
+// (platform::LeaveForLostDisplay), not Xlib's exit() from inside
 // the call that found it, which runs destructors beside threads still drawing
-// (x11_display_loss.cpp). Called once the video has started.
+// (x11_display_loss.cpp). Called before the video starts.
 void EndRunOnDisplayLoss();
 
 // When the video was started with EGL asked for by the framework (not by the

@@ -3,13 +3,12 @@
 // from inside whichever call found the connection gone: the program's
 // destructors then run beside threads still drawing with a context that went
 // with the display, and the run ends in a crash instead of an error. Here the
-// run ends at once instead, with one line that names the display.
+// run leaves by the quit's way out instead (a movie's temporary removed, the
+// log told), with one line that names the display, however many threads find
+// the loss.
 #include <X11/Xlib.h>
-#include <errno.h>
-#include <unistd.h>
 
-#include <string>
-
+#include "platform/core/quit_hold.h"
 #include "platform/gfx/framework/framework.h"
 #include "platform/gfx/framework/framework_window.h"
 
@@ -18,11 +17,7 @@ namespace platform::gfx {
 namespace {
 
 int EndOnLostDisplay(Display* display) {
-  const char* name = display ? DisplayString(display) : nullptr;
-  const std::string line = std::string(program_invocation_short_name) + ": the connection to the display " +
-                           (name && *name ? name : "of the session") + " was lost, so the run ended\n";
-  WriteWhole(STDERR_FILENO, line);
-  ::_exit(kExitNoDisplay);
+  platform::LeaveForLostDisplay(display ? DisplayString(display) : nullptr, kExitNoDisplay);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "foundation/settings.h"
 #include "foundation/settings_keys.h"
 #include "foundation/ui/dialog_placement.h"
+#include "foundation/ui/display_loss.h"
 #include "foundation/ui/font_caches.h"
 #include "foundation/ui/message_box.h"
 #include "foundation/ui/wizard_base.h"
@@ -135,6 +136,8 @@ bool ConfigApp::Initialize(int& argc, wxChar** argv) {
   // lives as long as the process in blocks a sanitizer build's leak check
   // cannot follow. No handler of ours runs before it returns.
   const platform::LeakCheckPause toolkitStart;
+  nsTolvar::EndRunOnDisplayLoss();
+  const nsTolvar::DisplayLossDuringToolkitStart lossAtStart;
   const bool started = wxApp::Initialize(argc, argv);
   // The toolkit holds its own connection now (or has none): the probe's may go.
   platform::display::ReleaseDisplayProbe();

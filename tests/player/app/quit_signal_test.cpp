@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/quit_hold.h"
 #include "player/app/options_hand_over.h"
 #include "player/app/quit_signal.h"
 
@@ -240,6 +242,56 @@ TEST(QuitSignals, WithoutAPlanAQuitOnlySetsTheRequest) {
   ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
   EXPECT_EQ(WEXITSTATUS(run.status), 8);
   EXPECT_EQ(run.output, "");
+}
+
+// A display that goes away leaves by the plan, as a quit does (the movie's
+// temporary removed, the log told) or, without one (the options library's
+// dialogs), at once; either way with the line that names the display and
+// status 2, in place of the plan's words. A hold out when it is lost is waited
+// for. Two threads find the loss, the second while the first waits for the
+// hold: the line is the first's, once.
+TEST(QuitSignals, ALostDisplayLeavesOnceByThePlanWithItsOwnLine) {
+  char folder[] = "/tmp/lost-display-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const std::string movie = std::string(folder) + "/.out.wmv.1f.tmp", log = std::string(folder) + "/Result.log";
+  for (const bool planned : {true, false}) {
+    SCOPED_TRACE(planned ? "a movie's plan" : "no plan");
+    for (const std::string& file : {movie, log}) ::close(::open(file.c_str(), O_CREAT | O_WRONLY | O_TRUNC, 0600));
+    const PlayerRun run = RunPlayer(
+        [&](int ready) {
+          CatchTermination();
+          QuitPlan plan = Plan(1, "the movie was interrupted");
+          plan.removeFile = movie;
+          plan.logPath = log;
+          plan.logLine = "quit\n";
+          plan.lostDisplayLogLine = "display lost\n";
+          ArmQuickQuit(plan);
+          if (!planned) DisarmQuickQuit();
+          platform::HoldQuit();
+          Ready(ready);
+          std::thread([] { platform::LeaveForLostDisplay(":1", 2); }).detach();
+          while (!platform::LostDisplayLine(nullptr)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          std::thread([] { platform::LeaveForLostDisplay(":2", 2); }).detach();
+          std::this_thread::sleep_for(std::chrono::milliseconds(200));
+          platform::ReleaseQuit();
+          std::this_thread::sleep_for(std::chrono::seconds(30));
+          ::_exit(4);
+        },
+        {}, false);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 2);
+    EXPECT_EQ(run.output,
+              std::string(program_invocation_short_name) + ": the connection to the display :1 was lost, so the run ended\n");
+    std::string logged(64, '\0');
+    const int fd = ::open(log.c_str(), O_RDONLY);
+    logged.resize(size_t(std::max<ssize_t>(0, ::read(fd, logged.data(), logged.size()))));
+    ::close(fd);
+    EXPECT_EQ(logged, planned ? "display lost\n" : "");
+    EXPECT_EQ(::access(movie.c_str(), F_OK) == 0, !planned);
+  }
+  ::unlink(movie.c_str());
+  ::unlink(log.c_str());
+  ::rmdir(folder);
 }
 
 #if defined(__SANITIZE_ADDRESS__)
