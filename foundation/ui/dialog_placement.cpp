@@ -202,8 +202,8 @@ void CentreWholeWindow(GtkWindow* window, GtkWidget* over, GdkRectangle size) {
   gtk_window_move(window, corner.x, corner.y);
 }
 
-// Set on a window that is placed before it is mapped: the wx dialog it is,
-// or the window itself for one of the toolkit's dialogs.
+// Set on the window of each of our dialogs (KeepWholeOverParent), placed
+// before it is mapped: the wx dialog it is.
 constexpr char kPlaceFirst[] = "prismadel-place-first";
 // Set while a window's first place is asked for and its mapping is to come.
 constexpr char kMapping[] = "prismadel-mapping";
@@ -261,7 +261,7 @@ void WatchShowings() {
           return TRUE;
         }
         // Ours are grown to what their controls need now, so that they are sized once.
-        if (placed && placed != widget) KeepWhole(*static_cast<wxTopLevelWindow*>(placed));
+        if (placed) KeepWhole(*static_cast<wxTopLevelWindow*>(placed));
         // The size the toolkit is about to ask for (once mapped, it reads the
         // server's, which is not yet reported then for a window the manager handles).
         int width = 0, height = 0;
@@ -290,7 +290,7 @@ void WatchShowings() {
         // parent's window, the toolkit's over the window they belong to.
         GtkWidget* over = nullptr;
         void* placed = g_object_get_data(G_OBJECT(parent), kPlaceFirst);
-        if (placed && placed != parent) {
+        if (placed) {
           const wxWindow* owner = static_cast<wxTopLevelWindow*>(placed)->GetParent();
           over = owner && owner->IsShown() ? owner->GetHandle() : nullptr;
         } else if (GtkWindow* owner = gtk_window_get_transient_for(GTK_WINDOW(parent))) {
