@@ -8,13 +8,14 @@ class wxWindow;
 
 namespace nsTolvar {
 
-// Once `dialog` is on the screen, fits it again to what its sizer needs and
-// centres its whole window (the manager's frame included) over its parent's
-// (the screen's work area when the parent is hidden or absent).
-// Under a window manager both are final only then: the size was fitted before
-// the manager's borders were known, and the manager may have placed the window
-// while its parent was still being placed itself. Call once, after the layout
-// is built; every later showing settles again.
+// Each time `dialog` is shown, fits it to what its sizer needs and places its
+// whole window (the manager's frame included, asked of the manager
+// beforehand) over its parent's middle (the screen's work area when the parent
+// is hidden or absent) before it is mapped, telling the manager the place was
+// chosen, so that it is first seen where it stays. Once on the screen and
+// framed it is fitted and centred again, should the manager have framed or
+// placed it otherwise, or its parent have moved meanwhile. Call once, after
+// the layout is built.
 void KeepWholeOverParent(wxTopLevelWindow& dialog);
 
 // The whole of the shown top-level `window` on the screen: its client area
@@ -24,10 +25,10 @@ void KeepWholeOverParent(wxTopLevelWindow& dialog);
 wxRect WholeWindowOnScreen(wxWindow& window);
 
 // From now on each of the toolkit's own dialogs (printing, page setup, the
-// file chooser) is centred over the window it belongs to (the screen's work
-// area when that is not shown) once it is on the screen, and again once the
-// window manager has framed it, as KeepWholeOverParent does for ours. Call
-// once the toolkit has started; later calls do nothing.
+// file chooser) is placed over the window it belongs to (the screen's work
+// area when that is not shown) before it is mapped, and centred again once on
+// the screen and framed, as KeepWholeOverParent does for ours. Call once the
+// toolkit has started; later calls do nothing.
 void CentreDialogsOverOwners();
 
 }  // namespace nsTolvar

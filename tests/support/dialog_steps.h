@@ -1,6 +1,6 @@
 // Modal dialogs worked from a timer as a user works them: looked at once the
-// window manager has placed them and they have centred themselves, buttons
-// pressed, ended.
+// window manager has placed them and they have centred themselves (and held
+// to have been first seen there), buttons pressed, ended.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,13 +19,16 @@ namespace test_support {
 
 // Works each modal dialog as it opens, the innermost first, with the next of
 // the queued steps; a dialog with no step left is cancelled. When `look` is
-// set it first sees each dialog settled on the screen. A step ends its dialog
+// set it first sees each dialog settled on the screen, and each must have been
+// first seen where it settled (a dialog that jumps once shown fails). A step ends its dialog
 // itself, or opens another from it through CallAfter (a modal run inside the
 // timer's turn would stop the timer).
 class DialogSteps {
  public:
   using Step = std::function<void(wxDialog&)>;
   DialogSteps() {
+    // Where each window is first mapped is followed from now on.
+    FirstMapped::Get();
     timer_.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
       for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetLast(); node; node = node->GetPrevious()) {
         auto* dialog = dynamic_cast<wxDialog*>(node->GetData());
@@ -49,7 +52,12 @@ class DialogSteps {
         }
         settling_ = 0;
         ++opened;
-        if (look) look(*dialog);
+        if (look) {
+          for (const std::string& fault : FirstSeenFaults(*dialog)) {
+            ADD_FAILURE() << dialog->GetTitle().utf8_string() << ": " << fault;
+          }
+          look(*dialog);
+        }
         if (steps.empty()) {
           dialog->EndModal(wxID_CANCEL);
           return;

@@ -1,8 +1,9 @@
 // Whether a shown dialog lies where a user should find it, whole: over its
-// owner's middle (the screen's when it has none) and within it, and each of
-// its shown controls at least as wide and as high as it asks to be. Windows
-// are measured whole, with the frame the window manager drew around them, as
-// the X server has them (the toolkit's own idea of a frame is a guess).
+// owner's middle (the screen's when it has none) and within it, each of its
+// shown controls at least as wide and as high as it asks to be, and first seen
+// where it lies. Windows are measured whole, with the frame the window manager
+// drew around them, as the X server has them (the toolkit's own idea of a
+// frame is a guess).
 #pragma once
 
 #include <wx/control.h>
@@ -16,31 +17,67 @@
 #include <string>
 #include <vector>
 
+typedef struct _GdkWindow GdkWindow;
+
 namespace test_support {
+
+// What rounding and odd sizes leave, less than any border or title bar.
+inline constexpr int kCentredWithin = 3;
+
+inline std::string RectText(const wxRect& r) {
+  return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
+}
+
+// What is wrong with the place of a whole window `box` over the whole window
+// `area` of its owner (`owner` false: the screen's), on `screen`. A window
+// larger than its owner need only lie within the screen.
+inline std::vector<std::string> PlaceFaults(const wxRect& box, const wxRect& area, const wxRect& screen, bool owner) {
+  std::vector<std::string> faults;
+  const char* const over = owner ? "its owner" : "the screen";
+  const bool fits = box.width <= area.width && box.height <= area.height;
+  if (!(fits ? area : screen).Contains(box)) {
+    faults.push_back(std::string("not within ") + (fits ? over : "the screen") + " (" + RectText(box) + " beside " +
+                     RectText(area) + ")");
+  }
+  const wxPoint middle = box.GetPosition() + box.GetSize() / 2, areaMiddle = area.GetPosition() + area.GetSize() / 2;
+  if (std::abs(middle.x - areaMiddle.x) > kCentredWithin || std::abs(middle.y - areaMiddle.y) > kCentredWithin) {
+    faults.push_back(std::string("not over the middle of ") + over + " (" + RectText(box) + " over " + RectText(area) +
+                     ")");
+  }
+  return faults;
+}
+
+// Where each of the screen's top-level windows (a window manager's frames, or
+// windows it has not framed) was when it was first mapped: the first a user
+// saw of it. Read from the X server's notices on a connection of its own,
+// from the first use on (first_mapped.cpp, in prismadel_first_mapped).
+class FirstMapped {
+ public:
+  static FirstMapped& Get();
+  // What is wrong with where the X window `xid`, now lying whole at `now`,
+  // was first seen: its middle anywhere else than where it lies, more than
+  // rounding. Nothing without an X display.
+  std::vector<std::string> Faults(unsigned long xid, const wxRect& now);
+
+ private:
+  FirstMapped();
+  struct Notices;
+  Notices* notices_ = nullptr;
+};
+
+// What is wrong with where the shown `dialog` was first seen; with where the
+// toolkit's shown top-level `window`, now lying whole at `now`, was.
+std::vector<std::string> FirstSeenFaults(wxWindow& dialog);
+std::vector<std::string> FirstSeenFaults(GdkWindow* window, const wxRect& now);
 
 // What is wrong with `dialog`'s place over `over` (null: the screen it is on)
 // and, with `controls`, with its controls' sizes; nothing when all is well. A
 // dialog larger than its owner need only lie within the screen.
 inline std::vector<std::string> PlacementFaults(wxDialog* dialog, wxWindow* over, bool controls = true) {
-  std::vector<std::string> faults;
   const wxRect box = nsTolvar::WholeWindowOnScreen(*dialog);
   const wxRect screen = wxDisplay(dialog).GetGeometry();
   const wxRect area = over ? nsTolvar::WholeWindowOnScreen(*wxGetTopLevelParent(over)) : screen;
-  const auto text = [](const wxRect& r) {
-    return std::to_string(r.width) + "x" + std::to_string(r.height) + "+" + std::to_string(r.x) + "+" + std::to_string(r.y);
-  };
-  const char* const owner = over ? "its owner" : "the screen";
-  const bool fits = box.width <= area.width && box.height <= area.height;
-  if (!(fits ? area : screen).Contains(box)) {
-    faults.push_back(std::string("not within ") + (fits ? owner : "the screen") + " (" + text(box) + " beside " +
-                     text(area) + ")");
-  }
-  // What rounding and odd sizes leave, less than any border or title bar.
-  constexpr int kCentredWithin = 3;
-  const wxPoint middle = box.GetPosition() + box.GetSize() / 2, areaMiddle = area.GetPosition() + area.GetSize() / 2;
-  if (std::abs(middle.x - areaMiddle.x) > kCentredWithin || std::abs(middle.y - areaMiddle.y) > kCentredWithin) {
-    faults.push_back(std::string("not over the middle of ") + owner + " (" + text(box) + " over " + text(area) + ")");
-  }
+  std::vector<std::string> faults = PlaceFaults(box, area, screen, over != nullptr);
   std::function<void(wxWindow*)> visit = [&](wxWindow* parent) {
     for (wxWindow* child : parent->GetChildren()) {
       if (!child->IsShown()) continue;

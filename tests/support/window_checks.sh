@@ -26,6 +26,38 @@ geometry() {
   echo $((x - left)) $((y - top)) $((w + left + right)) $((h + top + bottom))
 }
 
+# The X server's notices of the screen's top-level windows (the window
+# manager's frames), from now on, in $work/root_notices.txt: where each window
+# was first mapped, the first a user saw of it. The recorder ends with the server.
+stdbuf -oL xev -root -event substructure >"$work/root_notices.txt" 2>/dev/null &
+sleep 0.5
+
+# frame_of WINDOW: the id (0x...) of the top-level window holding WINDOW: the
+# window manager's frame, or the window itself when it is not framed.
+frame_of() {
+  local window parent
+  window=$(printf '0x%x' "$1")
+  while parent=$(xwininfo -id "$window" -tree 2>/dev/null | grep 'Parent window id:'); do
+    case $parent in
+      *"(the root window)"*) break ;;
+    esac
+    window=$(echo "$parent" | awk '{print $4}')
+  done
+  echo "$window"
+}
+
+# first_mapped WINDOW: "X Y WIDTH HEIGHT" of the top-level window holding
+# WINDOW as it was when first mapped; nothing when that was not seen.
+first_mapped() {
+  local frame
+  frame=$(frame_of "$1")
+  awk 'BEGIN {RS = ""} {gsub(/\n/, " "); print}' "$work/root_notices.txt" |
+    sed -nE 's/^(Create|Configure)Notify.* window (0x[0-9a-f]+), \((-?[0-9]+),(-?[0-9]+)\), width ([0-9]+), height ([0-9]+).*border_width ([0-9]+).*/G \2 \3 \4 \5 \6 \7/p
+             s/^MapNotify.* window (0x[0-9a-f]+), override.*/M \1/p' |
+    awk -v frame="$frame" '$1 == "G" {place[$2] = $3 " " $4 " " ($5 + 2 * $7) " " ($6 + 2 * $7)}
+      $1 == "M" && $2 == frame && (frame in place) {print place[frame]; exit}'
+}
+
 # window NAME SECONDS: the id of the program's shown window whose title matches
 # NAME (an extended regular expression), waiting for it; nothing when none came.
 window() {
@@ -46,7 +78,7 @@ centred_within=3
 # centred WHAT WINDOW CX CY: whether the middle of the whole window (its
 # frame included) settles within $centred_within px of (CX, CY), which is
 # where the caller measured the owner's whole window or the screen to have its
-# middle. The window is looked at once the window manager has framed it, until
+# middle, and was there (as near) when the window was first mapped. The window is looked at once the window manager has framed it, until
 # it lies there (the manager places it after it is mapped, and the program
 # centres it again once framed) or 60 s have passed, a net for a program that
 # never moves it: on a busy machine the manager, the server and the program
@@ -61,6 +93,17 @@ centred() {
       if [ $((mx > cx ? mx - cx : cx - mx)) -le $centred_within ] &&
         [ $((my > cy ? my - cy : cy - my)) -le $centred_within ]; then
         echo "ok: $what ${w}x${h} at +$x+$y, its middle ($mx, $my) by ($cx, $cy)"
+        local fx fy fw fh
+        read -r fx fy fw fh < <(first_mapped "$id")
+        if [ -z "${fh:-}" ]; then
+          fail "$what: its first mapping was not seen"
+          return 1
+        fi
+        fx=$((fx + fw / 2)) fy=$((fy + fh / 2))
+        if [ $((fx > mx ? fx - mx : mx - fx)) -gt $centred_within ] || [ $((fy > my ? fy - my : my - fy)) -gt $centred_within ]; then
+          fail "$what first seen with its middle at ($fx, $fy), then at ($mx, $my)"
+          return 1
+        fi
         return 0
       fi
     fi

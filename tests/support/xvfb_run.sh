@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Runs a command on an Xvfb server of its own, as many tests do side by side.
-#   xvfb_run.sh [-s "SERVER ARGUMENTS"] [-w] COMMAND [ARGUMENT...]
+#   xvfb_run.sh [-s "SERVER ARGUMENTS"] [-w [-p]] COMMAND [ARGUMENT...]
 # -w also runs a window manager (openbox) on the server, as a user's desktop
 # has one: it places, frames and focuses new windows. The command starts once
-# the manager has claimed the screen.
+# the manager has claimed the screen. -p stops the manager 0.7 s of every
+# second (SIGSTOP, SIGCONT), as a manager that others starve is stalled.
 # The server picks its display number itself (-displayfd), which is atomic:
 # scanning for a free number and starting a server on it, as xvfb-run -a does,
 # lets two tests started together end up with one display between them. The
@@ -13,14 +14,16 @@
 set -u
 server_args="-screen 0 1280x1024x24"
 window_manager=0
+stall_manager=0
 while [ $# -gt 0 ]; do
   case $1 in
     -s) [ $# -ge 2 ] || break; server_args=$2; shift 2 ;;
     -w) window_manager=1; shift ;;
+    -p) stall_manager=1; shift ;;
     *) break ;;
   esac
 done
-[ $# -gt 0 ] || { echo "usage: xvfb_run.sh [-s \"SERVER ARGUMENTS\"] [-w] COMMAND [ARGUMENT...]" >&2; exit 2; }
+[ $# -gt 0 ] || { echo "usage: xvfb_run.sh [-s \"SERVER ARGUMENTS\"] [-w [-p]] COMMAND [ARGUMENT...]" >&2; exit 2; }
 if [ "$window_manager" = 1 ] && ! command -v openbox >/dev/null 2>&1; then
   echo "xvfb_run.sh: -w needs the window manager openbox, which is not installed (scripts/install-deps installs it)" >&2
   exit 1
@@ -29,7 +32,15 @@ fi
 dir=$(mktemp -d "${TMPDIR:-/tmp}/prismadel-xvfb.XXXXXX") || exit 1
 server=""
 manager=""
+staller=""
 stop_server() {
+  # The manager is let go on before it is ended.
+  if [ -n "$staller" ]; then
+    kill "$staller" 2>/dev/null
+    wait "$staller" 2>/dev/null
+    staller=""
+    kill -CONT "$manager" 2>/dev/null
+  fi
   if [ -n "$manager" ]; then
     kill "$manager" 2>/dev/null
     wait "$manager" 2>/dev/null
@@ -105,6 +116,17 @@ if [ "$window_manager" = 1 ]; then
     fi
     sleep 0.1
   done
+  if [ "$stall_manager" = 1 ]; then
+    (
+      trap 'kill -CONT "$manager" 2>/dev/null; exit 0' TERM
+      while kill -STOP "$manager" 2>/dev/null; do
+        sleep 0.7
+        kill -CONT "$manager" 2>/dev/null || break
+        sleep 0.3
+      done
+    ) &
+    staller=$!
+  fi
 fi
 
 "$@"

@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <gtk/gtk.h>
 #include <wx/button.h>
+#include <wx/display.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/listctrl.h>
@@ -63,6 +64,7 @@ using studio::dialogs::CdlgTextMesh;
 using test_support::DialogSteps;
 using test_support::ExpectNoComplaint;
 using test_support::StandardErrorCapture;
+using test_support::PlaceFaults;
 using test_support::Press;
 
 // The dialog as the one a step expects; another is cancelled.
@@ -461,20 +463,25 @@ TEST_F(FrameDialogsTest, EveryDialogOfTheOptionsLibraryOpensWholeOverItsOwner) {
 }
 
 // Print Setup and Print from the File menu's commands open the toolkit's own
-// page setup and print dialogs, once each, and neither the toolkit nor a print
-// back end writes a word on standard error: on a machine without a system bus
-// the print service's back end warned there each time (the studio chooses the
+// page setup and print dialogs, once each, each first seen where it stays,
+// whole over the frame's middle (they are centred by CentreDialogsOverOwners,
+// as the studio asks at its start), and neither the toolkit nor a print back
+// end writes a word on standard error: on a machine without a system bus the
+// print service's back end warned there each time (the studio chooses the
 // back ends once the toolkit has started, as this test does).
-TEST_F(FrameDialogsTest, PrintSetupAndPrintOpenWithNothingOnStandardError) {
+TEST_F(FrameDialogsTest, ToolkitDialogsOpenOverTheFrameWithNothingOnStandardError) {
   ChoosePrintBackends();
+  nsTolvar::CentreDialogsOverOwners();
+  test_support::FirstMapped::Get();
   const struct {
     uint32_t command;
     const char* dialog;
   } roads[] = {{commands::kFilePrintSetup, "GtkPageSetupUnixDialog"}, {commands::kFilePrint, "GtkPrintUnixDialog"}};
   for (const auto& road : roads) {
     SCOPED_TRACE(road.dialog);
-    std::vector<std::string> opened;
-    // The user looks at the toolkit's dialog once it is on the screen, then cancels it.
+    std::vector<std::string> opened, faults;
+    // The user looks at the toolkit's dialog once it is on the screen and has
+    // settled (up to 30 s, as the window manager may be starved), then cancels it.
     int shownFor = 0;
     wxTimer user;
     user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
@@ -482,9 +489,17 @@ TEST_F(FrameDialogsTest, PrintSetupAndPrintOpenWithNothingOnStandardError) {
       for (GList* w = windows; w; w = w->next) {
         GtkWidget* window = GTK_WIDGET(w->data);
         if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
-        if (++shownFor < 10) break;
+        GdkRectangle whole{}, owner{};
+        gdk_window_get_frame_extents(gtk_widget_get_window(window), &whole);
+        gdk_window_get_frame_extents(gtk_widget_get_window(frame_->GetHandle()), &owner);
+        const wxRect box(whole.x, whole.y, whole.width, whole.height), area(owner.x, owner.y, owner.width, owner.height);
+        faults = PlaceFaults(box, area, wxDisplay(frame_).GetGeometry(), true);
+        if (++shownFor < 10 || (!faults.empty() && shownFor < 1000)) break;
         shownFor = 0;
         opened.push_back(G_OBJECT_TYPE_NAME(window));
+        for (std::string& fault : test_support::FirstSeenFaults(gtk_widget_get_window(window), box)) {
+          faults.push_back(std::move(fault));
+        }
         gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
         break;
       }
@@ -500,6 +515,7 @@ TEST_F(FrameDialogsTest, PrintSetupAndPrintOpenWithNothingOnStandardError) {
     }
     user.Stop();
     EXPECT_EQ(opened, std::vector<std::string>{road.dialog});
+    for (const std::string& fault : faults) ADD_FAILURE() << road.dialog << ": " << fault;
     ExpectNoComplaint(complaints);
     EXPECT_EQ(complaints.find("WARNING **"), std::string::npos) << complaints;
     EXPECT_EQ(complaints.find("CRITICAL **"), std::string::npos) << complaints;
