@@ -27,17 +27,20 @@ class FailureRecord : public testing::EmptyTestEventListener {
   explicit FailureRecord(std::string folder) : folder_(std::move(folder)) {}
 
  private:
-  void OnTestStart(const testing::TestInfo&) override { pictured_ = false; }
+  // The test's name is kept at its start: asking the unit test for it while a
+  // result is reported would wait on the lock the report holds.
+  void OnTestStart(const testing::TestInfo& test) override {
+    test_ = std::string(test.test_suite_name()) + "." + test.name();
+    pictured_ = false;
+  }
   void OnTestPartResult(const testing::TestPartResult& result) override {
     if (!result.failed()) return;
-    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
     std::error_code ignored;
     std::filesystem::create_directories(folder_, ignored);
     char stamp[32] = "";
     const std::time_t now = std::time(nullptr);
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
-    const std::string name = folder_ + "/" + (test ? std::string(test->test_suite_name()) + "." + test->name() : "run") +
-                             "-" + std::to_string(::getpid());
+    const std::string name = folder_ + "/" + (test_.empty() ? std::string("run") : test_) + "-" + std::to_string(::getpid());
     std::ofstream(name + ".txt", std::ios::app) << stamp << " " << (result.file_name() ? result.file_name() : "?")
                                                 << ":" << result.line_number() << "\n"
                                                 << result.message() << "\n\n";
@@ -50,7 +53,7 @@ class FailureRecord : public testing::EmptyTestEventListener {
     if (std::system(command.c_str()) == 0) std::printf("The screen at the failure: %s\n", picture.c_str());
   }
 
-  std::string folder_;
+  std::string folder_, test_;
   bool pictured_ = false;
 };
 
