@@ -42,6 +42,20 @@ endfunction()
 # A run with a skipped test (GTEST_SKIP) and no failure ends with 77 (its main is
 # tests/support/gtest_main.cpp), a skip to CTest: a test that registers the
 # program again sets SKIP_RETURN_CODE 77 too.
+# prismadel_failure_folder(VAR TEST): VAR becomes the environment entry naming
+# the folder where TEST's failing runs leave their words and a picture of the
+# screen (tests/support/gtest_main.cpp, tests/support/failure_record.sh):
+# Testing/Failures/TEST in the build tree, beside CTest's own logs. A list of
+# entries copied from another test (ENV_LIST, optional) loses that test's.
+function(prismadel_failure_folder var test)
+  set(${var} "PRISMADEL_TEST_FAILURES=${PROJECT_BINARY_DIR}/Testing/Failures/${test}" PARENT_SCOPE)
+  if(ARGC GREATER 2)
+    set(copied ${${ARGV2}})
+    list(FILTER copied EXCLUDE REGEX "^PRISMADEL_TEST_FAILURES=")
+    set(${ARGV2} ${copied} PARENT_SCOPE)
+  endif()
+endfunction()
+
 function(prismadel_add_gtest name)
   cmake_parse_arguments(T "XVFB" "XVFB_SERVER" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   set(in_tree FALSE)
@@ -71,9 +85,11 @@ function(prismadel_add_gtest name)
   else()
     add_test(NAME ${name} COMMAND ${name})
   endif()
+  prismadel_failure_folder(failures ${name})
   set(env "PRISMADEL_TEST_DATA=${PROJECT_SOURCE_DIR}/tests/data"
           "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0"
           "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1"
+          "${failures}"
           ${T_ENV})
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "${env}" SKIP_RETURN_CODE 77)
   if(T_LABELS)

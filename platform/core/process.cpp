@@ -163,10 +163,11 @@ HRESULT SpawnProcess(const SpawnOptions& options, ChildProcess& child) {
   return S_OK;
 }
 
-HRESULT SpawnDetached(const std::vector<std::string>& argv, bool ownOutput) {
+HRESULT SpawnDetached(const std::vector<std::string>& argv, bool ownOutput, const std::vector<std::string>& env) {
   SpawnOptions options;
   options.argv = argv;
   options.nullStdio = ownOutput;
+  options.env = env;
   auto child = std::make_shared<ChildProcess>();
   const HRESULT hr = SpawnProcess(options, *child);
   if (FAILED(hr)) return hr;

@@ -57,8 +57,10 @@ class ChildProcess {
 HRESULT SpawnProcess(const SpawnOptions& options, ChildProcess& child);
 
 // Starts the program and lets it run on its own (it is reaped in the background);
-// with ownOutput, on /dev/null instead of the caller's standard streams.
-HRESULT SpawnDetached(const std::vector<std::string>& argv, bool ownOutput = false);
+// with ownOutput, on /dev/null instead of the caller's standard streams; `env`
+// as SpawnOptions::env.
+HRESULT SpawnDetached(const std::vector<std::string>& argv, bool ownOutput = false,
+                      const std::vector<std::string>& env = {});
 
 // Opens a web address (http or https only) or an existing file with the desktop's
 // handler (xdg-open). E_INVALIDARG for anything else.

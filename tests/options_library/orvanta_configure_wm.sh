@@ -12,9 +12,14 @@ pid=""
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/player_home.sh"
 failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+fail() {
+  echo "FAIL: $*"
+  failed=1
+  record_failure "FAIL: $*"
+}
 
 . "$(dirname "$0")/../support/window_checks.sh"
+. "$(dirname "$0")/../support/failure_record.sh"
 
 "$work/bin/orvanta" /c >"$work/out.txt" 2>&1 &
 pid=$!

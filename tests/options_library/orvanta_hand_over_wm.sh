@@ -15,9 +15,14 @@ trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 . "$(dirname "$0")/player_home.sh"
 mkdir -p "$work/in"
 failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+fail() {
+  echo "FAIL: $*"
+  failed=1
+  record_failure "FAIL: $*"
+}
 
 . "$(dirname "$0")/../support/window_checks.sh"
+. "$(dirname "$0")/../support/failure_record.sh"
 
 slot=$work/data/Vexmora/Prismadel/ScreenSaver1.pmdli
 "$write_document" "$work/in/Spring.pmdlip" "$work/in/picture.png" || fail "no package to import"

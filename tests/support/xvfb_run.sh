@@ -67,7 +67,10 @@ for attempt in 1 2 3 4 5; do
   # shellcheck disable=SC2086 # the server arguments are words
   # -noreset: the server keeps going when its last client leaves (the check
   # below is its first), instead of starting afresh under the next client.
-  Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset $server_args 3>"$dir/display" 2>"$dir/server.log" &
+  # -r: no key repeats by themselves. A test's keys are pressed and released by
+  # a program that a busy machine may stop between the two for longer than the
+  # repeat's delay: Ctrl+A released before its A then repeated the A alone.
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -noreset -r $server_args 3>"$dir/display" 2>"$dir/server.log" &
   server=$!
   number=""
   # Up to 60 s by the clock (a count of rounds stretches with the machine's load).

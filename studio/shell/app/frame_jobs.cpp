@@ -1,5 +1,7 @@
 #include "studio/shell/app/frame_jobs.h"
 
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 #include <wx/utils.h>
 #include <wx/window.h>
 
@@ -30,7 +32,7 @@ namespace {
 
 class Services : public StudioServices {
  public:
-  Services() = default;
+  explicit Services(wxWindow* owner) : owner_(owner) {}
   int DoOption(int code) override { return ::DoOption(code); }
   void ShowHint(int hintId) override { DoOptionN(1010, hintId); }
   HRESULT GetPreviewFilePath(std::string& out) override {
@@ -39,11 +41,16 @@ class Services : public StudioServices {
     out = SUCCEEDED(hr) ? std::string(path.data()) : std::string();
     return hr;
   }
-  HRESULT Spawn(const std::vector<std::string>& argv) override { return platform::SpawnDetached(argv); }
+  HRESULT Spawn(const std::vector<std::string>& argv) override {
+    return platform::SpawnDetached(argv, false, PlayerOwnerEnvironment(owner_));
+  }
   HRESULT OpenFolder(const std::string& folder) override { return platform::OpenWithDesktop(folder); }
   // The set-up wizard's own action: it checks for XScreenSaver, selects the
   // player, opens the settings and tells the user about any failure itself.
   void InstallScreenSaver(const std::string& playerPath) override { ::SelectScreenSaver(playerPath.c_str()); }
+
+ private:
+  wxWindow* owner_;
 };
 
 class Prompts : public JobPrompts {
@@ -84,10 +91,17 @@ class Prompts : public JobPrompts {
 
 }  // namespace
 
+std::vector<std::string> PlayerOwnerEnvironment(wxWindow* window) {
+  GtkWidget* widget = window ? window->GetHandle() : nullptr;
+  GdkWindow* shown = widget ? gtk_widget_get_window(gtk_widget_get_toplevel(widget)) : nullptr;
+  if (!shown || !GDK_IS_X11_WINDOW(shown)) return {};
+  return {"PRISMADEL_OWNER_WINDOW=" + std::to_string(gdk_x11_window_get_xid(shown))};
+}
+
 struct FrameJobs::Impl {
   Impl(wxWindow* parent, std::function<void(const wxString&)> e, std::function<int(const wxString&, bool)> a,
        std::function<UiPrompts&()> d)
-      : error(std::move(e)), ask(std::move(a)), dialogPrompts(std::move(d)), services(),
+      : error(std::move(e)), ask(std::move(a)), dialogPrompts(std::move(d)), services(parent),
         prompts(parent, error, ask, dialogPrompts, info) {
     nsTolvar::ProductInfo::Load(info, nsTolvar::settings_keys::kProduct);
   }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace studio::document {
 class JobPrompts;
@@ -24,6 +25,11 @@ class ProductInfo;
 }
 
 namespace studio::shell {
+
+// What a player the studio starts is told of its owner, `window` (the frame):
+// PRISMADEL_OWNER_WINDOW, the number of its X window, over which the player
+// shows its message boxes. Nothing where the window is not on an X display.
+std::vector<std::string> PlayerOwnerEnvironment(wxWindow* window);
 
 class FrameJobs {
  public:

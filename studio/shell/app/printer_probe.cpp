@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -67,10 +68,50 @@ bool PrintServiceWithinReach() {
   return answers;
 }
 
+// Whether one of the bus's names, in the answer of its method `method` (a list of names), is `name`.
+bool BusLists(GDBusConnection* bus, const char* method, const char* name) {
+  // The bus daemon answers at once; the limit guards against one that hangs.
+  constexpr int kLimitMs = 1000;
+  GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                "org.freedesktop.DBus", method, nullptr, G_VARIANT_TYPE("(as)"),
+                                                G_DBUS_CALL_FLAGS_NONE, kLimitMs, nullptr, nullptr);
+  if (!reply) return false;
+  bool listed = false;
+  GVariantIter* names = nullptr;
+  g_variant_get(reply, "(as)", &names);
+  const gchar* each = nullptr;
+  while (!listed && g_variant_iter_loop(names, "&s", &each)) listed = std::strcmp(each, name) == 0;
+  g_variant_iter_free(names);
+  g_variant_unref(reply);
+  return listed;
+}
+
+// Whether the network discovery service (Avahi), which the print service's
+// back end asks for network printers each time a print dialog opens, is on the
+// system's message bus: running, or started by the bus when asked. On a
+// connection of our own, closed at once, so the toolkit's shared one is untouched.
+bool DiscoveryServiceOnSystemBus() {
+  if (platform::SystemBusOutOfReach()) return false;
+  gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr);
+  if (!address) return false;
+  GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+      address,
+      static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                        G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+      nullptr, nullptr, nullptr);
+  g_free(address);
+  if (!bus) return false;
+  constexpr char kDiscovery[] = "org.freedesktop.Avahi";
+  const bool found = BusLists(bus, "ListNames", kDiscovery) || BusLists(bus, "ListActivatableNames", kDiscovery);
+  g_dbus_connection_close_sync(bus, nullptr, nullptr);
+  g_object_unref(bus);
+  return found;
+}
+
 }  // namespace
 
 void ChoosePrintBackends() {
-  if (platform::SystemBusOutOfReach() && !PrintServiceWithinReach())
+  if (!DiscoveryServiceOnSystemBus() && !PrintServiceWithinReach())
     g_object_set(gtk_settings_get_default(), "gtk-print-backends", "file", nullptr);
 }
 

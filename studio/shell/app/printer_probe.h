@@ -12,12 +12,13 @@ bool UsesDesktopPrinting();
 // within `milliseconds`; the events of the program go on meanwhile.
 bool PrinterReachable(int milliseconds);
 
-// Once the toolkit has started: where the system's message bus is out of reach
-// and no print service is set up or answers, the print dialogs offer printing
-// to a file alone (the toolkit's print back ends, "gtk-print-backends"). The
-// print service's back end would look for network printers over that bus each
-// time a print dialog opens, and complain on standard error that it cannot; it
-// could find no printer to offer either.
+// Once the toolkit has started: where no network discovery service is on the
+// system's message bus (no bus, or a bus without it) and no print service is
+// set up or answers, the print dialogs offer printing to a file alone (the
+// toolkit's print back ends, "gtk-print-backends"). The print service's back
+// end asks that discovery service for network printers each time a print
+// dialog opens, and complains on standard error when it cannot; it could find
+// no printer to offer either. Where a print service answers, its back end stays.
 void ChoosePrintBackends();
 
 }  // namespace studio::shell

@@ -4,7 +4,9 @@
 // ribbon's material combo, the 3D text dialog's Help, and the options library's
 // dialogs that the frame opens.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 #include <gtk/gtk.h>
 #include <wx/button.h>
 #include <wx/display.h>
@@ -19,6 +21,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 
 #include "foundation/product_info.h"
 #include "options_library/option_codes.h"
@@ -462,64 +467,218 @@ TEST_F(FrameDialogsTest, EveryDialogOfTheOptionsLibraryOpensWholeOverItsOwner) {
   }
 }
 
+// A message bus of the test's own standing as the system's: a bus daemon on a
+// socket in a folder of its own, with or without a stand-in for the network
+// discovery service, which owns that service's name and answers the print
+// back end's call for a browser of printers with a browser's path, browsing
+// nothing. Without a daemon (`daemon` false) the address names a socket nobody
+// listens on.
+class PrivateSystemBus {
+ public:
+  PrivateSystemBus(bool daemon, bool discovery) {
+    std::string folder = (fs::temp_directory_path() / "prismadel-bus.XXXXXX").string();
+    if (!::mkdtemp(folder.data())) return;
+    folder_ = folder;
+    address_ = "unix:path=" + folder_ + "/bus";
+    if (!daemon) return;
+    const std::string config = folder_ + "/bus.conf";
+    std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+                             " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+                             "<busconfig>\n  <listen>" + address_ + "</listen>\n  <auth>EXTERNAL</auth>\n"
+                             "  <policy context=\"default\">\n    <allow send_destination=\"*\"/>\n"
+                             "    <allow receive_sender=\"*\"/>\n    <allow own=\"*\"/>\n"
+                             "    <allow user=\"*\"/>\n  </policy>\n</busconfig>\n";
+    const std::string configArg = "--config-file=" + config;
+    const char* argv[] = {"dbus-daemon", configArg.c_str(), "--nofork", "--print-address", nullptr};
+    gint out = -1;
+    if (!g_spawn_async_with_pipes(nullptr, const_cast<gchar**>(argv), nullptr,
+                                  static_cast<GSpawnFlags>(G_SPAWN_SEARCH_PATH | G_SPAWN_DO_NOT_REAP_CHILD |
+                                                           G_SPAWN_STDERR_TO_DEV_NULL), nullptr,
+                                  nullptr, &daemon_, nullptr, &out, nullptr, nullptr))
+      return;
+    // The daemon prints its address once it listens.
+    std::string printed;
+    char c = 0;
+    while (::read(out, &c, 1) == 1 && c != '\n') printed += c;
+    ::close(out);
+    listening_ = !printed.empty();
+    if (listening_ && discovery) StartDiscovery();
+  }
+  ~PrivateSystemBus() {
+    if (loop_) {
+      g_main_loop_quit(loop_);
+      server_.join();
+      g_main_loop_unref(loop_);
+      g_main_context_unref(context_);
+    }
+    if (daemon_ > 0) {
+      ::kill(daemon_, SIGTERM);
+      ::waitpid(daemon_, nullptr, 0);
+    }
+    if (!folder_.empty()) fs::remove_all(folder_);
+  }
+  // Whether the bus is as asked: its daemon listens and its stand-in owns its name.
+  bool Ready() const { return !folder_.empty() && (daemon_ <= 0 || listening_) && (!loop_ || serving_); }
+  const std::string& Address() const { return address_; }
+
+ private:
+  void StartDiscovery() {
+    context_ = g_main_context_new();
+    loop_ = g_main_loop_new(context_, FALSE);
+    std::promise<bool> owned;
+    std::future<bool> ready = owned.get_future();
+    server_ = std::thread([this, &owned] {
+      g_main_context_push_thread_default(context_);
+      GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+          address_.c_str(),
+          static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                            G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+          nullptr, nullptr, nullptr);
+      GDBusNodeInfo* node = g_dbus_node_info_new_for_xml(
+          "<node><interface name='org.freedesktop.Avahi.Server'><method name='ServiceBrowserNew'>"
+          "<arg type='i' direction='in'/><arg type='i' direction='in'/><arg type='s' direction='in'/>"
+          "<arg type='s' direction='in'/><arg type='u' direction='in'/><arg type='o' direction='out'/>"
+          "</method></interface></node>",
+          nullptr);
+      static const GDBusInterfaceVTable answers = {
+          [](GDBusConnection*, const gchar*, const gchar*, const gchar*, const gchar*, GVariant*,
+             GDBusMethodInvocation* call, gpointer) {
+            g_dbus_method_invocation_return_value(call, g_variant_new("(o)", "/Client1/ServiceBrowser1"));
+          },
+          nullptr, nullptr, {}};
+      bool isOwner = false;
+      if (bus && node && g_dbus_connection_register_object(bus, "/", node->interfaces[0], &answers, nullptr, nullptr,
+                                                           nullptr) > 0) {
+        GVariant* reply = g_dbus_connection_call_sync(
+            bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
+            g_variant_new("(su)", "org.freedesktop.Avahi", 4u /* do not queue */), G_VARIANT_TYPE("(u)"),
+            G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (reply) {
+          guint32 result = 0;
+          g_variant_get(reply, "(u)", &result);
+          isOwner = result == 1;  // the primary owner
+          g_variant_unref(reply);
+        }
+      }
+      owned.set_value(isOwner);
+      if (isOwner) g_main_loop_run(loop_);
+      if (node) g_dbus_node_info_unref(node);
+      if (bus) {
+        g_dbus_connection_close_sync(bus, nullptr, nullptr);
+        g_object_unref(bus);
+      }
+      g_main_context_pop_thread_default(context_);
+    });
+    serving_ = ready.get();
+  }
+
+  std::string folder_, address_;
+  GPid daemon_ = 0;
+  bool listening_ = false, serving_ = false;
+  GMainContext* context_ = nullptr;
+  GMainLoop* loop_ = nullptr;
+  std::thread server_;
+};
+
 // Print Setup and Print from the File menu's commands open the toolkit's own
 // page setup and print dialogs, once each, each first seen where it stays,
 // whole over the frame's middle (they are centred by CentreDialogsOverOwners,
 // as the studio asks at its start), and neither the toolkit nor a print back
-// end writes a word on standard error: on a machine without a system bus the
-// print service's back end warned there each time (the studio chooses the
-// back ends once the toolkit has started, as this test does).
+// end writes a word on standard error, whatever the system's message bus:
+// none (the print service's back end warned that it could not reach it), one
+// without the network discovery service (it warned that the service is not
+// there, twice), and one with it, where the print service's back end stays
+// (the studio chooses the back ends once the toolkit has started, as this test
+// does).
 TEST_F(FrameDialogsTest, ToolkitDialogsOpenOverTheFrameWithNothingOnStandardError) {
-  ChoosePrintBackends();
   nsTolvar::CentreDialogsOverOwners();
   test_support::FirstMapped::Get();
+  GtkSettings* settings = gtk_settings_get_default();
+  gchar* toolkitBackends = nullptr;
+  g_object_get(settings, "gtk-print-backends", &toolkitBackends, nullptr);
+  const std::string defaultBackends = toolkitBackends ? toolkitBackends : "";
+  g_free(toolkitBackends);
+  const char* systemBus = std::getenv("DBUS_SYSTEM_BUS_ADDRESS");
+  const std::optional<std::string> savedBus = systemBus ? std::optional<std::string>(systemBus) : std::nullopt;
+  // The test's machine has no print service: where the discovery service is
+  // missing, printing to a file is all there is to offer.
   const struct {
-    uint32_t command;
-    const char* dialog;
-  } roads[] = {{commands::kFilePrintSetup, "GtkPageSetupUnixDialog"}, {commands::kFilePrint, "GtkPrintUnixDialog"}};
-  for (const auto& road : roads) {
-    SCOPED_TRACE(road.dialog);
-    std::vector<std::string> opened, faults;
-    // The user looks at the toolkit's dialog once it is on the screen and has
-    // settled (up to 30 s, as the window manager may be starved), then cancels it.
-    int shownFor = 0;
-    wxTimer user;
-    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-      GList* windows = gtk_window_list_toplevels();
-      for (GList* w = windows; w; w = w->next) {
-        GtkWidget* window = GTK_WIDGET(w->data);
-        if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
-        GdkRectangle whole{}, owner{};
-        gdk_window_get_frame_extents(gtk_widget_get_window(window), &whole);
-        gdk_window_get_frame_extents(gtk_widget_get_window(frame_->GetHandle()), &owner);
-        const wxRect box(whole.x, whole.y, whole.width, whole.height), area(owner.x, owner.y, owner.width, owner.height);
-        faults = PlaceFaults(box, area, wxDisplay(frame_).GetGeometry(), true);
-        if (++shownFor < 10 || (!faults.empty() && shownFor < 1000)) break;
-        shownFor = 0;
-        opened.push_back(G_OBJECT_TYPE_NAME(window));
-        for (std::string& fault : test_support::FirstSeenFaults(gtk_widget_get_window(window), box)) {
-          faults.push_back(std::move(fault));
+    const char* what;
+    bool daemon, discovery;
+    std::string backends;
+  } buses[] = {
+      {"no system bus", false, false, "file"},
+      {"a system bus without the discovery service", true, false, "file"},
+      {"a system bus with the discovery service", true, true, defaultBackends},
+  };
+  for (const auto& kind : buses) {
+    SCOPED_TRACE(kind.what);
+    PrivateSystemBus bus(kind.daemon, kind.discovery);
+    ASSERT_TRUE(bus.Ready()) << "the test's bus could not be started (dbus-daemon)";
+    ::setenv("DBUS_SYSTEM_BUS_ADDRESS", bus.Address().c_str(), 1);
+    // The shared connection the print back end makes to this bus must not end
+    // the program when the bus goes with the case.
+    GDBusConnection* shared = kind.daemon ? g_bus_get_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr) : nullptr;
+    if (shared) g_dbus_connection_set_exit_on_close(shared, FALSE);
+    g_object_set(settings, "gtk-print-backends", defaultBackends.c_str(), nullptr);
+    ChoosePrintBackends();
+    gchar* chosen = nullptr;
+    g_object_get(settings, "gtk-print-backends", &chosen, nullptr);
+    EXPECT_STREQ(chosen, kind.backends.c_str());
+    g_free(chosen);
+    const struct {
+      uint32_t command;
+      const char* dialog;
+    } roads[] = {{commands::kFilePrintSetup, "GtkPageSetupUnixDialog"}, {commands::kFilePrint, "GtkPrintUnixDialog"}};
+    for (const auto& road : roads) {
+      SCOPED_TRACE(road.dialog);
+      std::vector<std::string> opened, faults;
+      // The user looks at the toolkit's dialog once it is on the screen and has
+      // settled (up to 30 s, as the window manager may be starved), then cancels it.
+      int shownFor = 0;
+      wxTimer user;
+      user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next) {
+          GtkWidget* window = GTK_WIDGET(w->data);
+          if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
+          GdkRectangle whole{}, owner{};
+          gdk_window_get_frame_extents(gtk_widget_get_window(window), &whole);
+          gdk_window_get_frame_extents(gtk_widget_get_window(frame_->GetHandle()), &owner);
+          const wxRect box(whole.x, whole.y, whole.width, whole.height),
+              area(owner.x, owner.y, owner.width, owner.height);
+          faults = PlaceFaults(box, area, wxDisplay(frame_).GetGeometry(), true);
+          if (++shownFor < 10 || (!faults.empty() && shownFor < 1000)) break;
+          shownFor = 0;
+          opened.push_back(G_OBJECT_TYPE_NAME(window));
+          for (std::string& fault : test_support::FirstSeenFaults(gtk_widget_get_window(window), box)) {
+            faults.push_back(std::move(fault));
+          }
+          gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+          break;
         }
-        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
-        break;
+        g_list_free(windows);
+      });
+      user.Start(30);
+      std::string complaints;
+      {
+        StandardErrorCapture capture;
+        RunStudioCommand(*frame_, road.command);
+        PumpEvents();
+        complaints = capture.Text();
       }
-      g_list_free(windows);
-    });
-    user.Start(30);
-    std::string complaints;
-    {
-      StandardErrorCapture capture;
-      RunStudioCommand(*frame_, road.command);
-      PumpEvents();
-      complaints = capture.Text();
+      user.Stop();
+      EXPECT_EQ(opened, std::vector<std::string>{road.dialog});
+      for (const std::string& fault : faults) ADD_FAILURE() << road.dialog << ": " << fault;
+      ExpectNoComplaint(complaints);
+      EXPECT_EQ(complaints.find("WARNING **"), std::string::npos) << complaints;
+      EXPECT_EQ(complaints.find("CRITICAL **"), std::string::npos) << complaints;
     }
-    user.Stop();
-    EXPECT_EQ(opened, std::vector<std::string>{road.dialog});
-    for (const std::string& fault : faults) ADD_FAILURE() << road.dialog << ": " << fault;
-    ExpectNoComplaint(complaints);
-    EXPECT_EQ(complaints.find("WARNING **"), std::string::npos) << complaints;
-    EXPECT_EQ(complaints.find("CRITICAL **"), std::string::npos) << complaints;
+    if (shared) g_object_unref(shared);
   }
+  g_object_set(settings, "gtk-print-backends", defaultBackends.c_str(), nullptr);
+  if (savedBus) ::setenv("DBUS_SYSTEM_BUS_ADDRESS", savedBus->c_str(), 1);
+  else ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 }
 
 // Save As: picking another type in the chooser changes the name field's

@@ -17,6 +17,7 @@
 #include "platform/core/text.h"
 #include "studio/document/jobs/movie_output_settings.h"
 #include "studio/shell/app/config_doc.h"
+#include "studio/shell/app/frame_jobs.h"
 #include "studio/shell/app/main_frame.h"
 #include "studio/shell/ribbon/ribbon_controls.h"
 #include "ffprobe_output.h"
@@ -269,6 +270,44 @@ TEST_F(FrameMovieTest, MakeMovieHandsTheJobToThePlayerWhichWritesTheMovie) {
   // The document went to the player as the preview document; its own file and
   // modified mark are untouched.
   EXPECT_FALSE(frame_->ActiveDocument()->IsModified());
+}
+
+// Under a window manager: the player's last box, "Movie file creation has
+// completed.", opens over the studio's frame, its middle by the frame's middle
+// as every dialog's, the studio having named its frame to the player. The
+// frame is smaller than the screen, so a box in the screen's middle is not in
+// the frame's.
+TEST_F(FrameMovieTest, TheMoviesLastBoxOpensOverTheFrame) {
+  const char* check = std::getenv("STUDIO_TEST_MOVIE_BOX");
+  ASSERT_NE(check, nullptr);
+  ASSERT_NE(std::getenv("STUDIO_TEST_RUN_OR_GIVE_UP"), nullptr);
+  frame_->SetSize(40, 30, 760, 520);
+  PumpEvents();
+  const std::string frameWindow = XWindowOf(*frame_);
+  ASSERT_FALSE(frameWindow.empty());
+  Movie().Init("US");
+  const std::optional<size_t> qvga = RowLabelled("QVGA");
+  ASSERT_TRUE(qvga.has_value());
+  ASSERT_TRUE(Send(commands::kMovieResolution, static_cast<int>(*qvga)));
+  EnterLength("1");
+  record_.file = Out("boxed.wmv");
+  record_.runPlayer = true;
+  record_.playerLog = root_ + "/player.txt";
+  record_.boxCheck = check;
+  record_.boxOwner = frameWindow;
+  nsTolvar::ProductInfo info;
+  nsTolvar::ProductInfo::Load(info, u"Prismadel");
+  record_.boxTitle = platform::Utf16ToUtf8(info.FullProductName());
+  record_.playerEnv = PlayerOwnerEnvironment(frame_);
+  ASSERT_TRUE(Send(commands::kMovieCreate));
+  std::string log;
+  if (FILE* f = std::fopen(record_.playerLog.c_str(), "r")) {
+    char buffer[512];
+    while (std::fgets(buffer, sizeof buffer, f)) log += buffer;
+    std::fclose(f);
+  }
+  if (record_.playerExit == 77) GTEST_SKIP() << "gave up: other processes held every processor the movie's player may use";
+  EXPECT_EQ(record_.playerExit, 0) << log;
 }
 
 TEST_F(FrameMovieTest, UnwritableFolderAndMissingPlayerAreReported) {

@@ -23,9 +23,14 @@ mkdir -p "$work/home"
 export HOME=$work/home PRISMADEL_REGISTRY_ROOT=$work/registry XDG_CONFIG_HOME=$work/config \
   XDG_CACHE_HOME=$work/cache XDG_DATA_HOME=$work/data PRISMADEL_COMMON_DATA=$work/common NO_AT_BRIDGE=1
 failed=0
-fail() { echo "FAIL: $*"; failed=1; }
+fail() {
+  echo "FAIL: $*"
+  failed=1
+  record_failure "FAIL: $*"
+}
 
 . "$(dirname "$0")/../../../support/window_checks.sh"
+. "$(dirname "$0")/../../../support/failure_record.sh"
 
 # The upgrade server: every request's path goes to requests.txt.
 python3 -u - "$work/requests.txt" >"$work/port" 2>/dev/null <<'PY' &
@@ -75,8 +80,10 @@ pid=$!
 
 # The Hint, alone on the screen: in its middle. The user reads it for longer
 # than the check's first delay; OK (Return) goes on. The studio's start under
-# the sanitizers took more than 90 s on a machine loaded three times over.
-if hint=$(window '^Hint$' 180); then
+# the sanitizers took more than 90 s on a machine loaded three times over, and
+# more than 180 s with seven busy loops on its two processors (the failure's
+# picture showed the Hint in place just after).
+if hint=$(window '^Hint$' 300); then
   centred "the first-start Hint" "$hint" $((screen_w / 2)) $((screen_h / 2))
   sleep 7
   nothing_asked_yet "while the first-start Hint was open"

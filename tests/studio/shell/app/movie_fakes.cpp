@@ -1,6 +1,7 @@
 #include "movie_fakes.h"
 
 #include <sys/wait.h>
+#include <wx/window.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -10,6 +11,10 @@
 #include "platform/core/text.h"
 #include "studio/document/jobs/studio_services.h"
 #include "studio/shell/app/frame_movie.h"
+
+// Last: Xlib's macros (None, Bool) would spoil the names of the headers above.
+#include <gdk/gdkx.h>
+#include <gtk/gtk.h>
 
 using namespace studio::document;
 
@@ -50,9 +55,15 @@ class MovieServices : public StudioServices {
     const char* runner = std::getenv("STUDIO_TEST_RUN_OR_GIVE_UP");
     const std::string folder = std::filesystem::path(r_.file.value_or("")).parent_path().string();
     std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY PRISMADEL_NO_MESSAGE_BOXES=1 ";
-    command += runner ? "bash '" + std::string(runner) + "' --progress '" + folder + "' 180" : "timeout 180";
+    if (!r_.boxCheck.empty()) {
+      command = "env";
+      for (const std::string& entry : r_.playerEnv) command += " '" + entry + "'";
+      command += " bash '" + r_.boxCheck + "' '" + r_.boxOwner + "' '" + r_.boxTitle + "'";
+    }
+    if (!r_.boxCheck.empty() && runner) command += " '" + std::string(runner) + "' '" + folder + "'";
+    else command += runner ? "bash '" + std::string(runner) + "' --progress '" + folder + "' 180" : "timeout 180";
     for (const std::string& arg : argv) command += " '" + arg + "'";
-    const int status = std::system((command + " 2>" + r_.playerLog).c_str());
+    const int status = std::system((command + " >" + r_.playerLog + " 2>&1").c_str());
     r_.playerExit = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     return S_OK;
   }
@@ -78,6 +89,12 @@ std::shared_ptr<void> UseMovieFakes(FrameMovie& movie, MovieFakeRecord& record) 
   auto fakes = std::make_shared<Fakes>(record);
   movie.UseServices(&fakes->services, &fakes->prompts);
   return fakes;
+}
+
+std::string XWindowOf(wxWindow& window) {
+  GdkWindow* shown = window.GetHandle() ? gtk_widget_get_window(window.GetHandle()) : nullptr;
+  if (!shown || !GDK_IS_X11_WINDOW(shown)) return {};
+  return std::to_string(gdk_x11_window_get_xid(shown));
 }
 
 }  // namespace studio::shell

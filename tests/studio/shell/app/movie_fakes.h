@@ -11,6 +11,9 @@
 namespace studio::shell {
 
 class FrameMovie;
+}  // namespace studio::shell
+class wxWindow;
+namespace studio::shell {
 
 struct MovieFakeRecord {
   // The file prompt's answer; the messages shown.
@@ -25,10 +28,18 @@ struct MovieFakeRecord {
   bool runPlayer = false;
   int playerExit = -1;
   std::string playerLog = "/dev/null";
+  // With `boxCheck` (tests/studio/shell/app/movie_box.sh), `runPlayer` runs the
+  // player on the display with `playerEnv` instead, and the script measures its
+  // last box against the window `boxOwner`, looked for by its title `boxTitle`.
+  std::string boxCheck, boxOwner, boxTitle;
+  std::vector<std::string> playerEnv;
 };
 
 // Puts fakes answering from `record` into the movie tab; they live as long as
 // the handle.
 std::shared_ptr<void> UseMovieFakes(FrameMovie& movie, MovieFakeRecord& record);
+
+// The number of the window's X window, as the window manager frames it; empty off X.
+std::string XWindowOf(wxWindow& window);
 
 }  // namespace studio::shell
