@@ -74,14 +74,18 @@ window() {
 # The most a window's middle may lie from where it belongs, in pixels: what
 # rounding and odd sizes leave, less than any border or title bar.
 centred_within=3
+# Whether centred also holds a window to where it was first mapped; a caller
+# watching a window it knows to be moved once framed sets 0 before it looks.
+first_seen_checked=1
 
 # centred WHAT WINDOW CX CY: whether the middle of the whole window (its
 # frame included) settles within $centred_within px of (CX, CY), which is
 # where the caller measured the owner's whole window or the screen to have its
-# middle, and was there (as near) when the window was first mapped. The window is looked at once the window manager has framed it, until
-# it lies there (the manager places it after it is mapped, and the program
-# centres it again once framed) or 60 s have passed, a net for a program that
-# never moves it: on a busy machine the manager, the server and the program
+# middle, and was there (as near) when the window was first mapped (unless
+# $first_seen_checked is 0). The window is looked at once the window manager
+# has framed it, until it lies there (the manager places it after it is
+# mapped, and the program centres it again once framed) or 60 s have passed, a
+# net for a program that never moves it: on a busy machine the manager, the server and the program
 # each wait their turn, and 10 s once ran out with Getting Started still one
 # title bar low. A FAIL line gives where it lay.
 centred() {
@@ -93,6 +97,7 @@ centred() {
       if [ $((mx > cx ? mx - cx : cx - mx)) -le $centred_within ] &&
         [ $((my > cy ? my - cy : cy - my)) -le $centred_within ]; then
         echo "ok: $what ${w}x${h} at +$x+$y, its middle ($mx, $my) by ($cx, $cy)"
+        [ "$first_seen_checked" -eq 1 ] || return 0
         local fx fy fw fh
         read -r fx fy fw fh < <(first_mapped "$id")
         if [ -z "${fh:-}" ]; then

@@ -11,6 +11,8 @@ set -uo pipefail
 frame=$1 title=$2 runner=$3 folder=$4
 shift 4
 failed=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 fail() {
   echo "FAIL: $*"
   failed=1
@@ -39,6 +41,10 @@ while [ -z "$box" ] && kill -0 "$run" 2>/dev/null; do
   box=$(dialog_titled) || sleep 0.2
 done
 if [ -n "$box" ]; then
+  # The toolkit's box is made and mapped by a process of its own at a place of
+  # its choosing; the player moves it over its owner once the window manager
+  # has framed it, so only where it settles is held here.
+  first_seen_checked=0
   read -r fx fy fw fh < <(geometry "$frame")
   centred "the movie's last box" "$box" $((fx + fw / 2)) $((fy + fh / 2))
   press "$box" Return
