@@ -272,6 +272,12 @@ wxIMPLEMENT_APP_NO_MAIN(studio::shell::ConfigApp);
 int main(int argc, char** argv) {
   // Docking does not work under Wayland; an explicit choice is kept.
   setenv("GDK_BACKEND", "x11", 0);
+  // The studio draws with cairo only (the player draws with GL in its own
+  // process). The toolkit's GL, looked for when the display opens, would load
+  // the GL driver for nothing: a software one holds about 50 MB resident, the
+  // most of it its shader compiler's pages, beside a large photo's decoding.
+  // An explicit choice is kept.
+  setenv("GDK_GL", "disable", 0);
   // The file chooser keeps its own settings (its size, its columns) through
   // GSettings, whose usual store writes over the session's message bus. Out
   // of the bus's reach each of those writes fails with a warning on standard
