@@ -632,8 +632,7 @@ class RunReader {
 // texels the runs pass over (a jump, a row's end, the picture's end) are index 0.
 class BmpRunReader {
  public:
-  BmpRunReader(SourceReader& in, uint32_t width, uint32_t height, bool fourBits)
-      : in_(in), width_(width), height_(height), four_(fourBits) {}
+  BmpRunReader(SourceReader& in, uint32_t width, bool fourBits) : in_(in), width_(width), four_(fourBits) {}
 
   // The next row into `out` (width bytes); false when the runs end early.
   bool Read(uint8_t* out) {
@@ -681,7 +680,7 @@ class BmpRunReader {
 
  private:
   SourceReader& in_;
-  uint32_t width_, height_;
+  uint32_t width_;
   bool four_;
   uint32_t skip_ = 0, carry_ = 0;
   bool ended_ = false;
@@ -716,7 +715,7 @@ HRESULT DecodeRows(const PictureSource& source, const RowLayout& l, uint32_t fac
   shrink.Start(w, h, factor);
   SourceReader in(source, l.texelsAt);
   RunReader runs(in, bytes);
-  BmpRunReader bmpRuns(in, w, h, l.bits == 4);
+  BmpRunReader bmpRuns(in, w, l.bits == 4);
   for (uint32_t y = 0; y < h; ++y) {
     if (l.bmpRuns) {
       if (!bmpRuns.Read(raw.data())) return D3DXERR_INVALIDDATA;
