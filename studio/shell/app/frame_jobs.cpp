@@ -1,6 +1,5 @@
 #include "studio/shell/app/frame_jobs.h"
 
-#include <gdk/gdkx.h>
 #include <gtk/gtk.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -28,7 +27,6 @@ using nsTolvar::ToWx;
 namespace studio::shell {
 
 namespace {
-
 
 class Services : public StudioServices {
  public:
@@ -90,13 +88,6 @@ class Prompts : public JobPrompts {
 };
 
 }  // namespace
-
-std::vector<std::string> PlayerOwnerEnvironment(wxWindow* window) {
-  GtkWidget* widget = window ? window->GetHandle() : nullptr;
-  GdkWindow* shown = widget ? gtk_widget_get_window(gtk_widget_get_toplevel(widget)) : nullptr;
-  if (!shown || !GDK_IS_X11_WINDOW(shown)) return {};
-  return {"PRISMADEL_OWNER_WINDOW=" + std::to_string(gdk_x11_window_get_xid(shown))};
-}
 
 struct FrameJobs::Impl {
   Impl(wxWindow* parent, std::function<void(const wxString&)> e, std::function<int(const wxString&, bool)> a,
