@@ -9,11 +9,15 @@
 #include <png.h>
 #include <stdio.h>  // jpeglib.h needs FILE and size_t first
 #include <jpeglib.h>
+#include <jerror.h>
 #include <sys/mman.h>
 
 #include <algorithm>
+#include <bit>
 #include <csetjmp>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 
 namespace platform::gfx {
@@ -323,6 +327,190 @@ struct JpegError {
 [[noreturn]] void JpegFail(j_common_ptr info) { std::longjmp(reinterpret_cast<JpegError*>(info->err)->failed, 1); }
 void JpegMessage(j_common_ptr) {}
 
+// A picture of several scans (progressive) keeps its coefficients from the
+// first scan to the last: the decoder's own store takes 64 of two bytes for
+// every block, 72 MB for a camera's 24-megapixel photo, though most of them
+// are zero. This store keeps each row of blocks packed (a mask of a block's
+// non-zero coefficients, then those alone; a row that would not shrink is
+// kept as it is) and unpacks into a window only the rows the decoder works
+// on. Once the picture is read and its rows are drawn out, top to bottom, the
+// rows above the window are never wanted again and are let go.
+// The decoder calls it through its memory manager's virtual block arrays, in
+// place of its own, and jumps out through the error manager when memory runs
+// short, so no call holds anything that needs destroying when it fails.
+class PackedCoefficients {
+ public:
+  // After jpeg_create_decompress; lives until jpeg_destroy_decompress.
+  void Install(jpeg_decompress_struct& jpeg) {
+    jpeg.client_data = this;
+    original_ = *jpeg.mem;
+    jpeg.mem->request_virt_barray = Request;
+    jpeg.mem->realize_virt_arrays = Realize;
+    jpeg.mem->access_virt_barray = Access;
+    jpeg.mem->free_pool = FreePool;
+    jpeg.mem->self_destruct = SelfDestruct;
+  }
+
+ private:
+  struct Array {
+    JDIMENSION blocksPerRow = 0, rowCount = 0, maxAccess = 0;
+    std::vector<std::vector<uint8_t>> rows;  // packed; empty: all zero
+    std::vector<uint8_t> raw;                // per row: kept as it is
+    std::vector<JCOEF> window;  // maxAccess rows of blocks
+    std::vector<JBLOCKROW> windowRows;
+    JDIMENSION first = 0, count = 0;
+    bool dirty = false;
+  };
+
+  static PackedCoefficients& Of(j_common_ptr info) { return *static_cast<PackedCoefficients*>(info->client_data); }
+  [[noreturn]] static void Fail(j_common_ptr info, int code) {
+    info->err->msg_code = code;
+    info->err->msg_parm.i[0] = 0;
+    info->err->error_exit(info);
+    std::abort();  // error_exit never returns
+  }
+
+  static jvirt_barray_ptr Request(j_common_ptr info, int pool, boolean, JDIMENSION blocksPerRow, JDIMENSION rowCount,
+                                  JDIMENSION maxAccess) {
+    PackedCoefficients& self = Of(info);
+    if (pool != JPOOL_IMAGE) Fail(info, JERR_BAD_POOL_ID);
+    Array* array = nullptr;
+    try {
+      auto made = std::make_unique<Array>();
+      made->blocksPerRow = blocksPerRow;
+      made->rowCount = rowCount;
+      made->maxAccess = std::min(maxAccess, rowCount);
+      array = made.get();
+      self.arrays_.push_back(std::move(made));
+    } catch (const std::bad_alloc&) {
+      array = nullptr;
+    }
+    if (!array) Fail(info, JERR_OUT_OF_MEMORY);
+    return reinterpret_cast<jvirt_barray_ptr>(array);
+  }
+
+  static void Realize(j_common_ptr info) {
+    PackedCoefficients& self = Of(info);
+    self.original_.realize_virt_arrays(info);
+    bool made = true;
+    try {
+      size_t widest = 0;
+      for (auto& a : self.arrays_) {
+        if (!a->window.empty()) continue;
+        a->rows.resize(a->rowCount);
+        a->raw.assign(a->rowCount, 0);
+        a->window.resize(size_t(a->maxAccess) * a->blocksPerRow * DCTSIZE2);
+        a->windowRows.resize(a->maxAccess);
+        for (JDIMENSION i = 0; i < a->maxAccess; ++i) {
+          a->windowRows[i] = reinterpret_cast<JBLOCKROW>(&a->window[size_t(i) * a->blocksPerRow * DCTSIZE2]);
+        }
+        widest = std::max<size_t>(widest, a->blocksPerRow);
+      }
+      if (self.scratch_.size() < widest * kMostPackedBlockBytes) self.scratch_.resize(widest * kMostPackedBlockBytes);
+    } catch (const std::bad_alloc&) {
+      made = false;
+    }
+    if (!made) Fail(info, JERR_OUT_OF_MEMORY);
+  }
+
+  static JBLOCKARRAY Access(j_common_ptr info, jvirt_barray_ptr ptr, JDIMENSION start, JDIMENSION count,
+                            boolean writable) {
+    PackedCoefficients& self = Of(info);
+    Array& a = *reinterpret_cast<Array*>(ptr);
+    if (a.window.empty() || count > a.maxAccess || start > a.rowCount || count > a.rowCount - start) {
+      Fail(info, JERR_BAD_VIRTUAL_ACCESS);
+    }
+    if (start < a.first || start + count > a.first + a.count) {
+      if (a.dirty && !self.Pack(a)) Fail(info, JERR_OUT_OF_MEMORY);
+      a.dirty = false;
+      // Drawn out top to bottom once the picture is read: rows above are done with.
+      if (!writable && info->is_decompressor && !reinterpret_cast<j_decompress_ptr>(info)->buffered_image) {
+        for (JDIMENSION r = 0; r < start; ++r) std::vector<uint8_t>().swap(a.rows[r]);
+      }
+      a.first = start;
+      a.count = std::min(a.maxAccess, a.rowCount - start);
+      for (JDIMENSION i = 0; i < a.count; ++i) Unpack(a, a.first + i, a.windowRows[i]);
+    }
+    if (writable) a.dirty = true;
+    return &a.windowRows[start - a.first];
+  }
+
+  static void FreePool(j_common_ptr info, int pool) {
+    if (pool == JPOOL_IMAGE) Of(info).arrays_.clear();
+    Of(info).original_.free_pool(info, pool);
+  }
+
+  static void SelfDestruct(j_common_ptr info) {
+    PackedCoefficients& self = Of(info);
+    self.arrays_.clear();
+    self.original_.self_destruct(info);
+  }
+
+  // The window's rows back into their packed form; false when memory is short.
+  bool Pack(Array& a) {
+    const size_t rawBytes = size_t(a.blocksPerRow) * sizeof(JBLOCK);
+    try {
+      for (JDIMENSION i = 0; i < a.count; ++i) {
+        const JBLOCKROW row = a.windowRows[i];
+        uint8_t* out = scratch_.data();
+        for (JDIMENSION b = 0; b < a.blocksPerRow; ++b) {
+          uint64_t mask = 0;
+          uint8_t* values = out + sizeof(mask);
+          for (int k = 0; k < DCTSIZE2; ++k) {
+            if (row[b][k] == 0) continue;
+            mask |= uint64_t(1) << k;
+            std::memcpy(values, &row[b][k], sizeof(JCOEF));
+            values += sizeof(JCOEF);
+          }
+          std::memcpy(out, &mask, sizeof(mask));
+          out = values;
+        }
+        std::vector<uint8_t>& kept = a.rows[a.first + i];
+        const size_t packed = size_t(out - scratch_.data());
+        a.raw[a.first + i] = packed >= rawBytes;
+        if (packed >= rawBytes) {
+          kept.assign(reinterpret_cast<const uint8_t*>(row), reinterpret_cast<const uint8_t*>(row) + rawBytes);
+        } else {
+          kept.assign(scratch_.data(), out);
+          kept.shrink_to_fit();
+        }
+      }
+    } catch (const std::bad_alloc&) {
+      return false;
+    }
+    return true;
+  }
+
+  static void Unpack(const Array& a, JDIMENSION r, JBLOCKROW out) {
+    const std::vector<uint8_t>& kept = a.rows[r];
+    const size_t rawBytes = size_t(a.blocksPerRow) * sizeof(JBLOCK);
+    if (kept.empty()) {
+      std::memset(out, 0, rawBytes);
+      return;
+    }
+    if (a.raw[r]) {
+      std::memcpy(out, kept.data(), rawBytes);
+      return;
+    }
+    std::memset(out, 0, rawBytes);
+    const uint8_t* in = kept.data();
+    for (JDIMENSION b = 0; b < a.blocksPerRow; ++b) {
+      uint64_t mask;
+      std::memcpy(&mask, in, sizeof(mask));
+      in += sizeof(mask);
+      for (; mask != 0; mask &= mask - 1) {
+        std::memcpy(&out[b][std::countr_zero(mask)], in, sizeof(JCOEF));
+        in += sizeof(JCOEF);
+      }
+    }
+  }
+
+  static constexpr size_t kMostPackedBlockBytes = sizeof(uint64_t) + sizeof(JBLOCK);
+  jpeg_memory_mgr original_{};
+  std::vector<std::unique_ptr<Array>> arrays_;
+  std::vector<uint8_t> scratch_;
+};
+
 // A row of C, M, Y, K texels into B, G, R, A in place: each colour is what its
 // own ink and the black leave of the light, (255 - ink) * (255 - black) / 255.
 void InksToBgra(uint8_t* texels, uint32_t count, bool inverted) {
@@ -405,9 +593,10 @@ HRESULT DecodeJpegRows(jpeg_decompress_struct& jpeg, JpegError& error, const Pic
   if (jpeg_read_header(&jpeg, TRUE) != JPEG_HEADER_OK) return D3DXERR_INVALIDDATA;
   if (jpeg.image_width != width || jpeg.image_height != height) return D3DXERR_INVALIDDATA;
   // A picture of several scans (progressive) keeps all its coefficients in
-  // memory, 64 of two bytes for each block of each component at full size
-  // (each component's blocks rounded up to whole sampling units, as the
-  // decoder allocates them), whatever the scale it is decoded at.
+  // memory, at most 64 of two bytes for each block of each component at full
+  // size (each component's blocks rounded up to whole sampling units, as the
+  // decoder allocates them), whatever the scale it is decoded at; packed
+  // (PackedCoefficients) they mostly take a fraction of that.
   if (jpeg_has_multiple_scans(&jpeg)) {
     const uint64_t cost = ProgressiveJpegCost(jpeg, factor);
     if (cost > kProgressiveDecodeBudgetBytes) {
@@ -811,6 +1000,8 @@ HRESULT DecodeJpegScaled(const PictureSource& source, uint32_t width, uint32_t h
   error.manager.error_exit = JpegFail;
   error.manager.output_message = JpegMessage;
   jpeg_create_decompress(&jpeg);
+  PackedCoefficients coefficients;
+  coefficients.Install(jpeg);
   std::vector<uint8_t> row, buffer;
   JpegFileSource file{};
   if (!source.Memory()) {

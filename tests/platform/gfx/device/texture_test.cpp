@@ -545,6 +545,121 @@ TEST_F(Textures, JpegIsDecodedAtTheNearestEighthAboveItsShownSize) {
   }
 }
 
+// A JPEG of several scans of `rgb`: progressive, or else one scan for each
+// component; colours subsampled (4:2:0) when asked, with a restart marker
+// every `restartRows` rows of blocks (none for 0).
+Bytes WriteScansJpeg(uint32_t w, uint32_t h, const Bytes& rgb, int quality, bool subsampled, int restartRows,
+                     bool progressive) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr error{};
+  c.err = jpeg_std_error(&error);
+  jpeg_create_compress(&c);
+  unsigned char* buffer = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&c, &buffer, &size);
+  c.image_width = w;
+  c.image_height = h;
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
+  if (subsampled) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 2;
+  c.restart_in_rows = restartRows;
+  jpeg_scan_info scans[3] = {};
+  if (progressive) {
+    jpeg_simple_progression(&c);
+  } else {
+    for (int i = 0; i < 3; ++i) {
+      scans[i].comps_in_scan = 1;
+      scans[i].component_index[0] = i;
+      scans[i].Se = 63;
+    }
+    c.scan_info = scans;
+    c.num_scans = 3;
+  }
+  jpeg_start_compress(&c, TRUE);
+  for (uint32_t y = 0; y < h; ++y) {
+    JSAMPROW rows[1] = {const_cast<uint8_t*>(&rgb[size_t(y) * w * 3])};
+    jpeg_write_scanlines(&c, rows, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  Bytes out(buffer, buffer + size);
+  std::free(buffer);
+  return out;
+}
+
+// A JPEG's B, G, R, A texels at its own size, as the decoder gives them with
+// its own store of coefficients.
+Bytes DecodeJpegAlone(const Bytes& file) {
+  jpeg_decompress_struct d{};
+  jpeg_error_mgr error{};
+  d.err = jpeg_std_error(&error);
+  jpeg_create_decompress(&d);
+  jpeg_mem_src(&d, file.data(), static_cast<unsigned long>(file.size()));
+  jpeg_read_header(&d, TRUE);
+  d.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&d);
+  Bytes texels(size_t(d.output_width) * d.output_height * 4);
+  while (d.output_scanline < d.output_height) {
+    JSAMPROW rows[1] = {&texels[size_t(d.output_scanline) * d.output_width * 4]};
+    jpeg_read_scanlines(&d, rows, 1);
+  }
+  jpeg_finish_decompress(&d);
+  jpeg_destroy_decompress(&d);
+  return texels;
+}
+
+// A JPEG of several scans keeps its coefficients packed from scan to scan (a
+// block's non-zero ones alone; a row that would not shrink as it is) and lets
+// the rows go as they are drawn out: what shows is what the decoder gives with
+// its own store, texel for texel, whether rows pack or not, with colours
+// subsampled or not, with restart markers or without, progressive or in a
+// scan for each component.
+TEST_F(Textures, JpegOfSeveralScansShowsWhatTheDecoderGivesWithItsOwnStore) {
+  // Sides that no block size divides.
+  const uint32_t w = 301, h = 203;
+  Bytes smooth, noisy;
+  uint32_t seed = 12345;
+  for (uint32_t y = 0; y < h; ++y) {
+    for (uint32_t x = 0; x < w; ++x) {
+      smooth.insert(smooth.end(), {uint8_t(x * 255 / w), uint8_t(y * 255 / h), uint8_t((x + y) / 2)});
+      for (int i = 0; i < 3; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        // Noise over the top half, so that some rows of blocks pack and others do not.
+        noisy.push_back(y < h / 2 ? uint8_t(seed >> 24) : uint8_t(x + i * 40));
+      }
+    }
+  }
+  struct Case {
+    const char* name;
+    const Bytes& rgb;
+    int quality;
+    bool subsampled;
+    int restartRows;
+    bool progressive;
+  } cases[] = {
+      {"smooth, 4:2:0", smooth, 75, true, 0, true},
+      {"noisy at full quality (blocks that do not pack)", noisy, 100, false, 0, true},
+      {"noisy, 4:2:0, restart markers", noisy, 90, true, 1, true},
+      {"a scan for each component", noisy, 90, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes file = WriteScansJpeg(w, h, c.rgb, c.quality, c.subsampled, c.restartRows, c.progressive);
+    const Bytes expected = DecodeJpegAlone(file);
+    DecodedPicture shown;
+    ASSERT_EQ(DecodePicture(file.data(), file.size(), &shown, 0), S_OK);
+    ASSERT_EQ(shown.width, w);
+    ASSERT_EQ(shown.height, h);
+    ASSERT_EQ(shown.faces[0].size(), expected.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < expected.size(); ++i) differing += shown.faces[0][i] != expected[i];
+    EXPECT_EQ(differing, 0u);
+  }
+}
+
 // A BMP of `bits` (1, 4, 8, 24 or 32) whose texels vary across and down,
 // stored from its top row when `topDown`; 32-bit texels have alpha `alpha`
 // (varying when negative).
