@@ -1,7 +1,9 @@
 // Writes the large pictures bench/pictures/peak_memory.sh shows, each with a
 // document of its own (one unlit square showing it):
 //   write_large_pictures FOLDER
-// photo.jpg   6000 x 4000, progressive, colours subsampled (4:2:0), as a camera writes
+// camera.jpg  6000 x 4000, progressive, colours subsampled (4:2:0), of a
+//             camera's quality and texture (about 10 MB)
+// photo.jpg   6000 x 4000, progressive, colours subsampled (4:2:0), drawn
 // full.jpg    6000 x 4000, progressive, colours not subsampled (4:4:4)
 // honest.bmp  4096 x 4096 at 8 bits a texel (16 MB)
 // small.bmp   64 x 64, for the programs' own figures beside them
@@ -189,14 +191,15 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::string folder = argv[1];
-  const bool written = WriteJpeg(folder + "/photo.jpg", 6000, 4000, true) &&
+  const bool written = WritePhoto(folder + "/camera.jpg", 6000, 4000, true) &&
+                       WriteJpeg(folder + "/photo.jpg", 6000, 4000, true) &&
                        WriteJpeg(folder + "/full.jpg", 6000, 4000, false) && WriteBmp(folder + "/honest.bmp", 4096) &&
                        WriteSmall(folder + "/small.bmp");
   if (!written) {
     std::fprintf(stderr, "write_large_pictures: cannot write the pictures in %s\n", folder.c_str());
     return 1;
   }
-  std::vector<std::string> names = {"photo.jpg", "full.jpg", "honest.bmp", "small.bmp"};
+  std::vector<std::string> names = {"camera.jpg", "photo.jpg", "full.jpg", "honest.bmp", "small.bmp"};
   if (all) {
     const bool more = WriteBmp24(folder + "/bmp24.bmp", 4096, 4096) && WriteBmp24(folder + "/big24.bmp", 8000, 6000) &&
                       WriteRunsBmp(folder + "/runs.bmp", 4096, 4096) &&
