@@ -454,16 +454,16 @@ class PackedCoefficients {
         const JBLOCKROW row = a.windowRows[i];
         uint8_t* out = scratch_.data();
         for (JDIMENSION b = 0; b < a.blocksPerRow; ++b) {
+          // The mask first, without a branch a coefficient (the compiler
+          // compares them many at a time), then the non-zero ones.
           uint64_t mask = 0;
-          uint8_t* values = out + sizeof(mask);
-          for (int k = 0; k < DCTSIZE2; ++k) {
-            if (row[b][k] == 0) continue;
-            mask |= uint64_t(1) << k;
-            std::memcpy(values, &row[b][k], sizeof(JCOEF));
-            values += sizeof(JCOEF);
-          }
+          for (int k = 0; k < DCTSIZE2; ++k) mask |= uint64_t(row[b][k] != 0) << k;
           std::memcpy(out, &mask, sizeof(mask));
-          out = values;
+          out += sizeof(mask);
+          for (; mask != 0; mask &= mask - 1) {
+            std::memcpy(out, &row[b][std::countr_zero(mask)], sizeof(JCOEF));
+            out += sizeof(JCOEF);
+          }
         }
         std::vector<uint8_t>& kept = a.rows[a.first + i];
         const size_t packed = size_t(out - scratch_.data());
