@@ -55,11 +55,12 @@ struct DecodedPicture {
 // refused.
 inline constexpr uint64_t kDecodeBudgetBytes = uint64_t(64) << 20;
 // A progressive JPEG is decoded from all its coefficients, kept at full size
-// whatever the size it is decoded at: two bytes for each texel of each
-// component (one and a half components a texel in the usual 4:2:0 photo).
-// Those and the picture decoded from them may take this much: a 24-megapixel
-// photo of 4:2:0 (72 MB and 11 MB), which keeps the player and render-scene
-// showing it under 200 MB (bench/pictures/peak_memory.sh).
+// whatever the size it is decoded at: at most two bytes for each texel of each
+// component (one and a half components a texel in the usual 4:2:0 photo),
+// mostly far less, as they are kept packed. Those at their most and the
+// picture decoded from them may take this much: a 24-megapixel photo of 4:2:0
+// (72 MB and 11 MB; a camera's packs into about 35 MB), which keeps the
+// player and render-scene showing it under 200 MB (bench/pictures/peak_memory.sh).
 inline constexpr uint64_t kProgressiveDecodeBudgetBytes = uint64_t(96) << 20;
 // A decoded picture's largest side unless the caller asks for another: what a
 // texture for a screen of up to 2048 texels across needs.
