@@ -182,7 +182,7 @@ bool UnseenLeaksAtQuickExit() {
 #else
 
 BlockWatch WatchUntilFreed(const void*, const char*) { return BlockWatch(-1, nullptr); }
-BlockWatch::~BlockWatch() {}
+BlockWatch::~BlockWatch() { static_cast<void>(slot_), static_cast<void>(block_); }
 size_t WatchedBlocksNotFreed() { return 0; }
 void ReportUnseenLeak(const char*) {}
 void AddExitCheck(ExitCheck) {}
