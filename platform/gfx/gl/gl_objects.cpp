@@ -114,10 +114,13 @@ void CountGoneWithContext(GlKind kind, GLsizei count, const GLuint* names) { Cou
 void CountHeld(GlKind kind, int change) { Counts().held[size_t(kind)] += change; }
 
 void DeviceMade() {
+  // The tally first: made before the exit check is registered, it is still
+  // there when the check runs at exit.
+  Tally& t = Counts();
   static std::once_flag once;
   std::call_once(once, [] { platform::AddExitCheck(CheckLeftAtExit); });
-  Counts().frameTold = false;
-  ++Counts().devices;
+  t.frameTold = false;
+  ++t.devices;
 }
 
 void DeviceGone() {

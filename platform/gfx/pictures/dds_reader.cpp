@@ -20,6 +20,8 @@ constexpr uint32_t kPfLuminance = 0x20000;
 constexpr uint32_t kCaps2Cube = 0x200;
 constexpr uint32_t kCaps2AllFaces = 0xFC00;
 constexpr uint32_t kCaps2Volume = 0x200000;
+// A row of the widest picture, of texels or of blocks, fits the reader's window.
+static_assert(uint64_t(kMaxPictureSide) * 4 <= SourceReader::kWindow);
 
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
@@ -194,9 +196,8 @@ HRESULT DecodeDds(const PictureSource& source, DecodedPicture* out) {
     // Each face made in place: a face copied from a first one would hold the
     // picture twice for a while.
     out->faces.assign(l.faces, {});
-    // A row of blocks or texels is at most 64 KB (16384 texels of 4 bytes, or
-    // 4096 blocks of 16), the reader's window: each is decoded as it is read.
-    // A face's smaller levels are passed over unread.
+    // Each row of blocks or texels (at most the reader's window, 64 KB) is
+    // decoded as it is read; a face's smaller levels are passed over unread.
     const size_t rowBytes = l.blockBytes ? size_t((w + 3) / 4) * l.blockBytes : size_t(w) * (l.bitCount / 8);
     for (uint32_t face = 0; face < l.faces; ++face) {
       SourceReader reader(source, kHeaderSize + face * l.faceBytes);
