@@ -36,8 +36,23 @@ class LeakCheckPause {
 
 // Sanitizer builds: `block`, a heap block made in a pause and now ours, is
 // watched until it is freed; one still there when the process exits is named
-// (`what`, a string that lives as long as the process) and fails the run.
-void WatchUntilFreed(const void* block, const char* what);
+// (`what`, a string that lives as long as the process) and fails the run. The
+// scope that holds the returned watch is the one that uses the block: once it
+// ends, a block not freed is due, and a way out without the exit handlers
+// (UnseenLeaksAtQuickExit) names it too; one still in its scope there may be
+// in use on a thread the way out stopped, and is not named.
+class BlockWatch {
+ public:
+  BlockWatch(int slot, const void* block) : slot_(slot), block_(block) {}
+  ~BlockWatch();
+  BlockWatch(const BlockWatch&) = delete;
+  BlockWatch& operator=(const BlockWatch&) = delete;
+
+ private:
+  int slot_;
+  const void* block_;
+};
+[[nodiscard]] BlockWatch WatchUntilFreed(const void* block, const char* what);
 // The blocks watched and not yet freed (0 in other builds).
 size_t WatchedBlocksNotFreed();
 
@@ -45,5 +60,21 @@ size_t WatchedBlocksNotFreed();
 // with the leak check's status when it exits. For what our code left behind
 // where the check cannot look.
 void ReportUnseenLeak(const char* line);
+
+// Sanitizer builds: a check of what our code holds where the leak check cannot
+// look (a driver's objects), run wherever the process ends: at exit, and on a
+// way out that skips the exit handlers (UnseenLeaksAtQuickExit). It writes one
+// line into `line` (`size` bytes with its end) and returns true when something
+// was left; it may neither allocate nor lock: the way out may have stopped a
+// thread that holds a lock.
+using ExitCheck = bool (*)(char* line, size_t size);
+void AddExitCheck(ExitCheck check);
+
+// For a way out that ends the process with _exit, where the exit handlers
+// never run: writes the lines an exit would for what ReportUnseenLeak was told,
+// the watched blocks their scope left unfreed and each exit check's finding;
+// true when the run must end with the leak check's status (false in other
+// builds). Neither allocates nor locks.
+bool UnseenLeaksAtQuickExit();
 
 }  // namespace platform

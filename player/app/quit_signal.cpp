@@ -16,6 +16,7 @@
 #include <thread>
 #include <utility>
 
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/quit_hold.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -200,6 +201,12 @@ void WayOut() {
   // Xlib answers with exit(), running the libraries' exit handlers in a
   // process half taken down.
   StopOtherThreads();
+#if defined(__SANITIZE_ADDRESS__)
+  // What our code left where the check cannot look fails the run as a leak
+  // does, though no teardown ran: the GL names the device's last frame left
+  // beyond its own, a block its scope never freed, what was reported before.
+  const bool leftUnseen = platform::UnseenLeaksAtQuickExit();
+#endif
   const Fixed& plan = g_plan;
   // A display that went away is said in its own line and status, in place of the quit's.
   int exitCode = plan.exitCode;
@@ -235,7 +242,7 @@ void WayOut() {
   ::close_range(3, ~0u, 0);
 #if defined(__SANITIZE_ADDRESS__)
   constexpr int kLeaksFound = 23;
-  if (leaked) ::_exit(kLeaksFound);
+  if (leaked || leftUnseen) ::_exit(kLeaksFound);
 #endif
   ::_exit(exitCode);
 }

@@ -12,7 +12,9 @@
 // settings value or a cached program being written is left: the file keeps
 // its old content. A movie cut short is removed with its temporary file. In
 // a sanitizer build the way out runs the leak check first, which an ordinary
-// exit runs, and ends with its status (23) when it finds a leak.
+// exit runs, and the checks of what the leak check cannot see (the GL names
+// the device's last frame left beyond its own, platform/core/leak_check_pause.h),
+// and ends with the check's status (23) when one finds a leak.
 #pragma once
 
 #include <sys/types.h>

@@ -109,6 +109,32 @@ inline bool WriteTga(const std::string& path, int width, int height, bool runs) 
   return WriteFile(path, file);
 }
 
+// An uncompressed 32-bit DDS (A8R8G8B8) with its whole chain of mip levels.
+inline bool WriteDds(const std::string& path, int width, int height) {
+  uint32_t levels = 1;
+  while ((width >> levels) > 0 || (height >> levels) > 0) ++levels;
+  std::string file = "DDS ";
+  // Size, flags (caps, height, width, pitch, pixel format, mip count), the
+  // sides, the pitch, depth and the levels, 11 reserved.
+  for (uint32_t v : {124u, 0x2100Fu, uint32_t(height), uint32_t(width), uint32_t(width) * 4, 0u, levels}) PutLe(file, v, 4);
+  for (int i = 0; i < 11; ++i) PutLe(file, 0, 4);
+  // The pixel format: RGB with alpha, 32 bits, its masks.
+  for (uint32_t v : {32u, 0x41u, 0u, 32u, 0xFF0000u, 0xFF00u, 0xFFu, 0xFF000000u}) PutLe(file, v, 4);
+  // Caps (a complex texture with mip levels), caps2..4, reserved.
+  for (uint32_t v : {0x401008u, 0u, 0u, 0u, 0u}) PutLe(file, v, 4);
+  for (uint32_t level = 0; level < levels; ++level) {
+    const uint32_t w = std::max(1u, uint32_t(width) >> level), h = std::max(1u, uint32_t(height) >> level);
+    std::string texels(size_t(w) * h * 4, '\0');
+    for (uint32_t y = 0; y < h; ++y) {
+      for (uint32_t x = 0; x < w; ++x) {
+        for (uint32_t c = 0; c < 4; ++c) texels[(size_t(y) * w + x) * 4 + c] = char(Noise(x, y, c + level * 4));
+      }
+    }
+    file += texels;
+  }
+  return WriteFile(path, file);
+}
+
 inline void PngChunk(std::string& png, const char* type, const std::string& body) {
   const uint32_t length = uint32_t(body.size());
   for (int i = 3; i >= 0; --i) png += char(length >> (8 * i));

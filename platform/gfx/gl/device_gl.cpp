@@ -408,6 +408,7 @@ class GlDevice : public DeviceBackend {
       bool redBlueSwapped = false;
       if (sameSize && window_->ReadsFrames() && ResolveForWindow(&redBlueSwapped)) {
         window_->ShowFrame(ReadFbo(), redBlueSwapped);
+        TellFrameDone();
         return D3D_OK;
       }
       // A window of another size (until the device is reset) takes a scaled copy.
@@ -418,6 +419,7 @@ class GlDevice : public DeviceBackend {
       }
       window_->SwapBuffers();
     }
+    TellFrameDone();
     return D3D_OK;
   }
 
@@ -606,6 +608,8 @@ class GlDevice : public DeviceBackend {
       uint8_t* row = bgra + size_t(y) * size_t(pitch);
       for (UINT x = 0; x < width; ++x) row[x * 4 + 3] = 0xFF;
     }
+    // A movie without a window reads each frame back and presents none.
+    TellFrameDone();
     return glGetError() == GL_NO_ERROR ? D3D_OK : E_FAIL;
   }
 
@@ -722,19 +726,34 @@ class GlDevice : public DeviceBackend {
     scaleStages_.clear();
   }
 
-  // The device's own names, when its context went first.
-  void LetNamesGoWithContext() {
+  // Each of the device's own names, which its teardown deletes (the programs
+  // it keeps are wrappers, counted as held): fn(kind, count, names).
+  template <typename Fn>
+  void ForEachOwnName(Fn fn) const {
     for (const ScaleStage& stage : scaleStages_) {
-      CountGoneWithContext(GlKind::kFramebuffer, 1, &stage.fbo);
-      CountGoneWithContext(GlKind::kRenderbuffer, 1, &stage.colour);
+      fn(GlKind::kFramebuffer, 1, &stage.fbo);
+      fn(GlKind::kRenderbuffer, 1, &stage.colour);
     }
-    for (const GLuint* fbo : {&drawFbo_, &resolveFbo_}) CountGoneWithContext(GlKind::kFramebuffer, 1, fbo);
-    CountGoneWithContext(GlKind::kTexture, 1, &drawColour_);
-    for (const GLuint* rb : {&drawDepth_, &resolveColour_}) CountGoneWithContext(GlKind::kRenderbuffer, 1, rb);
-    CountGoneWithContext(GlKind::kVertexArray, 1, &vao_);
-    for (const GLuint* buffer : {&streamVbo_, &streamIbo_}) CountGoneWithContext(GlKind::kBuffer, 1, buffer);
-    CountGoneWithContext(GlKind::kSampler, GLsizei(samplers_.size()), samplers_.data());
-    CountGoneWithContext(GlKind::kSampler, 1, &spriteSampler_);
+    for (const GLuint* fbo : {&drawFbo_, &resolveFbo_}) fn(GlKind::kFramebuffer, 1, fbo);
+    fn(GlKind::kTexture, 1, &drawColour_);
+    for (const GLuint* rb : {&drawDepth_, &resolveColour_}) fn(GlKind::kRenderbuffer, 1, rb);
+    fn(GlKind::kVertexArray, 1, &vao_);
+    for (const GLuint* buffer : {&streamVbo_, &streamIbo_}) fn(GlKind::kBuffer, 1, buffer);
+    fn(GlKind::kSampler, GLsizei(samplers_.size()), samplers_.data());
+    fn(GlKind::kSampler, 1, &spriteSampler_);
+  }
+
+  // The device's own names, when its context went first.
+  void LetNamesGoWithContext() { ForEachOwnName(CountGoneWithContext); }
+
+  // A frame is done (presented or read back): every name of it is counted, so
+  // what is left beyond the device's own was made and forgotten.
+  void TellFrameDone() const {
+    GlNameCounts own{};
+    ForEachOwnName([&own](GlKind kind, GLsizei count, const GLuint* names) {
+      for (GLsizei i = 0; i < count; ++i) own[size_t(kind)] += names[i] != 0;
+    });
+    CountBetweenFrames(own);
   }
 
   void DestroyTargets() {

@@ -6,6 +6,8 @@
 
 #include <epoxy/gl.h>
 
+#include <array>
+#include <cstdint>
 #include <string>
 
 namespace platform::gfx {
@@ -28,6 +30,20 @@ void DeviceGone();
 // "3 buffers, 1 texture": the names made and neither deleted, gone with their
 // context nor held; empty when there are none.
 std::string GlObjectsLeft();
+
+// The names by kind, as GlKind numbers them.
+using GlNameCounts = std::array<int64_t, size_t(GlKind::kCount)>;
+
+// Told by a device after each frame, on its own thread, where no name is half
+// counted: what is left then, less the device's own names (`own`), which its
+// teardown deletes. A way out that ends the process without the teardown (the
+// player's quick one) reports that as made and never deleted, while the device
+// is still alive (platform::AddExitCheck). Only while one device is alive: the
+// others' own names are not known here.
+void CountBetweenFrames(const GlNameCounts& own);
+// What the last frame left, as GlObjectsLeft says it; empty when nothing was
+// left or no frame of a sole device was told since it was made.
+std::string GlObjectsLeftBetweenFrames();
 
 namespace gl_count {
 

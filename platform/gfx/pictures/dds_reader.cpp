@@ -10,7 +10,7 @@ namespace platform::gfx {
 namespace {
 
 constexpr uint32_t kMagic = MakeFourCc('D', 'D', 'S', ' ');
-constexpr size_t kHeaderSize = 128;
+constexpr size_t kHeaderSize = kDdsHeaderBytes;
 constexpr uint32_t kFlagMipCount = 0x20000;
 constexpr uint32_t kPfAlphaPixels = 0x1;
 constexpr uint32_t kPfAlpha = 0x2;
@@ -20,6 +20,8 @@ constexpr uint32_t kPfLuminance = 0x20000;
 constexpr uint32_t kCaps2Cube = 0x200;
 constexpr uint32_t kCaps2AllFaces = 0xFC00;
 constexpr uint32_t kCaps2Volume = 0x200000;
+// A row of the widest picture, of texels or of blocks, fits the reader's window.
+static_assert(uint64_t(kMaxPictureSide) * 4 <= SourceReader::kWindow);
 
 uint32_t U32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
@@ -30,10 +32,12 @@ struct Layout {
   uint32_t blockBytes = 0;      // compressed: 8 or 16
   bool luminance = false;
   uint32_t faces = 1, levels = 1;
+  uint64_t faceBytes = 0;       // a face with all its levels
 };
 
-HRESULT Parse(const uint8_t* data, size_t size, Layout* l) {
-  if (!IsDds(data, size)) return D3DXERR_INVALIDDATA;
+// `data`: the header's kHeaderSize bytes; `size`: the whole file's.
+HRESULT Parse(const uint8_t* data, uint64_t size, Layout* l) {
+  if (size < kHeaderSize || !IsDds(data, kHeaderSize)) return D3DXERR_INVALIDDATA;
   const uint8_t* h = data + 4;
   if (U32(h) != 124 || U32(h + 72) != 32) return D3DXERR_INVALIDDATA;
   const uint32_t flags = U32(h + 4);
@@ -94,6 +98,7 @@ HRESULT Parse(const uint8_t* data, size_t size, Layout* l) {
     total += l->blockBytes ? ((w + 3) / 4) * ((hgt + 3) / 4) * l->blockBytes : w * hgt * (l->bitCount / 8);
   }
   if (total * l->faces > size - kHeaderSize) return D3DXERR_INVALIDDATA;
+  l->faceBytes = total;
   return S_OK;
 }
 
@@ -170,39 +175,52 @@ void DecodeBlock(const uint8_t* block, uint32_t format, uint8_t* bgra, uint32_t 
 
 bool IsDds(const uint8_t* data, size_t size) { return data && size >= kHeaderSize && U32(data) == kMagic; }
 
-HRESULT ReadDdsHeader(const uint8_t* data, size_t size, PictureHeader* out) {
+HRESULT ReadDdsHeader(const uint8_t* head, uint64_t fileSize, PictureHeader* out) {
   Layout l;
-  const HRESULT hr = Parse(data, size, &l);
+  const HRESULT hr = Parse(head, fileSize, &l);
   if (SUCCEEDED(hr)) *out = l.header;
   return hr;
 }
 
-HRESULT DecodeDds(const uint8_t* data, size_t size, DecodedPicture* out) {
+HRESULT DecodeDds(const PictureSource& source, DecodedPicture* out) {
+  uint8_t head[kHeaderSize];
+  if (!source.ReadAt(0, head, sizeof head)) return D3DXERR_INVALIDDATA;
   Layout l;
-  HRESULT hr = Parse(data, size, &l);
+  HRESULT hr = Parse(head, source.Size(), &l);
   if (FAILED(hr)) return hr;
-  return HrGuard([&] {
+  return HrGuard([&]() -> HRESULT {
     const uint32_t w = l.header.info.Width, h = l.header.info.Height;
     out->header = l.header;
     out->width = w;
     out->height = h;
-    out->faces.assign(l.faces, std::vector<uint8_t>(size_t(w) * h * 4));
-    const uint8_t* p = data + kHeaderSize;
+    // Each face made in place: a face copied from a first one would hold the
+    // picture twice for a while.
+    out->faces.assign(l.faces, {});
+    // Each row of blocks or texels (at most the reader's window, 64 KB) is
+    // decoded as it is read; a face's smaller levels are passed over unread.
+    const size_t rowBytes = l.blockBytes ? size_t((w + 3) / 4) * l.blockBytes : size_t(w) * (l.bitCount / 8);
     for (uint32_t face = 0; face < l.faces; ++face) {
+      SourceReader reader(source, kHeaderSize + face * l.faceBytes);
+      out->faces[face].resize(size_t(w) * h * 4);
       uint8_t* bgra = out->faces[face].data();
       if (l.blockBytes) {
         for (uint32_t by = 0; by < (h + 3) / 4; ++by) {
-          for (uint32_t bx = 0; bx < (w + 3) / 4; ++bx) {
+          const uint8_t* p = reader.Take(rowBytes);
+          if (!p) return D3DXERR_INVALIDDATA;  // the file shortened since its size was read
+          for (uint32_t bx = 0; bx < (w + 3) / 4; ++bx, p += l.blockBytes) {
             DecodeBlock(p, l.header.info.Format, bgra, bx * 4, by * 4, w, h);
-            p += l.blockBytes;
           }
         }
-      } else {
-        const uint32_t bpp = l.bitCount / 8;
-        for (size_t i = 0; i < size_t(w) * h; ++i, p += bpp) {
+        continue;
+      }
+      const uint32_t bpp = l.bitCount / 8;
+      for (uint32_t y = 0; y < h; ++y) {
+        const uint8_t* p = reader.Take(rowBytes);
+        if (!p) return D3DXERR_INVALIDDATA;
+        uint8_t* t = bgra + size_t(y) * w * 4;
+        for (uint32_t x = 0; x < w; ++x, p += bpp, t += 4) {
           uint32_t pixel = 0;
           for (uint32_t b = 0; b < bpp; ++b) pixel |= uint32_t(p[b]) << (8 * b);
-          uint8_t* t = bgra + i * 4;
           if (l.luminance) {
             t[0] = t[1] = t[2] = Channel(pixel, l.masks[0]);
           } else {
@@ -213,12 +231,8 @@ HRESULT DecodeDds(const uint8_t* data, size_t size, DecodedPicture* out) {
           t[3] = l.masks[3] ? Channel(pixel, l.masks[3]) : 255;
         }
       }
-      // Skip the face's smaller levels.
-      for (uint32_t level = 1; level < l.levels; ++level) {
-        const size_t lw = std::max(1u, w >> level), lh = std::max(1u, h >> level);
-        p += l.blockBytes ? ((lw + 3) / 4) * ((lh + 3) / 4) * l.blockBytes : lw * lh * (l.bitCount / 8);
-      }
     }
+    return S_OK;
   });
 }
 

@@ -399,15 +399,10 @@ HRESULT ReadPictureHeaderSaid(const PictureSource& source, PictureHeader* out, s
   *out = PictureHeader{};
   HeadView view(source);
   if (const uint8_t* magic = view.At(0, 4); magic && std::memcmp(magic, "DDS ", 4) == 0) {
-    // A DDS's levels are checked against its length: it is read whole.
-    std::vector<uint8_t> whole;
-    const uint8_t* data = source.Memory();
-    if (!data) {
-      if (FAILED(source.ReadAll(&whole))) return D3DXERR_INVALIDDATA;
-      data = whole.data();
-    }
-    if (!IsDds(data, size_t(size))) return D3DXERR_INVALIDDATA;
-    const HRESULT hr = ReadDdsHeader(data, size_t(size), out);
+    // A DDS's levels are checked against its length, not read.
+    const uint8_t* data = view.At(0, kDdsHeaderBytes);
+    if (!data) return D3DXERR_INVALIDDATA;
+    const HRESULT hr = ReadDdsHeader(data, size, out);
     if (FAILED(hr) && name && size >= 20) {
       // The declared size of a DDS refused for it.
       PictureHeader declared;
@@ -576,12 +571,7 @@ HRESULT DecodePicture(const PictureSource& source, DecodedPicture* out, uint32_t
     LogRefused(name, size, header, cost);
     return D3DXERR_INVALIDDATA;
   }
-  if (format == D3DXIFF_DDS) {
-    if (source.Memory()) return DecodeDds(source.Memory(), size, out);
-    std::vector<uint8_t> whole;
-    hr = source.ReadAll(&whole);
-    return FAILED(hr) ? hr : DecodeDds(whole.data(), whole.size(), out);
-  }
+  if (format == D3DXIFF_DDS) return DecodeDds(source, out);
   const SdlImage* image = TheSdlImage();
   if (!image) return E_FAIL;
   SDL_RWops* rw = source.Memory() ? SDL_RWFromConstMem(source.Memory(), int(std::min<size_t>(size, 0x7FFFFFFF)))

@@ -84,13 +84,6 @@ size_t PictureSource::ReadSome(uint64_t offset, void* out, size_t count) const {
   return done;
 }
 
-HRESULT PictureSource::ReadAll(std::vector<uint8_t>* out) const {
-  return HrGuard([&]() -> HRESULT {
-    out->resize(size_t(size_));
-    return ReadAt(0, out->data(), out->size()) ? S_OK : D3DXERR_INVALIDDATA;
-  });
-}
-
 SourceReader::SourceReader(const PictureSource& source, uint64_t at)
     : source_(source), position_(std::min(at, source.Size())) {}
 

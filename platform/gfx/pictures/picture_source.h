@@ -39,8 +39,6 @@ class PictureSource {
   size_t ReadSome(uint64_t offset, void* out, size_t count) const;
   // Exactly `count` bytes at `offset`, or false.
   bool ReadAt(uint64_t offset, void* out, size_t count) const { return ReadSome(offset, out, count) == count; }
-  // The whole of a small source (a DDS, whose levels are read in any order).
-  HRESULT ReadAll(std::vector<uint8_t>* out) const;
 
  private:
   PictureSource() = default;

@@ -39,8 +39,8 @@ HRESULT MatchFontFile(std::u16string_view face, int weight, bool italic, FontFil
   // allocates while it fills the pattern and matches it is made with the check
   // paused: a check taken meanwhile on another thread (the player's quick way
   // out takes one) cannot follow a live pattern's values by their offsets and
-  // would report them as lost. The match it hands us is ours to free, so it is
-  // watched until it is.
+  // would report them as lost. The match it hands us is ours to free by the end
+  // of this lookup, so it is watched until then.
   FcPattern* pattern = FcPatternCreate();
   if (!pattern) return E_OUTOFMEMORY;
   FcPattern* match = nullptr;
@@ -56,7 +56,7 @@ HRESULT MatchFontFile(std::u16string_view face, int weight, bool italic, FontFil
     match = FcFontMatch(config, pattern, &result);
   }
   FcPatternDestroy(pattern);
-  platform::WatchUntilFreed(match, "a font match");
+  const platform::BlockWatch matchWatch = platform::WatchUntilFreed(match, "a font match");
   if (!match) return E_FAIL;
   FcChar8* file = nullptr;
   int index = 0;

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/core/leak_check_pause.h"
 #include "platform/core/quit_hold.h"
 #include "player/app/options_hand_over.h"
 #include "player/app/quit_signal.h"
@@ -330,6 +332,67 @@ TEST(QuitSignals, ABlockLostBeforeTheQuitIsReportedAndEndsThePlayerWithTheLeakSt
   EXPECT_NE(run.output.find("LoseABlock"), std::string::npos) << run.output;
   // The rest of the way out is done all the same.
   EXPECT_NE(run.output.find("orvanta: bye\n"), std::string::npos) << run.output;
+}
+
+bool GlNamesLeft(char* line, size_t size) {
+  std::snprintf(line, size, "OpenGL device: made and never deleted: 1 buffer\n");
+  return true;
+}
+
+// A block made while the check is paused, as a library's work makes it.
+void* LibraryBlock() {
+  const platform::LeakCheckPause libraryWork;
+  return std::malloc(64);
+}
+
+// What the leak check cannot see ends the player with its status too, though
+// the way out runs no teardown: what an exit check finds (the GL names a
+// device's last frame left) and a watched block its scope left unfreed. A
+// watched block still in use, on a thread the way out stops, is no leak.
+TEST(QuitSignals, WhatTheLeakCheckCannotSeeIsReportedAndEndsThePlayerWithTheLeakStatus) {
+  const struct Case {
+    const char* name;
+    void (*leave)(int ready);  // leaves its finding, then tells it is ready
+    int status;
+    const char* line;
+  } kCases[] = {
+      {"GL names left", [](int ready) { platform::AddExitCheck(GlNamesLeft), Ready(ready); }, 23,
+       "OpenGL device: made and never deleted: 1 buffer\n"},
+      {"a block its scope left",
+       [](int ready) {
+         { const platform::BlockWatch watch = platform::WatchUntilFreed(LibraryBlock(), "a test match"); }
+         Ready(ready);
+       },
+       23, "leak check: a test match was never freed\n"},
+      {"a block in use",
+       [](int ready) {
+         std::thread([ready] {
+           const platform::BlockWatch watch = platform::WatchUntilFreed(LibraryBlock(), "a test match");
+           Ready(ready);
+           for (;;) ::pause();
+         }).detach();
+       },
+       3, nullptr},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const PlayerRun run = RunPlayer(
+        [&c](int ready) {
+          CatchTermination();
+          ArmQuickQuit(Plan(3, "bye"));
+          c.leave(ready);
+          for (;;) ::pause();
+        },
+        {SIGTERM}, false);
+    ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status << "\n" << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), c.status) << run.output;
+    if (c.line) {
+      EXPECT_NE(run.output.find(c.line), std::string::npos) << run.output;
+    } else {
+      EXPECT_EQ(run.output.find("never freed"), std::string::npos) << run.output;
+    }
+    EXPECT_NE(run.output.find("orvanta: bye\n"), std::string::npos) << run.output;
+  }
 }
 #endif
 

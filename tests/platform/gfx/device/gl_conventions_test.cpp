@@ -432,5 +432,49 @@ TEST_F(GlConventions, AGoneDeviceLeavesNoGlObjectBehind) {
   EXPECT_EQ(GlObjectsLeft(), "");
 }
 
+// While the device lives (the player's quick way out never takes it down),
+// each frame's end tells what is left beyond the device's own names and the
+// wrappers alive: nothing for a frame that keeps a texture, a multisampled back
+// buffer and the stages of a scaled read-back; a buffer made and forgotten is
+// named from the next frame on, as the way out's check names it.
+TEST_F(GlConventions, AFrameTellsTheNamesItLeftBeyondTheDevicesOwn) {
+  ComPtr<Texture> texture;
+  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf()),
+            S_OK);
+  params_[1].i = 1;
+  params_[3].texture = texture.Get();
+  ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(32, 16, 4), S_OK);
+  device_->SetFVF(kFvf);
+  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  const auto drawFrame = [&] {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawScreenRect(2, 2, 20, 12, 0xFFFFFFFF);
+    ComPtr<Surface> target, small;
+    ASSERT_EQ(device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   small.ReleaseAndGetAddressOf()),
+              S_OK);
+    EXPECT_EQ(device_->StretchRect(target.Get(), nullptr, small.Get(), nullptr, D3DTEXF_LINEAR), S_OK);
+    device_->Present();
+  };
+  drawFrame();
+  EXPECT_EQ(GlObjectsLeftBetweenFrames(), "");
+
+  GLuint forgotten = 0;
+  glGenBuffers(1, &forgotten);
+  drawFrame();
+  EXPECT_EQ(GlObjectsLeftBetweenFrames(), "1 buffer");
+  glDeleteBuffers(1, &forgotten);
+  drawFrame();
+  EXPECT_EQ(GlObjectsLeftBetweenFrames(), "");
+
+  params_[3].texture = nullptr;
+  program_.Reset();
+  device_.Reset();
+  texture.Reset();
+  EXPECT_EQ(GlObjectsLeft(), "");
+  EXPECT_EQ(GlObjectsLeftBetweenFrames(), "") << "told only while the device lives";
+}
+
 }  // namespace
 }  // namespace platform::gfx::test

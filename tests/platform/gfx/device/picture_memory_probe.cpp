@@ -1,6 +1,7 @@
 // Writes a large honest picture file, or decodes one from its file as the
 // programs do and says how far its resident memory grew meanwhile:
-//   picture_memory_probe write KIND PATH   (bmp24, runs.bmp, runs.tga, interlaced.png, gif)
+//   picture_memory_probe write KIND PATH   (bmp24, runs.bmp, runs.tga, interlaced.png, gif: 4096 x 4096;
+//                                           dds: 2048 x 2048 with its mip levels)
 //   picture_memory_probe decode PATH SIDE  -> "grew N kB to W x H" or "failed HRESULT"
 // Built without the sanitizers, whose allocators keep what is freed.
 #include <cstdio>
@@ -36,6 +37,7 @@ bool Write(const std::string& kind, const std::string& path) {
   if (kind == "runs.tga") return WriteTga(path, 4096, 4096, true);
   if (kind == "interlaced.png") return WritePng(path, 4096, 4096, true);
   if (kind == "gif") return WriteGif(path, 4096, 4096);
+  if (kind == "dds") return WriteDds(path, 2048, 2048);
   return false;
 }
 

@@ -1386,22 +1386,30 @@ TEST_F(Textures, CutPngAndGifAreNamed) {
 // are decoded from their files into 1024 x 1024 with the resident memory
 // growing by little more than the result and the sums of a pass (4 MB and
 // 12 MB measured): never the file, nor the picture at its own size (64 MB).
-// Measured by a probe built without the sanitizers.
+// A DDS is decoded at its own size, level 0 as it is read: a 2048 x 2048 one
+// with its mip levels (21 MB) grows it by its result (16 MB), never by the
+// file beside it. Measured by a probe built without the sanitizers.
 TEST_F(Textures, LargeFilesAreDecodedInLittleMemory) {
   const std::string folder = ::testing::TempDir() + "/large-pictures";
   std::filesystem::create_directories(folder);
-  for (const char* kind : {"bmp24", "runs.bmp", "runs.tga", "interlaced.png", "gif"}) {
+  const struct Large {
+    const char* kind;
+    unsigned side;  // of the result
+  } kLarge[] = {{"bmp24", 1024}, {"runs.bmp", 1024}, {"runs.tga", 1024}, {"interlaced.png", 1024}, {"gif", 1024},
+                {"dds", 2048}};
+  for (const Large& large : kLarge) {
+    const std::string kind = large.kind;
     SCOPED_TRACE(kind);
     const std::string path = folder + "/" + kind;
-    ASSERT_EQ(test_support::ProbeOutput(PRISMADEL_PICTURE_MEMORY_PROBE, ("write " + std::string(kind) + " " + path).c_str()),
+    ASSERT_EQ(test_support::ProbeOutput(PRISMADEL_PICTURE_MEMORY_PROBE, ("write " + kind + " " + path).c_str()),
               "written\n");
     const std::string said =
         test_support::ProbeOutput(PRISMADEL_PICTURE_MEMORY_PROBE, ("decode " + path + " 1024 2>/dev/null").c_str());
     long grew = -1;
     unsigned width = 0, height = 0;
     ASSERT_EQ(std::sscanf(said.c_str(), "grew %ld kB to %u x %u", &grew, &width, &height), 3) << said;
-    EXPECT_EQ(width, 1024u);
-    EXPECT_EQ(height, 1024u);
+    EXPECT_EQ(width, large.side);
+    EXPECT_EQ(height, large.side);
     EXPECT_LT(grew, 24 * 1024) << said;
     std::filesystem::remove(path);
   }
