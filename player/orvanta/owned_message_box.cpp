@@ -90,10 +90,29 @@ bool WindowManagerRuns(Display* display, Window root) {
   return check != None && CheckWindowOf(display, check) == check;
 }
 
+// Whether the window manager says it knows the hint or request `name` (_NET_SUPPORTED).
+bool ManagerSupports(Display* display, Window root, const char* name) {
+  const Atom wanted = XInternAtom(display, name, False);
+  Atom type = None;
+  int format = 0;
+  unsigned long items = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool supported = false;
+  if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 4096, False, XA_ATOM, &type,
+                         &format, &items, &after, &data) == Success &&
+      type == XA_ATOM && format == 32) {
+    const Atom* atoms = reinterpret_cast<const Atom*>(data);
+    supported = std::find(atoms, atoms + items, wanted) != atoms + items;
+  }
+  if (data) XFree(data);
+  return supported;
+}
+
 // How the window manager will frame `window`, asked before it is mapped
-// (_NET_REQUEST_FRAME_EXTENTS): false when it does not answer in time (a
-// manager that does not know the request, or one stalled for long).
+// (_NET_REQUEST_FRAME_EXTENTS): false when it does not know the request or
+// does not answer in time (one stalled for long).
 bool FrameExtentsOf(Display* display, Window root, Window window, long* extents) {
+  if (!ManagerSupports(display, root, "_NET_REQUEST_FRAME_EXTENTS")) return false;
   XEvent request{};
   request.xclient.type = ClientMessage;
   request.xclient.window = window;
