@@ -27,7 +27,7 @@
 #include "player/app/playlist_item.h"
 #include "player/app/quit_signal.h"
 #include "player/app/vsync_stand_in.h"
-#include "player/orvanta/message_box_owner.h"
+#include "player/orvanta/owned_message_box.h"
 #include "player/runtime/base/diagnostic_log.h"
 #include "player/runtime/base/frame_clock.h"
 #include "player/runtime/base/player_state.h"
@@ -481,10 +481,10 @@ void ShowPlayerMessage(Program& p, const std::u16string& text, bool error, const
   const char* off = std::getenv("PRISMADEL_NO_MESSAGE_BOXES");
   if (p.headless || (off && *off && std::strcmp(off, "0") != 0)) return;
   const std::string title = Utf16ToUtf8(caption ? std::u16string(caption) : App().windowTitle);
-  // The toolkit shows the box from a child process, which must not outlive a quit.
+  // Either box is shown from a child process, which must not outlive a quit.
   const ChildrenEndWithPlayer boxEndsWithPlayer;
   // Over the window of the program that started the player, when it named one.
-  const player::MessageBoxOwner owned(player::OwnerWindowFromEnvironment(), title);
+  if (player::ShowOwnedMessageBox(player::OwnerWindowFromEnvironment(), title, utf8)) return;
   SDL_ShowSimpleMessageBox(error ? SDL_MESSAGEBOX_ERROR : SDL_MESSAGEBOX_INFORMATION, title.c_str(), utf8.c_str(),
                            nullptr);
 }

@@ -2,7 +2,8 @@
 # The player's movie run on the display as the studio starts it, its last box
 # ("Movie file creation has completed.") measured against the studio's frame
 # under the window manager: the box's middle by the frame's middle, frames
-# included, as every dialog's. The box is then closed with Return.
+# included, as every dialog's, from the moment it is first mapped. The box is
+# then closed with Return.
 #   movie_box.sh FRAME TITLE RUNNER FOLDER PLAYER ARGUMENT...
 # FRAME: the frame's X window; TITLE: the box's title; RUNNER, FOLDER: the
 # movie is run by tests/support/run_or_give_up.sh, watched by its folder's
@@ -41,10 +42,8 @@ while [ -z "$box" ] && kill -0 "$run" 2>/dev/null; do
   box=$(dialog_titled) || sleep 0.2
 done
 if [ -n "$box" ]; then
-  # The toolkit's box is made and mapped by a process of its own at a place of
-  # its choosing; the player moves it over its owner once the window manager
-  # has framed it, so only where it settles is held here.
-  first_seen_checked=0
+  # Where it settles, and that it was first mapped there: the user never
+  # sees it jump.
   read -r fx fy fw fh < <(geometry "$frame")
   centred "the movie's last box" "$box" $((fx + fw / 2)) $((fy + fh / 2))
   press "$box" Return
