@@ -202,6 +202,59 @@ void CentreWholeWindow(GtkWindow* window, GtkWidget* over, GdkRectangle size) {
   gtk_window_move(window, corner.x, corner.y);
 }
 
+// The share of the work area's width and height a file chooser may take at most.
+constexpr int kChooserShare = 7, kChooserShareOf = 8;
+// Set on a file chooser's window: the size it is shown at (a GdkRectangle).
+constexpr char kChooserSize[] = "prismadel-chooser-size";
+
+// The file chooser's own part of `widget` (the dialog), if any.
+GtkWidget* ChooserPart(GtkWidget* widget) {
+  if (GTK_IS_FILE_CHOOSER_WIDGET(widget)) return widget;
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child && !found; child = child->next) found = ChooserPart(GTK_WIDGET(child->data));
+  g_list_free(children);
+  return found;
+}
+
+// The not yet mapped file chooser `window` is made no larger than a share of
+// the work area of its owner's monitor, so that its whole window fits the
+// screen with its owner showing round it, and keeps that size once shown. The
+// chooser takes the size it saved when last closed, else one it works out
+// from its font (1096 x 822 with the usual font, more than a 1024 x 768
+// screen holds), and asks for it again as it is mapped (its default size
+// changes then): the size decided here is asked for after it each time, so
+// the size the window is placed by before it is mapped is the one it keeps.
+void FitChooserToScreen(GtkWindow* window) {
+  GdkWindow* own = gtk_widget_get_window(GTK_WIDGET(window));
+  if (!own) return;
+  GtkWindow* owner = gtk_window_get_transient_for(window);
+  GdkRectangle target{}, area{};
+  if (!Target(own, owner ? GTK_WIDGET(owner) : nullptr, target, area) || area.width <= 0 || area.height <= 0) return;
+  int width = 0, height = 0;
+  gtk_window_get_size(window, &width, &height);
+  auto* size = g_new(GdkRectangle, 1);
+  *size = GdkRectangle{0, 0, std::min(width, area.width * kChooserShare / kChooserShareOf),
+                       std::min(height, area.height * kChooserShare / kChooserShareOf)};
+  g_object_set_data_full(G_OBJECT(window), kChooserSize, size, g_free);
+  gtk_window_resize(window, size->width, size->height);
+  GtkWidget* part = ChooserPart(GTK_WIDGET(window));
+  if (!part || g_object_get_data(G_OBJECT(part), kChooserSize) ||
+      !g_signal_lookup("default-size-changed", G_OBJECT_TYPE(part))) {
+    return;
+  }
+  g_object_set_data(G_OBJECT(part), kChooserSize, part);
+  // After the dialog's own handler, which asks for the chooser's default size.
+  g_signal_connect_after(part, "default-size-changed", G_CALLBACK(+[](GtkWidget*, gpointer data) {
+                           auto* chooser = static_cast<GtkWindow*>(data);
+                           const auto* kept =
+                               static_cast<const GdkRectangle*>(g_object_get_data(G_OBJECT(chooser), kChooserSize));
+                           if (kept) gtk_window_resize(chooser, kept->width, kept->height);
+                         }),
+                         window);
+}
+
 // Set on the window of each of our dialogs (KeepWholeOverParent), placed
 // before it is mapped: the wx dialog it is.
 constexpr char kPlaceFirst[] = "prismadel-place-first";
@@ -262,6 +315,8 @@ void WatchShowings() {
         }
         // Ours are grown to what their controls need now, so that they are sized once.
         if (placed) KeepWhole(*static_cast<wxTopLevelWindow*>(placed));
+        // The file chooser's own size is cut to the screen now, before it is placed.
+        if (GTK_IS_FILE_CHOOSER_DIALOG(widget)) FitChooserToScreen(GTK_WINDOW(widget));
         // The size the toolkit is about to ask for (once mapped, it reads the
         // server's, which is not yet reported then for a window the manager handles).
         int width = 0, height = 0;

@@ -99,10 +99,11 @@ std::vector<std::string> FirstMapped::Faults(unsigned long xid, const wxRect &no
   if (!notices_->display || !xid) return {};
   const std::optional<wxRect> first = notices_->FirstOf(xid);
   if (!first) return {"its first mapping was not seen"};
-  // By its middle, which is what is held over the owner's.
-  const wxPoint middle = now.GetPosition() + now.GetSize() / 2,
-                firstMiddle = first->GetPosition() + first->GetSize() / 2;
-  if (std::abs(middle.x - firstMiddle.x) > kCentredWithin || std::abs(middle.y - firstMiddle.y) > kCentredWithin) {
+  // By each edge: a window first seen larger or smaller than it stays,
+  // its middle where it stays, was still seen to change.
+  const auto off = [](int a, int b) { return std::abs(a - b) > kCentredWithin; };
+  if (off(now.GetLeft(), first->GetLeft()) || off(now.GetTop(), first->GetTop()) ||
+      off(now.GetRight(), first->GetRight()) || off(now.GetBottom(), first->GetBottom())) {
     return {"first seen at " + RectText(*first) + ", then at " + RectText(now)};
   }
   return {};

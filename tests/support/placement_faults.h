@@ -55,8 +55,8 @@ class FirstMapped {
  public:
   static FirstMapped& Get();
   // What is wrong with where the X window `xid`, now lying whole at `now`,
-  // was first seen: its middle anywhere else than where it lies, more than
-  // rounding. Nothing without an X display.
+  // was first seen: any of its edges anywhere else than where it lies (moved,
+  // grown or shrunk since), more than rounding. Nothing without an X display.
   std::vector<std::string> Faults(unsigned long xid, const wxRect& now);
 
  private:

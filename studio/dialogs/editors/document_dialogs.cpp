@@ -372,7 +372,11 @@ ReflectionChoice CdlgSceneReflections::Read() {
 
 bool CdlgSceneReflections::Run(ReflectionChoice& choice) {
   Fill(choice);
-  Fit();
+  // Sized and bounded now by what the shown controls need: the layout was
+  // fitted as loaded, every source shown, and a fit alone stays within that
+  // least size, which wx lowers only once the dialog is on the screen (it
+  // shrank there by the hidden source's row).
+  GetSizer()->SetSizeHints(this);
   if (ShowModal() != wxID_OK) return false;
   choice = Read();
   return true;
