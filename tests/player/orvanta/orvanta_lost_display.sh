@@ -74,6 +74,7 @@ run_case() {
   local mode=$1 kind=$2 when=$3 signal=$4 delay=$5 args=$6 what code lines
   what="$mode, $when, $signal"
   echo "case: $what"
+  local t0=$EPOCHREALTIME t1 t2 t3
   start_proxy
   rm -rf "$work/out" && mkdir -p "$work/out"
   rm -f "$work/cache/Vexmora/Prismadel/Result.log"
@@ -103,6 +104,7 @@ run_case() {
       ;;
   esac
   # A movie that had begun leaves its temporary in its folder until the end.
+  t1=$EPOCHREALTIME
   local movie_begun=0
   [ -n "$(find "$work/out" -name '*.tmp')" ] && movie_begun=1
   kill -"$signal" "$proxy_pid"
@@ -117,6 +119,7 @@ run_case() {
   wait "$pid"
   code=$?
   pid=""
+  t2=$EPOCHREALTIME
   [ -n "$host" ] && { pkill -KILL -x -f "xmessage -geometry 400x300+50+50 -name orvanta-host host window" 2>/dev/null; host=""; }
   lines=$(grep -c ":$gone\b" "$log")
   echo "  status $code: $(grep -m 1 ":$gone\b" "$log")"
@@ -139,6 +142,9 @@ run_case() {
     grep -q "Movie interrupted by the loss of its display" "$work/cache/Vexmora/Prismadel/Result.log" 2>/dev/null ||
       fail "$what" "the log does not say the movie was cut short"
   fi
+  t3=$EPOCHREALTIME
+  # The row's seconds: in all, until the display was ended, and from there to the program's end.
+  awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" 'BEGIN {printf "  %.1f s (display ended at %.1f, the program %.1f later)\n", d - a, b - a, c - b}'
 }
 
 for ((round = 0; round < rounds; ++round)); do
