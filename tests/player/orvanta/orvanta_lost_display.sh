@@ -55,8 +55,9 @@ start_proxy() {
   grep -q ready "$work/proxy.out" || { echo "FAIL: the proxy did not start"; cat "$work/proxy.out"; exit 1; }
   xauth -q add ":$gone" . "$cookie"
 }
-# Whether the proxy has taken $1 connections.
-connections() { [ "$(awk '$1 == "open" && $2 > n {k++} {n = $2} END {print k + 0}' "$work/proxy.out")" -ge "$1" ]; }
+# Whether the proxy has taken $1 connections: each rise of its "open" count is
+# one (its other lines, "taken N" among them, leave the count alone).
+connections() { [ "$(awk '$1 == "open" {k += $2 > n; n = $2} END {print k + 0}' "$work/proxy.out")" -ge "$1" ]; }
 # Whether the program ($pid) shows a window (the toolkit's programs: a visible one of its own).
 window_shown() { DISPLAY=$real xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; }
 # A host window for the player to play in (xmessage of x11-utils), on the proxy.
@@ -90,7 +91,7 @@ run_case() {
     # DELAY s after the program's K-th connection to the display (K@DELAY);
     # rounds after the first wait a time of their own, up to twice the table's.
     start)
-      wait_until 180 connections "${delay%@*}"
+      wait_until 180 connections "${delay%@*}" || fail "$what" "no connection ${delay%@*} to the display"
       delay=${delay#*@}
       sleep "$([ "$round" -eq 0 ] && echo "$delay" || awk -v d="$delay" -v r=$RANDOM 'BEGIN {print d * 2 * r / 32768}')"
       ;;
