@@ -17,6 +17,7 @@ constexpr int kLeaving = 1 << 30;
 std::atomic<int> g_holds{0};
 std::atomic<bool> g_leaveAsked{false};
 std::atomic<void (*)()> g_wayOut{nullptr};
+std::atomic<bool (*)()> g_handOver{nullptr};
 std::atomic<bool> g_displayLost{false};
 std::atomic<const char*> g_lossLine{nullptr};
 char g_lossText[1024];
@@ -28,6 +29,21 @@ int g_lossExitCode = 0;
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free,
               "read from a signal handler");
+
+// Without a way out: the holds' work still reaches the disk whole before the end.
+[[noreturn]] void LeaveWithLossLine() {
+  for (int free = 0; !g_holds.compare_exchange_strong(free, kLeaving); free = 0) {
+    const timespec millisecond{0, 1000 * 1000};
+    nanosleep(&millisecond, nullptr);
+  }
+  for (const char* text = g_lossText; *text;) {
+    const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) break;
+    text += written;
+  }
+  ::_exit(g_lossExitCode);
+}
 
 }  // namespace
 
@@ -70,22 +86,22 @@ void LeaveForLostDisplay(const char* displayName, int exitCode) {
   g_lossExitCode = exitCode;
   g_lossLine.store(g_lossText);
   if (g_wayOut.load()) {
+    if (bool (*handOver)() = g_handOver.load(); handOver && handOver()) WaitForExit();
     // A hold that is out leaves when it ends; a quit already leaving ends the process.
     LeaveWhenFree();
     WaitForExit();
   }
-  // No way out: the holds' work still reaches the disk whole before the end.
-  for (int free = 0; !g_holds.compare_exchange_strong(free, kLeaving); free = 0) {
-    const timespec millisecond{0, 1000 * 1000};
-    nanosleep(&millisecond, nullptr);
-  }
-  for (const char* text = g_lossText; *text;) {
-    const ssize_t written = ::write(STDERR_FILENO, text, std::strlen(text));
-    if (written < 0 && errno == EINTR) continue;
-    if (written <= 0) break;
-    text += written;
-  }
-  ::_exit(exitCode);
+  LeaveWithLossLine();
+}
+
+void SetWayOutHandOver(bool (*handOver)()) { g_handOver.store(handOver); }
+
+void TakeHandedOverWayOut() {
+  if (!g_lossLine.load()) return;
+  // False: a hold is out (its end leaves), a quit is leaving already, or the
+  // way out went meanwhile, which leaves as without one.
+  if (LeaveWhenFree() || g_wayOut.load()) return;
+  LeaveWithLossLine();
 }
 
 const char* LostDisplayLine(int* exitCode) {

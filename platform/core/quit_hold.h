@@ -41,6 +41,19 @@ bool LeaveWhenFree();
 // failed, on any thread); never returns.
 [[noreturn]] void LeaveForLostDisplay(const char* displayName, int exitCode);
 
+// Where the way out belongs on a thread of its own (the player's signal
+// thread keeps normal priority while its drawing runs at idle priority, and a
+// sanitizer build's way out is seconds of processor time), `handOver` asks
+// that thread to call TakeHandedOverWayOut and returns true, or false where it
+// cannot (the caller is that thread). LeaveForLostDisplay then waits there for
+// the exit rather than leaving on the thread that found the loss, which a busy
+// machine may give next to no processor time. Async-signal-safe; null removes it.
+void SetWayOutHandOver(bool (*handOver)());
+
+// On the thread a lost display's way out was handed to: leaves as the thread
+// that found the loss would have.
+void TakeHandedOverWayOut();
+
 // For the way out: the lost display's line and status once LeaveForLostDisplay
 // was called, else null.
 const char* LostDisplayLine(int* exitCode);

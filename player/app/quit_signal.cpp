@@ -87,6 +87,8 @@ void ChooseQuitSignals() {
 
 // The signal that stops a thread where it stands on the way out.
 int g_stopSignal = 0;
+// The signal that hands a lost display's way out to the watch thread.
+int g_handOverSignal = 0;
 std::atomic<pid_t> g_watchThread{0};
 std::atomic<int> g_childrenEnd{0};
 pid_t g_forkingProcess = 0;
@@ -144,14 +146,32 @@ void StopOtherThreads() {
 void WatchQuitSignals() {
   pthread_setname_np(pthread_self(), "orvanta-quit");
   AskForShortSlices();
+  sigset_t taken = QuitSignals();
+  sigaddset(&taken, g_handOverSignal);
+  pthread_sigmask(SIG_BLOCK, &taken, nullptr);
   g_watchThread.store(::gettid());
   g_watchThread.notify_all();
   for (;;) {
     siginfo_t info;
-    if (::sigwaitinfo(&QuitSignals(), &info) < 0) continue;
+    const int signal = ::sigwaitinfo(&taken, &info);
+    if (signal < 0) continue;
+    // A display that went away is no quit asked: the way out says the loss.
+    if (signal == g_handOverSignal) {
+      platform::TakeHandedOverWayOut();
+      continue;
+    }
     g_terminate.store(true);
     platform::LeaveWhenFree();
   }
+}
+
+// A lost display is found by whichever thread next talks to it, at idle
+// priority once the drawing is; the way out (the sanitizer build's leak check,
+// and the tracer it starts, which takes its thread's priority) then runs here.
+bool HandOverWayOut() {
+  const pid_t watch = g_watchThread.load();
+  if (watch <= 0 || watch == ::gettid()) return false;
+  return ::syscall(SYS_tgkill, ::getpid(), watch, g_handOverSignal) == 0;
 }
 
 // A thread that unblocked the signals itself (a library's) passes one it is
@@ -178,6 +198,7 @@ void ResetForkedChild() {
     if (sigismember(&QuitSignals(), signal) == 1) ::sigaction(signal, &byDefault, nullptr);
   }
   platform::SetQuitWayOut(nullptr);
+  platform::SetWayOutHandOver(nullptr);
   pthread_sigmask(SIG_UNBLOCK, &QuitSignals(), nullptr);
   if (g_childrenEnd.load() > 0) {
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
@@ -252,6 +273,7 @@ void WayOut() {
 void CatchTermination() {
   static_assert(std::atomic<bool>::is_always_lock_free, "set from another thread");
   g_stopSignal = SIGRTMAX - 1;
+  g_handOverSignal = SIGRTMAX - 2;
   ChooseQuitSignals();
   const sigset_t quit = QuitSignals();
   pthread_sigmask(SIG_BLOCK, &quit, nullptr);
@@ -267,6 +289,7 @@ void CatchTermination() {
   std::thread(WatchQuitSignals).detach();
   // Lowering the threads' priority passes the watch over from the start.
   g_watchThread.wait(0);
+  platform::SetWayOutHandOver(HandOverWayOut);
 }
 
 pid_t QuitWatchThreadId() { return g_watchThread.load(); }

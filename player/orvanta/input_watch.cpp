@@ -111,10 +111,12 @@ bool InputWatch::Start(unsigned long window, const InputWatchRules& rules, void 
     return false;
   }
   unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+  // Rules all off: no input is asked for, the connection's end alone is heard.
+  const bool hearsInput = rules.exitOnKey || rules.exitOnMouse || rules.escapeCloses;
   XISetMask(bits, XI_KeyPress);
   XISetMask(bits, XI_Motion);
   XIEventMask mask{XIAllMasterDevices, int(sizeof bits), bits};
-  XISelectEvents(display, Window(window), &mask, 1);
+  if (hearsInput) XISelectEvents(display, Window(window), &mask, 1);
   // The window's own button presses go to the toolkit's connection alone.
   Window topLevel = Window(window);
   if (rules.exitOnMouse) {
@@ -137,8 +139,8 @@ bool InputWatch::Start(unsigned long window, const InputWatchRules& rules, void 
     XCloseDisplay(display);
     return false;
   }
-  thread_ = std::thread([this, display, xinput, topLevel, wake = wake_, rules, quit] {
-    pthread_setname_np(pthread_self(), "orvanta-input");
+  thread_ = std::thread([this, display, xinput, topLevel, wake = wake_, rules, quit, hearsInput] {
+    pthread_setname_np(pthread_self(), hearsInput ? "orvanta-input" : "orvanta-display");
     player::app::AskForShortSlices();
     tid_.store(::gettid());
     tid_.notify_one();

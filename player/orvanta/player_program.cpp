@@ -550,12 +550,17 @@ void ArmQuitForRun(Program& p, bool movieOutstanding) {
 
 void StartInputWatch(Program& p) {
   const PlayerAppState& app = App();
-  if (!p.plan.inputCallbacks || p.plan.childOfParent || p.plan.movieCapture || !p.framework.GetWindow()) return;
+  if (!p.framework.GetWindow()) return;
+  // Where input ends nothing (a movie, a host's window) the watch hears only its
+  // connection's end: the display's loss, which the drawing thread, at idle
+  // priority, would find only at its next call to the display.
   InputWatchRules rules;
-  rules.exitOnKey = app.exitOnKey;
-  rules.pauseKey = app.pauseKey;
-  rules.exitOnMouse = app.exitOnMouse;
-  rules.escapeCloses = true;  // the framework's Escape hot key
+  if (p.plan.inputCallbacks && !p.plan.childOfParent && !p.plan.movieCapture) {
+    rules.exitOnKey = app.exitOnKey;
+    rules.pauseKey = app.pauseKey;
+    rules.exitOnMouse = app.exitOnMouse;
+    rules.escapeCloses = true;  // the framework's Escape hot key
+  }
   const bool started = p.inputWatch.Start(p.framework.GetWindow(), rules, [] {
     if (TheProgram().traceFrames) {
       static constexpr char kLine[] = "orvanta: the input ends the run\n";
@@ -563,7 +568,9 @@ void StartInputWatch(Program& p) {
     }
     QuitNow();
   });
-  if (started) {
+  if (started && !rules.escapeCloses) {
+    Trace(p, "%s", "display watch");
+  } else if (started) {
     Trace(p, "input watch on window 0x%lx", static_cast<unsigned long>(p.framework.GetWindow()));
   } else {
     Trace(p, "%s", "input is read between frames only (no watch of the window)");

@@ -296,6 +296,29 @@ TEST(QuitSignals, ALostDisplayLeavesOnceByThePlanWithItsOwnLine) {
   ::rmdir(folder);
 }
 
+// The thread that finds a lost display is a drawing one, at idle priority once
+// the drawing is, where a busy machine gives it next to no processor time: the
+// way out (the sanitizer tree's leak check, seconds of it) is taken by the
+// quit thread, at normal priority, as a quit's is.
+TEST(QuitSignals, ALostDisplaysWayOutIsTakenByTheQuitThread) {
+  const PlayerRun run = RunPlayer(
+      [](int ready) {
+        CatchTermination();
+        platform::SetQuitWayOut([] {
+          const char* taker = ::gettid() == QuitWatchThreadId() ? "the quit thread\n" : "another thread\n";
+          if (::write(STDERR_FILENO, taker, std::strlen(taker)) < 0) ::_exit(5);
+          ::_exit(2);
+        });
+        Ready(ready);
+        std::thread([] { platform::LeaveForLostDisplay(":1", 2); }).join();
+        ::_exit(4);
+      },
+      {}, false);
+  ASSERT_TRUE(WIFEXITED(run.status)) << "status " << run.status;
+  EXPECT_EQ(WEXITSTATUS(run.status), 2);
+  EXPECT_EQ(run.output, "the quit thread\n");
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 // The sanitizer tree's way out runs the leak check that its _exit skips: a
 // player that lost a block leaves by its plan and then with the check's own

@@ -57,8 +57,9 @@ wait_for ": 3 frames drawn" 90 || fail "no frames after the first"
 # Threads the GL driver starts late are lowered within a second or so. The
 # input watch of a window of the player's own sleeps until input comes and
 # keeps normal priority, to end the run at once however busy the machine is;
-# so does the thread that sleeps until a quit signal comes.
-threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-input" && $2 != "orvanta-quit" {print $1}'; }
+# so does the thread that sleeps until a quit signal comes, and in the host's
+# window the watch of the display's connection alone (orvanta-display).
+threads() { ps -L -o cls=,comm= -p "$pid" | awk '$2 != "orvanta-input" && $2 != "orvanta-display" && $2 != "orvanta-quit" {print $1}'; }
 classes=""
 all_idle() {
   classes=$(threads | sort | uniq -c | tr -s ' \n' ' ')

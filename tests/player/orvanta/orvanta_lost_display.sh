@@ -55,8 +55,9 @@ start_proxy() {
   grep -q ready "$work/proxy.out" || { echo "FAIL: the proxy did not start"; cat "$work/proxy.out"; exit 1; }
   xauth -q add ":$gone" . "$cookie"
 }
-# Whether the proxy has taken $1 connections.
-connections() { [ "$(awk '$1 == "open" && $2 > n {k++} {n = $2} END {print k + 0}' "$work/proxy.out")" -ge "$1" ]; }
+# Whether the proxy has taken $1 connections: each rise of its "open" count is
+# one (its other lines, "taken N" among them, leave the count alone).
+connections() { [ "$(awk '$1 == "open" {k += $2 > n; n = $2} END {print k + 0}' "$work/proxy.out")" -ge "$1" ]; }
 # Whether the program ($pid) shows a window (the toolkit's programs: a visible one of its own).
 window_shown() { DISPLAY=$real xdotool search --onlyvisible --pid "$pid" >/dev/null 2>&1; }
 # A host window for the player to play in (xmessage of x11-utils), on the proxy.
@@ -74,6 +75,7 @@ run_case() {
   local mode=$1 kind=$2 when=$3 signal=$4 delay=$5 args=$6 what code lines
   what="$mode, $when, $signal"
   echo "case: $what"
+  local t0=$EPOCHREALTIME t1 t2 t3
   start_proxy
   rm -rf "$work/out" && mkdir -p "$work/out"
   rm -f "$work/cache/Vexmora/Prismadel/Result.log"
@@ -89,7 +91,7 @@ run_case() {
     # DELAY s after the program's K-th connection to the display (K@DELAY);
     # rounds after the first wait a time of their own, up to twice the table's.
     start)
-      wait_until 180 connections "${delay%@*}"
+      wait_until 180 connections "${delay%@*}" || fail "$what" "no connection ${delay%@*} to the display"
       delay=${delay#*@}
       sleep "$([ "$round" -eq 0 ] && echo "$delay" || awk -v d="$delay" -v r=$RANDOM 'BEGIN {print d * 2 * r / 32768}')"
       ;;
@@ -103,6 +105,7 @@ run_case() {
       ;;
   esac
   # A movie that had begun leaves its temporary in its folder until the end.
+  t1=$EPOCHREALTIME
   local movie_begun=0
   [ -n "$(find "$work/out" -name '*.tmp')" ] && movie_begun=1
   kill -"$signal" "$proxy_pid"
@@ -117,6 +120,7 @@ run_case() {
   wait "$pid"
   code=$?
   pid=""
+  t2=$EPOCHREALTIME
   [ -n "$host" ] && { pkill -KILL -x -f "xmessage -geometry 400x300+50+50 -name orvanta-host host window" 2>/dev/null; host=""; }
   lines=$(grep -c ":$gone\b" "$log")
   echo "  status $code: $(grep -m 1 ":$gone\b" "$log")"
@@ -139,6 +143,9 @@ run_case() {
     grep -q "Movie interrupted by the loss of its display" "$work/cache/Vexmora/Prismadel/Result.log" 2>/dev/null ||
       fail "$what" "the log does not say the movie was cut short"
   fi
+  t3=$EPOCHREALTIME
+  # The row's seconds: in all, until the display was ended, and from there to the program's end.
+  awk -v a="$t0" -v b="$t1" -v c="$t2" -v d="$t3" 'BEGIN {printf "  %.1f s (display ended at %.1f, the program %.1f later)\n", d - a, b - a, c - b}'
 }
 
 for ((round = 0; round < rounds; ++round)); do
