@@ -22,11 +22,14 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <thread>
 
 #include "foundation/product_info.h"
 #include "options_library/option_codes.h"
+#include "platform/core/leak_check_pause.h"
+#include "platform/core/session_bus.h"
 #include "platform/core/text.h"
 #include "scene_model/data_file.h"
 #include "scene_model/object_record.h"
@@ -40,6 +43,7 @@
 #include "studio/document/start_up.h"
 #include "studio/shell/app/config_doc.h"
 #include "studio/shell/app/frame_slots.h"
+#include "studio/shell/app/frame_prompts.h"
 #include "studio/shell/app/frame_view_owners.h"
 #include "studio/shell/panes/objects_pane.h"
 #include "studio/shell/app/main_frame.h"
@@ -95,6 +99,14 @@ class FrameDialogsTest : public ::testing::Test {
     nsTolvar::ProductInfo info;
     nsTolvar::ProductInfo::Load(info, u"Prismadel");
     slotFolder_ = ScreenSaverSlotFolder(info, SlotScope::User);
+    {
+      // GIO reads the system's content types once, on the first icon the
+      // frame loads, into blocks that its re-reading of the MIME folders (the
+      // file chooser's) loses track of: a library's one-off start, made here
+      // with the leak check paused.
+      const platform::LeakCheckPause contentTypes;
+      g_free(g_content_type_guess("icon.png", nullptr, 0, nullptr));
+    }
     manager_ = new DocManagerPlus;
     manager_->RegisterTemplates();
     frame_ = new MainFrame(manager_, "Prismadel Studio");
@@ -580,19 +592,65 @@ class PrivateSystemBus {
   std::thread server_;
 };
 
-// Print Setup and Print from the File menu's commands open the toolkit's own
-// page setup and print dialogs, once each, each first seen where it stays,
-// whole over the frame's middle (they are centred by CentreDialogsOverOwners,
-// as the studio asks at its start), and neither the toolkit nor a print back
-// end writes a word on standard error, whatever the system's message bus:
-// none (the print service's back end warned that it could not reach it), one
+// The toolkit's own dialogs from the frame's commands: Print Setup and Print
+// (its page setup and print dialogs), Open and Save As (its file chooser). Each opens once, is first seen where
+// it stays, whole over the frame's middle and within the screen (they are
+// placed by CentreDialogsOverOwners, as the studio asks at its start), and
+// neither the toolkit nor a print back end writes a word on standard error.
+// The printing dialogs are opened whatever the system's message bus: none
+// (the print service's back end warned that it could not reach it), one
 // without the network discovery service (it warned that the service is not
 // there, twice), and one with it, where the print service's back end stays
 // (the studio chooses the back ends once the toolkit has started, as this test
-// does).
+// does). The choosers are cancelled, and the document and its file stay as
+// they were.
 TEST_F(FrameDialogsTest, ToolkitDialogsOpenOverTheFrameWithNothingOnStandardError) {
   nsTolvar::CentreDialogsOverOwners();
   test_support::FirstMapped::Get();
+  // Opens `dialog` by `take`: the user looks at the toolkit's dialog once it
+  // is on the screen and has settled (up to 30 s, as the window manager may be
+  // starved), then cancels it.
+  const auto openAndCancel = [this](const std::string& dialog, const std::function<void()>& take) {
+    SCOPED_TRACE(dialog);
+    std::vector<std::string> opened, faults;
+    int shownFor = 0;
+    wxTimer user;
+    user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+      GList* windows = gtk_window_list_toplevels();
+      for (GList* w = windows; w; w = w->next) {
+        GtkWidget* window = GTK_WIDGET(w->data);
+        if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
+        GdkRectangle whole{}, owner{};
+        gdk_window_get_frame_extents(gtk_widget_get_window(window), &whole);
+        gdk_window_get_frame_extents(gtk_widget_get_window(frame_->GetHandle()), &owner);
+        const wxRect box(whole.x, whole.y, whole.width, whole.height), area(owner.x, owner.y, owner.width, owner.height);
+        faults = PlaceFaults(box, area, wxDisplay(frame_).GetGeometry(), true);
+        if (++shownFor < 10 || (!faults.empty() && shownFor < 1000)) break;
+        shownFor = 0;
+        opened.push_back(G_OBJECT_TYPE_NAME(window));
+        for (std::string& fault : test_support::FirstSeenFaults(gtk_widget_get_window(window), box)) {
+          faults.push_back(std::move(fault));
+        }
+        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+        break;
+      }
+      g_list_free(windows);
+    });
+    user.Start(30);
+    std::string complaints;
+    {
+      StandardErrorCapture capture;
+      take();
+      PumpEvents();
+      complaints = capture.Text();
+    }
+    user.Stop();
+    EXPECT_EQ(opened, std::vector<std::string>{dialog});
+    for (const std::string& fault : faults) ADD_FAILURE() << dialog << ": " << fault;
+    ExpectNoComplaint(complaints);
+    EXPECT_EQ(complaints.find("WARNING **"), std::string::npos) << complaints;
+    EXPECT_EQ(complaints.find("CRITICAL **"), std::string::npos) << complaints;
+  };
   GtkSettings* settings = gtk_settings_get_default();
   gchar* toolkitBackends = nullptr;
   g_object_get(settings, "gtk-print-backends", &toolkitBackends, nullptr);
@@ -626,59 +684,40 @@ TEST_F(FrameDialogsTest, ToolkitDialogsOpenOverTheFrameWithNothingOnStandardErro
     g_object_get(settings, "gtk-print-backends", &chosen, nullptr);
     EXPECT_STREQ(chosen, kind.backends.c_str());
     g_free(chosen);
-    const struct {
-      uint32_t command;
-      const char* dialog;
-    } roads[] = {{commands::kFilePrintSetup, "GtkPageSetupUnixDialog"}, {commands::kFilePrint, "GtkPrintUnixDialog"}};
-    for (const auto& road : roads) {
-      SCOPED_TRACE(road.dialog);
-      std::vector<std::string> opened, faults;
-      // The user looks at the toolkit's dialog once it is on the screen and has
-      // settled (up to 30 s, as the window manager may be starved), then cancels it.
-      int shownFor = 0;
-      wxTimer user;
-      user.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        GList* windows = gtk_window_list_toplevels();
-        for (GList* w = windows; w; w = w->next) {
-          GtkWidget* window = GTK_WIDGET(w->data);
-          if (!GTK_IS_DIALOG(window) || !gtk_widget_get_mapped(window)) continue;
-          GdkRectangle whole{}, owner{};
-          gdk_window_get_frame_extents(gtk_widget_get_window(window), &whole);
-          gdk_window_get_frame_extents(gtk_widget_get_window(frame_->GetHandle()), &owner);
-          const wxRect box(whole.x, whole.y, whole.width, whole.height),
-              area(owner.x, owner.y, owner.width, owner.height);
-          faults = PlaceFaults(box, area, wxDisplay(frame_).GetGeometry(), true);
-          if (++shownFor < 10 || (!faults.empty() && shownFor < 1000)) break;
-          shownFor = 0;
-          opened.push_back(G_OBJECT_TYPE_NAME(window));
-          for (std::string& fault : test_support::FirstSeenFaults(gtk_widget_get_window(window), box)) {
-            faults.push_back(std::move(fault));
-          }
-          gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
-          break;
-        }
-        g_list_free(windows);
-      });
-      user.Start(30);
-      std::string complaints;
-      {
-        StandardErrorCapture capture;
-        RunStudioCommand(*frame_, road.command);
-        PumpEvents();
-        complaints = capture.Text();
-      }
-      user.Stop();
-      EXPECT_EQ(opened, std::vector<std::string>{road.dialog});
-      for (const std::string& fault : faults) ADD_FAILURE() << road.dialog << ": " << fault;
-      ExpectNoComplaint(complaints);
-      EXPECT_EQ(complaints.find("WARNING **"), std::string::npos) << complaints;
-      EXPECT_EQ(complaints.find("CRITICAL **"), std::string::npos) << complaints;
-    }
+    openAndCancel("GtkPageSetupUnixDialog", [this] { RunStudioCommand(*frame_, commands::kFilePrintSetup); });
+    openAndCancel("GtkPrintUnixDialog", [this] { RunStudioCommand(*frame_, commands::kFilePrint); });
     if (shared) g_object_unref(shared);
   }
   g_object_set(settings, "gtk-print-backends", defaultBackends.c_str(), nullptr);
   if (savedBus) ::setenv("DBUS_SYSTEM_BUS_ADDRESS", savedBus->c_str(), 1);
   else ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
+
+  // The file choosers, asked for by the frame's own prompts, over a document
+  // saved in a file; looked at in the runs under a window manager (those that
+  // show the started frame), where the chooser is fitted and placed before it
+  // is mapped. The chooser keeps its size and columns
+  // through GSettings, kept in memory out of the session bus's reach, as the
+  // studio's start chooses (else each write warns).
+  if (!std::getenv("STUDIO_TEST_STARTED_FRAME")) return;
+  if (platform::SessionBusOutOfReach()) ::setenv("GSETTINGS_BACKEND", "memory", 0);
+  frame_->SetPrompts(MakeWindowPrompts(frame_));
+  const std::string path = (fs::path(root_) / "reef.pmdli").string();
+  ASSERT_TRUE(Doc()->OnSaveDocument(wxString::FromUTF8(path)));
+  Doc()->SetFilename(wxString::FromUTF8(path), true);
+  Doc()->Modify(false);
+  ASSERT_FALSE(Doc()->IsModified());
+  const auto bytes = [&path] {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  const std::string saved = bytes();
+  ASSERT_FALSE(saved.empty());
+  ConfigDoc* const document = Doc();
+  openAndCancel("GtkFileChooserDialog", [this] { RunStudioCommand(*frame_, commands::kFileOpen); });
+  openAndCancel("GtkFileChooserDialog", [this] { RunStudioCommand(*frame_, commands::kFileSaveAs); });
+  EXPECT_EQ(Doc(), document);
+  EXPECT_EQ(fs::path(Doc()->GetFilename().utf8_string()), fs::path(path));
+  EXPECT_EQ(bytes(), saved);
 }
 
 // Save As: picking another type in the chooser changes the name field's
