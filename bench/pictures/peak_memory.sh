@@ -83,21 +83,29 @@ for picture in $pictures; do
   said "$work/out.txt"
 done
 
+# Runs PROGRAM on DOC on a screen of its own until its output says READY
+# (a grep pattern; waiting at most TICKS tenths of a second), then SETTLE
+# seconds more, and writes its peak into $work/peak.txt: the kernel's
+# high-water mark of its resident set, read just before it is asked to end.
+# Its output goes to $work/out.txt.
+peak_once_shown() {
+  local program=$1 doc=$2 ready=$3 ticks=$4 settle=$5
+  rm -f "$work/peak.txt"
+  cat >"$work/run.sh" <<SCRIPT
+"$program" "$doc" >"$work/out.txt" 2>&1 & pid=\$!
+for i in \$(seq $ticks); do grep -q "$ready" "$work/out.txt" && break; sleep 0.1; done
+sleep $settle
+sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/\$pid/status >"$work/peak.txt"
+kill -TERM \$pid; wait \$pid
+SCRIPT
+  xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset" bash "$work/run.sh"
+}
+
 echo "== 2. orvanta full screen at ${width}x$height"
 for picture in $pictures; do
   doc=$work/pictures/$picture.pmdli
   fresh
-  rm -f "$work/peak.txt"
-  # The peak is the kernel's high-water mark of the player's resident set,
-  # read just before it is asked to end.
-  cat >"$work/play.sh" <<SCRIPT
-"$orvanta" "$doc" 2>"$work/out.txt" & pid=\$!
-for i in \$(seq 600); do grep -q "first frame drawn" "$work/out.txt" && break; sleep 0.1; done
-sleep 2
-sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/\$pid/status >"$work/peak.txt"
-kill -TERM \$pid; wait \$pid
-SCRIPT
-  xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset" bash "$work/play.sh"
+  peak_once_shown "$orvanta" "$doc" "first frame drawn" 600 2
   if ! grep -q "first frame drawn" "$work/out.txt"; then
     echo "orvanta $picture: no first frame"
     over+=("orvanta $picture: no first frame")
@@ -111,15 +119,7 @@ if [ -x "$studio" ]; then
   for picture in $pictures; do
     doc=$work/pictures/$picture.pmdli
     fresh
-    rm -f "$work/peak.txt"
-    cat >"$work/open.sh" <<SCRIPT
-"$studio" "$doc" >"$work/out.txt" 2>&1 & pid=\$!
-for i in \$(seq 300); do grep -q "pictures: \\|first frame drawn" "$work/out.txt" && break; sleep 0.1; done
-sleep 3
-sed -n 's/^VmHWM:[[:space:]]*\([0-9]*\) kB/\1/p' /proc/\$pid/status >"$work/peak.txt"
-kill -TERM \$pid; wait \$pid
-SCRIPT
-    xvfb-run -a -s "-screen 0 ${width}x${height}x24 -noreset" bash "$work/open.sh"
+    peak_once_shown "$studio" "$doc" "pictures: \\|first frame drawn" 300 3
     report "halvestra $picture" "$work/peak.txt"
     said "$work/out.txt"
   done

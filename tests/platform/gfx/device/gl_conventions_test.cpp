@@ -83,6 +83,32 @@ class GlConventions : public GlFixture {
     ASSERT_EQ(device_->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 2, v, sizeof(Vertex)), S_OK);
   }
 
+  // Frames that use each kind of GL object the device makes: the test's
+  // program with a texture (`texture`, made here), a multisampled back buffer
+  // of 32 x 16, and in each frame (DrawScaledFrame) a rectangle drawn, read
+  // back whole when asked, scaled into a small surface, presented.
+  void StartScaledFrames(ComPtr<Texture>& texture) {
+    ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf()),
+              S_OK);
+    params_[1].i = 1;
+    params_[3].texture = texture.Get();
+    ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(32, 16, 4), S_OK);
+    device_->SetFVF(kFvf);
+    device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  }
+  void DrawScaledFrame(bool readWhole) {
+    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+    DrawScreenRect(2, 2, 20, 12, 0xFFFFFFFF);
+    if (readWhole) ReadFrame();
+    ComPtr<Surface> target, small;
+    ASSERT_EQ(device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
+    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
+                                                   small.ReleaseAndGetAddressOf()),
+              S_OK);
+    EXPECT_EQ(device_->StretchRect(target.Get(), nullptr, small.Get(), nullptr, D3DTEXF_LINEAR), S_OK);
+    device_->Present();
+  }
+
   ComPtr<ShaderProgram> program_;
   std::vector<ProgramParam> params_;
 };
@@ -396,24 +422,11 @@ TEST_F(GlConventions, MultisampledBackBufferResolvesOnReadBack) {
 // whole and scaled, the frame presented.
 TEST_F(GlConventions, AGoneDeviceLeavesNoGlObjectBehind) {
   ComPtr<Texture> texture;
-  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf()),
-            S_OK);
-  params_[1].i = 1;
-  params_[3].texture = texture.Get();
-  ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(32, 16, 4), S_OK);
-  device_->SetFVF(kFvf);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+  StartScaledFrames(texture);
+  if (HasFatalFailure()) return;
   for (int frame = 0; frame < 3; ++frame) {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    DrawScreenRect(2, 2, 20, 12, 0xFFFFFFFF);
-    ReadFrame();
-    ComPtr<Surface> target, small;
-    ASSERT_EQ(device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                   small.ReleaseAndGetAddressOf()),
-              S_OK);
-    EXPECT_EQ(device_->StretchRect(target.Get(), nullptr, small.Get(), nullptr, D3DTEXF_LINEAR), S_OK);
-    device_->Present();
+    DrawScaledFrame(true);
+    if (HasFatalFailure()) return;
   }
   params_[3].texture = nullptr;
   program_.Reset();
@@ -439,24 +452,9 @@ TEST_F(GlConventions, AGoneDeviceLeavesNoGlObjectBehind) {
 // named from the next frame on, as the way out's check names it.
 TEST_F(GlConventions, AFrameTellsTheNamesItLeftBeyondTheDevicesOwn) {
   ComPtr<Texture> texture;
-  ASSERT_EQ(device_->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, texture.ReleaseAndGetAddressOf()),
-            S_OK);
-  params_[1].i = 1;
-  params_[3].texture = texture.Get();
-  ASSERT_EQ(Backend(device_.Get())->ResizeBackBuffer(32, 16, 4), S_OK);
-  device_->SetFVF(kFvf);
-  device_->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
-  const auto drawFrame = [&] {
-    device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
-    DrawScreenRect(2, 2, 20, 12, 0xFFFFFFFF);
-    ComPtr<Surface> target, small;
-    ASSERT_EQ(device_->GetRenderTarget(0, target.ReleaseAndGetAddressOf()), S_OK);
-    ASSERT_EQ(device_->CreateOffscreenPlainSurface(8, 4, D3DFMT_X8R8G8B8, D3DPOOL_SYSTEMMEM,
-                                                   small.ReleaseAndGetAddressOf()),
-              S_OK);
-    EXPECT_EQ(device_->StretchRect(target.Get(), nullptr, small.Get(), nullptr, D3DTEXF_LINEAR), S_OK);
-    device_->Present();
-  };
+  StartScaledFrames(texture);
+  if (HasFatalFailure()) return;
+  const auto drawFrame = [&] { DrawScaledFrame(false); };
   drawFrame();
   EXPECT_EQ(GlObjectsLeftBetweenFrames(), "");
 

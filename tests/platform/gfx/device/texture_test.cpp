@@ -440,21 +440,45 @@ void ExpectAreaAverages(const DecodedPicture& full, const DecodedPicture& shown,
 // 255 full ink), plain or inverted as an Adobe marker says.
 enum class JpegInks { None, Plain, Inverted };
 
+// A compressor writing a JPEG into memory, with the library's defaults for
+// its size and colours; the caller sets the rest on `c` and writes the rows.
+class JpegWriter {
+ public:
+  JpegWriter(uint32_t w, uint32_t h, int components, J_COLOR_SPACE space) {
+    c.err = jpeg_std_error(&error_);
+    jpeg_create_compress(&c);
+    jpeg_mem_dest(&c, &buffer_, &size_);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = components;
+    c.in_color_space = space;
+    jpeg_set_defaults(&c);
+  }
+  JpegWriter(const JpegWriter&) = delete;
+  JpegWriter& operator=(const JpegWriter&) = delete;
+  ~JpegWriter() {
+    jpeg_destroy_compress(&c);
+    std::free(buffer_);
+  }
+  // The file, once every row is written.
+  Bytes Finish() {
+    jpeg_finish_compress(&c);
+    return Bytes(buffer_, buffer_ + size_);
+  }
+
+  jpeg_compress_struct c{};
+
+ private:
+  jpeg_error_mgr error_{};
+  unsigned char* buffer_ = nullptr;
+  unsigned long size_ = 0;
+};
+
 // A JPEG of the highest quality, colours not subsampled, of R, G, B texels;
 // in several scans (progressive) when asked.
 Bytes WriteJpeg(uint32_t w, uint32_t h, const Bytes& rgb, JpegInks inks, bool progressive) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr error{};
-  c.err = jpeg_std_error(&error);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = inks == JpegInks::None ? 3 : 4;
-  c.in_color_space = inks == JpegInks::None ? JCS_RGB : JCS_CMYK;
-  jpeg_set_defaults(&c);
+  JpegWriter writer(w, h, inks == JpegInks::None ? 3 : 4, inks == JpegInks::None ? JCS_RGB : JCS_CMYK);
+  jpeg_compress_struct& c = writer.c;
   jpeg_set_quality(&c, 100, TRUE);
   if (inks != JpegInks::None) c.write_Adobe_marker = inks == JpegInks::Inverted;
   for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
@@ -480,11 +504,7 @@ Bytes WriteJpeg(uint32_t w, uint32_t h, const Bytes& rgb, JpegInks inks, bool pr
     JSAMPROW rows[1] = {row.data()};
     jpeg_write_scanlines(&c, rows, 1);
   }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return writer.Finish();
 }
 
 // A photo shown smaller than it is is decoded by the decoder at the nearest
@@ -550,18 +570,8 @@ TEST_F(Textures, JpegIsDecodedAtTheNearestEighthAboveItsShownSize) {
 // every `restartRows` rows of blocks (none for 0).
 Bytes WriteScansJpeg(uint32_t w, uint32_t h, const Bytes& rgb, int quality, bool subsampled, int restartRows,
                      bool progressive) {
-  jpeg_compress_struct c{};
-  jpeg_error_mgr error{};
-  c.err = jpeg_std_error(&error);
-  jpeg_create_compress(&c);
-  unsigned char* buffer = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&c, &buffer, &size);
-  c.image_width = w;
-  c.image_height = h;
-  c.input_components = 3;
-  c.in_color_space = JCS_RGB;
-  jpeg_set_defaults(&c);
+  JpegWriter writer(w, h, 3, JCS_RGB);
+  jpeg_compress_struct& c = writer.c;
   jpeg_set_quality(&c, quality, TRUE);
   for (int i = 0; i < c.num_components; ++i) c.comp_info[i].h_samp_factor = c.comp_info[i].v_samp_factor = 1;
   if (subsampled) c.comp_info[0].h_samp_factor = c.comp_info[0].v_samp_factor = 2;
@@ -583,11 +593,7 @@ Bytes WriteScansJpeg(uint32_t w, uint32_t h, const Bytes& rgb, int quality, bool
     JSAMPROW rows[1] = {const_cast<uint8_t*>(&rgb[size_t(y) * w * 3])};
     jpeg_write_scanlines(&c, rows, 1);
   }
-  jpeg_finish_compress(&c);
-  jpeg_destroy_compress(&c);
-  Bytes out(buffer, buffer + size);
-  std::free(buffer);
-  return out;
+  return writer.Finish();
 }
 
 // A JPEG's B, G, R, A texels at its own size, as the decoder gives them with
