@@ -37,7 +37,8 @@ class DialogSteps {
         if (worked_.contains(dialog)) return;
         // Ten turns of the timer for the window manager's placing, then as
         // many more as it takes, up to kPlacedWithin: a manager that other
-        // processes starve maps and frames a dialog late, and the dialog
+        // processes starve maps and frames a dialog late (the toolkit has it
+        // shown before the server has mapped it), and the dialog
         // centres itself again, and lays its controls out at its whole size,
         // only after that. One that is not whole over its owner with its
         // controls at their size by then is looked at as it is.
@@ -45,7 +46,8 @@ class DialogSteps {
           if (++settling_ == 1) lookingSince_ = std::chrono::steady_clock::now();
           if (settling_ < 10) return;
           wxWindow* owner = dialog->GetParent();
-          if (!PlacementFaults(dialog, owner && owner->IsShown() ? owner : nullptr).empty() &&
+          if ((!PlacementFaults(dialog, owner && owner->IsShown() ? owner : nullptr).empty() ||
+               !FirstMappingSeen(*dialog)) &&
               std::chrono::steady_clock::now() - lookingSince_ < kPlacedWithin) {
             return;
           }

@@ -109,6 +109,21 @@ std::vector<std::string> FirstMapped::Faults(unsigned long xid, const wxRect &no
   return {};
 }
 
+bool FirstMapped::Seen(unsigned long xid) {
+  if (!notices_->display || !xid) return true;
+  return notices_->FirstOf(xid).has_value();
+}
+
+bool FirstMappingSeen(GdkWindow *window) {
+  if (!window || !GDK_IS_X11_WINDOW(window)) return true;
+  return FirstMapped::Get().Seen(GDK_WINDOW_XID(window));
+}
+
+bool FirstMappingSeen(wxWindow &dialog) {
+  GtkWidget *widget = dialog.GetHandle();
+  return FirstMappingSeen(widget ? gtk_widget_get_window(widget) : nullptr);
+}
+
 std::vector<std::string> FirstSeenFaults(GdkWindow *window, const wxRect &now) {
   if (!window || !GDK_IS_X11_WINDOW(window)) return {};
   return FirstMapped::Get().Faults(GDK_WINDOW_XID(window), now);

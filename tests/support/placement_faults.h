@@ -12,6 +12,7 @@
 
 #include "foundation/ui/dialog_placement.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -39,7 +40,16 @@ inline std::vector<std::string> PlaceFaults(const wxRect& box, const wxRect& are
     faults.push_back(std::string("not within ") + (fits ? over : "the screen") + " (" + RectText(box) + " beside " +
                      RectText(area) + ")");
   }
-  const wxPoint middle = box.GetPosition() + box.GetSize() / 2, areaMiddle = area.GetPosition() + area.GetSize() / 2;
+  // Its middle over the area's, but for the shift that keeps a box larger
+  // than its owner within the screen.
+  const wxPoint middle = box.GetPosition() + box.GetSize() / 2;
+  wxPoint areaMiddle = area.GetPosition() + area.GetSize() / 2;
+  const auto keptWithin = [](int centre, int half, int extent, int first, int length) {
+    if (extent > length) return centre;
+    return std::clamp(centre, first + half, first + length - (extent - half));
+  };
+  areaMiddle.x = keptWithin(areaMiddle.x, box.width / 2, box.width, screen.x, screen.width);
+  areaMiddle.y = keptWithin(areaMiddle.y, box.height / 2, box.height, screen.y, screen.height);
   if (std::abs(middle.x - areaMiddle.x) > kCentredWithin || std::abs(middle.y - areaMiddle.y) > kCentredWithin) {
     faults.push_back(std::string("not over the middle of ") + over + " (" + RectText(box) + " over " + RectText(area) +
                      ")");
@@ -58,6 +68,10 @@ class FirstMapped {
   // was first seen: any of its edges anywhere else than where it lies (moved,
   // grown or shrunk since), more than rounding. Nothing without an X display.
   std::vector<std::string> Faults(unsigned long xid, const wxRect& now);
+  // Whether the server has mapped the top-level window holding `xid` yet (a
+  // window the toolkit has asked to map waits for a starved manager). True
+  // without an X display.
+  bool Seen(unsigned long xid);
 
  private:
   FirstMapped();
@@ -68,6 +82,10 @@ class FirstMapped {
 // What is wrong with where the shown `dialog` was first seen; with where the
 // toolkit's shown top-level `window`, now lying whole at `now`, was.
 std::vector<std::string> FirstSeenFaults(wxWindow& dialog);
+// Whether the shown `dialog`, or the toolkit's `window`, is on the screen yet
+// (FirstMapped::Seen): what is looked at before it is, was not yet seen.
+bool FirstMappingSeen(wxWindow& dialog);
+bool FirstMappingSeen(GdkWindow* window);
 std::vector<std::string> FirstSeenFaults(GdkWindow* window, const wxRect& now);
 
 // What is wrong with `dialog`'s place over `over` (null: the screen it is on)

@@ -625,7 +625,10 @@ TEST_F(FrameDialogsTest, ToolkitDialogsOpenOverTheFrameWithNothingOnStandardErro
         gdk_window_get_frame_extents(gtk_widget_get_window(frame_->GetHandle()), &owner);
         const wxRect box(whole.x, whole.y, whole.width, whole.height), area(owner.x, owner.y, owner.width, owner.height);
         faults = PlaceFaults(box, area, wxDisplay(frame_).GetGeometry(), true);
-        if (++shownFor < 10 || (!faults.empty() && shownFor < 1000)) break;
+        if (++shownFor < 10 ||
+            ((!faults.empty() || !test_support::FirstMappingSeen(gtk_widget_get_window(window))) && shownFor < 1000)) {
+          break;
+        }
         shownFor = 0;
         opened.push_back(G_OBJECT_TYPE_NAME(window));
         for (std::string& fault : test_support::FirstSeenFaults(gtk_widget_get_window(window), box)) {
@@ -693,12 +696,11 @@ TEST_F(FrameDialogsTest, ToolkitDialogsOpenOverTheFrameWithNothingOnStandardErro
   else ::unsetenv("DBUS_SYSTEM_BUS_ADDRESS");
 
   // The file choosers, asked for by the frame's own prompts, over a document
-  // saved in a file; looked at in the runs under a window manager (those that
-  // show the started frame), where the chooser is fitted and placed before it
-  // is mapped. The chooser keeps its size and columns
-  // through GSettings, kept in memory out of the session bus's reach, as the
-  // studio's start chooses (else each write warns).
-  if (!std::getenv("STUDIO_TEST_STARTED_FRAME")) return;
+  // saved in a file. One larger than the unmaximised frame (no window
+  // manager) is over its middle but for what keeps it within the screen. The
+  // chooser keeps its size and columns through GSettings, kept in memory out
+  // of the session bus's reach, as the studio's start chooses (else each
+  // write warns).
   if (platform::SessionBusOutOfReach()) ::setenv("GSETTINGS_BACKEND", "memory", 0);
   frame_->SetPrompts(MakeWindowPrompts(frame_));
   const std::string path = (fs::path(root_) / "reef.pmdli").string();
