@@ -136,8 +136,11 @@ run_case() {
     fail "$what" "exit code $code, $lines lines name the display"
   fi
   grep -q "XIO\|AddressSanitizer\|Assertion\|runtime error\|Gdk-Message\|Fatal IO" "$log" && fail "$what" "a crash or a library's words"
-  # The movie's temporary, and a settings file's half written beside it.
-  left=$(find "$work" -type f \( -name '*.tmp' -o -path '*/.tmp/*' \))
+  # The movie's temporary, and a settings file's half written beside it. The
+  # GL driver's shader cache is its own: a program ended while the driver's
+  # thread writes an entry leaves that entry's .tmp, which the next write of
+  # it takes over.
+  left=$(find "$work" -type f \( -name '*.tmp' -o -path '*/.tmp/*' \) -not -path '*/mesa_shader_cache/*')
   [ -z "$left" ] || fail "$what" "left: $left"
   if [ "$movie_begun" = 1 ]; then
     grep -q "Movie interrupted by the loss of its display" "$work/cache/Vexmora/Prismadel/Result.log" 2>/dev/null ||
